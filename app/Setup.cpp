@@ -1,0 +1,197 @@
+#include "app/Setup.h"
+
+#include "database/Schema.h"
+#include "dictionary/DictionaryFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sodium.h>
+
+namespace Setup {
+
+namespace {
+
+std::vector<Seed> &Seeds()
+{
+    static std::vector<Seed> seeds;
+    return seeds;
+}
+
+const char *const StartDate = "2000-01-01 00:00:00";
+
+bool Fail(QString *error, const QString &text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+bool InsertRows(Db::Connection &conn, const QString &table, const QStringList &columns,
+                const std::vector<QVariantList> &rows, bool ownIds, QString *error)
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, %2) VALUES (?, ?, ?, 0, %3)")
+                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    int id = 0;
+    for (const QVariantList &row : rows) {
+        QVariantList params;
+        QVariantList values = row;
+        params << (ownIds ? values.takeFirst() : QVariant(++id));
+        params << QString::fromLatin1(StartDate) << MivoDataBase::OpenEndDateText();
+        params << values;
+        if (!conn.execute(sql, params)) return Fail(error, conn.lastError() + QStringLiteral(" in ") + table);
+    }
+    return true;
+}
+
+} // namespace
+
+void RegisterSeed(Seed seed) { Seeds().push_back(std::move(seed)); }
+
+QString GeneratePassword()
+{
+    if (sodium_init() < 0) return QString();
+    static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString out;
+    for (int i = 0; i < 16; ++i) out += QChar::fromLatin1(alphabet[randombytes_uniform(sizeof(alphabet) - 1)]);
+    return out;
+}
+
+bool CreateDictionary(const QString &path, QString *error)
+{
+    if (QFile::exists(path) && !QFile::remove(path)) return Fail(error, QStringLiteral("Cannot replace ") + path);
+    Db::ConnectionSpec spec;
+    spec.path = path;
+    spec.create = true;
+    auto conn = Db::Connection::create(spec);
+    if (!conn->open()) return Fail(error, conn->lastError());
+    if (!conn->beginTransaction()) return Fail(error, conn->lastError());
+    if (!MivoDataBase::CreateTables(*conn, MivoDataBase::DictionaryTables(), false, error)) return false;
+    std::vector<QVariantList> languages, messages, controls, constants;
+    for (const QStringList &r : Dictionary::Rows(QStringLiteral("languages")))
+        languages.push_back({r.value(0).toInt(), r.value(1), r.value(2)});
+    for (const QStringList &r : Dictionary::Rows(QStringLiteral("messages")))
+        messages.push_back({r.value(0), r.value(1), 2});
+    for (const QStringList &r : Dictionary::Rows(QStringLiteral("controls")))
+        controls.push_back({r.value(0), r.value(1), r.value(2), 2});
+    for (const QStringList &r : Dictionary::Rows(QStringLiteral("constants")))
+        constants.push_back({r.value(0), r.value(1).toInt(), r.value(2)});
+    if (!InsertRows(*conn, QStringLiteral("MivoLanguage"), {QStringLiteral("Language"), QStringLiteral("HelpFileName")}, languages, true, error)
+        || !InsertRows(*conn, QStringLiteral("MivoMessage"), {QStringLiteral("Name"), QStringLiteral("MessageText"), QStringLiteral("LanguageID")}, messages, false, error)
+        || !InsertRows(*conn, QStringLiteral("MivoControl"), {QStringLiteral("ControlName"), QStringLiteral("Caption"), QStringLiteral("ToolTipText"), QStringLiteral("LanguageID")}, controls, false, error)
+        || !InsertRows(*conn, QStringLiteral("MivoConstant"), {QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber"), QStringLiteral("ConstantName")}, constants, false, error))
+        return false;
+    if (!conn->commit()) return Fail(error, conn->lastError());
+    return true;
+}
+
+bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error)
+{
+    RegisterAllTables();
+    if (!conn.beginTransaction()) return Fail(error, conn.lastError());
+    if (!MivoDataBase::CreateTables(conn, MivoDataBase::RegisteredTables(), true, error)) { conn.rollback(); return false; }
+    const std::vector<QVariantList> properties = {
+        {QString(), QStringLiteral("LastDateChange"), QStringLiteral("2000-01-01")},
+        {QString(), QStringLiteral("DefaultLanguage"), QStringLiteral("2")},
+    };
+    if (!InsertRows(conn, QStringLiteral("MivoProperty"), {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Value")}, properties, false, error)) {
+        conn.rollback();
+        return false;
+    }
+    for (const Seed &seed : Seeds()) {
+        if (!seed(conn, options, error)) { conn.rollback(); return false; }
+    }
+    if (!conn.commit()) return Fail(error, conn.lastError());
+    return true;
+}
+
+bool PrepareServerDatabase(const Options &options, QString *error)
+{
+    Db::ConnectionSpec admin;
+    admin.engine = Db::Engine::Postgres;
+    admin.host = options.host;
+    admin.port = options.port;
+    admin.database = QStringLiteral("postgres");
+    admin.user = options.user;
+    admin.password = options.password;
+    auto conn = Db::Connection::create(admin);
+    if (!conn->open()) return Fail(error, conn->lastError());
+    Db::Recordset rs;
+    if (!conn->query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), rs, {options.catalog}))
+        return Fail(error, conn->lastError());
+    if (rs.eof()) {
+        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!plainName.match(options.catalog).hasMatch())
+            return Fail(error, QStringLiteral("The database name may hold only letters, digits and '_'."));
+        if (!conn->execute(QStringLiteral("CREATE DATABASE ") + options.catalog)) return Fail(error, conn->lastError());
+    }
+    return true;
+}
+
+bool WriteSettingsFile(const QString &path, const Options &options)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QStringList lines;
+    lines << QStringLiteral("SystemDBPath==> ") + options.folder
+          << QStringLiteral("SystemDBName==> dictionary.sqlite");
+    if (options.server) {
+        lines << QStringLiteral("MainDBPath==> ") + options.host + (options.port.isEmpty() ? QString() : u':' + options.port)
+              << QStringLiteral("MainDBName==> ")
+              << QStringLiteral("DataBaseType==> 25")
+              << QStringLiteral("CatalogName==> ") + options.catalog;
+        if (!options.user.isEmpty()) lines << QStringLiteral("MainDBUser==> ") + options.user;
+        if (!options.password.isEmpty()) lines << QStringLiteral("MainDBPassword==> ") + options.password;
+    } else {
+        lines << QStringLiteral("MainDBPath==> ") + options.folder
+              << QStringLiteral("MainDBName==> main.sqlite")
+              << QStringLiteral("WorkgroupDBName==> ")
+              << QStringLiteral("DataBaseType==> 4")
+              << QStringLiteral("CatalogName==> pelvarine");
+    }
+    lines << QStringLiteral("MainCanvas==> ");
+    const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return f.write(text) == text.size();
+}
+
+bool Install(Options &options, QString *settingsPath, QString *error)
+{
+    QDir().mkpath(options.folder);
+    QFile::setPermissions(options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    options.folder = QFileInfo(options.folder).absoluteFilePath();
+    if (options.adminPassword.isEmpty()) options.adminPassword = GeneratePassword();
+    if (!CreateDictionary(options.folder + QStringLiteral("/dictionary.sqlite"), error)) return false;
+    Db::ConnectionSpec spec;
+    if (options.server) {
+        if (!PrepareServerDatabase(options, error)) return false;
+        spec.engine = Db::Engine::Postgres;
+        spec.host = options.host;
+        spec.port = options.port;
+        spec.database = options.catalog;
+        spec.user = options.user;
+        spec.password = options.password;
+    } else {
+        spec.path = options.folder + QStringLiteral("/main.sqlite");
+        if (QFile::exists(spec.path)) return Fail(error, spec.path + QStringLiteral(" exists already."));
+        spec.create = true;
+    }
+    auto conn = Db::Connection::create(spec);
+    if (!conn->open()) return Fail(error, conn->lastError());
+    if (options.server && !conn->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
+        return Fail(error, conn->lastError());
+    if (!CreateMainSchema(*conn, options, error)) return false;
+    const QString ini = options.folder + QStringLiteral("/pelvarine.ini");
+    if (!WriteSettingsFile(ini, options)) return Fail(error, QStringLiteral("Cannot write ") + ini);
+    if (settingsPath) *settingsPath = ini;
+    return true;
+}
+
+void RegisterAllTables()
+{
+    MivoDataBase::RegisterCoreTables();
+}
+
+} // namespace Setup

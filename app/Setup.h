@@ -1,0 +1,42 @@
+#pragma once
+// Creating the databases and the settings file of a new installation.
+
+#include "platform/DbConnection.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace Setup {
+
+struct Options {
+    QString folder;              // where the settings file and the embedded files go
+    bool server = false;         // main database on a PostgreSQL server
+    QString host, port, catalog; // server, its port and the database
+    QString user, password;      // server login; empty: the client's own environment and password file
+    QString adminName = QStringLiteral("admin");
+    QString adminPassword;       // empty: one is generated and reported once
+};
+
+// Seeds that subsystems add to a new main database (first administrator, …),
+// run after the tables exist, inside the creating transaction.
+using Seed = std::function<bool(Db::Connection &, const Options &, QString *error)>;
+void RegisterSeed(Seed seed);
+
+// Registers the tables of every subsystem built into the program.
+void RegisterAllTables();
+
+bool CreateDictionary(const QString &path, QString *error);
+// Creates every registered table with its MivoTableName row, the default
+// properties and the seeds, on an open, empty database.
+bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error);
+// For the server kind: makes the database (and citext) when missing.
+bool PrepareServerDatabase(const Options &options, QString *error);
+bool WriteSettingsFile(const QString &path, const Options &options);
+
+// Everything: databases, dictionary and settings file. Answers the settings file's path.
+bool Install(Options &options, QString *settingsPath, QString *error);
+
+QString GeneratePassword();
+
+} // namespace Setup

@@ -1,0 +1,13 @@
+#include "common/Globals.h"
+#include "shell/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
+    QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
+    if (!MivoForms::Main()) return 1;
+    return app.exec();
+}

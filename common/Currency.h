@@ -1,0 +1,120 @@
+#pragma once
+// Header-only so that the lowest layers can use it without linking.
+// Fixed-point money and quantity type: a signed 64-bit count of ten-thousandths.
+// Quantities, prices and costs use it so that sums and comparisons are exact
+// to four decimals; never store such values in a double.
+
+#include <QMetaType>
+#include <QString>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+
+class Currency {
+public:
+    static constexpr std::int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
+    // Rounds half away from zero to four decimals.
+    static Currency fromDouble(double v) { return fromRaw(static_cast<std::int64_t>(std::llround(v * Scale))); }
+    // Parses "12", "-3.5", "0,25" (comma or point); false when the text is not a number.
+    static bool parse(const QString &text, Currency &out);
+
+    constexpr std::int64_t raw() const { return m_raw; }
+    double toDouble() const { return static_cast<double>(m_raw) / Scale; }
+    // Plain text with a point and no trailing zeros: "12", "12.5", "-0.0001".
+    QString toString() const;
+
+    constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
+    constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    constexpr Currency operator-() const { return fromRaw(-m_raw); }
+    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
+    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    // Products and quotients round half away from zero to four decimals.
+    Currency operator*(Currency o) const;
+    Currency operator/(Currency o) const;
+    Currency operator*(std::int64_t n) const { return fromRaw(m_raw * n); }
+
+    constexpr auto operator<=>(const Currency &) const = default;
+
+private:
+    std::int64_t m_raw = 0;
+};
+
+namespace currency_detail {
+inline std::int64_t roundedDiv(__int128 num, __int128 den)
+{
+    if (den < 0) { num = -num; den = -den; }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) r = -r;
+    if (2 * r >= den) q += (num < 0 ? -1 : 1);
+    return static_cast<std::int64_t>(q);
+}
+}
+
+inline bool Currency::parse(const QString &text, Currency &out)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool neg = false;
+    int i = 0;
+    if (t[0] == u'-' || t[0] == u'+') { neg = t[0] == u'-'; i = 1; }
+    std::int64_t whole = 0, frac = 0;
+    int fracDigits = 0;
+    bool seenSep = false, anyDigit = false, roundUp = false;
+    for (; i < t.size(); ++i) {
+        QChar ch = t[i];
+        if (ch == u'.' || ch == u',') {
+            if (seenSep) return false;
+            seenSep = true;
+            continue;
+        }
+        if (!ch.isDigit()) return false;
+        anyDigit = true;
+        int d = ch.digitValue();
+        if (!seenSep) {
+            if (whole > (INT64_MAX / Scale - 9) / 10) return false;
+            whole = whole * 10 + d;
+        } else if (fracDigits < 4) {
+            frac = frac * 10 + d;
+            ++fracDigits;
+        } else if (fracDigits == 4) {
+            roundUp = d >= 5;
+            ++fracDigits;
+        }
+    }
+    if (!anyDigit) return false;
+    while (fracDigits < 4) { frac *= 10; ++fracDigits; }
+    std::int64_t raw = whole * Scale + frac + (roundUp ? 1 : 0);
+    out = fromRaw(neg ? -raw : raw);
+    return true;
+}
+
+inline QString Currency::toString() const
+{
+    std::int64_t a = m_raw < 0 ? -m_raw : m_raw;
+    QString s = QString::number(a / Scale);
+    std::int64_t f = a % Scale;
+    if (f != 0) {
+        QString fs = QStringLiteral("%1").arg(f, 4, 10, QLatin1Char('0'));
+        while (fs.endsWith(u'0')) fs.chop(1);
+        s += u'.' + fs;
+    }
+    return m_raw < 0 ? u'-' + s : s;
+}
+
+inline Currency Currency::operator*(Currency o) const
+{
+    return fromRaw(currency_detail::roundedDiv(static_cast<__int128>(m_raw) * o.m_raw, Scale));
+}
+
+inline Currency Currency::operator/(Currency o) const
+{
+    if (o.m_raw == 0) return Currency();
+    return fromRaw(currency_detail::roundedDiv(static_cast<__int128>(m_raw) * Scale, o.m_raw));
+}
+
+Q_DECLARE_METATYPE(Currency)

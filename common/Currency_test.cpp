@@ -1,0 +1,35 @@
+#include "common/Currency.h"
+
+#include <gtest/gtest.h>
+
+TEST(Currency, ParsesAndPrintsFourDecimals)
+{
+    struct Case { const char *text; bool ok; std::int64_t raw; const char *printed; };
+    const Case cases[] = {
+        {"12", true, 120000, "12"},
+        {"-3.5", true, -35000, "-3.5"},
+        {"0,25", true, 2500, "0.25"},
+        {"0.00005", true, 1, "0.0001"}, // rounds half away from zero
+        {" 7.1000 ", true, 71000, "7.1"},
+        {"abc", false, 0, ""},
+        {"1.2.3", false, 0, ""},
+        {"", false, 0, ""},
+    };
+    for (const Case &c : cases) {
+        Currency v;
+        EXPECT_EQ(Currency::parse(c.text, v), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(v.raw(), c.raw) << c.text;
+        EXPECT_EQ(v.toString(), QString(c.printed)) << c.text;
+    }
+}
+
+TEST(Currency, SumsAreExactAndProductsRound)
+{
+    Currency sum;
+    for (int i = 0; i < 10; ++i) sum += Currency::fromDouble(0.1);
+    EXPECT_EQ(sum, Currency::fromInt(1));
+    EXPECT_EQ((Currency::fromDouble(1.5) * Currency::fromDouble(0.3333)).toString(), "0.5");
+    EXPECT_EQ((Currency::fromInt(1) / Currency::fromInt(3)).toString(), "0.3333");
+    EXPECT_EQ((Currency::fromInt(2) / Currency::fromInt(3)).toString(), "0.6667");
+}

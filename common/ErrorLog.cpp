@@ -1,0 +1,76 @@
+#include "common/ErrorLog.h"
+
+#include "common/Files.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
+
+#include <QFile>
+
+namespace MivoCommon {
+
+namespace {
+std::function<QDateTime()> g_serverClock;
+bool g_writing = false; // the log file is open: a nested report cannot reach it
+}
+
+void SetServerClock(std::function<QDateTime()> clock) { g_serverClock = std::move(clock); }
+
+QString ErrorLogPath(const QDate &day)
+{
+    return GetTempFolder() + QStringLiteral("pelvarineLOG ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".tl");
+}
+
+bool WriteErrorLog(const QStringList &report)
+{
+    if (g_writing) return false;
+    const QString folder = GetTempFolder();
+    if (!FolderExists(folder)) return true;
+    QFile file(ErrorLogPath(QDate::currentDate()));
+    if (!file.open(QIODevice::Append | QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    g_writing = true;
+    QDateTime stamp = g_serverClock ? g_serverClock() : QDateTime::currentDateTime();
+    g_writing = false;
+    if (!stamp.isValid()) stamp = QDateTime::currentDateTime();
+    QByteArray block = stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "\r\n";
+    for (int i = 1; i < report.size(); ++i) block += report[i].toUtf8() + "\r\n";
+    block += QByteArray(83, '=') + "\r\n" + " \r\n";
+    bool ok = file.write(block) == block.size();
+    file.close();
+    return ok;
+}
+
+bool ReportError(const QString &procedure, const QString &number, const QString &description,
+                 const QString &extra, bool showMessage)
+{
+    QStringList report = {QString(), procedure, number, description};
+    if (!extra.isEmpty()) report << extra;
+    bool ok = WriteErrorLog(report);
+    if (showMessage) ok = ShowErrorMessage(number, description, Platform::vbExclamation) != 0 && ok;
+    return ok;
+}
+
+bool SaveErrorLogAs(const QString &target)
+{
+    const QString log = ErrorLogPath(QDate::currentDate());
+    if (FolderExists(GetTempFolder()) && FileExists(log)) {
+        if (QFile::exists(target) && !QFile::remove(target)) {
+            ShowErrorMessage(QStringLiteral("0000"), QStringLiteral("Cannot replace ") + target, Platform::vbExclamation);
+            return false;
+        }
+        if (!QFile::copy(log, target)) {
+            ShowErrorMessage(QStringLiteral("0000"), QStringLiteral("Cannot write ") + target, Platform::vbExclamation);
+            return false;
+        }
+        return true;
+    }
+    ShowMessage(QStringLiteral("CannotGenerateReport"), Platform::vbCritical);
+    return true;
+}
+
+int ShowErrorMessage(const QString &number, const QString &description, int style)
+{
+    return Platform::MsgBox(number + QStringLiteral("     ") + description, style, MessageTitle());
+}
+
+} // namespace MivoCommon

@@ -1,0 +1,76 @@
+#include "common/Numbers.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace MivoCommon {
+
+QChar DecimalSeparator()
+{
+    const QString dp = QLocale().decimalPoint();
+    return dp.isEmpty() ? QChar(u'.') : dp.at(0);
+}
+
+double NumericValue(const QString &text, bool *ok)
+{
+    if (ok) *ok = false;
+    QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    const QChar sep = DecimalSeparator();
+    int i = 0;
+    if (t[i] == u'+' || t[i] == u'-') ++i;
+    int digits = 0;
+    bool seenSep = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128) { ++digits; continue; }
+        if (t[i] == sep && !seenSep) { seenSep = true; continue; }
+        break;
+    }
+    if (digits == 0) return 0;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        int j = i + 1;
+        if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) ++j;
+        int expDigits = 0;
+        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) { ++j; ++expDigits; }
+        if (expDigits == 0) return 0;
+        i = j;
+    }
+    if (i != t.size()) return 0;
+    QString c = t;
+    if (sep != u'.') c.replace(sep, u'.');
+    bool parsed = false;
+    double v = c.toDouble(&parsed);
+    if (!parsed || !std::isfinite(v)) return 0;
+    if (ok) *ok = true;
+    return v;
+}
+
+bool IsNumeric(const QString &text)
+{
+    bool ok = false;
+    NumericValue(text, &ok);
+    return ok;
+}
+
+qint64 RoundHalfEven(double value)
+{
+    return static_cast<qint64>(std::nearbyint(value)); // default rounding mode: to nearest, ties to even
+}
+
+QString NormalizeNumber(const QString &text, bool wholeNumber, const QString &defaultText)
+{
+    const QString candidates[] = {text, QString(text).replace(u',', u'.'), QString(text).replace(u'.', u',')};
+    for (const QString &c : candidates) {
+        bool ok = false;
+        const double v = NumericValue(c, &ok);
+        if (!ok) continue;
+        if (!wholeNumber) return c;
+        const double r = std::nearbyint(v);
+        if (r > std::numeric_limits<qint32>::max() || r < std::numeric_limits<qint32>::min()) return defaultText;
+        return QString::number(static_cast<qint64>(r));
+    }
+    return defaultText;
+}
+
+} // namespace MivoCommon

@@ -1,0 +1,331 @@
+#include "database/Connections.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Numbers.h"
+#include "database/Properties.h"
+#include "database/SqlDialect.h"
+
+#include <memory>
+
+namespace MivoDataBase {
+
+namespace {
+
+struct State {
+    std::unique_ptr<Db::Connection> main, system;         // the connection objects
+    std::unique_ptr<Db::Connection> idleMain, idleSystem; // closed ones kept for reuse
+    QString mainString, systemString;
+    int current = NoConnection;
+    MivoCommon::ConnectionSettings settings;
+    bool settingsLoaded = false;
+    bool showCanvas = true;
+    bool readOnly = false;
+    QDateTime viewDate = MivoCommon::EmptyDate();
+    qint16 language = 2;
+};
+
+State &S()
+{
+    static State s;
+    return s;
+}
+
+QString StringPart(const QString &connectionString, const QString &key)
+{
+    const QString k = key + u'=';
+    int at = connectionString.indexOf(k);
+    if (at < 0) return QString();
+    at += k.size();
+    if (key == QStringLiteral("Data Source")) return connectionString.mid(at); // always last
+    int end = connectionString.indexOf(u';', at);
+    return connectionString.mid(at, end < 0 ? -1 : end - at);
+}
+
+Db::ConnectionSpec SpecOf(int index)
+{
+    Db::ConnectionSpec spec;
+    State &s = S();
+    const QString str = index == SystemIndex ? s.systemString : s.mainString;
+    const QString source = StringPart(str, QStringLiteral("Data Source"));
+    if (str.contains(QStringLiteral("Provider=PostgreSQL"))) {
+        spec.engine = Db::Engine::Postgres;
+        QString host = source.trimmed();
+        // "host:port" or "host,port"
+        int sep = host.lastIndexOf(u',');
+        if (sep < 0 && host.count(u':') == 1) sep = host.indexOf(u':');
+        if (sep > 0) { spec.port = host.mid(sep + 1); host = host.left(sep); }
+        spec.host = host;
+        spec.database = StringPart(str, QStringLiteral("Initial Catalog"));
+        spec.user = s.settings.MainDBUser;
+        spec.password = s.settings.MainDBPassword;
+    } else {
+        spec.engine = Db::Engine::Sqlite;
+        spec.path = source;
+    }
+    return spec;
+}
+
+std::unique_ptr<Db::Connection> &Slot(int index) { return index == SystemIndex ? S().system : S().main; }
+std::unique_ptr<Db::Connection> &IdleSlot(int index) { return index == SystemIndex ? S().idleSystem : S().idleMain; }
+
+} // namespace
+
+const MivoCommon::ConnectionSettings &Settings() { return S().settings; }
+QString MainConnectionString() { return S().mainString; }
+QString SystemConnectionString() { return S().systemString; }
+int CurrentConnectionIndex() { return S().current; }
+qint16 CurrentLanguageID() { return S().language; }
+void SetCurrentLanguageID(qint16 language) { S().language = language; }
+
+bool InitializeMivoDB()
+{
+    State &s = S();
+    s.language = 2;
+    s.viewDate = MivoCommon::EmptyDate();
+    s.current = NoConnection;
+    s.main.reset();
+    s.system.reset();
+    s.idleMain.reset();
+    s.idleSystem.reset();
+    s.mainString.clear();
+    s.systemString.clear();
+    s.readOnly = false;
+    s.settings = MivoCommon::LoadINIParameters();
+    s.settingsLoaded = true;
+    s.showCanvas = s.settings.Canvas.toLower() != QStringLiteral("no");
+    MivoCommon::SetServerClock([] { return GetFullServerDate(); });
+    return GenerateMainConnection();
+}
+
+bool GenerateMainConnection()
+{
+    State &s = S();
+    if (!s.settingsLoaded) {
+        s.settings = MivoCommon::LoadINIParameters();
+        s.settingsLoaded = true;
+    }
+    if (!s.mainString.isEmpty()) return true;
+    const QString type = s.settings.DataBaseType;
+    QString str;
+    if (type == QStringLiteral("4"))
+        str = QStringLiteral("Provider=SQLite;Workgroup=") + s.settings.WorkgroupFile;
+    else if (type == QStringLiteral("25") || type == QStringLiteral("28"))
+        str = QStringLiteral("Provider=PostgreSQL;Initial Catalog=") + s.settings.CatalogName;
+    s.mainString = str + QStringLiteral(";Data Source=") + s.settings.MainDataSource;
+    return true;
+}
+
+bool OpenMivoConnection(int index)
+{
+    State &s = S();
+    if (index != SystemIndex) {
+        index = MainIndex;
+        if (!GenerateMainConnection()) return false;
+        const QString type = s.settings.DataBaseType;
+        if (type != QStringLiteral("4") && type != QStringLiteral("25") && type != QStringLiteral("28")) {
+            MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QStringLiteral("3706"),
+                                    QStringLiteral("Provider cannot be found. It may not be properly installed."),
+                                    QString(), false);
+            s.current = NoConnection;
+            return false;
+        }
+    } else if (s.systemString.isEmpty()) {
+        s.systemString = QStringLiteral("Provider=SQLite;Data Source=") + s.settings.SystemDBFile;
+    }
+    auto &slot = Slot(index);
+    if (slot && slot->isOpen()) return true;
+    auto &idle = IdleSlot(index);
+    if (idle && idle->isOpen()) slot = std::move(idle); // the physical connection of the last opening
+    else if (!slot) slot = Db::Connection::create(SpecOf(index));
+    if (!slot->open()) {
+        MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QString::number(slot->lastErrorCode()),
+                                slot->lastError(), QString(), false);
+        slot.reset();
+        s.current = NoConnection;
+        return false;
+    }
+    s.current = index;
+    return true;
+}
+
+bool CloseMivoConnection()
+{
+    State &s = S();
+    if (s.current == MainIndex || s.current == SystemIndex) {
+        auto &slot = Slot(s.current);
+        if (slot) {
+            if (slot->inTransaction()) slot->rollback();
+            // The physical connection is kept for the next opening; the
+            // connection object itself is dropped as before.
+            if (slot->isOpen()) IdleSlot(s.current) = std::move(slot);
+            slot.reset();
+        }
+    }
+    s.current = NoConnection;
+    return true;
+}
+
+bool IsConnectionOpen(int index) { return index == S().current; }
+
+Db::Connection *GetConnection(int index)
+{
+    if (index != MainIndex && index != SystemIndex) return nullptr;
+    auto &slot = Slot(index);
+    if (!slot) {
+        if (index == MainIndex) GenerateMainConnection();
+        slot = Db::Connection::create(SpecOf(index));
+    }
+    return slot.get();
+}
+
+bool TestMivoConnection()
+{
+    State &s = S();
+    s.readOnly = false;
+    bool mainOk = OpenMivoConnection(MainIndex);
+    if (mainOk && EngineOf(MainIndex) == Db::Engine::Sqlite && GetConnection(MainIndex)->isReadOnly()) {
+        MivoCommon::ReportError(QStringLiteral("TestMivoConnection"), QStringLiteral("0000"),
+                                QStringLiteral("Main database is read-only"), QString(), false);
+        s.readOnly = true;
+        mainOk = false;
+    }
+    CloseMivoConnection();
+    bool result = OpenMivoConnection(SystemIndex) && mainOk;
+    if (result && GetConnection(SystemIndex)->isReadOnly()) {
+        MivoCommon::ReportError(QStringLiteral("TestMivoConnection"), QStringLiteral("0000"),
+                                QStringLiteral("System database is read-only"), QString(), false);
+        s.readOnly = true;
+        result = false;
+    }
+    CloseMivoConnection();
+    return result;
+}
+
+bool IsDBReadOnly() { return S().readOnly; }
+bool GetShowCanvas() { return S().showCanvas; }
+QString GetCatalogName() { return S().settings.CatalogName; }
+QDateTime GetViewDate() { return S().viewDate; }
+
+bool SetViewDate(const QDateTime &date)
+{
+    S().viewDate = date.isValid() ? date : MivoCommon::EmptyDate();
+    return true;
+}
+
+bool LoadDefaultLanguage()
+{
+    State &s = S();
+    s.language = 2;
+    const QString value = MivoCommon::NormalizeNumber(GetPropertyValue(QStringLiteral("DefaultLanguage")), true, QStringLiteral("2"));
+    bool ok = false;
+    const int language = value.toInt(&ok);
+    s.language = ok && language > 0 && language <= 32767 ? static_cast<qint16>(language) : 2;
+    return true;
+}
+
+Db::Engine EngineOf(int index)
+{
+    if (index == SystemIndex) return Db::Engine::Sqlite;
+    return S().mainString.contains(QStringLiteral("Provider=PostgreSQL")) ? Db::Engine::Postgres : Db::Engine::Sqlite;
+}
+
+QDateTime GetFullServerDate()
+{
+    const bool postgres = EngineOf(MainIndex) == Db::Engine::Postgres;
+    const QString sql = postgres ? QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')")
+                                 : QStringLiteral("SELECT NOW() FROM MivoProperty");
+    ConnectionUse use(MainIndex);
+    Db::Recordset rs;
+    if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
+        const QString err = use.ok() && use.connection() ? use.connection()->lastError() : QStringLiteral("Connection is closed.");
+        MivoCommon::ReportError(QStringLiteral("GetFullServerDate"), QStringLiteral("1"), err, sql, false);
+        return QDateTime::currentDateTime();
+    }
+    if (rs.eof()) return QDateTime::currentDateTime();
+    QDateTime dt = Db::dbTextToDateTime(rs.value(0).toString());
+    return dt.isValid() ? dt : QDateTime::currentDateTime();
+}
+
+QDateTime GetServerDate(bool dateOnly)
+{
+    QDateTime now = GetFullServerDate();
+    if (dateOnly) now = QDateTime(now.date(), QTime(0, 0));
+    return now;
+}
+
+QString CastFieldToOther(int index, const QString &expression, const QString &table, const QString &column)
+{
+    if (EngineOf(MainIndex) == Db::Engine::Sqlite) return expression;
+    ConnectionUse use(index);
+    Db::Column info;
+    if (!use.ok() || !use.connection()->columnInfo(table, column, info)) {
+        MivoCommon::ReportError(QStringLiteral("CastFieldToOther"), QStringLiteral("1"),
+                                use.ok() ? use.connection()->lastError() : QStringLiteral("Connection is closed."), QString(), false);
+        return expression;
+    }
+    QString type;
+    switch (info.type) {
+    case Db::adSmallInt: type = QStringLiteral("SMALLINT"); break;
+    case Db::adInteger: type = QStringLiteral("INTEGER"); break;
+    case Db::adBigInt: type = QStringLiteral("BIGINT"); break;
+    case Db::adSingle: type = QStringLiteral("REAL"); break;
+    case Db::adDouble: type = QStringLiteral("DOUBLE PRECISION"); break;
+    case Db::adCurrency: type = QStringLiteral("NUMERIC(19,4)"); break;
+    case Db::adDate: case Db::adDBDate: case Db::adDBTime: case Db::adDBTimeStamp: type = QStringLiteral("TIMESTAMP(0)"); break;
+    case Db::adBoolean: type = QStringLiteral("BOOLEAN"); break;
+    case Db::adVarWChar: type = QStringLiteral("CITEXT"); break;
+    case Db::adLongVarWChar: type = QStringLiteral("TEXT"); break;
+    case Db::adLongVarBinary: type = QStringLiteral("BYTEA"); break;
+    default: return expression;
+    }
+    return QStringLiteral("CAST(") + expression + QStringLiteral(" AS ") + type + u')';
+}
+
+QString IDToSQL(const QString &id)
+{
+    const QString t = id.trimmed();
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    return ok ? QString::number(v) : QStringLiteral("0");
+}
+
+bool RunQuery(Db::Connection *conn, const QString &sql, Db::Recordset &out, const QVariantList &params)
+{
+    if (!conn) return false;
+    return conn->query(TranslateSql(sql, conn->engine()), out, params);
+}
+
+bool RunStatement(Db::Connection *conn, const QString &sql, const QVariantList &params, qint64 *affected)
+{
+    if (!conn) return false;
+    return conn->execute(TranslateSql(sql, conn->engine()), params, affected);
+}
+
+ConnectionUse::ConnectionUse(int index) : m_kept(S().current)
+{
+    if (IsConnectionOpen(index)) {
+        m_ok = true;
+    } else {
+        m_ok = OpenMivoConnection(index);
+        m_openedHere = m_ok;
+    }
+}
+
+ConnectionUse::~ConnectionUse()
+{
+    if (m_openedHere) CloseMivoConnection();
+    S().current = m_kept;
+}
+
+Db::Connection *ConnectionUse::connection() const { return MivoCommon::GetOpenConnection(); }
+
+} // namespace MivoDataBase
+
+namespace MivoCommon {
+Db::Connection *GetOpenConnection()
+{
+    const int index = MivoDataBase::CurrentConnectionIndex();
+    return index == 0 ? nullptr : MivoDataBase::GetConnection(index);
+}
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The two connections (main database, dictionary), the settings held for the
+// run and the server clock.
+
+#include "common/Settings.h"
+#include "platform/DbConnection.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace MivoDataBase {
+
+enum ConnectionIndex : int { NoConnection = 0, MainIndex = 1, SystemIndex = 2 };
+
+bool InitializeMivoDB();
+bool GenerateMainConnection();
+bool OpenMivoConnection(int index);
+bool CloseMivoConnection();
+bool IsConnectionOpen(int index);
+int CurrentConnectionIndex();
+Db::Connection *GetConnection(int index);
+bool TestMivoConnection();
+bool IsDBReadOnly();
+
+bool GetShowCanvas();
+QString GetCatalogName();
+QDateTime GetViewDate();
+bool SetViewDate(const QDateTime &date);
+bool LoadDefaultLanguage();
+qint16 CurrentLanguageID();
+void SetCurrentLanguageID(qint16 language);
+
+QDateTime GetServerDate(bool dateOnly);
+QDateTime GetFullServerDate();
+QString CastFieldToOther(int index, const QString &expression, const QString &table, const QString &column);
+// The one door for keys into SQL text: whole numbers only (anything else becomes 0).
+QString IDToSQL(const QString &id);
+inline QString GetTableName(const QString &id) { return IDToSQL(id); }
+
+QString MainConnectionString();
+QString SystemConnectionString();
+const MivoCommon::ConnectionSettings &Settings();
+
+// The engine behind an index, as the connection strings say.
+Db::Engine EngineOf(int index);
+
+// Runs SQL in this system's dialect on a connection, after translating it to
+// the engine's own. Errors are left in the connection's lastError().
+bool RunQuery(Db::Connection *conn, const QString &sql, Db::Recordset &out, const QVariantList &params = {});
+bool RunStatement(Db::Connection *conn, const QString &sql, const QVariantList &params = {}, qint64 *affected = nullptr);
+
+// Keeps the current connection index and restores it when it goes out of
+// scope, closing what it opened itself: the current-connection protocol.
+class ConnectionUse {
+public:
+    explicit ConnectionUse(int index);
+    ~ConnectionUse();
+    bool ok() const { return m_ok; }
+    Db::Connection *connection() const;
+    ConnectionUse(const ConnectionUse &) = delete;
+    ConnectionUse &operator=(const ConnectionUse &) = delete;
+
+private:
+    int m_kept = 0;
+    bool m_openedHere = false;
+    bool m_ok = false;
+};
+
+} // namespace MivoDataBase
+
+namespace MivoCommon {
+// The connection that is current (none: nullptr).
+Db::Connection *GetOpenConnection();
+}

@@ -1,0 +1,135 @@
+#include "database/Connections.h"
+
+#include "common/ErrorLog.h"
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "database/Texts.h"
+#include "testing/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace MivoDataBase;
+
+namespace {
+
+class Connections : public Testing::EngineTest {
+protected:
+    QString log() const
+    {
+        QFile f(MivoCommon::ErrorLogPath(QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void setProperty(const QString &name, const QString &value)
+    {
+        auto conn = install->connectMain();
+        ASSERT_TRUE(conn->execute("UPDATE MivoProperty SET Value = ? WHERE Name = ?", {value, name}));
+    }
+};
+
+} // namespace
+
+TEST_P(Connections, StartupTestOpensAndClosesBothDatabases)
+{
+    EXPECT_TRUE(TestMivoConnection());
+    EXPECT_FALSE(IsDBReadOnly());
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+    EXPECT_EQ(EngineOf(MainIndex), GetParam());
+}
+
+TEST_P(Connections, DictionaryLookupInsideAMainOperationLeavesMainCurrent)
+{
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    EXPECT_EQ(CurrentConnectionIndex(), MainIndex);
+    EXPECT_EQ(GetMessageText("pelvarine"), "pelvarine");
+    EXPECT_EQ(CurrentConnectionIndex(), MainIndex);
+    EXPECT_TRUE(GetConnection(MainIndex)->isOpen());
+    // opening what is already open changes nothing
+    EXPECT_TRUE(OpenMivoConnection(MainIndex));
+    EXPECT_EQ(CurrentConnectionIndex(), MainIndex);
+    EXPECT_TRUE(CloseMivoConnection());
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+    EXPECT_EQ(MivoCommon::GetOpenConnection(), nullptr);
+}
+
+TEST_P(Connections, ServerClockAndDateOnly)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime now = GetFullServerDate();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, QDateTime::currentDateTime().addSecs(2));
+    const QDateTime day = GetServerDate(true);
+    EXPECT_EQ(day.time(), QTime(0, 0));
+    EXPECT_EQ(day.date(), now.date());
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+}
+
+TEST_P(Connections, DefaultLanguageFromTheProperty)
+{
+    struct Case { const char *value; qint16 expected; };
+    const Case cases[] = {{"3", 3}, {"3,0", 3}, {"3.0", 3}, {"word", 2}, {"", 2}};
+    for (const Case &c : cases) {
+        setProperty("DefaultLanguage", c.value);
+        LoadDefaultLanguage();
+        EXPECT_EQ(CurrentLanguageID(), c.expected) << c.value;
+    }
+}
+
+TEST_P(Connections, CastToTheColumnTypeOnTheServerOnly)
+{
+    const QString cast = CastFieldToOther(MainIndex, "'x'", "MivoProperty", "Value");
+    if (GetParam() == Db::Engine::Sqlite) {
+        EXPECT_EQ(cast, "'x'");
+    } else {
+        EXPECT_EQ(cast, "CAST('x' AS CITEXT)");
+        EXPECT_EQ(CastFieldToOther(MainIndex, "1", "MivoProperty", "ObjectID"), "CAST(1 AS INTEGER)");
+    }
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+}
+
+PELVARINE_BOTH_ENGINES(Connections);
+
+TEST(ConnectionsSqlite, ReadOnlyMainDatabaseFailsTheStartupTest)
+{
+    Testing::RecordingPresenter presenter;
+    Testing::Installation install(Db::Engine::Sqlite);
+    ASSERT_TRUE(install.ok());
+    MivoCommon::SetTempFolder(install.folder() + "/temp");
+    MivoCommon::SetCommandLine(install.settingsPath());
+    QFile::setPermissions(install.folder() + "/main.sqlite", QFileDevice::ReadOwner);
+    InitializeMivoDB();
+    EXPECT_FALSE(TestMivoConnection());
+    EXPECT_TRUE(IsDBReadOnly());
+    QFile f(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("TestMivoConnection\r\n0000\r\nMain database is read-only\r\n"));
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+    MivoCommon::SetCommandLine(QString());
+    MivoCommon::SetTempFolder(QString());
+}
+
+TEST(ConnectionsStrings, MainConnectionStringByKind)
+{
+    QTemporaryDir dir;
+    MivoCommon::SetTempFolder(dir.filePath("temp"));
+    QFile f(dir.filePath("p.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("MainDBPath==> SRV\nDataBaseType==> 28\nCatalogName==> Q\n");
+    f.close();
+    MivoCommon::SetCommandLine(f.fileName());
+    InitializeMivoDB();
+    EXPECT_EQ(MainConnectionString(), "Provider=PostgreSQL;Initial Catalog=Q;Data Source=SRV");
+    EXPECT_EQ(GetCatalogName(), "Q");
+    // an unknown kind has no provider and cannot be opened
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("MainDBPath==> /x\nMainDBName==> m\nDataBaseType==> 7\n");
+    f.close();
+    InitializeMivoDB();
+    EXPECT_EQ(MainConnectionString(), ";Data Source=/x/m");
+    EXPECT_FALSE(OpenMivoConnection(MainIndex));
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+    MivoCommon::SetCommandLine(QString());
+    MivoCommon::SetTempFolder(QString());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The one place where a database value becomes text.
+
+#include "platform/Recordset.h"
+
+#include <QString>
+
+namespace MivoDataBase {
+
+QString GetFieldValue(const Db::Field &field, const QString &defaultText);
+// Numbers as the system writes them: regional separator, no trailing zeros.
+QString NumberText(double value);
+
+} // namespace MivoDataBase

@@ -1,0 +1,153 @@
+#include "database/Schema.h"
+
+#include "database/SqlDialect.h"
+
+namespace MivoDataBase {
+
+namespace {
+
+std::vector<TableDecl> &Registry()
+{
+    static std::vector<TableDecl> tables;
+    return tables;
+}
+
+QString ColumnName(const QString &name, Db::Engine engine)
+{
+    // Names that begin with a digit are always quoted; PostgreSQL folds the rest.
+    if (!name.isEmpty() && name[0].isDigit())
+        return u'"' + (engine == Db::Engine::Postgres ? name.toLower() : name) + u'"';
+    return name;
+}
+
+QString TypeText(const ColumnDecl &c, Db::Engine engine)
+{
+    const bool pg = engine == Db::Engine::Postgres;
+    switch (c.kind) {
+    case ColumnKind::Integer: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+    case ColumnKind::SmallInt: return QStringLiteral("SMALLINT NOT NULL DEFAULT 0");
+    case ColumnKind::Text:
+        return pg ? QStringLiteral("CITEXT") : QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.size > 0 ? c.size : 255);
+    case ColumnKind::LongText: return pg ? QStringLiteral("CITEXT") : QStringLiteral("TEXT COLLATE NOCASE");
+    case ColumnKind::Currency: return QStringLiteral("NUMERIC(19,4) NOT NULL DEFAULT 0");
+    case ColumnKind::Double: return pg ? QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0") : QStringLiteral("DOUBLE NOT NULL DEFAULT 0");
+    case ColumnKind::Single: return QStringLiteral("REAL NOT NULL DEFAULT 0");
+    case ColumnKind::DateTime: return pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TIMESTAMP");
+    case ColumnKind::Boolean: return pg ? QStringLiteral("BOOLEAN NOT NULL DEFAULT FALSE") : QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
+    case ColumnKind::Binary: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString OpenEndDateText() { return QStringLiteral("9999-12-31 23:59:59"); }
+QString RemovedEndDateText() { return QStringLiteral("1753-01-01 00:00:00"); }
+
+void RegisterTables(const std::vector<TableDecl> &tables)
+{
+    for (const TableDecl &t : tables) {
+        if (!FindTableDecl(t.name)) Registry().push_back(t);
+    }
+}
+
+const std::vector<TableDecl> &RegisteredTables() { return Registry(); }
+
+const TableDecl *FindTableDecl(const QString &name)
+{
+    for (const TableDecl &t : Registry())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
+{
+    const bool pg = engine == Db::Engine::Postgres;
+    QStringList cols;
+    cols << (pg ? QStringLiteral("MainID SERIAL PRIMARY KEY") : QStringLiteral("MainID INTEGER PRIMARY KEY AUTOINCREMENT"));
+    cols << QStringLiteral("ObjectID INTEGER NOT NULL DEFAULT 0");
+    cols << QStringLiteral("ObjectDate ") + (pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TIMESTAMP"));
+    cols << QStringLiteral("ObjectEndDate ") + (pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TIMESTAMP"));
+    cols << QStringLiteral("ObjectUser INTEGER NOT NULL DEFAULT 0");
+    for (const ColumnDecl &c : table.columns) cols << ColumnName(c.name, engine) + u' ' + TypeText(c, engine);
+    QStringList sql;
+    sql << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+    const QString lower = table.name.toLower();
+    sql << QStringLiteral("CREATE INDEX ix_%1_object ON %2 (ObjectID, ObjectDate)").arg(lower, table.name);
+    sql << QStringLiteral("CREATE INDEX ix_%1_current ON %2 (ObjectEndDate, ObjectID)").arg(lower, table.name);
+    int n = 0;
+    for (const QStringList &index : table.indexes) {
+        QStringList names;
+        for (const QString &c : index) names << ColumnName(c, engine);
+        sql << QStringLiteral("CREATE INDEX ix_%1_%2 ON %3 (%4)").arg(lower).arg(++n).arg(table.name, names.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bool withTableNames, QString *error)
+{
+    for (const TableDecl &t : tables) {
+        for (const QString &statement : CreateTableSql(t, conn.engine())) {
+            if (!conn.execute(statement)) {
+                if (error) *error = conn.lastError() + QStringLiteral(" in: ") + statement;
+                return false;
+            }
+        }
+        if (withTableNames && t.name != QStringLiteral("MivoTableName")) {
+            if (!conn.execute(QStringLiteral("INSERT INTO MivoTableName (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, TableName, TrackChanges) "
+                                             "VALUES ((SELECT COALESCE(MAX(ObjectID), 0) + 1 FROM MivoTableName), ?, ?, 0, ?, ?)"),
+                              {QStringLiteral("2000-01-01 00:00:00"), OpenEndDateText(), t.name, t.versioned})) {
+                if (error) *error = conn.lastError();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void RegisterCoreTables()
+{
+    RegisterTables({
+        {QStringLiteral("MivoTableName"),
+         {{QStringLiteral("TableName"), ColumnKind::Text, 64}, {QStringLiteral("TrackChanges"), ColumnKind::Boolean}},
+         false,
+         {{QStringLiteral("TableName")}}},
+        {QStringLiteral("MivoProperty"),
+         {{QStringLiteral("Number"), ColumnKind::Text, 100},
+          {QStringLiteral("Name"), ColumnKind::Text, 100},
+          {QStringLiteral("Value"), ColumnKind::Text, 255}},
+         true,
+         {{QStringLiteral("Name"), QStringLiteral("ObjectDate")}}},
+    });
+}
+
+const std::vector<TableDecl> &DictionaryTables()
+{
+    static const std::vector<TableDecl> tables = {
+        {QStringLiteral("MivoLanguage"),
+         {{QStringLiteral("Language"), ColumnKind::Text, 50}, {QStringLiteral("HelpFileName"), ColumnKind::Text, 255}}, false, {}},
+        {QStringLiteral("MivoMessage"),
+         {{QStringLiteral("Name"), ColumnKind::Text, 100}, {QStringLiteral("MessageText"), ColumnKind::LongText},
+          {QStringLiteral("LanguageID"), ColumnKind::Integer}},
+         false, {{QStringLiteral("Name"), QStringLiteral("LanguageID")}}},
+        {QStringLiteral("MivoControl"),
+         {{QStringLiteral("ControlName"), ColumnKind::Text, 100}, {QStringLiteral("Caption"), ColumnKind::Text, 255},
+          {QStringLiteral("ToolTipText"), ColumnKind::Text, 255}, {QStringLiteral("LanguageID"), ColumnKind::Integer}},
+         false, {{QStringLiteral("ControlName"), QStringLiteral("LanguageID")}}},
+        {QStringLiteral("MivoConstant"),
+         {{QStringLiteral("ConstantMain"), ColumnKind::Text, 50}, {QStringLiteral("ConstantNumber"), ColumnKind::Integer},
+          {QStringLiteral("ConstantName"), ColumnKind::Text, 100}},
+         false, {{QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber")}}},
+        {QStringLiteral("MivoMenuIndex"),
+         {{QStringLiteral("ParentMenuID"), ColumnKind::Integer}, {QStringLiteral("MenuName"), ColumnKind::Text, 100},
+          {QStringLiteral("MenuVersion"), ColumnKind::Integer}},
+         false, {{QStringLiteral("ParentMenuID")}}},
+        {QStringLiteral("MivoMenu"),
+         {{QStringLiteral("MivoMenuIndexID"), ColumnKind::Integer}, {QStringLiteral("LanguageID"), ColumnKind::Integer},
+          {QStringLiteral("MenuText"), ColumnKind::Text, 255}, {QStringLiteral("MenuToolTip"), ColumnKind::Text, 255}},
+         false, {{QStringLiteral("MivoMenuIndexID"), QStringLiteral("LanguageID")}}},
+    };
+    return tables;
+}
+
+} // namespace MivoDataBase

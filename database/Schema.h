@@ -1,0 +1,48 @@
+#pragma once
+// Tables declared once, in one neutral form, and created from it on either
+// engine. Every main-database table gets the system columns.
+
+#include "platform/DbConnection.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace MivoDataBase {
+
+enum class ColumnKind { Integer, SmallInt, Text, LongText, Currency, Double, Single, DateTime, Boolean, Binary };
+
+struct ColumnDecl {
+    QString name;
+    ColumnKind kind = ColumnKind::Integer;
+    int size = 0; // text length
+};
+
+struct TableDecl {
+    QString name;
+    std::vector<ColumnDecl> columns; // without the system columns
+    bool versioned = true;           // its MivoTableName row: TrackChanges
+    std::vector<QStringList> indexes; // extra indexes, column lists
+};
+
+// The registry that each subsystem fills with its own tables.
+void RegisterTables(const std::vector<TableDecl> &tables);
+const std::vector<TableDecl> &RegisteredTables();
+const TableDecl *FindTableDecl(const QString &name);
+
+// The dictionary's tables (always the embedded engine).
+const std::vector<TableDecl> &DictionaryTables();
+
+// DDL for one table on an engine (CREATE TABLE and its indexes).
+QStringList CreateTableSql(const TableDecl &table, Db::Engine engine);
+// Creates the tables on an open connection; also the MivoTableName rows when asked.
+bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bool withTableNames, QString *error);
+
+// The end date of a current version, and of a removed row of a table without versions.
+QString OpenEndDateText();    // 9999-12-31 23:59:59
+QString RemovedEndDateText(); // 1753-01-01 00:00:00
+
+// Registers the tables of the database core (MivoTableName, MivoProperty).
+void RegisterCoreTables();
+
+} // namespace MivoDataBase

@@ -1,0 +1,30 @@
+#include "database/SqlDialect.h"
+
+#include <gtest/gtest.h>
+
+using namespace MivoDataBase;
+using Db::Engine;
+
+TEST(SqlDialect, TranslatesOutsideLiteralsOnly)
+{
+    struct Case { Engine engine; const char *in; const char *out; };
+    const Case cases[] = {
+        {Engine::Sqlite, "SELECT [Value] FROM [MivoProperty]", "SELECT \"Value\" FROM \"MivoProperty\""},
+        {Engine::Postgres, "SELECT [Value] FROM MivoProperty", "SELECT \"value\" FROM MivoProperty"},
+        {Engine::Sqlite, "SELECT x FROM t WHERE d = ANY ( SELECT MAX(d) FROM t)", "SELECT x FROM t WHERE d IN ( SELECT MAX(d) FROM t)"},
+        {Engine::Postgres, "SELECT x FROM t WHERE d = ANY (SELECT 1)", "SELECT x FROM t WHERE d = ANY (SELECT 1)"},
+        {Engine::Sqlite, "SELECT TOP 5 Name FROM t ORDER BY Name", "SELECT Name FROM t ORDER BY Name LIMIT 5"},
+        {Engine::Postgres, "SELECT DISTINCT TOP 1 Name FROM t", "SELECT DISTINCT Name FROM t LIMIT 1"},
+        {Engine::Sqlite, "SELECT 1 FROM t WHERE x IN ()", "SELECT 1 FROM t WHERE x IN (NULL)"},
+        {Engine::Sqlite, "SELECT '[Value] = ANY (' FROM t", "SELECT '[Value] = ANY (' FROM t"},
+        {Engine::Sqlite, "SELECT 'it''s [x]', [y] FROM t", "SELECT 'it''s [x]', \"y\" FROM t"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(TranslateSql(c.in, c.engine), QString(c.out)) << c.in;
+}
+
+TEST(SqlDialect, QuotesTextLiterals)
+{
+    EXPECT_EQ(QuoteText("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(QuoteText("'; DROP TABLE x; --"), "'''; DROP TABLE x; --'");
+    EXPECT_EQ(QuoteText(QString("a") + QChar(0) + "b"), "'ab'");
+}

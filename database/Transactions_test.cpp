@@ -1,0 +1,163 @@
+#include "database/Transactions.h"
+
+#include "common/ErrorLog.h"
+#include "database/Connections.h"
+#include "database/SqlLiterals.h"
+#include "testing/TestEnvironment.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace MivoDataBase;
+
+namespace {
+
+class Action : public Testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        direct = install->connectMain();
+        ASSERT_TRUE(direct->execute("CREATE TABLE Probe (Id INTEGER)"));
+    }
+    void setStamp(const QString &value)
+    {
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange'", {value}));
+    }
+    QString stamp()
+    {
+        Db::Recordset rs;
+        direct->query("SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange'", rs);
+        return rs.value(0).toString();
+    }
+    int probeRows()
+    {
+        Db::Recordset rs;
+        direct->query("SELECT COUNT(*) FROM Probe", rs);
+        return rs.value(0).toInt();
+    }
+    bool insertProbe(int id) { return ExecuteOneSQL(MivoCommon::GetOpenConnection(), QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id)); }
+    std::unique_ptr<Db::Connection> direct;
+};
+
+} // namespace
+
+TEST_P(Action, CommitWritesAndMovesTheStampToTheServerClock)
+{
+    ASSERT_TRUE(BeginDBAction(1, 1));
+    EXPECT_TRUE(IsDBActionActive());
+    EXPECT_FALSE(GetActionDate().isNull());
+    EXPECT_EQ(CurrentConnectionIndex(), MainIndex);
+    ASSERT_TRUE(insertProbe(1));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_TRUE(CommitDBAction(1, true));
+    EXPECT_EQ(probeRows(), 1);
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+    EXPECT_FALSE(IsDBActionActive());
+    const QDateTime written = Db::dbTextToDateTime(stamp());
+    EXPECT_GE(written, before);
+    EXPECT_LE(written, QDateTime::currentDateTime().addSecs(1));
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_TRUE(presenter->reports.empty());
+}
+
+TEST_P(Action, StampNotEarlierThanTheClockRefusesTheAction)
+{
+    setStamp(QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_FALSE(BeginDBAction(1, 1));
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("not later than the last saved change"));
+    EXPECT_EQ(presenter->boxes[0].style, 16);
+    EXPECT_FALSE(IsDBActionActive());
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+}
+
+TEST_P(Action, MissingOrEmptyStampRefusesSilently)
+{
+    for (const QString &value : {QString(""), QString("not a date")}) {
+        setStamp(value);
+        EXPECT_FALSE(BeginDBAction(1, 1)) << value.toStdString();
+    }
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_TRUE(presenter->reports.empty());
+}
+
+TEST_P(Action, FailureCodeRollsEverythingBackWithItsMessage)
+{
+    struct Case { int code; const char *boxText; bool report; };
+    const Case cases[] = {
+        {FailureNotEnoughQuantity, "not enough quantity", false},
+        {FailureCannotDelete, "could not be deleted", false},
+        {FailureNotFound, nullptr, true},
+        {11, nullptr, true},
+        {FailureFieldValue, nullptr, true},
+        {FailureSilent, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        setStamp("2000-01-01");
+        ASSERT_TRUE(BeginDBAction(1, 1)) << c.code;
+        ASSERT_TRUE(insertProbe(c.code));
+        SetDBActionFailureCode(c.code);
+        ASSERT_TRUE(insertProbe(c.code + 1)); // a later success does not clear the code
+        EXPECT_FALSE(CommitDBAction(1, true)) << c.code;
+        EXPECT_EQ(probeRows(), 0) << c.code;
+        EXPECT_EQ(stamp(), "2000-01-01") << c.code;
+        EXPECT_EQ(presenter->boxes.size(), c.boxText ? 1u : 0u) << c.code;
+        if (c.boxText) {
+            EXPECT_TRUE(presenter->boxes[0].text.contains(c.boxText)) << c.code;
+            EXPECT_EQ(presenter->boxes[0].style, 16);
+        }
+        ASSERT_EQ(presenter->reports.size(), c.report ? 1u : 0u) << c.code;
+        if (c.report) {
+            EXPECT_TRUE(presenter->reports[0].text.contains("could not be saved")) << c.code;
+        }
+        EXPECT_EQ(DBActionFailureCode(), c.code); // kept until the next begin
+    }
+}
+
+TEST_P(Action, RollbackWithoutCodeSaysCannotSaveData)
+{
+    ASSERT_TRUE(BeginDBAction(1, 1));
+    ASSERT_TRUE(insertProbe(1));
+    EXPECT_FALSE(RollbackDBAction(1, true));
+    EXPECT_EQ(probeRows(), 0);
+    ASSERT_EQ(presenter->reports.size(), 1u);
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+}
+
+TEST_P(Action, OneActionAtATimeAndInnerTransactionsJoinIt)
+{
+    ASSERT_TRUE(BeginDBAction(1, 1));
+    EXPECT_FALSE(BeginDBAction(1, 1)); // refused: would end the running action early
+    EXPECT_TRUE(IsDBActionActive());
+    EXPECT_TRUE(BeginTransaction(1));
+    ASSERT_TRUE(insertProbe(1));
+    EXPECT_TRUE(CommitTransaction()); // does nothing inside the action
+    EXPECT_TRUE(IsDBActionActive());
+    EXPECT_EQ(CurrentConnectionIndex(), MainIndex);
+    EXPECT_FALSE(RollbackDBAction(1, false));
+    EXPECT_EQ(probeRows(), 0);
+}
+
+TEST_P(Action, ExecuteSqlRunsPositionsFromOneAndStopsAtAFailure)
+{
+    ASSERT_TRUE(BeginTransaction(1));
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    EXPECT_FALSE(ExecuteSQL(conn, {"INSERT INTO Probe (Id) VALUES (100)", "INSERT INTO Probe (Id) VALUES (1)",
+                                   "INSERT INTO Nowhere (Id) VALUES (2)", "INSERT INTO Probe (Id) VALUES (3)"}));
+    EXPECT_FALSE(ExecuteOneSQL(conn, ""));
+    ASSERT_TRUE(CommitTransaction());
+    Db::Recordset rs;
+    direct->query("SELECT Id FROM Probe ORDER BY Id", rs);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toInt(), 1);
+    QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count("ExecuteSQL"), 1);
+    EXPECT_FALSE(text.contains("INSERT INTO Nowhere")); // the statement itself is not logged
+}
+
+PELVARINE_BOTH_ENGINES(Action);

@@ -1,0 +1,31 @@
+#include "platform/DbConnection.h"
+#include "platform/DriverUtil.h"
+
+#include <QDateTime>
+
+namespace Db {
+
+std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)
+{
+    return spec.engine == Engine::Postgres ? makePostgresConnection(spec) : makeSqliteConnection(spec);
+}
+
+QString dateTimeToDbText(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime dbTextToDateTime(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt;
+}
+
+bool textToBool(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1") || t == QLatin1String("t");
+}
+
+} // namespace Db

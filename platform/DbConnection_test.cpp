@@ -1,0 +1,120 @@
+#include "platform/DbConnection.h"
+
+#include "common/Currency.h"
+#include "testing/TestEnvironment.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Db;
+
+namespace {
+
+class Driver : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        install = std::make_unique<Testing::Installation>(GetParam());
+        ASSERT_TRUE(install->ok()) << install->error().toStdString();
+        conn = install->connectMain();
+        ASSERT_TRUE(conn->isOpen()) << conn->lastError().toStdString();
+        ASSERT_TRUE(conn->execute("CREATE TABLE Probe (Id INTEGER, Name " +
+                                  QString(GetParam() == Engine::Postgres ? "CITEXT" : "VARCHAR(20) COLLATE NOCASE") +
+                                  ", Qty NUMERIC(19,4), At " + QString(GetParam() == Engine::Postgres ? "TIMESTAMP(0)" : "TIMESTAMP") +
+                                  ", Ok BOOLEAN, Data " + QString(GetParam() == Engine::Postgres ? "BYTEA" : "BLOB") + ")"))
+            << conn->lastError().toStdString();
+    }
+    std::unique_ptr<Testing::Installation> install;
+    std::unique_ptr<Connection> conn;
+};
+
+} // namespace
+
+TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
+{
+    const QDateTime at(QDate(2010, 7, 8), QTime(14, 3, 9));
+    QByteArray bytes("a\0b'c", 5);
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name, Qty, At, Ok, Data) VALUES (?, ?, ?, ?, ?, ?)",
+                              {7, QString("O'Brien ?"), QVariant::fromValue(Currency::fromDouble(12.3456)), at, true, bytes}))
+        << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Id, Name, Qty, At, Ok, Data, COUNT(*) OVER () AS n FROM Probe WHERE Name = ?", rs, {QString("o'brien ?")}))
+        << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.field("Id").type, adInteger);
+    EXPECT_EQ(rs.value("Id").toInt(), 7);
+    EXPECT_EQ(rs.value("Name").toString(), "O'Brien ?");
+    EXPECT_EQ(rs.field("Qty").type, adCurrency);
+    EXPECT_EQ(rs.value("Qty").value<Currency>().raw(), 123456);
+    EXPECT_EQ(rs.field("At").type, adDBTimeStamp);
+    EXPECT_EQ(rs.value("At").toDateTime(), at);
+    EXPECT_EQ(rs.field("Ok").type, adBoolean);
+    EXPECT_TRUE(rs.value("Ok").toBool());
+    EXPECT_EQ(rs.value("Data").toByteArray(), bytes);
+}
+
+TEST_P(Driver, FailedStatementInsideATransactionLeavesItUsable)
+{
+    ASSERT_TRUE(conn->beginTransaction());
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (1)"));
+    EXPECT_FALSE(conn->execute("INSERT INTO NoSuchTable (Id) VALUES (1)"));
+    EXPECT_FALSE(conn->lastError().isEmpty());
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (2)")) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->rollback());
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Probe", rs));
+    EXPECT_EQ(rs.value(0).toInt(), 0);
+}
+
+TEST_P(Driver, CatalogReportsColumnTypes)
+{
+    Column c;
+    ASSERT_TRUE(conn->columnInfo("Probe", "Qty", c));
+    EXPECT_EQ(c.type, adCurrency);
+    ASSERT_TRUE(conn->columnInfo("probe", "at", c));
+    EXPECT_EQ(c.type, adDBTimeStamp);
+    EXPECT_FALSE(conn->columnInfo("Probe", "Nothing", c));
+    EXPECT_TRUE(conn->tableNames().contains("probe", Qt::CaseInsensitive));
+}
+
+PELVARINE_BOTH_ENGINES(Driver);
+
+TEST(SqliteDriver, MissingFileFailsAndReadOnlyFileIsReported)
+{
+    QTemporaryDir dir;
+    ConnectionSpec spec;
+    spec.path = dir.filePath("missing.sqlite");
+    auto missing = Connection::create(spec);
+    EXPECT_FALSE(missing->open());
+    EXPECT_FALSE(QFile::exists(spec.path));
+
+    spec.path = dir.filePath("db.sqlite");
+    spec.create = true;
+    auto made = Connection::create(spec);
+    ASSERT_TRUE(made->open());
+    ASSERT_TRUE(made->execute("CREATE TABLE t (x INTEGER)"));
+    EXPECT_FALSE(made->isReadOnly());
+    made->close();
+
+    QFile::setPermissions(spec.path, QFileDevice::ReadOwner);
+    spec.create = false;
+    auto ro = Connection::create(spec);
+    ASSERT_TRUE(ro->open());
+    EXPECT_TRUE(ro->isReadOnly());
+}
+
+TEST(SqliteDriver, GarbageFileIsNotADatabase)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("junk.sqlite"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    ConnectionSpec spec;
+    spec.path = f.fileName();
+    auto conn = Connection::create(spec);
+    EXPECT_FALSE(conn->open());
+    EXPECT_FALSE(conn->lastError().isEmpty());
+}

@@ -1,0 +1,300 @@
+#include "platform/DbConnection.h"
+#include "platform/DriverUtil.h"
+
+#include "common/Currency.h"
+
+#include <QDateTime>
+#include <libpq-fe.h>
+
+namespace Db {
+
+namespace {
+
+// Type oids of the built-in types we read.
+enum : Oid {
+    BOOLOID = 16, BYTEAOID = 17, INT8OID = 20, INT2OID = 21, INT4OID = 23, TEXTOID = 25,
+    FLOAT4OID = 700, FLOAT8OID = 701, BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082,
+    TIMEOID = 1083, TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700,
+};
+
+// '?' placeholders become $1, $2 … outside literals and quoted names.
+QString numberPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            out += c;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') { quote = c; out += c; continue; }
+        if (c == u'?') { out += u'$' + QString::number(++n); continue; }
+        out += c;
+    }
+    return out;
+}
+
+class PostgresConnection final : public Connection {
+public:
+    explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
+    ~PostgresConnection() override { close(); }
+
+    Engine engine() const override { return Engine::Postgres; }
+
+    bool open() override
+    {
+        if (m_conn) return true;
+        clearError();
+        std::vector<QByteArray> keys, values;
+        auto add = [&](const char *k, const QString &v) {
+            if (!v.isEmpty()) { keys.emplace_back(k); values.push_back(v.toUtf8()); }
+        };
+        add("host", m_spec.host);
+        add("port", m_spec.port);
+        add("dbname", m_spec.database);
+        add("user", m_spec.user);
+        add("password", m_spec.password);
+        add("connect_timeout", QStringLiteral("10"));
+        add("application_name", QStringLiteral("pelvarine"));
+        add("client_encoding", QStringLiteral("UTF8"));
+        std::vector<const char *> k, v;
+        for (size_t i = 0; i < keys.size(); ++i) { k.push_back(keys[i].constData()); v.push_back(values[i].constData()); }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+            setError(1, m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory"));
+            if (m_conn) PQfinish(m_conn);
+            m_conn = nullptr;
+            return false;
+        }
+        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+        return true;
+    }
+
+    void close() override
+    {
+        if (!m_conn) return;
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        m_inTransaction = false;
+    }
+
+    bool isOpen() const override { return m_conn != nullptr; }
+    bool isReadOnly() const override { return false; }
+
+    bool execute(const QString &sql, const QVariantList &params, qint64 *affected) override
+    {
+        PGresult *res = run(sql, params);
+        if (!res) { if (affected) *affected = 0; return false; }
+        if (affected) *affected = QByteArray(PQcmdTuples(res)).toLongLong();
+        PQclear(res);
+        return true;
+    }
+
+    bool query(const QString &sql, Recordset &out, const QVariantList &params) override
+    {
+        out.close();
+        PGresult *res = run(sql, params);
+        if (!res) return false;
+        const int n = PQnfields(res);
+        std::vector<Column> cols(n);
+        for (int i = 0; i < n; ++i) {
+            cols[i].name = QString::fromUtf8(PQfname(res, i));
+            mapType(PQftype(res, i), PQfmod(res, i), cols[i]);
+        }
+        out.setColumns(cols);
+        const int rows = PQntuples(res);
+        for (int r = 0; r < rows; ++r) {
+            std::vector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) {
+                if (PQgetisnull(res, r, i)) continue;
+                row[i] = readValue(PQgetvalue(res, r, i), PQgetlength(res, r, i), PQftype(res, i), cols[i].type);
+            }
+            out.appendRow(std::move(row));
+        }
+        PQclear(res);
+        out.finish();
+        return true;
+    }
+
+    bool beginTransaction() override
+    {
+        if (m_inTransaction) return true;
+        if (!plain("BEGIN")) return false;
+        m_inTransaction = true;
+        return true;
+    }
+    bool commit() override
+    {
+        if (!m_inTransaction) return true;
+        m_inTransaction = false;
+        return plain("COMMIT");
+    }
+    bool rollback() override
+    {
+        if (!m_inTransaction) return true;
+        m_inTransaction = false;
+        return plain("ROLLBACK");
+    }
+    bool inTransaction() const override { return m_inTransaction; }
+
+    bool columnInfo(const QString &table, const QString &column, Column &out) override
+    {
+        Recordset rs;
+        const QString sql = QStringLiteral(
+            "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a "
+            "JOIN pg_class c ON c.oid = a.attrelid "
+            "WHERE c.relname = lower(?) AND a.attname = lower(?) AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND pg_table_is_visible(c.oid)");
+        if (!query(sql, rs, {table, column})) return false;
+        if (rs.eof()) { setError(1, QStringLiteral("Unknown column %1.%2").arg(table, column)); return false; }
+        out.name = rs.value(0).toString();
+        mapType(static_cast<Oid>(rs.value(1).toLongLong()), static_cast<int>(rs.value(2).toLongLong()), out);
+        if (rs.value(1).toLongLong() == citextOid()) out.type = adVarWChar;
+        return true;
+    }
+
+    QStringList tableNames() override
+    {
+        Recordset rs;
+        QStringList names;
+        if (!query(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"), rs, {}))
+            return names;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) names << rs.value(0).toString();
+        return names;
+    }
+
+private:
+    qint64 citextOid()
+    {
+        if (m_citextOid == 0) {
+            PGresult *r = PQexec(m_conn, "SELECT coalesce(to_regtype('citext')::oid, 1)");
+            m_citextOid = (r && PQresultStatus(r) == PGRES_TUPLES_OK) ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : 1;
+            PQclear(r);
+        }
+        return m_citextOid;
+    }
+
+    void mapType(Oid oid, int mod, Column &c)
+    {
+        c.definedSize = 0;
+        switch (oid) {
+        case BOOLOID: c.type = adBoolean; break;
+        case BYTEAOID: c.type = adLongVarBinary; break;
+        case INT8OID: c.type = adBigInt; break;
+        case INT2OID: c.type = adSmallInt; break;
+        case INT4OID: c.type = adInteger; break;
+        case FLOAT4OID: c.type = adSingle; break;
+        case FLOAT8OID: c.type = adDouble; break;
+        case TEXTOID: c.type = adLongVarWChar; break;
+        case BPCHAROID: case VARCHAROID:
+            c.type = adVarWChar;
+            c.definedSize = mod > 4 ? mod - 4 : 0;
+            break;
+        case DATEOID: c.type = adDBDate; break;
+        case TIMEOID: c.type = adDBTime; break;
+        case TIMESTAMPOID: case TIMESTAMPTZOID: c.type = adDBTimeStamp; break;
+        case NUMERICOID:
+            if (mod >= 4 && ((mod - 4) & 0xffff) == 4) { c.type = adCurrency; c.definedSize = 19; }
+            else c.type = adNumeric;
+            break;
+        default: c.type = adVarWChar; break;
+        }
+    }
+
+    static QVariant readValue(const char *text, int len, Oid oid, int type)
+    {
+        const QByteArray raw(text, len);
+        switch (type) {
+        case adBoolean: return raw == "t";
+        case adSmallInt: case adInteger: case adBigInt: return raw.toLongLong();
+        case adSingle: case adDouble: case adNumeric: return raw.toDouble();
+        case adCurrency: {
+            Currency c;
+            Currency::parse(QString::fromLatin1(raw), c);
+            return QVariant::fromValue(c);
+        }
+        case adDBTimeStamp: case adDBDate: {
+            QDateTime dt = dbTextToDateTime(QString::fromLatin1(raw.left(19)));
+            return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
+        }
+        case adLongVarBinary: {
+            size_t outLen = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &outLen);
+            QByteArray b(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(outLen));
+            PQfreemem(bytes);
+            return b;
+        }
+        default:
+            (void)oid;
+            return QString::fromUtf8(raw);
+        }
+    }
+
+    bool plain(const char *sql)
+    {
+        if (!m_conn) { setError(1, QStringLiteral("Connection is closed.")); return false; }
+        PGresult *r = PQexec(m_conn, sql);
+        bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) setError(1, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        PQclear(r);
+        return ok;
+    }
+
+    // Runs one statement. Inside a transaction the statement runs under a
+    // savepoint, so that a failed statement leaves the transaction usable.
+    PGresult *run(const QString &sql, const QVariantList &params)
+    {
+        if (!m_conn) { setError(1, QStringLiteral("Connection is closed.")); return nullptr; }
+        clearError();
+        if (m_inTransaction && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
+        const QByteArray text = numberPlaceholders(sql).toUtf8();
+        std::vector<QByteArray> values(params.size());
+        std::vector<const char *> ptrs(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant &v = params[i];
+            formats[i] = 0;
+            if (!v.isValid() || v.isNull()) { ptrs[i] = nullptr; continue; }
+            if (v.metaType().id() == QMetaType::Bool) values[i] = v.toBool() ? "true" : "false";
+            else if (v.metaType().id() == QMetaType::QDateTime) values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
+            else if (v.metaType().id() == QMetaType::QByteArray) { values[i] = v.toByteArray(); formats[i] = 1; }
+            else if (v.metaType() == QMetaType::fromType<Currency>()) values[i] = v.value<Currency>().toString().toUtf8();
+            else values[i] = v.toString().toUtf8();
+            ptrs[i] = values[i].constData();
+            lengths[i] = static_cast<int>(values[i].size());
+        }
+        PGresult *res = PQexecParams(m_conn, text.constData(), static_cast<int>(params.size()), nullptr,
+                                     ptrs.data(), lengths.data(), formats.data(), 0);
+        ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            // The primary message only: the full text repeats the statement.
+            const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+            QString err = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
+            PQclear(res);
+            if (m_inTransaction) plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
+            setError(1, err);
+            return nullptr;
+        }
+        if (m_inTransaction) plain("RELEASE SAVEPOINT pelvarine_statement");
+        return res;
+    }
+
+    ConnectionSpec m_spec;
+    PGconn *m_conn = nullptr;
+    bool m_inTransaction = false;
+    qint64 m_citextOid = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> makePostgresConnection(const ConnectionSpec &spec)
+{
+    return std::make_unique<PostgresConnection>(spec);
+}
+
+} // namespace Db

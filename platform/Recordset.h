@@ -1,0 +1,88 @@
+#pragma once
+// A detached, client-side result: every row is held in memory once the query
+// has run, so moving, counting, finding and filtering never go back to the
+// database.
+
+#include "platform/DbTypes.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace Db {
+
+struct Column {
+    QString name;
+    int type = adVarWChar;
+    int definedSize = 0;
+};
+
+// One field of the current row.
+struct Field {
+    QString name;
+    int type = adEmpty;
+    int definedSize = 0;
+    QVariant value;
+    bool isNull() const { return !value.isValid() || value.isNull(); }
+};
+
+class Recordset {
+public:
+    Recordset();
+
+    // State: a recordset is open once a query has filled it (even with no rows).
+    bool isOpen() const { return m_open; }
+    void close();
+
+    // Building (drivers and tests).
+    void setColumns(std::vector<Column> columns);
+    void appendRow(std::vector<QVariant> row);
+    void finish(); // opens the recordset and moves to the first row
+
+    int fieldCount() const { return static_cast<int>(m_data->columns.size()); }
+    const Column &column(int index) const { return m_data->columns.at(index); }
+    int fieldIndex(const QString &name) const; // case-insensitive; -1 when missing
+
+    int recordCount() const { return static_cast<int>(m_view.size()); }
+    bool eof() const { return m_pos >= recordCount() || recordCount() == 0; }
+    bool bof() const { return m_pos < 0 || recordCount() == 0; }
+    void moveFirst() { m_pos = 0; }
+    void moveLast() { m_pos = recordCount() - 1; }
+    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    int absolutePosition() const { return eof() || bof() ? -1 : m_pos + 1; } // 1-based
+    bool setAbsolutePosition(int position);
+
+    QVariant value(int col) const;
+    QVariant value(const QString &name) const;
+    Field field(int col) const;
+    Field field(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // Criteria: comparisons "Field op value" joined by AND / OR (AND binds
+    // tighter), op one of = <> < > <= >= LIKE; values are numbers, 'texts'
+    // (doubled quotes inside), #dates# or Null. LIKE takes * or % and _ or ?.
+    // Text comparisons ignore case. Returns false on a criteria it cannot read.
+    bool find(const QString &criteria, int skipRecords = 0, bool forward = true);
+    bool setFilter(const QString &criteria);
+    void clearFilter();
+    QString filter() const { return m_filter; }
+
+    // Rows as loaded, independent of the filter and position.
+    int rawRowCount() const { return static_cast<int>(m_data->rows.size()); }
+    const QVariant &rawValue(int row, int col) const { return m_data->rows[row][col]; }
+
+private:
+    struct Data {
+        std::vector<Column> columns;
+        std::vector<std::vector<QVariant>> rows;
+    };
+    std::shared_ptr<Data> m_data;
+    std::vector<int> m_view; // indexes of the rows that pass the filter
+    int m_pos = 0;
+    bool m_open = false;
+    QString m_filter;
+};
+
+} // namespace Db

@@ -1,0 +1,86 @@
+#include "platform/Recordset.h"
+
+#include "common/Currency.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace Db;
+
+namespace {
+Recordset People()
+{
+    Recordset rs;
+    rs.setColumns({{"ObjectID", adInteger, 0}, {"Name", adVarWChar, 50}, {"Born", adDBTimeStamp, 0},
+                   {"Quantity", adCurrency, 19}, {"Enabled", adBoolean, 0}});
+    rs.appendRow({1, QString("Anna"), QDateTime(QDate(1980, 5, 1), QTime(0, 0)), QVariant::fromValue(Currency::fromDouble(2.5)), true});
+    rs.appendRow({2, QString("bob O'Neil"), QDateTime(QDate(1990, 1, 1), QTime(12, 0)), QVariant::fromValue(Currency::fromInt(7)), false});
+    rs.appendRow({3, QString("Carla"), QVariant(), QVariant::fromValue(Currency::fromDouble(0.0001)), true});
+    rs.finish();
+    return rs;
+}
+} // namespace
+
+TEST(Recordset, MovesAndReadsFieldsByNameWithoutCase)
+{
+    Recordset rs = People();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(rs.value("name").toString(), "Anna");
+    rs.moveLast();
+    EXPECT_EQ(rs.value("OBJECTID").toInt(), 3);
+    EXPECT_TRUE(rs.field("Born").isNull());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(rs.value("Name").isValid());
+    EXPECT_EQ(rs.fieldIndex("Missing"), -1);
+}
+
+TEST(Recordset, FindCriteria)
+{
+    struct Case { const char *criteria; int expectedId; };
+    const Case cases[] = {
+        {"Name = 'carla'", 3},               // text ignores case
+        {"Name = 'bob O''Neil'", 2},         // doubled quote inside a text
+        {"ObjectID > 1", 2},
+        {"Name LIKE 'c*'", 3},
+        {"Name LIKE '%Neil'", 2},
+        {"Born = Null", 3},
+        {"Quantity >= 7", 2},
+        {"Enabled = False AND ObjectID >= 1", 2},
+        {"Name = 'nobody' OR ObjectID = 3", 3},
+        {"Born < #1985-01-01#", 1},
+    };
+    for (const Case &c : cases) {
+        Recordset rs = People();
+        ASSERT_TRUE(rs.find(c.criteria)) << c.criteria;
+        ASSERT_FALSE(rs.eof()) << c.criteria;
+        EXPECT_EQ(rs.value("ObjectID").toInt(), c.expectedId) << c.criteria;
+    }
+}
+
+TEST(Recordset, FindStartsAtTheCurrentRowAndEndsAtEof)
+{
+    Recordset rs = People();
+    rs.moveNext();
+    ASSERT_TRUE(rs.find("Enabled = True"));
+    EXPECT_EQ(rs.value("ObjectID").toInt(), 3);
+    ASSERT_TRUE(rs.find("Name = 'Anna'"));
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(rs.find("NoSuchField = 1"));
+    EXPECT_FALSE(rs.find("Name = "));
+}
+
+TEST(Recordset, FilterNarrowsTheRowsUntilCleared)
+{
+    Recordset rs = People();
+    ASSERT_TRUE(rs.setFilter("Enabled = True"));
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.moveLast();
+    EXPECT_EQ(rs.value("Name").toString(), "Carla");
+    rs.clearFilter();
+    EXPECT_EQ(rs.recordCount(), 3);
+    ASSERT_TRUE(rs.setFilter("Name = 'nobody'"));
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.bof());
+}

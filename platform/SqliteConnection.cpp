@@ -1,0 +1,301 @@
+#include "platform/DbConnection.h"
+#include "platform/DriverUtil.h"
+
+#include "common/Currency.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace Db {
+
+namespace {
+
+void sqlNow(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    QByteArray now = dateTimeToDbText(QDateTime::currentDateTime()).toUtf8();
+    sqlite3_result_text(ctx, now.constData(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
+}
+
+int typeFromDecl(const char *decl, int *size)
+{
+    *size = 0;
+    if (!decl) return adEmpty;
+    QString d = QString::fromLatin1(decl).toUpper().trimmed();
+    int p = d.indexOf(u'(');
+    if (p >= 0) *size = d.mid(p + 1).section(u',', 0, 0).remove(u')').toInt();
+    QString base = (p >= 0 ? d.left(p) : d).trimmed();
+    if (base == QLatin1String("SMALLINT")) return adSmallInt;
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT")) return adInteger;
+    if (base == QLatin1String("BIGINT")) return adBigInt;
+    if (base == QLatin1String("REAL")) return adSingle;
+    if (base == QLatin1String("DOUBLE") || base == QLatin1String("FLOAT")) return adDouble;
+    if (base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) return *size == 19 ? adCurrency : adNumeric;
+    if (base == QLatin1String("TIMESTAMP") || base == QLatin1String("DATETIME")) return adDBTimeStamp;
+    if (base == QLatin1String("BOOLEAN")) return adBoolean;
+    if (base == QLatin1String("VARCHAR")) return adVarWChar;
+    if (base == QLatin1String("TEXT")) return adLongVarWChar;
+    if (base == QLatin1String("BLOB")) return adLongVarBinary;
+    return adVarWChar;
+}
+
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
+    ~SqliteConnection() override { close(); }
+
+    Engine engine() const override { return Engine::Sqlite; }
+
+    bool open() override
+    {
+        if (m_db) return true;
+        clearError();
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+        if (m_spec.create) flags |= SQLITE_OPEN_CREATE;
+        if (m_spec.path.isEmpty() || (!m_spec.create && !QFileInfo(m_spec.path).isFile())) {
+            setError(SQLITE_CANTOPEN, QStringLiteral("Could not find file '%1'.").arg(m_spec.path));
+            return false;
+        }
+        int rc = sqlite3_open_v2(QFile::encodeName(m_spec.path).constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            setError(rc, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("cannot open"));
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return false;
+        }
+        sqlite3_busy_timeout(m_db, 10000);
+        sqlite3_extended_result_codes(m_db, 0);
+        sqlite3_create_function(m_db, "NOW", 0, SQLITE_UTF8, nullptr, sqlNow, nullptr, nullptr);
+        // Reading the schema proves that the file is a database.
+        if (!execute(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, nullptr)) {
+            QString err = lastError();
+            int code = lastErrorCode();
+            close();
+            setError(code, err);
+            return false;
+        }
+        return true;
+    }
+
+    void close() override
+    {
+        if (!m_db) return;
+        if (m_inTransaction) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTransaction = false;
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+    bool isOpen() const override { return m_db != nullptr; }
+
+    bool isReadOnly() const override
+    {
+        if (!m_db) return false;
+        if (sqlite3_db_readonly(m_db, "main") == 1) return true;
+        // A file or folder without any write permission counts as read-only
+        // even for a user whom the system would let write anyway.
+        const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        QFileInfo fi(m_spec.path);
+        QFileInfo dir(fi.absolutePath());
+        return !fi.isWritable() || !dir.isWritable() || !(fi.permissions() & anyWrite) || !(dir.permissions() & anyWrite);
+    }
+
+    bool execute(const QString &sql, const QVariantList &params, qint64 *affected) override
+    {
+        sqlite3_stmt *st = prepare(sql, params);
+        if (!st) return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        bool ok = rc == SQLITE_DONE;
+        if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        if (affected) *affected = ok ? sqlite3_changes(m_db) : 0;
+        sqlite3_finalize(st);
+        return ok;
+    }
+
+    bool query(const QString &sql, Recordset &out, const QVariantList &params) override
+    {
+        out.close();
+        sqlite3_stmt *st = prepare(sql, params);
+        if (!st) return false;
+        const int n = sqlite3_column_count(st);
+        std::vector<Column> cols(n);
+        std::vector<bool> typed(n, false);
+        for (int i = 0; i < n; ++i) {
+            cols[i].name = QString::fromUtf8(sqlite3_column_name(st, i));
+            int size = 0;
+            int t = typeFromDecl(sqlite3_column_decltype(st, i), &size);
+            cols[i].type = t == adEmpty ? adVarWChar : t;
+            cols[i].definedSize = size;
+            typed[i] = t != adEmpty;
+        }
+        std::vector<std::vector<QVariant>> rows;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::vector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) {
+                const int storage = sqlite3_column_type(st, i);
+                if (!typed[i] && storage != SQLITE_NULL) {
+                    // An expression column takes the type of its first value.
+                    cols[i].type = storage == SQLITE_INTEGER ? adInteger
+                                 : storage == SQLITE_FLOAT ? adDouble
+                                 : storage == SQLITE_BLOB ? adLongVarBinary : adVarWChar;
+                    typed[i] = true;
+                }
+                row[i] = readValue(st, i, storage, cols[i].type);
+            }
+            rows.push_back(std::move(row));
+        }
+        bool ok = rc == SQLITE_DONE;
+        if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        sqlite3_finalize(st);
+        if (!ok) return false;
+        out.setColumns(std::move(cols));
+        for (auto &r : rows) out.appendRow(std::move(r));
+        out.finish();
+        return true;
+    }
+
+    bool beginTransaction() override
+    {
+        if (m_inTransaction) return true;
+        if (!execute(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr)) return false;
+        m_inTransaction = true;
+        return true;
+    }
+    bool commit() override
+    {
+        if (!m_inTransaction) return true;
+        if (!execute(QStringLiteral("COMMIT"), {}, nullptr)) return false;
+        m_inTransaction = false;
+        return true;
+    }
+    bool rollback() override
+    {
+        if (!m_inTransaction) return true;
+        m_inTransaction = false;
+        return execute(QStringLiteral("ROLLBACK"), {}, nullptr);
+    }
+    bool inTransaction() const override { return m_inTransaction; }
+
+    bool columnInfo(const QString &table, const QString &column, Column &out) override
+    {
+        Recordset rs;
+        if (!query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), rs, {table})) return false;
+        if (!rs.find(QStringLiteral("name = '%1'").arg(QString(column).replace(u'\'', QStringLiteral("''"))))) return false;
+        if (rs.eof()) { setError(1, QStringLiteral("Unknown column %1.%2").arg(table, column)); return false; }
+        int size = 0;
+        out.name = rs.value(0).toString();
+        out.type = typeFromDecl(rs.value(1).toString().toLatin1().constData(), &size);
+        out.definedSize = size;
+        return true;
+    }
+
+    QStringList tableNames() override
+    {
+        Recordset rs;
+        QStringList names;
+        if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), rs, {})) return names;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) names << rs.value(0).toString();
+        return names;
+    }
+
+private:
+    sqlite3_stmt *prepare(const QString &sql, const QVariantList &params)
+    {
+        if (!m_db) { setError(1, QStringLiteral("Connection is closed.")); return nullptr; }
+        clearError();
+        QByteArray text = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, nullptr);
+        if (rc != SQLITE_OK || !st) {
+            setError(rc == SQLITE_OK ? 1 : rc, rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)));
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            if (!bindValue(st, i + 1, params[i])) {
+                setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
+                sqlite3_finalize(st);
+                return nullptr;
+            }
+        }
+        return st;
+    }
+
+    static bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i) == SQLITE_OK;
+        switch (v.metaType().id()) {
+        case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0) == SQLITE_OK;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::LongLong: case QMetaType::UInt:
+        case QMetaType::Long: case QMetaType::ULongLong: case QMetaType::UShort:
+            return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
+        case QMetaType::Double: case QMetaType::Float:
+            return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
+        case QMetaType::QDateTime: {
+            QByteArray t = dateTimeToDbText(v.toDateTime()).toUtf8();
+            return sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+        case QMetaType::QByteArray: {
+            QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+        default:
+            if (v.metaType() == QMetaType::fromType<Currency>())
+                return sqlite3_bind_double(st, i, v.value<Currency>().toDouble()) == SQLITE_OK;
+            QByteArray t = v.toString().toUtf8();
+            return sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+    }
+
+    static QVariant readValue(sqlite3_stmt *st, int i, int storage, int type)
+    {
+        if (storage == SQLITE_NULL) return QVariant();
+        switch (type) {
+        case adBoolean:
+            if (storage == SQLITE_TEXT) return textToBool(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+            return sqlite3_column_int64(st, i) != 0;
+        case adSmallInt: case adInteger: case adBigInt:
+            if (storage == SQLITE_INTEGER) return static_cast<qlonglong>(sqlite3_column_int64(st, i));
+            break;
+        case adCurrency:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(st, i)));
+            break;
+        case adSingle: case adDouble: case adNumeric:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(st, i);
+            break;
+        case adDBTimeStamp: case adDate:
+            if (storage == SQLITE_TEXT) {
+                QDateTime dt = dbTextToDateTime(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+                if (dt.isValid()) return dt;
+            }
+            break;
+        default:
+            break;
+        }
+        switch (storage) {
+        case SQLITE_INTEGER: return static_cast<qlonglong>(sqlite3_column_int64(st, i));
+        case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        }
+    }
+
+    ConnectionSpec m_spec;
+    sqlite3 *m_db = nullptr;
+    bool m_inTransaction = false;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> makeSqliteConnection(const ConnectionSpec &spec)
+{
+    return std::make_unique<SqliteConnection>(spec);
+}
+
+} // namespace Db

@@ -1,0 +1,81 @@
+#pragma once
+// Shared fixtures of the unit tests: a scripted message presenter, a test
+// database on either engine, and a settings file that points at it.
+
+#include "app/Setup.h"
+#include "platform/DbConnection.h"
+#include "platform/MessagePresenter.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace Testing {
+
+// Records every box and answers from a script (default: the first button).
+class RecordingPresenter : public Platform::MessagePresenter {
+public:
+    struct Box { QString text, title; int style = 0; };
+    struct Report { QString caption, text; };
+
+    RecordingPresenter();
+    ~RecordingPresenter() override;
+
+    int showMessage(const QString &text, const QString &title, int style) override;
+    void showReport(const QString &caption, const QString &text,
+                    const std::function<bool(const QString &)> &saveLog) override;
+
+    std::vector<Box> boxes;
+    std::vector<Report> reports;
+    std::deque<int> answers;     // next answers of message boxes
+    QString saveReportTo;        // when set, the report message saves the log there
+
+private:
+    Platform::MessagePresenter *m_previous;
+};
+
+// The PostgreSQL server the test command started ("" when none).
+QString PostgresConninfo();
+
+// A fresh installation in a temporary folder: dictionary, main database on the
+// chosen engine, settings file; the command line points at the settings file.
+class Installation {
+public:
+    explicit Installation(Db::Engine engine);
+    ~Installation();
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path(); }
+    QString settingsPath() const { return m_settings; }
+    Db::Engine engine() const { return m_engine; }
+    // A direct connection to the main database (for checking rows).
+    std::unique_ptr<Db::Connection> connectMain() const;
+    Setup::Options options() const { return m_options; }
+
+private:
+    QTemporaryDir m_dir;
+    Db::Engine m_engine;
+    Setup::Options m_options;
+    QString m_settings, m_error;
+    bool m_ok = false;
+};
+
+// Parameterised fixture: each test runs on SQLite and on PostgreSQL, with the
+// database layer initialised on a fresh installation.
+class EngineTest : public ::testing::TestWithParam<Db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<Installation> install;
+    std::unique_ptr<RecordingPresenter> presenter;
+};
+
+std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info);
+
+#define PELVARINE_BOTH_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Db::Engine::Sqlite, Db::Engine::Postgres), ::Testing::EngineName)
+
+} // namespace Testing

@@ -1,0 +1,16 @@
+// Test runner: a widget application on the offscreen platform, with per-user
+// folders redirected to test locations.
+#include <QApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
+    QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
