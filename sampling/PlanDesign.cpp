@@ -1,0 +1,222 @@
+#include "sampling/PlanDesign.h"
+
+#include "sampling/Probability.h"
+#include "sampling/ProbabilityTerms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace MivoDataBase {
+
+namespace {
+
+using MivoQuality::Terms::TermWalk;
+
+// The acceptance probability of plans (n, c) at one fraction defective under
+// one model, for a lot of N. Answers exactly what the probability functions
+// answer for the same arguments.
+class AcceptanceModel {
+public:
+    AcceptanceModel(int model, qint32 N, float p)
+        : m_model(model), m_N(N), m_p(p)
+    {
+        if (model == ModelHypergeometric)
+            m_defectives = MivoQuality::DefectivesInLot(p, N);
+    }
+
+    TermWalk walk(qint32 n) const
+    {
+        switch (m_model) {
+        case ModelHypergeometric:
+            return TermWalk::hypergeometric(m_N, n, m_defectives < 0 ? m_N + 1 : m_defectives);
+        case ModelPoisson:
+            return TermWalk::poisson(n, m_p);
+        default:
+            return TermWalk::binomial(n, m_p);
+        }
+    }
+
+    double pa(qint32 n, qint32 c) const { return MivoQuality::Terms::evaluate(walk(n), c, true); }
+
+    // True when every lot of this model is at least as likely accepted as one
+    // of the other model's fraction (its fraction is not worse).
+    bool notBetterThan(const AcceptanceModel &other) const
+    {
+        if (m_model == ModelHypergeometric)
+            return m_defectives >= other.m_defectives;
+        return m_p >= other.m_p;
+    }
+
+private:
+    int m_model;
+    qint32 m_N;
+    float m_p;
+    qint64 m_defectives = 0;
+};
+
+// Cumulative value of a walk at count c, advancing it as the probability
+// functions do; the walk must stand at or below c.
+double cumulativeAt(TermWalk &walk, qint32 c)
+{
+    if (c < walk.index())
+        return 0.0;
+    while (walk.index() < c && !walk.exhausted() && !walk.sumSettled())
+        walk.advance();
+    return walk.cumulative();
+}
+
+} // namespace
+
+bool PlanMeetsRisks(double oneMinusAlpha, double paAql, double paLtpd, double beta)
+{
+    return (oneMinusAlpha - paAql) < 0.001 && (paLtpd - beta) < -0.001;
+}
+
+SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha, float ltpd, double beta)
+{
+    SinglePlan none;
+    if (N < 0)
+        return none;
+    const AcceptanceModel atAql(model, N, aql);
+    const AcceptanceModel atLtpd(model, N, ltpd);
+    auto producerOk = [&](double paAql) { return (oneMinusAlpha - paAql) < 0.001; };
+    auto consumerOk = [&](qint32 n, qint32 c) { return (atLtpd.pa(n, c) - beta) < -0.001; };
+
+    // Pa is never below 0, so a consumer's risk of 0.001 or less is never met.
+    if (!((0.0 - beta) < -0.001))
+        return none;
+    // Lots at the AQL no better than at the LTPD: Pa(AQL) <= Pa(LTPD) for
+    // every plan, and both sides together would need 1 - alpha < beta.
+    if (atAql.notBetterThan(atLtpd) && (oneMinusAlpha - beta) > 1e-6)
+        return none;
+
+    qint32 c = 0;
+    qint32 nFloor = 0;
+    while (c <= N) {
+        // Pa(LTPD) falls as n grows and rises as c grows: when the whole lot
+        // cannot meet the consumer's side, no sample size of this or any
+        // larger c can.
+        if (!consumerOk(N, c))
+            return none;
+        // The smallest n meeting the consumer's side; it never falls as c grows.
+        qint32 failing = std::max(c, nFloor);
+        qint32 nq = N;
+        if (consumerOk(failing, c)) {
+            nq = failing;
+        } else {
+            qint64 step = 1;
+            while (true) {
+                const qint64 probe = failing + step;
+                if (probe >= N)
+                    break;
+                if (consumerOk(static_cast<qint32>(probe), c)) {
+                    nq = static_cast<qint32>(probe);
+                    break;
+                }
+                failing = static_cast<qint32>(probe);
+                step *= 2;
+            }
+            while (nq - failing > 1) {
+                const qint32 mid = failing + (nq - failing) / 2;
+                if (consumerOk(mid, c))
+                    nq = mid;
+                else
+                    failing = mid;
+            }
+        }
+        // Sample sizes meeting the producer's side run from c up to some n_p(c);
+        // both sides hold together exactly when n_p(c) >= nq, and nq is then the
+        // lowest qualifying n.
+        TermWalk walk = atAql.walk(nq);
+        if (producerOk(cumulativeAt(walk, c)))
+            return {true, nq, c};
+        // n_p(c') < nq <= n_q(c') for every c' whose producer's side still fails
+        // at nq: none of them has a plan. Continue at the first c' where it holds.
+        qint32 next = c;
+        while (true) {
+            if (next >= N)
+                return none;
+            const bool settled = walk.exhausted() || walk.sumSettled();
+            ++next;
+            if (producerOk(cumulativeAt(walk, next)))
+                break;
+            if (settled)
+                return none;
+        }
+        c = next;
+        nFloor = nq;
+    }
+    return none;
+}
+
+bool CalcAOQL(qint32 N, qint32 n, qint32 c, qint32 model, double &aoql, double &fraction)
+{
+    aoql = 0;
+    fraction = 0;
+    double previousPa = -1;
+    float p = 0;
+    qint64 previousDefectives = -1;
+    double pa = 0;
+    for (bool stop = false; p < 1.0f && !stop; p = static_cast<float>(static_cast<double>(p) + 0.01 / 100)) {
+        if (model == ModelHypergeometric) {
+            // The lot's defectives decide Pa; compute it once per count.
+            const qint64 defectives = MivoQuality::DefectivesInLot(p, N);
+            if (defectives != previousDefectives || previousDefectives < 0) {
+                pa = MivoQuality::HypergeometricProbability(N, n, c, p, true);
+                previousDefectives = defectives;
+            }
+        } else if (model == ModelPoisson) {
+            pa = MivoQuality::PoissonProbability(n, c, p, true);
+        } else {
+            pa = MivoQuality::BinomialProbability(n, c, p, true);
+        }
+        const double aoq = MivoQuality::CalcAOQ(N, n, p, pa);
+        if (pa != previousPa) {
+            previousPa = pa;
+            if (aoq >= aoql) {
+                aoql = aoq;
+                fraction = p;
+            } else {
+                stop = true;
+            }
+        }
+    }
+    return true;
+}
+
+PlanDesignArray DesignSamplingPlan(PlanDesignArray &design)
+{
+    const double lot = std::nearbyint(design[1]);
+    if (!(lot >= std::numeric_limits<qint32>::min() && lot <= std::numeric_limits<qint32>::max()))
+        return design;
+    const qint32 N = static_cast<qint32>(lot);
+    const float aql = static_cast<float>(design[2]);
+    const double oneMinusAlpha = 1.0 - design[3];
+    const float ltpd = static_cast<float>(design[4]);
+    const double beta = design[5];
+
+    struct Block { int base; int model; };
+    const Block blocks[] = {{6, ModelBinomial}, {13, ModelHypergeometric}, {20, ModelPoisson}};
+    for (const Block &b : blocks) {
+        design[b.base] = N;
+        design[b.base + 1] = 0;
+        design[b.base + 2] = 1;
+        design[b.base + 3] = 1;
+        design[b.base + 4] = 0;
+    }
+    for (const Block &b : blocks) {
+        const SinglePlan plan = SearchSinglePlan(b.model, N, aql, oneMinusAlpha, ltpd, beta);
+        if (!plan.found)
+            continue;
+        design[b.base] = plan.n;
+        design[b.base + 1] = plan.c;
+        design[b.base + 2] = plan.c + 1.0;
+        design[b.base + 3] = 1.0 - AcceptanceModel(b.model, N, aql).pa(plan.n, plan.c);
+        design[b.base + 4] = AcceptanceModel(b.model, N, ltpd).pa(plan.n, plan.c);
+        CalcAOQL(N, plan.n, plan.c, b.model, design[b.base + 5], design[b.base + 6]);
+    }
+    return design;
+}
+
+} // namespace MivoDataBase

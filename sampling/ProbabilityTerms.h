@@ -1,0 +1,55 @@
+#pragma once
+// The term walk behind the probability functions, shared with the plan design
+// search and the operating-characteristic tables so that they read every term
+// and every partial sum exactly as the probability functions answer them.
+
+#include <QtGlobal>
+
+namespace MivoQuality::Terms {
+
+// The terms P(X = i) of one distribution with a fixed sample, from the lowest
+// possible count upward. Each term follows from the previous one by a ratio;
+// the term and the running sum are held as a double times a power of two, so
+// that neither underflows nor overflows on the way.
+class TermWalk {
+public:
+    static TermWalk binomial(qint32 n, float p);
+    static TermWalk poisson(qint32 n, float p);
+    // n drawn from N items of which D are defective.
+    static TermWalk hypergeometric(qint64 N, qint64 n, qint64 D);
+
+    bool valid() const { return m_valid; }
+    // The count of the current term.
+    qint64 index() const { return m_i; }
+    double term() const;
+    double cumulative() const;
+    // P(X = 0).
+    double zeroDefectTerm() const { return m_lo == 0 ? m_first : 0.0; }
+    // True when no later term can change the running sum: every later term is
+    // 0, or they fall and each is below half a unit of the sum's last place.
+    bool sumSettled() const;
+    // True when every later term is 0.
+    bool exhausted() const { return m_zero; }
+    // Moves to the next count and adds its term.
+    void advance();
+
+private:
+    enum class Kind { Binomial, Poisson, Hypergeometric };
+    void setFirst(long double mantissa, long long exponent);
+    void setFirstLog(long double logTerm);
+
+    Kind m_kind = Kind::Binomial;
+    bool m_valid = false;
+    bool m_zero = true;
+    qint64 m_N = 0, m_n = 0, m_D = 0;
+    double m_p = 0, m_lambda = 0;
+    qint64 m_lo = 0, m_hi = 0, m_i = 0;
+    double m_v = 0, m_s = 0, m_first = 0;
+    long long m_e = 0;
+    double m_lastRatio = 2;
+};
+
+// P(X <= c) or P(X = c) from a fresh walk; a negative c answers P(X = 0).
+double evaluate(TermWalk walk, qint32 c, bool cumulative);
+
+} // namespace MivoQuality::Terms
