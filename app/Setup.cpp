@@ -1,7 +1,13 @@
 #include "app/Setup.h"
 
+#include "documents/DocumentTables.h"
+#include "materials/MaterialTables.h"
+#include "reference/ReferenceTables.h"
+#include "supplier_evaluation/SupplierEvaluationTables.h"
+
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
+#include "users/UserTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +75,7 @@ bool CreateDictionary(const QString &path, QString *error)
     if (!conn->open()) return Fail(error, conn->lastError());
     if (!conn->beginTransaction()) return Fail(error, conn->lastError());
     if (!MivoDataBase::CreateTables(*conn, MivoDataBase::DictionaryTables(), false, error)) return false;
-    std::vector<QVariantList> languages, messages, controls, constants;
+    std::vector<QVariantList> languages, messages, controls, constants, menuIndex, menu;
     for (const QStringList &r : Dictionary::Rows(QStringLiteral("languages")))
         languages.push_back({r.value(0).toInt(), r.value(1), r.value(2)});
     for (const QStringList &r : Dictionary::Rows(QStringLiteral("messages")))
@@ -78,10 +84,16 @@ bool CreateDictionary(const QString &path, QString *error)
         controls.push_back({r.value(0), r.value(1), r.value(2), 2});
     for (const QStringList &r : Dictionary::Rows(QStringLiteral("constants")))
         constants.push_back({r.value(0), r.value(1).toInt(), r.value(2)});
+    for (const QStringList &r : Dictionary::Rows(QStringLiteral("menu"))) {
+        menuIndex.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2), 1});
+        menu.push_back({r.value(0).toInt(), 2, r.value(3), r.value(4)});
+    }
     if (!InsertRows(*conn, QStringLiteral("MivoLanguage"), {QStringLiteral("Language"), QStringLiteral("HelpFileName")}, languages, true, error)
         || !InsertRows(*conn, QStringLiteral("MivoMessage"), {QStringLiteral("Name"), QStringLiteral("MessageText"), QStringLiteral("LanguageID")}, messages, false, error)
         || !InsertRows(*conn, QStringLiteral("MivoControl"), {QStringLiteral("ControlName"), QStringLiteral("Caption"), QStringLiteral("ToolTipText"), QStringLiteral("LanguageID")}, controls, false, error)
-        || !InsertRows(*conn, QStringLiteral("MivoConstant"), {QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber"), QStringLiteral("ConstantName")}, constants, false, error))
+        || !InsertRows(*conn, QStringLiteral("MivoConstant"), {QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber"), QStringLiteral("ConstantName")}, constants, false, error)
+        || !InsertRows(*conn, QStringLiteral("MivoMenuIndex"), {QStringLiteral("ParentMenuID"), QStringLiteral("MenuName"), QStringLiteral("MenuVersion")}, menuIndex, true, error)
+        || !InsertRows(*conn, QStringLiteral("MivoMenu"), {QStringLiteral("MivoMenuIndexID"), QStringLiteral("LanguageID"), QStringLiteral("MenuText"), QStringLiteral("MenuToolTip")}, menu, false, error))
         return false;
     if (!conn->commit()) return Fail(error, conn->lastError());
     return true;
@@ -192,6 +204,21 @@ bool Install(Options &options, QString *settingsPath, QString *error)
 void RegisterAllTables()
 {
     MivoDataBase::RegisterCoreTables();
+    MivoUsers::RegisterUserTables();
+    MivoReference::RegisterReferenceTables();
+    MivoMaterials::RegisterMaterialLinkTables();
+    MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
+    MivoDocuments::RegisterDocumentTables();
+    static bool administratorSeeded = false;
+    if (!administratorSeeded) {
+        administratorSeeded = true;
+        // The first administrator may use every menu item.
+        RegisterSeed([](Db::Connection &conn, const Options &options, QString *error) {
+            std::vector<int> items;
+            for (const QStringList &r : Dictionary::Rows(QStringLiteral("menu"))) items.push_back(r.value(0).toInt());
+            return MivoUsers::CreateFirstAdministrator(conn, options.adminName, options.adminPassword, items, error);
+        });
+    }
 }
 
 } // namespace Setup

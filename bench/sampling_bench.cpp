@@ -36,7 +36,9 @@ const DesignInputs kLargeLots[] = {
     {1000000, 0.05, 0.05, 0.05, 0.10},   // 3: AQL equal to LTPD, no plan
     {1000000, 0.001, 0.01, 0.002, 0.01}, // 4: small fractions
     {10000000, 0.01, 0.05, 0.05, 0.10},  // 5: the largest lots
-    {1000000, 0.01, 0.05, 0.0101, 0.05}, // 6: fractions too close for the lot, no plan
+    {1000000, 0.01, 0.05, 0.0101, 0.05}, // 6: very close fractions: only the hypergeometric
+                                         //    model has a plan, at c of about 9,200
+    {1000000, 0.3, 0.05, 0.301, 0.05},   // 7: high, very close fractions: c about 209,000
 };
 
 // The whole design (three models, AOQL scans included).
@@ -54,7 +56,7 @@ void BM_DesignSamplingPlan(benchmark::State &state)
     state.counters["c_hypergeometric"] = d[14];
     state.counters["c_poisson"] = d[21];
 }
-BENCHMARK(BM_DesignSamplingPlan)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_DesignSamplingPlan)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 double secondsOf(auto &&work)
 {

@@ -306,6 +306,11 @@ ConnectionUse::ConnectionUse(int index) : m_kept(S().current)
 {
     if (IsConnectionOpen(index)) {
         m_ok = true;
+    } else if ((index == MainIndex || index == SystemIndex) && Slot(index) && Slot(index)->isOpen()) {
+        // Open but not current (a read of the other database in between):
+        // make it current for a while; it is not ours to close.
+        S().current = index;
+        m_ok = true;
     } else {
         m_ok = OpenMivoConnection(index);
         m_openedHere = m_ok;

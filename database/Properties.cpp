@@ -2,33 +2,39 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
-#include "database/SqlLiterals.h"
 
 namespace MivoDataBase {
 
-int GetPropertyByArray(std::vector<PropertyRequest> &requests)
+int GetPropertyByArray(MivoCommon::TextArray &requests)
 {
-    QDateTime at = GetViewDate();
-    if (MivoCommon::IsEmptyDate(at)) at = GetServerDate(false);
-    const QString d = DateToSQL(at, true, true, MainIndex, true);
-    const QString sql = QStringLiteral("SELECT Number, Name, Value FROM MivoProperty WHERE ObjectDate <= ") + d
-                        + QStringLiteral(" AND ObjectEndDate >= ") + d;
-    ConnectionUse use(MainIndex);
-    Db::Recordset rs;
-    if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
-        MivoCommon::ReportError(QStringLiteral("GetPropertyByArray"), QStringLiteral("1"),
-                                use.ok() ? use.connection()->lastError() : QStringLiteral("Connection is closed."),
+    if (requests.UBound(1) < 2) {
+        MivoCommon::ReportError(QStringLiteral("GetPropertyByArray"), QStringLiteral("9"), QStringLiteral("Subscript out of range"),
                                 QString(), false);
-        return 1;
+        return 9;
     }
-    for (PropertyRequest &r : requests) {
-        if (r.name.isEmpty()) continue;
+    Db::Recordset rs;
+    if (!GetDBObjects(MainIndex, {QStringLiteral("MivoProperty")},
+                      QStringLiteral("SELECT MivoProperty.Number, MivoProperty.Name, MivoProperty.Value FROM MivoProperty"),
+                      MivoCommon::EmptyDate(), ViewAtDate, rs)) {
+        // The engine has logged the query; an unopened result is this routine's failure too.
+        MivoCommon::ReportError(QStringLiteral("GetPropertyByArray"), QStringLiteral("91"),
+                                QStringLiteral("Object variable or With block variable not set"), QString(), false);
+        return 91;
+    }
+    if (rs.eof()) return 0;
+    const int nameField = rs.fieldIndex(QStringLiteral("Name"));
+    const int valueField = rs.fieldIndex(QStringLiteral("Value"));
+    for (int i = 1; i <= requests.UBound(2); ++i) {
+        const QString name = requests(1, i);
+        if (name.isEmpty()) continue;
+        // The first row of that name counts; names compare as the engines do, without case.
         for (int row = 0; row < rs.rawRowCount(); ++row) {
-            if (rs.rawValue(row, 1).toString() == r.name) {
+            if (rs.rawValue(row, nameField).toString().compare(name, Qt::CaseInsensitive) == 0) {
                 rs.setAbsolutePosition(row + 1);
-                r.value = GetFieldValue(rs.field(2), QString());
+                requests(2, i) = GetFieldValue(rs.field(valueField), QString());
                 break;
             }
         }
@@ -38,9 +44,10 @@ int GetPropertyByArray(std::vector<PropertyRequest> &requests)
 
 QString GetPropertyValue(const QString &name)
 {
-    std::vector<PropertyRequest> req{{name, QString()}};
-    GetPropertyByArray(req);
-    return req[0].value;
+    MivoCommon::TextArray requests(2, 1);
+    requests(1, 1) = name;
+    if (GetPropertyByArray(requests) != 0) return QString();
+    return requests(2, 1);
 }
 
 } // namespace MivoDataBase

@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
@@ -137,15 +138,7 @@ bool BeginDBAction(int index, int actionDateSwitch)
     a.actionDate = actionDateSwitch != 0 ? now : MivoCommon::EmptyDate();
     const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition(DateToSQL(now, true, true, index, true));
     Db::Recordset rs;
-    {
-        ConnectionUse use(index);
-        if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
-            if (use.ok())
-                MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(use.connection()->lastErrorCode()),
-                                        use.connection()->lastError(), sql, false);
-            return false;
-        }
-    }
+    if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs)) return false;
     if (!rs.isOpen() || rs.eof()) return false;
     const QString stampText = rs.value(0).toString().trimmed();
     if (stampText.isEmpty()) return false;

@@ -13,6 +13,8 @@ namespace Platform {
 
 namespace {
 
+ReportForm g_reportForm;
+
 class WidgetPresenter final : public MessagePresenter {
 public:
     int showMessage(const QString &text, const QString &title, int style) override
@@ -53,6 +55,10 @@ public:
                     const std::function<bool(const QString &)> &saveLog) override
     {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+        if (g_reportForm) {
+            g_reportForm(caption, text, saveLog);
+            return;
+        }
         QDialog dlg;
         dlg.setWindowTitle(caption);
         auto *layout = new QVBoxLayout(&dlg);
@@ -89,6 +95,8 @@ MessagePresenter *setMessagePresenter(MessagePresenter *presenter)
     g_presenter = presenter;
     return old;
 }
+
+void setDefaultReportForm(ReportForm form) { g_reportForm = std::move(form); }
 
 int MsgBox(const QString &text, int style, const QString &title)
 {

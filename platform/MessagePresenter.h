@@ -38,4 +38,10 @@ MessagePresenter *setMessagePresenter(MessagePresenter *presenter);
 
 int MsgBox(const QString &text, int style, const QString &title);
 
+// The form the default presenter shows as the report message; the shell
+// installs its own at start (an empty function restores the plain dialog).
+using ReportForm = std::function<void(const QString &caption, const QString &text,
+                                      const std::function<bool(const QString &)> &saveLog)>;
+void setDefaultReportForm(ReportForm form);
+
 } // namespace Platform

@@ -39,6 +39,14 @@ public:
 
     double pa(qint32 n, qint32 c) const { return MivoQuality::Terms::evaluate(walk(n), c, true); }
 
+    // The fraction of the lot that is defective.
+    double fraction() const
+    {
+        if (m_model == ModelHypergeometric)
+            return m_N > 0 && m_defectives >= 0 ? static_cast<double>(m_defectives) / m_N : 0.0;
+        return m_p;
+    }
+
     // True when every lot of this model is at least as likely accepted as one
     // of the other model's fraction (its fraction is not worse).
     bool notBetterThan(const AcceptanceModel &other) const
@@ -55,15 +63,47 @@ private:
     qint64 m_defectives = 0;
 };
 
-// Cumulative value of a walk at count c, advancing it as the probability
-// functions do; the walk must stand at or below c.
-double cumulativeAt(TermWalk &walk, qint32 c)
+// The smallest x in (known, upper) for which holds(x) is true, or upper when
+// there is none (holds(upper) is not asked). holds(known) must be false, and
+// holds stays true from the first x where it does. Probes start at guess and
+// move out by doubling steps.
+template <typename Holds>
+qint32 firstHolding(qint32 known, qint32 upper, qint64 guess, Holds holds)
 {
-    if (c < walk.index())
-        return 0.0;
-    while (walk.index() < c && !walk.exhausted() && !walk.sumSettled())
-        walk.advance();
-    return walk.cumulative();
+    qint32 failing = known;
+    qint32 holding = upper;
+    const qint32 start = static_cast<qint32>(std::clamp<qint64>(guess, qint64(known) + 1, upper));
+    if (start < holding) {
+        if (holds(start)) {
+            holding = start;
+            for (qint64 step = 1; holding - failing > 1; step *= 2) {
+                const qint32 probe = static_cast<qint32>(std::max<qint64>(failing + 1, holding - step));
+                if (!holds(probe)) {
+                    failing = probe;
+                    break;
+                }
+                holding = probe;
+            }
+        } else {
+            failing = start;
+            for (qint64 step = 1; holding - failing > 1; step *= 2) {
+                const qint32 probe = static_cast<qint32>(std::min<qint64>(holding - 1, failing + step));
+                if (holds(probe)) {
+                    holding = probe;
+                    break;
+                }
+                failing = probe;
+            }
+        }
+    }
+    while (holding - failing > 1) {
+        const qint32 mid = failing + (holding - failing) / 2;
+        if (holds(mid))
+            holding = mid;
+        else
+            failing = mid;
+    }
+    return holding;
 }
 
 } // namespace
@@ -91,61 +131,48 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
     if (atAql.notBetterThan(atLtpd) && (oneMinusAlpha - beta) > 1e-6)
         return none;
 
+    // Sample sizes grow by about 1 / p per acceptance number at the LTPD;
+    // the probes for the next smallest sample start there.
+    const double ltpdFraction = atLtpd.fraction();
     qint32 c = 0;
     qint32 nFloor = 0;
+    qint32 cFloor = 0;
+    qint32 lastStep = 1;
     while (c <= N) {
+        // The smallest n meeting the consumer's side; it never falls as c grows.
         // Pa(LTPD) falls as n grows and rises as c grows: when the whole lot
         // cannot meet the consumer's side, no sample size of this or any
         // larger c can.
-        if (!consumerOk(N, c))
-            return none;
-        // The smallest n meeting the consumer's side; it never falls as c grows.
-        qint32 failing = std::max(c, nFloor);
-        qint32 nq = N;
-        if (consumerOk(failing, c)) {
-            nq = failing;
-        } else {
-            qint64 step = 1;
-            while (true) {
-                const qint64 probe = failing + step;
-                if (probe >= N)
-                    break;
-                if (consumerOk(static_cast<qint32>(probe), c)) {
-                    nq = static_cast<qint32>(probe);
-                    break;
-                }
-                failing = static_cast<qint32>(probe);
-                step *= 2;
-            }
-            while (nq - failing > 1) {
-                const qint32 mid = failing + (nq - failing) / 2;
-                if (consumerOk(mid, c))
-                    nq = mid;
-                else
-                    failing = mid;
-            }
+        const qint32 lowest = std::max(c, nFloor);
+        qint32 nq = lowest;
+        if (!consumerOk(lowest, c)) {
+            if (lowest >= N)
+                return none;
+            const double guess = ltpdFraction > 0 ? nFloor + (c - cFloor) / ltpdFraction : lowest;
+            nq = firstHolding(lowest, N, static_cast<qint64>(std::min<double>(guess, N)),
+                              [&](qint32 n) { return consumerOk(n, c); });
+            if (nq == N && !consumerOk(N, c))
+                return none;
         }
         // Sample sizes meeting the producer's side run from c up to some n_p(c);
         // both sides hold together exactly when n_p(c) >= nq, and nq is then the
         // lowest qualifying n.
-        TermWalk walk = atAql.walk(nq);
-        if (producerOk(cumulativeAt(walk, c)))
+        auto producerOkAt = [&](qint32 count) { return producerOk(atAql.pa(nq, count)); };
+        if (producerOkAt(c))
             return {true, nq, c};
         // n_p(c') < nq <= n_q(c') for every c' whose producer's side still fails
-        // at nq: none of them has a plan. Continue at the first c' where it holds.
-        qint32 next = c;
-        while (true) {
-            if (next >= N)
-                return none;
-            const bool settled = walk.exhausted() || walk.sumSettled();
-            ++next;
-            if (producerOk(cumulativeAt(walk, next)))
-                break;
-            if (settled)
-                return none;
-        }
-        c = next;
+        // at nq: none of them has a plan. Continue at the first c' where it
+        // holds; Pa(AQL) at nq rises with c'. The steps shrink slowly, so the
+        // last one is the first guess.
+        if (c >= N)
+            return none;
+        const qint32 next = firstHolding(c, N, qint64(c) + lastStep, producerOkAt);
+        if (next == N && !producerOkAt(N))
+            return none;
+        lastStep = next - c;
+        cFloor = c;
         nFloor = nq;
+        c = next;
     }
     return none;
 }

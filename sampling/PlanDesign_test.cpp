@@ -35,6 +35,10 @@ const SearchCase kSearchCases[] = {
     {"example_lot_1000", 1000, 0.01, 0.05, 0.05, 0.10},
     {"lot_3000_tight", 3000, 0.01, 0.05, 0.03, 0.10},
     {"lot_2000_close_fractions", 2000, 0.02, 0.05, 0.04, 0.05},
+    // Fractions so close that only the hypergeometric model, sampling most of
+    // the lot, finds a plan, at a large acceptance number.
+    {"lot_600_very_close_fractions", 600, 0.3, 0.05, 0.32, 0.05},
+    {"lot_3000_large_acceptance_numbers", 3000, 0.1, 0.05, 0.13, 0.05},
     {"lot_500_loose", 500, 0.02, 0.10, 0.10, 0.10},
     {"lot_800_zero_alpha", 800, 0.001, 0.0, 0.05, 0.10},
     {"lot_300_large_risks", 300, 0.05, 0.3, 0.15, 0.4},

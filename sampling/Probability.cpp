@@ -18,6 +18,9 @@ constexpr int RescaleBits = 500;
 // Sample sizes (or defect counts) up to this many factors take the zero term
 // as a direct product; larger ones take it from log-gamma differences.
 constexpr qint64 DirectProductLimit = 1024;
+// A walk of more steps than this from the first count to the peak starts from
+// the peak's log-gamma term instead.
+constexpr qint64 FarWalkSteps = 64;
 
 long double logGamma(long double x)
 {
@@ -178,6 +181,22 @@ bool TermWalk::sumSettled() const
     return m_zero || (m_lastRatio <= 1.0 && m_v < std::ldexp(m_s, -60));
 }
 
+double TermWalk::ratio(qint64 i) const
+{
+    switch (m_kind) {
+    case Kind::Binomial:
+        return m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
+    case Kind::Poisson:
+        return m_lambda / static_cast<double>(i);
+    case Kind::Hypergeometric: {
+        const qint64 k = m_N - m_D - m_n;
+        return (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
+             / (static_cast<double>(i + k) * static_cast<double>(i));
+    }
+    }
+    return 0.0;
+}
+
 void TermWalk::advance()
 {
     ++m_i;
@@ -186,24 +205,9 @@ void TermWalk::advance()
         m_zero = true;
         return;
     }
-    const qint64 i = m_i;
-    double ratio = 0;
-    switch (m_kind) {
-    case Kind::Binomial:
-        ratio = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
-        break;
-    case Kind::Poisson:
-        ratio = m_lambda / static_cast<double>(i);
-        break;
-    case Kind::Hypergeometric: {
-        const qint64 k = m_N - m_D - m_n;
-        ratio = (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
-              / (static_cast<double>(i + k) * static_cast<double>(i));
-        break;
-    }
-    }
-    m_lastRatio = ratio;
-    m_v = ratio * m_v;
+    const double r = ratio(m_i);
+    m_lastRatio = r;
+    m_v = r * m_v;
     m_s += m_v;
     if (m_v > 0x1p500) {
         m_v = std::ldexp(m_v, -RescaleBits);
@@ -214,6 +218,94 @@ void TermWalk::advance()
         m_zero = true;
 }
 
+long double TermWalk::logTerm(qint64 i) const
+{
+    const auto x = [](qint64 v) { return static_cast<long double>(v); };
+    switch (m_kind) {
+    case Kind::Binomial:
+        return logChoose(m_n, i) + x(i) * std::log(static_cast<long double>(m_p))
+             + x(m_n - i) * std::log1p(-static_cast<long double>(m_p));
+    case Kind::Poisson:
+        return -static_cast<long double>(m_lambda) * std::log(static_cast<long double>(PoissonBase))
+             + x(i) * std::log(static_cast<long double>(m_lambda)) - logGamma(x(i) + 1);
+    case Kind::Hypergeometric:
+        return logChoose(m_D, i) + logChoose(m_N - m_D, m_n - i) - logChoose(m_N, m_n);
+    }
+    return 0.0L;
+}
+
+qint64 TermWalk::mode() const
+{
+    double peak = 0;
+    switch (m_kind) {
+    case Kind::Binomial:
+        peak = std::floor((static_cast<double>(m_n) + 1) * m_p);
+        break;
+    case Kind::Poisson:
+        peak = std::floor(m_lambda);
+        break;
+    case Kind::Hypergeometric:
+        peak = std::floor((static_cast<double>(m_n) + 1) * (static_cast<double>(m_D) + 1)
+                          / (static_cast<double>(m_N) + 2));
+        break;
+    }
+    if (!(peak > static_cast<double>(m_lo)))
+        return m_lo;
+    if (peak >= static_cast<double>(m_hi))
+        return m_hi;
+    return static_cast<qint64>(peak);
+}
+
+bool TermWalk::farFromFirst(qint64 c) const
+{
+    return m_valid && !m_zero && m_i == m_lo && std::min(c, m_hi) - m_lo > FarWalkSteps
+        && mode() - m_lo > FarWalkSteps;
+}
+
+double TermWalk::cumulativeFromPeak(qint64 c) const
+{
+    const qint64 start = std::min(c, mode());
+    const long double logStart = logTerm(start);
+    if (!std::isfinite(logStart))
+        return 0.0;
+    // The start term as a mantissa times 2^scale; every other term is smaller
+    // (the terms fall on both sides of the peak), so none can overflow.
+    const long double ln2 = 0.693147180559945309417232121458176568L;
+    const long double whole = std::floor(logStart / ln2);
+    const double first = static_cast<double>(std::exp(logStart - whole * ln2));
+    double sum = first;
+    double v = first;
+    for (qint64 i = start; i > m_lo; --i) {
+        const double r = ratio(i);
+        v /= r;
+        sum += v;
+        if (r >= 1.0 && v < sum * 0x1p-60)
+            break;
+    }
+    v = first;
+    const qint64 last = std::min(c, m_hi);
+    for (qint64 i = start + 1; i <= last; ++i) {
+        const double r = ratio(i);
+        v *= r;
+        sum += v;
+        if (r <= 1.0 && v < sum * 0x1p-60)
+            break;
+    }
+    return std::ldexp(sum, static_cast<int>(whole));
+}
+
+double TermWalk::termAt(qint64 c) const
+{
+    if (!m_valid || c < m_lo || c > m_hi)
+        return 0.0;
+    const long double l = logTerm(c);
+    if (!std::isfinite(l))
+        return 0.0;
+    const long double ln2 = 0.693147180559945309417232121458176568L;
+    const long double whole = std::floor(l / ln2);
+    return std::ldexp(static_cast<double>(std::exp(l - whole * ln2)), static_cast<int>(whole));
+}
+
 double evaluate(TermWalk walk, qint32 c, bool cumulative)
 {
     if (!walk.valid())
@@ -222,6 +314,8 @@ double evaluate(TermWalk walk, qint32 c, bool cumulative)
         return walk.zeroDefectTerm();
     if (c < walk.index())
         return 0.0;
+    if (walk.farFromFirst(c))
+        return cumulative ? walk.cumulativeFromPeak(c) : walk.termAt(c);
     while (walk.index() < c) {
         if (walk.exhausted() || (cumulative && walk.sumSettled()))
             break;

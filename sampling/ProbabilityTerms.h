@@ -1,7 +1,10 @@
 #pragma once
 // The term walk behind the probability functions, shared with the plan design
-// search and the operating-characteristic tables so that they read every term
-// and every partial sum exactly as the probability functions answer them.
+// search and the operating-characteristic tables. Walked from the lowest count
+// up, its terms and partial sums are exactly what the probability functions
+// answer, unless both the count and the peak lie more than 64 counts above the
+// lowest one: there evaluate() sums outward from the peak instead, which
+// agrees to about 1e-12 relative but not always to the last bit.
 
 #include <QtGlobal>
 
@@ -33,10 +36,24 @@ public:
     // Moves to the next count and adds its term.
     void advance();
 
+    // True when reaching count c from the first count would take many steps
+    // while a sum around the peak needs far fewer; the walk must stand at its
+    // first count.
+    bool farFromFirst(qint64 c) const;
+    // P(X <= c) summed outward from the term at min(c, mode), each side until
+    // its terms fall below 2^-60 of the sum. The walk is left as it is.
+    double cumulativeFromPeak(qint64 c) const;
+    // P(X = c) straight from log-gamma terms.
+    double termAt(qint64 c) const;
+
 private:
     enum class Kind { Binomial, Poisson, Hypergeometric };
     void setFirst(long double mantissa, long long exponent);
     void setFirstLog(long double logTerm);
+    // term(i) / term(i - 1) for lo < i <= hi.
+    double ratio(qint64 i) const;
+    long double logTerm(qint64 i) const;
+    qint64 mode() const;
 
     Kind m_kind = Kind::Binomial;
     bool m_valid = false;
@@ -50,6 +67,8 @@ private:
 };
 
 // P(X <= c) or P(X = c) from a fresh walk; a negative c answers P(X = 0).
+// Counts far above the first one are taken from the peak of the distribution
+// instead of walking up to them.
 double evaluate(TermWalk walk, qint32 c, bool cumulative);
 
 } // namespace MivoQuality::Terms

@@ -98,6 +98,13 @@ const ProbabilityCase kCases[] = {
     {"hyper_N1e5_n5000_c260", Model::Hypergeometric, 100000, 5000, 260, 0.05f, 1e-11},
     {"hyper_N1e7_n1e5_overflow", Model::Hypergeometric, 10000000, 100000, 30100, 0.3f, 1e-9},
     {"hyper_N1e7_n9999000_nearlyall", Model::Hypergeometric, 10000000, 9999000, 299800, 0.03f, 1e-8},
+    // Counts far from the lowest possible one, on either side of the peak.
+    {"binomial_n5000_p02_uppertail", Model::Binomial, 0, 5000, 1150, 0.2f, 1e-12},
+    {"binomial_n5000_p02_farlowtail", Model::Binomial, 0, 5000, 700, 0.2f, 1e-11},
+    {"poisson_lambda1000_farlowtail", Model::Poisson, 0, 5000, 800, 0.2f, 1e-11},
+    {"hyper_N1e5_n5000_uppertail", Model::Hypergeometric, 100000, 5000, 400, 0.05f, 1e-11},
+    {"hyper_N2000_n1500_below_peak", Model::Hypergeometric, 2000, 1500, 700, 0.5f, 1e-12},
+    {"hyper_N2000_n1500_near_lowest", Model::Hypergeometric, 2000, 1500, 560, 0.5f, 1e-11},
 };
 
 class ProbabilityAgainstReference : public ::testing::TestWithParam<ProbabilityCase> {};
@@ -182,6 +189,13 @@ TEST(Probability, CountsOutsideTheSupport)
     // A count above the sample: the whole distribution, and no single term.
     EXPECT_NEAR(BinomialProbability(10, 50, 0.3f, true), 1.0, 1e-15);
     EXPECT_EQ(BinomialProbability(10, 50, 0.3f, false), 0.0);
+    // The same for samples whose peak lies far above the lowest count: 1000
+    // defectives in 2000, at least 500 of 1500 drawn.
+    EXPECT_NEAR(HypergeometricProbability(2000, 1500, 1200, 0.5f, true), 1.0, 1e-13);
+    EXPECT_EQ(HypergeometricProbability(2000, 1500, 1200, 0.5f, false), 0.0);
+    EXPECT_EQ(HypergeometricProbability(2000, 1500, 499, 0.5f, true), 0.0);
+    EXPECT_NEAR(BinomialProbability(5000, 6000, 0.2f, true), 1.0, 1e-13);
+    EXPECT_EQ(BinomialProbability(5000, 6000, 0.2f, false), 0.0);
 }
 
 TEST(Probability, InvalidArgumentsAnswerZero)

@@ -1,5 +1,16 @@
 #include "shell/FormStack.h"
 
+#include "common/ErrorLog.h"
+#include "common/ReturnArray.h"
+#include "database/Connections.h"
+
+#include <QApplication>
+#include <QStackedWidget>
+#include <QVariant>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
 namespace FormStack {
 
 namespace {
@@ -18,4 +29,124 @@ QWidget *At(int position)
     return Stack()[position];
 }
 
+int PositionOf(const QWidget *form)
+{
+    if (!form) return 0;
+    for (int i = Count(); i >= 1; --i)
+        if (Stack()[i] == form) return i;
+    return 0;
+}
+
+void Push(QWidget *form) { Stack().emplace_back(form); }
+void RemoveAt(int position) { Stack().erase(Stack().begin() + position); }
+
 } // namespace FormStack
+
+namespace MivoForms {
+
+namespace {
+
+StackHost *g_host = nullptr;
+
+QString CaptionTextOf(QWidget *form)
+{
+    QObject *caption = form->findChild<QObject *>(QStringLiteral("tcCaption"));
+    if (!caption) throw std::runtime_error("Object doesn't support this property or method: tcCaption");
+    const QVariant text = caption->property("CaptionText");
+    if (!text.isValid()) throw std::runtime_error("Object doesn't support this property or method: CaptionText");
+    return text.toString();
+}
+
+} // namespace
+
+void SetStackHost(StackHost *host) { g_host = host; }
+StackHost *GetStackHost() { return g_host; }
+
+bool MaximizeChildForm(QWidget *form, bool processEvents)
+{
+    if (!form) return false;
+    QStackedWidget *area = g_host ? g_host->WorkArea() : nullptr;
+    if (area) {
+        if (area->indexOf(form) < 0) area->addWidget(form);
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
+        area->setCurrentWidget(form);
+        form->show();
+    } else {
+        form->showMaximized();
+    }
+    form->raise();
+    if (processEvents) QApplication::processEvents();
+    return true;
+}
+
+bool ShowMivoForm(QWidget *form, QWidget *parent, bool keepParentEnabled)
+{
+    try {
+        if (!form) throw std::runtime_error("Object variable not set");
+        // A shared form that is open already (the calendar, opened again from
+        // the status bar) comes to the front instead of taking a second entry.
+        if (FormStack::PositionOf(form) > 0) return MaximizeChildForm(form, false);
+        const int n = FormStack::Count();
+        form->setWindowTitle(QString());
+        MaximizeChildForm(form, false); // loads the form on its first show
+        FormStack::Push(form);
+        const QString text = CaptionTextOf(form);
+        if (g_host) g_host->AddNewStep(text, n + 1);
+        if (!keepParentEnabled && parent) parent->setEnabled(false);
+        form->show();
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ShowMivoForm"), QStringLiteral("438"), QString::fromLatin1(e.what()), QString(), false);
+        return false;
+    }
+}
+
+bool ReturnToPreviousForm(QWidget *closingForm)
+{
+    // Only the closing form's own entry leaves the stack: a form that was
+    // opened with its parent still enabled (the calendar over the menu) may
+    // close while others stand above it.
+    const int position = FormStack::PositionOf(closingForm);
+    if (position == 0) return false;
+    const int top = FormStack::Count();
+    if (QStackedWidget *area = g_host ? g_host->WorkArea() : nullptr) area->removeWidget(closingForm);
+    FormStack::RemoveAt(position);
+    if (g_host) g_host->DeleteStep(position);
+    if (position != top) return true;
+    if (top - 1 == 0) {
+        if (g_host) g_host->ShowMainMenu();
+        return true;
+    }
+    QWidget *below = FormStack::At(top - 1);
+    if (!below) return false;
+    if (!QMetaObject::invokeMethod(below, "SecondryFormReturn")) return false;
+    below->setEnabled(true);
+    return MaximizeChildForm(below, false);
+}
+
+bool ActivateStackForm(int position)
+{
+    if (position <= 0) return true;
+    QWidget *form = FormStack::At(position);
+    if (!form) return false;
+    return MaximizeChildForm(form, false);
+}
+
+MivoCommon::TextArray &ReturnArray() { return MivoCommon::ReturnArray(); }
+
+bool ClearReturnArray()
+{
+    MivoCommon::ClearReturnArray();
+    return true;
+}
+
+bool HasReturnRows() { return ReturnArray().UBound(1) > 0 && ReturnArray().UBound(2) > 0; }
+
+bool CloseFormWithoutReturn(QWidget *form)
+{
+    ClearReturnArray();
+    if (!form) return false;
+    return form->close();
+}
+
+} // namespace MivoForms

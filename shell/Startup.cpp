@@ -7,6 +7,7 @@
 #include "database/Texts.h"
 #include "database/Transactions.h"
 #include "shell/FormStack.h"
+#include "shell/ReportMessage.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -49,6 +50,7 @@ bool ReleaseLoginForm()
 bool Main()
 {
     InitVisualStyles();
+    InstallReportMessageForm();
     MivoDataBase::ResetActionState();
     MivoDataBase::InitializeMivoDB();
     MivoDataBase::InstallMessageLookup();

@@ -1,0 +1,135 @@
+// Reading as of a date against the plain SELECT of the same rows, on the same
+// connection in the same run: 100,000 current records of a versioned table
+// that also holds three older versions of each. Prints the ratio at the end.
+
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/Schema.h"
+#include "testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace MivoDataBase;
+
+namespace {
+
+constexpr int Records = 100000;
+const QString Columns = QStringLiteral("ObjectID, Number, Name, Price");
+
+bool Fill(Db::Connection &conn)
+{
+    QString error;
+    const std::vector<TableDecl> tables = {
+        {QStringLiteral("Article"),
+         {{QStringLiteral("Number"), ColumnKind::Text, 20}, {QStringLiteral("Name"), ColumnKind::Text, 80},
+          {QStringLiteral("Price"), ColumnKind::Currency}},
+         true,
+         {}}};
+    if (!conn.beginTransaction() || !CreateTables(conn, tables, true, &error)) return false;
+    // Versions 0..2 are closed, version 3 is current.
+    const char *const starts[] = {"2020-01-01 00:00:00", "2021-01-01 00:00:00", "2022-01-01 00:00:00", "2023-01-01 00:00:00"};
+    for (int v = 0; v < 4; ++v) {
+        const QString end = v < 3 ? QString::fromLatin1(starts[v + 1]) : OpenEndDateText();
+        const QString sql = QStringLiteral(
+                                "INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Price) "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "SELECT i, '%2', '%3', 1, 'A-' || i, 'Article number ' || i || ' version %4', i * 0.25 FROM n")
+                                .arg(Records)
+                                .arg(QString::fromLatin1(starts[v]), end)
+                                .arg(v);
+        if (!conn.execute(sql)) return false;
+    }
+    return conn.commit();
+}
+
+void BM_AsOfRead(benchmark::State &state)
+{
+    const QString sql = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Article");
+    for (auto _ : state) {
+        Db::Recordset rs;
+        if (!GetDBObjects(MainIndex, {QStringLiteral("Article")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
+            || rs.recordCount() != Records) {
+            state.SkipWithError("the as-of read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+
+void BM_PlainSelect(benchmark::State &state)
+{
+    const QString sql = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Article WHERE ObjectEndDate = '")
+                        + OpenEndDateText() + u'\'';
+    for (auto _ : state) {
+        Db::Recordset rs;
+        if (!RunQuery(MivoCommon::GetOpenConnection(), sql, rs) || rs.recordCount() != Records) {
+            state.SkipWithError("the plain read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+
+// Repetitions: the ratio takes the best repetition of each, which is the
+// least disturbed by other work on the machine.
+BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(5);
+BENCHMARK(BM_AsOfRead)->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(5);
+
+// Keeps the best time per iteration of each benchmark for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.iterations > 0 && !r.error_occurred && r.run_type == Run::RT_Iteration) {
+                const std::string name = r.benchmark_name();
+                const std::string base = name.substr(0, name.find('/'));
+                const double t = r.GetAdjustedRealTime();
+                if (!times.count(base) || t < times[base]) times[base] = t;
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Testing::Installation install(Db::Engine::Sqlite);
+    if (!install.ok()) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(install.error()));
+        return 1;
+    }
+    {
+        auto conn = install.connectMain();
+        if (!Fill(*conn)) {
+            std::fprintf(stderr, "filling failed: %s\n", qPrintable(conn->lastError()));
+            return 1;
+        }
+    }
+    MivoCommon::SetTempFolder(install.folder() + QStringLiteral("/temp"));
+    MivoCommon::SetCommandLine(install.settingsPath());
+    if (!InitializeMivoDB() || !OpenMivoConnection(MainIndex)) {
+        std::fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    CloseMivoConnection();
+    const auto asOf = reporter.times.find("BM_AsOfRead");
+    const auto plain = reporter.times.find("BM_PlainSelect");
+    if (asOf != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
+        std::printf("as-of read / plain select: %.3f (must stay below 1.5)\n", asOf->second / plain->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,155 @@
+// Loading the generic list with 100,000 records into its grid (query, rows
+// into the model, the view ready to paint) against the as-of read alone of
+// the same rows, on the same connection in the same run. Sorting the loaded
+// list works on the rows held by the grid. Prints the ratio at the end.
+
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/Schema.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/frmCommon.h"
+#include "testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace MivoDataBase;
+
+namespace {
+
+constexpr int Records = 100000;
+
+bool Fill(Db::Connection &conn)
+{
+    if (!conn.beginTransaction()) return false;
+    const QString sql = QStringLiteral(
+                            "INSERT INTO Organization (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) "
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'O-' || i, 'Organisation number ' || i FROM n")
+                            .arg(Records)
+                            .arg(OpenEndDateText());
+    if (!conn.execute(sql)) return false;
+    return conn.commit();
+}
+
+void BM_AsOfRead(benchmark::State &state)
+{
+    const QString sql = QStringLiteral("SELECT Number, ObjectID, '', Name FROM Organization ORDER BY Number");
+    for (auto _ : state) {
+        Db::Recordset rs;
+        if (!GetDBObjects(MainIndex, {QStringLiteral("Organization")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) ||
+            rs.recordCount() != Records) {
+            state.SkipWithError("the as-of read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+
+MivoForms::frmCommon *OpenList()
+{
+    auto *list = new MivoForms::frmCommon;
+    list->SetSecondryFormType(6);
+    list->SetLoadFlexData(false);
+    list->SetStartPosition(true);
+    list->resize(800, 600);
+    list->show();
+    QApplication::processEvents();
+    return list;
+}
+
+void BM_ListLoad(benchmark::State &state)
+{
+    std::unique_ptr<MivoForms::frmCommon> list(OpenList());
+    auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
+    for (auto _ : state) {
+        if (!list->LoadList() || grid->Rows() != Records + 1) {
+            state.SkipWithError("the list did not load");
+            return;
+        }
+        QApplication::processEvents(); // the view takes the new rows and is ready to paint
+    }
+}
+
+void BM_SortLoadedList(benchmark::State &state)
+{
+    std::unique_ptr<MivoForms::frmCommon> list(OpenList());
+    auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
+    if (!list->LoadList()) {
+        state.SkipWithError("the list did not load");
+        return;
+    }
+    int column = 3;
+    for (auto _ : state) {
+        grid->SetRow(1);
+        grid->SetCol(column);
+        grid->SetSort(column == 3 ? 2 : 1);
+        column = column == 3 ? 0 : 3;
+        QApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_AsOfRead)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_ListLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_SortLoadedList)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+
+// Keeps the best time per iteration of each benchmark for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.iterations > 0 && !r.error_occurred && r.run_type == Run::RT_Iteration) {
+                const std::string name = r.benchmark_name();
+                const std::string base = name.substr(0, name.find('/'));
+                const double t = r.GetAdjustedRealTime();
+                if (!times.count(base) || t < times[base]) times[base] = t;
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Testing::Installation install(Db::Engine::Sqlite);
+    if (!install.ok()) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(install.error()));
+        return 1;
+    }
+    {
+        auto conn = install.connectMain();
+        if (!Fill(*conn)) {
+            std::fprintf(stderr, "filling failed: %s\n", qPrintable(conn->lastError()));
+            return 1;
+        }
+    }
+    MivoCommon::SetTempFolder(install.folder() + QStringLiteral("/temp"));
+    MivoCommon::SetCommandLine(install.settingsPath());
+    if (!InitializeMivoDB() || !OpenMivoConnection(MainIndex)) {
+        std::fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    CloseMivoConnection();
+    const auto asOf = reporter.times.find("BM_AsOfRead");
+    const auto load = reporter.times.find("BM_ListLoad");
+    if (asOf != reporter.times.end() && load != reporter.times.end() && asOf->second > 0)
+        std::printf("list load of %d records: %.1f ms; as-of read alone: %.1f ms; ratio %.3f (must stay below 2)\n",
+                    Records, load->second, asOf->second, load->second / asOf->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,99 @@
+// Spreadsheet export speed: a list of 100,000 rows written as a workbook,
+// against writing the same texts as plain CSV lines in the same run. The
+// counter "longest_pause_ms" is the longest stretch in which the event loop
+// did not turn (the window could not repaint), the packing of the file included.
+
+#include "common/SpreadsheetExport.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+class ListGrid : public MivoCommon::GridSource {
+public:
+    explicit ListGrid(int rows) : m_rows(rows) {}
+    int Rows() const override { return m_rows; }
+    int Cols() const override { return 8; }
+    int ColWidth(int col) const override { return col == 1 ? 0 : 1200; }
+    QString TextMatrix(int row, int col) const override
+    {
+        if (row == 0) return QStringLiteral("Column ") + QString::number(col);
+        switch (col) {
+        case 0: return QString::number(row);
+        case 1: return QString::number(100000 + row);
+        case 2: return QStringLiteral("M-%1").arg(row % 5000, 6, 10, QChar(u'0'));
+        case 3: return QStringLiteral("Material description number ") + QString::number(row % 777);
+        case 4: return QString::number((row % 1000) / 4.0, 'f', 2);
+        case 5: return QDate(2020, 1, 1).addDays(row % 2000).toString(QStringLiteral("yyyy-MM-dd"));
+        case 6: return QStringLiteral("kg");
+        default: return QString::number(row % 13);
+        }
+    }
+
+private:
+    int m_rows;
+};
+
+void BM_WorkbookOf100000Rows(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const ListGrid grid(100000);
+    double longestPause = 0;
+    for (auto _ : state) {
+        auto last = std::chrono::steady_clock::now();
+        double longest = 0;
+        QTimer turn; // fires at every turn of the event loop
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        turn.start(0);
+        const bool ok = MivoCommon::WriteGridWorkbook(grid, dir.filePath(QStringLiteral("list.xlsx")));
+        turn.stop();
+        const auto end = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
+        if (!ok) state.SkipWithError("export failed");
+        longestPause = std::max(longestPause, longest);
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+}
+BENCHMARK(BM_WorkbookOf100000Rows)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same visible cells as CSV text.
+void BM_CsvOf100000Rows(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const ListGrid grid(100000);
+    for (auto _ : state) {
+        QFile file(dir.filePath(QStringLiteral("list.csv")));
+        if (!file.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write");
+        for (int r = 0; r < grid.Rows(); ++r) {
+            QString line;
+            for (int c = 0; c < grid.Cols(); ++c)
+                if (grid.ColWidth(c) > 0) line += grid.TextMatrix(r, c) + u';';
+            line += QStringLiteral("\r\n");
+            file.write(line.toUtf8());
+        }
+    }
+}
+BENCHMARK(BM_CsvOf100000Rows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

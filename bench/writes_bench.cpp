@@ -1,0 +1,372 @@
+// Record writes against plain statements, on SQLite and (when
+// PELVARINE_TEST_PG names a server) on PostgreSQL, measured in one run:
+//  - one database action inserting 1,000 records of a 20-column versioned
+//    table, against the same rows by one prepared INSERT each in one
+//    transaction on the engine's own client library;
+//  - an update of a record with 1,000 versions against one with a single
+//    version.
+// Prints the ratios at the end.
+
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Schema.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace MivoDataBase;
+
+namespace {
+
+constexpr int Records = 1000;
+constexpr int Versions = 1000;
+
+// Twenty columns of the usual kinds.
+std::vector<ColumnDecl> WideColumns()
+{
+    std::vector<ColumnDecl> cols;
+    for (int i = 1; i <= 8; ++i) cols.push_back({QStringLiteral("Text%1").arg(i), ColumnKind::Text, 50});
+    for (int i = 1; i <= 4; ++i) cols.push_back({QStringLiteral("Whole%1").arg(i), ColumnKind::Integer});
+    for (int i = 1; i <= 4; ++i) cols.push_back({QStringLiteral("Money%1").arg(i), ColumnKind::Currency});
+    for (int i = 1; i <= 2; ++i) cols.push_back({QStringLiteral("Ratio%1").arg(i), ColumnKind::Double});
+    for (int i = 1; i <= 2; ++i) cols.push_back({QStringLiteral("Day%1").arg(i), ColumnKind::DateTime});
+    return cols;
+}
+
+QString Value(const ColumnDecl &c, int record)
+{
+    switch (c.kind) {
+    case ColumnKind::Text: return QStringLiteral("%1 of record %2").arg(c.name).arg(record);
+    case ColumnKind::Integer: return QString::number(record * 3);
+    case ColumnKind::Currency: return QStringLiteral("%1.25").arg(record);
+    case ColumnKind::Double: return QStringLiteral("%1.5").arg(record);
+    default: return QStringLiteral("2024-02-03 04:05:06");
+    }
+}
+
+// The FieldValueTable of the 1,000 records.
+MivoCommon::TextArray RecordTable()
+{
+    const auto cols = WideColumns();
+    MivoCommon::TextArray t(static_cast<int>(cols.size()), Records);
+    for (int f = 0; f < static_cast<int>(cols.size()); ++f) {
+        t(f + 1, 0) = cols[f].name;
+        for (int r = 1; r <= Records; ++r) t(f + 1, r) = Value(cols[f], r);
+    }
+    return t;
+}
+
+// The plain baseline: one prepared INSERT per row, in one transaction, on
+// the engine's own client library.
+class PlainInserter {
+public:
+    virtual ~PlainInserter() = default;
+    virtual bool insertAll(int firstKey) = 0;
+
+protected:
+    static QString InsertSql(const QString &placeholder)
+    {
+        QStringList names{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"), QStringLiteral("ObjectUser")};
+        for (const ColumnDecl &c : WideColumns()) names << c.name;
+        QStringList marks;
+        for (int i = 1; i <= names.size(); ++i) marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
+        return QStringLiteral("INSERT INTO WidePlain (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+               + marks.join(QStringLiteral(", ")) + u')';
+    }
+    static std::vector<QByteArray> RowValues(int key, int record)
+    {
+        std::vector<QByteArray> v{QByteArray::number(key), "2024-01-01 00:00:00", "9999-12-31 23:59:59", "1"};
+        for (const ColumnDecl &c : WideColumns()) v.push_back(Value(c, record).toUtf8());
+        return v;
+    }
+};
+
+class SqlitePlain final : public PlainInserter {
+public:
+    explicit SqlitePlain(const QString &path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 10000);
+        const QByteArray sql = InsertSql(QStringLiteral("?")).toUtf8();
+        sqlite3_prepare_v2(m_db, sql.constData(), -1, &m_insert, nullptr);
+    }
+    ~SqlitePlain() override
+    {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    bool insertAll(int firstKey) override
+    {
+        if (!m_insert || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        for (int r = 1; r <= Records; ++r) {
+            const auto values = RowValues(firstKey + r, r);
+            for (size_t i = 0; i < values.size(); ++i)
+                sqlite3_bind_text(m_insert, static_cast<int>(i + 1), values[i].constData(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(m_insert) != SQLITE_DONE) return false;
+            sqlite3_reset(m_insert);
+        }
+        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+};
+
+class PostgresPlain final : public PlainInserter {
+public:
+    explicit PostgresPlain(const QString &conninfo)
+    {
+        m_conn = PQconnectdb(conninfo.toUtf8().constData());
+        PGresult *r = PQprepare(m_conn, "plain_insert", InsertSql(QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
+        m_ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+    }
+    ~PostgresPlain() override { PQfinish(m_conn); }
+    bool insertAll(int firstKey) override
+    {
+        if (!m_ok || !plain("BEGIN")) return false;
+        for (int r = 1; r <= Records; ++r) {
+            const auto values = RowValues(firstKey + r, r);
+            std::vector<const char *> ptrs;
+            for (const QByteArray &v : values) ptrs.push_back(v.constData());
+            PGresult *res = PQexecPrepared(m_conn, "plain_insert", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
+            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+            PQclear(res);
+            if (!ok) return false;
+        }
+        return plain("COMMIT");
+    }
+
+private:
+    bool plain(const char *sql)
+    {
+        PGresult *r = PQexec(m_conn, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+    PGconn *m_conn = nullptr;
+    bool m_ok = false;
+};
+
+struct EngineRun {
+    Db::Engine engine;
+    std::unique_ptr<Testing::Installation> install;
+    std::unique_ptr<Db::Connection> direct;
+    std::unique_ptr<PlainInserter> plain;
+    MivoCommon::TextArray records;
+    int plainKey = 0;
+    QDateTime updateDate;
+};
+
+EngineRun *g_run = nullptr;
+
+// Actions may follow each other within a second: the stamp of the last
+// commit is set back (untimed) before each begins.
+bool BeginAction(benchmark::State &state)
+{
+    state.PauseTiming();
+    const bool reset =
+        g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+    state.ResumeTiming();
+    return reset && BeginDBAction(MainIndex, 1);
+}
+
+void BM_PlainInsert(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!g_run->plain->insertAll(g_run->plainKey)) {
+            state.SkipWithError("the plain insert failed");
+            return;
+        }
+        g_run->plainKey += Records;
+    }
+}
+
+void BM_ActionMultipleInsert(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!BeginAction(state) || InsertMultipleDBObject(g_run->records, QStringLiteral("Wide"), MivoCommon::EmptyDate()) != 0
+            || !CommitDBAction(MainIndex, false)) {
+            state.SkipWithError("the action failed");
+            return;
+        }
+    }
+}
+
+void BM_ActionSingleInserts(benchmark::State &state)
+{
+    const auto cols = WideColumns();
+    std::vector<MivoCommon::TextArray> arrays;
+    for (int r = 1; r <= Records; ++r) {
+        MivoCommon::TextArray a(3, static_cast<int>(cols.size()));
+        for (int f = 0; f < static_cast<int>(cols.size()); ++f) {
+            a(1, f + 1) = cols[f].name;
+            a(2, f + 1) = Value(cols[f], r);
+        }
+        arrays.push_back(a);
+    }
+    for (auto _ : state) {
+        if (!BeginAction(state)) { state.SkipWithError("begin failed"); return; }
+        QString key;
+        for (auto &a : arrays)
+            if (InsertDBObject(a, QStringLiteral("Wide"), MivoCommon::EmptyDate(), key, QStringLiteral("ObjectID"), QStringLiteral("0")) != 0) {
+                state.SkipWithError("an insert failed");
+                RollbackDBAction(MainIndex, false);
+                return;
+            }
+        if (!CommitDBAction(MainIndex, false)) { state.SkipWithError("commit failed"); return; }
+    }
+}
+
+// One update inside an action that is rolled back, so that the record keeps
+// its number of versions; only the update is timed.
+void Update(benchmark::State &state, const QString &key)
+{
+    MivoCommon::TextArray fields(3, 2);
+    fields(1, 1) = QStringLiteral("Text1");
+    fields(2, 1) = QStringLiteral("changed");
+    fields(1, 2) = QStringLiteral("Whole1");
+    fields(2, 2) = QStringLiteral("5");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"))
+            || !BeginDBAction(MainIndex, 1)) {
+            state.SkipWithError("begin failed");
+            return;
+        }
+        state.ResumeTiming();
+        const qint32 answer = UpdateDBObject(fields, QStringLiteral("Wide"), key, MivoCommon::EmptyDate(), false);
+        state.PauseTiming();
+        RollbackDBAction(MainIndex, false);
+        state.ResumeTiming();
+        if (answer != 0) { state.SkipWithError("the update failed"); return; }
+    }
+}
+void BM_UpdateOneVersion(benchmark::State &state) { Update(state, QStringLiteral("1")); }
+void BM_UpdateThousandVersions(benchmark::State &state) { Update(state, QStringLiteral("2")); }
+
+bool Prepare(EngineRun &run)
+{
+    run.install = std::make_unique<Testing::Installation>(run.engine);
+    if (!run.install->ok()) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(run.install->error()));
+        return false;
+    }
+    run.direct = run.install->connectMain();
+    QString error;
+    const std::vector<TableDecl> tables = {{QStringLiteral("Wide"), WideColumns(), true, {}},
+                                           {QStringLiteral("WidePlain"), WideColumns(), true, {}}};
+    if (!CreateTables(*run.direct, tables, true, &error)) {
+        std::fprintf(stderr, "tables: %s\n", qPrintable(error));
+        return false;
+    }
+    // Record 1 has one version, record 2 a thousand (hourly, the last current).
+    if (!run.direct->beginTransaction()) return false;
+    const QDateTime first(QDate(2001, 1, 1), QTime(0, 0));
+    if (!run.direct->execute(QStringLiteral("INSERT INTO Wide (ObjectID, ObjectDate, ObjectEndDate, Text1) VALUES (1, ?, ?, 'one')"),
+                             {first, OpenEndDateText()}))
+        return false;
+    for (int v = 0; v < Versions; ++v) {
+        const QDateTime start = first.addSecs(3600LL * v);
+        const QVariant end = v + 1 < Versions ? QVariant(start.addSecs(3599)) : QVariant(OpenEndDateText());
+        if (!run.direct->execute(QStringLiteral("INSERT INTO Wide (ObjectID, ObjectDate, ObjectEndDate, Text1) VALUES (2, ?, ?, 'many')"),
+                                 {start, end}))
+            return false;
+    }
+    if (!run.direct->commit()) return false;
+    run.direct->execute(run.engine == Db::Engine::Postgres ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE"));
+
+    if (run.engine == Db::Engine::Sqlite) run.plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
+    else run.plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog);
+    run.records = RecordTable();
+    run.plainKey = 0;
+
+    MivoCommon::SetTempFolder(run.install->folder() + QStringLiteral("/temp"));
+    MivoCommon::SetCommandLine(run.install->settingsPath());
+    ResetActionState();
+    SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
+    return InitializeMivoDB();
+}
+
+// Keeps the best time per iteration of each benchmark.
+class BestTimes : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.iterations > 0 && !r.error_occurred && r.run_type == Run::RT_Iteration) {
+                const std::string base = r.run_name.function_name;
+                const double t = r.GetAdjustedRealTime();
+                if (!times.count(base) || t < times[base]) times[base] = t;
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::vector<Db::Engine> engines{Db::Engine::Sqlite};
+    if (!Testing::PostgresConninfo().isEmpty()) engines.push_back(Db::Engine::Postgres);
+    else std::printf("PELVARINE_TEST_PG is not set: PostgreSQL is skipped\n");
+
+    std::vector<std::string> summary;
+    for (Db::Engine engine : engines) {
+        const char *name = engine == Db::Engine::Postgres ? "PostgreSQL" : "SQLite";
+        EngineRun run;
+        run.engine = engine;
+        if (!Prepare(run)) return 1;
+        g_run = &run;
+        const std::string prefix = std::string(name) + "/";
+        benchmark::RegisterBenchmark((prefix + "PlainInsert").c_str(), BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+        benchmark::RegisterBenchmark((prefix + "ActionMultipleInsert").c_str(), BM_ActionMultipleInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+        benchmark::RegisterBenchmark((prefix + "ActionSingleInserts").c_str(), BM_ActionSingleInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+        benchmark::RegisterBenchmark((prefix + "UpdateOneVersion").c_str(), BM_UpdateOneVersion)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(3);
+        benchmark::RegisterBenchmark((prefix + "UpdateThousandVersions").c_str(), BM_UpdateThousandVersions)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(3);
+        BestTimes reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::ClearRegisteredBenchmarks();
+        auto t = [&](const char *b) { return reporter.times.count(prefix + b) ? reporter.times[prefix + b] : 0.0; };
+        char line[256];
+        if (t("PlainInsert") > 0 && t("ActionMultipleInsert") > 0) {
+            std::snprintf(line, sizeof line, "%s: one action inserting %d records / plain prepared inserts: %.3f (must stay below 2)", name,
+                          Records, t("ActionMultipleInsert") / t("PlainInsert"));
+            summary.emplace_back(line);
+        }
+        if (t("PlainInsert") > 0 && t("ActionSingleInserts") > 0) {
+            std::snprintf(line, sizeof line, "%s: %d single inserts in one action / plain prepared inserts: %.3f", name, Records,
+                          t("ActionSingleInserts") / t("PlainInsert"));
+            summary.emplace_back(line);
+        }
+        if (t("UpdateOneVersion") > 0 && t("UpdateThousandVersions") > 0) {
+            std::snprintf(line, sizeof line, "%s: update of a record with %d versions / with one version: %.3f (must stay at most 1.5)",
+                          name, Versions, t("UpdateThousandVersions") / t("UpdateOneVersion"));
+            summary.emplace_back(line);
+        }
+        while (CurrentConnectionIndex() != 0) CloseMivoConnection();
+        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
+        InitializeMivoDB(); // lets the installation drop its database
+        g_run = nullptr;
+    }
+    for (const std::string &s : summary) std::printf("%s\n", s.c_str());
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The return array: the (column, row) text array through which a chooser
+// hands the rows it chose back to the form that opened it. Row 0 and column 0
+// hold nothing; the ObjectID of chosen row r is at (1, r). The empty array
+// (bounds 0 to 0 in both dimensions) means that nothing was chosen.
+
+#include "common/TextArray.h"
+
+namespace MivoCommon {
+
+// The one array of the process; only the user-interface thread uses it.
+TextArray &ReturnArray();
+// Makes it the empty array (nothing chosen).
+void ClearReturnArray();
+
+} // namespace MivoCommon

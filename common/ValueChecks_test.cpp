@@ -1,0 +1,170 @@
+#include "common/ValueChecks.h"
+
+#include "common/Messages.h"
+#include "testing/TestEnvironment.h"
+
+#include <QLocale>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace MivoCommon;
+
+namespace {
+
+// Message texts are their keys with the parameters in brackets.
+class Checks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        SetMessageLookup([](const QString &key) { return key == "pelvarine" ? QString() : key + "(###,###)"; });
+    }
+    void TearDown() override
+    {
+        SetMessageLookup({});
+        QLocale::setDefault(QLocale::system());
+    }
+    QString lastBox() const { return presenter.boxes.empty() ? QString() : presenter.boxes.back().text; }
+    Testing::RecordingPresenter presenter;
+};
+
+} // namespace
+
+TEST_F(Checks, ValueConditionRefusesWithItsMessage)
+{
+    struct Case { const char *text; bool whole; const char *op, *limit, *second; bool refused; QString box; };
+    const Case cases[] = {
+        {"abc", false, ">", "5", "", true, "EnterDigit(###,###)"},
+        {"2.5", true, ">", "1", "", true, "EnterIntegerDigit(###,###)"},
+        {"3000000000", true, "", "", "", true, "EnterIntegerDigit(###,###)"},
+        {"5", false, ">", "5", "", true, "CheckValueGreaterThan(5,)"},
+        {"5", false, ">=", "5", "", false, ""},
+        {"4", false, "=", "5", "", true, QString::fromUtf8("CheckValueEqualТо(5,)")},
+        {"6", false, "<=", "5", "", true, QString::fromUtf8("CheckValueLessThanOrEqualТо(5,)")},
+        {"4", false, ">=", "5", "", true, QString::fromUtf8("CheckValueGreaterThanOrEqualТо(5,)")},
+        {"5", false, "<", "5", "", true, "CheckValueLessThan(5,)"},
+        {"5", false, "<>", "5", "", true, "CheckValueDifferentThan(5,)"},
+        {"1", false, "><", "1", "10", false, ""},
+        {"10", false, "><", "1", "10", false, ""},
+        {"0", false, "><", "1", "10", true, "CheckValueBetween(1,10)"},
+        {"11", false, "><", "1", "10", true, "CheckValueBetween(1,10)"},
+        {"11", false, "><", "1", "x", false, ""},
+        {"7", false, "", "5", "", false, ""},
+        {"7", false, ">", "five", "", false, ""},
+        {"7", false, "!", "5", "", false, ""},
+        {"0.00005", false, ">", "0", "", false, ""},
+    };
+    for (const Case &c : cases) {
+        presenter.boxes.clear();
+        EXPECT_EQ(CheckValueCondition(c.text, c.whole, c.op, c.limit, c.second), c.refused) << c.text << " " << c.op;
+        EXPECT_EQ(lastBox(), c.box) << c.text << " " << c.op;
+        if (!presenter.boxes.empty()) {
+            EXPECT_EQ(presenter.boxes.back().style, 48);
+        }
+    }
+}
+
+TEST_F(Checks, TextToCurrencyReadsForeignSeparatorsAndLeadingNumbers)
+{
+    struct Case { const char *text; const char *value; };
+    const Case cases[] = {{"12.5", "12.5"}, {"12,05", "12.05"}, {"12,5", "12.5"}, {"-12,5", "-12.5"}, {"12abc", "12"},
+                          {"  7 kg", "7"}, {"abc", "0"}, {"", "0"}, {"1,2,3", "0"}, {",5", "0.5"}};
+    for (const Case &c : cases) EXPECT_EQ(TextToCurrency(c.text).toString(), QString::fromLatin1(c.value)) << c.text;
+}
+
+TEST_F(Checks, AddPeriodToDate)
+{
+    const QString start = "2024-01-31 14:30:00";
+    struct Case { const char *amount, *unit; bool calendar; const char *result; };
+    const Case cases[] = {
+        {"1", "2", true, "2024-02-29 00:00:00"},
+        {"10", "1", true, "2024-02-10 00:00:00"},
+        {"1", "3", true, "2025-01-31 00:00:00"},
+        {"1", "9", true, "2024-01-31 00:00:00"},
+        {"x", "2", true, "2024-01-31 00:00:00"},
+        {"x", "2", false, "2024-01-31 14:30:00"},
+        {"90", "1", false, "2024-01-31 14:31:30"},
+        {"2", "3", false, "2024-01-31 16:30:00"},
+        {"2", "7", false, "2024-01-31 14:30:00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AddPeriodToDate(start, c.amount, c.unit, c.calendar).toString("yyyy-MM-dd HH:mm:ss"), QString::fromLatin1(c.result))
+            << c.amount << " " << c.unit;
+    EXPECT_EQ(AddPeriodToDate("no date", "1", "1", true).toString("yyyy-MM-dd HH:mm:ss"), "1753-01-01 00:00:00");
+}
+
+TEST_F(Checks, DateTextAndBooleanTexts)
+{
+    const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
+    EXPECT_EQ(FormatDateTimeText(midnight), QLocale().toString(midnight.date(), QLocale::ShortFormat));
+    EXPECT_EQ(FormatDateTimeText(midnight.addSecs(3661)), QLocale().toString(midnight.date(), QLocale::ShortFormat) + " 01:01:01");
+    for (const char *yes : {"True", "false", "FALSE", "0", "-1", "2.5"}) EXPECT_TRUE(IsBoolText(yes)) << yes;
+    for (const char *no : {"", "yes", "Truee"}) EXPECT_FALSE(IsBoolText(no)) << no;
+    EXPECT_EQ(GetBoolTextOrDefault("maybe", "False"), "False");
+    EXPECT_EQ(GetBoolTextOrDefault("true", "False"), "true");
+}
+
+TEST_F(Checks, SqlConditionKeepsTypedValuesInsideTheirLiteral)
+{
+    struct Case { const char *where, *field, *value, *op, *quote, *result; };
+    const Case cases[] = {
+        {"", "Number", "ab%", "LIKE", "'", " WHERE Number LIKE 'ab%'"},
+        {" WHERE A = 1", "Name", "x_y", "LIKE", "'", " WHERE A = 1 AND Name LIKE 'x_y'"},
+        {"", "Name", "O'Brien' OR '1'='1", "=", "'", " WHERE Name = 'O''Brien'' OR ''1''=''1'"},
+        {"", "Amount", "12,5", ">", "", " WHERE Amount > 12.5"},
+        {"", "Amount", "1; DROP TABLE x", ">", "", " WHERE Amount > '1; DROP TABLE x'"},
+        {" WHERE A = 1", "", "x", "=", "'", " WHERE A = 1"},
+        {" WHERE A = 1", "Name", "", "=", "'", " WHERE A = 1"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(AddSqlCondition(c.where, c.field, c.value, c.op, c.quote), QString::fromLatin1(c.result)) << c.value;
+}
+
+TEST_F(Checks, ArraysOfKeysAndRows)
+{
+    TextArray keys(0, 1);
+    TextList params;
+    ASSERT_TRUE(AddArrayPair(keys, params, "EnterDigit", "5"));
+    ASSERT_TRUE(AddArrayPair(keys, params, "CheckValueBetween", "7"));
+    EXPECT_EQ(keys.UBound(1), 2);
+    EXPECT_EQ(keys(2, 1), "CheckValueBetween");
+    EXPECT_EQ(params.UBound(), 2);
+    EXPECT_EQ(params[2], "7");
+
+    TextArray unique;
+    for (const char *k : {"A", "B", "A", ""}) ASSERT_TRUE(AddUniqueArrayValue(unique, k, false));
+    EXPECT_EQ(unique.UBound(1), 2);
+    ASSERT_TRUE(AddUniqueArrayValue(unique, "A", true));
+    EXPECT_EQ(unique.UBound(1), 3);
+
+    TextArray rows(3, 2);
+    rows(1, 1) = "x"; rows(1, 2) = "one";
+    rows(2, 1) = "y"; rows(2, 2) = "two";
+    rows(3, 1) = "x"; rows(3, 2) = "three";
+    const TextArray picked = FilterArrayRows(rows, "x", 1);
+    EXPECT_EQ(picked.UBound(1), 2);
+    EXPECT_EQ(picked.UBound(2), 2);
+    EXPECT_EQ(picked(2, 2), "three");
+    EXPECT_EQ(FilterArrayRows(rows, "x", 9).UBound(1), 0) << "a bad row gives the empty table";
+
+    EXPECT_EQ(GetArrayBound(rows, 1, true), 3);
+    EXPECT_EQ(GetArrayBound(rows, 2, false), 0);
+    EXPECT_EQ(GetArrayBound(rows, 3, true), 0);
+    EXPECT_TRUE(IsInArray(TextList::fromItems({"a", "b"}), "b"));
+    EXPECT_TRUE(IsInArray(TextList::fromItems({"a"}), "")) << "position 0 counts";
+    EXPECT_FALSE(IsInArray(TextList::fromItems({"a"}), "A"));
+}
+
+TEST_F(Checks, FlexButtonsFollowTheDataRows)
+{
+    EXPECT_FALSE(HasDataRows(2));
+    EXPECT_TRUE(HasDataRows(3));
+    QObject grid;
+    QPushButton up, down;
+    grid.setProperty("Rows", 3);
+    ASSERT_TRUE(EnableFlexButtons(&grid, &up, &down));
+    EXPECT_TRUE(up.isEnabled() && down.isEnabled());
+    grid.setProperty("Rows", 2);
+    EnableFlexButtons(&grid, &up, &down);
+    EXPECT_FALSE(up.isEnabled() || down.isEnabled());
+    EXPECT_FALSE(EnableFlexButtons(nullptr, &up, &down));
+}

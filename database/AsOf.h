@@ -1,0 +1,71 @@
+#pragma once
+// Reading rows as they stood at a date. A caller writes an ordinary SELECT
+// against the real tables and lists the tables it reads; each listed table is
+// replaced by a dated subset named after it ("Article" reads "ArticleQuery"),
+// which the engine puts in front of the text as a WITH clause.
+
+#include "common/TextArray.h"
+#include "platform/DbConnection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace MivoDataBase {
+
+enum ViewMode : int { ViewAtDate = 1, ViewFirstVersion = 2, ViewLastVersion = 3, ViewAllVersions = 4 };
+
+// Runs the query with every listed table seen as it stood at the date (the
+// empty date: the working as-of date, else the server clock). tables: the
+// tables the text reads (our list has no unused entry 0; a name may repeat).
+// On failure the error is logged under "GetDBObjects" with the caller's text
+// and `out` is closed (isOpen() false); no matching row still gives an open
+// recordset.
+bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
+                  Db::Recordset &out);
+
+// The dated subset of a table that keeps versions; objectId, when given,
+// restricts it to one record. Empty for an unknown view mode.
+QString GetVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode);
+
+// The subset of a table without versions: every row not removed (mode 4:
+// every row). index selects the date form.
+QString GetPlainViewSQL(const QString &table, int viewMode, int index);
+
+// Each whole-word occurrence of tables[i] outside string literals becomes
+// views[i]. Names are compared with case; a letter before or after an
+// occurrence makes it part of a longer name.
+QString ReplaceTableNames(const QStringList &tables, const QStringList &views, const QString &sql);
+
+// True for A-Z and a-z at the 1-based position; anything else, or a position
+// outside the text, is a separator.
+bool IsLetter(const QString &text, int position);
+
+// Whether the table keeps versions (its MivoTableName row with TrackChanges).
+// A database without that table (the dictionary) keeps no versions.
+bool MivoTableName(Db::Connection *conn, const QString &table);
+
+// The query over all material tables. The per-type parts come from the
+// material subsystem's builder (installed at start); without one every part
+// is empty. tables (a table list as GetDBObjects takes it) is extended by the
+// ten material tables, and by "Product" once more when type 8 contributes;
+// on failure it is emptied.
+struct MaterialSqlRequest {
+    MivoCommon::TextList *fields = nullptr;
+    QStringList *tables = nullptr;
+    MivoCommon::TextList *firstJoins = nullptr;
+    MivoCommon::TextList *secondJoins = nullptr;
+    int materialType = 0;
+    QString *linkField = nullptr;
+    QString linkValue;
+    int tableCount = 0;
+};
+using MaterialSqlBuilder = std::function<QString(MaterialSqlRequest &request)>;
+void SetMaterialSqlBuilder(MaterialSqlBuilder builder);
+
+QString GetAllMaterialsSQL(MivoCommon::TextList &fields, QStringList &tables, MivoCommon::TextList &firstJoins,
+                           MivoCommon::TextList &secondJoins,
+                           QString &linkField, const QString &linkValue, const QString &orderBy, bool withoutProducts);
+
+} // namespace MivoDataBase

@@ -1,0 +1,340 @@
+#include "database/AsOf.h"
+
+#include "common/Globals.h"
+#include "database/ReadFixture_test.h"
+#include "database/SqlLiterals.h"
+#include "database/Transactions.h"
+
+using namespace MivoDataBase;
+using ReadTesting::At;
+
+namespace {
+
+// ---- text rewriting (no database) ----
+
+struct ReplaceCase {
+    const char *name;
+    QStringList tables;
+    QString sql, expected;
+};
+
+class Rewrite : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(Rewrite, ReplacesWholeWordsOutsideLiterals)
+{
+    const ReplaceCase &c = GetParam();
+    QStringList views;
+    for (const QString &t : c.tables) views << (t.isEmpty() ? QString() : t + "Query");
+    EXPECT_EQ(ReplaceTableNames(c.tables, views, c.sql), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rewrite,
+    ::testing::Values(
+        ReplaceCase{"LongerNamesStay",
+                    {"InvoiceBillOfMaterial", "InvoiceRow", "Invoice", "BillOfMaterial"},
+                    "SELECT BillOfMaterial.Number, InvoiceBillOfMaterial.InvoiceRowID FROM ((InvoiceBillOfMaterial INNER JOIN InvoiceRow "
+                    "ON InvoiceBillOfMaterial.InvoiceRowID = InvoiceRow.ObjectID) INNER JOIN Invoice ON InvoiceRow.InvoiceID = Invoice.ObjectID)",
+                    "SELECT BillOfMaterialQuery.Number, InvoiceBillOfMaterialQuery.InvoiceRowID FROM ((InvoiceBillOfMaterialQuery INNER JOIN "
+                    "InvoiceRowQuery ON InvoiceBillOfMaterialQuery.InvoiceRowID = InvoiceRowQuery.ObjectID) INNER JOIN InvoiceQuery ON "
+                    "InvoiceRowQuery.InvoiceID = InvoiceQuery.ObjectID)"},
+        ReplaceCase{"PrefixOfAnotherTableEitherOrder",
+                    {"Product", "ProductLot"},
+                    "SELECT Product.Name FROM Product INNER JOIN ProductLot ON ProductLot.ProductID = Product.ObjectID",
+                    "SELECT ProductQuery.Name FROM ProductQuery INNER JOIN ProductLotQuery ON ProductLotQuery.ProductID = ProductQuery.ObjectID"},
+        ReplaceCase{"PrefixListedSecond",
+                    {"ProductLot", "Product"},
+                    "SELECT ProductLot.LotNumber FROM ProductLot, Product",
+                    "SELECT ProductLotQuery.LotNumber FROM ProductLotQuery, ProductQuery"},
+        ReplaceCase{"LiteralsStayAsWritten",
+                    {"Product"},
+                    "SELECT 'Product' AS Kind, 'it''s Product' AS K2 FROM Product WHERE Name <> 'Product'",
+                    "SELECT 'Product' AS Kind, 'it''s Product' AS K2 FROM ProductQuery WHERE Name <> 'Product'"},
+        ReplaceCase{"DigitUnderscoreBracketAreSeparators",
+                    {"Tool"},
+                    "SELECT Tool1, Tool_x, [Tool].Name FROM Tool",
+                    "SELECT ToolQuery1, ToolQuery_x, [ToolQuery].Name FROM ToolQuery"},
+        ReplaceCase{"CaseMustMatchAndEmptyNamesAreSkipped",
+                    {"", "Product"},
+                    "SELECT * FROM product, PRODUCT, Product",
+                    "SELECT * FROM product, PRODUCT, ProductQuery"},
+        ReplaceCase{"UnclosedLiteralIsLeftAlone",
+                    {"Product"},
+                    "SELECT Product.Name FROM Product WHERE Name = 'Product",
+                    "SELECT ProductQuery.Name FROM ProductQuery WHERE Name = 'Product"},
+        ReplaceCase{"NonLatinLettersAreSeparators",
+                    {"Product"},
+                    QString::fromUtf8("SELECT ÄProductж FROM Product"),
+                    QString::fromUtf8("SELECT ÄProductQueryж FROM ProductQuery")}),
+    [](const ::testing::TestParamInfo<ReplaceCase> &info) { return std::string(info.param.name); });
+
+TEST(IsLetterTest, OnlyAsciiLettersInsideTheText)
+{
+    const QString text = QString::fromUtf8("aZ1_ é.");
+    const std::vector<std::pair<int, bool>> cases = {{0, false}, {1, true}, {2, true}, {3, false}, {4, false},
+                                                     {5, false}, {6, false}, {7, false}, {8, false}};
+    for (const auto &[position, expected] : cases) EXPECT_EQ(IsLetter(text, position), expected) << position;
+}
+
+TEST(VersionViewText, ModesOnTheEmbeddedDialect)
+{
+    const QDateTime d = At("2024-03-05 10:20:30");
+    EXPECT_EQ(GetVersionViewSQL("Article", d, "", 1),
+              "SELECT * FROM Article WHERE ObjectDate <= '2024-03-05 10:20:30' AND ObjectEndDate >= '2024-03-05 10:20:30' "
+              "AND ObjectDate < ObjectEndDate");
+    EXPECT_EQ(GetVersionViewSQL("Article", d, "", 2),
+              "SELECT * FROM Article AS TempTable WHERE ObjectDate = ANY( SELECT MIN(ObjectDate) FROM Article WHERE "
+              "ObjectEndDate >= ObjectDate AND ObjectID = TempTable.ObjectID)");
+    EXPECT_TRUE(GetVersionViewSQL("Article", d, "", 3).contains("SELECT MAX(ObjectDate)"));
+    EXPECT_EQ(GetVersionViewSQL("Article", d, "", 4), "SELECT * FROM Article");
+    EXPECT_EQ(GetVersionViewSQL("Article", d, "", 0), "");
+    EXPECT_EQ(GetVersionViewSQL("Article", d, "", 5), "");
+    // The key enters the text only as a whole number.
+    EXPECT_TRUE(GetVersionViewSQL("Article", d, "17", 1).endsWith(" AND ObjectID = 17"));
+    EXPECT_TRUE(GetVersionViewSQL("Article", d, "1 OR 1=1", 1).endsWith(" AND ObjectID = 0"));
+}
+
+// ---- the material query builder ----
+
+class MaterialsText : public ::testing::Test {
+protected:
+    void TearDown() override { SetMaterialSqlBuilder(nullptr); }
+    std::vector<int> asked;
+    std::vector<int> counts;
+};
+
+TEST_F(MaterialsText, AsksEachTypeInOrderAndJoinsTheParts)
+{
+    SetMaterialSqlBuilder([this](MaterialSqlRequest &r) {
+        asked.push_back(r.materialType);
+        counts.push_back(r.tableCount);
+        if (r.materialType == 1 || r.materialType == 4 || r.materialType == 8)
+            return QString("SELECT %1 AS T").arg(r.materialType);
+        return QString();
+    });
+    MivoCommon::TextList fields = MivoCommon::TextList::fromItems({"Number"});
+    MivoCommon::TextList j1, j2;
+    QStringList tables = {"Stock", "", ""};
+    QString link;
+    const QString sql = GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "T", false);
+    EXPECT_EQ(asked, (std::vector<int>{1, 3, 5, 6, 4, 11, 12, 10, 8}));
+    EXPECT_EQ(counts, std::vector<int>(9, 1)); // the caller's tables up to the last named one
+    EXPECT_EQ(sql, "SELECT * FROM (SELECT 1 AS T) AS MaterialPart UNION ALL SELECT * FROM (SELECT 4 AS T) AS MaterialPart "
+                   "UNION ALL SELECT * FROM (SELECT 8 AS T) AS MaterialPart ORDER BY T");
+    EXPECT_EQ(tables, (QStringList{"Stock", "Article", "Consumable", "Machine", "MachineSparePart", "PackingMaterial", "SubModule",
+                                   "Tool", "OtherMaterial", "Product", "Department", "Product"}));
+}
+
+TEST_F(MaterialsText, WithoutProductsAndWithoutParts)
+{
+    SetMaterialSqlBuilder([this](MaterialSqlRequest &r) {
+        asked.push_back(r.materialType);
+        counts.push_back(r.tableCount);
+        return r.materialType == 3 ? QString("SELECT 3 AS T") : QString();
+    });
+    MivoCommon::TextList fields(1);
+    fields[0] = "Count"; // a filled entry 0 counts one table more
+    fields[1] = "Number";
+    MivoCommon::TextList j1, j2;
+    QStringList tables;
+    QString link;
+    // The first part that is not empty starts the text without a joining word.
+    EXPECT_EQ(GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "", true), "SELECT * FROM (SELECT 3 AS T) AS MaterialPart");
+    EXPECT_EQ(asked, (std::vector<int>{1, 3, 5, 6, 4, 11}));
+    EXPECT_EQ(counts, std::vector<int>(6, 1));
+    EXPECT_EQ(tables.size(), 10);
+
+    SetMaterialSqlBuilder(nullptr);
+    tables.clear();
+    EXPECT_EQ(GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "", false), "");
+    EXPECT_EQ(GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "Number", false), "ORDER BY Number");
+}
+
+// ---- reads on both engines ----
+
+class AsOfRead : public ReadTesting::ReadTest {
+protected:
+    QStringList names(int mode, const QDateTime &date, const QString &order = "ObjectID, Name")
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(GetDBObjects(1, {"Product"}, "SELECT ObjectID, Name FROM Product ORDER BY " + order, date, mode, rs));
+        return Column(rs, "Name");
+    }
+};
+
+TEST_P(AsOfRead, ViewModes)
+{
+    struct Case { int mode; const char *date; QStringList expected; };
+    const std::vector<Case> cases = {
+        {1, "2020-06-01 00:00:00", {"Alpha old", "Gamma"}}, // a version of no length never shows
+        {1, "2020-07-01 00:00:00", {"Alpha old", "Beta", "Gamma"}},
+        {1, "2021-01-01 00:00:00", {"Alpha", "Alpha old", "Beta", "Gamma"}}, // both versions touch the moment of change
+        {1, "2022-01-01 10:00:00", {"Alpha", "Beta", "Gamma"}},             // removed at 10:00:00, still there then
+        {1, "2022-01-01 10:00:01", {"Alpha", "Beta"}},
+        {1, "2019-01-01 00:00:00", {}},
+        {2, "2019-01-01 00:00:00", {"Alpha old", "Beta draft", "Gamma"}}, // a version of no length counts here
+        {3, "2019-01-01 00:00:00", {"Alpha", "Beta", "Gamma"}},
+        {4, "2019-01-01 00:00:00", {"Alpha", "Alpha old", "Beta", "Beta draft", "Gamma"}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(names(c.mode, At(c.date)), c.expected) << c.mode << " " << c.date;
+}
+
+TEST_P(AsOfRead, EmptyDateMeansTheViewDateElseNow)
+{
+    EXPECT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{"Alpha", "Beta"}));
+    SetViewDate(At("2020-07-01 00:00:00"));
+    EXPECT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{"Alpha old", "Beta", "Gamma"}));
+    SetViewDate(MivoCommon::EmptyDate());
+}
+
+TEST_P(AsOfRead, TablesWithoutVersionsShowEveryRowNotRemoved)
+{
+    for (const char *date : {"1900-01-01 00:00:00", "2030-01-01 00:00:00"}) {
+        Db::Recordset rs;
+        ASSERT_TRUE(GetDBObjects(1, {"ProductLot"}, "SELECT LotNumber FROM ProductLot ORDER BY LotNumber", At(date), 1, rs));
+        EXPECT_EQ(Column(rs, "LotNumber"), (QStringList{"L-1", "L-3"})) << date;
+    }
+    Db::Recordset all;
+    ASSERT_TRUE(GetDBObjects(1, {"ProductLot"}, "SELECT LotNumber FROM ProductLot ORDER BY LotNumber", At("2030-01-01 00:00:00"), 4, all));
+    EXPECT_EQ(Column(all, "LotNumber"), (QStringList{"L-1", "L-2", "L-3"}));
+}
+
+TEST_P(AsOfRead, JoinOfPrefixTablesWithLiteralsAndRepeatedNames)
+{
+    Db::Recordset rs;
+    const QString sql = "SELECT Product.Name, ProductLot.LotNumber, 'Product' AS Kind FROM Product INNER JOIN ProductLot "
+                        "ON ProductLot.ProductID = Product.ObjectID WHERE Product.Name <> 'ProductLot' "
+                        "AND Product.ObjectID IN (SELECT ObjectID FROM Product) ORDER BY ProductLot.LotNumber";
+    ASSERT_TRUE(GetDBObjects(1, {"Product", "ProductLot", "Product", "ProductLot"}, sql, At("2020-07-01 00:00:00"), 1, rs));
+    EXPECT_EQ(Column(rs, "Name"), (QStringList{"Alpha old", "Beta"}));
+    EXPECT_EQ(Column(rs, "Kind"), (QStringList{"Product", "Product"}));
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+}
+
+TEST_P(AsOfRead, UnlistedOrDifferentlyWrittenNamesReadTheRealTable)
+{
+    Db::Recordset rs;
+    ASSERT_TRUE(GetDBObjects(1, {"Product"}, "SELECT COUNT(*) AS N FROM product", At("2020-07-01 00:00:00"), 1, rs));
+    EXPECT_EQ(rs.value("N").toInt(), 5);
+}
+
+TEST_P(AsOfRead, UnionSubqueryAndOwnWithClause)
+{
+    Db::Recordset rs;
+    ASSERT_TRUE(GetDBObjects(1, {"Product", "ProductLot"},
+                             "SELECT Name AS Item FROM Product WHERE ObjectID = 1 UNION ALL SELECT LotNumber FROM ProductLot "
+                             "WHERE ProductID IN (SELECT ObjectID FROM Product WHERE Name = 'Beta') ORDER BY Item",
+                             At("2023-01-01 00:00:00"), 1, rs));
+    EXPECT_EQ(Column(rs, "Item"), (QStringList{"Alpha", "L-3"}));
+    Db::Recordset own;
+    ASSERT_TRUE(GetDBObjects(1, {"Product"},
+                             "  with Heavy AS (SELECT ObjectID, Name FROM Product WHERE Weight > 2) SELECT Name FROM Heavy ORDER BY Name",
+                             At("2023-01-01 00:00:00"), 1, own));
+    EXPECT_EQ(Column(own, "Name"), (QStringList{"Alpha", "Beta"}));
+}
+
+TEST_P(AsOfRead, NoRowGivesAnOpenEmptyResult)
+{
+    Db::Recordset rs;
+    ASSERT_TRUE(GetDBObjects(1, {"Product"}, "SELECT * FROM Product WHERE Name = 'nobody'", MivoCommon::EmptyDate(), 1, rs));
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(rs.recordCount(), 0);
+}
+
+TEST_P(AsOfRead, FailingQueryIsLoggedOnceWithTheCallersText)
+{
+    struct Case { const char *name; QStringList tables; const char *sql; int mode; };
+    const std::vector<Case> cases = {
+        {"syntax", {"Product"}, "SELEC Name FROM Product", 1},
+        {"missing table", {"NoSuchTable"}, "SELECT * FROM NoSuchTable", 1},
+        {"unknown view mode", {"Product"}, "SELECT * FROM Product", 7},
+    };
+    int expected = 0;
+    for (const Case &c : cases) {
+        Db::Recordset rs;
+        rs.setColumns({{"x"}});
+        rs.finish();
+        EXPECT_FALSE(GetDBObjects(1, c.tables, c.sql, MivoCommon::EmptyDate(), c.mode, rs)) << c.name;
+        EXPECT_FALSE(rs.isOpen()) << c.name;
+        EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), ++expected) << c.name;
+        EXPECT_EQ(CurrentConnectionIndex(), 0) << c.name;
+    }
+    QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("SELEC Name FROM Product"));
+    EXPECT_FALSE(text.contains("WITH ")); // the caller's text, not the rewritten one
+    // The connection is usable afterwards.
+    EXPECT_EQ(names(1, At("2023-01-01 00:00:00")), (QStringList{"Alpha", "Beta"}));
+}
+
+TEST_P(AsOfRead, InsideAnActionReadsTheActionsOwnWritesAndTheDictionary)
+{
+    ASSERT_TRUE(BeginDBAction(1, 1));
+    ASSERT_TRUE(ExecuteOneSQL(MivoCommon::GetOpenConnection(),
+                              "INSERT INTO Product (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Weight) VALUES "
+                              "(9, " + DateToSQL(At("2020-01-01 00:00:00"), true, true, 1, true) + ", "
+                                  + DateToSQL(At("9999-12-31 23:59:59"), true, true, 1, true) + ", 1, 'P-9', 'Omega', 0)"));
+    EXPECT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{"Alpha", "Beta", "Omega"}));
+    Db::Recordset dict;
+    ASSERT_TRUE(GetDBObjects(2, {"MivoMessage"}, "SELECT MessageText FROM MivoMessage WHERE Name = 'pelvarine'",
+                             MivoCommon::EmptyDate(), 1, dict));
+    EXPECT_EQ(dict.recordCount(), 1);
+    EXPECT_EQ(CurrentConnectionIndex(), 1); // the action's connection stays current
+    EXPECT_EQ(ReadTest::LogCount("GetFullServerDate"), 0);
+    EXPECT_TRUE(IsDBActionActive());
+    EXPECT_FALSE(RollbackDBAction(1, false));
+    EXPECT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{"Alpha", "Beta"}));
+}
+
+TEST_P(AsOfRead, MainReadWhileTheDictionaryIsCurrentInsideAnAction)
+{
+    ASSERT_TRUE(BeginDBAction(1, 1));
+    {
+        ConnectionUse dictionary(2);
+        ASSERT_TRUE(dictionary.ok());
+        EXPECT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{"Alpha", "Beta"}));
+        EXPECT_EQ(CurrentConnectionIndex(), 2);
+    }
+    EXPECT_EQ(CurrentConnectionIndex(), 1);
+    EXPECT_TRUE(MivoCommon::GetOpenConnection()->inTransaction()); // the action goes on
+    EXPECT_TRUE(CommitDBAction(1, false));
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+    EXPECT_EQ(ReadTest::LogCount("GetFullServerDate"), 0);
+}
+
+TEST_P(AsOfRead, VersionFlagComesFromTheTableList)
+{
+    EXPECT_TRUE(MivoTableName(direct.get(), "Product"));
+    EXPECT_FALSE(MivoTableName(direct.get(), "ProductLot"));
+    EXPECT_FALSE(MivoTableName(direct.get(), "Unregistered"));
+    EXPECT_FALSE(MivoTableName(direct.get(), "Product'; DROP TABLE Product; --"));
+    EXPECT_EQ(ReadTest::LogCount("MivoTableName"), 0);
+    Db::Recordset rs;
+    EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM Product", rs));
+}
+
+TEST_P(AsOfRead, MaterialQueryTextRuns)
+{
+    SetMaterialSqlBuilder([](MaterialSqlRequest &r) {
+        if (r.materialType == 1) return QString("SELECT Number, Name FROM Product WHERE Weight > 2");
+        if (r.materialType == 8) return QString("SELECT LotNumber, LotNumber FROM ProductLot");
+        return QString();
+    });
+    MivoCommon::TextList fields = MivoCommon::TextList::fromItems({"Number", "Name"});
+    MivoCommon::TextList j1, j2;
+    QStringList tables;
+    QString link;
+    const QString sql = GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "Number", false);
+    tables << "ProductLot";
+    Db::Recordset rs;
+    ASSERT_TRUE(GetDBObjects(1, tables, sql, At("2023-01-01 00:00:00"), 1, rs));
+    EXPECT_EQ(Column(rs, "Number"), (QStringList{"L-1", "L-3", "P-1", "P-2"}));
+    SetMaterialSqlBuilder(nullptr);
+}
+
+PELVARINE_BOTH_ENGINES(AsOfRead);
+
+} // namespace

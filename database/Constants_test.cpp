@@ -1,0 +1,81 @@
+#include "database/Constants.h"
+
+#include "database/AsOf.h"
+#include "database/ReadFixture_test.h"
+#include "common/Globals.h"
+#include "platform/FlexGrid.h"
+
+using namespace MivoDataBase;
+
+namespace {
+
+class Constants : public ReadTesting::ReadTest {
+protected:
+    void SetUp() override
+    {
+        ReadTest::SetUp();
+        if (HasFatalFailure()) return;
+        addConstant("YesNo", -1, "capYes");
+        addConstant("YesNo", 0, "capNo");
+        addConstant("YesNo", 5, "capUntranslated"); // no caption row
+        addConstant("Other", 1, "capOther");
+        addControl("capYes", "Yes", "");
+        addControl("capNo", "No", "");
+        addControl("capOther", "Other one", "");
+        addControl("capYes", "Ja", "", 3);
+    }
+    void TearDown() override
+    {
+        SetCurrentLanguageID(2);
+        ReadTest::TearDown();
+    }
+};
+
+TEST_P(Constants, CaptionOfOneNumber)
+{
+    struct Case { const char *group; qint32 number; QString expected; };
+    const std::vector<Case> cases = {
+        {"YesNo", -1, "Yes"}, {"YesNo", 0, "No"}, {"YesNo", 7, ""}, {"YesNo", 5, ""},
+        {"Other", 1, "Other one"}, {"Nowhere", 0, ""}, {"It's", 0, ""},
+        {"BlockType", 7, "Blocked by supplier evaluation"}, // from the shipped dictionary
+    };
+    for (const Case &c : cases) EXPECT_EQ(GetConstantCaption(c.group, c.number), c.expected) << c.group << " " << c.number;
+    SetCurrentLanguageID(3);
+    EXPECT_EQ(GetConstantCaption("YesNo", -1), "Ja");
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+}
+
+TEST_P(Constants, TableOfNumbers)
+{
+    MivoCommon::TextArray constants(2, 4);
+    constants(1, 1) = "0";
+    constants(1, 2) = "abc";
+    constants(2, 2) = "kept";
+    constants(1, 3) = "-1";
+    constants(1, 4) = "9";
+    constants(2, 4) = "also kept";
+    GetConstantByArray("YesNo", constants);
+    EXPECT_EQ(constants(2, 1), "No");
+    EXPECT_EQ(constants(2, 2), "kept");
+    EXPECT_EQ(constants(2, 3), "Yes");
+    EXPECT_EQ(constants(2, 4), "also kept");
+}
+
+TEST_P(Constants, GridListsTheGroupInNumberOrder)
+{
+    Platform::FlexGrid grid;
+    grid.SetCols(2);
+    grid.AddItem("old\t1");
+    EXPECT_EQ(LoadConstantsFlex(&grid, "YesNo"), 2); // the untranslated constant is not listed
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "Yes");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "-1");
+    EXPECT_EQ(grid.TextMatrix(2, 0), "No");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "0");
+    EXPECT_EQ(LoadConstantsFlex(&grid, "Nowhere"), 0);
+    EXPECT_EQ(grid.Rows(), 1);
+}
+
+PELVARINE_BOTH_ENGINES(Constants);
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "database/FieldWriter.h"
+
+#include "common/Currency.h"
+#include "common/ErrorLog.h"
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "common/Numbers.h"
+#include "database/CurrentUser.h"
+#include "database/FieldText.h"
+#include "database/StoredFiles.h"
+#include "database/Transactions.h"
+
+#include <QLocale>
+#include <exception>
+#include <cmath>
+#include <limits>
+
+namespace MivoDataBase {
+
+EditRow EditRow::emptyOf(const Db::Recordset &shape)
+{
+    EditRow row;
+    row.m_fields.reserve(shape.fieldCount());
+    for (int i = 0; i < shape.fieldCount(); ++i) {
+        const Db::Column &c = shape.column(i);
+        row.m_fields.push_back({c.name, c.type, c.definedSize, QVariant()});
+    }
+    row.m_set.assign(row.m_fields.size(), false);
+    auto index = std::make_shared<Names>();
+    for (int i = static_cast<int>(row.m_fields.size()) - 1; i >= 0; --i) {
+        index->exact.insert(row.m_fields[i].name, i);
+        index->lower.insert(row.m_fields[i].name.toLower(), i);
+    }
+    row.m_index = std::move(index);
+    return row;
+}
+
+EditRow EditRow::fromCurrentRow(const Db::Recordset &rs)
+{
+    EditRow row = emptyOf(rs);
+    if (!rs.eof() && !rs.bof())
+        for (int i = 0; i < rs.fieldCount(); ++i) row.m_fields[i].value = rs.value(i);
+    return row;
+}
+
+int EditRow::fieldIndex(const QString &name) const
+{
+    if (!m_index) return -1;
+    const auto hit = m_index->exact.constFind(name);
+    return hit != m_index->exact.constEnd() ? hit.value() : m_index->lower.value(name.toLower(), -1);
+}
+
+void EditRow::setValue(int i, const QVariant &value)
+{
+    m_fields.at(i).value = value;
+    m_set.at(i) = true;
+}
+
+namespace {
+
+// A refused value: the number and text of the error the old provider gave.
+struct WriteError {
+    int number = 0;
+    QString text;
+};
+
+const WriteError TypeMismatch{13, QStringLiteral("Type mismatch")};
+const WriteError Overflow{6, QStringLiteral("Overflow")};
+
+// Plain forms read without the regional machinery: an optional minus and
+// digits, with at most one decimal separator `sep` (none when sep is null).
+bool IsPlainNumber(const QString &t, QChar sep)
+{
+    if (t.isEmpty() || t.size() > 18) return false;
+    int i = t[0] == u'-' ? 1 : 0, digits = 0;
+    bool seenSep = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') { ++digits; continue; }
+        if (!sep.isNull() && c == sep && !seenSep) { seenSep = true; continue; }
+        return false;
+    }
+    return digits > 0;
+}
+
+bool IsWholeNumberType(int t)
+{
+    return t == Db::adSmallInt || t == Db::adInteger || t == Db::adBigInt || t == Db::adTinyInt || t == Db::adUnsignedTinyInt
+           || t == Db::adUnsignedSmallInt || t == Db::adUnsignedInt || t == Db::adUnsignedBigInt;
+}
+
+bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error)
+{
+    if (text.trimmed().isEmpty()) { out = qlonglong(0); return true; }
+    if (IsPlainNumber(text, QChar()) && type != Db::adBigInt) {
+        const qlonglong n = text.toLongLong();
+        const qlonglong low = type == Db::adSmallInt ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
+        const qlonglong high = type == Db::adSmallInt ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+        if (n < low || n > high) { error = Overflow; return false; }
+        out = n;
+        return true;
+    }
+    bool ok = false;
+    const double v = MivoCommon::NumericValue(text, &ok);
+    if (!ok) { error = TypeMismatch; return false; }
+    const double r = std::nearbyint(v);
+    double low = std::numeric_limits<qint32>::min(), high = std::numeric_limits<qint32>::max();
+    if (type == Db::adSmallInt) { low = std::numeric_limits<qint16>::min(); high = std::numeric_limits<qint16>::max(); }
+    else if (type == Db::adBigInt) { low = -9.2e18; high = 9.2e18; }
+    if (r < low || r > high) { error = Overflow; return false; }
+    out = static_cast<qlonglong>(MivoCommon::RoundHalfEven(v));
+    return true;
+}
+
+bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
+{
+    if (text.trimmed().isEmpty()) { out = QVariant::fromValue(Currency()); return true; }
+    const QChar sep = MivoCommon::DecimalSeparator();
+    Currency exact;
+    if (IsPlainNumber(text, sep) && Currency::parse(text, exact)) {
+        out = QVariant::fromValue(exact);
+        return true;
+    }
+    bool ok = false;
+    const double v = MivoCommon::NumericValue(text, &ok);
+    if (!ok) { error = TypeMismatch; return false; }
+    if (std::fabs(v) >= 9.2e14) { error = Overflow; return false; }
+    // Exact from the digits whenever they read as a plain decimal.
+    QString plain = text.trimmed();
+    if (sep != u'.') plain.replace(sep, u'.');
+    Currency c;
+    if (plain.contains(u',') || !Currency::parse(plain, c)) c = Currency::fromDouble(v);
+    out = QVariant::fromValue(c);
+    return true;
+}
+
+bool FloatValue(const QString &text, int type, QVariant &out, WriteError &error)
+{
+    if (text.trimmed().isEmpty()) { out = 0.0; return true; }
+    bool ok = false;
+    const double v = MivoCommon::NumericValue(text, &ok);
+    if (!ok) { error = TypeMismatch; return false; }
+    if (type == Db::adSingle) {
+        if (std::fabs(v) > std::numeric_limits<float>::max()) { error = Overflow; return false; }
+        out = static_cast<double>(static_cast<float>(v));
+    } else {
+        out = v;
+    }
+    return true;
+}
+
+bool BoolValue(const QString &text, QVariant &out, WriteError &error)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QStringLiteral("true") || t == QStringLiteral("-1") || t == QStringLiteral("1")) { out = true; return true; }
+    if (t == QStringLiteral("false") || t == QStringLiteral("0") || t.isEmpty()) { out = false; return true; }
+    error = TypeMismatch;
+    return false;
+}
+
+bool Report(const QString &table, const QString &field, const QString &value, const WriteError &error)
+{
+    SetDBActionFailureCode(FailureFieldValue);
+    MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(error.number), error.text,
+                            table + QStringLiteral(", ") + field + QStringLiteral(", ") + value, false);
+    return false;
+}
+
+// The canonical date texts "yyyy-mm-dd hh:mm:ss" and "yyyy-mm-dd" are read
+// without the date and time classes, whose local-time conversions are slow:
+// the canonical text, or empty when the text is not in that form.
+QString CanonicalDateText(const QString &t)
+{
+    if (t.size() != 10 && t.size() != 19) return {};
+    auto digits = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (t[4] != u'-' || t[7] != u'-') return {};
+    const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+    if (y < 1 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d)) return {};
+    if (t.size() == 10) return t + QStringLiteral(" 00:00:00");
+    if (t[10] != u' ' || t[13] != u':' || t[16] != u':') return {};
+    const int h = digits(11, 2), mi = digits(14, 2), se = digits(17, 2);
+    if (h < 0 || mi < 0 || se < 0 || !QTime::isValid(h, mi, se)) return {};
+    return t;
+}
+
+// The version date as the engines store it; one conversion per date.
+QString VersionDateText(const QDateTime &date)
+{
+    static QDateTime lastDate;
+    static QString lastText;
+    if (lastText.isEmpty() || !(date == lastDate)) {
+        lastDate = date;
+        lastText = date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return lastText;
+}
+
+} // namespace
+
+bool ReadDateText(const QString &text, QDateTime &out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyyMMdd HH:mm:ss",
+                                          "yyyyMMdd"};
+    for (const char *f : formats) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) { out = d; return true; }
+    }
+    const QLocale locale;
+    for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDateTime d = locale.toDateTime(t, type);
+        if (d.isValid()) { out = d; return true; }
+        const QDate day = locale.toDate(t, type);
+        if (day.isValid()) { out = QDateTime(day, QTime(0, 0)); return true; }
+    }
+    // The regional short date followed by a time, as the forms show dates.
+    const int blank = t.lastIndexOf(u' ');
+    if (blank > 0) {
+        const QDate day = locale.toDate(t.left(blank), QLocale::ShortFormat);
+        const QTime time = QTime::fromString(t.mid(blank + 1), QStringLiteral("HH:mm:ss"));
+        if (day.isValid() && time.isValid()) { out = QDateTime(day, time); return true; }
+    }
+    return false;
+}
+
+namespace {
+bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date);
+}
+
+bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date)
+{
+    try {
+        return WriteOneField(row, table, field, value, date);
+    } catch (const std::exception &e) {
+        return Report(table, field, value, {5, QString::fromUtf8(e.what())});
+    }
+}
+
+namespace {
+bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date)
+{
+    if (field.isEmpty()) return true;
+    const int i = row.fieldIndex(field);
+    if (i < 0)
+        return Report(table, field, value,
+                      {3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")});
+    // The row's own auto-numbered key is never written.
+    if (row.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) == 0)
+        return Report(table, field, value, {3251, QStringLiteral("The operation requested by the application is not supported by the provider.")});
+
+    const int type = row.field(i).type;
+    QVariant out;
+    WriteError error;
+    if (IsWholeNumberType(type)) {
+        if (!WholeNumber(value, type, out, error)) return Report(table, field, value, error);
+    } else if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric) {
+        if (!CurrencyValue(value, out, error)) return Report(table, field, value, error);
+    } else if (type == Db::adSingle || type == Db::adDouble) {
+        if (!FloatValue(value, type, out, error)) return Report(table, field, value, error);
+    } else if (Db::isDateType(type)) {
+        const QString text = value.trimmed();
+        if (text.isEmpty()) return true; // no date given: the column keeps what it holds
+        const QString canonical = CanonicalDateText(text);
+        if (!canonical.isEmpty()) {
+            out = canonical.startsWith(QStringLiteral("0100-01-01 00:00:00")) ? VersionDateText(date) : canonical;
+        } else {
+            QDateTime d;
+            if (!ReadDateText(text, d)) return Report(table, field, value, TypeMismatch);
+            out = d == MivoCommon::EmptyDate() ? QVariant(VersionDateText(date)) : QVariant(d);
+        }
+    } else if (type == Db::adLongVarBinary || type == Db::adBinary) {
+        if (value.isEmpty()) {
+            row.setValue(i, QVariant(QMetaType::fromType<QByteArray>()));
+            return true;
+        }
+        if (!MivoCommon::FileExists(value)) return true; // a missing file leaves the column as it is
+        Db::Field f = row.field(i);
+        if (!SaveFileToDB(f, value)) return Report(table, field, value, {75, QStringLiteral("Path/File access error")});
+        out = f.value;
+    } else if (type == Db::adBoolean) {
+        if (!BoolValue(value, out, error)) return Report(table, field, value, error);
+    } else {
+        out = value;
+    }
+    row.setValue(i, out);
+    return true;
+}
+
+} // namespace
+
+bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, bool stamp)
+{
+    bool ok = true;
+    for (int i = 1; i <= fields.UBound(2); ++i)
+        ok = UpdateCurrentDBFields(row, table, fields.value(1, i), fields.value(2, i), date) && ok;
+    if (stamp) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date) && ok;
+    const QString user = GetMainUserID();
+    if (!user.isEmpty()) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
+    return ok;
+}
+
+bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,
+                           const QDateTime &date)
+{
+    bool ok = true;
+    for (int f = 1; f <= records.UBound(1); ++f)
+        ok = UpdateCurrentDBFields(row, table, records.value(f, 0), records.value(f, record), date) && ok;
+    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date) && ok;
+    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date) && ok;
+    return ok;
+}
+
+bool RecordHasField(const Db::Recordset &rs, const QString &name)
+{
+    if (!rs.isOpen() || rs.recordCount() == 0) return false;
+    return rs.fieldIndex(name) >= 0;
+}
+
+bool CompareFieldValue(const QString &op, const QString &given, const QString &current)
+{
+    const int c = QString::compare(current, given, Qt::CaseSensitive);
+    if (op == QStringLiteral("=")) return c == 0;
+    if (op == QStringLiteral(">=")) return c >= 0;
+    if (op == QStringLiteral("<=")) return c <= 0;
+    if (op == QStringLiteral(">")) return c > 0;
+    if (op == QStringLiteral("<")) return c < 0;
+    if (op == QStringLiteral("<>")) return c != 0;
+    return true;
+}
+
+bool CheckFieldConditions(Db::Recordset &rs, const MivoCommon::TextArray &conditions)
+{
+    if (!rs.isOpen() || rs.recordCount() == 0) return true;
+    rs.moveFirst();
+    bool result = true;
+    for (int i = 1; i <= conditions.UBound(2) && result; ++i) {
+        const QString name = conditions.value(1, i);
+        if (name.isEmpty() || !RecordHasField(rs, name)) continue;
+        result = CompareFieldValue(conditions.value(3, i), conditions.value(2, i), GetFieldValue(rs.field(name), QString()));
+    }
+    return result;
+}
+
+} // namespace MivoDataBase

@@ -1,0 +1,76 @@
+#pragma once
+// The field writer: every value that a form hands to the record writes
+// arrives as text and is turned here into the type of its column. Two loops
+// feed it a whole record and stamp the system columns; the conditions of a
+// checked update are tested against the version that is about to change.
+
+#include "common/TextArray.h"
+#include "platform/Recordset.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace MivoDataBase {
+
+// The row that a write is building: the columns of its table with their
+// values, and which of them were set. The record writes turn it into one
+// INSERT or UPDATE with bound values.
+class EditRow {
+public:
+    EditRow() = default;
+    // The columns of a result, every value unset (a new row).
+    static EditRow emptyOf(const Db::Recordset &shape);
+    // The current row of a result, every value as read and none set yet.
+    static EditRow fromCurrentRow(const Db::Recordset &rs);
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    int fieldIndex(const QString &name) const; // without case; -1 when missing
+    const Db::Field &field(int i) const { return m_fields.at(i); }
+    bool isSet(int i) const { return m_set.at(i); }
+    void setValue(int i, const QVariant &value);
+    void markSet(int i) { m_set.at(i) = true; }
+    void clearSet() { m_set.assign(m_fields.size(), false); }
+
+private:
+    std::vector<Db::Field> m_fields;
+    std::vector<bool> m_set;
+    struct Names {
+        QHash<QString, int> exact, lower; // name -> column
+    };
+    std::shared_ptr<const Names> m_index; // shared by copies
+};
+
+// Writes one value into the row by its column's type. Numbers: the regional
+// numeric test (whole numbers rounded halves to even); the empty text is 0.
+// Dates: the date test; the empty date becomes the version date; the empty
+// text leaves the column as it is. Bytes: the empty text is Null, the path of
+// an existing file stores the file, the path of a missing file leaves the
+// column as it is. Booleans: True/False (any case), -1, 1, 0.
+// A value that its column cannot take, or a field the table lacks, records
+// failure 12, is logged and answers false. An empty field name does nothing.
+bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date);
+
+// Every field of the FieldValueArray ((1, i) name, (2, i) value), then
+// ObjectDate (with stamp) and ObjectUser (when a user is logged in).
+bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, bool stamp);
+// Record i of a FieldValueTable ((f, 0) names, (f, i) values), then
+// ObjectDate and ObjectUser, the latter always.
+bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,
+                           const QDateTime &date);
+
+// Conditions ((1, i) field, (2, i) given text, (3, i) operator) against the
+// first row of the result; a condition on a column the row lacks holds.
+bool CheckFieldConditions(Db::Recordset &rs, const MivoCommon::TextArray &conditions);
+// Whether the result has the column (names compare without case, as the
+// engines fold them).
+bool RecordHasField(const Db::Recordset &rs, const QString &name);
+// The current text against the given one, compared as texts by character code.
+bool CompareFieldValue(const QString &op, const QString &given, const QString &current);
+
+// The date test of the writer: the canonical forms and the regional ones.
+bool ReadDateText(const QString &text, QDateTime &out);
+
+} // namespace MivoDataBase

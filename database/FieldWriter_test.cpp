@@ -1,0 +1,215 @@
+#include "database/FieldWriter.h"
+
+#include "common/Currency.h"
+#include "common/ErrorLog.h"
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "database/CurrentUser.h"
+#include "database/StoredFiles.h"
+#include "database/Transactions.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace MivoDataBase;
+
+namespace {
+
+QDateTime At(const char *text) { return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm:ss"); }
+const QDateTime VersionDate = At("2021-03-04 05:06:07");
+
+// Dates may be held as their stored text: compared as dates.
+QVariant Normal(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QString) {
+        const QDateTime d = At(v.toString().toLatin1().constData());
+        if (d.isValid()) return d;
+    }
+    return v;
+}
+
+// A row of every column type the writer knows, as a table read would give it.
+Db::Recordset Shape()
+{
+    Db::Recordset rs;
+    rs.setColumns({{"MainID", Db::adInteger}, {"ObjectID", Db::adInteger}, {"ObjectDate", Db::adDBTimeStamp},
+                   {"ObjectUser", Db::adInteger}, {"Small", Db::adSmallInt}, {"Count", Db::adInteger}, {"Ratio", Db::adSingle},
+                   {"Amount", Db::adDouble}, {"Price", Db::adCurrency}, {"Made", Db::adDBTimeStamp}, {"Active", Db::adBoolean},
+                   {"Picture", Db::adLongVarBinary}, {"Name", Db::adVarWChar}});
+    rs.appendRow({1, 5, At("2020-01-01 00:00:00"), 1, 0, 0, 0.0, 0.0, QVariant::fromValue(Currency()), At("2019-01-01 10:00:00"), false,
+                  QByteArray("old"), QString("old")});
+    rs.finish();
+    return rs;
+}
+
+class FieldWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MivoCommon::SetTempFolder(dir.path() + "/temp");
+        ResetActionState();
+        SetCurrentUser(QString(), QString());
+    }
+    void TearDown() override
+    {
+        ResetActionState();
+        SetCurrentUser(QString(), QString());
+        MivoCommon::SetTempFolder(QString());
+    }
+    static int LogCount(const QString &procedure)
+    {
+        QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+        if (!log.open(QIODevice::ReadOnly)) return 0;
+        int n = 0;
+        for (const QByteArray &line : log.readAll().split('\n'))
+            if (line.trimmed() == procedure.toUtf8()) ++n;
+        return n;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
+{
+    struct Case { const char *field; const char *value; QVariant expected; };
+    const std::vector<Case> cases = {
+        {"Count", "12", qlonglong(12)},
+        {"Count", "2.5", qlonglong(2)},   // halves to even
+        {"Count", "3.5", qlonglong(4)},
+        {"Count", "", qlonglong(0)},
+        {"Small", "-32768", qlonglong(-32768)},
+        {"Amount", "12.5", 12.5},
+        {"Ratio", "0.25", 0.25},
+        {"Price", "1234.5678", QVariant::fromValue(Currency::fromRaw(12345678))},
+        {"Price", "", QVariant::fromValue(Currency())},
+        {"Made", "2010-07-08", QVariant(At("2010-07-08 00:00:00"))},
+        {"Made", "2010-07-08 14:03:09", QVariant(At("2010-07-08 14:03:09"))},
+        {"Made", "0100-01-01", QVariant(VersionDate)},
+        {"Made", "0100-01-01 00:00:00", QVariant(VersionDate)},
+        {"Active", "True", true},
+        {"Active", "false", false},
+        {"Active", "-1", true},
+        {"Name", "any text", QString("any text")},
+        {"name", "names without case", QString("names without case")},
+    };
+    for (const Case &c : cases) {
+        EditRow row = EditRow::fromCurrentRow(Shape());
+        EXPECT_TRUE(UpdateCurrentDBFields(row, "T", c.field, c.value, VersionDate)) << c.field << " " << c.value;
+        const int i = row.fieldIndex(c.field);
+        EXPECT_TRUE(row.isSet(i)) << c.field << " " << c.value;
+        EXPECT_EQ(Normal(row.field(i).value), Normal(c.expected)) << c.field << " " << c.value;
+    }
+    EXPECT_EQ(DBActionFailureCode(), 0);
+}
+
+TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
+{
+    struct Case { const char *field; const char *value; };
+    const std::vector<Case> cases = {
+        {"Count", "abc"}, {"Count", "1e12"}, {"Small", "40000"}, {"Amount", "12,5,1"}, {"Price", "ten"},
+        {"Made", "not a date"}, {"Active", "maybe"}, {"Missing", "1"}, {"MainID", "9"},
+    };
+    for (const Case &c : cases) {
+        ResetActionState();
+        EditRow row = EditRow::fromCurrentRow(Shape());
+        const int before = LogCount("UpdateCurrentDBFields");
+        EXPECT_FALSE(UpdateCurrentDBFields(row, "T", c.field, c.value, VersionDate)) << c.field << " " << c.value;
+        EXPECT_EQ(DBActionFailureCode(), FailureFieldValue) << c.field << " " << c.value;
+        EXPECT_EQ(LogCount("UpdateCurrentDBFields"), before + 1) << c.field << " " << c.value;
+        const int i = row.fieldIndex(c.field);
+        if (i >= 0) {
+            EXPECT_FALSE(row.isSet(i)) << c.field << " " << c.value;
+        }
+    }
+}
+
+TEST_F(FieldWriter, EmptyDatesAndFilesLeaveOrClearTheColumn)
+{
+    EditRow row = EditRow::fromCurrentRow(Shape());
+    const int made = row.fieldIndex("Made"), picture = row.fieldIndex("Picture");
+    EXPECT_TRUE(UpdateCurrentDBFields(row, "T", "Made", "", VersionDate));
+    EXPECT_FALSE(row.isSet(made));
+    EXPECT_TRUE(UpdateCurrentDBFields(row, "T", "Picture", dir.path() + "/missing.png", VersionDate));
+    EXPECT_FALSE(row.isSet(picture));
+    EXPECT_EQ(row.field(picture).value.toByteArray(), QByteArray("old"));
+    EXPECT_TRUE(UpdateCurrentDBFields(row, "T", "", "whatever", VersionDate));
+
+    QFile file(dir.path() + "/drawing.pdf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0123456789");
+    file.close();
+    EXPECT_TRUE(UpdateCurrentDBFields(row, "T", "Picture", file.fileName(), VersionDate));
+    EXPECT_EQ(row.field(picture).value.toByteArray(), QByteArray("0123456789\0   pdf", 17));
+
+    EXPECT_TRUE(UpdateCurrentDBFields(row, "T", "Picture", "", VersionDate));
+    EXPECT_TRUE(row.isSet(picture));
+    EXPECT_TRUE(row.field(picture).isNull());
+    EXPECT_EQ(DBActionFailureCode(), 0);
+}
+
+TEST_F(FieldWriter, LoopsStampTheVersionDateAndTheUser)
+{
+    MivoCommon::TextArray fields(3, 2);
+    fields(1, 1) = "Name"; fields(2, 1) = "new";
+    fields(1, 2) = "Count"; fields(2, 2) = "x"; // refused, the loop goes on
+    {
+        EditRow row = EditRow::fromCurrentRow(Shape());
+        EXPECT_FALSE(WriteFieldValues(row, fields, "T", VersionDate, true));
+        EXPECT_EQ(row.field(row.fieldIndex("Name")).value.toString(), "new");
+        EXPECT_EQ(Normal(row.field(row.fieldIndex("ObjectDate")).value).toDateTime(), VersionDate);
+        EXPECT_FALSE(row.isSet(row.fieldIndex("ObjectUser"))); // nobody logged in
+    }
+    fields(2, 2) = "4";
+    SetCurrentUser("12", "someone");
+    {
+        EditRow row = EditRow::fromCurrentRow(Shape());
+        EXPECT_TRUE(WriteFieldValues(row, fields, "T", VersionDate, false));
+        EXPECT_FALSE(row.isSet(row.fieldIndex("ObjectDate")));
+        EXPECT_EQ(row.field(row.fieldIndex("ObjectUser")).value, QVariant(qlonglong(12)));
+    }
+    // A record of a FieldValueTable: ObjectUser always, 0 without a user.
+    SetCurrentUser(QString(), QString());
+    MivoCommon::TextArray records(2, 2);
+    records(1, 0) = "Name"; records(2, 0) = "Count";
+    records(1, 2) = "second"; records(2, 2) = "8";
+    EditRow row = EditRow::emptyOf(Shape());
+    EXPECT_TRUE(WriteFieldValuesOfRow(row, records, 2, "T", VersionDate));
+    EXPECT_EQ(row.field(row.fieldIndex("Name")).value.toString(), "second");
+    EXPECT_EQ(row.field(row.fieldIndex("Count")).value, QVariant(qlonglong(8)));
+    EXPECT_EQ(Normal(row.field(row.fieldIndex("ObjectDate")).value).toDateTime(), VersionDate);
+    EXPECT_EQ(row.field(row.fieldIndex("ObjectUser")).value, QVariant(qlonglong(0)));
+}
+
+TEST_F(FieldWriter, ConditionsCompareTheCurrentTextsInOrder)
+{
+    Db::Recordset rs;
+    rs.setColumns({{"RestQuantity", Db::adCurrency}, {"Name", Db::adVarWChar}});
+    rs.appendRow({QVariant::fromValue(Currency::fromRaw(55000)), QString("Lot")});
+    rs.finish();
+    struct Case { std::vector<std::vector<QString>> conditions; bool holds; };
+    const std::vector<Case> cases = {
+        {{{"RestQuantity", "5.5", "="}}, true},
+        {{{"RestQuantity", "5", "="}}, false},
+        {{{"Name", "lot", "="}}, false}, // texts compare with case
+        {{{"Name", "Lot", "<>"}}, false},
+        {{{"Name", "Lo", ">"}}, true},   // a beginning is the smaller text
+        {{{"RestQuantity", "10", "<"}}, false}, // "5.5" is not smaller than "10" as a text
+        {{{"NoSuchColumn", "1", "="}}, true},
+        {{{"Name", "x", "~"}}, true},
+        {{{"Name", "x", "="}, {"NoSuchColumn", "", "="}}, false},
+        {{{"", "x", "="}, {"Name", "Lot", "="}}, true},
+    };
+    for (const Case &c : cases) {
+        MivoCommon::TextArray a(3, static_cast<int>(c.conditions.size()));
+        for (int i = 0; i < static_cast<int>(c.conditions.size()); ++i)
+            for (int j = 0; j < 3; ++j) a(j + 1, i + 1) = c.conditions[i][j];
+        EXPECT_EQ(CheckFieldConditions(rs, a), c.holds) << c.conditions[0][0].toStdString() << " " << c.conditions[0][2].toStdString();
+    }
+    Db::Recordset none;
+    none.setColumns({{"Name", Db::adVarWChar}});
+    none.finish();
+    EXPECT_TRUE(CheckFieldConditions(none, MivoCommon::TextArray(3, 1)));
+    EXPECT_FALSE(RecordHasField(none, "Name"));
+}

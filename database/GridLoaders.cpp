@@ -1,0 +1,405 @@
+#include "database/GridLoaders.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Numbers.h"
+#include "common/ValueChecks.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/Constants.h"
+#include "database/FieldText.h"
+#include "database/SqlLiterals.h"
+#include "platform/FlexGrid.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QVariant>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace MivoDataBase {
+
+namespace {
+
+const QDateTime &NullDate()
+{
+    static const QDateTime date(QDate(1753, 1, 1), QTime(0, 0, 0));
+    return date;
+}
+
+QString DateCellText(const QDateTime &date, bool localDates)
+{
+    if (localDates) return MivoCommon::FormatDateTimeText(date);
+    const QString day = date.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (date.time() == QTime(0, 0, 0)) return day;
+    return day + u' ' + date.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// One cell of the current record; dateTypes: which ADO types count as dates.
+QString CellText(const Db::Recordset &rs, int col, bool localDates, bool onlyAdDate)
+{
+    const Db::Column &column = rs.column(col);
+    const bool isDate = onlyAdDate ? column.type == Db::adDate : Db::isDateType(column.type);
+    const QVariant value = rs.value(col);
+    if (isDate) {
+        QDateTime date = value.isNull() || !value.isValid() ? NullDate() : value.toDateTime();
+        if (!date.isValid()) date = NullDate();
+        return DateCellText(date, localDates);
+    }
+    Db::Field field;
+    field.type = column.type;
+    field.value = value;
+    return GetFieldValue(field, QString());
+}
+
+// The unformatted text of a field (for the key comparison).
+QString RawText(const Db::Recordset &rs, int col)
+{
+    Db::Field field;
+    field.type = rs.column(col).type;
+    field.value = rs.value(col);
+    return GetFieldValue(field, QString());
+}
+
+QDateTime CellDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDateTime d = QDateTime::fromString(t, format);
+        if (d.isValid()) return d;
+    }
+    const QLocale locale;
+    for (const QString &format : {locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss"),
+                                  locale.dateFormat(QLocale::ShortFormat)}) {
+        const QDateTime d = locale.toDateTime(t, format);
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+bool IsWholeNumber(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
+// Shows the grid again whatever happens on the way out.
+class HiddenWhileLoading {
+public:
+    explicit HiddenWhileLoading(FlexGrid &grid) : m_grid(grid) {}
+    void hide()
+    {
+        if (m_hidden) return;
+        m_hidden = true;
+        m_grid.SetVisible(false);
+        m_grid.beginBulkLoad();
+    }
+    ~HiddenWhileLoading()
+    {
+        if (!m_hidden) return;
+        m_grid.endBulkLoad();
+        m_grid.SetVisible(true);
+    }
+
+private:
+    FlexGrid &m_grid;
+    bool m_hidden = false;
+};
+
+struct ProgressTarget {
+    QObject *caption = nullptr;
+    int start = 0, end = 0;
+    void percent(double value) const
+    {
+        if (caption) QMetaObject::invokeMethod(caption, "UpdateStatusInPercent", Q_ARG(double, value));
+    }
+    void visible(bool shown) const
+    {
+        if (caption) caption->setProperty("ProgressVisible", shown);
+    }
+};
+
+// The shared body of LoadDBFlex and LoadDBFlexProgress.
+qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                bool clear, bool localDates, int viewMode, int keyColumn, const QString &key,
+                const ProgressTarget *progress)
+{
+    if (clear) grid.SetRows(1);
+    if (progress) {
+        progress->visible(true);
+        progress->percent(progress->start);
+    }
+    qint32 answer = -1;
+    HiddenWhileLoading hidden(grid);
+    try {
+        Db::Recordset rs;
+        if (!GetDBObjects(index, tables, sql, date, viewMode, rs) || !rs.isOpen()) {
+            if (progress) progress->visible(false);
+            return -1;
+        }
+        const int count = rs.recordCount();
+        if (count == 0) {
+            if (progress) {
+                progress->percent(0);
+                progress->visible(false);
+            }
+            return 0;
+        }
+        hidden.hide();
+        const int fields = rs.fieldCount();
+        const bool keyed = keyColumn >= 0 && keyColumn < fields && !key.isEmpty();
+        int selectRow = 0;
+        const int firstRow = grid.Rows();
+        std::vector<QStringList> rows;
+        rows.reserve(static_cast<size_t>(count));
+        int n = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            cells.reserve(fields);
+            for (int c = 0; c < fields; ++c) cells.append(CellText(rs, c, localDates, false));
+            if (keyed) {
+                const QString keyText = keyColumn == 0 ? cells.at(0) : RawText(rs, keyColumn);
+                if (keyText == key) selectRow = firstRow + n;
+            }
+            rows.push_back(std::move(cells));
+            ++n;
+            if (progress && progress->caption) {
+                const double span = static_cast<double>(progress->end - progress->start) * n / count;
+                progress->percent(progress->start + std::nearbyint(span));
+            }
+        }
+        grid.appendRowsData(std::move(rows));
+        answer = count;
+        rs.close();
+        if (selectRow > 0 && selectRow < grid.Rows()) {
+            grid.SetRow(selectRow);
+            grid.SetRowSel(selectRow);
+            grid.SetCol(0);
+            grid.SetColSel(grid.Cols() - 1);
+        }
+        if (progress) {
+            progress->percent(progress->end);
+            progress->visible(false);
+        }
+        return answer;
+    } catch (const std::exception &) {
+        if (progress) progress->visible(false);
+        return -1;
+    }
+}
+
+} // namespace
+
+qint32 LoadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                  bool clear, bool localDates, int viewMode, int keyColumn, const QString &key)
+{
+    return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, keyColumn, key, nullptr);
+}
+
+qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                    int keyColumn, bool clear, bool localDates, int viewMode)
+{
+    try {
+        QString key;
+        if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1) key = grid.TextMatrix(grid.Row(), keyColumn);
+        else keyColumn = -1;
+        return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, keyColumn, key, nullptr);
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
+                          const QDateTime &date, QObject *caption, qint16 startPercent, qint16 endPercent, bool clear,
+                          bool localDates, int viewMode)
+{
+    ProgressTarget progress{caption, startPercent, endPercent};
+    return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, -1, QString(), &progress);
+}
+
+bool LoadDBFlexRow(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                   int row, bool removeWhenEmpty, bool localDates, int viewMode)
+{
+    try {
+        const int target = row == 0 ? grid.Row() : row;
+        Db::Recordset rs;
+        if (!GetDBObjects(index, tables, sql, date, viewMode, rs) || !rs.isOpen()) return false;
+        if (rs.recordCount() == 0) {
+            if (target < 1 || target >= grid.Rows()) return false;
+            if (!removeWhenEmpty) {
+                for (int c = 1; c < grid.Cols(); ++c) grid.SetTextMatrix(target, c, QString());
+            } else if (grid.Rows() == 2) {
+                grid.SetRows(1);
+            } else {
+                grid.RemoveItem(target);
+            }
+            return false;
+        }
+        if (target < 0 || target >= grid.Rows()) return false;
+        rs.moveFirst();
+        const int last = std::min(rs.fieldCount(), grid.Cols());
+        for (int c = 0; c < last; ++c) grid.SetTextMatrix(target, c, CellText(rs, c, localDates, true));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool LoadDBFlexByQueries(FlexGrid &grid, const MivoCommon::TextArray &plan)
+{
+    struct Query {
+        Db::Recordset rs;
+        int keyColumn = -1;
+        std::vector<int> columns; // grid column of field k
+        bool loaded = false;
+    };
+    try {
+        const int queryCount = plan.UBound(2);
+        std::vector<Query> queries(static_cast<size_t>(std::max(0, queryCount)) + 1);
+        bool anyLoaded = false;
+        for (int j = 1; j <= queryCount; ++j) {
+            Query &q = queries[j];
+            QString list;
+            for (int item = 4; item + 1 <= plan.UBound(1); item += 2) {
+                const QString field = plan.value(item, j), column = plan.value(item + 1, j);
+                if (field.trimmed().isEmpty() || !IsWholeNumber(column)) continue;
+                list += field + QStringLiteral(", ");
+                q.columns.push_back(column.trimmed().toInt());
+            }
+            q.keyColumn = IsWholeNumber(plan.value(3, j)) ? plan.value(3, j).trimmed().toInt() : -1;
+            if (list.size() < 3) continue;
+            const QString table = plan.value(1, j);
+            const QDateTime asOf = CellDate(plan.value(2, j));
+            if (!GetDBObjects(1, {table}, QStringLiteral("SELECT ") + list + QStringLiteral("ObjectID FROM ") + table,
+                              asOf.isValid() ? asOf : MivoCommon::EmptyDate(), ViewAtDate, q.rs))
+                continue;
+            q.loaded = q.rs.isOpen() && q.rs.recordCount() > 0;
+            anyLoaded = anyLoaded || q.loaded;
+        }
+        if (!anyLoaded) return true;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            for (int j = 1; j <= queryCount; ++j) {
+                Query &q = queries[j];
+                if (!q.loaded || q.keyColumn < 0) continue;
+                const QString key = grid.TextMatrix(r, q.keyColumn);
+                if (key.isEmpty()) continue;
+                const QString id = IDToSQL(key);
+                if (id.isEmpty()) continue;
+                q.rs.moveFirst();
+                if (!q.rs.find(QStringLiteral("ObjectID = ") + id) || q.rs.eof()) continue;
+                for (size_t k = 0; k < q.columns.size(); ++k) {
+                    Db::Field field = q.rs.field(static_cast<int>(k));
+                    grid.SetTextMatrix(r, q.columns[k], GetFieldValue(field, QStringLiteral("0")));
+                }
+            }
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+qint32 LoadDBFlexByID(FlexGrid &grid, const MivoCommon::TextList &columns, const QString &sql,
+                      const QStringList &tables, const QDateTime &date, const MivoCommon::TextArray &filters)
+{
+    try {
+        if (grid.Rows() < 2) return 0;
+        Db::Recordset rs;
+        if (!GetDBObjects(1, tables, sql, date, ViewAtDate, rs) || !rs.isOpen())
+            throw std::runtime_error("The query could not be read");
+        if (rs.recordCount() == 0) return 1;
+        const int markColumn = columns.value(0).toInt();
+        for (int r = 1; r < grid.Rows(); ++r) {
+            if (grid.TextMatrix(r, markColumn).isEmpty()) continue;
+            QString filter;
+            for (int f = 1; f <= filters.UBound(2); ++f) {
+                const QString field = filters.value(1, f), column = filters.value(2, f);
+                if (field.isEmpty() || column.isEmpty()) continue;
+                QString value = grid.TextMatrix(r, column.toInt());
+                // The value is compared as a number: anything else cannot match.
+                const QString number = MivoCommon::NormalizeNumber(value, false, QString());
+                value = number.isEmpty() ? QStringLiteral("Null") : QString(number).replace(u',', u'.');
+                filter += field + QStringLiteral(" = ") + value + QStringLiteral(" AND ");
+            }
+            if (filter.size() > 4) filter.chop(5);
+            rs.moveFirst();
+            if (rs.setFilter(filter) && rs.recordCount() > 0) {
+                rs.moveFirst();
+                for (int i = 1; i <= columns.UBound() && i - 1 < rs.fieldCount(); ++i)
+                    grid.SetTextMatrix(r, columns.value(i).toInt(), GetFieldValue(rs.field(i - 1), QString()));
+            }
+            rs.clearFilter();
+        }
+        rs.close();
+        return 0;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadDBFlexByID"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
+        return 5;
+    }
+}
+
+qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, const QString &table,
+                              const MivoCommon::TextArray &fields)
+{
+    try {
+        QString list = QStringLiteral("ObjectID, ObjectDate, ObjectEndDate, ");
+        for (int f = 1; f <= fields.UBound(2); ++f) {
+            if (fields.value(1, f).isEmpty() || !IsWholeNumber(fields.value(2, f))) return 0;
+            list += fields.value(1, f) + QStringLiteral(", ");
+        }
+        if (grid.Rows() < 2) return 0;
+        list.chop(2);
+        Db::Recordset rs;
+        const QString sql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + table +
+                            QStringLiteral(" WHERE ObjectDate < ObjectEndDate ORDER BY ObjectID, ObjectDate, ObjectEndDate");
+        if (!GetDBObjects(1, {table}, sql, MivoCommon::EmptyDate(), ViewAllVersions, rs) || !rs.isOpen())
+            throw std::runtime_error("The query could not be read");
+        if (rs.recordCount() == 0) return 1;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            const QString id = IDToSQL(grid.TextMatrix(r, idColumn));
+            const QDateTime date = CellDate(grid.TextMatrix(r, dateColumn));
+            if (id.isEmpty() || !date.isValid()) continue;
+            const QString d = u'#' + date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#';
+            rs.moveFirst();
+            if (rs.setFilter(QStringLiteral("ObjectID = ") + id + QStringLiteral(" AND ObjectDate <= ") + d +
+                             QStringLiteral(" AND ObjectEndDate >= ") + d) &&
+                rs.recordCount() > 0) {
+                rs.moveFirst();
+                for (int f = 1; f <= fields.UBound(2); ++f)
+                    grid.SetTextMatrix(r, fields.value(2, f).toInt(), GetFieldValue(rs.field(fields.value(1, f)), QString()));
+            }
+            rs.clearFilter();
+        }
+        rs.close();
+        return 0;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadDBFlexColumnByDate"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
+        return 5;
+    }
+}
+
+bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColumn, int targetColumn, bool numbers)
+{
+    try {
+        const int rows = grid.Rows() - 1;
+        if (rows < 1) return true;
+        MivoCommon::TextArray constants(2, rows);
+        for (int r = 1; r <= rows; ++r) {
+            const QString cell = grid.TextMatrix(r, sourceColumn);
+            if (numbers) constants(1, r) = cell;
+            else constants(1, r) = cell == QStringLiteral("True") ? QStringLiteral("-1") : QStringLiteral("0");
+        }
+        GetConstantByArray(group, constants);
+        for (int r = 1; r <= rows; ++r) grid.SetTextMatrix(r, targetColumn, constants(2, r));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace MivoDataBase

@@ -1,0 +1,70 @@
+#pragma once
+// Grids filled from queries read as of a date. Each loader runs its query
+// once through GetDBObjects and then works on the detached result; none of
+// them knows the meaning of the columns: the query decides which fields come
+// and in which order (field c into grid column c).
+//
+// Cell texts: GetFieldValue with an empty default (null numbers "0", null
+// booleans "False"); date fields in the local short form (localDates) or as
+// yyyy-mm-dd, each with " hh:mm:ss" unless the time is midnight; a null date
+// shows as 1753-01-01.
+
+#include "common/TextArray.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+namespace Platform {
+class FlexGrid;
+}
+
+namespace MivoDataBase {
+
+using Platform::FlexGrid;
+
+// Appends one grid row per result row (after emptying the data rows when
+// clear is set) and selects the last row whose key column text equals the
+// key. The number of rows loaded; 0 when the query found none (the grid is
+// left as it is); -1 on failure (reported by GetDBObjects).
+qint32 LoadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                  bool clear, bool localDates, int viewMode, int keyColumn, const QString &key);
+// LoadDBFlex keeping the selection: the key is the current row's text in the
+// key column before loading.
+qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                    int keyColumn, bool clear, bool localDates, int viewMode);
+// LoadDBFlex without reselection that shows its progress between the two
+// percents on a caption bar (an object with ProgressVisible and an invokable
+// UpdateStatusInPercent(double)); the progress box is hidden at the end.
+qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
+                          const QDateTime &date, QObject *caption, qint16 startPercent, qint16 endPercent, bool clear,
+                          bool localDates, int viewMode);
+// Writes the first result row into one row (0: the current row). When the
+// query finds nothing the row's cells from column 1 are emptied, or with
+// removeWhenEmpty the row is taken out; False then.
+bool LoadDBFlexRow(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                   int row, bool removeWhenEmpty, bool localDates, int viewMode);
+// Fills columns of the rows present, one small query per table matched by
+// ObjectID. plan(item, query), queries from 1: 1 table, 2 as-of date (not a
+// date: the empty date), 3 the grid column of the ObjectID, then pairs of a
+// field name and its grid column. Null values show as "0".
+bool LoadDBFlexByQueries(FlexGrid &grid, const MivoCommon::TextArray &plan);
+// Fills columns of the rows present from one query, each row matched by the
+// conditions filters(1 field, 2 grid column, 3 "True"/"False", condition)
+// built from its own cells; columns[0] marks the rows to fill, columns[1..]
+// receive fields 0 up. 0 done, 1 no row, else the error number.
+qint32 LoadDBFlexByID(FlexGrid &grid, const MivoCommon::TextList &columns, const QString &sql,
+                      const QStringList &tables, const QDateTime &date, const MivoCommon::TextArray &filters);
+// Fills columns from the version of each row's record valid at the date in
+// the row; fields(1 name, 2 grid column, field). 0 done, 1 no row, else the
+// error number.
+qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, const QString &table,
+                              const MivoCommon::TextArray &fields);
+// Writes into the target column the captions of the constants of the group
+// whose numbers are in the source column (without numbers: "True" is -1,
+// anything else 0).
+bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColumn, int targetColumn, bool numbers);
+
+} // namespace MivoDataBase

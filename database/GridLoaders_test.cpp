@@ -1,0 +1,234 @@
+// Grid loaders over a small versioned table on both engines.
+
+#include "database/GridLoaders.h"
+
+#include "common/Globals.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/Schema.h"
+#include "platform/FlexGrid.h"
+#include "testing/TestEnvironment.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+using MivoDataBase::ViewAtDate;
+
+// A caption bar as the progress loader sees it: it records each percent.
+class ProgressProbe : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool ProgressVisible READ ProgressVisible WRITE setProgressVisible)
+public:
+    bool ProgressVisible() const { return visible; }
+    void setProgressVisible(bool v) { visible = v; }
+    Q_INVOKABLE bool UpdateStatusInPercent(double percent)
+    {
+        shown.push_back(static_cast<int>(percent));
+        return true;
+    }
+    bool visible = false;
+    std::vector<int> shown;
+};
+
+class GridLoaderTest : public Testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        if (HasFatalFailure()) return;
+        direct = install->connectMain();
+        using MivoDataBase::ColumnKind;
+        const std::vector<MivoDataBase::TableDecl> tables = {
+            {"GridItem",
+             {{"Number", ColumnKind::Text, 20}, {"Name", ColumnKind::Text, 50}, {"Qty", ColumnKind::Double},
+              {"Flag", ColumnKind::Boolean}, {"Made", ColumnKind::DateTime}, {"Kind", ColumnKind::Integer}},
+             true,
+             {}},
+        };
+        QString error;
+        ASSERT_TRUE(MivoDataBase::CreateTables(*direct, tables, true, &error)) << error.toStdString();
+        item(1, "A-1", "Alpha", 1.5, true, "2020-03-04 00:00:00", 1);
+        item(2, "A-2", "Beta", 2, false, "2020-03-05 08:30:00", 2);
+        item(3, "B-1", "Gamma", 3, true, "2020-03-06 00:00:00", 1);
+        grid.SetCols(6);
+        grid.SetRows(1);
+    }
+
+    void item(int id, const char *number, const char *name, double qty, bool flag, const char *made, int kind)
+    {
+        ASSERT_TRUE(direct->execute(
+            "INSERT INTO GridItem (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Qty, Flag, Made, Kind) "
+            "VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, ?, ?, ?, ?, ?, ?)",
+            {id, QString(number), QString(name), qty, flag, QString(made), kind}))
+            << direct->lastError().toStdString();
+    }
+
+    qint32 load(const QString &where, bool clear, int keyColumn = -1, const QString &key = {})
+    {
+        return MivoDataBase::LoadDBFlex(grid, 1, {"GridItem"},
+                                        "SELECT ObjectID, Number, Name, Qty, Flag, Made FROM GridItem" + where +
+                                            " ORDER BY ObjectID",
+                                        MivoCommon::EmptyDate(), clear, false, ViewAtDate, keyColumn, key);
+    }
+
+    std::unique_ptr<Db::Connection> direct;
+    Platform::FlexGrid grid;
+};
+
+TEST_P(GridLoaderTest, LoadsRowsWithCellTextsAndAppendsWithoutClear)
+{
+    ASSERT_EQ(load("", true), 3);
+    ASSERT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "1");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "A-1");
+    EXPECT_EQ(grid.TextMatrix(1, 3).replace(',', '.'), "1.5");
+    EXPECT_EQ(grid.TextMatrix(1, 4), "True");
+    EXPECT_EQ(grid.TextMatrix(2, 4), "False");
+    EXPECT_EQ(grid.TextMatrix(1, 5), "2020-03-04");          // midnight: the day alone
+    EXPECT_EQ(grid.TextMatrix(2, 5), "2020-03-05 08:30:00"); // else with the time
+    EXPECT_TRUE(grid.Visible());
+    // Without clear the next result goes below.
+    ASSERT_EQ(load(" WHERE Number LIKE 'B%'", false), 1);
+    EXPECT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(grid.TextMatrix(4, 1), "B-1");
+}
+
+TEST_P(GridLoaderTest, EmptyResultLeavesGridAndFailedQueryAnswersMinusOne)
+{
+    ASSERT_EQ(load("", true), 3);
+    EXPECT_EQ(load(" WHERE Number = 'none'", false), 0);
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(MivoDataBase::LoadDBFlex(grid, 1, {"GridItem"}, "SELECT NoSuchColumn FROM GridItem", MivoCommon::EmptyDate(),
+                                       false, false, ViewAtDate, -1, {}),
+              -1);
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_TRUE(grid.Visible());
+}
+
+TEST_P(GridLoaderTest, UnwrittenColumnsShowAsZeroFalseAndTheNullDate)
+{
+    ASSERT_TRUE(direct->execute("INSERT INTO GridItem (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number) "
+                                "VALUES (9, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, 'N-9')"));
+    ASSERT_EQ(load(" WHERE ObjectID = 9", true), 1);
+    EXPECT_EQ(grid.TextMatrix(1, 2), "");
+    EXPECT_EQ(grid.TextMatrix(1, 3), "0");
+    EXPECT_EQ(grid.TextMatrix(1, 4), "False");
+    EXPECT_EQ(grid.TextMatrix(1, 5), "1753-01-01");
+}
+
+TEST_P(GridLoaderTest, KeySelectsTheLastMatchAndReloadKeepsTheSelectedRecord)
+{
+    // Two rows with the same key in column 5 (Kind is not loaded; use Flag): the later one wins.
+    ASSERT_EQ(load("", true, 4, "True"), 3);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.RowSel(), 3);
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_EQ(grid.ColSel(), 5);
+
+    // Select record 2, then reload in another order: record 2 is selected where it now is.
+    grid.SetRow(2);
+    const QString sql = "SELECT ObjectID, Number, Name FROM GridItem ORDER BY Number DESC";
+    ASSERT_EQ(MivoDataBase::ReloadDBFlex(grid, 1, {"GridItem"}, sql, MivoCommon::EmptyDate(), 0, true, true, ViewAtDate), 3);
+    EXPECT_EQ(grid.TextMatrix(grid.Row(), 0), "2");
+    EXPECT_EQ(grid.Row(), 2);
+
+    // Reload of a grid without data rows selects nothing.
+    grid.SetRows(1);
+    ASSERT_EQ(MivoDataBase::ReloadDBFlex(grid, 1, {"GridItem"}, sql, MivoCommon::EmptyDate(), 0, true, true, ViewAtDate), 3);
+    EXPECT_NE(grid.TextMatrix(grid.Row(), 0), "2");
+}
+
+TEST_P(GridLoaderTest, ProgressRunsFromStartToEndAndHides)
+{
+    ProgressProbe probe;
+    ASSERT_EQ(MivoDataBase::LoadDBFlexProgress(grid, 1, {"GridItem"}, "SELECT ObjectID, Number FROM GridItem",
+                                               MivoCommon::EmptyDate(), &probe, 0, 100, true, false, ViewAtDate),
+              3);
+    EXPECT_EQ(probe.shown, (std::vector<int>{0, 33, 67, 100, 100}));
+    EXPECT_FALSE(probe.visible);
+
+    probe.shown.clear();
+    EXPECT_EQ(MivoDataBase::LoadDBFlexProgress(grid, 1, {"GridItem"}, "SELECT ObjectID FROM GridItem WHERE ObjectID = 77",
+                                               MivoCommon::EmptyDate(), &probe, 20, 96, true, false, ViewAtDate),
+              0);
+    EXPECT_EQ(probe.shown, (std::vector<int>{20, 0}));
+    EXPECT_FALSE(probe.visible);
+}
+
+TEST_P(GridLoaderTest, RowLoaderFillsEmptiesOrRemovesOneRow)
+{
+    ASSERT_EQ(load(" WHERE ObjectID = 1", true), 1);
+    grid.SetTextMatrix(1, 2, "stale");
+    EXPECT_TRUE(MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, "SELECT ObjectID, Number, Name FROM GridItem WHERE ObjectID = 3",
+                                            MivoCommon::EmptyDate(), 1, false, false, ViewAtDate));
+    EXPECT_EQ(grid.TextMatrix(1, 2), "Gamma");
+
+    const QString none = "SELECT ObjectID, Number FROM GridItem WHERE ObjectID = 99";
+    EXPECT_FALSE(MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, none, MivoCommon::EmptyDate(), 1, false, false, ViewAtDate));
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "3");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "");
+    EXPECT_FALSE(MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, none, MivoCommon::EmptyDate(), 1, true, false, ViewAtDate));
+    EXPECT_EQ(grid.Rows(), 1);
+}
+
+TEST_P(GridLoaderTest, ByQueriesAndByIdFillColumnsOfPresentRows)
+{
+    grid.SetRows(3);
+    grid.SetTextMatrix(1, 0, "3");
+    grid.SetTextMatrix(2, 0, "1");
+    MivoCommon::TextArray plan(7, 1);
+    plan(1, 1) = "GridItem";
+    plan(2, 1) = "";
+    plan(3, 1) = "0";
+    plan(4, 1) = "Number";
+    plan(5, 1) = "1";
+    plan(6, 1) = "Qty";
+    plan(7, 1) = "2";
+    ASSERT_TRUE(MivoDataBase::LoadDBFlexByQueries(grid, plan));
+    EXPECT_EQ(grid.TextMatrix(1, 1), "B-1");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "A-1");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "3");
+
+    MivoCommon::TextList columns(1);
+    columns[0] = "0";
+    columns[1] = "3";
+    MivoCommon::TextArray filters(3, 1);
+    filters(1, 1) = "ObjectID";
+    filters(2, 1) = "0";
+    filters(3, 1) = "True";
+    EXPECT_EQ(MivoDataBase::LoadDBFlexByID(grid, columns, "SELECT Name, ObjectID FROM GridItem", {"GridItem"},
+                                           MivoCommon::EmptyDate(), filters),
+              0);
+    EXPECT_EQ(grid.TextMatrix(1, 3), "Gamma");
+    EXPECT_EQ(grid.TextMatrix(2, 3), "Alpha");
+}
+
+TEST_P(GridLoaderTest, ColumnByDateTakesTheVersionValidAtEachRowsDate)
+{
+    // Record 1 was renamed on 2021-01-01.
+    ASSERT_TRUE(direct->execute("UPDATE GridItem SET ObjectEndDate = '2021-01-01 00:00:00' WHERE ObjectID = 1"));
+    item(1, "A-1", "Alpha new", 1.5, true, "2020-03-04 00:00:00", 1);
+    ASSERT_TRUE(direct->execute("UPDATE GridItem SET ObjectDate = '2021-01-01 00:00:00' WHERE ObjectID = 1 AND Name = 'Alpha new'"));
+    grid.SetRows(4);
+    const char *dates[] = {"2020-06-01", "2022-06-01 10:00:00", "no date"};
+    for (int r = 1; r <= 3; ++r) {
+        grid.SetTextMatrix(r, 0, "1");
+        grid.SetTextMatrix(r, 1, dates[r - 1]);
+    }
+    MivoCommon::TextArray fields(2, 1);
+    fields(1, 1) = "Name";
+    fields(2, 1) = "2";
+    EXPECT_EQ(MivoDataBase::LoadDBFlexColumnByDate(grid, 0, 1, "GridItem", fields), 0);
+    EXPECT_EQ(grid.TextMatrix(1, 2), "Alpha");
+    EXPECT_EQ(grid.TextMatrix(2, 2), "Alpha new");
+    EXPECT_EQ(grid.TextMatrix(3, 2), "");
+}
+
+PELVARINE_BOTH_ENGINES(GridLoaderTest);
+
+} // namespace
+
+#include "GridLoaders_test.moc"

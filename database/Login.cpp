@@ -1,0 +1,112 @@
+#include "database/Login.h"
+
+#include "common/ComboRoutines.h"
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "common/Numbers.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Loaders.h"
+#include "database/Scalars.h"
+#include "database/SqlDialect.h"
+#include "database/SqlLiterals.h"
+#include "platform/MessagePresenter.h"
+
+#include <QComboBox>
+#include <exception>
+
+namespace MivoDataBase {
+
+namespace {
+PasswordCheck g_passwordCheck;
+
+bool IsTrueText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
+    bool ok = false;
+    const double v = MivoCommon::NumericValue(t, &ok);
+    return ok && v != 0;
+}
+} // namespace
+
+void SetPasswordCheck(PasswordCheck check) { g_passwordCheck = std::move(check); }
+
+bool SetMainUser(const QString &userName, const QString &password, qint16 language)
+{
+    try {
+        if (userName.isEmpty()) {
+            MivoCommon::ShowMessage(QStringLiteral("EnterUserName"), Platform::vbExclamation);
+            return false;
+        }
+        if (password.isEmpty()) {
+            MivoCommon::ShowMessage(QStringLiteral("EnterPassword"), Platform::vbExclamation);
+            return false;
+        }
+        // The typed name reaches the statement only as a quoted literal.
+        const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable") + QStringLiteral(" FROM ")
+                            + QStringLiteral("MivoUser") + QStringLiteral(" WHERE UserName = ") + QuoteText(userName);
+        MivoCommon::TextList row;
+        const int answer = GetOneRowValue(MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(), row,
+                                          QStringLiteral("CannotFindTheUser"), QStringLiteral("MoreThanOneUser"), false);
+        if (answer == NoResult) {
+            MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("3021"),
+                                    QStringLiteral("The user table could not be read."), QString(), false);
+            return false;
+        }
+        if (answer != OneRow) return false;
+        if (!g_passwordCheck || !g_passwordCheck(password, row.value(3))) {
+            MivoCommon::ShowMessage(QStringLiteral("WrongPassword"), Platform::vbExclamation);
+            return false;
+        }
+        // Told only to someone who knows the password.
+        if (!IsTrueText(row.value(4))) {
+            MivoCommon::ShowMessage(QStringLiteral("UserIsDisabled"), Platform::vbExclamation);
+            return false;
+        }
+        SetCurrentUser(row.value(1), row.value(2));
+        if (language > 0) SetCurrentLanguageID(language);
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("5"), QString::fromLatin1(e.what()), QString(), false);
+        return false;
+    }
+}
+
+bool GetUserPermission(qint32 permissionType)
+{
+    try {
+        const QString sql = QStringLiteral("SELECT PermissionEnable") + QStringLiteral(" FROM MivoUserPermissions")
+                            + QStringLiteral(" WHERE MivoUserID = ") + IDToSQL(GetMainUserID())
+                            + QStringLiteral(" AND PermissionType = ") + QString::number(permissionType);
+        const QString value = GetOneValueBySQL(MainIndex, sql, {QStringLiteral("MivoUserPermissions")}, MivoCommon::EmptyDate(),
+                                               QString(), QString(), QStringLiteral("False"), false);
+        return IsTrueText(value);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool LoadLanguageCombo(QComboBox *combo, qint16 language)
+{
+    try {
+        if (!combo) return false;
+        MivoCommon::TextArray side(1, 0);
+        side(1, 0) = QStringLiteral("ObjectID");
+        LoadDBCombo(SystemIndex, combo, {QStringLiteral("MivoLanguage")},
+                    QStringLiteral("SELECT * FROM MivoLanguage ORDER BY ObjectID"), side, GetServerDate(false),
+                    QStringLiteral("Language"));
+        for (int i = 0; i < combo->count(); ++i) {
+            const int row = combo->itemData(i, MivoCommon::ItemDataRole).toInt();
+            const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
+            combo->setItemData(i, id.toInt(), MivoCommon::ItemDataRole);
+        }
+        MivoCommon::SelectComboByID(combo, language == 0 ? CurrentLanguageID() : language, false, QString());
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace MivoDataBase

@@ -1,0 +1,172 @@
+#include "database/RowArrays.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Numbers.h"
+#include "common/ValueChecks.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Loaders.h"
+#include "database/Records.h"
+#include "database/Scalars.h"
+#include "database/SqlLiterals.h"
+#include "database/StoredFiles.h"
+
+#include <QComboBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <exception>
+
+namespace MivoDataBase {
+
+namespace {
+
+bool DefaultsToZero(int type)
+{
+    return type == Db::adSmallInt || type == Db::adInteger || type == Db::adDouble || type == Db::adCurrency || type == Db::adDecimal;
+}
+
+void ClearBox(QLineEdit *box)
+{
+    box->setText(QString());
+    box->setProperty("Tag", QString());
+}
+
+} // namespace
+
+bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const QDateTime &date, MivoCommon::TextArray &target,
+                 bool reset, bool localDates, int viewMode)
+{
+    Db::Recordset rs;
+    if (!GetDBObjects(index, tables, sql, date, viewMode, rs)) return false;
+    if (!rs.isOpen() || rs.eof()) {
+        rs.close();
+        return false;
+    }
+    const int k = rs.fieldCount();
+    if (reset || target.UBound(1) == 0) target.ReDim(k, 0);
+    else if (target.UBound(1) != k) return false; // an array of another width
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const int m = target.UBound(2) + 1;
+        target.ReDimPreserve(k, m);
+        for (int f = 0; f < k; ++f) {
+            const Db::Field field = rs.field(f);
+            if (Db::isDateType(field.type)) {
+                const QDateTime d = Db::dbTextToDateTime(GetFieldValue(field, QString()));
+                target(f + 1, m) = localDates ? MivoCommon::FormatDateTimeText(d) : DateToSQL(d, false, true, index, false);
+            } else {
+                target(f + 1, m) = GetFieldValue(field, DefaultsToZero(field.type) ? QStringLiteral("0") : QString());
+            }
+        }
+    }
+    rs.close();
+    return true;
+}
+
+bool SetDBTextBoxNameID(QLineEdit *box, const QString &table, const QString &objectId, const QDateTime &date,
+                        const QString &numberField, const QString &nameField, const QString &separator, bool withTime)
+{
+    if (!box) {
+        MivoCommon::ReportError(QStringLiteral("SetDBTextBoxNameID"), QStringLiteral("91"),
+                                QStringLiteral("Object variable or With block variable not set"), QString(), false);
+        return false;
+    }
+    ClearBox(box);
+    QString number, name;
+    if (!GetNumberNameByObjectID(table, objectId, date, number, name, numberField, nameField, withTime)) return true;
+    box->setProperty("Tag", objectId);
+    box->setText(number + separator + name);
+    return true;
+}
+
+bool SetDBTextBoxNameIDBySQL(QLineEdit *box, const QString &sql, const QStringList &tables, const QDateTime &date,
+                             const QString &idField, const QString &numberField, const QString &nameField, const QString &separator,
+                             bool withTime)
+{
+    if (!box) {
+        MivoCommon::ReportError(QStringLiteral("SetDBTextBoxNameIDBySQL"), QStringLiteral("91"),
+                                QStringLiteral("Object variable or With block variable not set"), QString(), false);
+        return false;
+    }
+    ClearBox(box);
+    QString key, number, name;
+    if (!GetNumberNameBySQL(sql, tables, date, key, number, name, idField, numberField, nameField, withTime)) return true;
+    box->setProperty("Tag", key);
+    box->setText(number + separator + name);
+    return true;
+}
+
+qint32 GetNextFlexNumber(const MivoCommon::GridCells &grid, int column)
+{
+    try {
+        qint64 largest = 0;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            bool ok = false;
+            const double v = MivoCommon::NumericValue(grid.TextMatrix(r, column), &ok);
+            if (ok) largest = std::max<qint64>(largest, MivoCommon::RoundHalfEven(v));
+        }
+        return static_cast<qint32>(largest + 1);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool LoadInspectionLevelCombo(QComboBox *combo, int samplingType)
+{
+    if (!combo) return false;
+    if (samplingType != 3 && samplingType != 4) return true;
+    MivoCommon::TextArray side(1, 0);
+    side(1, 0) = QStringLiteral("Level");
+    LoadDBCombo(MainIndex, combo, {QStringLiteral("InspectionLevel")},
+                QStringLiteral("SELECT InspectionLevel.Level FROM InspectionLevel WHERE SamplingType = ") + QString::number(samplingType)
+                    + QStringLiteral(" GROUP BY InspectionLevel.Level"),
+                side, MivoCommon::EmptyDate(), QStringLiteral("Level"));
+    return true;
+}
+
+bool LoadFactorCombo(QComboBox *combo, int testType, int planType, int inspectionType)
+{
+    if (!combo) return false;
+    if (testType != 3 && testType != 4 && testType != 9) return true;
+    QString where = QStringLiteral(" WHERE TestType = ") + QString::number(testType);
+    if (planType > 0) where += QStringLiteral(" AND PlanType = ") + QString::number(planType);
+    if (inspectionType > 0) where += QStringLiteral(" AND InspectionType = ") + QString::number(inspectionType);
+    MivoCommon::TextArray side(1, 0);
+    side(1, 0) = QStringLiteral("Factor");
+    LoadDBCombo(MainIndex, combo, {QStringLiteral("AcceptanceSampling")},
+                QStringLiteral("SELECT Factor FROM AcceptanceSampling") + where + QStringLiteral(" GROUP BY Factor"), side,
+                MivoCommon::EmptyDate(), QStringLiteral("Factor"));
+    return true;
+}
+
+bool LoadDBImage(const Db::Field &field, QLabel *image)
+{
+    if (!image) return false;
+    const QString path = WriteTemporaryCopy(field, QStringLiteral("TempImage"));
+    if (path.isEmpty()) return false;
+    // Only the picture formats are shown; anything else leaves the picture as it is.
+    QImageReader reader(path);
+    const QByteArray format = reader.format().toLower();
+    static const QList<QByteArray> pictures = {"bmp", "gif", "jpg", "jpeg", "png"};
+    if (!pictures.contains(format)) return false;
+    const QImage picture = reader.read();
+    if (picture.isNull()) return false;
+    image->setPixmap(QPixmap::fromImage(picture));
+    return true;
+}
+
+bool LoadDBObjectImage(const QString &table, const QString &objectId, const QString &pictureField, QLabel *image)
+{
+    if (!image) return false;
+    Db::Recordset rs;
+    if (!GetDBObject(table, objectId, MivoCommon::EmptyDate(), ViewAtDate, MainIndex, rs)) return false;
+    if (rs.isOpen() && !rs.eof() && rs.hasField(pictureField) && LoadDBImage(rs.field(pictureField), image))
+        image->setProperty("Tag", GetFieldValue(rs.field(QStringLiteral("ObjectID")), QString()));
+    rs.close();
+    return true;
+}
+
+} // namespace MivoDataBase

@@ -1,0 +1,132 @@
+#include "database/StockQuantity.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Numbers.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/SqlLiterals.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+
+#include <exception>
+
+namespace MivoDataBase {
+
+namespace {
+
+Currency Quantity(const Db::Recordset &row, const QString &name)
+{
+    const QVariant v = row.value(name);
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
+    Currency c;
+    return Currency::parse(GetFieldValue(row.field(name), QStringLiteral("0")), c) ? c : Currency();
+}
+
+// The quantity as the forms write it: the regional decimal separator.
+QString QuantityText(Currency value)
+{
+    QString text = value.toString();
+    const QChar sep = MivoCommon::DecimalSeparator();
+    if (sep != u'.') text.replace(u'.', sep);
+    return text;
+}
+
+void AppendField(MivoCommon::TextArray &fields, const QString &name, const QString &value)
+{
+    if (fields.UBound(1) < 2) {
+        // Too narrow to hold names and values: widen, keeping what it held.
+        MivoCommon::TextArray wider(3, fields.UBound(2));
+        for (int c = 0; c <= fields.UBound(1); ++c)
+            for (int r = 0; r <= fields.UBound(2); ++r) wider(c, r) = fields(c, r);
+        fields = wider;
+    }
+    const int at = fields.UBound(2) + 1;
+    fields.ReDimPreserve(fields.UBound(1), at);
+    fields(1, at) = name;
+    fields(2, at) = value;
+}
+
+void AppendDateColumn(MivoCommon::TextArray &fields, const QString &dateColumn, const QDateTime &date)
+{
+    if (dateColumn.isEmpty()) return;
+    // The empty date reads "0100-01-01", which the field writer turns into the version's date.
+    AppendField(fields, dateColumn, DateToSQL(MivoCommon::IsEmptyDate(date) ? MivoCommon::EmptyDate() : date, false, true, MainIndex, false));
+}
+
+qint32 Refuse(qint32 code)
+{
+    SetDBActionFailureCode(code);
+    return code;
+}
+
+} // namespace
+
+qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
+                                  const QDateTime &date, Currency amount, const QString &dateColumn, bool cancel, bool totalTest,
+                                  bool resetToTotal)
+{
+    const QString procedure = QStringLiteral("ChangeDBStockQuantityArray");
+    try {
+        // The version read is the one the change supersedes, locked until the
+        // action ends: the rest cannot change between the test and the write.
+        RecordVersion version;
+        const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
+        if (located != FailureNone) return located;
+        const Currency rest = Quantity(version.row, QStringLiteral("RestQuantity"));
+        const Currency total = Quantity(version.row, QStringLiteral("TotalQuantity"));
+
+        const Currency zero;
+        if (amount == zero) return Refuse(FailureZeroQuantity);
+        if (cancel) {
+            if (rest == zero) return Refuse(FailureNoQuantityForCancel);
+            if (totalTest && total != rest) return Refuse(FailureTotalAndRest);
+        } else if (amount < zero && -amount > rest) {
+            return Refuse(FailureNotEnoughQuantity);
+        }
+
+        Currency quantity = cancel ? -rest : amount;
+        Currency newRest = cancel ? zero : rest + amount;
+        if (resetToTotal) {
+            quantity = total - rest;
+            newRest = total;
+        }
+        AppendField(fields, QStringLiteral("Quantity"), QuantityText(quantity));
+        AppendField(fields, QStringLiteral("RestQuantity"), QuantityText(newRest));
+        AppendDateColumn(fields, dateColumn, date);
+        return WriteRecordVersion(fields, table, version, procedure);
+    } catch (const std::exception &e) {
+        SetDBActionFailureCode(FailureRunTime);
+        MivoCommon::ReportError(procedure, QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        return 5;
+    }
+}
+
+qint32 ChangeDBQuantity(int index, const QString &table, const QString &objectId, const QDateTime &date, const QString &dateColumn,
+                        bool totalTest)
+{
+    MivoCommon::TextArray fields(3, 0);
+    return ChangeDBStockQuantityArray(index, fields, table, objectId, date, Currency::fromInt(1), dateColumn, true, totalTest, false);
+}
+
+qint32 AddDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
+                               const QDateTime &date, Currency amount, const QString &dateColumn)
+{
+    const QString procedure = QStringLiteral("AddDBStockQuantityArray");
+    try {
+        RecordVersion version;
+        const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
+        if (located != FailureNone) return located;
+        const Currency rest = Quantity(version.row, QStringLiteral("RestQuantity"));
+        AppendField(fields, QStringLiteral("Quantity"), QuantityText(amount));
+        AppendField(fields, QStringLiteral("RestQuantity"), QuantityText(rest + amount));
+        AppendDateColumn(fields, dateColumn, date);
+        return WriteRecordVersion(fields, table, version, procedure);
+    } catch (const std::exception &e) {
+        SetDBActionFailureCode(FailureRunTime);
+        MivoCommon::ReportError(procedure, QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        return 5;
+    }
+}
+
+} // namespace MivoDataBase

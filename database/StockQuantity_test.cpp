@@ -1,0 +1,188 @@
+#include "database/StockQuantity.h"
+
+#include "database/VersionedWrites.h"
+#include "database/WriteFixture_test.h"
+
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+using namespace MivoDataBase;
+using WriteTesting::At;
+using WriteTesting::Fields;
+using WriteTesting::OpenEnd;
+using WriteTesting::Text;
+
+namespace {
+
+class Stock : public WriteTesting::WriteTest {
+protected:
+    // A stock row with its total and rest.
+    void stockRow(const char *table, qlonglong id, const char *total, const char *rest)
+    {
+        row(table, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name, TotalQuantity, RestQuantity, Quantity",
+            {"Lot", QString(total), QString(rest), QString(total)});
+    }
+};
+
+Currency C(const char *text)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), c)) << text;
+    return c;
+}
+
+} // namespace
+
+// Total 100 and rest 40, one change per case.
+TEST_P(Stock, ChangesAndRefusals)
+{
+    enum Kind { Change, Cancel, Add };
+    struct Case {
+        const char *name; Kind kind; const char *amount; bool totalTest; bool reset;
+        const char *total; const char *rest; qint32 answer; const char *quantity; const char *newRest;
+    };
+    const std::vector<Case> cases = {
+        {"withdrawal", Change, "-15", true, false, "100", "40", 0, "-15", "25"},
+        {"more than the rest", Change, "-41", true, false, "100", "40", 6, nullptr, nullptr},
+        {"exactly the rest", Change, "-40", true, false, "100", "40", 0, "-40", "0"},
+        {"a ten-thousandth above the rest", Change, "-40.0001", true, false, "100", "40", 6, nullptr, nullptr},
+        {"addition", Change, "12.3456", true, false, "100", "40", 0, "12.3456", "52.3456"},
+        {"zero", Change, "0", true, false, "100", "40", 8, nullptr, nullptr},
+        {"zero with cancel", Cancel, "0", false, false, "100", "40", 8, nullptr, nullptr},
+        {"cancel", Cancel, "1", false, false, "100", "40", 0, "-40", "0"},
+        {"cancel with the total test", Cancel, "1", true, false, "100", "40", 10, nullptr, nullptr},
+        {"cancel of total = rest with the test", Cancel, "1", true, false, "100", "100", 0, "-100", "0"},
+        {"cancel of nothing", Cancel, "1", false, false, "100", "0", 9, nullptr, nullptr},
+        {"reset to the total", Change, "-15", true, true, "100", "40", 0, "60", "100"},
+        {"add without tests", Add, "5", false, false, "100", "40", 0, "5", "45"},
+        {"add below zero", Add, "-50", false, false, "100", "40", 0, "-50", "-10"},
+        {"add zero", Add, "0", false, false, "100", "40", 0, "0", "40"},
+    };
+    qlonglong id = 100;
+    for (const Case &c : cases) {
+        for (const char *table : {"Stock", "PlainStock"}) {
+            ++id;
+            stockRow(table, id, c.total, c.rest);
+            begin();
+            auto fields = Fields({{"Name", "Changed"}});
+            qint32 answer;
+            if (c.kind == Add) answer = AddDBStockQuantityArray(1, fields, table, QString::number(id), MivoCommon::EmptyDate(), C(c.amount), "");
+            else answer = ChangeDBStockQuantityArray(1, fields, table, QString::number(id), MivoCommon::EmptyDate(), C(c.amount), "",
+                                                     c.kind == Cancel, c.totalTest, c.reset);
+            EXPECT_EQ(answer, c.answer) << c.name << " " << table;
+            EXPECT_EQ(DBActionFailureCode(), c.answer) << c.name << " " << table;
+            EXPECT_EQ(commit(), c.answer == 0) << c.name << " " << table;
+            const auto v = versions(table, id);
+            const bool versioned = QString(table) == "Stock";
+            ASSERT_EQ(v.size(), c.answer == 0 && versioned ? 2u : 1u) << c.name << " " << table;
+            const Db::Recordset &now = v.back().row;
+            if (c.answer == 0) {
+                EXPECT_EQ(Text(now, "Quantity"), c.quantity) << c.name << " " << table;
+                EXPECT_EQ(Text(now, "RestQuantity"), c.newRest) << c.name << " " << table;
+                EXPECT_EQ(now.value("Name").toString(), "Changed") << c.name << " " << table;
+                EXPECT_EQ(Text(now, "TotalQuantity"), c.total) << c.name << " " << table;
+            } else {
+                EXPECT_EQ(Text(now, "RestQuantity"), c.rest) << c.name << " " << table;
+            }
+        }
+    }
+}
+
+TEST_P(Stock, CancelOfTheRestAndItsDateColumn)
+{
+    stockRow("Stock", 1, "100", "100");
+    begin();
+    EXPECT_EQ(ChangeDBQuantity(1, "Stock", "1", MivoCommon::EmptyDate(), "ChangeDate", true), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Stock", 1);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(Text(v[1].row, "Quantity"), "-100");
+    EXPECT_EQ(Text(v[1].row, "RestQuantity"), "0");
+    EXPECT_EQ(v[1].row.value("ChangeDate").toDateTime(), v[1].start);
+    EXPECT_EQ(v[1].user, "7");
+    EXPECT_EQ(v[0].end, v[1].start.addSecs(-1));
+    // No row: code 3.
+    begin();
+    EXPECT_EQ(ChangeDBQuantity(1, "Stock", "2", MivoCommon::EmptyDate(), "", true), FailureNotFound);
+    EXPECT_FALSE(commit());
+}
+
+TEST_P(Stock, RepeatedChangesOfOneRowInOneActionAreOrderedVersions)
+{
+    stockRow("Stock", 1, "10", "10");
+    begin();
+    const QDateTime started = QDateTime::currentDateTime();
+    for (int i = 0; i < 4; ++i) {
+        auto fields = Fields({});
+        EXPECT_EQ(ChangeDBStockQuantityArray(1, fields, "Stock", "1", MivoCommon::EmptyDate(), C("-1"), "StoreDate", false, true, false), 0);
+    }
+    // No waiting for the clock: four changes take well under their four seconds.
+    EXPECT_LT(started.msecsTo(QDateTime::currentDateTime()), 2500);
+    ASSERT_TRUE(commit());
+    auto v = versions("Stock", 1);
+    ASSERT_EQ(v.size(), 5u);
+    for (size_t i = 1; i < v.size(); ++i) {
+        EXPECT_GT(v[i].start, v[i - 1].start);
+        EXPECT_EQ(v[i - 1].end, v[i].start.addSecs(-1));
+        EXPECT_EQ(Text(v[i].row, "RestQuantity"), QString::number(10 - static_cast<int>(i)));
+        EXPECT_EQ(v[i].row.value("StoreDate").toDateTime(), v[i].start);
+    }
+    EXPECT_EQ(v.back().end, OpenEnd);
+}
+
+// Two workstations withdraw from one row and add records at once: every
+// withdrawal sees the rest the other left, no key is given twice and the row
+// keeps one current version.
+TEST_P(Stock, TwoConnectionsAtOnceNeverShareAKeyOrARest)
+{
+    stockRow("Stock", 1, "30", "30");
+    constexpr int Rounds = 20;
+    std::atomic<int> withdrawn{0}, failures{0};
+    std::atomic<bool> go{false};
+    auto worker = [&](int who) {
+        auto conn = install->connectMain();
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < Rounds; ++i) {
+            if (!conn->beginTransaction()) { ++failures; continue; }
+            bool ok = true;
+            RecordVersion version;
+            const qint32 located = LocateVersionOn(conn.get(), "Stock", 1, true, QDateTime(), QDateTime::currentDateTime().addSecs(-60), version);
+            ok = located == 0;
+            if (ok) {
+                const Currency rest = version.row.value("RestQuantity").value<Currency>();
+                if (rest >= C("1")) {
+                    const QString text = (rest - C("1")).toString();
+                    ok = WriteVersionOn(conn.get(), Fields({{"RestQuantity", text}, {"Quantity", "-1"}}), "Stock", version) == 0;
+                    if (ok) ++withdrawn;
+                }
+            }
+            const QString key = ok ? NextObjectID(conn.get(), "Item") : QString();
+            ok = ok && !key.isEmpty()
+                 && conn->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, Name) VALUES (?, ?, ?, ?)",
+                                  {key.toLongLong(), QString("2020-01-01 00:00:00"), QString("9999-12-31 23:59:59"), QString("w%1").arg(who)});
+            if (ok) ok = conn->commit();
+            else conn->rollback();
+            if (!ok) ++failures;
+        }
+    };
+    std::thread a(worker, 1), b(worker, 2);
+    go = true;
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(withdrawn, 30); // the rest, and not one more
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), 2 * Rounds);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ObjectID) FROM Item"), 2 * Rounds);
+    EXPECT_EQ(count("SELECT MAX(ObjectID) FROM Item"), 2 * Rounds);
+    // One current version, whose rest is what all withdrawals left.
+    Db::Recordset rs;
+    ASSERT_TRUE(direct->query("SELECT RestQuantity FROM Stock WHERE ObjectID = 1 AND ObjectEndDate >= '9999-12-31 23:59:59'", rs));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(Text(rs, "RestQuantity"), "0");
+    const auto v = versions("Stock", 1);
+    EXPECT_EQ(v.size(), 31u);
+    for (size_t i = 1; i < v.size(); ++i) EXPECT_EQ(v[i - 1].end, v[i].start.addSecs(-1)) << i;
+}
+
+PELVARINE_BOTH_ENGINES(Stock);

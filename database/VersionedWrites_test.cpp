@@ -1,0 +1,271 @@
+#include "database/VersionedWrites.h"
+
+#include "database/Records.h"
+#include "database/WriteFixture_test.h"
+
+#include <QThread>
+
+using namespace MivoDataBase;
+using WriteTesting::At;
+using WriteTesting::Fields;
+using WriteTesting::OpenEnd;
+
+namespace {
+
+class Writes : public WriteTesting::WriteTest {};
+
+} // namespace
+
+TEST_P(Writes, InsertTakesTheNextKeyTheActionDateAndTheUser)
+{
+    begin();
+    const QDateTime actionDate = GetActionDate();
+    auto fields = Fields({{"Number", "A-1"}, {"Name", "First"}, {"Count", "3"}});
+    QString key;
+    EXPECT_EQ(InsertDBObject(fields, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0"), 0);
+    EXPECT_EQ(key, "1");
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].start, actionDate);
+    EXPECT_EQ(v[0].end, OpenEnd);
+    EXPECT_EQ(v[0].user, "7");
+    EXPECT_EQ(v[0].row.value("Name").toString(), "First");
+    EXPECT_EQ(v[0].row.value("Count").toInt(), 3);
+
+    // Old versions and removed rows count for the maximum.
+    row("Item", 41, "2001-01-01 00:00:00", "2002-01-01 00:00:00");
+    begin();
+    EXPECT_EQ(InsertDBObject(fields, "Item", At("2020-05-05 10:00:00"), key, "ObjectID", "0"), 0);
+    EXPECT_EQ(key, "42");
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(versions("Item", 42).at(0).start, At("2020-05-05 10:00:00"));
+}
+
+TEST_P(Writes, InsertWithATemplateCopiesItsDataColumns)
+{
+    row("Item", 5, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Count, Note", {"T-5", "Template", 9, "kept"});
+    begin();
+    auto fields = Fields({{"Name", "Copy"}});
+    QString key;
+    EXPECT_EQ(InsertDBObject(fields, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "5"), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", key.toLongLong());
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(key, "6");
+    EXPECT_EQ(v[0].row.value("Number").toString(), "T-5");
+    EXPECT_EQ(v[0].row.value("Name").toString(), "Copy");
+    EXPECT_EQ(v[0].row.value("Note").toString(), "kept");
+    EXPECT_EQ(v[0].user, "7");
+    EXPECT_EQ(v[0].end, OpenEnd);
+    EXPECT_NE(v[0].start, At("2001-01-01 00:00:00"));
+}
+
+TEST_P(Writes, ArraysNamingSystemColumnsFailTheWholeAction)
+{
+    struct Case { const char *name; std::function<qint32()> write; };
+    QString key;
+    row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"One"});
+    const std::vector<Case> cases = {
+        {"insert", [&] { auto f = Fields({{"Name", "x"}, {"ObjectUser", "3"}}); return InsertDBObject(f, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0"); }},
+        {"update", [&] { return UpdateDBObject(Fields({{"ObjectDate", "2020-01-01"}}), "Item", "1", MivoCommon::EmptyDate(), false); }},
+        {"checked update", [&] { return UpdateDBObjectChecked(Fields({{"MainID", "1"}}), "Item", "1", MivoCommon::EmptyDate(), "One", "Name", false); }},
+        {"multiple insert", [&] {
+             MivoCommon::TextArray t(2, 1);
+             t(1, 0) = "Name"; t(2, 0) = "ObjectEndDate"; t(1, 1) = "x"; t(2, 1) = "2020-01-01";
+             return InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate());
+         }},
+    };
+    for (const Case &c : cases) {
+        const int before = count("SELECT COUNT(*) FROM Item");
+        begin();
+        // A good write first: the failure must take it back too.
+        auto good = Fields({{"Name", "good"}});
+        ASSERT_EQ(InsertDBObject(good, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0"), 0);
+        EXPECT_EQ(c.write(), FailureSystemColumn) << c.name;
+        EXPECT_EQ(DBActionFailureCode(), FailureSystemColumn) << c.name;
+        EXPECT_FALSE(commit()) << c.name;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), before) << c.name;
+    }
+    ASSERT_EQ(presenter->reports.size(), cases.size());
+}
+
+TEST_P(Writes, TwoUpdatesInOneActionMakeOneNewVersion)
+{
+    row("Item", 3, "2020-01-01 00:00:00", "2021-01-01 00:00:00", "Name, Count", {"Oldest", 1});
+    row("Item", 3, "2021-01-01 00:00:01", "9999-12-31 23:59:59", "Name, Count", {"Current", 2});
+    begin();
+    const QDateTime d = GetActionDate();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "Changed"}}), "Item", "3", MivoCommon::EmptyDate(), false), 0);
+    EXPECT_EQ(UpdateDBObject(Fields({{"Count", "5"}}), "Item", "3", MivoCommon::EmptyDate(), false), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", 3);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].end, At("2021-01-01 00:00:00")); // untouched
+    EXPECT_EQ(v[1].end, d.addSecs(-1));
+    EXPECT_EQ(v[1].row.value("Name").toString(), "Current");
+    EXPECT_EQ(v[2].start, d);
+    EXPECT_EQ(v[2].end, OpenEnd);
+    EXPECT_EQ(v[2].row.value("Name").toString(), "Changed");
+    EXPECT_EQ(v[2].row.value("Count").toInt(), 5);
+    EXPECT_EQ(v[2].user, "7");
+}
+
+TEST_P(Writes, BackDatedUpdateSplitsTheVersionValidAtItsDate)
+{
+    // B from tB to t1 - 1 s, A from t1: an update at t0 between them.
+    row("Item", 4, "2020-01-01 00:00:00", "2020-12-31 23:59:59", "Name, Count", {"B", 1});
+    row("Item", 4, "2021-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Count", {"A", 2});
+    begin();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "C"}}), "Item", "4", At("2020-06-01 12:00:00"), false), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", 4);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].end, At("2020-06-01 11:59:59"));
+    EXPECT_EQ(v[1].start, At("2020-06-01 12:00:00"));
+    EXPECT_EQ(v[1].end, At("2020-12-31 23:59:59"));
+    EXPECT_EQ(v[1].row.value("Name").toString(), "C");
+    EXPECT_EQ(v[1].row.value("Count").toInt(), 1); // B's columns
+    EXPECT_EQ(v[2].row.value("Name").toString(), "A");
+    EXPECT_EQ(v[2].start, At("2021-01-01 00:00:00"));
+}
+
+TEST_P(Writes, UpdateFailuresRecordTheirCodes)
+{
+    row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Price", {"One", 5.5});
+    row("Item", 2, "2020-01-01 00:00:00", "2020-06-01 00:00:00", "Name", {"Removed"});
+    struct Case { const char *name; std::function<qint32()> write; qint32 answer; int code; };
+    const std::vector<Case> cases = {
+        {"before the first version", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "1", At("2019-01-01 00:00:00"), false); }, 3, 3},
+        {"after the removal", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "2", At("2021-01-01 00:00:00"), false); }, 3, 3},
+        {"no such key", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "77", MivoCommon::EmptyDate(), false); }, 3, 3},
+        {"no current row of a plain table", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Plain", "9", MivoCommon::EmptyDate(), false); }, 3, 3},
+        {"condition", [] { return UpdateDBSubObject(Fields({{"Name", "x"}}), "Item", "1", MivoCommon::EmptyDate(), Fields({{"Name", "one", "="}}), false); }, 4, 4},
+        {"expected value", [] { return UpdateDBObjectChecked(Fields({{"Name", "x"}}), "Item", "1", MivoCommon::EmptyDate(), "5", "Price", false); }, 4, 5},
+        {"value of the wrong type", [] { return UpdateDBObject(Fields({{"Count", "abc"}}), "Item", "1", MivoCommon::EmptyDate(), false); }, 12, 12},
+        {"unknown column", [] { return UpdateDBObject(Fields({{"Nothing", "1"}}), "Item", "1", MivoCommon::EmptyDate(), false); }, 12, 12},
+    };
+    for (const Case &c : cases) {
+        begin();
+        EXPECT_EQ(c.write(), c.answer) << c.name;
+        EXPECT_EQ(DBActionFailureCode(), c.code) << c.name;
+        EXPECT_FALSE(commit()) << c.name;
+        EXPECT_EQ(versions("Item", 1).size(), 1u) << c.name;
+    }
+    // The expected value read through the field reader holds.
+    begin();
+    EXPECT_EQ(UpdateDBObjectChecked(Fields({{"Name", "checked"}}), "Item", "1", MivoCommon::EmptyDate(), "5.5", "Price", false), 0);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(versions("Item", 1).back().row.value("Name").toString(), "checked");
+}
+
+TEST_P(Writes, WritesOutsideAnActionFail)
+{
+    QString key;
+    auto fields = Fields({{"Name", "x"}});
+    EXPECT_NE(InsertDBObject(fields, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0"), 0);
+    EXPECT_EQ(DBActionFailureCode(), FailureRunTime);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), 0);
+    EXPECT_EQ(GetMaxID("Item"), "");
+}
+
+TEST_P(Writes, PlainTablesAreOverwrittenAndRemovedForGood)
+{
+    row("Plain", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Count", {"One", 1});
+    begin();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Count", "2"}}), "Plain", "1", MivoCommon::EmptyDate(), false), 0);
+    EXPECT_EQ(UpdateDBObject(Fields({{"Count", "3"}}), "Plain", "1", MivoCommon::EmptyDate(), false), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Plain", 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].row.value("Count").toInt(), 3);
+    EXPECT_EQ(v[0].start, At("2001-01-01 00:00:00"));
+    EXPECT_EQ(v[0].user, "7");
+
+    begin();
+    EXPECT_EQ(DeleteDBObject("Plain", "1", MivoCommon::EmptyDate()), 0);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(versions("Plain", 1).at(0).end, At("1753-01-01 00:00:00"));
+    Db::Recordset rs;
+    ASSERT_TRUE(GetDBObject("Plain", "1", MivoCommon::EmptyDate(), 1, 1, rs));
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_P(Writes, RemovalClosesTheCurrentVersionAtTheClock)
+{
+    row("Item", 1, "2020-01-01 00:00:00", "2020-12-31 23:59:59", "Name", {"Old"});
+    row("Item", 1, "2021-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"Current"});
+    begin();
+    const QDateTime actionDate = GetActionDate();
+    QThread::msleep(1100); // the clock moves past the action's date
+    EXPECT_EQ(DeleteDBObject("Item", "1", MivoCommon::EmptyDate()), 0);
+    EXPECT_EQ(DeleteDBObject("Item", "1", MivoCommon::EmptyDate()), 0); // nothing left to close: no failure
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", 1);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].end, At("2020-12-31 23:59:59"));
+    EXPECT_GT(v[1].end, actionDate);
+    EXPECT_LE(v[1].end, QDateTime::currentDateTime());
+    // Removed: no update dated after the removal.
+    begin();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "x"}}), "Item", "1", v[1].end.addSecs(1), false), FailureNotFound);
+    EXPECT_FALSE(commit());
+}
+
+TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
+{
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    MivoCommon::TextArray t(2, 3);
+    t(1, 0) = "Name"; t(2, 0) = "Count";
+    for (int i = 1; i <= 3; ++i) { t(1, i) = QString("N%1").arg(i); t(2, i) = QString::number(i * 10); }
+    begin();
+    const QDateTime d = GetActionDate();
+    EXPECT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ((QStringList{t(0, 1), t(0, 2), t(0, 3)}), (QStringList{"10", "11", "12"}));
+    for (int i = 1; i <= 3; ++i) {
+        auto v = versions("Item", 9 + i);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].row.value("Name").toString(), QString("N%1").arg(i));
+        EXPECT_EQ(v[0].row.value("Count").toInt(), i * 10);
+        EXPECT_EQ(v[0].start, d);
+        EXPECT_EQ(v[0].end, OpenEnd);
+        EXPECT_EQ(v[0].user, "7");
+    }
+    // After an earlier failure in the action nothing of it is written.
+    begin();
+    UpdateDBObject(Fields({{"Name", "x"}}), "Item", "999", MivoCommon::EmptyDate(), false);
+    EXPECT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), 4);
+    EXPECT_FALSE(commit());
+}
+
+TEST_P(Writes, ClockUpdatesOfOneRecordGetDistinctOrderedStarts)
+{
+    row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Count", {0});
+    begin();
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(UpdateOneField("Count", QString::number(i), "Item", "1", MivoCommon::EmptyDate()), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", 1);
+    ASSERT_EQ(v.size(), 4u);
+    for (size_t i = 1; i < v.size(); ++i) {
+        EXPECT_GT(v[i].start, v[i - 1].start);
+        EXPECT_EQ(v[i - 1].end, v[i].start.addSecs(-1)); // no gap, no overlap
+        EXPECT_EQ(v[i].row.value("Count").toInt(), static_cast<int>(i));
+    }
+    EXPECT_EQ(v.back().end, OpenEnd);
+    EXPECT_LE(v.back().start, QDateTime::currentDateTime().addSecs(3));
+}
+
+TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)
+{
+    row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"One"});
+    SetViewDate(At("2019-06-01 00:00:00"));
+    begin();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "Two"}}), "Item", "1", MivoCommon::EmptyDate(), false), 0);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(GetViewDate(), At("2019-06-01 00:00:00"));
+    EXPECT_EQ(versions("Item", 1).size(), 2u);
+}
+
+PELVARINE_BOTH_ENGINES(Writes);

@@ -1,0 +1,93 @@
+#pragma once
+// The table behind our grid widget. It holds every cell as text, row 0 being
+// the one header row (shown as the view's horizontal header) and rows 1 up the
+// data rows (view rows 0 up). Cell colours and bold type are kept per row, so
+// they travel with their row when rows are sorted, inserted or removed.
+//
+// Bulk work: while deferred, changes are made without change signals and the
+// whole model resets once when deferring ends; a grid hidden or not redrawn
+// while thousands of rows arrive costs one reset, not one signal per row.
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace Platform {
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // A cell's own look; -1 colours mean the view's default.
+    struct CellStyle {
+        qint32 backColor = -1;
+        qint32 foreColor = -1;
+        bool bold = false;
+        bool operator==(const CellStyle &) const = default;
+    };
+    // How SortRows compares the key cells (the old grid's sort settings).
+    enum SortSetting {
+        GenericAscending = 1, GenericDescending = 2, NumericAscending = 3, NumericDescending = 4,
+        StringNoCaseAscending = 5, StringNoCaseDescending = 6, StringAscending = 7, StringDescending = 8,
+    };
+
+    explicit GridModel(QObject *parent = nullptr);
+
+    // Qt model: data rows only; the header row answers headerData.
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Sorts the data rows by one column, generic ascending or descending.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Grid terms: rows and columns counted with the header row.
+    int gridRows() const { return static_cast<int>(m_rows.size()); }
+    int gridCols() const { return m_cols; }
+    bool validCell(int row, int col) const { return row >= 0 && row < gridRows() && col >= 0 && col < m_cols; }
+    // Empty text outside the grid.
+    QString text(int row, int col) const;
+    bool setText(int row, int col, const QString &text);
+    // At least one row (the header) and no negative count.
+    bool setGridRows(int rows);
+    bool setGridCols(int cols);
+    // A new row of texts (cells beyond the columns are dropped) at index
+    // 1..gridRows(); the header row cannot be inserted before.
+    bool insertGridRow(int index, const QStringList &cells);
+    bool removeGridRow(int index);
+    // Replaces all data rows at once, the header staying.
+    void setRowsData(std::vector<QStringList> &&rows);
+    // Appends data rows at once.
+    void appendRowsData(std::vector<QStringList> &&rows);
+    // Empties every text and every cell style, keeping the size.
+    void clearCells();
+
+    CellStyle cellStyle(int row, int col) const;
+    bool setCellStyle(int row, int col, const CellStyle &style);
+
+    // Rows first..last (grid numbering) sorted by the key columns in order;
+    // a stable sort, so equal keys keep their order.
+    bool sortRows(int first, int last, const std::vector<int> &keyColumns, int setting);
+
+    // While deferred, changes emit nothing; ending it resets the model once.
+    void setDeferred(bool deferred);
+    bool deferred() const { return m_deferred; }
+
+private:
+    struct Row {
+        std::vector<QString> cells;
+        std::vector<CellStyle> styles; // empty while the row has no styled cell
+    };
+    Row makeRow(const QStringList &cells) const;
+    // Before a change: starts the pending reset while deferred.
+    bool quiet();
+
+    std::vector<Row> m_rows;
+    int m_cols = 0;
+    bool m_deferred = false;
+    bool m_pendingReset = false;
+};
+
+} // namespace Platform

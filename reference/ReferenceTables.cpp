@@ -1,0 +1,27 @@
+#include "reference/ReferenceTables.h"
+
+#include "database/Schema.h"
+
+namespace MivoReference {
+
+void RegisterReferenceTables()
+{
+    using MivoDataBase::ColumnKind;
+    const MivoDataBase::ColumnDecl number{QStringLiteral("Number"), ColumnKind::Text, 100};
+    const MivoDataBase::ColumnDecl name{QStringLiteral("Name"), ColumnKind::Text, 100};
+    const MivoDataBase::ColumnDecl organisation{QStringLiteral("OrganizationID"), ColumnKind::Integer, 0};
+    const MivoDataBase::ColumnDecl evaluation{QStringLiteral("SupplierEvaluationID"), ColumnKind::Integer, 0};
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("Organization"), {number, name}, true, {}},
+        {QStringLiteral("Customer"), {number, name, organisation}, true, {}},
+        {QStringLiteral("Supplier"), {number, name, organisation, evaluation}, true, {}},
+        {QStringLiteral("Manufacturer"), {number, name, organisation, evaluation}, true, {}},
+        {QStringLiteral("Department"),
+         {number, name, {QStringLiteral("Description"), ColumnKind::Text, 100},
+          {QStringLiteral("MainDepartmentID"), ColumnKind::Integer, 0}},
+         true,
+         {{QStringLiteral("MainDepartmentID")}}},
+    });
+}
+
+} // namespace MivoReference

@@ -1,0 +1,78 @@
+#pragma once
+// The caption bar at the top of every child form (named "tcCaption" on its
+// host): translated title and sub-title, an OK button in one of two pictures
+// (plain OK, or OK that saves to the database), Close, and a progress box.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+namespace MivoForms {
+
+// Twips (1/1440 inch) and pixels at 96 dpi.
+inline int TwipsToPixels(double twips) { return static_cast<int>(twips / 15.0 + (twips >= 0 ? 0.5 : -0.5)); }
+inline int PixelsToTwips(int pixels) { return pixels * 15; }
+
+class ProgressBox;
+
+class MivoCaption : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool UserControl READ isUserControl CONSTANT)
+    Q_PROPERTY(QString CaptionText READ CaptionText)
+    Q_PROPERTY(QString SubCaptionText READ SubCaptionText)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QString SubCaption READ SubCaption WRITE setSubCaption)
+    Q_PROPERTY(bool SubCaptionVisible READ SubCaptionVisible WRITE setSubCaptionVisible)
+    Q_PROPERTY(bool OKvisible READ OKvisible WRITE setOKvisible)
+    Q_PROPERTY(bool OKdb READ OKdb WRITE setOKdb)
+    Q_PROPERTY(bool ProgressVisible READ ProgressVisible WRITE setProgressVisible)
+
+public:
+    explicit MivoCaption(QWidget *parent = nullptr);
+
+    bool isUserControl() const { return true; }
+    QString CaptionText() const;
+    QString SubCaptionText() const;
+    QString Caption() const;
+    void setCaption(const QString &key);
+    QString SubCaption() const;
+    void setSubCaption(const QString &key);
+    bool SubCaptionVisible() const { return m_subCaptionVisible; }
+    void setSubCaptionVisible(bool visible);
+    bool OKvisible() const { return m_okVisible; }
+    void setOKvisible(bool visible);
+    bool OKdb() const { return m_okDb; }
+    void setOKdb(bool okDb);
+    bool ProgressVisible() const;
+    void setProgressVisible(bool visible);
+
+    // Lays out the flat buttons, shows the OK-to-database picture (true) or
+    // the plain OK (false) and translates the title and sub-title.
+    Q_INVOKABLE bool SetLanguage(bool okDbVisible = true);
+    // A fraction 0..1 (percent = floor(fraction * 100 + 0.5)).
+    Q_INVOKABLE bool UpdateStatus(double fraction);
+    Q_INVOKABLE bool UpdateStatusInPercent(double percent);
+
+    // The progress value last drawn, in whole per cent.
+    int percent() const { return m_percent; }
+
+signals:
+    void CaptionOK();
+    void CaptionClose();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool ArrangeControls();
+    bool DrawProgress();
+
+    QLabel *m_caption, *m_subCaption;
+    QWidget *m_flatOK, *m_flatClose;
+    QPushButton *m_ok, *m_okDbButton, *m_close;
+    ProgressBox *m_progress;
+    bool m_okVisible = false, m_okDb = true, m_subCaptionVisible = false, m_framed = false;
+    qint16 m_percent = 0;
+};
+
+} // namespace MivoForms

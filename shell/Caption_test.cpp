@@ -1,0 +1,118 @@
+#include "shell/Caption.h"
+
+#include "common/ReturnArray.h"
+#include "database/FormTranslation.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace MivoForms;
+
+namespace {
+
+// Translation from a table of our own instead of the dictionary.
+class CaptionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = MivoDataBase::SetControlTextReader([](MivoCommon::TextArray &table) {
+            for (int r = 1; r <= table.UBound(2); ++r) {
+                if (table(1, r) == "TitleKey") table(2, r) = "Articles";
+                if (table(1, r) == "OtherKey") table(2, r) = "Tools";
+                if (table(1, r) == "SubKey") table(2, r) = "Sub-title";
+            }
+            return QString();
+        });
+    }
+    void TearDown() override { MivoDataBase::SetControlTextReader(previous); }
+    bool visible(MivoCaption &bar, const char *name) { return !bar.findChild<QWidget *>(name)->isHidden(); }
+    MivoDataBase::ControlTextReader previous;
+};
+
+} // namespace
+
+TEST_F(CaptionTest, SetLanguageTranslatesAndChoosesTheOkPicture)
+{
+    MivoCaption bar;
+    bar.resize(600, bar.height());
+    EXPECT_TRUE(bar.OKdb());
+    EXPECT_FALSE(bar.OKvisible());
+    bar.setProperty("Caption", "TitleKey");
+    EXPECT_EQ(bar.property("CaptionText").toString(), "") << "a key becomes text only at SetLanguage";
+    ASSERT_TRUE(bar.SetLanguage());
+    EXPECT_EQ(bar.CaptionText(), "Articles");
+    EXPECT_FALSE(visible(bar, "picFlatOK")) << "a host that never shows OK has none";
+    EXPECT_TRUE(visible(bar, "picFlatClose"));
+    EXPECT_TRUE(visible(bar, "cmdOKdb"));
+    EXPECT_FALSE(visible(bar, "cmdOK"));
+
+    bar.setOKvisible(true);
+    EXPECT_TRUE(visible(bar, "picFlatOK"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&bar, "SetLanguage", Q_ARG(bool, false)));
+    EXPECT_TRUE(visible(bar, "cmdOK"));
+    EXPECT_FALSE(visible(bar, "cmdOKdb"));
+    EXPECT_TRUE(bar.OKdb()) << "SetLanguage does not change OKdb";
+
+    bar.setCaption("OtherKey");
+    EXPECT_EQ(bar.CaptionText(), "Articles") << "a key written after SetLanguage waits for the next one";
+    bar.SetLanguage(false);
+    EXPECT_EQ(bar.CaptionText(), "Tools");
+    bar.setSubCaption("SubKey");
+    bar.setSubCaptionVisible(true);
+    bar.SetLanguage(false);
+    EXPECT_EQ(bar.SubCaptionText(), "Sub-title");
+}
+
+TEST_F(CaptionTest, ProgressPercentRounding)
+{
+    MivoCaption bar;
+    struct Case { double fraction; bool ok; int percent; };
+    const Case cases[] = {{0.456, true, 46}, {1, true, 100}, {0, true, 0}, {1.5, true, 150}, {-0.01, true, -1},
+                          {1e6, false, -1}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(bar.UpdateStatus(c.fraction), c.ok) << c.fraction;
+        EXPECT_EQ(bar.percent(), c.percent) << c.fraction << " (a failure keeps the previous value)";
+    }
+    EXPECT_TRUE(bar.UpdateStatusInPercent(25));
+    EXPECT_EQ(bar.percent(), 25);
+    bar.setProgressVisible(true);
+    EXPECT_TRUE(bar.ProgressVisible());
+}
+
+TEST_F(CaptionTest, ProgressBoxIsMeasuredFromTheLeftmostButton)
+{
+    MivoCaption bar;
+    bar.setCaption("TitleKey");
+    bar.SetLanguage(false);
+    bar.show();
+    bar.resize(TwipsToPixels(12000), bar.height());
+    QWidget *progress = bar.findChild<QWidget *>("picProgress");
+    QWidget *close = bar.findChild<QWidget *>("picFlatClose");
+    QWidget *ok = bar.findChild<QWidget *>("picFlatOK");
+    EXPECT_EQ(close->x() + close->width(), bar.width() - TwipsToPixels(200));
+    EXPECT_NEAR(progress->x() + progress->width(), close->x() - TwipsToPixels(200), 2);
+    EXPECT_LE(progress->width(), TwipsToPixels(2000));
+    bar.setOKvisible(true);
+    EXPECT_NEAR(progress->x() + progress->width(), ok->x() - TwipsToPixels(200), 2);
+    bar.resize(TwipsToPixels(3000), bar.height());
+    EXPECT_GE(progress->width(), TwipsToPixels(500) - 1) << "a narrow bar still gets 500 twips";
+}
+
+TEST_F(CaptionTest, CloseEmptiesTheReturnArrayFirst)
+{
+    MivoCaption bar;
+    bar.SetLanguage(false);
+    bar.setOKvisible(true);
+    bar.show();
+    QSignalSpy ok(&bar, &MivoCaption::CaptionOK);
+    int rowsSeenAtClose = -1;
+    QObject::connect(&bar, &MivoCaption::CaptionClose, [&] { rowsSeenAtClose = MivoCommon::ReturnArray().UBound(2); });
+    MivoCommon::ReturnArray().ReDim(2, 3);
+    QTest::mouseClick(bar.findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(ok.count(), 1);
+    EXPECT_EQ(MivoCommon::ReturnArray().UBound(2), 3) << "OK leaves the chosen rows";
+    QTest::mouseClick(bar.findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
+    EXPECT_EQ(rowsSeenAtClose, 0);
+}

@@ -1,0 +1,232 @@
+#include "shell/MainWindow.h"
+
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Loaders.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/Menu.h"
+#include "shell/StackedForm.h"
+#include "testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace MivoForms;
+
+namespace {
+
+int CountNodes(QTreeWidget *tree)
+{
+    int n = 0;
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *node) {
+        ++n;
+        for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
+    return n;
+}
+
+class Calendar : public StackedForm {
+    Q_OBJECT
+    Q_PROPERTY(int Action MEMBER action)
+public:
+    Calendar()
+    {
+        setObjectName("frmCalendar");
+        auto *bar = new MivoCaption(this);
+        bar->findChild<QLabel *>("lblCaption")->setText("Calendar");
+    }
+    int action = 0;
+};
+
+class MainWindowTest : public Testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        // Per-user settings of this test only: tests run side by side.
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, install->folder() + "/settings");
+        QSettings("pelvarine", "pelvarine").remove("Settings");
+        direct = install->connectMain();
+    }
+    void TearDown() override
+    {
+        SetMenuCommandHandler({});
+        MivoDataBase::SetCurrentUser(QString(), QString());
+        QSettings("pelvarine", "pelvarine").remove("Settings");
+        Testing::EngineTest::TearDown();
+    }
+    bool logFileExists() const { return QFile::exists(MivoCommon::ErrorLogPath(QDate::currentDate())); }
+    std::unique_ptr<Db::Connection> direct;
+};
+
+} // namespace
+
+TEST_P(MainWindowTest, AdministratorSeesEveryItemAUserWithoutRightsNone)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    {
+        frmMivoMain main;
+        EXPECT_TRUE(main.LoadSucceeded());
+        QTreeWidget *tree = main.MenuTree();
+        Db::Recordset items;
+        MivoDataBase::ConnectionUse use(MivoDataBase::SystemIndex);
+        ASSERT_TRUE(use.connection()->query("SELECT COUNT(*) FROM MivoMenuIndex", items));
+        EXPECT_EQ(CountNodes(tree), items.value(0).toInt());
+        EXPECT_GT(tree->topLevelItemCount(), 5);
+        QTreeWidgetItem *folder = tree->topLevelItem(0);
+        EXPECT_FALSE(folder->isExpanded());
+        EXPECT_EQ(folder->data(0, MivoDataBase::TreeNodeImageRole).toString(), "MenuClose");
+        folder->setExpanded(true);
+        EXPECT_EQ(folder->data(0, MivoDataBase::TreeNodeImageRole).toString(), "MenuOpen");
+        EXPECT_EQ(folder->child(0)->data(0, MivoDataBase::TreeNodeImageRole).toString(), "AdministrationArticles");
+        EXPECT_EQ(GetMenuImageKey(main.MenuImages(), "AdministrationOther"), "MenuCommon");
+        EXPECT_EQ(GetMenuImageKey(main.MenuImages(), "Tests"), "Tests");
+        EXPECT_TRUE(main.ToolbarButtons().empty());
+    }
+
+    // A user without any enabled right: an empty menu and nothing logged.
+    MivoDataBase::SetCurrentUser("77", "nobody");
+    EXPECT_EQ(GetUserMenuFilter(), " AND MivoMenuIndex.ObjectID IN ()");
+    const bool logged = logFileExists();
+    frmMivoMain main;
+    EXPECT_EQ(main.MenuTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(logFileExists(), logged);
+    EXPECT_TRUE(presenter->reports.empty());
+}
+
+TEST_P(MainWindowTest, RightsFilterTheMenuAndAChildWithoutItsFolderStaysOut)
+{
+    const QVariant yes = GetParam() == Db::Engine::Postgres ? QVariant("true") : QVariant(1);
+    const QString insert = "INSERT INTO MivoUserMenu (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, MivoMenuIndexID, "
+                           "MenuEnable) VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, 5, ?, ?)";
+    for (int item : {9, 3, 7}) ASSERT_TRUE(direct->execute(insert, {100 + item, item, yes}));
+    MivoDataBase::SetCurrentUser("5", "limited");
+    EXPECT_EQ(GetUserMenuFilter(), " AND MivoMenuIndex.ObjectID IN (3, 7, 9)");
+    frmMivoMain main;
+    EXPECT_EQ(main.MenuTree()->topLevelItemCount(), 0) << "items 3, 7 and 9 sit in folder 1, which the user may not open";
+}
+
+TEST_P(MainWindowTest, PlacementIsRestoredAndSaved)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    {
+        frmMivoMain main;
+        EXPECT_TRUE(main.windowState() & Qt::WindowMaximized) << "no stored settings: maximised";
+        main.show();
+        main.close();
+        QSettings s("pelvarine", "pelvarine");
+        EXPECT_EQ(s.value("Settings/WindowState").toString(), "2");
+        EXPECT_FALSE(s.contains("Settings/MainLeft"));
+    }
+    MivoCommon::SaveUserSetting("WindowState", "0");
+    MivoCommon::SaveUserSetting("MainLeft", "1200");
+    MivoCommon::SaveUserSetting("MainTop", "800");
+    MivoCommon::SaveUserSetting("MainWidth", "9000");
+    MivoCommon::SaveUserSetting("MainHeight", "7000");
+    {
+        frmMivoMain main;
+        EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(main.geometry(), QRect(80, 53, 600, 467));
+        main.show();
+        main.setGeometry(QRect(100, 60, 900, 700));
+        main.close();
+        QSettings s("pelvarine", "pelvarine");
+        EXPECT_EQ(s.value("Settings/WindowState").toString(), "0");
+        EXPECT_EQ(s.value("Settings/MainLeft").toString(), "1500");
+        EXPECT_EQ(s.value("Settings/MainTop").toString(), "900");
+        EXPECT_EQ(s.value("Settings/MainWidth").toString(), "13500");
+        EXPECT_EQ(s.value("Settings/MainHeight").toString(), "10500");
+    }
+    MivoCommon::SaveUserSetting("MainLeft", "rubbish");
+    frmMivoMain main;
+    EXPECT_TRUE(main.LoadSucceeded()) << "a damaged setting takes its default";
+    EXPECT_GT(main.MenuTree()->topLevelItemCount(), 0);
+}
+
+TEST_P(MainWindowTest, SplittersStopAtTheirLimits)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    MivoCommon::SaveUserSetting("WindowState", "0");
+    MivoCommon::SaveUserSetting("MainWidth", "12000");
+    MivoCommon::SaveUserSetting("MainHeight", "9000");
+    frmMivoMain main;
+    main.show();
+    QApplication::processEvents();
+    const int width = PixelsToTwips(main.width());
+    main.DragVerticalSplitterTo(100);
+    EXPECT_EQ(main.VerticalSplitter(), 450);
+    main.DragVerticalSplitterTo(width);
+    EXPECT_EQ(main.VerticalSplitter(), width - 450);
+    main.DragHorizontalSplitterTo(0);
+    EXPECT_EQ(main.HorizontalSplitter(), 2250);
+    main.DragVerticalSplitterTo(600);
+    EXPECT_FALSE(main.MenuTree()->isVisible()) << "a tree narrower than the splitter bar is hidden";
+    EXPECT_FALSE(main.StepList()->isVisible());
+    main.DragVerticalSplitterTo(4500);
+    EXPECT_TRUE(main.MenuTree()->isVisible());
+    main.close();
+}
+
+TEST_P(MainWindowTest, MenuCommandsAndTheCalendar)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    RegisterForm("frmCalendar", [] { return new Calendar; });
+    frmMivoMain main;
+    main.show();
+
+    // Unknown names and names differing in case or blanks do nothing.
+    for (const char *name : {"", "tests", "Tests ", "FolderMasterData"}) {
+        presenter->boxes.clear();
+        EXPECT_TRUE(main.RunMenuCommand(name)) << name;
+        EXPECT_TRUE(presenter->boxes.empty()) << name;
+        EXPECT_TRUE(main.MenuTree()->isEnabled());
+    }
+
+    // About opens on the stack with the menu disabled until it closes.
+    ASSERT_TRUE(main.RunMenuCommand("About"));
+    QWidget *about = SharedForm("frmMivoAbout");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(main.WorkArea()->currentWidget(), about);
+    EXPECT_FALSE(main.MenuTree()->isEnabled());
+    EXPECT_FALSE(main.ToolbarPanel()->isEnabled());
+    ASSERT_EQ(main.StepList()->count(), 1);
+    EXPECT_EQ(main.StepList()->item(0)->text(), "About pelvarine");
+    EXPECT_TRUE(about->findChild<QLabel *>("lblVersion")->text().startsWith("Version "));
+    EXPECT_FALSE(main.OpenCalendarFromStatusBar()) << "not while a child form is open";
+    about->close();
+    EXPECT_TRUE(main.MenuTree()->isEnabled());
+    EXPECT_EQ(main.StepList()->count(), 0);
+
+    // A double click on the date panel opens the calendar over the menu.
+    QTest::mouseDClick(main.StatusPanel(7), Qt::LeftButton);
+    QWidget *calendar = SharedForm("frmCalendar");
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->property("Action").toInt(), 2);
+    EXPECT_EQ(main.WorkArea()->currentWidget(), calendar);
+    EXPECT_TRUE(main.MenuTree()->isEnabled()) << "the menu stays usable";
+    EXPECT_FALSE(main.StepList()->isEnabled());
+    calendar->close();
+    EXPECT_EQ(main.WorkArea()->currentWidget(), main.Canvas());
+
+    // A form that lacks an opening property restores the menu state.
+    QWidget plain;
+    EXPECT_FALSE(main.OpenFromMenu(&plain, 2, 0, 0, false));
+    EXPECT_TRUE(main.MenuTree()->isEnabled());
+    EXPECT_FALSE(main.StepList()->isEnabled());
+    main.close();
+}
+
+PELVARINE_BOTH_ENGINES(MainWindowTest);
+
+#include "MainWindow_test.moc"

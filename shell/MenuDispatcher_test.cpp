@@ -1,0 +1,155 @@
+// The form registry by form-type code and the menu dispatcher, with stand-in
+// forms for the subsystems that are not built in.
+
+#include "shell/MenuDispatcher.h"
+
+#include "common/Messages.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "testing/TestEnvironment.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace MivoForms;
+
+// A form of another subsystem: it notes each opening property in the order set.
+class StandInForm : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int SecondryFormType READ zero WRITE setSecondryFormType)
+    Q_PROPERTY(int Action READ zero WRITE setAction)
+    Q_PROPERTY(int MaterialType READ zero WRITE setMaterialType)
+    Q_PROPERTY(bool StartPosition READ no WRITE setStartPosition)
+    Q_PROPERTY(bool OutgoingInvoise READ no WRITE setOutgoingInvoise)
+    Q_PROPERTY(bool LongPlan READ no WRITE setLongPlan)
+public:
+    int zero() const { return 0; }
+    bool no() const { return false; }
+    void setSecondryFormType(int v) { set << QString("SecondryFormType=%1").arg(v); }
+    void setAction(int v) { set << QString("Action=%1").arg(v); }
+    void setMaterialType(int v) { set << QString("MaterialType=%1").arg(v); }
+    void setStartPosition(bool v) { set << QString("StartPosition=%1").arg(v); }
+    void setOutgoingInvoise(bool v) { set << QString("OutgoingInvoise=%1").arg(v); }
+    void setLongPlan(bool v) { set << QString("LongPlan=%1").arg(v); }
+    QStringList set;
+};
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormStack::Clear();
+        ClearFormRegistry();
+        MivoCommon::SetMessageLookup([](const QString &key) { return key; });
+    }
+    void TearDown() override
+    {
+        FormStack::Clear();
+        ClearFormRegistry();
+        MivoCommon::SetMessageLookup({});
+    }
+    // Opens as the main window does: properties by name in the fixed order.
+    MenuFormOpener recordingOpener()
+    {
+        return [this](QWidget *form, int action, int material, int type, bool sp) {
+            if (type) form->setProperty("SecondryFormType", type);
+            if (action) form->setProperty("Action", action);
+            if (material) form->setProperty("MaterialType", material);
+            if (sp) form->setProperty("StartPosition", true);
+            opened.push_back(form);
+            return true;
+        };
+    }
+    std::vector<QWidget *> opened;
+    Testing::RecordingPresenter presenter;
+};
+
+TEST_F(RegistryTest, SharedRecordFormsAreOneObjectPerFormAndOthersNew)
+{
+    QWidget *single = CreateFormByType(16);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->objectName(), "frmCommonSingle");
+    for (int code : {45, 53, 54, 55}) EXPECT_EQ(CreateFormByType(code), single) << code;
+    QWidget *role = CreateFormByType(38);
+    ASSERT_NE(role, nullptr);
+    for (int code : {56, 62}) EXPECT_EQ(CreateFormByType(code), role) << code;
+
+    // Not built in yet: none, never a crash.
+    EXPECT_EQ(CreateFormByType(47), nullptr);
+    RegisterForm("frmArticle", [] { return new StandInForm; });
+    QWidget *first = CreateFormByType(47), *second = CreateFormByType(47);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    delete first;
+    delete second;
+
+    for (int code : {0, 3, 5, 9, 12, 19, 44, 58, 59, 63, -1}) EXPECT_EQ(CreateFormByType(code), nullptr) << code;
+}
+
+TEST_F(RegistryTest, MaterialTypesAndParentChoosers)
+{
+    const std::pair<int, int> types[] = {{1, 47}, {3, 48}, {4, 49}, {5, 25}, {6, 50}, {8, 41},
+                                         {9, 41}, {10, 52}, {11, 23}, {12, 51}, {2, 0}, {7, 0}};
+    for (const auto &[material, code] : types) EXPECT_EQ(GetMaterialFormType(material), code) << material;
+
+    const std::pair<std::pair<int, int>, int> choosers[] = {
+        {{3, 10}, 52}, {{1, 8}, 41}, {{6, 0}, 25}, {{10, 0}, 41}};
+    for (const auto &[args, code] : choosers) {
+        QWidget *chooser = CreateParentChooser(args.first, args.second);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->objectName(), "frmCommon");
+        EXPECT_EQ(chooser->property("SecondryFormType").toInt(), code);
+        delete chooser;
+    }
+    EXPECT_EQ(CreateParentChooser(8, 0), nullptr);
+    EXPECT_EQ(CreateParentChooser(11, 0), nullptr); // the department list is not built in
+}
+
+TEST_F(RegistryTest, CommandsOpenTheirSharedFormWithTheirProperties)
+{
+    EXPECT_TRUE(RunMenuCommand("Tests", nullptr, recordingOpener()));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], SharedForm("frmCommon"));
+    EXPECT_EQ(opened[0]->property("SecondryFormType").toInt(), 17);
+    EXPECT_TRUE(opened[0]->property("StartPosition").toBool());
+
+    // Exact names only.
+    for (const char *name : {"tests", "Tests ", "", "NoSuchCommand"}) {
+        EXPECT_TRUE(RunMenuCommand(name, nullptr, recordingOpener())) << name;
+        EXPECT_EQ(opened.size(), 1u) << name;
+    }
+    EXPECT_TRUE(presenter.boxes.empty());
+
+    auto *income = new StandInForm;
+    auto *invoices = new StandInForm;
+    RegisterForm("frmMaterialIncome", [income] { return income; });
+    RegisterForm("frmInvoices", [invoices] { return invoices; });
+    EXPECT_TRUE(RunMenuCommand("WareIncomeConsumables", nullptr, recordingOpener()));
+    EXPECT_EQ(income->set, QStringList({"MaterialType=3"}));
+    EXPECT_TRUE(RunMenuCommand("CancelInvoice", nullptr, recordingOpener()));
+    EXPECT_EQ(invoices->set, QStringList({"OutgoingInvoise=0", "Action=3", "StartPosition=1"}));
+}
+
+TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
+{
+    EXPECT_TRUE(IsMenuCommandAvailable("Customers"));
+    EXPECT_TRUE(IsMenuCommandAvailable("Help"));
+    EXPECT_FALSE(IsMenuCommandAvailable("Isolator"));
+    EXPECT_FALSE(IsMenuCommandAvailable("customers"));
+    EXPECT_TRUE(RunMenuCommand("Isolator", nullptr, recordingOpener()));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(presenter.boxes[0].text, "FormNotAvailable");
+    // Every command of the table is known by exactly one entry.
+    const QStringList names = MenuCommandNames();
+    EXPECT_EQ(names.size(), 73);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    for (const char *name : {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})
+        EXPECT_NE(FindMenuCommand(name), nullptr) << name;
+}
+
+} // namespace
+
+#include "MenuDispatcher_test.moc"

@@ -1,0 +1,211 @@
+#include "shell/Openers.h"
+
+#include "common/Enumerations.h"
+#include "common/Numbers.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+
+#include <QComboBox>
+#include <QVariant>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoForms {
+
+namespace {
+
+// Sets a property the form declares; a missing one is the caller's failure.
+void Set(QWidget *form, const char *name, const QVariant &value)
+{
+    if (!form) throw std::runtime_error("Object variable not set");
+    if (form->metaObject()->indexOfProperty(name) < 0 || !form->setProperty(name, value))
+        throw std::runtime_error(std::string("Object doesn't support this property or method: ") + name);
+}
+
+void Call(QWidget *form, const char *method, bool argument)
+{
+    if (!form || !QMetaObject::invokeMethod(form, method, Q_ARG(bool, argument)))
+        throw std::runtime_error(std::string("Object doesn't support this property or method: ") + method);
+}
+
+bool Show(QWidget *form, QWidget *parent)
+{
+    // A form already on the stack is never pushed a second time.
+    if (FormStack::PositionOf(form) > 0) return false;
+    return ShowMivoForm(form, parent, false);
+}
+
+} // namespace
+
+void EmptyReturnArray()
+{
+    MivoCommon::ClearReturnArray();
+    ClearReturnArray();
+}
+
+qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool lockButtons, bool loadGrid, qint32 statusType,
+                         const QString &materialId, const QString &materialType)
+{
+    try {
+        RegisterCommonForms();
+        QWidget *form = NewForm(QStringLiteral("frmCommon"));
+        Set(form, "SecondryFormType", formType);
+        Set(form, "CommonStatusType", statusType);
+        Set(form, "LoadFlexData", loadGrid);
+        Set(form, "MaterialType", MivoCommon::NormalizeNumber(materialType, true, QStringLiteral("0")).toInt());
+        Set(form, "StartPosition", false);
+        Set(form, "MaterialID", materialId);
+        EmptyReturnArray();
+        Call(form, "LockButtons", lockButtons);
+        if (!Show(form, parent)) return 0;
+        return formType;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+qint32 OpenMaterialChooser(QWidget *parent, qint32 materialType, bool lockButtons)
+{
+    return OpenCommonChooser(parent, GetMaterialFormType(materialType), lockButtons, true, 0, QString(),
+                             QStringLiteral("0"));
+}
+
+bool OpenParentChooser(qint32 materialType, QWidget *parent, qint32 productType, bool lockButtons, bool clearReturn)
+{
+    try {
+        if (clearReturn) EmptyReturnArray();
+        QWidget *form = CreateParentChooser(materialType, productType);
+        if (materialType == 5 || materialType == 11) Set(form, "Action", 4);
+        Set(form, "StartPosition", false);
+        Call(form, "LockButtons", lockButtons);
+        return Show(form, parent);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool OpenHistoryForm(qint32 action, qint32 formType, const QString &id, QWidget *parent)
+{
+    try {
+        EmptyReturnArray();
+        QWidget *form = NewForm(QStringLiteral("frmMivoHistory"));
+        Set(form, "Action", action);
+        Set(form, "ID", id);
+        Set(form, "SecondryFormType", formType);
+        return Show(form, parent);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+qint32 OpenDocumentsChooser(QWidget *parent)
+{
+    try {
+        QWidget *form = NewForm(QStringLiteral("frmDocuments"));
+        if (!form) return 0;
+        EmptyReturnArray();
+        Set(form, "StartPosition", false);
+        return Show(form, parent) ? 1 : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+qint32 OpenMaterialSupplierStep(QWidget *parent, Platform::FlexGrid &grid, qint32 action, qint32 formType)
+{
+    try {
+        EmptyReturnArray();
+        const int r = grid.Row();
+        if (r == 0 && action != 1) return 0;
+        QWidget *form = NewForm(QStringLiteral("frmMaterialSupplierStep"));
+        Set(form, "Action", action);
+        Set(form, "SecondryFormType", formType);
+        if (action != 1) {
+            auto cell = [&grid, r](int c) { return grid.TextMatrix(r, c); };
+            Set(form, "ID", cell(2));
+            Set(form, "OrganizationID", cell(1));
+            Set(form, "TestID", cell(5));
+            Set(form, "OrganizationNumber", cell(0));
+            if (MivoCommon::IsNumeric(cell(3)))
+                Set(form, "OrganizationLocked", MivoCommon::NormalizeNumber(cell(3), true, QStringLiteral("0")).toInt());
+            Set(form, "OrganizationFixed", cell(4).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
+                                               (MivoCommon::IsNumeric(cell(4)) && cell(4).toDouble() != 0));
+            Set(form, "OrganizationName", cell(6));
+            Set(form, "OrganizationArticleNumber", cell(7));
+            Set(form, "TestNumber", cell(10));
+            Set(form, "TestName", cell(11));
+            Set(form, "OrganizationNumberName", cell(0) + QStringLiteral("  ") + cell(6));
+            Set(form, "TestNumberName", cell(10) + QStringLiteral("  ") + cell(11));
+        }
+        if (!Show(form, parent)) return 0;
+        return action == 4 ? 0 : formType;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool SetMaterialFlexColumns(QWidget *form)
+{
+    try {
+        if (!form) return false;
+        auto grid = [form](const char *name) {
+            auto *g = form->findChild<Platform::FlexGrid *>(QString::fromLatin1(name));
+            if (!g) throw std::runtime_error(name);
+            return g;
+        };
+        const QString organisationTag =
+            QStringLiteral("List 0###0 Number 0###6 Name 0###7 Code 0###8 Fixed 0###9 SupplierLock 0###10 "
+                           "FullTestNumber 0###11 FullTestName");
+        for (const char *name : {"flexSupplier", "flexManufacturer"}) {
+            Platform::FlexGrid *g = grid(name);
+            g->SetRows(1);
+            for (int c = 1; c <= 5; ++c) g->SetColWidth(c, 0);
+            g->SetColWidth(6, 2200);
+            g->SetTag(organisationTag);
+        }
+        Platform::FlexGrid *test = grid("flexTest");
+        test->SetRows(1);
+        test->SetColWidth(1, 0);
+        test->SetColWidth(2, 0);
+        test->SetColWidth(3, 2200);
+        test->SetTag(QStringLiteral("List 0###0 Number 0###3 Name "));
+        Platform::FlexGrid *priority = grid("flexTestPriority");
+        priority->SetRows(4);
+        priority->SetColWidth(0, 600);
+        priority->SetColWidth(1, 0);
+        priority->SetColWidth(2, 1200);
+        priority->SetTag(QStringLiteral("List 0###0 Priority 0###2 Type 1###2 Manufacturer 2###2 Supplier 3###2 Test"));
+        const char *const priorityTypes[] = {"5", "3", "0"};
+        for (int r = 1; r <= 3; ++r) {
+            priority->SetTextMatrix(r, 0, QString::number(r));
+            priority->SetTextMatrix(r, 1, QString::fromLatin1(priorityTypes[r - 1]));
+        }
+        Platform::FlexGrid *history = grid("flexHistoryPriority");
+        history->SetRows(5);
+        history->SetColWidth(0, 600);
+        history->SetColWidth(1, 0);
+        history->SetColWidth(2, 1200);
+        history->SetTag(QStringLiteral(
+            "List 0###0 Priority 0###2 Type 1###2 Manufacturer 2###2 Supplier 3###2 MivoBoth 4###2 MivoNone"));
+        const char *const historyTypes[] = {"5", "3", "2", "0"};
+        for (int r = 1; r <= 4; ++r) {
+            history->SetTextMatrix(r, 0, QString::number(r));
+            history->SetTextMatrix(r, 1, QString::fromLatin1(historyTypes[r - 1]));
+        }
+        QWidget *tabs = form->findChild<QWidget *>(QStringLiteral("sstabMaterial"));
+        if (!tabs) throw std::runtime_error("sstabMaterial");
+        tabs->setProperty("Tag", QStringLiteral("WareIncomeInspection Tests Suppliers Manufacturers"));
+        for (const char *name : {"cboSupplierLocked", "cboManufacturerLocked"}) {
+            auto *combo = form->findChild<QComboBox *>(QString::fromLatin1(name));
+            if (!combo || !MivoCommon::SetComboTypeTag(combo, 23)) throw std::runtime_error(name);
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace MivoForms

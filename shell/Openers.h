@@ -1,0 +1,37 @@
+#pragma once
+// Openers through which forms ask for rows (choosers) or open a sub-dialog:
+// each creates the form, empties the return array where a choice is expected,
+// sets the form's properties by name in a fixed order and pushes it on the
+// form stack above the asking form. None reports its own failures.
+
+#include <QString>
+
+class QWidget;
+
+namespace Platform {
+class FlexGrid;
+}
+
+namespace MivoForms {
+
+// The generic list as a chooser of the kind; the kind's code, 0 on failure.
+qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool lockButtons, bool loadGrid, qint32 statusType,
+                         const QString &materialId, const QString &materialType);
+// The list of the material type's kind; its code, 0 on failure.
+qint32 OpenMaterialChooser(QWidget *parent, qint32 materialType, bool lockButtons);
+// The chooser of a material's default parent.
+bool OpenParentChooser(qint32 materialType, QWidget *parent, qint32 productType, bool lockButtons, bool clearReturn);
+// The record history viewer.
+bool OpenHistoryForm(qint32 action, qint32 formType, const QString &id, QWidget *parent);
+// The documents list as a chooser: 1, or 0 on failure.
+qint32 OpenDocumentsChooser(QWidget *parent);
+// The supplier (56) or manufacturer (62) entry of the grid's current row.
+// 0 when nothing opened, for a view (action 4) and on failure; else the code.
+qint32 OpenMaterialSupplierStep(QWidget *parent, Platform::FlexGrid &grid, qint32 action, qint32 formType);
+// Lays out and tags the supplier, manufacturer, test and priority grids of a
+// material record form before it is translated.
+bool SetMaterialFlexColumns(QWidget *form);
+// Empties both copies of the return array.
+void EmptyReturnArray();
+
+} // namespace MivoForms

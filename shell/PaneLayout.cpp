@@ -1,0 +1,182 @@
+#include "shell/PaneLayout.h"
+
+#include "common/Numbers.h"
+#include "shell/Caption.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWidget>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace MivoForms {
+
+namespace {
+
+qint64 Read(const MivoCommon::TextList &layout, int slot, qint64 defaultValue)
+{
+    const QString text = MivoCommon::NormalizeNumber(layout.value(slot), true, QString::number(defaultValue));
+    return text.toLongLong();
+}
+
+// Half of a whole number, an exact half rounded to the even neighbour.
+qint64 Half(qint64 value) { return MivoCommon::RoundHalfEven(static_cast<double>(value) / 2.0); }
+
+void Check32(qint64 value)
+{
+    if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
+        throw std::overflow_error("Overflow");
+}
+
+QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+template <class T>
+T *Child(QWidget *form, const char *name)
+{
+    T *w = form->findChild<T *>(QLatin1String(name));
+    if (!w) throw std::runtime_error(name);
+    return w;
+}
+
+} // namespace
+
+bool CalculatePaneLayout(MivoCommon::TextList &layout)
+{
+    try {
+        if (layout.UBound() < 43) layout.ReDim(43, true);
+        const qint64 m = Read(layout, SlotMargin, 100);
+        const qint64 W = Read(layout, SlotWidth, 0), H = Read(layout, SlotHeight, 0);
+        const qint64 c = Read(layout, SlotCaptionHeight, 0);
+        const qint64 pw = Read(layout, SlotPaneWidth, 0), ph = Read(layout, SlotPaneHeight, 0);
+        const qint64 vw = Read(layout, SlotVBarWidth, 0), hh = Read(layout, SlotHBarHeight, 0);
+        const qint64 t = c + 2 * m;
+        for (qint64 v : {m, W, H, c, pw, ph, vw, hh, t, m + pw, t + ph}) Check32(v);
+
+        const qint64 paneLeft = W > m + pw ? Half(W - pw + m) : m;
+        const qint64 paneTop = H > t + ph ? Half(H - ph + t) : t;
+        bool hVisible = false, vVisible = false;
+        qint64 hWidth = 0, hMax = 1, vHeight = 0, vMax = 1;
+        if (m + pw > W) {
+            hVisible = true;
+            hWidth = W > m ? W - m : 0;
+            hMax = m + pw - W;
+        }
+        if (t + ph > H) {
+            vVisible = true;
+            vHeight = H > t ? H - t : 0;
+            vMax = t + ph - H;
+        }
+        if (hVisible) {
+            vHeight = vHeight > hh ? vHeight - hh : 0;
+            vMax += hh;
+        }
+        if (vVisible) {
+            hWidth = hWidth > vw ? hWidth - vw : 0;
+            hMax += vw;
+        }
+        const bool corner = hVisible && vVisible;
+
+        auto put = [&layout](int slot, qint64 v) { Check32(v); layout[slot] = QString::number(v); };
+        put(SlotMargin, m);
+        put(SlotMarginOut1, m);
+        put(SlotMarginOut2, m);
+        put(SlotCaptionLeft, 0);
+        put(SlotCaptionTop, 0);
+        put(SlotCaptionWidth, W);
+        put(SlotContentTop, t);
+        put(SlotLeftLeft, 0);
+        put(SlotLeftTop, 0);
+        put(SlotLeftWidth, m);
+        put(SlotLeftHeight, H);
+        put(SlotPaneLeft, paneLeft);
+        put(SlotPaneTop, paneTop);
+        put(SlotCornerLeft, corner ? W - vw : W);
+        put(SlotCornerTop, corner ? H - hh : H);
+        put(SlotCornerWidth, corner ? vw : 0);
+        put(SlotCornerHeight, corner ? hh : 0);
+        layout[SlotCornerVisible] = Bool(corner);
+        put(SlotVBarLeft, W - vw);
+        put(SlotVBarTop, t);
+        put(SlotVBarHeight, vHeight);
+        layout[SlotVBarVisible] = Bool(vVisible);
+        put(SlotVBarMax, vMax);
+        put(SlotHBarLeft, m);
+        put(SlotHBarTop, H - hh);
+        put(SlotHBarWidth, hWidth);
+        layout[SlotHBarVisible] = Bool(hVisible);
+        put(SlotHBarMax, hMax);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool ResizeChildForm(QWidget *form)
+{
+    try {
+        if (!form) return false;
+        QWidget *caption = Child<QWidget>(form, "tcCaption");
+        QWidget *left = Child<QWidget>(form, "picLeft");
+        QWidget *pane = Child<QWidget>(form, "picPane");
+        QScrollBar *vsb = Child<QScrollBar>(form, "vsbPane");
+        QScrollBar *hsb = Child<QScrollBar>(form, "hsbPane");
+        QWidget *bottom = Child<QWidget>(form, "picBottom");
+
+        MivoCommon::TextList layout = NewLayoutRecord();
+        layout[SlotWidth] = QString::number(PixelsToTwips(form->width()));
+        layout[SlotHeight] = QString::number(PixelsToTwips(form->height()));
+        layout[SlotCaptionHeight] = QString::number(PixelsToTwips(caption->height()));
+        layout[SlotPaneWidth] = QString::number(PixelsToTwips(pane->width()));
+        layout[SlotPaneHeight] = QString::number(PixelsToTwips(pane->height()));
+        layout[SlotVBarWidth] = QString::number(PixelsToTwips(vsb->width()));
+        layout[SlotHBarHeight] = QString::number(PixelsToTwips(hsb->height()));
+        if (!CalculatePaneLayout(layout)) return false;
+        auto px = [&layout](int slot) { return TwipsToPixels(layout[slot].toDouble()); };
+        auto on = [&layout](int slot) { return layout[slot] == QStringLiteral("True"); };
+
+        caption->setGeometry(px(SlotCaptionLeft), px(SlotCaptionTop), px(SlotCaptionWidth), caption->height());
+        left->setGeometry(px(SlotLeftLeft), px(SlotLeftTop), px(SlotLeftWidth), px(SlotLeftHeight));
+        pane->move(px(SlotPaneLeft), px(SlotPaneTop));
+        vsb->setGeometry(px(SlotVBarLeft), px(SlotVBarTop), vsb->width(), px(SlotVBarHeight));
+        vsb->setMaximum(px(SlotVBarMax));
+        vsb->setVisible(on(SlotVBarVisible));
+        hsb->setGeometry(px(SlotHBarLeft), px(SlotHBarTop), px(SlotHBarWidth), hsb->height());
+        hsb->setMaximum(px(SlotHBarMax));
+        hsb->setVisible(on(SlotHBarVisible));
+        bottom->setGeometry(px(SlotCornerLeft), px(SlotCornerTop), px(SlotCornerWidth), px(SlotCornerHeight));
+        bottom->setVisible(on(SlotCornerVisible));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+qint32 GetHorizontalScrollOffset(qint64 a, qint64 b)
+{
+    const qint64 d = a - b;
+    if (d > std::numeric_limits<qint32>::max() || d < std::numeric_limits<qint32>::min()) return 0;
+    return static_cast<qint32>(d);
+}
+
+qint32 GetVerticalScrollOffset(qint64 a, qint64 b) { return GetHorizontalScrollOffset(a, b); }
+
+bool CenterPanel(qint64 W, qint64 H, qint64 T, qint64 pw, qint64 ph, qint64 &left, qint64 &top)
+{
+    left = W > pw ? Half(W - pw) : 0;
+    top = H > T + ph ? Half(H - ph + T) : T;
+    return true;
+}
+
+bool SendTabKey()
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target) return false;
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
+    return true;
+}
+
+} // namespace MivoForms

@@ -1,0 +1,121 @@
+#include "shell/ReportMessage.h"
+
+#include "common/ErrorLog.h"
+#include "common/Files.h"
+#include "common/Messages.h"
+#include "platform/FileChooser.h"
+#include "testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace MivoForms;
+
+namespace {
+
+class ScriptedChooser : public Platform::FileChooser {
+public:
+    ScriptedChooser() : m_previous(Platform::setFileChooser(this)) {}
+    ~ScriptedChooser() override { Platform::setFileChooser(m_previous); }
+    Platform::FileDialogAnswer choose(const Platform::FileDialogRequest &request) override
+    {
+        requests.push_back(request);
+        Platform::FileDialogAnswer a;
+        a.status = path.isEmpty() ? Platform::FileDialogAnswer::Cancelled : Platform::FileDialogAnswer::Chosen;
+        a.path = path;
+        return a;
+    }
+    QString path;
+    std::vector<Platform::FileDialogRequest> requests;
+
+private:
+    Platform::FileChooser *m_previous;
+};
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MivoCommon::SetTempFolder(dir.path() + "/temp");
+        MivoCommon::SetMessageLookup([](const QString &key) {
+            return key == "CannotGenerateReport" ? QStringLiteral("No log today.") : QString();
+        });
+    }
+    void TearDown() override
+    {
+        MivoCommon::SetMessageLookup({});
+        MivoCommon::SetTempFolder(QString());
+    }
+    QTemporaryDir dir;
+    ScriptedChooser chooser;
+};
+
+} // namespace
+
+TEST_F(ReportTest, ReportFileSavesTheDayLogAndCloses)
+{
+    Testing::RecordingPresenter presenter;
+    MivoCommon::ReportError("SomeRoutine", "13", "Type mismatch", QString(), false);
+    frmReportMessage form;
+    form.setProperty("MessageCaption", "pelvarine");
+    form.setProperty("MessageText", "Invalid Connection!");
+    EXPECT_EQ(form.windowTitle(), "pelvarine");
+    EXPECT_EQ(form.findChild<QLabel *>("lblMessage")->text(), "Invalid Connection!");
+
+    chooser.path.clear(); // cancelled: the box stays
+    form.show();
+    form.findChild<QPushButton *>("cmdReport")->click();
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].title, "Save As");
+    EXPECT_EQ(chooser.requests[0].filter, "Report File  (*.tl)|*.tl");
+    EXPECT_EQ(chooser.requests[0].kind, Platform::FileDialogKind::Save);
+
+    chooser.path = dir.path() + "/report.tl";
+    form.findChild<QPushButton *>("cmdReport")->click();
+    EXPECT_FALSE(form.isVisible());
+    QFile saved(chooser.path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("Type mismatch"));
+}
+
+TEST_F(ReportTest, NoLogTodayTellsSoAndCloses)
+{
+    Testing::RecordingPresenter presenter;
+    frmReportMessage form;
+    chooser.path = dir.path() + "/none.tl";
+    form.show();
+    form.findChild<QPushButton *>("cmdReport")->click();
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(presenter.boxes[0].text, "No log today.");
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ReportTest, DefaultPresenterShowsTheReportForm)
+{
+    InstallReportMessageForm();
+    QString seenCaption, seenText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *form = qobject_cast<frmReportMessage *>(w); form && form->isVisible()) {
+                seenCaption = form->MessageCaption();
+                seenText = form->MessageText();
+                form->findChild<QPushButton *>("cmdCancel")->click();
+            }
+        }
+    });
+    MivoCommon::ShowReportMessageText("pelvarine", "pelvarine is blocked by your operating system!");
+    EXPECT_EQ(seenCaption, "pelvarine");
+    EXPECT_EQ(seenText, "pelvarine is blocked by your operating system!");
+}
+
+TEST(AboutBox, VersionCaption)
+{
+    EXPECT_TRUE(frmMivoAbout::VersionText("Version").startsWith("Version "));
+    EXPECT_EQ(frmMivoAbout::VersionText("Version").count(u'.'), 2) << "major, minor and revision";
+}

@@ -1,0 +1,390 @@
+#include "shell/frmCommon.h"
+
+#include "common/GridRoutines.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "database/AsOf.h"
+#include "database/FormTranslation.h"
+#include "database/GridLoaders.h"
+#include "platform/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVariant>
+#include <array>
+#include <exception>
+
+namespace MivoForms {
+
+namespace {
+
+struct KindRow {
+    int code;
+    const char *table, *linkTable, *chooseKey, *titleKey, *third;
+};
+
+constexpr std::array<KindRow, 32> kKinds{{
+    {2, "ExtraInfo", "", "ChooseExtraInfo", "ExtraInfos", "''"},
+    {4, "Condition", "", "ChooseCondition", "Conditions", "''"},
+    {6, "Organization", "", "ChooseOrganization", "Organizations", "''"},
+    {7, "Person", "", "ChoosePerson", "Persons", "''"},
+    {8, "OperationPlan", "", "ChooseOperationPlan", "OperationPlans", "''"},
+    {13, "Workplace", "", "ChooseWorkplace", "Workplaces", "DepartmentID"},
+    {14, "Warehouse", "", "ChooseWarehouse", "Warehouses", "''"},
+    {15, "Operation", "", "ChooseOperation", "Operations", "''"},
+    {17, "Test", "", "ChooseTest", "Tests", "''"},
+    {18, "Criteria", "", "ChooseCriteria", "TestCriteria", "''"},
+    {23, "Tool", "", "ChooseTool", "Tools", "Unit"},
+    {24, "Drawing", "", "ChooseDrawing", "Drawings", "''"},
+    {25, "Machine", "", "ChooseMachine", "Machines", "Unit"},
+    {26, "Email", "", "ChooseEmail", "Emails", "''"},
+    {37, "Employee", "", "ChooseEmployee", "Employees", "''"},
+    {38, "Customer", "", "ChooseCustomer", "Customers", "''"},
+    {41, "Product", "", "ChooseProduct", "Products", "Unit"},
+    {46, "CommonFile", "", "ChooseFile", "CommonFiles", "''"},
+    {47, "Article", "", "ChooseArticle", "Articles", "Unit"},
+    {48, "Consumable", "", "ChooseConsumable", "Consumables", "Unit"},
+    {49, "PackingMaterial", "", "ChoosePackingMaterial", "PackingMaterials", "Unit"},
+    {50, "MachineSparePart", "", "ChooseMachineSparePart", "MachineSpareParts", "Unit"},
+    {51, "OtherMaterial", "", "ChooseOtherMaterial", "OtherMaterials", "Unit"},
+    {52, "SubModule", "", "ChooseSubModule", "SubModules", "Unit"},
+    {53, "CommonStatus", "", "ChooseStatus", "CommonStatuses", "CommonStatusType"},
+    {54, "CommonType", "", "ChooseType", "CommonTypes", "CommonTypeType"},
+    {55, "CommonClass", "", "ChooseClass", "CommonClasses", "CommonClassType"},
+    {56, "Supplier", "MaterialSupplier", "ChooseSupplier", "Suppliers", "''"},
+    {57, "SupplierEvaluation", "", "ChooseSupplierEvaluation", "SupplierEvaluations", "''"},
+    {60, "SupplierEvaluationRate", "", "ChooseSupplierEvaluationRate", "SupplierEvaluationRates", "''"},
+    {61, "SupplierCriteria", "", "ChooseSupplierCriterion", "SupplierCriteria", "''"},
+    {62, "Manufacturer", "MaterialManufacturer", "ChooseManufacturer", "Manufacturers", "''"},
+}};
+
+// Places in twips on the design form.
+void Place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", tag);
+    return b;
+}
+
+QLineEdit *SearchBox(QWidget *parent, const char *name, const QString &tag)
+{
+    auto *t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setProperty("Tag", tag);
+    t->setMaxLength(100);
+    return t;
+}
+
+} // namespace
+
+bool FindCommonKind(int code, CommonKind &kind)
+{
+    for (const KindRow &row : kKinds) {
+        if (row.code != code) continue;
+        kind = {code, QString::fromLatin1(row.table), QString::fromLatin1(row.linkTable),
+                QString::fromLatin1(row.chooseKey), QString::fromLatin1(row.titleKey), QString::fromLatin1(row.third)};
+        return true;
+    }
+    kind = CommonKind{code, {}, {}, {}, {}, {}};
+    return false;
+}
+
+QString BuildCommonListSQL(const CommonKind &kind, const QString &numberText, const QString &nameText,
+                           qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly)
+{
+    using MivoCommon::AddSqlCondition;
+    const QString like = QStringLiteral("LIKE"), quote = QStringLiteral("'");
+    const QString status = QString::number(statusType);
+    QString head, where, order = QStringLiteral(" ORDER BY Number");
+    switch (kind.code) {
+    case 7:
+        head = QStringLiteral("SELECT FirstName, ObjectID, '', LastName FROM Person");
+        order = QStringLiteral(" ORDER BY FirstName, LastName");
+        where = AddSqlCondition(where, QStringLiteral("FirstName"), numberText, like, quote);
+        where = AddSqlCondition(where, QStringLiteral("LastName"), nameText, like, quote);
+        break;
+    case 56:
+    case 62: {
+        const QString &t1 = kind.table, &t2 = kind.linkTable;
+        head = QStringLiteral("SELECT ") + t1 + QStringLiteral(".Number, ") + t1 + QStringLiteral(".ObjectID, '', ") +
+               t1 + QStringLiteral(".Name FROM ") + t1;
+        order = QStringLiteral(" ORDER BY ") + t1 + QStringLiteral(".Number");
+        where = AddSqlCondition(where, t1 + QStringLiteral(".Number"), numberText, like, quote);
+        where = AddSqlCondition(where, t1 + QStringLiteral(".Name"), nameText, like, quote);
+        if (!materialId.isEmpty() && possibleOnly) {
+            head += QStringLiteral(" INNER JOIN ") + t2 + QStringLiteral(" ON ") + t1 + QStringLiteral(".ObjectID = ") +
+                    t2 + u'.' + t1 + QStringLiteral("ID");
+            // Keys and codes are compared as numbers: a text that is not one cannot match.
+            where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialID"), materialId, QStringLiteral("="), QString());
+            where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialType"), QString::number(materialType),
+                                    QStringLiteral("="), QString());
+        }
+        break;
+    }
+    default:
+        head = QStringLiteral("SELECT Number, ObjectID, ") + kind.thirdColumn + QStringLiteral(", Name FROM ") + kind.table;
+        if (kind.code == 53) where = AddSqlCondition(where, QStringLiteral("CommonStatusType"), status, QStringLiteral("="), QString());
+        if (kind.code == 54) where = AddSqlCondition(where, QStringLiteral("CommonTypeType"), status, QStringLiteral("="), QString());
+        where = AddSqlCondition(where, QStringLiteral("Number"), numberText, like, quote);
+        where = AddSqlCondition(where, QStringLiteral("Name"), nameText, like, quote);
+        break;
+    }
+    return head + where + order;
+}
+
+frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
+{
+    setObjectName(QStringLiteral("frmCommon"));
+    setProperty("Tag", QStringLiteral("Common"));
+    resize(TwipsToPixels(6960), TwipsToPixels(6225));
+
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+
+    m_frame = new QGroupBox(tr("Search Criteria"), this);
+    m_frame->setObjectName(QStringLiteral("fraSearchCriteria"));
+    m_frame->setProperty("Tag", QStringLiteral("SearchCriteria"));
+    Place(m_frame, 120, 600, 5415, 1335);
+    m_lblNumber = new QLabel(tr("Number"), m_frame);
+    m_lblNumber->setObjectName(QStringLiteral("lblNumber"));
+    Place(m_lblNumber, 120, 360, 1200, 255);
+    m_lblName = new QLabel(tr("Name"), m_frame);
+    m_lblName->setObjectName(QStringLiteral("lblName"));
+    Place(m_lblName, 120, 840, 1200, 255);
+
+    m_txtNumber = SearchBox(this, "txtNumber", QStringLiteral("CommonNumberText"));
+    Place(m_txtNumber, 1440, 960, 2900, 315);
+    m_txtName = SearchBox(this, "txtName", QStringLiteral("CommonNameText"));
+    Place(m_txtName, 1440, 1440, 2900, 315);
+
+    m_chkPossible = new QCheckBox(tr("Possible"), this);
+    m_chkPossible->setObjectName(QStringLiteral("chkPossible"));
+    m_chkPossible->setProperty("Tag", QStringLiteral("Possible"));
+    m_chkPossible->setChecked(true);
+    Place(m_chkPossible, 5640, 1440, 1215, 315);
+
+    m_cmdSearch = Button(this, "cmdSearch", tr("Search"), QStringLiteral("Search"));
+    Place(m_cmdSearch, 5640, 840, 1215, 375);
+
+    m_grid = new Platform::FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("flexCommon"));
+    Place(m_grid, 120, 2040, 5415, 4095);
+    m_grid->SetCols(4);
+    m_grid->SetRows(1);
+    m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+
+    m_cmdView = Button(this, "cmdView", tr("Preview"), QStringLiteral("Preview"));
+    Place(m_cmdView, 5640, 2160, 1215, 375);
+    m_cmdView->setDefault(true);
+    m_cmdAddNew = Button(this, "cmdAddNew", tr("Add New"), QStringLiteral("AddNew"));
+    Place(m_cmdAddNew, 5640, 2640, 1215, 375);
+    m_cmdUpdate = Button(this, "cmdUpdate", tr("Update"), QStringLiteral("Update"));
+    Place(m_cmdUpdate, 5640, 3120, 1215, 375);
+
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { ChooserOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    connect(m_cmdSearch, &QPushButton::clicked, this, [this] { LoadList(); });
+    connect(m_cmdView, &QPushButton::clicked, this, [this] { OpenRecordForm(4); });
+    connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenRecordForm(1); });
+    connect(m_cmdUpdate, &QPushButton::clicked, this, [this] { OpenRecordForm(2); });
+    connect(m_grid, &Platform::FlexGrid::Click, this, [this] { MivoCommon::SortFlex(*m_grid, 1); });
+    connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] {
+        if (m_grid->MouseRow() > 0) OpenRecordForm(4);
+    });
+}
+
+bool frmCommon::StartPosition() const { return !m_caption->OKvisible(); }
+
+void frmCommon::SetStartPosition(bool workingList)
+{
+    EnsureLoaded();
+    m_caption->setOKvisible(!workingList);
+}
+
+void frmCommon::SetSecondryFormType(qint32 code)
+{
+    m_kind.code = code;
+    SetCommonInformation();
+}
+
+void frmCommon::SetMaterialID(const QString &id)
+{
+    EnsureLoaded();
+    m_materialId = id;
+    m_chkPossible->setVisible(!id.isEmpty());
+}
+
+bool frmCommon::SetCommonInformation()
+{
+    return FindCommonKind(m_kind.code, m_kind);
+}
+
+QString frmCommon::GetID() const
+{
+    try {
+        return m_grid->TextMatrix(m_grid->Row(), 1);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+bool frmCommon::SetFormLanguage()
+{
+    try {
+        m_caption->setCaption(m_kind.titleKey);
+        const bool persons = m_kind.code == 7;
+        m_grid->SetTag(persons ? QStringLiteral("List 0###0 PersonFirstName 0###3 PersonLastName")
+                               : QStringLiteral("List 0###0 Number 0###3 Name"));
+        m_lblNumber->setProperty("Tag", persons ? QStringLiteral("PersonFirstName") : QStringLiteral("Number"));
+        m_lblName->setProperty("Tag", persons ? QStringLiteral("PersonLastName") : QStringLiteral("Name"));
+        m_caption->SetLanguage(false);
+        MivoDataBase::SetFormLanguage(this);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool frmCommon::LockButtons(bool blnLock)
+{
+    EnsureLoaded();
+    m_cmdAddNew->setEnabled(!blnLock);
+    m_cmdUpdate->setEnabled(!blnLock);
+    return true;
+}
+
+bool frmCommon::SecondryFormReturn() { return LoadList(); }
+
+void frmCommon::InitFlex()
+{
+    m_grid->SetRows(1);
+    m_grid->SetCols(4);
+    m_grid->SetColWidth(0, 1500);
+    m_grid->SetColWidth(1, 0);
+    m_grid->SetColWidth(2, 0);
+    m_grid->SetColWidth(3, 4000);
+}
+
+void frmCommon::LoadForm()
+{
+    m_chkPossible->hide();
+    InitFlex();
+    SetFormLanguage();
+    if (m_loadFlexData) LoadList();
+}
+
+bool frmCommon::LoadList()
+{
+    try {
+        if (m_kind.table.isEmpty()) return false;
+        const QString sql = BuildCommonListSQL(m_kind, m_txtNumber->text(), m_txtName->text(), m_statusType,
+                                               m_materialId, m_materialType, m_chkPossible->isChecked());
+        QStringList tables{m_kind.table};
+        if (!m_kind.linkTable.isEmpty()) tables << m_kind.linkTable;
+        const qint32 rows = MivoDataBase::ReloadDBFlex(*m_grid, 1, tables, sql, MivoCommon::EmptyDate(), 1, true, true,
+                                                       MivoDataBase::ViewAtDate);
+        return rows >= 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool frmCommon::OpenRecordForm(int action)
+{
+    try {
+        const QString id = GetID();
+        if (id.isEmpty() && action != 1) {
+            MivoCommon::ShowMessage(m_kind.chooseKey, 0);
+            return false;
+        }
+        QWidget *form = CreateFormByType(m_kind.code);
+        if (!form) return false;
+        // A shared record form already open further down the stack is not opened twice.
+        if (FormStack::PositionOf(form) > 0) return false;
+        if (action != 1) form->setProperty("ID", id);
+        form->setProperty("Action", action);
+        if (m_kind.code == 38 || m_kind.code == 56 || m_kind.code == 62) {
+            form->setProperty("SecondryFormType", m_kind.code);
+        } else if (m_kind.code >= 53 && m_kind.code <= 55) {
+            form->setProperty("SecondryFormType", m_kind.code);
+            form->setProperty("MainID", QString::number(m_statusType));
+        }
+        return ShowMivoForm(form, this, false);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void frmCommon::ChooserOK()
+{
+    if (!MivoCommon::CopyFlexSelectionToReturn(*m_grid, 1, 1, m_kind.chooseKey)) return;
+    // The form stack's copy of the answer is the same array.
+    MivoForms::ReturnArray() = MivoCommon::ReturnArray();
+    close();
+}
+
+void frmCommon::closeEvent(QCloseEvent *event)
+{
+    m_materialId.clear();
+    m_materialType = 0;
+    m_chkPossible->hide();
+    m_reload = true;
+    StackedForm::closeEvent(event);
+}
+
+void frmCommon::showEvent(QShowEvent *event)
+{
+    // The shared instance of the menu loads afresh at its next opening.
+    if (m_reload && IsLoaded()) {
+        m_reload = false;
+        LoadForm();
+    }
+    StackedForm::showEvent(event);
+}
+
+void frmCommon::resizeEvent(QResizeEvent *event)
+{
+    StackedForm::resizeEvent(event);
+    ArrangeControls();
+}
+
+void frmCommon::ArrangeControls()
+{
+    const int innerWidth = PixelsToTwips(width()), innerHeight = PixelsToTwips(height());
+    auto left = [](QWidget *w) { return PixelsToTwips(w->x()); };
+    auto wide = [](QWidget *w) { return PixelsToTwips(w->width()); };
+    if (innerWidth > wide(m_cmdView) + 100) {
+        for (QWidget *w : {static_cast<QWidget *>(m_cmdSearch), static_cast<QWidget *>(m_cmdView),
+                           static_cast<QWidget *>(m_cmdAddNew), static_cast<QWidget *>(m_cmdUpdate),
+                           static_cast<QWidget *>(m_chkPossible)})
+            w->move(TwipsToPixels(innerWidth - wide(w) - 100), w->y());
+    }
+    for (QLineEdit *box : {m_txtNumber, m_txtName})
+        if (left(box) + 200 < left(m_cmdView))
+            box->resize(TwipsToPixels(left(m_cmdView) - left(box) - 200), box->height());
+    if (left(m_cmdView) > 200) {
+        m_grid->resize(TwipsToPixels(left(m_cmdView) - 200), m_grid->height());
+        m_frame->resize(m_grid->width(), m_frame->height());
+    }
+    const int gridTop = PixelsToTwips(m_grid->y());
+    if (gridTop + 10 < innerHeight) m_grid->resize(m_grid->width(), TwipsToPixels(innerHeight - gridTop - 10));
+    m_caption->setGeometry(0, 0, width(), m_caption->height());
+}
+
+} // namespace MivoForms

@@ -1,0 +1,105 @@
+#pragma once
+// The generic list of the simple record kinds: one form that lists, searches,
+// previews, adds and changes the records of some thirty kinds, chosen by the
+// form-type code (SecondryFormType). As a working list (StartPosition True)
+// it has no OK button; as a chooser (False) OK hands the selected rows back
+// in the return array.
+
+#include "shell/StackedForm.h"
+
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Platform {
+class FlexGrid;
+}
+
+namespace MivoForms {
+
+class MivoCaption;
+
+// The settings of one list kind.
+struct CommonKind {
+    int code = 0;
+    QString table;      // the kind's table
+    QString linkTable;  // suppliers and manufacturers: the link table to materials
+    QString chooseKey;  // shown when an action needs a row and there is none
+    QString titleKey;
+    QString thirdColumn; // the hidden third column ("''" for none)
+};
+// The kind of a code; false (settings empty) for a code that has no list.
+bool FindCommonKind(int code, CommonKind &kind);
+// The SELECT of a list: search texts as LIKE patterns ('%' and '_' stay
+// wildcards; a quote is doubled), the kind's filters and order.
+QString BuildCommonListSQL(const CommonKind &kind, const QString &numberText, const QString &nameText,
+                           qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly);
+
+class frmCommon : public StackedForm {
+    Q_OBJECT
+    Q_PROPERTY(bool StartPosition READ StartPosition WRITE SetStartPosition)
+    Q_PROPERTY(bool LoadFlexData READ LoadFlexData WRITE SetLoadFlexData)
+    Q_PROPERTY(qint32 SecondryFormType READ SecondryFormType WRITE SetSecondryFormType)
+    Q_PROPERTY(qint32 CommonStatusType READ CommonStatusType WRITE SetCommonStatusType)
+    Q_PROPERTY(QString MaterialID READ MaterialID WRITE SetMaterialID)
+    Q_PROPERTY(qint32 MaterialType READ MaterialType WRITE SetMaterialType)
+
+public:
+    explicit frmCommon(QWidget *parent = nullptr);
+
+    bool StartPosition() const;
+    void SetStartPosition(bool workingList);
+    bool LoadFlexData() const { return m_loadFlexData; }
+    void SetLoadFlexData(bool load) { m_loadFlexData = load; }
+    qint32 SecondryFormType() const { return m_kind.code; }
+    void SetSecondryFormType(qint32 code);
+    qint32 CommonStatusType() const { return m_statusType; }
+    void SetCommonStatusType(qint32 type) { m_statusType = type; }
+    QString MaterialID() const { return m_materialId; }
+    void SetMaterialID(const QString &id);
+    qint32 MaterialType() const { return m_materialType; }
+    void SetMaterialType(qint32 type) { m_materialType = type; }
+
+    Q_INVOKABLE QString GetID() const;
+    Q_INVOKABLE bool SetFormLanguage();
+    Q_INVOKABLE bool LockButtons(bool blnLock);
+    Q_INVOKABLE bool SecondryFormReturn() override;
+    Q_INVOKABLE bool SetCommonInformation();
+
+    // Fills the list from the search fields, keeping the selected row.
+    bool LoadList();
+    // Opens the record form of the kind: 1 add, 2 update, 4 view.
+    bool OpenRecordForm(int action);
+
+protected:
+    void LoadForm() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void InitFlex();
+    void ChooserOK();
+    void ArrangeControls();
+
+    MivoCaption *m_caption;
+    QGroupBox *m_frame;
+    QLabel *m_lblNumber, *m_lblName;
+    QLineEdit *m_txtNumber, *m_txtName;
+    QCheckBox *m_chkPossible;
+    QPushButton *m_cmdSearch, *m_cmdView, *m_cmdAddNew, *m_cmdUpdate;
+    Platform::FlexGrid *m_grid;
+
+    CommonKind m_kind;
+    qint32 m_statusType = 0;
+    QString m_materialId;
+    qint32 m_materialType = 0;
+    bool m_loadFlexData = true;
+    bool m_reload = false;
+};
+
+} // namespace MivoForms

@@ -1,0 +1,399 @@
+// The generic list, the code-list editor and the role editor driven as a
+// user would: opened from the menu, searched, records added through their
+// record forms, and chosen from a chooser opened by another form.
+
+#include "shell/frmCommon.h"
+
+#include "common/GridRoutines.h"
+#include "common/ReturnArray.h"
+#include "database/Connections.h"
+#include "platform/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/Openers.h"
+#include "shell/StackedForm.h"
+#include "testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using MivoForms::frmCommon;
+using Platform::FlexGrid;
+
+// A form of another subsystem that asks for a choice and keeps the answer.
+class AskingForm : public MivoForms::StackedForm {
+public:
+    AskingForm()
+    {
+        auto *caption = new MivoForms::MivoCaption(this);
+        caption->setObjectName("tcCaption");
+    }
+    // Puts the form on the stack, as every asking form is.
+    bool show() { return MivoForms::ShowMivoForm(this, nullptr, true); }
+    bool SecondryFormReturn() override
+    {
+        ++returns;
+        answer = MivoCommon::ReturnArray();
+        return true;
+    }
+    int returns = 0;
+    MivoCommon::TextArray answer;
+};
+
+class ListFormTest : public Testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        if (HasFatalFailure()) return;
+        direct = install->connectMain();
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        MivoForms::RegisterCommonForms();
+    }
+    void TearDown() override
+    {
+        for (int i = FormStack::Count(); i >= 1; --i)
+            if (QWidget *w = FormStack::At(i)) w->close();
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        QApplication::processEvents();
+        direct.reset();
+        Testing::EngineTest::TearDown();
+    }
+
+    void row(const char *table, int id, const QString &number, const QString &name, const char *extra = nullptr,
+             int extraValue = 0)
+    {
+        QString columns = "ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name";
+        QString marks = "?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, ?, ?";
+        QVariantList values{id, number, name};
+        if (extra) {
+            columns += QString(", ") + extra;
+            marks += ", ?";
+            values << extraValue;
+        }
+        ASSERT_TRUE(direct->execute(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), values))
+            << direct->lastError().toStdString();
+    }
+
+    // Opens a command's form as the main window would.
+    frmCommon *openFromMenu(const QString &command)
+    {
+        QWidget *opened = nullptr;
+        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int material, int type, bool sp) {
+            if (type) form->setProperty("SecondryFormType", type);
+            if (action) form->setProperty("Action", action);
+            if (material) form->setProperty("MaterialType", material);
+            if (sp) form->setProperty("StartPosition", true);
+            opened = form;
+            return MivoForms::ShowMivoForm(form, nullptr, true);
+        });
+        return qobject_cast<frmCommon *>(opened);
+    }
+
+    static FlexGrid *grid(QWidget *form) { return form->findChild<FlexGrid *>("flexCommon"); }
+    static QStringList column(QWidget *form, int col)
+    {
+        QStringList out;
+        FlexGrid *g = grid(form);
+        for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, col);
+        return out;
+    }
+    static void type(QWidget *form, const char *box, const QString &text)
+    {
+        QLineEdit *edit = form->findChild<QLineEdit *>(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->setText(text);
+    }
+    static void click(QWidget *form, const char *button)
+    {
+        QPushButton *b = form->findChild<QPushButton *>(button);
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void captionOK(QWidget *form) { QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK"); }
+    static void captionClose(QWidget *form)
+    {
+        MivoForms::ClearReturnArray();
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+    }
+    Db::Recordset read(const QString &sql)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs)) << direct->lastError().toStdString();
+        rs.moveFirst();
+        return rs;
+    }
+    QWidget *top() const { return FormStack::At(FormStack::Count()); }
+
+    std::unique_ptr<Db::Connection> direct;
+};
+
+TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherForm)
+{
+    row("Organization", 1, "ORG-1", "Acme");
+    row("Supplier", 1, "S-10", "Steel works", "OrganizationID", 1);
+    row("Supplier", 2, "T-20", "Tin works", "OrganizationID", 1);
+
+    frmCommon *list = openFromMenu("Suppliers");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->SecondryFormType(), 56);
+    EXPECT_TRUE(list->StartPosition()); // a working list: no OK
+    EXPECT_EQ(column(list, 0), QStringList({"S-10", "T-20"}));
+
+    // Patterns: % and _ stay wildcards; a quote is only a character.
+    const std::pair<QString, QStringList> searches[] = {
+        {"S%", {"S-10"}}, {"_-20", {"T-20"}}, {"S-1", {}}, {"%' OR '1'='1", {}}, {"", {"S-10", "T-20"}}};
+    for (const auto &[pattern, expected] : searches) {
+        type(list, "txtNumber", pattern);
+        click(list, "cmdSearch");
+        EXPECT_EQ(column(list, 0), expected) << pattern.toStdString();
+    }
+
+    // Add a supplier through its record form, choosing its organisation.
+    click(list, "cmdAddNew");
+    QWidget *editor = top();
+    ASSERT_EQ(editor->objectName(), "frmCommonOrganization");
+    EXPECT_EQ(editor->property("Action").toInt(), 1);
+    EXPECT_TRUE(editor->findChild<QWidget *>("txtSupplierEvaluation")->isVisibleTo(editor));
+    type(editor, "txtNumber", "U-30");
+    type(editor, "txtName", "Umbrella works");
+    click(editor, "cmdChooseOrganization");
+    QWidget *chooser = top();
+    ASSERT_EQ(chooser->objectName(), "frmCommon");
+    EXPECT_FALSE(chooser->property("StartPosition").toBool()); // OK shown
+    EXPECT_EQ(column(chooser, 3), QStringList({"Acme"}));
+    grid(chooser)->SetRow(1);
+    captionOK(chooser);
+    ASSERT_EQ(top(), editor);
+    auto *organisation = editor->findChild<QLineEdit *>("txtOrganization");
+    EXPECT_EQ(organisation->text(), "ORG-1   Acme");
+    EXPECT_EQ(organisation->property("Tag").toString(), "1");
+    // A chooser closed with Close keeps the organisation.
+    click(editor, "cmdChooseOrganization");
+    captionClose(top());
+    ASSERT_EQ(top(), editor);
+    EXPECT_EQ(organisation->text(), "ORG-1   Acme");
+
+    captionOK(editor);
+    ASSERT_EQ(top(), list);
+    const QString newId = editor->property("ID").toString();
+    EXPECT_EQ(newId, "3");
+    // The list was refilled and shows the new supplier.
+    EXPECT_EQ(column(list, 0), QStringList({"S-10", "T-20", "U-30"}));
+    auto stored = read("SELECT OrganizationID, SupplierEvaluationID FROM Supplier WHERE Number = 'U-30'");
+    ASSERT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(stored.value(0).toInt(), 1);
+    EXPECT_EQ(stored.value(1).toInt(), 0);
+
+    // Adding the same number again is refused.
+    click(list, "cmdAddNew");
+    editor = top();
+    type(editor, "txtNumber", "U-30");
+    type(editor, "txtName", "Copy");
+    presenter->boxes.clear();
+    captionOK(editor);
+    EXPECT_EQ(top(), editor);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].style, 48);
+    captionClose(editor);
+    list->close();
+
+    // Another form chooses the new supplier and reads it back.
+    AskingForm asking;
+    ASSERT_TRUE(asking.show());
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 56, true, true, 0, QString(), "0"), 56);
+    chooser = top();
+    EXPECT_FALSE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    FlexGrid *g = grid(chooser);
+    const int r = MivoCommon::FindFlexRow(*g, 1, newId);
+    ASSERT_GT(r, 0);
+    g->SetRow(r);
+    captionOK(chooser);
+    EXPECT_EQ(asking.returns, 1);
+    ASSERT_EQ(asking.answer.UBound(2), 1);
+    EXPECT_EQ(asking.answer(1, 1), newId);
+    EXPECT_EQ(asking.answer(2, 1), "U-30");
+    EXPECT_EQ(asking.answer(4, 1), "Umbrella works");
+}
+
+TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
+{
+    row("Organization", 1, "O-1", "One");
+    row("Organization", 2, "O-2", "Two");
+    row("Organization", 3, "O-3", "Three");
+    AskingForm asking;
+    ASSERT_TRUE(asking.show());
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 6, false, true, 0, QString(), "0"), 6);
+    QWidget *chooser = top();
+    FlexGrid *g = grid(chooser);
+    // Dragged upwards from row 3 to row 2: both rows come back, top to bottom.
+    g->SetRow(3);
+    g->SetRowSel(2);
+    captionOK(chooser);
+    ASSERT_EQ(asking.answer.UBound(2), 2);
+    EXPECT_EQ(asking.answer(1, 1), "2");
+    EXPECT_EQ(asking.answer(1, 2), "3");
+
+    // An empty list: OK shows the choose key and the chooser stays open.
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 6, false, false, 0, QString(), "0"), 6);
+    chooser = top();
+    presenter->boxes.clear();
+    captionOK(chooser);
+    EXPECT_EQ(top(), chooser);
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+    // Preview and Update need a row too; Add New does not.
+    click(chooser, "cmdView");
+    click(chooser, "cmdUpdate");
+    EXPECT_EQ(presenter->boxes.size(), 3u);
+    EXPECT_EQ(top(), chooser);
+}
+
+TEST_P(ListFormTest, StatusCodeListAddsUnderItsTypeAndChecksNumbersPerOwner)
+{
+    row("CommonStatus", 1, "ST-1", "Open", "CommonStatusType", 2);
+    row("CommonStatus", 2, "ST-9", "Other type", "CommonStatusType", 3);
+
+    AskingForm asking;
+    ASSERT_TRUE(asking.show());
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 53, false, true, 2, QString(), "0"), 53);
+    QWidget *list = top();
+    EXPECT_EQ(column(list, 0), QStringList({"ST-1"})); // only the status type's rows
+
+    click(list, "cmdAddNew");
+    QWidget *editor = top();
+    ASSERT_EQ(editor->objectName(), "frmCommonSingle");
+    EXPECT_EQ(editor->property("MainID").toString(), "2");
+    // Both texts missing: one box.
+    presenter->boxes.clear();
+    captionOK(editor);
+    EXPECT_EQ(top(), editor);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    // A number used under the same type is refused; under another type it is free.
+    type(editor, "txtNumber", "ST-1");
+    type(editor, "txtName", "Duplicate");
+    captionOK(editor);
+    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(presenter->boxes.size(), 2u);
+    type(editor, "txtNumber", "ST-9");
+    type(editor, "txtName", "Closed");
+    editor->findChild<QPlainTextEdit *>("txtDescription")->setPlainText(QString(150, 'x'));
+    captionOK(editor);
+    ASSERT_EQ(top(), list);
+    EXPECT_EQ(column(list, 0), QStringList({"ST-1", "ST-9"}));
+    auto stored = read("SELECT CommonStatusType, Description FROM CommonStatus WHERE Name = 'Closed'");
+    ASSERT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(stored.value(0).toInt(), 2);
+    EXPECT_EQ(stored.value(1).toString().size(), 100);
+
+    // View: the record is shown locked and without OK.
+    grid(list)->SetRow(2);
+    click(list, "cmdView");
+    editor = top();
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtName")->text(), "Closed");
+    EXPECT_TRUE(editor->findChild<QLineEdit *>("txtName")->isReadOnly());
+    EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    captionClose(editor);
+
+    // Choose it back.
+    grid(list)->SetRow(2);
+    captionOK(list);
+    ASSERT_EQ(asking.answer.UBound(2), 1);
+    EXPECT_EQ(asking.answer(2, 1), "ST-9");
+    EXPECT_EQ(asking.answer(3, 1), "2");
+}
+
+TEST_P(ListFormTest, CustomerRoleHidesTheEvaluationAndKeepsItsNumberUniqueInItsTable)
+{
+    row("Supplier", 1, "C-1", "A supplier");
+    row("Customer", 1, "C-2", "A customer");
+    frmCommon *list = openFromMenu("Customers");
+    ASSERT_NE(list, nullptr);
+    // The shared list is on the stack: another list command does not push it again.
+    const int depth = FormStack::Count();
+    EXPECT_EQ(openFromMenu("Suppliers"), nullptr);
+    EXPECT_EQ(FormStack::Count(), depth);
+    EXPECT_EQ(list->SecondryFormType(), 38);
+    click(list, "cmdAddNew");
+    QWidget *editor = top();
+    EXPECT_FALSE(editor->findChild<QWidget *>("txtSupplierEvaluation")->isVisibleTo(editor));
+    type(editor, "txtNumber", "C-2");
+    type(editor, "txtName", "Taken");
+    captionOK(editor);
+    EXPECT_EQ(top(), editor);
+    type(editor, "txtNumber", "C-1"); // used by a supplier only
+    captionOK(editor);
+    ASSERT_EQ(top(), list);
+    EXPECT_EQ(column(list, 0), QStringList({"C-1", "C-2"}));
+    auto stored = read("SELECT OrganizationID FROM Customer WHERE Name = 'Taken'");
+    ASSERT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(stored.value(0).toInt(), 0);
+
+    // Update keeps the record and may take a used number (a second later:
+    // two saves never share a second).
+    QTest::qWait(1100);
+    grid(list)->SetRow(2);
+    click(list, "cmdUpdate");
+    editor = top();
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtName")->text(), "A customer");
+    type(editor, "txtNumber", "C-1");
+    presenter->boxes.clear();
+    captionOK(editor);
+    EXPECT_EQ(top(), list);
+    for (const auto &box : presenter->boxes) ADD_FAILURE() << box.text.toStdString();
+    EXPECT_EQ(column(list, 0), QStringList({"C-1", "C-1"}));
+}
+
+TEST(CommonListSql, KindsFiltersAndPatterns)
+{
+    const struct {
+        int code;
+        const char *number, *name;
+        int status;
+        const char *material;
+        bool possible;
+        const char *sql;
+    } cases[] = {
+        {47, "A%", "", 0, "", true, "SELECT Number, ObjectID, Unit, Name FROM Article WHERE Number LIKE 'A%' ORDER BY Number"},
+        {7, "Jo_n", "O'Neil", 0, "", true,
+         "SELECT FirstName, ObjectID, '', LastName FROM Person WHERE FirstName LIKE 'Jo_n' AND LastName LIKE 'O''Neil' "
+         "ORDER BY FirstName, LastName"},
+        {53, "", "", 0, "", true, "SELECT Number, ObjectID, CommonStatusType, Name FROM CommonStatus WHERE CommonStatusType = 0 ORDER BY Number"},
+        {54, "T%", "", 4, "", true,
+         "SELECT Number, ObjectID, CommonTypeType, Name FROM CommonType WHERE CommonTypeType = 4 AND Number LIKE 'T%' ORDER BY Number"},
+        {55, "", "", 4, "", true, "SELECT Number, ObjectID, CommonClassType, Name FROM CommonClass ORDER BY Number"},
+        {56, "", "", 0, "12", true,
+         "SELECT Supplier.Number, Supplier.ObjectID, '', Supplier.Name FROM Supplier INNER JOIN MaterialSupplier ON "
+         "Supplier.ObjectID = MaterialSupplier.SupplierID WHERE MaterialSupplier.MaterialID = 12 AND "
+         "MaterialSupplier.MaterialType = 3 ORDER BY Supplier.Number"},
+        {62, "M%", "", 0, "12", false,
+         "SELECT Manufacturer.Number, Manufacturer.ObjectID, '', Manufacturer.Name FROM Manufacturer WHERE "
+         "Manufacturer.Number LIKE 'M%' ORDER BY Manufacturer.Number"},
+        // A material key that is not a number cannot become SQL.
+        {56, "", "", 0, "1 OR 1=1", true,
+         "SELECT Supplier.Number, Supplier.ObjectID, '', Supplier.Name FROM Supplier INNER JOIN MaterialSupplier ON "
+         "Supplier.ObjectID = MaterialSupplier.SupplierID WHERE MaterialSupplier.MaterialID = '1 OR 1=1' AND "
+         "MaterialSupplier.MaterialType = 3 ORDER BY Supplier.Number"},
+    };
+    for (const auto &c : cases) {
+        MivoForms::CommonKind kind;
+        ASSERT_TRUE(MivoForms::FindCommonKind(c.code, kind)) << c.code;
+        EXPECT_EQ(MivoForms::BuildCommonListSQL(kind, c.number, c.name, c.status, c.material, 3, c.possible), c.sql) << c.code;
+    }
+    MivoForms::CommonKind none;
+    EXPECT_FALSE(MivoForms::FindCommonKind(3, none));
+    EXPECT_TRUE(none.table.isEmpty());
+}
+
+PELVARINE_BOTH_ENGINES(ListFormTest);
+
+} // namespace

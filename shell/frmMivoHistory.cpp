@@ -1,0 +1,234 @@
+#include "shell/frmMivoHistory.h"
+
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
+#include "database/Connections.h"
+#include "database/FieldWriter.h"
+#include "database/FormTranslation.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/HistoryGrid.h"
+
+#include <QLabel>
+#include <QVariant>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoForms {
+
+namespace {
+
+struct ColumnDefinition {
+    const char *key;
+    const char *width;
+    const char *source;
+    const char *kind;
+};
+
+// The document history: the version's own fields, the document date as text
+// and the linked category, employee, class, status and type as of that date.
+const ColumnDefinition DocumentColumns[] = {
+    {"Number", "1000", "", ""},
+    {"", "", "", ""}, // ObjectID
+    {"", "", "", ""}, // ParentID: the category
+    {"", "", "", ""}, // ParentType
+    {"", "", "", ""}, // DocumentDate
+    {"", "", "", ""}, // CommonClassID
+    {"", "", "", ""}, // CommonStatusID
+    {"", "", "", ""}, // CommonTypeID
+    {"", "", "", ""}, // EmployeeID
+    {"Name", "2000", "", ""},
+    {"StoreDate", "1000", "5", "date"},
+    {"CategoryNumber", "", "", ""},
+    {"CategoryName", "1200", "", ""},
+    {"EmployeeNumber", "", "", ""},
+    {"EmployeeName", "1200", "", ""},
+    {"CommonClassNumber", "", "", ""},
+    {"CommonClassName", "1200", "", ""},
+    {"CommonStatusNumber", "", "", ""},
+    {"CommonStatusName", "1200", "", ""},
+    {"CommonTypeNumber", "", "", ""},
+    {"CommonTypeName", "1200", "", ""},
+};
+
+struct LinkedTable {
+    int idColumn;
+    const char *table;
+    int numberColumn, nameColumn;
+};
+
+const LinkedTable DocumentLinks[] = {
+    {2, "DocumentCategory", 11, 12}, {8, "Employee", 13, 14},    {5, "CommonClass", 15, 16},
+    {6, "CommonStatus", 17, 18},     {7, "CommonType", 19, 20},
+};
+
+constexpr int DocumentDateColumn = 4;
+
+void SetByName(QWidget *form, const char *name, const QVariant &value)
+{
+    if (form->metaObject()->indexOfProperty(name) < 0 || !form->setProperty(name, value))
+        throw std::runtime_error(std::string("Object doesn't support this property or method: ") + name);
+}
+
+// Puts the working as-of date back however the opening ends.
+class ViewDateKeeper {
+public:
+    ViewDateKeeper() : m_kept(MivoDataBase::GetViewDate()) {}
+    ~ViewDateKeeper() { MivoDataBase::SetViewDate(m_kept); }
+    ViewDateKeeper(const ViewDateKeeper &) = delete;
+    ViewDateKeeper &operator=(const ViewDateKeeper &) = delete;
+
+private:
+    QDateTime m_kept;
+};
+
+} // namespace
+
+void RegisterHistoryForm()
+{
+    if (!IsFormRegistered(QStringLiteral("frmMivoHistory")))
+        RegisterForm(QStringLiteral("frmMivoHistory"), [] { return new frmMivoHistory; });
+}
+
+frmMivoHistory::frmMivoHistory(QWidget *parent) : StackedForm(parent)
+{
+    setObjectName(QStringLiteral("frmMivoHistory"));
+    resize(TwipsToPixels(9000), TwipsToPixels(6000));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    m_lblCaption = new QLabel(tr("History"), this);
+    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    m_lblCaption->setProperty("Tag", QStringLiteral("History"));
+    m_history = new MivoHistoryShow(this);
+    m_history->setObjectName(QStringLiteral("thsHistory"));
+
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    connect(m_history, &MivoHistoryShow::HistoryDblClick, this, [this] {
+        if (m_history->FlexRows() > 1) OpenSelectedVersion();
+    });
+}
+
+bool frmMivoHistory::SetHistoryInformation()
+{
+    if (m_formType != 1) return true;
+    m_table = QStringLiteral("Document");
+    m_captionKey = QStringLiteral("DocumentHistory");
+    m_dateColumn = DocumentDateColumn;
+    // The key is a whole number or nothing; the versions in the order they were valid.
+    m_query = QStringLiteral("SELECT ") + QStringLiteral("Number, ObjectID, ParentID, ParentType,") +
+              QStringLiteral(" DocumentDate, CommonClassID, CommonStatusID,") +
+              QStringLiteral(" CommonTypeID, EmployeeID, Name") + QStringLiteral(" FROM ") + m_table +
+              QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_id) +
+              QStringLiteral(" ORDER BY ObjectDate, ObjectEndDate");
+    const int n = static_cast<int>(std::size(DocumentColumns));
+    m_columns = MivoCommon::TextArray(4, n);
+    for (int c = 1; c <= n; ++c) {
+        const ColumnDefinition &d = DocumentColumns[c - 1];
+        m_columns(1, c) = QString::fromLatin1(d.key);
+        m_columns(2, c) = QString::fromLatin1(d.width);
+        m_columns(3, c) = QString::fromLatin1(d.source);
+        m_columns(4, c) = QString::fromLatin1(d.kind);
+    }
+    return true;
+}
+
+void frmMivoHistory::SetSecondryFormType(qint32 code)
+{
+    m_formType = code;
+    SetHistoryInformation();
+    EnsureLoaded();
+    ShowHistory();
+}
+
+void frmMivoHistory::ShowHistory()
+{
+    m_history->SetColumns(m_columns);
+    MivoCommon::TextList tables(1);
+    tables[1] = m_table;
+    m_history->LoadHistory(tables, m_query);
+    if (m_formType != 1) return;
+    for (const LinkedTable &link : DocumentLinks) {
+        MivoCommon::TextArray fields(2, 2);
+        fields(1, 1) = QStringLiteral("Number");
+        fields(2, 1) = QString::number(link.numberColumn);
+        fields(1, 2) = QStringLiteral("Name");
+        fields(2, 2) = QString::number(link.nameColumn);
+        m_history->SetHistoryColumnByDate(link.idColumn, m_dateColumn, QString::fromLatin1(link.table), fields);
+    }
+}
+
+void frmMivoHistory::LoadForm()
+{
+    m_returnMarker = 0;
+    m_caption->setCaption(m_captionKey);
+    SetFormLanguage();
+}
+
+bool frmMivoHistory::SetFormLanguage()
+{
+    try {
+        m_caption->SetLanguage(false);
+        MivoDataBase::SetFormLanguage(this);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool frmMivoHistory::SecondryFormReturn()
+{
+    m_returnMarker = 0;
+    return true;
+}
+
+QWidget *frmMivoHistory::OpenSelectedVersion()
+{
+    ViewDateKeeper keeper;
+    QWidget *form = nullptr;
+    try {
+        if (m_id.isEmpty()) return nullptr;
+        // Always a new instance: the record's shared form may be the one
+        // that opened this viewer and is already on the stack.
+        form = NewForm(FormNameByType(m_formType));
+        if (!form) return nullptr;
+        QDateTime date;
+        if (MivoDataBase::ReadDateText(m_history->GetFlexTextMatrix(m_history->FlexRowSel(), m_dateColumn), date))
+            MivoDataBase::SetViewDate(date);
+        SetByName(form, "ID", m_id);
+        SetByName(form, "Action", 4);
+        if (!ShowMivoForm(form, this, false)) throw std::runtime_error("The form could not be shown");
+        return form;
+    } catch (const std::exception &) {
+        if (form && FormStack::PositionOf(form) == 0) delete form;
+        return nullptr;
+    }
+}
+
+void frmMivoHistory::OnOK()
+{
+    if (m_action < 1 || m_action > 3) return;
+    MivoCommon::ClearReturnArray();
+    ClearReturnArray();
+    close();
+}
+
+void frmMivoHistory::resizeEvent(QResizeEvent *event)
+{
+    StackedForm::resizeEvent(event);
+    const int inner = PixelsToTwips(width());
+    const int innerHeight = PixelsToTwips(height());
+    m_caption->setGeometry(0, 0, width(), m_caption->height());
+    const int labelTop = PixelsToTwips(m_caption->height()) + 60;
+    m_lblCaption->setGeometry(TwipsToPixels(50), TwipsToPixels(labelTop), TwipsToPixels(3000), TwipsToPixels(285));
+    const int top = labelTop + 345;
+    QRect g = m_history->geometry();
+    g.moveLeft(TwipsToPixels(50));
+    g.moveTop(TwipsToPixels(top));
+    if (inner > 100) g.setWidth(TwipsToPixels(inner - 100));
+    if (innerHeight - top - 100 > 0) g.setHeight(TwipsToPixels(innerHeight - top - 100));
+    m_history->setGeometry(g);
+}
+
+} // namespace MivoForms

@@ -1,0 +1,75 @@
+#pragma once
+// The record history viewer: every stored version of one record, one row
+// each, with its linked records as they stood at the row's date. A double
+// click opens the version read-only in a new instance of the record's own
+// form, read as of the row's date. Defined for documents (form-type code 1).
+//
+// Openers set Action, then ID, then SecondryFormType (which builds the view)
+// and show it through the form stack.
+
+#include "common/TextArray.h"
+#include "shell/StackedForm.h"
+
+#include <QString>
+
+class QLabel;
+
+namespace MivoForms {
+
+class MivoCaption;
+class MivoHistoryShow;
+
+class frmMivoHistory : public StackedForm {
+    Q_OBJECT
+    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
+    Q_PROPERTY(QString ID READ ID WRITE SetID)
+    Q_PROPERTY(qint32 SecondryFormType READ SecondryFormType WRITE SetSecondryFormType)
+
+public:
+    explicit frmMivoHistory(QWidget *parent = nullptr);
+
+    qint32 Action() const { return m_action; }
+    void SetAction(qint32 action) { m_action = action; }
+    QString ID() const { return m_id; }
+    void SetID(const QString &id) { m_id = id; }
+    qint32 SecondryFormType() const { return m_formType; }
+    // Sets up the kind, loads the form and fills the history grid.
+    void SetSecondryFormType(qint32 code);
+
+    // The caption bar with the plain OK, then the form's own texts.
+    Q_INVOKABLE bool SetFormLanguage();
+    // The viewer does not reload when a version form above it closes.
+    Q_INVOKABLE bool SecondryFormReturn() override;
+
+    // Opens the version of the selected row (what a double click does); the
+    // opened form, or nullptr when nothing was opened.
+    QWidget *OpenSelectedVersion();
+
+    // The query that lists the versions (empty for an unknown kind).
+    QString HistoryQuery() const { return m_query; }
+
+protected:
+    void LoadForm() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool SetHistoryInformation();
+    void ShowHistory();
+    void OnOK();
+
+    MivoCaption *m_caption;
+    QLabel *m_lblCaption;
+    MivoHistoryShow *m_history;
+    qint32 m_action = 0;
+    QString m_id;
+    qint32 m_formType = 0;
+    QString m_table, m_captionKey, m_query;
+    int m_dateColumn = 0;
+    MivoCommon::TextArray m_columns;
+    int m_returnMarker = 0;
+};
+
+// Registers frmMivoHistory with the form registry (again does no harm).
+void RegisterHistoryForm();
+
+} // namespace MivoForms

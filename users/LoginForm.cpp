@@ -1,0 +1,175 @@
+#include "users/LoginForm.h"
+
+#include "common/ComboRoutines.h"
+#include "common/ExtraInfo.h"
+#include "common/Globals.h"
+#include "common/Numbers.h"
+#include "database/Connections.h"
+#include "database/Loaders.h"
+#include "database/Login.h"
+#include "database/Scalars.h"
+#include "database/SqlDialect.h"
+#include "database/SqlLiterals.h"
+#include "platform/MessagePresenter.h"
+#include "shell/MainWindow.h"
+#include "users/PasswordForm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <exception>
+
+namespace MivoUsers {
+
+namespace {
+QLabel *FixedLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+} // namespace
+
+frmMivoLogin::frmMivoLogin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmMivoLogin"));
+    setWindowTitle(QStringLiteral("Login"));
+
+    m_user = new QComboBox(this);
+    m_user->setObjectName(QStringLiteral("cboUser"));
+    m_user->setEditable(true);
+    m_user->setInsertPolicy(QComboBox::NoInsert);
+    m_user->setCompleter(nullptr); // no search while typing
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(32);
+    m_change = new QPushButton(QStringLiteral("=>"), this);
+    m_change->setObjectName(QStringLiteral("cmdChangePassword"));
+    m_change->setAutoDefault(false);
+    m_language = new QComboBox(this);
+    m_language->setObjectName(QStringLiteral("cboLanguage"));
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(FixedLabel(this, QStringLiteral("lblUser"), QStringLiteral("User")), 0, 0);
+    grid->addWidget(m_user, 0, 1, 1, 2);
+    grid->addWidget(FixedLabel(this, QStringLiteral("lblPassword"), QStringLiteral("Password")), 1, 0);
+    grid->addWidget(m_password, 1, 1);
+    grid->addWidget(m_change, 1, 2);
+    grid->addWidget(FixedLabel(this, QStringLiteral("lblLanguage"), QStringLiteral("Language")), 2, 0);
+    grid->addWidget(m_language, 2, 1, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+    setMinimumWidth(360);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmMivoLogin::DoLogin);
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_change, &QPushButton::clicked, this, &frmMivoLogin::ChangePassword);
+    connect(m_user, &QComboBox::activated, this, &frmMivoLogin::UserChosen);
+    // Any change of the user box empties the password box: a password never
+    // stays behind for another name, and none is ever filled in.
+    connect(m_user, &QComboBox::editTextChanged, m_password, [this] { m_password->clear(); });
+}
+
+void frmMivoLogin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded) return;
+    m_loaded = true;
+    if (!LoadForm()) {
+        Platform::MsgBox(QStringLiteral("Error in DB!"), Platform::vbOKOnly, QStringLiteral("pelvarine"));
+        close();
+        return;
+    }
+    adjustSize();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_user->setFocus();
+}
+
+bool frmMivoLogin::LoadForm()
+{
+    try {
+        MivoDataBase::LoadLanguageCombo(m_language, 0);
+        m_userLanguages = MivoCommon::TextArray(1, 0);
+        m_userLanguages(1, 0) = QStringLiteral("UserLanguage");
+        const QString sql = QStringLiteral("SELECT *") + QStringLiteral(" FROM MivoUser") + QStringLiteral(" WHERE UserEnable = ")
+                            + MivoDataBase::BoolToSQL(MivoCommon::BoolToText(1), MivoDataBase::MainIndex)
+                            + QStringLiteral(" ORDER BY UserName");
+        const QSignalBlocker block(m_user);
+        const bool found = MivoDataBase::LoadDBCombo(MivoDataBase::MainIndex, m_user, {QStringLiteral("MivoUser")}, sql,
+                                                     m_userLanguages, MivoCommon::EmptyDate(), QStringLiteral("UserName"));
+        if (found && m_user->count() > 0) UserChosen(0);
+        else m_user->setCurrentIndex(-1);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void frmMivoLogin::UserChosen(int index)
+{
+    try {
+        const int row = m_user->itemData(index, MivoCommon::ItemDataRole).toInt();
+        const int language = MivoCommon::NormalizeNumber(m_userLanguages.value(1, row), true, QStringLiteral("0")).toInt();
+        if (language > 0) MivoCommon::SelectComboByID(m_language, language, false, QString());
+        m_password->clear();
+    } catch (const std::exception &) {
+    }
+}
+
+bool frmMivoLogin::DoLogin()
+{
+    const qint16 language = MivoCommon::GetComboID(m_language, -1);
+    if (!MivoDataBase::SetMainUser(m_user->currentText(), m_password->text(), language)) return false;
+    m_password->clear();
+    auto *main = new MivoForms::frmMivoMain;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    close();
+    return true;
+}
+
+bool frmMivoLogin::ChangePassword()
+{
+    const QString sql = QStringLiteral("SELECT ObjectID") + QStringLiteral(" FROM ") + QStringLiteral("MivoUser")
+                        + QStringLiteral(" WHERE UserName = ") + MivoDataBase::QuoteText(m_user->currentText());
+    const QString id = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(),
+                                                      QStringLiteral("CannotFindTheUser"), QStringLiteral("MoreThanOneUser"), QString(), false);
+    if (id.isEmpty()) return false;
+    frmMivoPassword form(this);
+    form.setProperty("Action", 2);
+    form.setProperty("ID", id);
+    form.setProperty("UserName", m_user->currentText());
+    form.exec();
+    return true;
+}
+
+void frmMivoLogin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        DoLogin();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace MivoUsers

@@ -1,0 +1,251 @@
+// The way a user goes: start-up on a settings file, the login form, the main
+// window with the menu the user may use, and forms stacked in its work area.
+
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "shell/Caption.h"
+#include "shell/FormStack.h"
+#include "shell/MainWindow.h"
+#include "shell/Menu.h"
+#include "shell/StackedForm.h"
+#include "shell/Startup.h"
+#include "testing/TestEnvironment.h"
+#include "users/Passwords.h"
+#include "users/UserTables.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A child form as every subsystem builds them: a caption bar, a load step and
+// SecondryFormReturn, which reads what a chooser above it handed back.
+class ProbeForm : public MivoForms::StackedForm {
+public:
+    explicit ProbeForm(const QString &name, const QString &titleKey)
+    {
+        setObjectName(name);
+        caption = new MivoForms::MivoCaption(this);
+        caption->setCaption(titleKey);
+        connect(caption, &MivoForms::MivoCaption::CaptionClose, this, &QWidget::close);
+    }
+    bool SecondryFormReturn() override
+    {
+        returns << (MivoForms::HasReturnRows() ? MivoCommon::ReturnArray()(1, 1) : QStringLiteral("<nothing>"));
+        enabledWhenTold = isEnabled();
+        return true;
+    }
+    MivoForms::MivoCaption *caption;
+    QStringList returns;
+    bool enabledWhenTold = true;
+
+protected:
+    void LoadForm() override { caption->SetLanguage(false); }
+};
+
+class LoginWalk : public ::testing::TestWithParam<Db::Engine> {
+protected:
+    void SetUp() override
+    {
+        install = std::make_unique<Testing::Installation>(GetParam());
+        ASSERT_TRUE(install->ok()) << install->error().toStdString();
+        MivoCommon::SetTempFolder(install->folder() + "/temp");
+        MivoCommon::SetCommandLine(install->settingsPath());
+        MivoUsers::Install();
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, install->folder() + "/settings");
+        direct = install->connectMain();
+        yes = GetParam() == Db::Engine::Postgres ? QVariant("true") : QVariant(1);
+        no = GetParam() == Db::Engine::Postgres ? QVariant("false") : QVariant(0);
+    }
+    void TearDown() override
+    {
+        if (auto *main = MivoForms::frmMivoMain::Instance()) delete main;
+        MivoForms::ReleaseLoginForm();
+        QApplication::processEvents();
+        MivoDataBase::SetCurrentUser(QString(), QString());
+        while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
+        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
+        MivoDataBase::InitializeMivoDB();
+        MivoCommon::SetCommandLine(QString());
+        MivoCommon::SetTempFolder(QString());
+    }
+    void row(const QString &table, const QString &columns, const QVariantList &values)
+    {
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i) marks << "?";
+        ASSERT_TRUE(direct->execute(QStringLiteral("INSERT INTO %1 (ObjectDate, ObjectEndDate, ObjectUser, %2) VALUES "
+                                                   "('2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, %3)")
+                                        .arg(table, columns, marks.join(", ")),
+                                    values))
+            << direct->lastError().toStdString();
+    }
+    void addUser(int id, const QString &name, const QString &password, bool enabled)
+    {
+        row("MivoUser", "ObjectID, UserName, UserPassword, UserLanguage, UserEnable",
+            {id, name, MivoCommon::EncodePassword(password), 2, enabled ? yes : no});
+    }
+    QWidget *login() const { return MivoForms::LoginForm(); }
+    void typeLogin(const QString &user, const QString &password)
+    {
+        auto *cbo = login()->findChild<QComboBox *>("cboUser");
+        cbo->setEditText(user);
+        auto *pw = login()->findChild<QLineEdit *>("txtPassword");
+        pw->clear();
+        QTest::keyClicks(pw, password);
+        presenter.boxes.clear();
+        QTest::mouseClick(login()->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QString lastBox() const { return presenter.boxes.empty() ? QString() : presenter.boxes.back().text; }
+
+    Testing::RecordingPresenter presenter;
+    std::unique_ptr<Testing::Installation> install;
+    std::unique_ptr<Db::Connection> direct;
+    QVariant yes, no;
+};
+
+} // namespace
+
+TEST_P(LoginWalk, FromStartUpToStackedForms)
+{
+    // A clerk who may use two items of the first folder, a disabled user.
+    addUser(2, "Clerk", "clerk-pass", true);
+    addUser(3, "Kept", "kept-pass", true);
+    ASSERT_TRUE(direct->execute("UPDATE MivoUser SET UserEnable = ? WHERE ObjectID = 3", {no}));
+    int id = 100;
+    for (int item : {1, 2, 3}) row("MivoUserMenu", "ObjectID, MivoUserID, MivoMenuIndexID, MenuEnable", {++id, 2, item, yes});
+    row("MivoUserMenu", "ObjectID, MivoUserID, MivoMenuIndexID, MenuEnable", {++id, 2, 4, no});
+    // Toolbar: item 20 is not among the clerk's rights and makes no button.
+    row("MivoUserToolbar", "ObjectID, MivoUserID, MivoMenuIndexID, OrderRow", {201, 2, 3, 1});
+    row("MivoUserToolbar", "ObjectID, MivoUserID, MivoMenuIndexID, OrderRow", {202, 2, 20, 2});
+    row("MivoUserToolbar", "ObjectID, MivoUserID, MivoMenuIndexID, OrderRow", {203, 2, 2, 3});
+
+    ASSERT_TRUE(MivoForms::Main());
+    ASSERT_NE(login(), nullptr);
+    EXPECT_TRUE(login()->isVisible());
+    EXPECT_EQ(login()->windowTitle(), "Login");
+    QStringList listed;
+    auto *users = login()->findChild<QComboBox *>("cboUser");
+    for (int i = 0; i < users->count(); ++i) listed << users->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"admin", "Clerk"})) << "only enabled users, by name";
+    EXPECT_TRUE(login()->findChild<QLineEdit *>("txtPassword")->text().isEmpty()) << "no password is ever filled in";
+    EXPECT_EQ(login()->findChild<QComboBox *>("cboLanguage")->currentText(), "English");
+    login()->grab().save(QDir::currentPath() + "/login_form.png");
+
+    struct Refusal { const char *user, *password, *message; };
+    const Refusal refusals[] = {
+        {"Clerk", "wrong", "The password is not correct."},
+        {"Ghost", "clerk-pass", "There is no user with this name."},
+        {"Kept", "kept-pass", "This user is disabled and cannot log in.\r\nPlease ask your administrator."},
+    };
+    for (const Refusal &r : refusals) {
+        typeLogin(r.user, r.password);
+        EXPECT_EQ(lastBox(), QString::fromUtf8(r.message)) << r.user;
+        EXPECT_EQ(MivoForms::frmMivoMain::Instance(), nullptr) << r.user;
+        EXPECT_TRUE(login()->isVisible()) << r.user;
+    }
+
+    // "=>" for a name nobody has says so and opens nothing.
+    login()->findChild<QComboBox *>("cboUser")->setEditText("Ghost");
+    presenter.boxes.clear();
+    QTest::mouseClick(login()->findChild<QPushButton *>("cmdChangePassword"), Qt::LeftButton);
+    EXPECT_EQ(lastBox(), "There is no user with this name.");
+
+    typeLogin("Clerk", "clerk-pass");
+    EXPECT_TRUE(presenter.boxes.empty()) << lastBox().toStdString();
+    MivoForms::frmMivoMain *main = MivoForms::frmMivoMain::Instance();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->LoadSucceeded());
+    EXPECT_FALSE(login() && login()->isVisible());
+    EXPECT_EQ(MivoDataBase::GetMainUserName(), "Clerk");
+    EXPECT_EQ(main->StatusPanel(1)->text(), "Clerk");
+    EXPECT_EQ(main->StatusPanel(2)->text(), MivoDataBase::GetCatalogName());
+
+    // The menu holds the clerk's items only, under their folder.
+    QTreeWidget *tree = main->MenuTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Master data");
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Articles");
+    EXPECT_EQ(MivoForms::MenuNodeCommand(tree->topLevelItem(0)->child(1)), "AdministrationConsumables");
+    ASSERT_EQ(main->ToolbarButtons().size(), 2u);
+    EXPECT_EQ(main->ToolbarButtons()[0]->property("Tag").toString(), "AdministrationConsumables");
+    EXPECT_EQ(main->ToolbarButtons()[0]->toolTip(), "Consumable records");
+    EXPECT_EQ(main->ToolbarButtons()[1]->property("Tag").toString(), "AdministrationArticles");
+    EXPECT_TRUE(tree->isEnabled());
+    EXPECT_FALSE(main->StepList()->isEnabled());
+    EXPECT_EQ(main->WorkArea()->currentWidget(), main->Canvas());
+    QApplication::processEvents();
+    main->grab().save(QDir::currentPath() + "/main_window.png");
+
+    // Two forms, one opened from the other, closed in order.
+    auto *first = new ProbeForm("frmFirst", "frmMivoAbout");
+    auto *second = new ProbeForm("frmSecond", "lblSteps");
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    second->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ProbeForm> firstAlive(first), secondAlive(second);
+    ASSERT_TRUE(main->OpenFromMenu(first, 0, 0, 0, false));
+    EXPECT_FALSE(tree->isEnabled());
+    EXPECT_TRUE(main->StepList()->isEnabled());
+    ASSERT_TRUE(MivoForms::ShowMivoForm(second, first, false));
+    EXPECT_EQ(FormStack::Count(), 2);
+    ASSERT_EQ(main->StepList()->count(), 2);
+    EXPECT_EQ(main->StepList()->item(0)->text(), "About pelvarine");
+    EXPECT_EQ(main->StepList()->item(1)->data(Qt::UserRole).toString(), "step2");
+    EXPECT_EQ(main->StepList()->currentRow(), 1);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_TRUE(second->isEnabled());
+    EXPECT_EQ(main->WorkArea()->currentWidget(), second);
+
+    // The chooser above hands a row back and closes.
+    MivoCommon::TextArray &chosen = MivoCommon::ReturnArray();
+    chosen.ReDim(4, 1);
+    chosen(1, 1) = "42";
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(secondAlive.isNull());
+    EXPECT_EQ(first->returns, QStringList{"42"});
+    EXPECT_FALSE(first->enabledWhenTold) << "told before it is enabled again";
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_EQ(FormStack::Count(), 1);
+    EXPECT_EQ(main->StepList()->count(), 1);
+    EXPECT_EQ(main->WorkArea()->currentWidget(), first);
+
+    // Close on a chooser empties the return array first.
+    auto *third = new ProbeForm("frmThird", "lblSteps");
+    third->setAttribute(Qt::WA_DeleteOnClose);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(third, first, false));
+    chosen.ReDim(4, 1);
+    chosen(1, 1) = "7";
+    QTest::mouseClick(third->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(first->returns, (QStringList{"42", "<nothing>"}));
+
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstAlive.isNull());
+    EXPECT_EQ(FormStack::Count(), 0);
+    EXPECT_EQ(main->StepList()->count(), 0);
+    EXPECT_TRUE(tree->isEnabled());
+    EXPECT_FALSE(main->StepList()->isEnabled());
+    EXPECT_EQ(main->WorkArea()->currentWidget(), main->Canvas());
+    EXPECT_TRUE(MivoCommon::IsEmptyDate(MivoDataBase::GetViewDate()));
+
+    main->close();
+    QApplication::processEvents();
+    EXPECT_EQ(MivoForms::LoginForm(), nullptr);
+}
+
+PELVARINE_BOTH_ENGINES(LoginWalk);

@@ -1,0 +1,219 @@
+#include "database/Login.h"
+
+#include "common/ComboRoutines.h"
+#include "common/ErrorLog.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "testing/TestEnvironment.h"
+#include "users/PasswordForm.h"
+#include "users/Passwords.h"
+#include "users/UserTables.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace MivoDataBase;
+
+namespace {
+
+TEST(PasswordStorage, StoredFormMatchesOnlyItsOwnPassword)
+{
+    const QString stored = MivoCommon::EncodePassword(QStringLiteral("Secret-1"));
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Secret-1")));
+    EXPECT_NE(stored, MivoCommon::EncodePassword(QStringLiteral("Secret-1"))) << "each stored form has its own salt";
+
+    struct Case { const char *typed; bool matches; };
+    const Case cases[] = {{"Secret-1", true}, {"secret-1", false}, {"Secret-1 ", false}, {"Secret", false}, {"", false}};
+    for (const Case &c : cases) EXPECT_EQ(MivoCommon::CheckPassword(QString::fromLatin1(c.typed), stored), c.matches) << c.typed;
+    EXPECT_FALSE(MivoCommon::CheckPassword(QStringLiteral("Secret-1"), QString()));
+    EXPECT_FALSE(MivoCommon::CheckPassword(QStringLiteral("Secret-1"), QStringLiteral("Secret-1")));
+    EXPECT_TRUE(MivoCommon::EncodePassword(QString()).isEmpty());
+}
+
+TEST(PasswordStorage, OnlyTheFirst32CharactersCount)
+{
+    const QString thirtyTwo(32, u'x');
+    const QString stored = MivoCommon::EncodePassword(thirtyTwo + QStringLiteral("tail"));
+    EXPECT_TRUE(MivoCommon::CheckPassword(thirtyTwo, stored));
+    EXPECT_FALSE(MivoCommon::CheckPassword(QString(31, u'x'), stored));
+}
+
+class Users : public Testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        MivoUsers::Install();
+        direct = install->connectMain();
+        SetCurrentUser(QString(), QString());
+        SetCurrentLanguageID(2);
+    }
+    void TearDown() override
+    {
+        SetCurrentUser(QString(), QString());
+        SetCurrentLanguageID(2);
+        Testing::EngineTest::TearDown();
+    }
+    // A current MivoUser row of our own.
+    void addUser(int id, const QString &name, const QString &password, bool enabled, int language = 2)
+    {
+        const QVariant flag = install->engine() == Db::Engine::Postgres ? QVariant(enabled ? "true" : "false") : QVariant(enabled ? 1 : 0);
+        ASSERT_TRUE(direct->execute(QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserName, "
+                                                   "UserPassword, UserLanguage, UserEnable) VALUES (?, '2000-01-01 00:00:00', "
+                                                   "'9999-12-31 23:59:59', 0, ?, ?, ?, ?)"),
+                                    {id, name, MivoCommon::EncodePassword(password), language, flag}))
+            << direct->lastError().toStdString();
+    }
+    QStringList boxTexts() const
+    {
+        QStringList out;
+        for (const auto &b : presenter->boxes) out << b.text;
+        return out;
+    }
+    std::unique_ptr<Db::Connection> direct;
+};
+
+} // namespace
+
+TEST_P(Users, LoginRefusesWithOneMessageEach)
+{
+    addUser(2, QStringLiteral("Maria"), QStringLiteral("maria-pass"), true);
+    addUser(3, QStringLiteral("Kept"), QStringLiteral("kept-pass"), false);
+    addUser(4, QStringLiteral("Twin"), QStringLiteral("a"), true);
+    addUser(5, QStringLiteral("Twin"), QStringLiteral("a"), true);
+    addUser(6, QStringLiteral("O'Brien"), QStringLiteral("quote-pass"), true);
+
+    struct Case { QString name, password, message; };
+    const Case cases[] = {
+        {"", "", "Please enter your user name."},
+        {"Maria", "", "Please enter your password."},
+        {"Nobody", "x", "There is no user with this name."},
+        {"Maria' OR '1'='1", "x", "There is no user with this name."},
+        {"Twin", "a", "More than one user has this name.\r\nPlease ask your administrator to correct the user list."},
+        {"Maria", "wrong", "The password is not correct."},
+        {"Kept", "wrong", "The password is not correct."},
+        {"Kept", "kept-pass", "This user is disabled and cannot log in.\r\nPlease ask your administrator."},
+    };
+    for (const Case &c : cases) {
+        presenter->boxes.clear();
+        EXPECT_FALSE(SetMainUser(c.name, c.password, 2)) << c.name.toStdString();
+        EXPECT_EQ(boxTexts(), QStringList{c.message}) << c.name.toStdString();
+        EXPECT_EQ(presenter->boxes.empty() ? 0 : presenter->boxes[0].style, 48);
+        EXPECT_TRUE(GetMainUserID().isEmpty()) << c.name.toStdString();
+    }
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+
+    presenter->boxes.clear();
+    EXPECT_TRUE(SetMainUser(QStringLiteral("O'Brien"), QStringLiteral("quote-pass"), 2));
+    EXPECT_EQ(GetMainUserID(), "6");
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_P(Users, RightPasswordMakesUserAndLanguageCurrent)
+{
+    addUser(2, QStringLiteral("Maria"), QStringLiteral("maria-pass"), true, 7);
+    ASSERT_TRUE(SetMainUser(QStringLiteral("maria"), QStringLiteral("maria-pass"), 5)); // names match without case
+    EXPECT_EQ(GetMainUserID(), "2");
+    EXPECT_EQ(GetMainUserName(), "Maria");
+    EXPECT_EQ(GetLanguageID(), 5) << "the chosen language, not the user's own";
+    EXPECT_TRUE(presenter->boxes.empty());
+
+    // No language chosen keeps the one in force.
+    ASSERT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("maria-pass"), -1));
+    EXPECT_EQ(GetLanguageID(), 5);
+}
+
+TEST_P(Users, AdministratorFromSetUpLogsIn)
+{
+    EXPECT_FALSE(SetMainUser(QStringLiteral("admin"), QStringLiteral("admin"), 2));
+    presenter->boxes.clear();
+    ASSERT_TRUE(SetMainUser(install->options().adminName, install->options().adminPassword, 2));
+    EXPECT_EQ(GetMainUserID(), "1");
+    for (int type : MivoUsers::PermissionTypes) EXPECT_TRUE(GetUserPermission(type)) << type;
+    EXPECT_FALSE(GetUserPermission(9));
+}
+
+TEST_P(Users, PermissionsBeforeAndAfterLogin)
+{
+    addUser(2, QStringLiteral("Maria"), QStringLiteral("maria-pass"), true);
+    const auto yes = install->engine() == Db::Engine::Postgres ? QVariant("true") : QVariant(1);
+    const auto no = install->engine() == Db::Engine::Postgres ? QVariant("false") : QVariant(0);
+    const QString insert = QStringLiteral("INSERT INTO MivoUserPermissions (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, "
+                                          "PermissionType, PermissionEnable) VALUES (?, '2000-01-01 00:00:00', ?, 0, 2, ?, ?)");
+    ASSERT_TRUE(direct->execute(insert, {10, QStringLiteral("9999-12-31 23:59:59"), 1, yes}));
+    ASSERT_TRUE(direct->execute(insert, {11, QStringLiteral("9999-12-31 23:59:59"), 2, no}));
+    // An ended version grants nothing.
+    ASSERT_TRUE(direct->execute(insert, {12, QStringLiteral("2001-01-01 00:00:00"), 3, yes}));
+
+    const QString logBefore = QFile::exists(MivoCommon::ErrorLogPath(QDate::currentDate())) ? "log" : "";
+    for (int type : {1, 2, 3}) EXPECT_FALSE(GetUserPermission(type)) << "before login, type " << type;
+    ASSERT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("maria-pass"), 2));
+    EXPECT_TRUE(GetUserPermission(1));
+    EXPECT_FALSE(GetUserPermission(2));
+    EXPECT_FALSE(GetUserPermission(3));
+    EXPECT_FALSE(GetUserPermission(4));
+    EXPECT_EQ(QFile::exists(MivoCommon::ErrorLogPath(QDate::currentDate())) ? "log" : "", logBefore) << "no SQL error was logged";
+}
+
+TEST_P(Users, LanguageListSelectsTheGivenOrCurrentLanguage)
+{
+    QComboBox combo;
+    ASSERT_TRUE(LoadLanguageCombo(&combo, 0));
+    ASSERT_GE(combo.count(), 1);
+    EXPECT_EQ(combo.currentText(), "English");
+    EXPECT_EQ(MivoCommon::GetComboID(&combo, -1), 2);
+    ASSERT_TRUE(LoadLanguageCombo(&combo, 99)); // not in the list: nothing else selected
+    EXPECT_EQ(combo.count(), 1);
+}
+
+TEST_P(Users, PasswordChangeWritesANewVersion)
+{
+    addUser(2, QStringLiteral("Maria"), QStringLiteral("old-pass"), true, 3);
+
+    struct Case { QString current, fresh, retype; bool accepted; };
+    const Case refused[] = {
+        {"", "new-pass", "new-pass", false},
+        {"old-pass", "", "", false},
+        {"old-pass", "new-pass", "New-pass", false},
+        {"wrong", "new-pass", "new-pass", false},
+    };
+    for (const Case &c : refused) {
+        presenter->boxes.clear();
+        MivoUsers::frmMivoPassword form;
+        form.setProperty("Action", 2);
+        form.setProperty("ID", QStringLiteral("2"));
+        form.setProperty("UserName", QStringLiteral("Maria"));
+        form.findChild<QLineEdit *>("txtPassword")->setText(c.current);
+        form.findChild<QLineEdit *>("txtNewPassword")->setText(c.fresh);
+        form.findChild<QLineEdit *>("txtRetypePassword")->setText(c.retype);
+        EXPECT_FALSE(form.Accept()) << c.current.toStdString() << "/" << c.fresh.toStdString();
+        EXPECT_EQ(boxTexts(), QStringList{"The password is not correct."});
+    }
+
+    MivoUsers::frmMivoPassword form;
+    form.setProperty("Action", 2);
+    form.setProperty("ID", QStringLiteral("2"));
+    form.setProperty("UserName", QStringLiteral("Maria"));
+    EXPECT_EQ(form.findChild<QLineEdit *>("txtUserName")->text(), "Maria");
+    form.findChild<QLineEdit *>("txtPassword")->setText("old-pass");
+    form.findChild<QLineEdit *>("txtNewPassword")->setText("new-pass");
+    form.findChild<QLineEdit *>("txtRetypePassword")->setText("new-pass");
+    presenter->boxes.clear();
+    ASSERT_TRUE(form.Accept()) << boxTexts().join("|").toStdString();
+
+    Db::Recordset rs;
+    ASSERT_TRUE(direct->query("SELECT UserName, UserLanguage, UserEnable, ObjectEndDate FROM MivoUser WHERE ObjectID = 2 ORDER BY ObjectDate", rs));
+    ASSERT_EQ(rs.recordCount(), 2) << "the old version is kept, closed";
+    rs.moveLast();
+    EXPECT_EQ(rs.value("UserName").toString(), "Maria");
+    EXPECT_EQ(rs.value("UserLanguage").toInt(), 3);
+    presenter->boxes.clear();
+    EXPECT_FALSE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("old-pass"), 2));
+    EXPECT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("new-pass"), 2));
+}
+
+PELVARINE_BOTH_ENGINES(Users);

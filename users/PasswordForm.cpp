@@ -1,0 +1,194 @@
+#include "users/PasswordForm.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/FormTranslation.h"
+#include "database/Scalars.h"
+#include "database/Schema.h"
+#include "database/Transactions.h"
+#include "platform/MessagePresenter.h"
+#include "users/Passwords.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoUsers {
+
+namespace {
+
+QLineEdit *PasswordBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(32);
+    return box;
+}
+
+// The new version of the user's row: the current one closed a second before
+// the action date, a copy of it from the action date with the new password.
+void WriteNewVersion(const QString &userId, const QString &stored)
+{
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!conn) throw std::runtime_error("No open connection");
+    const QDateTime at = MivoDataBase::GetActionDate();
+    const QString id = MivoDataBase::IDToSQL(userId);
+    const QString open = MivoDataBase::OpenEndDateText();
+    const QString starts = Db::dateTimeToDbText(at);
+    const QString closes = Db::dateTimeToDbText(at.addSecs(-1));
+    qint64 closed = 0;
+    if (!MivoDataBase::RunStatement(conn, QStringLiteral("UPDATE MivoUser SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND ObjectDate <= ?"),
+                                    {closes, id.toLongLong(), open, closes}, &closed))
+        throw std::runtime_error(conn->lastError().toStdString());
+    if (closed != 1) {
+        MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureNotFound);
+        return;
+    }
+    QStringList columns;
+    if (const MivoDataBase::TableDecl *decl = MivoDataBase::FindTableDecl(QStringLiteral("MivoUser")))
+        for (const MivoDataBase::ColumnDecl &c : decl->columns)
+            if (c.name != QStringLiteral("UserPassword")) columns << c.name;
+    Db::Recordset current;
+    if (!MivoDataBase::RunQuery(conn, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                          + QStringLiteral(" FROM MivoUser WHERE ObjectID = ? AND ObjectEndDate = ?"),
+                                current, {id.toLongLong(), closes}))
+        throw std::runtime_error(conn->lastError().toStdString());
+    if (current.eof()) {
+        MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureNotFound);
+        return;
+    }
+    QVariantList values{id.toLongLong(), starts, open, MivoDataBase::IDToSQL(MivoDataBase::GetMainUserID()).toLongLong(), stored};
+    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+    for (int i = 0; i < columns.size(); ++i) {
+        values << current.value(i);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserPassword%1) VALUES (%2)")
+                            .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")));
+    qint64 inserted = 0;
+    if (!MivoDataBase::RunStatement(conn, sql, values, &inserted))
+        throw std::runtime_error(conn->lastError().toStdString());
+    if (inserted != 1) MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureNotFound);
+}
+
+} // namespace
+
+bool SaveNewPassword(const QString &userId, const QString &newPassword)
+{
+    const QString stored = MivoCommon::EncodePassword(newPassword);
+    if (stored.isEmpty()) return false;
+    if (!MivoDataBase::BeginDBAction(MivoDataBase::MainIndex, 1)) return false;
+    try {
+        WriteNewVersion(userId, stored);
+        return MivoDataBase::CommitDBAction(MivoDataBase::MainIndex, true);
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromStdString(e.what()), QString(), true);
+        MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
+        return false;
+    }
+}
+
+frmMivoPassword::frmMivoPassword(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMivoPassword"));
+    setProperty("Tag", QStringLiteral("MivoUser"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    m_userName = new QLineEdit(this);
+    m_userName->setObjectName(QStringLiteral("txtUserName"));
+    m_userName->setReadOnly(true);
+    m_userName->setBackgroundRole(QPalette::Midlight);
+    m_userName->setStyleSheet(QStringLiteral("QLineEdit { background: palette(midlight); }"));
+    m_password = PasswordBox(this, QStringLiteral("txtPassword"));
+    m_newPassword = PasswordBox(this, QStringLiteral("txtNewPassword"));
+    m_retype = PasswordBox(this, QStringLiteral("txtRetypePassword"));
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setProperty("Tag", QStringLiteral("OK"));
+    m_ok->setAutoDefault(false);
+    m_ok->setDefault(false);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setProperty("Tag", QStringLiteral("Cancel"));
+    m_cancel->setAutoDefault(false);
+
+    auto *grid = new QGridLayout(this);
+    const struct { const char *name, *text; QLineEdit *box; } rows[] = {
+        {"lblUserName", "User Name", m_userName},
+        {"lblPassword", "Password", m_password},
+        {"lblNewPassword", "New Password", m_newPassword},
+        {"lblRetypePassword", "Retype Password", m_retype},
+    };
+    int r = 0;
+    for (const auto &row : rows) {
+        auto *label = new QLabel(QLatin1String(row.text), this);
+        label->setObjectName(QLatin1String(row.name));
+        grid->addWidget(label, r, 0);
+        grid->addWidget(row.box, r, 1);
+        ++r;
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    grid->addLayout(buttons, r, 0, 1, 2);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmMivoPassword::Accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString frmMivoPassword::UserName() const { return m_userName->text(); }
+
+void frmMivoPassword::setUserName(const QString &name)
+{
+    EnsureLoaded();
+    m_userName->setText(name);
+}
+
+bool frmMivoPassword::SetFormLanguage() { return MivoDataBase::SetFormLanguage(this); }
+
+void frmMivoPassword::EnsureLoaded()
+{
+    if (m_loaded) return;
+    m_loaded = true;
+    SetFormLanguage();
+    for (QLineEdit *box : {m_userName, m_password, m_newPassword, m_retype}) box->clear();
+    const QString sql = QStringLiteral("SELECT UserPassword") + QStringLiteral(" FROM ") + QStringLiteral("MivoUser")
+                        + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_id);
+    m_stored = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(),
+                                              QString(), QString(), QString(), false);
+    for (QLineEdit *box : {m_password, m_newPassword, m_retype}) box->setReadOnly(false);
+    m_ok->show();
+}
+
+void frmMivoPassword::showEvent(QShowEvent *event)
+{
+    EnsureLoaded();
+    QDialog::showEvent(event);
+}
+
+bool frmMivoPassword::Accept()
+{
+    EnsureLoaded();
+    const bool fine = !m_password->text().isEmpty() && !m_newPassword->text().isEmpty()
+                      && m_retype->text() == m_newPassword->text() && MivoCommon::CheckPassword(m_password->text(), m_stored);
+    if (!fine) {
+        MivoCommon::ShowMessage(QStringLiteral("WrongPassword"), Platform::vbExclamation);
+        return false;
+    }
+    if (!SaveNewPassword(m_id, m_newPassword->text())) return false;
+    accept();
+    return true;
+}
+
+} // namespace MivoUsers

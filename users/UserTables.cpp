@@ -1,0 +1,85 @@
+#include "users/UserTables.h"
+
+#include "database/Login.h"
+#include "database/Schema.h"
+#include "shell/Startup.h"
+#include "users/LoginForm.h"
+#include "users/Passwords.h"
+
+namespace MivoUsers {
+
+using MivoDataBase::ColumnKind;
+
+void RegisterUserTables()
+{
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("MivoUser"),
+         {{QStringLiteral("UserName"), ColumnKind::Text, 100},
+          {QStringLiteral("UserPassword"), ColumnKind::Text, 128},
+          {QStringLiteral("UserLanguage"), ColumnKind::Integer},
+          {QStringLiteral("UserEnable"), ColumnKind::Boolean}},
+         true,
+         {{QStringLiteral("UserName")}}},
+        {QStringLiteral("MivoUserPermissions"),
+         {{QStringLiteral("MivoUserID"), ColumnKind::Integer},
+          {QStringLiteral("PermissionType"), ColumnKind::Integer},
+          {QStringLiteral("PermissionEnable"), ColumnKind::Boolean}},
+         true,
+         {{QStringLiteral("MivoUserID"), QStringLiteral("PermissionType")}}},
+        {QStringLiteral("MivoUserMenu"),
+         {{QStringLiteral("MivoUserID"), ColumnKind::Integer},
+          {QStringLiteral("MivoMenuIndexID"), ColumnKind::Integer},
+          {QStringLiteral("MenuEnable"), ColumnKind::Boolean}},
+         true,
+         {{QStringLiteral("MivoUserID"), QStringLiteral("MivoMenuIndexID")}}},
+        {QStringLiteral("MivoUserToolbar"),
+         {{QStringLiteral("MivoUserID"), ColumnKind::Integer},
+          {QStringLiteral("MivoMenuIndexID"), ColumnKind::Integer},
+          {QStringLiteral("OrderRow"), ColumnKind::Integer}},
+         true,
+         {{QStringLiteral("MivoUserID"), QStringLiteral("OrderRow")}}},
+    });
+}
+
+bool CreateFirstAdministrator(Db::Connection &conn, const QString &name, const QString &password,
+                              const std::vector<int> &menuItems, QString *error)
+{
+    auto fail = [&](const QString &text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (name.trimmed().isEmpty()) return fail(QStringLiteral("The administrator needs a name."));
+    const QString stored = MivoCommon::EncodePassword(password);
+    if (stored.isEmpty()) return fail(QStringLiteral("The administrator needs a password."));
+    const QString start = QStringLiteral("2000-01-01 00:00:00");
+    const QString open = MivoDataBase::OpenEndDateText();
+    const QVariant yes = conn.engine() == Db::Engine::Postgres ? QVariant(QStringLiteral("true")) : QVariant(1);
+    const int userId = 1;
+    if (!conn.execute(QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserName, "
+                                     "UserPassword, UserLanguage, UserEnable) VALUES (?, ?, ?, 0, ?, ?, 2, ?)"),
+                      {userId, start, open, name.trimmed(), stored, yes}))
+        return fail(conn.lastError() + QStringLiteral(" in MivoUser"));
+    int id = 0;
+    for (int type : PermissionTypes) {
+        if (!conn.execute(QStringLiteral("INSERT INTO MivoUserPermissions (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                         "MivoUserID, PermissionType, PermissionEnable) VALUES (?, ?, ?, 0, ?, ?, ?)"),
+                          {++id, start, open, userId, type, yes}))
+            return fail(conn.lastError() + QStringLiteral(" in MivoUserPermissions"));
+    }
+    id = 0;
+    for (int item : menuItems) {
+        if (!conn.execute(QStringLiteral("INSERT INTO MivoUserMenu (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                         "MivoUserID, MivoMenuIndexID, MenuEnable) VALUES (?, ?, ?, 0, ?, ?, ?)"),
+                          {++id, start, open, userId, item, yes}))
+            return fail(conn.lastError() + QStringLiteral(" in MivoUserMenu"));
+    }
+    return true;
+}
+
+void Install()
+{
+    MivoDataBase::SetPasswordCheck(&MivoCommon::CheckPassword);
+    MivoForms::SetLoginFormFactory([]() -> QWidget * { return new frmMivoLogin; });
+}
+
+} // namespace MivoUsers
