@@ -3,7 +3,7 @@
 // the same rows, on the same connection in the same run. Sorting the loaded
 // list works on the rows held by the grid. Prints the ratio at the end.
 
-#include "common/Files.h"
+#include "bench/BenchSupport.h"
 #include "common/Globals.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 using namespace MivoDataBase;
@@ -100,23 +99,6 @@ BENCHMARK(BM_AsOfRead)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions
 BENCHMARK(BM_ListLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_SortLoadedList)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
-// Keeps the best time per iteration of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.iterations > 0 && !r.error_occurred && r.run_type == Run::RT_Iteration) {
-                const std::string name = r.benchmark_name();
-                const std::string base = name.substr(0, name.find('/'));
-                const double t = r.GetAdjustedRealTime();
-                if (!times.count(base) || t < times[base]) times[base] = t;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,24 +107,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Testing::Installation install(Db::Engine::Sqlite);
-    if (!install.ok()) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(install.error()));
-        return 1;
-    }
-    {
-        auto conn = install.connectMain();
-        if (!Fill(*conn)) {
-            std::fprintf(stderr, "filling failed: %s\n", qPrintable(conn->lastError()));
-            return 1;
-        }
-    }
-    MivoCommon::SetTempFolder(install.folder() + QStringLiteral("/temp"));
-    MivoCommon::SetCommandLine(install.settingsPath());
-    if (!InitializeMivoDB() || !OpenMivoConnection(MainIndex)) {
-        std::fprintf(stderr, "cannot open the database\n");
-        return 1;
-    }
-    RatioReporter reporter;
+    if (!BenchSupport::FillAndOpen(install, Fill)) return 1;
+    BenchSupport::BestTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     CloseMivoConnection();
     const auto asOf = reporter.times.find("BM_AsOfRead");

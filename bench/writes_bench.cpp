@@ -7,7 +7,7 @@
 //    version.
 // Prints the ratios at the end.
 
-#include "common/Files.h"
+#include "bench/BenchSupport.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
@@ -23,7 +23,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 
 using namespace MivoDataBase;
@@ -262,10 +261,7 @@ void BM_UpdateThousandVersions(benchmark::State &state) { Update(state, QStringL
 bool Prepare(EngineRun &run)
 {
     run.install = std::make_unique<Testing::Installation>(run.engine);
-    if (!run.install->ok()) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(run.install->error()));
-        return false;
-    }
+    if (!BenchSupport::InstallationReady(*run.install)) return false;
     run.direct = run.install->connectMain();
     QString error;
     const std::vector<TableDecl> tables = {{QStringLiteral("Wide"), WideColumns(), true, {}},
@@ -295,28 +291,11 @@ bool Prepare(EngineRun &run)
     run.records = RecordTable();
     run.plainKey = 0;
 
-    MivoCommon::SetTempFolder(run.install->folder() + QStringLiteral("/temp"));
-    MivoCommon::SetCommandLine(run.install->settingsPath());
+    BenchSupport::UseInstallation(*run.install);
     ResetActionState();
     SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
     return InitializeMivoDB();
 }
-
-// Keeps the best time per iteration of each benchmark.
-class BestTimes : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.iterations > 0 && !r.error_occurred && r.run_type == Run::RT_Iteration) {
-                const std::string base = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime();
-                if (!times.count(base) || t < times[base]) times[base] = t;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -341,7 +320,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((prefix + "ActionSingleInserts").c_str(), BM_ActionSingleInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
         benchmark::RegisterBenchmark((prefix + "UpdateOneVersion").c_str(), BM_UpdateOneVersion)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(3);
         benchmark::RegisterBenchmark((prefix + "UpdateThousandVersions").c_str(), BM_UpdateThousandVersions)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(3);
-        BestTimes reporter;
+        BenchSupport::BestTimes reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
         auto t = [&](const char *b) { return reporter.times.count(prefix + b) ? reporter.times[prefix + b] : 0.0; };

@@ -7,7 +7,7 @@
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "platform/FlexGrid.h"
-#include "testing/TestEnvironment.h"
+#include "testing/TableFixture.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -32,13 +32,12 @@ public:
     std::vector<int> shown;
 };
 
-class GridLoaderTest : public Testing::EngineTest {
+class GridLoaderTest : public Testing::TableTest {
 protected:
     void SetUp() override
     {
-        Testing::EngineTest::SetUp();
+        Testing::TableTest::SetUp();
         if (HasFatalFailure()) return;
-        direct = install->connectMain();
         using MivoDataBase::ColumnKind;
         const std::vector<MivoDataBase::TableDecl> tables = {
             {"GridItem",
@@ -47,8 +46,7 @@ protected:
              true,
              {}},
         };
-        QString error;
-        ASSERT_TRUE(MivoDataBase::CreateTables(*direct, tables, true, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(createTables(tables));
         item(1, "A-1", "Alpha", 1.5, true, "2020-03-04 00:00:00", 1);
         item(2, "A-2", "Beta", 2, false, "2020-03-05 08:30:00", 2);
         item(3, "B-1", "Gamma", 3, true, "2020-03-06 00:00:00", 1);
@@ -58,11 +56,8 @@ protected:
 
     void item(int id, const char *number, const char *name, double qty, bool flag, const char *made, int kind)
     {
-        ASSERT_TRUE(direct->execute(
-            "INSERT INTO GridItem (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Qty, Flag, Made, Kind) "
-            "VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, ?, ?, ?, ?, ?, ?)",
-            {id, QString(number), QString(name), qty, flag, QString(made), kind}))
-            << direct->lastError().toStdString();
+        insertRow("GridItem", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Qty, Flag, Made, Kind",
+                  {QString(number), QString(name), qty, flag, QString(made), kind});
     }
 
     qint32 load(const QString &where, bool clear, int keyColumn = -1, const QString &key = {})
@@ -73,7 +68,6 @@ protected:
                                         MivoCommon::EmptyDate(), clear, false, ViewAtDate, keyColumn, key);
     }
 
-    std::unique_ptr<Db::Connection> direct;
     Platform::FlexGrid grid;
 };
 

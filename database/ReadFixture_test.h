@@ -5,22 +5,21 @@
 #include "common/ErrorLog.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
-#include "testing/TestEnvironment.h"
+#include "testing/TableFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace ReadTesting {
 
-inline QDateTime At(const char *text) { return Db::dbTextToDateTime(QString::fromLatin1(text)); }
+using Testing::At;
 
-class ReadTest : public Testing::EngineTest {
+class ReadTest : public Testing::TableTest {
 protected:
     void SetUp() override
     {
-        Testing::EngineTest::SetUp();
+        Testing::TableTest::SetUp();
         if (HasFatalFailure()) return;
-        direct = install->connectMain();
         using MivoDataBase::ColumnKind;
         const std::vector<MivoDataBase::TableDecl> tables = {
             {"Product",
@@ -29,8 +28,7 @@ protected:
              {}},
             {"ProductLot", {{"ProductID", ColumnKind::Integer}, {"LotNumber", ColumnKind::Text, 20}}, false, {}},
         };
-        QString error;
-        ASSERT_TRUE(MivoDataBase::CreateTables(*direct, tables, true, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(createTables(tables));
         // Product 1: changed on 2021-01-01. Product 2: a version of no length,
         // then, a day later, its lasting one. Product 3: removed on 2022-01-01 at 10:00.
         product(1, "2020-01-01 00:00:00", "2021-01-01 00:00:00", "P-1", "Alpha old", "2019-05-06 00:00:00", 1.5);
@@ -45,17 +43,11 @@ protected:
 
     void product(int id, const char *from, const char *to, const char *number, const char *name, const char *made, double weight)
     {
-        ASSERT_TRUE(direct->execute("INSERT INTO Product (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Made, Weight) "
-                                    "VALUES (?, ?, ?, 1, ?, ?, ?, ?)",
-                                    {id, QString(from), QString(to), QString(number), QString(name), QString(made), weight}))
-            << direct->lastError().toStdString();
+        insertRow("Product", id, from, to, "Number, Name, Made, Weight", {QString(number), QString(name), QString(made), weight});
     }
     void lot(int id, int productId, const char *number, const char *end)
     {
-        ASSERT_TRUE(direct->execute("INSERT INTO ProductLot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ProductID, LotNumber) "
-                                    "VALUES (?, '2020-01-01 00:00:00', ?, 1, ?, ?)",
-                                    {id, QString(end), productId, QString(number)}))
-            << direct->lastError().toStdString();
+        insertRow("ProductLot", id, "2020-01-01 00:00:00", end, "ProductID, LotNumber", {productId, QString(number)});
     }
 
     // Rows of the dictionary (always the embedded engine).
@@ -91,17 +83,6 @@ protected:
                                          {group, number, name}));
     }
 
-    // How many reports of the procedure today's log holds.
-    static int LogCount(const QString &procedure)
-    {
-        QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
-        if (!log.open(QIODevice::ReadOnly)) return 0;
-        int n = 0;
-        for (const QByteArray &line : log.readAll().split('\n'))
-            if (QString::fromUtf8(line).trimmed() == procedure) ++n;
-        return n;
-    }
-
     // The column's values, one text per row, in result order.
     static QStringList Column(Db::Recordset &rs, const QString &name)
     {
@@ -110,7 +91,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Db::Connection> direct;
     std::unique_ptr<Db::Connection> dict;
 };
 

@@ -60,6 +60,25 @@ qint32 Refuse(qint32 code)
     return code;
 }
 
+// Writes the moved quantity and the new rest (and the date column, when
+// named) as the version that supersedes the one read.
+qint32 WriteQuantities(MivoCommon::TextArray &fields, const QString &table, RecordVersion &version, Currency quantity,
+                       Currency rest, const QString &dateColumn, const QDateTime &date, const QString &procedure)
+{
+    AppendField(fields, QStringLiteral("Quantity"), QuantityText(quantity));
+    AppendField(fields, QStringLiteral("RestQuantity"), QuantityText(rest));
+    AppendDateColumn(fields, dateColumn, date);
+    return WriteRecordVersion(fields, table, version, procedure);
+}
+
+// A failure no test foresaw: the action's code set, the failure reported.
+qint32 RunTimeFailure(const QString &procedure, const std::exception &e)
+{
+    SetDBActionFailureCode(FailureRunTime);
+    MivoCommon::ReportError(procedure, QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+    return 5;
+}
+
 } // namespace
 
 qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
@@ -91,14 +110,9 @@ qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QStr
             quantity = total - rest;
             newRest = total;
         }
-        AppendField(fields, QStringLiteral("Quantity"), QuantityText(quantity));
-        AppendField(fields, QStringLiteral("RestQuantity"), QuantityText(newRest));
-        AppendDateColumn(fields, dateColumn, date);
-        return WriteRecordVersion(fields, table, version, procedure);
+        return WriteQuantities(fields, table, version, quantity, newRest, dateColumn, date, procedure);
     } catch (const std::exception &e) {
-        SetDBActionFailureCode(FailureRunTime);
-        MivoCommon::ReportError(procedure, QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
-        return 5;
+        return RunTimeFailure(procedure, e);
     }
 }
 
@@ -118,14 +132,9 @@ qint32 AddDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString
         const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
         if (located != FailureNone) return located;
         const Currency rest = Quantity(version.row, QStringLiteral("RestQuantity"));
-        AppendField(fields, QStringLiteral("Quantity"), QuantityText(amount));
-        AppendField(fields, QStringLiteral("RestQuantity"), QuantityText(rest + amount));
-        AppendDateColumn(fields, dateColumn, date);
-        return WriteRecordVersion(fields, table, version, procedure);
+        return WriteQuantities(fields, table, version, amount, rest + amount, dateColumn, date, procedure);
     } catch (const std::exception &e) {
-        SetDBActionFailureCode(FailureRunTime);
-        MivoCommon::ReportError(procedure, QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
-        return 5;
+        return RunTimeFailure(procedure, e);
     }
 }
 

@@ -10,25 +10,15 @@
 #include "database/CurrentUser.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"
-#include "testing/TestEnvironment.h"
+#include "testing/TableFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace WriteTesting {
 
-// How many reports of the procedure today's log holds.
-inline int LogCount(const QString &procedure)
-{
-    QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
-    if (!log.open(QIODevice::ReadOnly)) return 0;
-    int n = 0;
-    for (const QByteArray &line : log.readAll().split('\n'))
-        if (QString::fromUtf8(line).trimmed() == procedure) ++n;
-    return n;
-}
-
-inline QDateTime At(const char *text) { return Db::dbTextToDateTime(QString::fromLatin1(text)); }
+using Testing::At;
+using Testing::LogCount;
 inline const QDateTime OpenEnd = At("9999-12-31 23:59:59");
 
 // A FieldValueArray: (1, i) name, (2, i) value, (3, i) operator.
@@ -48,13 +38,12 @@ struct Version {
     Db::Recordset row; // the whole row, for the table's own columns
 };
 
-class WriteTest : public Testing::EngineTest {
+class WriteTest : public Testing::TableTest {
 protected:
     void SetUp() override
     {
-        Testing::EngineTest::SetUp();
+        Testing::TableTest::SetUp();
         if (HasFatalFailure()) return;
-        direct = install->connectMain();
         using MivoDataBase::ColumnKind;
         const std::vector<MivoDataBase::TableDecl> tables = {
             {"Item",
@@ -76,8 +65,7 @@ protected:
              false,
              {}},
         };
-        QString error;
-        ASSERT_TRUE(MivoDataBase::CreateTables(*direct, tables, true, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(createTables(tables));
         MivoDataBase::SetCurrentUser(QStringLiteral("7"), QStringLiteral("tester"));
     }
     void TearDown() override
@@ -85,8 +73,7 @@ protected:
         if (MivoDataBase::IsDBActionActive()) MivoDataBase::RollbackDBAction(1, false);
         MivoDataBase::SetCurrentUser(QString(), QString());
         MivoDataBase::SetViewDate(MivoCommon::EmptyDate());
-        direct.reset();
-        Testing::EngineTest::TearDown();
+        Testing::TableTest::TearDown();
     }
 
     // Begins an action; the stamp of the last commit is set back first, so
@@ -101,13 +88,7 @@ protected:
     void row(const char *table, qlonglong id, const char *from, const char *to, const QString &columns = {},
              const QVariantList &values = {})
     {
-        QString sql = QString("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser%2) VALUES (?, ?, ?, 1")
-                          .arg(table, columns.isEmpty() ? QString() : ", " + columns);
-        for (int i = 0; i < values.size(); ++i) sql += ", ?";
-        sql += ")";
-        QVariantList params{id, QString(from), QString(to)};
-        params += values;
-        ASSERT_TRUE(direct->execute(sql, params)) << direct->lastError().toStdString();
+        insertRow(table, id, from, to, columns, values);
     }
 
     // Every stored row of the record, oldest start first.
@@ -136,9 +117,6 @@ protected:
         EXPECT_TRUE(direct->query(sql, rs)) << direct->lastError().toStdString();
         return rs.value(0).toInt();
     }
-    static int LogCount(const QString &procedure) { return WriteTesting::LogCount(procedure); }
-
-    std::unique_ptr<Db::Connection> direct;
 };
 
 // A quantity column's text as both engines give it back.

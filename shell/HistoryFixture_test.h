@@ -11,7 +11,7 @@
 //   document 12  one version (another record: never listed with 11)
 
 #include "database/Schema.h"
-#include "testing/TestEnvironment.h"
+#include "testing/TableFixture.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -19,13 +19,12 @@
 
 namespace HistoryTesting {
 
-class HistoryTest : public Testing::EngineTest {
+class HistoryTest : public Testing::TableTest {
 protected:
     void SetUp() override
     {
-        Testing::EngineTest::SetUp();
+        Testing::TableTest::SetUp();
         if (HasFatalFailure()) return;
-        direct = install->connectMain();
         using MivoDataBase::ColumnKind;
         // The owning subsystems may not have declared these yet.
         std::vector<MivoDataBase::TableDecl> missing;
@@ -51,8 +50,7 @@ protected:
                                 {"MivoUserID", ColumnKind::Integer}},
                                true,
                                {}});
-        QString error;
-        ASSERT_TRUE(MivoDataBase::CreateTables(*direct, missing, true, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(createTables(missing));
 
         linked("DocumentCategory", 7, "2021-01-01 00:00:00", "2021-06-01 00:00:00", "C-7", "Drafts");
         linked("DocumentCategory", 7, "2021-06-01 00:00:00", Open, "C-7", "Drawings");
@@ -68,27 +66,12 @@ protected:
         document(11, "2021-10-01 08:00:00", Open, "D-11", "Data sheet rev C");
         document(12, "2021-04-01 00:00:00", Open, "D-12", "Other document");
     }
-    void TearDown() override
-    {
-        direct.reset();
-        Testing::EngineTest::TearDown();
-    }
-
     static constexpr const char *Open = "9999-12-31 23:59:59";
 
     void insert(const QString &table, int id, const char *from, const char *to, const QStringList &columns,
-                QVariantList values)
+                const QVariantList &values)
     {
-        QString marks;
-        for (int i = 0; i < columns.size(); ++i) marks += ", ?";
-        values.prepend(QString::fromLatin1(to));
-        values.prepend(QString::fromLatin1(from));
-        values.prepend(id);
-        ASSERT_TRUE(direct->execute(QString("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, %2) "
-                                            "VALUES (?, ?, ?, 1%3)")
-                                        .arg(table, columns.join(", "), marks),
-                                    values))
-            << direct->lastError().toStdString();
+        insertRow(table, id, QString::fromLatin1(from), QString::fromLatin1(to), columns.join(", "), values);
     }
     void linked(const char *table, int id, const char *from, const char *to, const char *number, const char *name)
     {
@@ -103,7 +86,6 @@ protected:
                {QString(number), QString(name), QString(from), 7, 2, 4, 5, 6, 3});
     }
 
-    std::unique_ptr<Db::Connection> direct;
 };
 
 } // namespace HistoryTesting

@@ -12,6 +12,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/RecordFormParts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -68,27 +69,12 @@ constexpr std::array<KindRow, 32> kKinds{{
     {62, "Manufacturer", "MaterialManufacturer", "ChooseManufacturer", "Manufacturers", "''"},
 }};
 
-// Places in twips on the design form.
-void Place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setProperty("Tag", tag);
     return b;
-}
-
-QLineEdit *SearchBox(QWidget *parent, const char *name, const QString &tag)
-{
-    auto *t = new QLineEdit(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setProperty("Tag", tag);
-    t->setMaxLength(100);
-    return t;
 }
 
 } // namespace
@@ -168,9 +154,9 @@ frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
     m_lblName->setObjectName(QStringLiteral("lblName"));
     Place(m_lblName, 120, 840, 1200, 255);
 
-    m_txtNumber = SearchBox(this, "txtNumber", QStringLiteral("CommonNumberText"));
+    m_txtNumber = TaggedTextBox(this, "txtNumber", QStringLiteral("CommonNumberText"));
     Place(m_txtNumber, 1440, 960, 2900, 315);
-    m_txtName = SearchBox(this, "txtName", QStringLiteral("CommonNameText"));
+    m_txtName = TaggedTextBox(this, "txtName", QStringLiteral("CommonNameText"));
     Place(m_txtName, 1440, 1440, 2900, 315);
 
     m_chkPossible = new QCheckBox(tr("Possible"), this);

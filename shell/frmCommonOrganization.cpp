@@ -2,55 +2,24 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Messages.h"
 #include "common/ReturnArray.h"
-#include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/FormTranslation.h"
-#include "database/Records.h"
 #include "database/RowArrays.h"
-#include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
-#include "shell/PaneLayout.h"
-#include "shell/frmCommonSingle.h"
+#include "shell/RecordFormParts.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <exception>
 
 namespace MivoForms {
 
 namespace {
-
-void Place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-QLabel *Label(QWidget *pane, const char *name, const QString &text, const QString &tag, int top)
-{
-    auto *l = new QLabel(text, pane);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setProperty("Tag", tag);
-    Place(l, 120, top, 1935, 315);
-    return l;
-}
-
-QLineEdit *TextBox(QWidget *pane, const char *name, const QString &tag, int top, int width)
-{
-    auto *t = new QLineEdit(pane);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setProperty("Tag", tag);
-    t->setMaxLength(100);
-    Place(t, 2160, top, width, 315);
-    return t;
-}
 
 QLineEdit *LinkBox(QWidget *pane, const char *name, int top)
 {
@@ -75,21 +44,23 @@ QString LinkTag(const QLineEdit *box) { return box->property("Tag").toString(); 
 
 } // namespace
 
-frmCommonOrganization::frmCommonOrganization(QWidget *parent) : StackedForm(parent)
+frmCommonOrganization::frmCommonOrganization(QWidget *parent) : SharedRecordForm(parent)
 {
     setObjectName(QStringLiteral("frmCommonOrganization"));
     resize(TwipsToPixels(6960), TwipsToPixels(3210));
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6375, 2055);
-    Label(pane, "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), 120);
-    m_txtNumber = TextBox(pane, "txtNumber", QStringLiteral("ProductNumberText"), 120, 4095);
-    Label(pane, "lblName", tr("Name"), QStringLiteral("ProductName"), 600);
-    m_txtName = TextBox(pane, "txtName", QStringLiteral("ProductNameText"), 600, 4095);
-    Label(pane, "lblOrganization", tr("Organization"), QStringLiteral("Organization"), 1080);
+    // Captions 1935 twips wide, boxes from 2160.
+    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), 120, 1935);
+    m_txtNumber = PaneTextBox(pane, "txtNumber", QStringLiteral("ProductNumberText"), 2160, 120, 4095);
+    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("ProductName"), 600, 1935);
+    m_txtName = PaneTextBox(pane, "txtName", QStringLiteral("ProductNameText"), 2160, 600, 4095);
+    PaneLabel(pane, "lblOrganization", tr("Organization"), QStringLiteral("Organization"), 1080, 1935);
     m_txtOrganization = LinkBox(pane, "txtOrganization", 1080);
     m_cmdChooseOrganization = ChooseButton(pane, "cmdChooseOrganization", 1080);
-    m_lblSupplierEvaluation = Label(pane, "lblSupplierEvaluation", tr("Evaluation"), QStringLiteral("EvaluationMethod"), 1560);
+    m_lblSupplierEvaluation =
+        PaneLabel(pane, "lblSupplierEvaluation", tr("Evaluation"), QStringLiteral("EvaluationMethod"), 1560, 1935);
     m_txtSupplierEvaluation = LinkBox(pane, "txtSupplierEvaluation", 1560);
     m_cmdChooseSupplierEvaluation = ChooseButton(pane, "cmdChooseSupplierEvaluation", 1560);
 
@@ -156,23 +127,6 @@ void frmCommonOrganization::LoadForm()
     SetFormLanguage();
 }
 
-void frmCommonOrganization::closeEvent(QCloseEvent *event)
-{
-    m_reload = true;
-    StackedForm::closeEvent(event);
-}
-
-void frmCommonOrganization::showEvent(QShowEvent *event)
-{
-    // The shared instance loads afresh at its next opening, not when a
-    // chooser it opened hands the stack back to it.
-    if (m_reload && IsLoaded()) {
-        m_reload = false;
-        LoadForm();
-    }
-    StackedForm::showEvent(event);
-}
-
 void frmCommonOrganization::ClearForm()
 {
     m_txtNumber->clear();
@@ -194,32 +148,16 @@ void frmCommonOrganization::LockForm(bool locked)
 
 void frmCommonOrganization::InitAction()
 {
-    ClearForm();
-    LockForm(false);
-    switch (m_action) {
-    case 1: m_caption->setOKvisible(true); break;
-    case 2:
-        LoadRecordset(m_id);
-        m_caption->setOKvisible(true);
-        break;
-    case 3:
-    case 4:
-        LoadRecordset(m_id);
-        LockForm(true);
-        m_caption->setOKvisible(m_action == 3);
-        break;
-    default: m_caption->setOKvisible(false); break;
-    }
+    InitRecordAction(
+        m_action, m_caption, [this] { ClearForm(); }, [this] { LoadRecordset(m_id); },
+        [this](bool locked) { LockForm(locked); });
 }
 
 bool frmCommonOrganization::LoadRecordset(const QString &id)
 {
     try {
         Db::Recordset rs;
-        if (!MivoDataBase::GetDBObject(m_table, id, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate,
-                                       MivoDataBase::MainIndex, rs) ||
-            !rs.isOpen())
-            throw std::runtime_error("The record could not be read");
+        if (!ReadCurrentRecord(m_table, id, rs)) throw std::runtime_error("The record could not be read");
         QString organisation, evaluation;
         if (rs.recordCount() > 0) {
             rs.moveFirst();
@@ -270,19 +208,7 @@ bool frmCommonOrganization::SecondryFormReturn()
 
 bool frmCommonOrganization::CheckForm()
 {
-    QStringList keys;
-    if (m_txtName->text().isEmpty()) keys << QStringLiteral("EnterName");
-    if (m_txtNumber->text().isEmpty()) keys << QStringLiteral("EnterNumber");
-    if (m_action == 1 && !m_txtNumber->text().isEmpty()) {
-        const qint32 count = CountExistingNumber(m_table, m_txtNumber->text(), QString());
-        if (count < 0) keys << QStringLiteral("NumberCheckFailed");
-        else if (count > 0) keys << QStringLiteral("ExistingNumber");
-    }
-    if (keys.isEmpty()) return true;
-    MivoCommon::TextArray table(keys.size(), 1);
-    for (int i = 0; i < keys.size(); ++i) table(i + 1, 1) = keys.at(i);
-    MivoCommon::ShowMessages(table, Platform::vbExclamation);
-    return false;
+    return ShowCheckMessages(CheckNameAndNumber(m_action, m_txtName->text(), m_txtNumber->text(), m_table, QString()));
 }
 
 MivoCommon::TextArray frmCommonOrganization::GetFieldArray() const
@@ -311,16 +237,7 @@ bool frmCommonOrganization::DoAction()
 
 void frmCommonOrganization::OnOK()
 {
-    bool can = false;
-    if (m_action == 1 || m_action == 2) can = CheckForm();
-    else if (m_action == 3) can = true;
-    if (can && DoAction()) close();
-}
-
-void frmCommonOrganization::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    ResizeChildForm(this);
+    if (RecordActionReady(m_action, [this] { return CheckForm(); }) && DoAction()) close();
 }
 
 } // namespace MivoForms

@@ -5,7 +5,7 @@
 // scheme that rates it. One shared instance serves the three roles.
 
 #include "common/TextArray.h"
-#include "shell/StackedForm.h"
+#include "shell/RecordFormParts.h"
 
 #include <QString>
 
@@ -17,21 +17,13 @@ namespace MivoForms {
 
 class MivoCaption;
 
-class frmCommonOrganization : public StackedForm {
+class frmCommonOrganization : public SharedRecordForm {
     Q_OBJECT
-    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
-    Q_PROPERTY(QString ID READ ID WRITE SetID)
-    Q_PROPERTY(qint32 SecondryFormType READ SecondryFormType WRITE SetSecondryFormType)
 
 public:
     explicit frmCommonOrganization(QWidget *parent = nullptr);
 
-    qint32 Action() const { return m_action; }
-    void SetAction(qint32 action) { m_action = action; }
-    QString ID() const { return m_id; }
-    void SetID(const QString &id) { m_id = id; }
-    qint32 SecondryFormType() const { return m_formType; }
-    void SetSecondryFormType(qint32 code);
+    void SetSecondryFormType(qint32 code) override;
 
     Q_INVOKABLE bool SetFormLanguage();
     Q_INVOKABLE bool SecondryFormReturn() override;
@@ -46,9 +38,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void InitAction();
@@ -62,12 +51,8 @@ private:
     QLineEdit *m_txtNumber, *m_txtName, *m_txtOrganization, *m_txtSupplierEvaluation;
     QLabel *m_lblSupplierEvaluation;
     QPushButton *m_cmdChooseOrganization, *m_cmdChooseSupplierEvaluation;
-    qint32 m_action = 0;
-    QString m_id;
-    qint32 m_formType = 0;
     QString m_table, m_titleKey, m_evaluationColumn;
     int m_pendingChooser = 0;
-    bool m_reload = false;
 };
 
 } // namespace MivoForms

@@ -2,133 +2,20 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Messages.h"
-#include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/FormTranslation.h"
-#include "database/Records.h"
-#include "database/Scalars.h"
-#include "database/SqlDialect.h"
-#include "database/Transactions.h"
-#include "database/VersionedWrites.h"
-#include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
-#include "shell/PaneLayout.h"
+#include "shell/RecordFormParts.h"
 
-#include <QCloseEvent>
-#include <QShowEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <exception>
+#include <stdexcept>
 
 namespace MivoForms {
 
-namespace {
-
-void Place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-QLabel *Label(QWidget *pane, const char *name, const QString &text, const QString &tag, int top)
-{
-    auto *l = new QLabel(text, pane);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setProperty("Tag", tag);
-    Place(l, 120, top, 1215, 315);
-    return l;
-}
-
-QLineEdit *TextBox(QWidget *pane, const char *name, const QString &tag, int top, int width)
-{
-    auto *t = new QLineEdit(pane);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setProperty("Tag", tag);
-    t->setMaxLength(100);
-    Place(t, 1440, top, width, 315);
-    return t;
-}
-
-// Keeps a multi-line box within a number of characters.
-void LimitLength(QPlainTextEdit *box, int maxLength)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        const QString text = box->toPlainText();
-        if (text.size() <= maxLength) return;
-        QSignalBlocker block(box);
-        box->setPlainText(text.left(maxLength));
-        box->moveCursor(QTextCursor::End);
-    });
-}
-
-} // namespace
-
-QWidget *BuildRecordPane(QWidget *form, int paneWidthTwips, int paneHeightTwips)
-{
-    auto *left = new QWidget(form);
-    left->setObjectName(QStringLiteral("picLeft"));
-    auto *pane = new QWidget(form);
-    pane->setObjectName(QStringLiteral("picPane"));
-    Place(pane, 240, 600, paneWidthTwips, paneHeightTwips);
-    auto *vsb = new QScrollBar(Qt::Vertical, form);
-    vsb->setObjectName(QStringLiteral("vsbPane"));
-    vsb->hide();
-    auto *hsb = new QScrollBar(Qt::Horizontal, form);
-    hsb->setObjectName(QStringLiteral("hsbPane"));
-    hsb->hide();
-    auto *bottom = new QWidget(form);
-    bottom->setObjectName(QStringLiteral("picBottom"));
-    bottom->hide();
-    QObject::connect(hsb, &QScrollBar::valueChanged, pane, [pane, hsb](int value) {
-        pane->move(GetHorizontalScrollOffset(hsb->x(), value), pane->y());
-    });
-    QObject::connect(vsb, &QScrollBar::valueChanged, pane, [pane, vsb](int value) {
-        pane->move(pane->x(), GetVerticalScrollOffset(vsb->y(), value));
-    });
-    return pane;
-}
-
-bool SaveRecordAction(int action, const QString &table, MivoCommon::TextArray &fields, QString &id)
-{
-    using namespace MivoDataBase;
-    if (action == 4) return true;
-    if (!BeginDBAction(MainIndex, 1)) return false;
-    try {
-        if (action == 1) {
-            QString newKey;
-            InsertDBObject(fields, table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
-            id = newKey;
-        } else if (action == 2) {
-            UpdateDBObject(fields, table, id, MivoCommon::EmptyDate(), false);
-        } else if (action == 3) {
-            DeleteDBObject(table, id, MivoCommon::EmptyDate());
-        }
-        return CommitDBAction(MainIndex, true);
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
-        RollbackDBAction(MainIndex, false);
-        return false;
-    }
-}
-
-qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition)
-{
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table +
-                        QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number) +
-                        (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
-    MivoCommon::TextList values;
-    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(), values, QString(),
-                                     QString(), false) != MivoDataBase::OneRow)
-        return -1;
-    bool ok = false;
-    const qint32 count = values.value(1).toInt(&ok);
-    return ok ? count : -1;
-}
-
-frmCommonSingle::frmCommonSingle(QWidget *parent) : StackedForm(parent)
+frmCommonSingle::frmCommonSingle(QWidget *parent) : SharedRecordForm(parent)
 {
     setObjectName(QStringLiteral("frmCommonSingle"));
     setProperty("Tag", QStringLiteral("Organization"));
@@ -136,11 +23,12 @@ frmCommonSingle::frmCommonSingle(QWidget *parent) : StackedForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 5415, 2175);
-    Label(pane, "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), 120);
-    m_txtNumber = TextBox(pane, "txtNumber", QStringLiteral("OrganizationNumberText"), 120, 1815);
-    Label(pane, "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600);
-    m_txtName = TextBox(pane, "txtName", QStringLiteral("OrganizationNameText"), 600, 3855);
-    Label(pane, "lblDescription", tr("Description"), QStringLiteral("MachineDescription"), 1080);
+    // Captions 1215 twips wide, boxes from 1440.
+    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), 120, 1215);
+    m_txtNumber = PaneTextBox(pane, "txtNumber", QStringLiteral("OrganizationNumberText"), 1440, 120, 1815);
+    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1215);
+    m_txtName = PaneTextBox(pane, "txtName", QStringLiteral("OrganizationNameText"), 1440, 600, 3855);
+    PaneLabel(pane, "lblDescription", tr("Description"), QStringLiteral("MachineDescription"), 1080, 1215);
     m_txtDescription = new QPlainTextEdit(pane);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
     m_txtDescription->setProperty("Tag", QStringLiteral("PropertyDescriptionText"));
@@ -199,22 +87,6 @@ void frmCommonSingle::LoadForm()
     InitAction();
 }
 
-void frmCommonSingle::closeEvent(QCloseEvent *event)
-{
-    // The shared instance loads afresh at its next opening.
-    m_reload = true;
-    StackedForm::closeEvent(event);
-}
-
-void frmCommonSingle::showEvent(QShowEvent *event)
-{
-    if (m_reload && IsLoaded()) {
-        m_reload = false;
-        LoadForm();
-    }
-    StackedForm::showEvent(event);
-}
-
 void frmCommonSingle::ClearForm()
 {
     m_txtNumber->clear();
@@ -231,22 +103,9 @@ void frmCommonSingle::LockForm(bool locked)
 
 void frmCommonSingle::InitAction()
 {
-    ClearForm();
-    LockForm(false);
-    switch (m_action) {
-    case 1: m_caption->setOKvisible(true); break;
-    case 2:
-        LoadRecordset(m_id);
-        m_caption->setOKvisible(true);
-        break;
-    case 3:
-    case 4:
-        LoadRecordset(m_id);
-        LockForm(true);
-        m_caption->setOKvisible(m_action == 3);
-        break;
-    default: m_caption->setOKvisible(false); break;
-    }
+    InitRecordAction(
+        m_action, m_caption, [this] { ClearForm(); }, [this] { LoadRecordset(m_id); },
+        [this](bool locked) { LockForm(locked); });
 }
 
 bool frmCommonSingle::LoadRecordset(const QString &id)
@@ -254,10 +113,7 @@ bool frmCommonSingle::LoadRecordset(const QString &id)
     if (id.isEmpty()) return false;
     try {
         Db::Recordset rs;
-        if (!MivoDataBase::GetDBObject(m_table, id, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate,
-                                       MivoDataBase::MainIndex, rs) ||
-            !rs.isOpen())
-            throw std::runtime_error("The record could not be read");
+        if (!ReadCurrentRecord(m_table, id, rs)) throw std::runtime_error("The record could not be read");
         if (rs.recordCount() == 0) throw std::runtime_error("The record was not found");
         rs.moveFirst();
         m_txtName->setText(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("Name")), QString()));
@@ -272,23 +128,10 @@ bool frmCommonSingle::LoadRecordset(const QString &id)
 
 bool frmCommonSingle::CheckForm()
 {
-    QStringList keys;
-    if (m_txtName->text().isEmpty()) keys << QStringLiteral("EnterName");
-    if (m_txtNumber->text().isEmpty()) keys << QStringLiteral("EnterNumber");
-    if (m_action == 1 && !m_txtNumber->text().isEmpty()) {
-        // The owner value is a key or a code: only a whole number reaches the text.
-        const QString owner = MivoDataBase::IDToSQL(m_mainId.isEmpty() ? QStringLiteral("0") : m_mainId);
-        const QString condition =
-            m_ownerColumn + QStringLiteral(" = ") + (owner.isEmpty() ? QStringLiteral("NULL") : owner);
-        const qint32 count = CountExistingNumber(m_table, m_txtNumber->text(), condition);
-        if (count < 0) keys << QStringLiteral("NumberCheckFailed");
-        else if (count > 0) keys << QStringLiteral("ExistingNumber");
-    }
-    if (keys.isEmpty()) return true;
-    MivoCommon::TextArray table(keys.size(), 1);
-    for (int i = 0; i < keys.size(); ++i) table(i + 1, 1) = keys.at(i);
-    MivoCommon::ShowMessages(table, Platform::vbExclamation);
-    return false;
+    // The owner value is a key or a code: only a whole number reaches the text.
+    const QString owner = MivoDataBase::IDToSQL(m_mainId.isEmpty() ? QStringLiteral("0") : m_mainId);
+    const QString condition = m_ownerColumn + QStringLiteral(" = ") + (owner.isEmpty() ? QStringLiteral("NULL") : owner);
+    return ShowCheckMessages(CheckNameAndNumber(m_action, m_txtName->text(), m_txtNumber->text(), m_table, condition));
 }
 
 MivoCommon::TextArray frmCommonSingle::GetFieldArray() const
@@ -316,16 +159,7 @@ bool frmCommonSingle::DoAction()
 
 void frmCommonSingle::OnOK()
 {
-    bool can = false;
-    if (m_action == 1 || m_action == 2) can = CheckForm();
-    else if (m_action == 3) can = true;
-    if (can && DoAction()) close();
-}
-
-void frmCommonSingle::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    ResizeChildForm(this);
+    if (RecordActionReady(m_action, [this] { return CheckForm(); }) && DoAction()) close();
 }
 
 } // namespace MivoForms

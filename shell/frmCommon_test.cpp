@@ -11,10 +11,11 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
 #include "shell/StackedForm.h"
-#include "testing/TestEnvironment.h"
+#include "testing/TableFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -48,41 +49,32 @@ public:
     MivoCommon::TextArray answer;
 };
 
-class ListFormTest : public Testing::EngineTest {
+class ListFormTest : public Testing::TableTest {
 protected:
     void SetUp() override
     {
-        Testing::EngineTest::SetUp();
+        Testing::TableTest::SetUp();
         if (HasFatalFailure()) return;
-        direct = install->connectMain();
         FormStack::Clear();
         MivoForms::ClearFormRegistry();
         MivoForms::RegisterCommonForms();
     }
     void TearDown() override
     {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        QApplication::processEvents();
-        direct.reset();
-        Testing::EngineTest::TearDown();
+        FormTesting::CloseStackedForms();
+        Testing::TableTest::TearDown();
     }
 
     void row(const char *table, int id, const QString &number, const QString &name, const char *extra = nullptr,
              int extraValue = 0)
     {
-        QString columns = "ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name";
-        QString marks = "?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, ?, ?";
-        QVariantList values{id, number, name};
+        QString columns = "Number, Name";
+        QVariantList values{number, name};
         if (extra) {
             columns += QString(", ") + extra;
-            marks += ", ?";
             values << extraValue;
         }
-        ASSERT_TRUE(direct->execute(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), values))
-            << direct->lastError().toStdString();
+        insertRow(table, id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", columns, values);
     }
 
     // Opens a command's form as the main window would.
@@ -135,7 +127,6 @@ protected:
     }
     QWidget *top() const { return FormStack::At(FormStack::Count()); }
 
-    std::unique_ptr<Db::Connection> direct;
 };
 
 TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherForm)

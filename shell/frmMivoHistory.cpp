@@ -91,7 +91,7 @@ void RegisterHistoryForm()
         RegisterForm(QStringLiteral("frmMivoHistory"), [] { return new frmMivoHistory; });
 }
 
-frmMivoHistory::frmMivoHistory(QWidget *parent) : StackedForm(parent)
+frmMivoHistory::frmMivoHistory(QWidget *parent) : RecordForm(parent)
 {
     setObjectName(QStringLiteral("frmMivoHistory"));
     resize(TwipsToPixels(9000), TwipsToPixels(6000));
@@ -216,7 +216,7 @@ void frmMivoHistory::OnOK()
 
 void frmMivoHistory::resizeEvent(QResizeEvent *event)
 {
-    StackedForm::resizeEvent(event);
+    RecordForm::resizeEvent(event);
     const int inner = PixelsToTwips(width());
     const int innerHeight = PixelsToTwips(height());
     m_caption->setGeometry(0, 0, width(), m_caption->height());

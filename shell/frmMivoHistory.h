@@ -8,7 +8,7 @@
 // and show it through the form stack.
 
 #include "common/TextArray.h"
-#include "shell/StackedForm.h"
+#include "shell/RecordFormParts.h"
 
 #include <QString>
 
@@ -19,22 +19,14 @@ namespace MivoForms {
 class MivoCaption;
 class MivoHistoryShow;
 
-class frmMivoHistory : public StackedForm {
+class frmMivoHistory : public RecordForm {
     Q_OBJECT
-    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
-    Q_PROPERTY(QString ID READ ID WRITE SetID)
-    Q_PROPERTY(qint32 SecondryFormType READ SecondryFormType WRITE SetSecondryFormType)
 
 public:
     explicit frmMivoHistory(QWidget *parent = nullptr);
 
-    qint32 Action() const { return m_action; }
-    void SetAction(qint32 action) { m_action = action; }
-    QString ID() const { return m_id; }
-    void SetID(const QString &id) { m_id = id; }
-    qint32 SecondryFormType() const { return m_formType; }
     // Sets up the kind, loads the form and fills the history grid.
-    void SetSecondryFormType(qint32 code);
+    void SetSecondryFormType(qint32 code) override;
 
     // The caption bar with the plain OK, then the form's own texts.
     Q_INVOKABLE bool SetFormLanguage();
@@ -60,9 +52,6 @@ private:
     MivoCaption *m_caption;
     QLabel *m_lblCaption;
     MivoHistoryShow *m_history;
-    qint32 m_action = 0;
-    QString m_id;
-    qint32 m_formType = 0;
     QString m_table, m_captionKey, m_query;
     int m_dateColumn = 0;
     MivoCommon::TextArray m_columns;

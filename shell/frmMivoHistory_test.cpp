@@ -11,6 +11,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
 #include "shell/HistoryFixture_test.h"
 #include "shell/HistoryGrid.h"
 #include "shell/Openers.h"
@@ -86,11 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        QApplication::processEvents();
+        FormTesting::CloseStackedForms();
         MivoDataBase::SetViewDate(MivoCommon::EmptyDate());
         HistoryTesting::HistoryTest::TearDown();
     }

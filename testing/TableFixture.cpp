@@ -1,0 +1,54 @@
+#include "testing/TableFixture.h"
+
+#include "common/ErrorLog.h"
+#include "platform/DbConnection.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace Testing {
+
+QDateTime At(const char *text) { return Db::dbTextToDateTime(QString::fromLatin1(text)); }
+
+int LogCount(const QString &procedure)
+{
+    QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    int n = 0;
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (QString::fromUtf8(line).trimmed() == procedure) ++n;
+    return n;
+}
+
+void TableTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    direct = install->connectMain();
+}
+
+void TableTest::TearDown()
+{
+    direct.reset();
+    EngineTest::TearDown();
+}
+
+void TableTest::createTables(const std::vector<MivoDataBase::TableDecl> &tables)
+{
+    QString error;
+    ASSERT_TRUE(MivoDataBase::CreateTables(*direct, tables, true, &error)) << error.toStdString();
+}
+
+void TableTest::insertRow(const QString &table, const QVariant &id, const QString &from, const QString &to,
+                          const QString &columns, const QVariantList &values)
+{
+    QString sql = QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser%2) VALUES (?, ?, ?, 1")
+                      .arg(table, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns);
+    for (int i = 0; i < values.size(); ++i) sql += QStringLiteral(", ?");
+    sql += u')';
+    QVariantList params{id, from, to};
+    params += values;
+    ASSERT_TRUE(direct->execute(sql, params)) << direct->lastError().toStdString();
+}
+
+} // namespace Testing

@@ -1,0 +1,38 @@
+#pragma once
+// An engine test with a direct connection to the main database, for tests
+// that create their own tables and write their rows straight into them.
+
+#include "database/Schema.h"
+#include "testing/TestEnvironment.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+namespace Testing {
+
+// A date and time written as the database writes it ('yyyy-mm-dd hh:mm:ss').
+QDateTime At(const char *text);
+
+// How many reports of the procedure today's error log holds.
+int LogCount(const QString &procedure);
+
+class TableTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static int LogCount(const QString &procedure) { return Testing::LogCount(procedure); }
+
+    // Creates the tables with the system columns (a fatal failure when not).
+    void createTables(const std::vector<MivoDataBase::TableDecl> &tables);
+    // Writes one stored row: the key, its start and end, user 1, then the
+    // columns (a comma-separated list, may be empty) with their values.
+    void insertRow(const QString &table, const QVariant &id, const QString &from, const QString &to,
+                   const QString &columns, const QVariantList &values);
+
+    std::unique_ptr<Db::Connection> direct;
+};
+
+} // namespace Testing
