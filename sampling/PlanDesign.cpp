@@ -13,6 +13,13 @@ namespace {
 
 using MivoQuality::Terms::TermWalk;
 
+// Acceptance numbers run in one pass over the terms before the search falls
+// back to probing whole sums.
+constexpr qint64 RunCounts = 4096;
+// The ratio of sample size to acceptance number is taken over at least this
+// many acceptance numbers.
+constexpr qint32 SlopeSpan = 64;
+
 // The acceptance probability of plans (n, c) at one fraction defective under
 // one model, for a lot of N. Answers exactly what the probability functions
 // answer for the same arguments.
@@ -138,6 +145,9 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
     qint32 nFloor = 0;
     qint32 cFloor = 0;
     qint32 lastStep = 1;
+    double lastSlope = 0;
+    qint32 cAnchor = 0;
+    qint32 nAnchor = 0;
     while (c <= N) {
         // The smallest n meeting the consumer's side; it never falls as c grows.
         // Pa(LTPD) falls as n grows and rises as c grows: when the whole lot
@@ -148,7 +158,10 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
         if (!consumerOk(lowest, c)) {
             if (lowest >= N)
                 return none;
-            const double guess = ltpdFraction > 0 ? nFloor + (c - cFloor) / ltpdFraction : lowest;
+            // Once the acceptance numbers have moved far enough, the ratio of
+            // n to c seen over that span is the closer estimate.
+            const double slope = lastSlope > 0 ? lastSlope : ltpdFraction > 0 ? 1.0 / ltpdFraction : 0.0;
+            const double guess = slope > 0 ? nFloor + (c - cFloor) * slope : lowest;
             nq = firstHolding(lowest, N, static_cast<qint64>(std::min<double>(guess, N)),
                               [&](qint32 n) { return consumerOk(n, c); });
             if (nq == N && !consumerOk(N, c))
@@ -158,18 +171,43 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
         // both sides hold together exactly when n_p(c) >= nq, and nq is then the
         // lowest qualifying n.
         auto producerOkAt = [&](qint32 count) { return producerOk(atAql.pa(nq, count)); };
-        if (producerOkAt(c))
-            return {true, nq, c};
         // n_p(c') < nq <= n_q(c') for every c' whose producer's side still fails
         // at nq: none of them has a plan. Continue at the first c' where it
-        // holds; Pa(AQL) at nq rises with c'. The steps shrink slowly, so the
-        // last one is the first guess.
-        if (c >= N)
-            return none;
-        const qint32 next = firstHolding(c, N, qint64(c) + lastStep, producerOkAt);
-        if (next == N && !producerOkAt(N))
-            return none;
+        // holds; Pa(AQL) at nq rises with c'. Above the peak the acceptance
+        // numbers from c on are run in one pass over the terms, as far as a few
+        // whole sums would cost; beyond that, and below the peak, the probes
+        // start at the last step, since the steps shrink slowly.
+        const TermWalk producerWalk = atAql.walk(nq);
+        const qint32 runLast = static_cast<qint32>(std::min<qint64>(N, qint64(c) + RunCounts));
+        const qint64 run = producerWalk.firstCumulativeHolding(c, runLast, producerOk);
+        qint32 next = 0;
+        if (run >= 0 && run <= runLast) {
+            if (run == c)
+                return {true, nq, c};
+            next = static_cast<qint32>(run);
+        } else {
+            qint32 failing = c;
+            if (run < 0) {
+                if (producerOkAt(c))
+                    return {true, nq, c};
+            } else {
+                failing = runLast;
+            }
+            if (failing >= N)
+                return none;
+            next = firstHolding(failing, N, qint64(c) + lastStep, producerOkAt);
+            if (next == N && !producerOkAt(N))
+                return none;
+        }
         lastStep = next - c;
+        if (c - cAnchor >= SlopeSpan && nAnchor > 0 && nq > nAnchor) {
+            lastSlope = static_cast<double>(nq - nAnchor) / (c - cAnchor);
+            cAnchor = c;
+            nAnchor = nq;
+        } else if (nAnchor == 0) {
+            cAnchor = c;
+            nAnchor = nq;
+        }
         cFloor = c;
         nFloor = nq;
         c = next;

@@ -294,6 +294,57 @@ double TermWalk::cumulativeFromPeak(qint64 c) const
     return std::ldexp(sum, static_cast<int>(whole));
 }
 
+qint64 TermWalk::firstCumulativeHolding(qint64 c, qint64 last, const std::function<bool(double)> &holds) const
+{
+    if (c < 0 || !farFromFirst(c))
+        return -1;
+    const qint64 start = mode();
+    if (c < start)
+        return -1;
+    if (last < c)
+        return last + 1;
+    // The same sums as cumulativeFromPeak(k) for every k >= start: the part
+    // from the peak down, then the terms above it added in order; the sum
+    // after the term of k is the answer for k.
+    const long double logStart = logTerm(start);
+    if (!std::isfinite(logStart))
+        return holds(0.0) ? c : last + 1;
+    const long double ln2 = 0.693147180559945309417232121458176568L;
+    const long double whole = std::floor(logStart / ln2);
+    const int scale = static_cast<int>(whole);
+    const double first = static_cast<double>(std::exp(logStart - whole * ln2));
+    double sum = first;
+    double v = first;
+    for (qint64 i = start; i > m_lo; --i) {
+        const double r = ratio(i);
+        v /= r;
+        sum += v;
+        if (r >= 1.0 && v < sum * 0x1p-60)
+            break;
+    }
+    v = first;
+    bool stopped = false;
+    qint64 i = start;
+    for (qint64 k = c; k <= last; ++k) {
+        // Bring the sum up to the term of min(k, m_hi), unless it stopped.
+        while (!stopped && i < std::min(k, m_hi)) {
+            ++i;
+            const double r = ratio(i);
+            v *= r;
+            sum += v;
+            if (r <= 1.0 && v < sum * 0x1p-60)
+                stopped = true;
+        }
+        const double value = std::ldexp(sum, scale);
+        if (holds(value))
+            return k;
+        // Once the sum no longer moves, no later count answers differently.
+        if (stopped || k >= m_hi)
+            return last + 1;
+    }
+    return last + 1;
+}
+
 double TermWalk::termAt(qint64 c) const
 {
     if (!m_valid || c < m_lo || c > m_hi)

@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace MivoQuality::Terms {
 
 // The terms P(X = i) of one distribution with a fixed sample, from the lowest
@@ -45,6 +47,11 @@ public:
     double cumulativeFromPeak(qint64 c) const;
     // P(X = c) straight from log-gamma terms.
     double termAt(qint64 c) const;
+    // The first count k in c .. last whose P(X <= k), exactly as evaluate()
+    // answers it, passes holds; last + 1 when none does. The counts are run
+    // in one pass from the peak, which needs farFromFirst(c) and c at or above
+    // the peak; otherwise -1, and nothing is asked.
+    qint64 firstCumulativeHolding(qint64 c, qint64 last, const std::function<bool(double)> &holds) const;
 
 private:
     enum class Kind { Binomial, Poisson, Hypergeometric };
