@@ -270,9 +270,27 @@ double TermWalk::cumulativeFromPeak(qint64 c) const
         return 0.0;
     // The start term as a mantissa times 2^scale; every other term is smaller
     // (the terms fall on both sides of the peak), so none can overflow.
+    double first = 0.0;
+    int scale = 0;
+    double sum = sumFromPeakDown(start, logStart, first, scale);
+    double v = first;
+    const qint64 last = std::min(c, m_hi);
+    for (qint64 i = start + 1; i <= last; ++i) {
+        const double r = ratio(i);
+        v *= r;
+        sum += v;
+        if (r <= 1.0 && v < sum * 0x1p-60)
+            break;
+    }
+    return std::ldexp(sum, scale);
+}
+
+double TermWalk::sumFromPeakDown(qint64 start, long double logStart, double &first, int &scale) const
+{
     const long double ln2 = 0.693147180559945309417232121458176568L;
     const long double whole = std::floor(logStart / ln2);
-    const double first = static_cast<double>(std::exp(logStart - whole * ln2));
+    scale = static_cast<int>(whole);
+    first = static_cast<double>(std::exp(logStart - whole * ln2));
     double sum = first;
     double v = first;
     for (qint64 i = start; i > m_lo; --i) {
@@ -282,16 +300,7 @@ double TermWalk::cumulativeFromPeak(qint64 c) const
         if (r >= 1.0 && v < sum * 0x1p-60)
             break;
     }
-    v = first;
-    const qint64 last = std::min(c, m_hi);
-    for (qint64 i = start + 1; i <= last; ++i) {
-        const double r = ratio(i);
-        v *= r;
-        sum += v;
-        if (r <= 1.0 && v < sum * 0x1p-60)
-            break;
-    }
-    return std::ldexp(sum, static_cast<int>(whole));
+    return sum;
 }
 
 qint64 TermWalk::firstCumulativeHolding(qint64 c, qint64 last, const std::function<bool(double)> &holds) const
@@ -309,20 +318,10 @@ qint64 TermWalk::firstCumulativeHolding(qint64 c, qint64 last, const std::functi
     const long double logStart = logTerm(start);
     if (!std::isfinite(logStart))
         return holds(0.0) ? c : last + 1;
-    const long double ln2 = 0.693147180559945309417232121458176568L;
-    const long double whole = std::floor(logStart / ln2);
-    const int scale = static_cast<int>(whole);
-    const double first = static_cast<double>(std::exp(logStart - whole * ln2));
-    double sum = first;
+    double first = 0.0;
+    int scale = 0;
+    double sum = sumFromPeakDown(start, logStart, first, scale);
     double v = first;
-    for (qint64 i = start; i > m_lo; --i) {
-        const double r = ratio(i);
-        v /= r;
-        sum += v;
-        if (r >= 1.0 && v < sum * 0x1p-60)
-            break;
-    }
-    v = first;
     bool stopped = false;
     qint64 i = start;
     for (qint64 k = c; k <= last; ++k) {

@@ -60,6 +60,9 @@ private:
     // term(i) / term(i - 1) for lo < i <= hi.
     double ratio(qint64 i) const;
     long double logTerm(qint64 i) const;
+    // The term at start as a mantissa (first) times 2^scale, and the sum of it
+    // and every term below it down to where they stop counting.
+    double sumFromPeakDown(qint64 start, long double logStart, double &first, int &scale) const;
     qint64 mode() const;
 
     Kind m_kind = Kind::Binomial;
