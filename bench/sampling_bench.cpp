@@ -39,6 +39,8 @@ const DesignInputs kLargeLots[] = {
     {1000000, 0.01, 0.05, 0.0101, 0.05}, // 6: very close fractions: only the hypergeometric
                                          //    model has a plan, at c of about 9,200
     {1000000, 0.3, 0.05, 0.301, 0.05},   // 7: high, very close fractions: c about 209,000
+    {1000000, 0.9, 0.05, 0.901, 0.05},   // 8: the highest fractions: binomial c about 873,000,
+                                         //    no Poisson plan after a search up to the whole lot
 };
 
 // The whole design (three models, AOQL scans included).
@@ -56,7 +58,7 @@ void BM_DesignSamplingPlan(benchmark::State &state)
     state.counters["c_hypergeometric"] = d[14];
     state.counters["c_poisson"] = d[21];
 }
-BENCHMARK(BM_DesignSamplingPlan)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_DesignSamplingPlan)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 double secondsOf(auto &&work)
 {

@@ -6,19 +6,23 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace MivoDataBase {
 
 namespace {
 
+using MivoQuality::Terms::TermStepper;
 using MivoQuality::Terms::TermWalk;
 
-// Acceptance numbers run in one pass over the terms before the search falls
-// back to probing whole sums.
-constexpr qint64 RunCounts = 4096;
-// The ratio of sample size to acceptance number is taken over at least this
-// many acceptance numbers.
-constexpr qint32 SlopeSpan = 64;
+// A stepped value this close to a side's limit is decided by the exact sum.
+constexpr double StepMargin = 1e-9;
+// A stepper is placed afresh after this many moves, which keeps its drift
+// some hundred times below the margin.
+constexpr qint64 RestartMoves = 16384;
+// Sample sizes farther ahead than this are found by probing exact sums
+// rather than by stepping.
+constexpr qint64 StepReach = 65536;
 
 // The acceptance probability of plans (n, c) at one fraction defective under
 // one model, for a lot of N. Answers exactly what the probability functions
@@ -46,6 +50,18 @@ public:
 
     double pa(qint32 n, qint32 c) const { return MivoQuality::Terms::evaluate(walk(n), c, true); }
 
+    TermStepper stepper() const
+    {
+        switch (m_model) {
+        case ModelHypergeometric:
+            return TermStepper::hypergeometric(m_N, m_defectives < 0 ? m_N + 1 : m_defectives);
+        case ModelPoisson:
+            return TermStepper::poisson(m_p);
+        default:
+            return TermStepper::binomial(m_p);
+        }
+    }
+
     // The fraction of the lot that is defective.
     double fraction() const
     {
@@ -68,6 +84,95 @@ private:
     qint32 m_N;
     float m_p;
     qint64 m_defectives = 0;
+};
+
+// One side of a plan's risks: the producer's (Pa at the AQL above its limit)
+// or the consumer's (Pa at the LTPD below its limit). Asked at plans that
+// move forward in n and c, it follows them with a stepper; a value within the
+// margin of the limit, and any plan the stepper does not reach, is decided by
+// the exact sum, so the answers are those of the exact test.
+template <typename Exact>
+class RiskSide {
+public:
+    // holds when sign * (Pa - limit) > 0; exact(Pa) is the test itself.
+    RiskSide(const AcceptanceModel &model, double sign, double limit, Exact exact)
+        : m_model(model), m_stepper(model.stepper()), m_sign(sign), m_limit(limit), m_exact(exact)
+    {
+    }
+
+    bool holdsAt(qint32 n, qint32 c)
+    {
+        reach(n, c);
+        if (m_stepper.moves() == 0)
+            return m_exact(m_stepper.cumulative());
+        if (m_stepper.ready()) {
+            const double margin = m_sign * (m_stepper.cumulative() - m_limit);
+            if (margin > StepMargin)
+                return true;
+            if (margin < -StepMargin)
+                return false;
+        }
+        return m_exact(m_model.pa(n, c));
+    }
+
+    // The first m in (n, last] at which the side holds at count c, or
+    // last + 1; it must fail at n. Holding never stops as m grows, so the
+    // search strides on while the side still fails a stride ahead, then
+    // steps through the last stride.
+    qint32 firstSampleHolding(qint32 n, qint32 c, qint32 last)
+    {
+        const qint64 stride = m_stepper.sampleStride();
+        while (n < last) {
+            if (stride > 1 && last - n > stride) {
+                const TermStepper::Position before = m_stepper.position();
+                const qint32 ahead = static_cast<qint32>(n + stride);
+                if (!holdsAt(ahead, c)) {
+                    n = ahead;
+                    continue;
+                }
+                if (m_stepper.moves() > 0)
+                    m_stepper.restore(before);
+                for (qint32 m = n + 1; m < ahead; ++m) {
+                    if (holdsAt(m, c))
+                        return m;
+                }
+                return ahead;
+            }
+            ++n;
+            if (holdsAt(n, c))
+                return n;
+        }
+        return last + 1;
+    }
+
+    // The exact test alone.
+    bool exactAt(qint32 n, qint32 c) const { return m_exact(m_model.pa(n, c)); }
+
+private:
+    // Brings the stepper to (n, c): by moves when it can follow there, else
+    // by a fresh placement.
+    void reach(qint32 n, qint32 c)
+    {
+        const qint64 dn = qint64(n) - m_stepper.sample();
+        const qint64 dc = qint64(c) - m_stepper.count();
+        if (m_stepper.ready() && dn >= 0 && dc >= 0 && dn + dc <= StepReach
+            && m_stepper.moves() + dn + dc <= RestartMoves && dn + dc > 0) {
+            // Samples first: a count above the sample has no term to step.
+            m_stepper.nextSamples(dn);
+            for (qint64 k = 0; k < dc; ++k)
+                m_stepper.nextCount();
+        } else if (dn != 0 || dc != 0 || !m_placedOnce) {
+            m_stepper.place(n, c);
+            m_placedOnce = true;
+        }
+    }
+
+    const AcceptanceModel &m_model;
+    TermStepper m_stepper;
+    bool m_placedOnce = false;
+    double m_sign;
+    double m_limit;
+    Exact m_exact;
 };
 
 // The smallest x in (known, upper) for which holds(x) is true, or upper when
@@ -127,8 +232,6 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
         return none;
     const AcceptanceModel atAql(model, N, aql);
     const AcceptanceModel atLtpd(model, N, ltpd);
-    auto producerOk = [&](double paAql) { return (oneMinusAlpha - paAql) < 0.001; };
-    auto consumerOk = [&](qint32 n, qint32 c) { return (atLtpd.pa(n, c) - beta) < -0.001; };
 
     // Pa is never below 0, so a consumer's risk of 0.001 or less is never met.
     if (!((0.0 - beta) < -0.001))
@@ -138,103 +241,122 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
     if (atAql.notBetterThan(atLtpd) && (oneMinusAlpha - beta) > 1e-6)
         return none;
 
-    // Sample sizes grow by about 1 / p per acceptance number at the LTPD;
-    // the probes for the next smallest sample start there.
+    // Pa never exceeds 1: a producer's risk below -0.001 is never met.
+    if ((oneMinusAlpha - 1.0) >= 0.001 + 1e-9)
+        return none;
+
+    RiskSide producer(atAql, 1.0, oneMinusAlpha - 0.001, [oneMinusAlpha](double pa) { return (oneMinusAlpha - pa) < 0.001; });
+    RiskSide consumer(atLtpd, -1.0, beta - 0.001, [beta](double pa) { return (pa - beta) < -0.001; });
+
+    // Pa(LTPD) falls as n grows and rises as c grows, so the smallest sample
+    // size meeting the consumer's side, n_q(c), never falls as c grows; the
+    // sample sizes meeting the producer's side run from c up to some n_p(c),
+    // which never falls either. A plan exists at c exactly when
+    // n_p(c) >= n_q(c), and (n_q(c), c) is then the answer for c. Every c' > c
+    // whose producer's side still fails at n_q(c) has n_p(c') < n_q(c) <=
+    // n_q(c'): no plan. So the search moves c to the first c' where the
+    // producer's side holds at n_q(c), and n up to n_q(c'), until both meet.
+    // Both only move forward, one step at a time, unless n_q is far ahead.
+    // Sample sizes grow by about 1 / LTPD per acceptance number.
     const double ltpdFraction = atLtpd.fraction();
+    const double slope = ltpdFraction > 0 ? 1.0 / ltpdFraction : static_cast<double>(N) + 1;
     qint32 c = 0;
-    qint32 nFloor = 0;
-    qint32 cFloor = 0;
-    qint32 lastStep = 1;
-    double lastSlope = 0;
-    qint32 cAnchor = 0;
-    qint32 nAnchor = 0;
-    while (c <= N) {
-        // The smallest n meeting the consumer's side; it never falls as c grows.
-        // Pa(LTPD) falls as n grows and rises as c grows: when the whole lot
-        // cannot meet the consumer's side, no sample size of this or any
-        // larger c can.
-        const qint32 lowest = std::max(c, nFloor);
-        qint32 nq = lowest;
-        if (!consumerOk(lowest, c)) {
-            if (lowest >= N)
+    qint32 n = 0;
+    qint32 previousC = 0;
+    while (true) {
+        n = std::max(n, c);
+        if (!consumer.holdsAt(n, c)) {
+            if (n >= N)
                 return none;
-            // Once the acceptance numbers have moved far enough, the ratio of
-            // n to c seen over that span is the closer estimate.
-            const double slope = lastSlope > 0 ? lastSlope : ltpdFraction > 0 ? 1.0 / ltpdFraction : 0.0;
-            const double guess = slope > 0 ? nFloor + (c - cFloor) * slope : lowest;
-            nq = firstHolding(lowest, N, static_cast<qint64>(std::min<double>(guess, N)),
-                              [&](qint32 n) { return consumerOk(n, c); });
-            if (nq == N && !consumerOk(N, c))
-                return none;
-        }
-        // Sample sizes meeting the producer's side run from c up to some n_p(c);
-        // both sides hold together exactly when n_p(c) >= nq, and nq is then the
-        // lowest qualifying n.
-        auto producerOkAt = [&](qint32 count) { return producerOk(atAql.pa(nq, count)); };
-        // n_p(c') < nq <= n_q(c') for every c' whose producer's side still fails
-        // at nq: none of them has a plan. Continue at the first c' where it
-        // holds; Pa(AQL) at nq rises with c'. Above the peak the acceptance
-        // numbers from c on are run in one pass over the terms, as far as a few
-        // whole sums would cost; beyond that, and below the peak, the probes
-        // start at the last step, since the steps shrink slowly.
-        const TermWalk producerWalk = atAql.walk(nq);
-        const qint32 runLast = static_cast<qint32>(std::min<qint64>(N, qint64(c) + RunCounts));
-        const qint64 run = producerWalk.firstCumulativeHolding(c, runLast, producerOk);
-        qint32 next = 0;
-        if (run >= 0 && run <= runLast) {
-            if (run == c)
-                return {true, nq, c};
-            next = static_cast<qint32>(run);
-        } else {
-            qint32 failing = c;
-            if (run < 0) {
-                if (producerOkAt(c))
-                    return {true, nq, c};
-            } else {
-                failing = runLast;
+            const double ahead = std::max<double>(1.0, (c - previousC) * slope);
+            bool stepped = false;
+            if (ahead <= StepReach) {
+                const qint32 last = static_cast<qint32>(std::min<qint64>(N, qint64(n) + StepReach));
+                const qint32 first = consumer.firstSampleHolding(n, c, last);
+                stepped = first <= last;
+                n = std::min(first, last);
+                if (!stepped && n >= N)
+                    return none;
             }
-            if (failing >= N)
-                return none;
-            next = firstHolding(failing, N, qint64(c) + lastStep, producerOkAt);
-            if (next == N && !producerOkAt(N))
-                return none;
+            if (!stepped) {
+                const qint32 known = n;
+                n = firstHolding(known, N, static_cast<qint64>(std::min<double>(known + ahead, N)),
+                                 [&](qint32 m) { return consumer.exactAt(m, c); });
+                if (n == N && !consumer.exactAt(N, c))
+                    return none;
+            }
         }
-        lastStep = next - c;
-        if (c - cAnchor >= SlopeSpan && nAnchor > 0 && nq > nAnchor) {
-            lastSlope = static_cast<double>(nq - nAnchor) / (c - cAnchor);
-            cAnchor = c;
-            nAnchor = nq;
-        } else if (nAnchor == 0) {
-            cAnchor = c;
-            nAnchor = nq;
-        }
-        cFloor = c;
-        nFloor = nq;
-        c = next;
+        if (producer.holdsAt(n, c))
+            return {true, n, c};
+        previousC = c;
+        do {
+            if (c >= N)
+                return none;
+            ++c;
+        } while (!producer.holdsAt(n, c));
     }
-    return none;
 }
 
 bool CalcAOQL(qint32 N, qint32 n, qint32 c, qint32 model, double &aoql, double &fraction)
 {
     aoql = 0;
     fraction = 0;
+    auto acceptance = [&](float p) {
+        if (model == ModelHypergeometric)
+            return MivoQuality::HypergeometricProbability(N, n, c, p, true);
+        if (model == ModelPoisson)
+            return MivoQuality::PoissonProbability(n, c, p, true);
+        return MivoQuality::BinomialProbability(n, c, p, true);
+    };
+    // The fractions scanned: from 0 by 0.0001, each step rounded to single.
+    std::vector<float> grid;
+    grid.reserve(10001);
+    for (float p = 0; p < 1.0f; p = static_cast<float>(static_cast<double>(p) + 0.01 / 100))
+        grid.push_back(p);
+
     double previousPa = -1;
-    float p = 0;
     qint64 previousDefectives = -1;
     double pa = 0;
-    for (bool stop = false; p < 1.0f && !stop; p = static_cast<float>(static_cast<double>(p) + 0.01 / 100)) {
+    std::size_t from = 0;
+    // While Pa stays within AlmostOne of 1 the AOQ rises by at least 0.01 %
+    // a step, so the scan takes every such fraction whose Pa differs from
+    // the one before as the new peak and never stops there. Start at the last
+    // of them, found by halving (Pa falls as p grows), with the state the
+    // scan would have there: that fraction as the peak, its Pa as the last.
+    constexpr double AlmostOne = 1e-6;
+    if (qint64(N) - n > 0 && grid.size() > 2) {
+        std::size_t near = 0;
+        std::size_t far = grid.size();
+        while (far - near > 1) {
+            const std::size_t mid = near + (far - near) / 2;
+            if (1.0 - acceptance(grid[mid]) < AlmostOne)
+                near = mid;
+            else
+                far = mid;
+        }
+        if (near >= 2) {
+            const double last = acceptance(grid[near]);
+            if (last != acceptance(grid[near - 1])) {
+                from = near + 1;
+                previousPa = last;
+                pa = last;
+                previousDefectives = MivoQuality::DefectivesInLot(grid[near], N);
+                aoql = MivoQuality::CalcAOQ(N, n, grid[near], last);
+                fraction = grid[near];
+            }
+        }
+    }
+    for (std::size_t k = from; k < grid.size(); ++k) {
+        const float p = grid[k];
         if (model == ModelHypergeometric) {
             // The lot's defectives decide Pa; compute it once per count.
             const qint64 defectives = MivoQuality::DefectivesInLot(p, N);
             if (defectives != previousDefectives || previousDefectives < 0) {
-                pa = MivoQuality::HypergeometricProbability(N, n, c, p, true);
+                pa = acceptance(p);
                 previousDefectives = defectives;
             }
-        } else if (model == ModelPoisson) {
-            pa = MivoQuality::PoissonProbability(n, c, p, true);
         } else {
-            pa = MivoQuality::BinomialProbability(n, c, p, true);
+            pa = acceptance(p);
         }
         const double aoq = MivoQuality::CalcAOQ(N, n, p, pa);
         if (pa != previousPa) {
@@ -243,7 +365,7 @@ bool CalcAOQL(qint32 N, qint32 n, qint32 c, qint32 model, double &aoql, double &
                 aoql = aoq;
                 fraction = p;
             } else {
-                stop = true;
+                break;
             }
         }
     }

@@ -54,6 +54,7 @@ const SearchCase kSearchCases[] = {
     {"no_plan_close_fractions_small_lot", 200, 0.03, 0.05, 0.035, 0.05},
     {"alpha_above_limit_accepts_all", 100, 0.5, 0.9995, 0.6, 0.10},
     {"beta_above_one", 100, 0.01, 0.05, 0.05, 1.5},
+    {"negative_alpha_never_met", 100, 0.01, -0.01, 0.05, 0.10},
     {"lot_of_one", 1, 0.5, 0.05, 0.9, 0.5},
     {"lot_of_zero", 0, 0.01, 0.05, 0.05, 0.10},
 };
@@ -75,6 +76,72 @@ TEST_P(SearchAgainstExhaustiveScan, SamePlanUnderEveryModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchAgainstExhaustiveScan, ::testing::ValuesIn(kSearchCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Lots too large for the exhaustive scan, against the skipping search on exact
+// sums: long runs of single steps, fresh placements of the steppers, a first
+// sample size beyond the stepping reach, and no plan after a long search.
+const SearchCase kLargeLotCases[] = {
+    {"lot_20000_close_fractions", 20000, 0.1, 0.05, 0.11, 0.05},
+    {"lot_100000_high_fractions", 100000, 0.6, 0.05, 0.62, 0.05},
+    {"lot_200000_usual_risks", 200000, 0.02, 0.05, 0.025, 0.10},
+    {"lot_1000000_first_sample_far", 1000000, 0.00001, 0.05, 0.00003, 0.05},
+    {"lot_50000_small_beta", 50000, 0.05, 0.01, 0.07, 0.0015},
+    {"lot_30000_no_plan_but_hypergeometric", 30000, 0.2, 0.05, 0.205, 0.05},
+};
+
+class LargeLotsAgainstSkippingSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(LargeLotsAgainstSkippingSearch, SamePlanUnderEveryModel)
+{
+    const SearchCase &k = GetParam();
+    for (int model : {ModelBinomial, ModelHypergeometric, ModelPoisson}) {
+        const float aql = static_cast<float>(k.aql);
+        const float ltpd = static_cast<float>(k.ltpd);
+        const SinglePlan fast = SearchSinglePlan(model, k.N, aql, 1.0 - k.alpha, ltpd, k.beta);
+        const SinglePlan plain = Reference::SkippingPlanSearch(model, k.N, aql, 1.0 - k.alpha, ltpd, k.beta);
+        EXPECT_EQ(fast.found, plain.found) << "model " << model;
+        EXPECT_EQ(fast.n, plain.n) << "model " << model;
+        EXPECT_EQ(fast.c, plain.c) << "model " << model;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LargeLotsAgainstSkippingSearch, ::testing::ValuesIn(kLargeLotCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct AoqlCase {
+    const char *name;
+    qint32 N, n, c;
+    int model;
+};
+
+// Plans whose Pa stays near 1 over many fractions (the scan starts late) and
+// plans where it does not, under each model; the whole lot sampled; a
+// negative acceptance number.
+const AoqlCase kAoqlCases[] = {
+    {"binomial_large_plan", 1000000, 969754, 873261, ModelBinomial},
+    {"hypergeometric_large_plan", 1000000, 694688, 208751, ModelHypergeometric},
+    {"poisson_mid_plan", 100000, 5000, 60, ModelPoisson},
+    {"binomial_small_plan", 5000, 200, 3, ModelBinomial},
+    {"hypergeometric_small_lot", 100, 10, 1, ModelHypergeometric},
+    {"poisson_zero_acceptance", 1000, 50, 0, ModelPoisson},
+    {"whole_lot_sampled", 1000, 1000, 5, ModelBinomial},
+    {"negative_acceptance_number", 1000, 50, -1, ModelBinomial},
+};
+
+class AoqlAgainstPlainScan : public ::testing::TestWithParam<AoqlCase> {};
+
+TEST_P(AoqlAgainstPlainScan, SamePeakAndFraction)
+{
+    const AoqlCase &k = GetParam();
+    double aoql = -1, fraction = -1, plainAoql = -1, plainFraction = -1;
+    ASSERT_TRUE(CalcAOQL(k.N, k.n, k.c, k.model, aoql, fraction));
+    Reference::PlainAoqlScan(k.N, k.n, k.c, k.model, plainAoql, plainFraction);
+    EXPECT_EQ(aoql, plainAoql);
+    EXPECT_EQ(fraction, plainFraction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AoqlAgainstPlainScan, ::testing::ValuesIn(kAoqlCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DesignSamplingPlan, LotOfThousandUnderTheThreeModels)

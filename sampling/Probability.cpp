@@ -60,6 +60,41 @@ void fallingRatioProduct(qint64 top, qint64 bottom, qint64 count, long double &m
     exponent = e + k;
 }
 
+// One Poisson sample move over K weights (zero past the last one): the terms
+// P(X = c - i) = P(X = c - i + 1) (c - i + 1) / lambda, the probability lost
+// below c (sum of term i times the weights above i) and the new term at c
+// (sum of term i times weight i). Four interleaved products and sums keep
+// each step from waiting on the one before.
+template <int K>
+void poissonMove(double term, double c, double inverse, const double *weights, const double *tails,
+                 double &lost, double &newTerm)
+{
+    double ratios[K];
+#pragma GCC unroll 32
+    for (int i = 1; i < K; ++i)
+        ratios[i] = (c - (i - 1)) * inverse;
+    double terms[K];
+    terms[0] = term;
+#pragma GCC unroll 32
+    for (int i = 1; i < 4; ++i)
+        terms[i] = terms[i - 1] * ratios[i];
+#pragma GCC unroll 32
+    for (int i = 4; i < K; ++i)
+        terms[i] = terms[i - 4] * ((ratios[i - 3] * ratios[i - 2]) * (ratios[i - 1] * ratios[i]));
+    double l[4] = {0, 0, 0, 0};
+    double n[4] = {0, 0, 0, 0};
+#pragma GCC unroll 32
+    for (int i = 0; i < K; i += 4) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            l[k] += terms[i + k] * tails[i + k];
+            n[k] += terms[i + k] * weights[i + k];
+        }
+    }
+    lost = (l[0] + l[1]) + (l[2] + l[3]);
+    newTerm = (n[0] + n[1]) + (n[2] + n[3]);
+}
+
 } // namespace
 
 namespace Terms {
@@ -303,47 +338,6 @@ double TermWalk::sumFromPeakDown(qint64 start, long double logStart, double &fir
     return sum;
 }
 
-qint64 TermWalk::firstCumulativeHolding(qint64 c, qint64 last, const std::function<bool(double)> &holds) const
-{
-    if (c < 0 || !farFromFirst(c))
-        return -1;
-    const qint64 start = mode();
-    if (c < start)
-        return -1;
-    if (last < c)
-        return last + 1;
-    // The same sums as cumulativeFromPeak(k) for every k >= start: the part
-    // from the peak down, then the terms above it added in order; the sum
-    // after the term of k is the answer for k.
-    const long double logStart = logTerm(start);
-    if (!std::isfinite(logStart))
-        return holds(0.0) ? c : last + 1;
-    double first = 0.0;
-    int scale = 0;
-    double sum = sumFromPeakDown(start, logStart, first, scale);
-    double v = first;
-    bool stopped = false;
-    qint64 i = start;
-    for (qint64 k = c; k <= last; ++k) {
-        // Bring the sum up to the term of min(k, m_hi), unless it stopped.
-        while (!stopped && i < std::min(k, m_hi)) {
-            ++i;
-            const double r = ratio(i);
-            v *= r;
-            sum += v;
-            if (r <= 1.0 && v < sum * 0x1p-60)
-                stopped = true;
-        }
-        const double value = std::ldexp(sum, scale);
-        if (holds(value))
-            return k;
-        // Once the sum no longer moves, no later count answers differently.
-        if (stopped || k >= m_hi)
-            return last + 1;
-    }
-    return last + 1;
-}
-
 double TermWalk::termAt(qint64 c) const
 {
     if (!m_valid || c < m_lo || c > m_hi)
@@ -374,6 +368,242 @@ double evaluate(TermWalk walk, qint32 c, bool cumulative)
     if (cumulative)
         return walk.cumulative();
     return walk.index() == c ? walk.term() : 0.0;
+}
+
+TermStepper TermStepper::binomial(float p)
+{
+    TermStepper s;
+    s.m_kind = Kind::Binomial;
+    s.m_single = p;
+    s.m_p = p;
+    return s;
+}
+
+TermStepper TermStepper::poisson(float p)
+{
+    TermStepper s;
+    s.m_kind = Kind::Poisson;
+    s.m_single = p;
+    s.m_p = p;
+    if (p > 0.0f && p <= 1.0f) {
+        // base^-p p^j / j!, as far as the weights count against a sum near 1.
+        const double zero = static_cast<double>(std::exp(-static_cast<long double>(s.m_p)
+                                                         * std::log(static_cast<long double>(PoissonBase))));
+        double w = zero;
+        for (int j = 0; j < 32 && (j == 0 || w > 0x1p-60); ++j) {
+            if (j > 0)
+                w *= s.m_p / j;
+            s.m_weights[j] = w;
+            s.m_weightCount = j + 1;
+        }
+        // The weight of more than i defects among the added items.
+        double tail = 0;
+        for (int i = s.m_weightCount - 1; i >= 0; --i) {
+            s.m_tails[i] = tail;
+            tail += s.m_weights[i];
+        }
+        s.m_weightSum = tail;
+    }
+    return s;
+}
+
+TermStepper TermStepper::hypergeometric(qint64 N, qint64 D)
+{
+    TermStepper s;
+    s.m_kind = Kind::Hypergeometric;
+    s.m_N = N;
+    s.m_D = D;
+    return s;
+}
+
+void TermStepper::place(qint64 n, qint64 c)
+{
+    m_n = n;
+    m_c = c;
+    m_moves = 0;
+    const qint32 sample = static_cast<qint32>(std::clamp<qint64>(n, -1, std::numeric_limits<qint32>::max()));
+    const qint32 count = static_cast<qint32>(std::clamp<qint64>(c, -1, std::numeric_limits<qint32>::max()));
+    TermWalk walk;
+    switch (m_kind) {
+    case Kind::Binomial:
+        walk = TermWalk::binomial(sample, m_single);
+        m_ready = m_single > 0.0f && m_single < 1.0f;
+        break;
+    case Kind::Poisson:
+        walk = TermWalk::poisson(sample, m_single);
+        m_ready = m_weightCount > 0 && n > 0;
+        break;
+    case Kind::Hypergeometric:
+        walk = TermWalk::hypergeometric(m_N, n, m_D);
+        m_ready = true;
+        break;
+    }
+    m_P = evaluate(walk, count, true);
+    m_t = evaluate(walk, count, false);
+    m_ready = m_ready && c >= 0 && n == sample && c == count;
+    settle();
+}
+
+void TermStepper::nextCount()
+{
+    const qint64 i = ++m_c;
+    ++m_moves;
+    if (!m_ready)
+        return;
+    double r = 0;
+    switch (m_kind) {
+    case Kind::Binomial:
+        r = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
+        break;
+    case Kind::Poisson:
+        r = m_p * static_cast<double>(m_n) / static_cast<double>(i);
+        break;
+    case Kind::Hypergeometric:
+        r = (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
+          / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
+        break;
+    }
+    m_t *= r;
+    m_P += m_t;
+    settle();
+}
+
+void TermStepper::nextSample()
+{
+    const qint64 n = m_n++;
+    ++m_moves;
+    if (!m_ready)
+        return;
+    const double c = static_cast<double>(m_c);
+    switch (m_kind) {
+    case Kind::Binomial:
+        // The new item is defective with probability p: P(X <= c) loses
+        // p P(X = c).
+        m_P -= m_p * m_t;
+        m_t *= (1.0 - m_p) * static_cast<double>(n + 1) / (static_cast<double>(n + 1) - c);
+        break;
+    case Kind::Hypergeometric: {
+        // The next item drawn is defective with probability (D - c) / (N - n)
+        // after c defectives among n.
+        if (n >= m_N) {
+            m_ready = false;
+            return;
+        }
+        const double left = static_cast<double>(m_N - n);
+        m_P -= m_t * (static_cast<double>(m_D) - c) / left;
+        m_t *= static_cast<double>(n + 1) * (static_cast<double>(m_N - m_D - n) + c)
+             / ((static_cast<double>(n + 1) - c) * left);
+        break;
+    }
+    case Kind::Poisson: {
+        // The mean grows by p: the new count is the old one plus an
+        // independent Poisson count of mean p, j with weight w_j, so
+        // P'(X <= c) = sum_j w_j P(X <= c - j) and P'(X = c) = sum_j w_j P(X = c - j).
+        const double lambda = m_p * static_cast<double>(n);
+        const double inverse = 1.0 / lambda;
+        const int count = m_weightCount;
+        double P = 0;
+        double t = 0;
+        if (m_c >= count - 1) {
+            // P(X <= c - j) = P(X <= c) - sum_{i<j} P(X = c - i); gathered by
+            // i, the weights of j > i are the tails.
+            const double c = static_cast<double>(m_c);
+            double lost = 0;
+            switch ((count + 3) / 4) {
+            case 1: poissonMove<4>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            case 2: poissonMove<8>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            case 3: poissonMove<12>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            case 4: poissonMove<16>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            case 5: poissonMove<20>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            case 6: poissonMove<24>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            case 7: poissonMove<28>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            default: poissonMove<32>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+            }
+            P = m_weightSum * m_P - lost;
+        } else {
+            P = m_weights[0] * m_P;
+            t = m_weights[0] * m_t;
+            double below = m_t;  // P(X = c - j + 1)
+            double above = 0;    // P(c - j < X <= c)
+            for (int j = 1; j < count && j <= m_c; ++j) {
+                above += below;
+                below *= static_cast<double>(m_c - j + 1) * inverse;
+                P += m_weights[j] * (m_P - above);
+                t += m_weights[j] * below;
+            }
+        }
+        m_P = P;
+        m_t = t;
+        break;
+    }
+    }
+    settle();
+}
+
+void TermStepper::prepareStride(qint64 k)
+{
+    if (m_strideWeights && m_strideSamples == k)
+        return;
+    // Poisson weights of mean k p in the base of the zero term, built outward
+    // from the peak until they stop counting against a sum near 1.
+    const long double mean = static_cast<long double>(m_p) * k;
+    const qint64 peak = static_cast<qint64>(std::floor(mean));
+    const long double logBase = std::log(static_cast<long double>(PoissonBase));
+    int sign = 0;
+    const double top = static_cast<double>(
+        std::exp(-mean * logBase + peak * std::log(mean) - lgammal_r(static_cast<long double>(peak) + 1, &sign)));
+    std::vector<double> down;
+    for (qint64 j = peak; j > 0;) {
+        const double w = (down.empty() ? top : down.back()) * static_cast<double>(j) / static_cast<double>(mean);
+        --j;
+        if (w < 0x1p-60)
+            break;
+        down.push_back(w);
+    }
+    auto weights = std::make_shared<std::vector<double>>(down.rbegin(), down.rend());
+    m_strideFirst = peak - static_cast<qint64>(down.size());
+    weights->push_back(top);
+    for (qint64 j = peak + 1;; ++j) {
+        const double w = weights->back() * static_cast<double>(mean) / static_cast<double>(j);
+        if (w < 0x1p-60)
+            break;
+        weights->push_back(w);
+    }
+    m_strideWeights = weights;
+    m_strideSamples = k;
+}
+
+void TermStepper::nextSamples(qint64 k)
+{
+    if (m_kind != Kind::Poisson || k < 8 || !m_ready || m_weightCount == 0) {
+        for (qint64 i = 0; i < k; ++i)
+            nextSample();
+        return;
+    }
+    prepareStride(k);
+    // P'(X <= c) = sum_j w_j P(X <= c - j), P'(X = c) = sum_j w_j P(X = c - j),
+    // with P(X <= c - j) = P(X <= c) minus the terms from c - j + 1 up to c.
+    const std::vector<double> &weights = *m_strideWeights;
+    const double inverse = 1.0 / (m_p * static_cast<double>(m_n));
+    const qint64 last = std::min<qint64>(m_strideFirst + static_cast<qint64>(weights.size()) - 1, m_c);
+    double term = m_t;
+    double above = 0;
+    double P = 0;
+    double t = 0;
+    for (qint64 j = 0; j <= last; ++j) {
+        if (j >= m_strideFirst) {
+            const double w = weights[static_cast<std::size_t>(j - m_strideFirst)];
+            P += w * (m_P - above);
+            t += w * term;
+        }
+        above += term;
+        term *= static_cast<double>(m_c - j) * inverse;
+    }
+    m_P = P;
+    m_t = t;
+    m_n += k;
+    m_moves += k;
+    settle();
 }
 
 } // namespace Terms

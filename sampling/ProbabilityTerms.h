@@ -8,7 +8,8 @@
 
 #include <QtGlobal>
 
-#include <functional>
+#include <memory>
+#include <vector>
 
 namespace MivoQuality::Terms {
 
@@ -47,11 +48,6 @@ public:
     double cumulativeFromPeak(qint64 c) const;
     // P(X = c) straight from log-gamma terms.
     double termAt(qint64 c) const;
-    // The first count k in c .. last whose P(X <= k), exactly as evaluate()
-    // answers it, passes holds; last + 1 when none does. The counts are run
-    // in one pass from the peak, which needs farFromFirst(c) and c at or above
-    // the peak; otherwise -1, and nothing is asked.
-    qint64 firstCumulativeHolding(qint64 c, qint64 last, const std::function<bool(double)> &holds) const;
 
 private:
     enum class Kind { Binomial, Poisson, Hypergeometric };
@@ -74,6 +70,85 @@ private:
     double m_v = 0, m_s = 0, m_first = 0;
     long long m_e = 0;
     double m_lastRatio = 2;
+};
+
+// P(X <= c) and P(X = c) of one distribution at a sample n and a count c,
+// moved one count or one sample at a time from exactly computed values. A
+// move costs a few operations (a Poisson sample move a sum over about a dozen
+// terms) where a fresh sum costs thousands for large samples. The values
+// drift from what evaluate() answers by about the number of moves times the
+// rounding of one operation: callers decide with a margin around their
+// limits and place the stepper afresh now and then.
+class TermStepper {
+public:
+    static TermStepper binomial(float p);
+    static TermStepper poisson(float p);
+    // Samples from a lot of N items of which D are defective.
+    static TermStepper hypergeometric(qint64 N, qint64 D);
+
+    // Starts afresh at (n, c) with the values evaluate() answers there;
+    // cumulative() is that exact value until the next move.
+    void place(qint64 n, qint64 c);
+    // True while moves keep an accurate value: placed, and the term at c is
+    // a normal positive number.
+    bool ready() const { return m_ready; }
+    qint64 sample() const { return m_n; }
+    qint64 count() const { return m_c; }
+    // Moves since the last placement.
+    qint64 moves() const { return m_moves; }
+    double cumulative() const { return m_P; }
+    // To (n, c + 1).
+    void nextCount();
+    // To (n + 1, c).
+    void nextSample();
+    // To (n + k, c); a Poisson stepper takes long moves in one sum over the
+    // counts the added items can bring.
+    void nextSamples(qint64 k);
+    // The longest move that costs about as much as a single one: 1 for the
+    // models whose single move is already a few operations.
+    qint64 sampleStride() const { return m_kind == Kind::Poisson ? PoissonStride : 1; }
+
+    // Where the stepper stands and its values, to return there.
+    struct Position {
+        qint64 n = 0, c = 0, moves = 0;
+        double P = 0, t = 0;
+        bool ready = false;
+    };
+    Position position() const { return {m_n, m_c, m_moves, m_P, m_t, m_ready}; }
+    void restore(const Position &at)
+    {
+        m_n = at.n;
+        m_c = at.c;
+        m_moves = at.moves;
+        m_P = at.P;
+        m_t = at.t;
+        m_ready = at.ready;
+    }
+
+private:
+    enum class Kind { Binomial, Poisson, Hypergeometric };
+    static constexpr qint64 PoissonStride = 64;
+    // The weights of the counts k more samples bring, from m_strideFirst.
+    void prepareStride(qint64 k);
+    void settle() { m_ready = m_ready && m_t >= 0x1p-1000 && m_t <= 0x1p1000 && m_P >= -1 && m_P <= 2; }
+
+    Kind m_kind = Kind::Binomial;
+    float m_single = 0;
+    double m_p = 0;
+    qint64 m_N = 0, m_D = 0;
+    qint64 m_n = 0, m_c = 0, m_moves = 0;
+    double m_P = 0, m_t = 0;
+    bool m_ready = false;
+    // Poisson: the weights of 0, 1, 2, ... defects among the items one more
+    // sample adds.
+    double m_weights[32] = {};
+    // m_tails[i]: the sum of the weights above i; m_weightSum: of them all.
+    double m_tails[32] = {};
+    double m_weightSum = 0;
+    int m_weightCount = 0;
+    std::shared_ptr<std::vector<double>> m_strideWeights;
+    qint64 m_strideSamples = 0;
+    qint64 m_strideFirst = 0;
 };
 
 // P(X <= c) or P(X = c) from a fresh walk; a negative c answers P(X = 0).

@@ -1,4 +1,5 @@
 #include "sampling/Probability.h"
+#include "sampling/ProbabilityTerms.h"
 
 #include <gtest/gtest.h>
 #include <quadmath.h>
@@ -262,5 +263,82 @@ TEST(Probability, SinglePlanAoqAndAti)
     EXPECT_EQ(CalcATI(1000, 50, 1.0), 50.0);
     EXPECT_EQ(CalcATI(1000, 50, 0.0), 1000.0);
 }
+
+} // namespace
+
+namespace {
+
+using MivoQuality::Terms::TermStepper;
+
+struct StepperCase {
+    const char *name;
+    int model; // 2 binomial, 3 hypergeometric, 4 Poisson
+    float p;
+    qint64 N, n, c;
+    qint64 samples, counts; // moves, in rounds of one count then a run of samples
+    qint64 run;             // samples per run (a long Poisson run takes one sum)
+};
+
+double exactCumulative(const StepperCase &k, qint64 n, qint64 c)
+{
+    switch (k.model) {
+    case 3: return HypergeometricProbability(static_cast<qint32>(k.N), static_cast<qint32>(n), static_cast<qint32>(c), k.p, true);
+    case 4: return PoissonProbability(static_cast<qint32>(n), static_cast<qint32>(c), k.p, true);
+    default: return BinomialProbability(static_cast<qint32>(n), static_cast<qint32>(c), k.p, true);
+    }
+}
+
+TermStepper stepperOf(const StepperCase &k)
+{
+    switch (k.model) {
+    case 3: return TermStepper::hypergeometric(k.N, DefectivesInLot(k.p, static_cast<qint32>(k.N)));
+    case 4: return TermStepper::poisson(k.p);
+    default: return TermStepper::binomial(k.p);
+    }
+}
+
+// Thousands of moves along a ridge where Pa is neither 0 nor 1, from small
+// and large samples, with single and long sample moves.
+const StepperCase kStepperCases[] = {
+    {"binomial_small", 2, 0.05f, 0, 40, 1, 3000, 150, 20},
+    {"binomial_large", 2, 0.3f, 0, 600000, 180000, 16000, 4800, 10},
+    {"hypergeometric_small_lot", 3, 0.1f, 5000, 100, 9, 2000, 200, 10},
+    {"hypergeometric_large_lot", 3, 0.3f, 1000000, 500000, 150000, 16000, 4800, 10},
+    {"poisson_single_moves", 4, 0.02f, 0, 500, 9, 10000, 200, 50},
+    {"poisson_single_moves_large_mean", 4, 0.9f, 0, 200000, 180000, 4000, 3600, 1},
+    {"poisson_strides", 4, 0.9f, 0, 200000, 180000, 16384, 14745, 1024},
+};
+
+class StepperAgainstFreshSums : public ::testing::TestWithParam<StepperCase> {};
+
+TEST_P(StepperAgainstFreshSums, DriftStaysFarBelowTheDecisionMargin)
+{
+    const StepperCase &k = GetParam();
+    TermStepper s = stepperOf(k);
+    s.place(k.n, k.c);
+    ASSERT_TRUE(s.ready());
+    EXPECT_EQ(s.cumulative(), exactCumulative(k, k.n, k.c));
+    qint64 samples = 0;
+    qint64 counts = 0;
+    double worst = 0;
+    while (samples < k.samples) {
+        const qint64 move = std::min(k.run, k.samples - samples);
+        s.nextSamples(move);
+        samples += move;
+        // Keep the count near the mean so that Pa stays between 0 and 1.
+        while (counts < k.counts && counts * k.samples < k.counts * samples) {
+            s.nextCount();
+            ++counts;
+        }
+        ASSERT_TRUE(s.ready()) << "at n " << s.sample() << ", c " << s.count();
+        worst = std::max(worst, std::fabs(s.cumulative() - exactCumulative(k, s.sample(), s.count())));
+    }
+    EXPECT_EQ(s.sample(), k.n + samples);
+    EXPECT_EQ(s.count(), k.c + counts);
+    EXPECT_LT(worst, 1e-11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepperAgainstFreshSums, ::testing::ValuesIn(kStepperCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
