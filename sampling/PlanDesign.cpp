@@ -18,8 +18,8 @@ using MivoQuality::Terms::TermWalk;
 // A stepped value this close to a side's limit is decided by the exact sum.
 constexpr double StepMargin = 1e-9;
 // A stepper is placed afresh after this many moves, which keeps its drift
-// some hundred times below the margin.
-constexpr qint64 RestartMoves = 16384;
+// (about 1e-12 after as many moves) far below the margin.
+constexpr qint64 RestartMoves = 65536;
 // Sample sizes farther ahead than this are found by probing exact sums
 // rather than by stepping.
 constexpr qint64 StepReach = 65536;
@@ -115,6 +115,39 @@ public:
         return m_exact(m_model.pa(n, c));
     }
 
+    // Whether the side holds one step on: at (n + 1, c) when sample, else at
+    // (n, c + 1), the stepper standing at (n, c). Decided from the stepped
+    // value when it is clear of the margin, else as holdsAt() decides.
+    bool holdsNext(qint32 n, qint32 c, bool sample)
+    {
+        if (m_stepper.ready() && m_stepper.sample() == n && m_stepper.count() == c
+            && m_stepper.moves() < RestartMoves) {
+            if (sample)
+                m_stepper.nextSample();
+            else
+                m_stepper.nextCount();
+            if (m_stepper.ready()) {
+                const double margin = m_sign * (m_stepper.cumulative() - m_limit);
+                if (margin > StepMargin)
+                    return true;
+                if (margin < -StepMargin)
+                    return false;
+            }
+        }
+        return sample ? holdsAt(n + 1, c) : holdsAt(n, c + 1);
+    }
+
+    // The first k in (c, last] at which the side holds at sample n, or
+    // last + 1; it must fail at (n, c).
+    qint32 firstCountHolding(qint32 n, qint32 c, qint32 last)
+    {
+        for (qint32 k = c; k < last; ++k) {
+            if (holdsNext(n, k, false))
+                return k + 1;
+        }
+        return last + 1;
+    }
+
     // The first m in (n, last] at which the side holds at count c, or
     // last + 1; it must fail at n. Holding never stops as m grows, so the
     // search strides on while the side still fails a stride ahead, then
@@ -138,9 +171,9 @@ public:
                 }
                 return ahead;
             }
+            if (holdsNext(n, c, true))
+                return n + 1;
             ++n;
-            if (holdsAt(n, c))
-                return n;
         }
         return last + 1;
     }
@@ -289,11 +322,9 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
         if (producer.holdsAt(n, c))
             return {true, n, c};
         previousC = c;
-        do {
-            if (c >= N)
-                return none;
-            ++c;
-        } while (!producer.holdsAt(n, c));
+        c = producer.firstCountHolding(n, c, N);
+        if (c > N)
+            return none;
     }
 }
 

@@ -444,99 +444,46 @@ void TermStepper::place(qint64 n, qint64 c)
     settle();
 }
 
-void TermStepper::nextCount()
+void TermStepper::poissonSample(qint64 n)
 {
-    const qint64 i = ++m_c;
-    ++m_moves;
-    if (!m_ready)
-        return;
-    double r = 0;
-    switch (m_kind) {
-    case Kind::Binomial:
-        r = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
-        break;
-    case Kind::Poisson:
-        r = m_p * static_cast<double>(m_n) / static_cast<double>(i);
-        break;
-    case Kind::Hypergeometric:
-        r = (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
-          / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
-        break;
-    }
-    m_t *= r;
-    m_P += m_t;
-    settle();
-}
-
-void TermStepper::nextSample()
-{
-    const qint64 n = m_n++;
-    ++m_moves;
-    if (!m_ready)
-        return;
-    const double c = static_cast<double>(m_c);
-    switch (m_kind) {
-    case Kind::Binomial:
-        // The new item is defective with probability p: P(X <= c) loses
-        // p P(X = c).
-        m_P -= m_p * m_t;
-        m_t *= (1.0 - m_p) * static_cast<double>(n + 1) / (static_cast<double>(n + 1) - c);
-        break;
-    case Kind::Hypergeometric: {
-        // The next item drawn is defective with probability (D - c) / (N - n)
-        // after c defectives among n.
-        if (n >= m_N) {
-            m_ready = false;
-            return;
+    // The mean grows by p: the new count is the old one plus an
+    // independent Poisson count of mean p, j with weight w_j, so
+    // P'(X <= c) = sum_j w_j P(X <= c - j) and P'(X = c) = sum_j w_j P(X = c - j).
+    const double lambda = m_p * static_cast<double>(n);
+    const double inverse = 1.0 / lambda;
+    const int count = m_weightCount;
+    double P = 0;
+    double t = 0;
+    if (m_c >= count - 1) {
+        // P(X <= c - j) = P(X <= c) - sum_{i<j} P(X = c - i); gathered by
+        // i, the weights of j > i are the tails.
+        const double c = static_cast<double>(m_c);
+        double lost = 0;
+        switch ((count + 3) / 4) {
+        case 1: poissonMove<4>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+        case 2: poissonMove<8>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+        case 3: poissonMove<12>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+        case 4: poissonMove<16>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+        case 5: poissonMove<20>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+        case 6: poissonMove<24>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+        case 7: poissonMove<28>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
+        default: poissonMove<32>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
         }
-        const double left = static_cast<double>(m_N - n);
-        m_P -= m_t * (static_cast<double>(m_D) - c) / left;
-        m_t *= static_cast<double>(n + 1) * (static_cast<double>(m_N - m_D - n) + c)
-             / ((static_cast<double>(n + 1) - c) * left);
-        break;
-    }
-    case Kind::Poisson: {
-        // The mean grows by p: the new count is the old one plus an
-        // independent Poisson count of mean p, j with weight w_j, so
-        // P'(X <= c) = sum_j w_j P(X <= c - j) and P'(X = c) = sum_j w_j P(X = c - j).
-        const double lambda = m_p * static_cast<double>(n);
-        const double inverse = 1.0 / lambda;
-        const int count = m_weightCount;
-        double P = 0;
-        double t = 0;
-        if (m_c >= count - 1) {
-            // P(X <= c - j) = P(X <= c) - sum_{i<j} P(X = c - i); gathered by
-            // i, the weights of j > i are the tails.
-            const double c = static_cast<double>(m_c);
-            double lost = 0;
-            switch ((count + 3) / 4) {
-            case 1: poissonMove<4>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            case 2: poissonMove<8>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            case 3: poissonMove<12>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            case 4: poissonMove<16>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            case 5: poissonMove<20>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            case 6: poissonMove<24>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            case 7: poissonMove<28>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            default: poissonMove<32>(m_t, c, inverse, m_weights, m_tails, lost, t); break;
-            }
-            P = m_weightSum * m_P - lost;
-        } else {
-            P = m_weights[0] * m_P;
-            t = m_weights[0] * m_t;
-            double below = m_t;  // P(X = c - j + 1)
-            double above = 0;    // P(c - j < X <= c)
-            for (int j = 1; j < count && j <= m_c; ++j) {
-                above += below;
-                below *= static_cast<double>(m_c - j + 1) * inverse;
-                P += m_weights[j] * (m_P - above);
-                t += m_weights[j] * below;
-            }
+        P = m_weightSum * m_P - lost;
+    } else {
+        P = m_weights[0] * m_P;
+        t = m_weights[0] * m_t;
+        double below = m_t;  // P(X = c - j + 1)
+        double above = 0;    // P(c - j < X <= c)
+        for (int j = 1; j < count && j <= m_c; ++j) {
+            above += below;
+            below *= static_cast<double>(m_c - j + 1) * inverse;
+            P += m_weights[j] * (m_P - above);
+            t += m_weights[j] * below;
         }
-        m_P = P;
-        m_t = t;
-        break;
     }
-    }
+    m_P = P;
+    m_t = t;
     settle();
 }
 
@@ -575,11 +522,21 @@ void TermStepper::prepareStride(qint64 k)
 
 void TermStepper::nextSamples(qint64 k)
 {
-    if (m_kind != Kind::Poisson || k < 8 || !m_ready || m_weightCount == 0) {
+    if (m_kind != Kind::Poisson || k < PoissonStride || !m_ready || m_weightCount == 0) {
         for (qint64 i = 0; i < k; ++i)
             nextSample();
         return;
     }
+    // Whole strides in one sum each (their weights are computed once), the
+    // rest one at a time.
+    for (; k >= PoissonStride && m_ready; k -= PoissonStride)
+        strideSamples();
+    nextSamples(k);
+}
+
+void TermStepper::strideSamples()
+{
+    const qint64 k = PoissonStride;
     prepareStride(k);
     // P'(X <= c) = sum_j w_j P(X <= c - j), P'(X = c) = sum_j w_j P(X = c - j),
     // with P(X <= c - j) = P(X <= c) minus the terms from c - j + 1 up to c.

@@ -98,9 +98,63 @@ public:
     qint64 moves() const { return m_moves; }
     double cumulative() const { return m_P; }
     // To (n, c + 1).
-    void nextCount();
+    void nextCount()
+    {
+        const qint64 i = ++m_c;
+        ++m_moves;
+        if (!m_ready)
+            return;
+        double r = 0;
+        switch (m_kind) {
+        case Kind::Binomial:
+            r = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
+            break;
+        case Kind::Poisson:
+            r = m_p * static_cast<double>(m_n) / static_cast<double>(i);
+            break;
+        case Kind::Hypergeometric:
+            r = (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
+              / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
+            break;
+        }
+        m_t *= r;
+        m_P += m_t;
+        settle();
+    }
     // To (n + 1, c).
-    void nextSample();
+    void nextSample()
+    {
+        const qint64 n = m_n++;
+        ++m_moves;
+        if (!m_ready)
+            return;
+        const double c = static_cast<double>(m_c);
+        switch (m_kind) {
+        case Kind::Binomial:
+            // The new item is defective with probability p: P(X <= c) loses
+            // p P(X = c).
+            m_P -= m_p * m_t;
+            m_t *= (1.0 - m_p) * static_cast<double>(n + 1) / (static_cast<double>(n + 1) - c);
+            break;
+        case Kind::Hypergeometric: {
+            // The next item drawn is defective with probability (D - c) /
+            // (N - n) after c defectives among n.
+            if (n >= m_N) {
+                m_ready = false;
+                return;
+            }
+            const double left = static_cast<double>(m_N - n);
+            m_P -= m_t * (static_cast<double>(m_D) - c) / left;
+            m_t *= static_cast<double>(n + 1) * (static_cast<double>(m_N - m_D - n) + c)
+                 / ((static_cast<double>(n + 1) - c) * left);
+            break;
+        }
+        case Kind::Poisson:
+            poissonSample(n);
+            return;
+        }
+        settle();
+    }
     // To (n + k, c); a Poisson stepper takes long moves in one sum over the
     // counts the added items can bring.
     void nextSamples(qint64 k);
@@ -130,6 +184,10 @@ private:
     static constexpr qint64 PoissonStride = 64;
     // The weights of the counts k more samples bring, from m_strideFirst.
     void prepareStride(qint64 k);
+    // The Poisson move from sample n to n + 1 (m_n already counts it).
+    void poissonSample(qint64 n);
+    // To (n + PoissonStride, c) in one sum.
+    void strideSamples();
     void settle() { m_ready = m_ready && m_t >= 0x1p-1000 && m_t <= 0x1p1000 && m_P >= -1 && m_P <= 2; }
 
     Kind m_kind = Kind::Binomial;

@@ -301,12 +301,12 @@ TermStepper stepperOf(const StepperCase &k)
 // and large samples, with single and long sample moves.
 const StepperCase kStepperCases[] = {
     {"binomial_small", 2, 0.05f, 0, 40, 1, 3000, 150, 20},
-    {"binomial_large", 2, 0.3f, 0, 600000, 180000, 16000, 4800, 10},
+    {"binomial_large", 2, 0.3f, 0, 600000, 180000, 65536, 19661, 64},
     {"hypergeometric_small_lot", 3, 0.1f, 5000, 100, 9, 2000, 200, 10},
-    {"hypergeometric_large_lot", 3, 0.3f, 1000000, 500000, 150000, 16000, 4800, 10},
+    {"hypergeometric_large_lot", 3, 0.3f, 1000000, 500000, 150000, 65536, 19661, 64},
     {"poisson_single_moves", 4, 0.02f, 0, 500, 9, 10000, 200, 50},
     {"poisson_single_moves_large_mean", 4, 0.9f, 0, 200000, 180000, 4000, 3600, 1},
-    {"poisson_strides", 4, 0.9f, 0, 200000, 180000, 16384, 14745, 1024},
+    {"poisson_strides", 4, 0.9f, 0, 200000, 180000, 65536, 58982, 100},
 };
 
 class StepperAgainstFreshSums : public ::testing::TestWithParam<StepperCase> {};
