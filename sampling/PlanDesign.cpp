@@ -115,6 +115,16 @@ public:
         return m_exact(m_model.pa(n, c));
     }
 
+    // True when the stepper stands ready at (n, c) and may still move.
+    bool standsAt(qint32 n, qint32 c) const
+    {
+        return m_stepper.ready() && m_stepper.sample() == n && m_stepper.count() == c
+            && m_stepper.moves() < RestartMoves;
+    }
+
+    // True when a stepped value fails the side beyond doubt.
+    bool clearlyFails(double value) const { return m_sign * (value - m_limit) < -StepMargin; }
+
     // Whether the side holds one step on: at (n + 1, c) when sample, else at
     // (n, c + 1), the stepper standing at (n, c). Decided from the stepped
     // value when it is clear of the margin, else as holdsAt() decides.
@@ -141,9 +151,22 @@ public:
     // last + 1; it must fail at (n, c).
     qint32 firstCountHolding(qint32 n, qint32 c, qint32 last)
     {
-        for (qint32 k = c; k < last; ++k) {
+        qint32 k = c;
+        while (k < last) {
+            if (standsAt(n, k)) {
+                m_stepper.runCounts(last, RestartMoves, [this](double P) { return !clearlyFails(P); });
+                const qint32 reached = static_cast<qint32>(m_stepper.count());
+                if (reached > k) {
+                    // Every count before reached clearly fails.
+                    if (holdsAt(n, reached))
+                        return reached;
+                    k = reached;
+                    continue;
+                }
+            }
             if (holdsNext(n, k, false))
                 return k + 1;
+            ++k;
         }
         return last + 1;
     }
@@ -171,6 +194,17 @@ public:
                 }
                 return ahead;
             }
+            if (stride == 1 && standsAt(n, c)) {
+                m_stepper.runSamples(last, RestartMoves, [this](double P) { return !clearlyFails(P); });
+                const qint32 reached = static_cast<qint32>(m_stepper.sample());
+                if (reached > n) {
+                    // Every sample size before reached clearly fails.
+                    if (holdsAt(reached, c))
+                        return reached;
+                    n = reached;
+                    continue;
+                }
+            }
             if (holdsNext(n, c, true))
                 return n + 1;
             ++n;
@@ -192,8 +226,7 @@ private:
             && m_stepper.moves() + dn + dc <= RestartMoves && dn + dc > 0) {
             // Samples first: a count above the sample has no term to step.
             m_stepper.nextSamples(dn);
-            for (qint64 k = 0; k < dc; ++k)
-                m_stepper.nextCount();
+            m_stepper.nextCounts(dc);
         } else if (dn != 0 || dc != 0 || !m_placedOnce) {
             m_stepper.place(n, c);
             m_placedOnce = true;

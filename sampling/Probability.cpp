@@ -522,7 +522,14 @@ void TermStepper::prepareStride(qint64 k)
 
 void TermStepper::nextSamples(qint64 k)
 {
-    if (m_kind != Kind::Poisson || k < PoissonStride || !m_ready || m_weightCount == 0) {
+    if (m_kind != Kind::Poisson) {
+        const qint64 target = m_n + k;
+        runSamples(target, std::numeric_limits<qint64>::max(), [](double) { return false; });
+        m_moves += target - m_n;
+        m_n = target;
+        return;
+    }
+    if (k < PoissonStride || !m_ready || m_weightCount == 0) {
         for (qint64 i = 0; i < k; ++i)
             nextSample();
         return;
@@ -532,6 +539,14 @@ void TermStepper::nextSamples(qint64 k)
     for (; k >= PoissonStride && m_ready; k -= PoissonStride)
         strideSamples();
     nextSamples(k);
+}
+
+void TermStepper::nextCounts(qint64 k)
+{
+    const qint64 target = m_c + k;
+    runCounts(target, std::numeric_limits<qint64>::max(), [](double) { return false; });
+    m_moves += target - m_c;
+    m_c = target;
 }
 
 void TermStepper::strideSamples()

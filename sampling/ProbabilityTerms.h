@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -155,6 +157,18 @@ public:
         }
         settle();
     }
+    // Runs of moves toward count (or sample) last: they stop after the first
+    // move whose P(X <= c) makes until() true, at last, once the moves since
+    // the placement reach limit, or when the stepper stops being ready. The
+    // ratios of a few moves are computed ahead, so that their divisions
+    // overlap.
+    template <typename Until>
+    void runCounts(qint64 last, qint64 limit, Until until);
+    template <typename Until>
+    void runSamples(qint64 last, qint64 limit, Until until);
+
+    // To (n, c + k).
+    void nextCounts(qint64 k);
     // To (n + k, c); a Poisson stepper takes long moves in one sum over the
     // counts the added items can bring.
     void nextSamples(qint64 k);
@@ -208,6 +222,85 @@ private:
     qint64 m_strideSamples = 0;
     qint64 m_strideFirst = 0;
 };
+
+template <typename Until>
+void TermStepper::runCounts(qint64 last, qint64 limit, Until until)
+{
+    constexpr int Ahead = 8;
+    while (m_ready && m_c < last && m_moves < limit) {
+        const int block = static_cast<int>(std::min<qint64>({Ahead, last - m_c, limit - m_moves}));
+        double ratios[Ahead];
+        for (int k = 0; k < block; ++k) {
+            const qint64 i = m_c + 1 + k;
+            switch (m_kind) {
+            case Kind::Binomial:
+                ratios[k] = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
+                break;
+            case Kind::Poisson:
+                ratios[k] = m_p * static_cast<double>(m_n) / static_cast<double>(i);
+                break;
+            case Kind::Hypergeometric:
+                ratios[k] = (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
+                          / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
+                break;
+            }
+        }
+        for (int k = 0; k < block; ++k) {
+            m_t *= ratios[k];
+            m_P += m_t;
+            ++m_c;
+            ++m_moves;
+            settle();
+            if (!m_ready || until(m_P))
+                return;
+        }
+    }
+}
+
+template <typename Until>
+void TermStepper::runSamples(qint64 last, qint64 limit, Until until)
+{
+    constexpr int Ahead = 8;
+    while (m_ready && m_n < last && m_moves < limit) {
+        if (m_kind == Kind::Poisson) {
+            nextSample();
+            if (!m_ready || until(m_P))
+                return;
+            continue;
+        }
+        const int block = static_cast<int>(std::min<qint64>({Ahead, last - m_n, limit - m_moves}));
+        // P(X <= c) loses P(X = c) times the chance that the next item is
+        // defective; the term at c changes by the factor of one more sample.
+        double losses[Ahead];
+        double factors[Ahead];
+        const double c = static_cast<double>(m_c);
+        for (int k = 0; k < block; ++k) {
+            const qint64 n = m_n + k;
+            if (m_kind == Kind::Binomial) {
+                losses[k] = m_p;
+                factors[k] = (1.0 - m_p) * static_cast<double>(n + 1) / (static_cast<double>(n + 1) - c);
+            } else {
+                const double left = static_cast<double>(m_N - n);
+                losses[k] = (static_cast<double>(m_D) - c) / left;
+                factors[k] = static_cast<double>(n + 1) * (static_cast<double>(m_N - m_D - n) + c)
+                           / ((static_cast<double>(n + 1) - c) * left);
+            }
+        }
+        for (int k = 0; k < block; ++k) {
+            if (m_kind == Kind::Hypergeometric && m_n >= m_N) {
+                m_ready = false;
+                return;
+            }
+            m_P -= m_t * losses[k];
+            m_t *= factors[k];
+            ++m_n;
+            ++m_moves;
+            settle();
+            if (!m_ready || until(m_P))
+                return;
+        }
+    }
+}
 
 // P(X <= c) or P(X = c) from a fresh walk; a negative c answers P(X = 0).
 // Counts far above the first one are taken from the peak of the distribution
