@@ -32,6 +32,13 @@ public:
             }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The best time of one benchmark over another's; 0 when either is missing.
+    double ratio(const std::string &top, const std::string &bottom) const
+    {
+        const auto t = times.find(top);
+        const auto b = times.find(bottom);
+        return t != times.end() && b != times.end() && b->second > 0 ? t->second / b->second : 0.0;
+    }
     std::map<std::string, double> times;
 };
 
@@ -69,6 +76,18 @@ inline bool FillAndOpen(const Testing::Installation &install, const std::functio
         std::fprintf(stderr, "cannot open the database\n");
         return false;
     }
+    return true;
+}
+
+// Fills the installation, runs the benchmarks chosen on the command line
+// into reporter and closes the main connection again; false when the
+// installation could not be filled or opened.
+inline bool RunOnFilled(const Testing::Installation &install, const std::function<bool(Db::Connection &)> &fill,
+                        BestTimes &reporter)
+{
+    if (!FillAndOpen(install, fill)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    MivoDataBase::CloseMivoConnection();
     return true;
 }
 

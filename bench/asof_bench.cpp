@@ -88,14 +88,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Testing::Installation install(Db::Engine::Sqlite);
-    if (!BenchSupport::FillAndOpen(install, Fill)) return 1;
     BenchSupport::BestTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    CloseMivoConnection();
-    const auto asOf = reporter.times.find("BM_AsOfRead");
-    const auto plain = reporter.times.find("BM_PlainSelect");
-    if (asOf != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
-        std::printf("as-of read / plain select: %.3f (must stay below 1.5)\n", asOf->second / plain->second);
+    if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
+    if (const double ratio = reporter.ratio("BM_AsOfRead", "BM_PlainSelect"); ratio > 0)
+        std::printf("as-of read / plain select: %.3f (must stay below 1.5)\n", ratio);
     benchmark::Shutdown();
     return 0;
 }

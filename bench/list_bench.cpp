@@ -107,15 +107,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Testing::Installation install(Db::Engine::Sqlite);
-    if (!BenchSupport::FillAndOpen(install, Fill)) return 1;
     BenchSupport::BestTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    CloseMivoConnection();
-    const auto asOf = reporter.times.find("BM_AsOfRead");
-    const auto load = reporter.times.find("BM_ListLoad");
-    if (asOf != reporter.times.end() && load != reporter.times.end() && asOf->second > 0)
+    if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
+    if (const double ratio = reporter.ratio("BM_ListLoad", "BM_AsOfRead"); ratio > 0)
         std::printf("list load of %d records: %.1f ms; as-of read alone: %.1f ms; ratio %.3f (must stay below 2)\n",
-                    Records, load->second, asOf->second, load->second / asOf->second);
+                    Records, reporter.times.at("BM_ListLoad"), reporter.times.at("BM_AsOfRead"), ratio);
     benchmark::Shutdown();
     return 0;
 }

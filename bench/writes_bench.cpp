@@ -323,21 +323,20 @@ int main(int argc, char **argv)
         BenchSupport::BestTimes reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
-        auto t = [&](const char *b) { return reporter.times.count(prefix + b) ? reporter.times[prefix + b] : 0.0; };
+        auto ratio = [&](const char *top, const char *bottom) { return reporter.ratio(prefix + top, prefix + bottom); };
         char line[256];
-        if (t("PlainInsert") > 0 && t("ActionMultipleInsert") > 0) {
+        if (const double r = ratio("ActionMultipleInsert", "PlainInsert"); r > 0) {
             std::snprintf(line, sizeof line, "%s: one action inserting %d records / plain prepared inserts: %.3f (must stay below 2)", name,
-                          Records, t("ActionMultipleInsert") / t("PlainInsert"));
+                          Records, r);
             summary.emplace_back(line);
         }
-        if (t("PlainInsert") > 0 && t("ActionSingleInserts") > 0) {
-            std::snprintf(line, sizeof line, "%s: %d single inserts in one action / plain prepared inserts: %.3f", name, Records,
-                          t("ActionSingleInserts") / t("PlainInsert"));
+        if (const double r = ratio("ActionSingleInserts", "PlainInsert"); r > 0) {
+            std::snprintf(line, sizeof line, "%s: %d single inserts in one action / plain prepared inserts: %.3f", name, Records, r);
             summary.emplace_back(line);
         }
-        if (t("UpdateOneVersion") > 0 && t("UpdateThousandVersions") > 0) {
+        if (const double r = ratio("UpdateThousandVersions", "UpdateOneVersion"); r > 0) {
             std::snprintf(line, sizeof line, "%s: update of a record with %d versions / with one version: %.3f (must stay at most 1.5)",
-                          name, Versions, t("UpdateThousandVersions") / t("UpdateOneVersion"));
+                          name, Versions, r);
             summary.emplace_back(line);
         }
         while (CurrentConnectionIndex() != 0) CloseMivoConnection();

@@ -149,27 +149,7 @@ public:
 
     // The first k in (c, last] at which the side holds at sample n, or
     // last + 1; it must fail at (n, c).
-    qint32 firstCountHolding(qint32 n, qint32 c, qint32 last)
-    {
-        qint32 k = c;
-        while (k < last) {
-            if (standsAt(n, k)) {
-                m_stepper.runCounts(last, RestartMoves, [this](double P) { return !clearlyFails(P); });
-                const qint32 reached = static_cast<qint32>(m_stepper.count());
-                if (reached > k) {
-                    // Every count before reached clearly fails.
-                    if (holdsAt(n, reached))
-                        return reached;
-                    k = reached;
-                    continue;
-                }
-            }
-            if (holdsNext(n, k, false))
-                return k + 1;
-            ++k;
-        }
-        return last + 1;
-    }
+    qint32 firstCountHolding(qint32 n, qint32 c, qint32 last) { return firstHoldingStep(n, c, last, false); }
 
     // The first m in (n, last] at which the side holds at count c, or
     // last + 1; it must fail at n. Holding never stops as m grows, so the
@@ -178,44 +158,53 @@ public:
     qint32 firstSampleHolding(qint32 n, qint32 c, qint32 last)
     {
         const qint64 stride = m_stepper.sampleStride();
-        while (n < last) {
-            if (stride > 1 && last - n > stride) {
-                const TermStepper::Position before = m_stepper.position();
-                const qint32 ahead = static_cast<qint32>(n + stride);
-                if (!holdsAt(ahead, c)) {
-                    n = ahead;
-                    continue;
-                }
+        while (stride > 1 && last - n > stride) {
+            const TermStepper::Position before = m_stepper.position();
+            const qint32 ahead = static_cast<qint32>(n + stride);
+            if (holdsAt(ahead, c)) {
                 if (m_stepper.moves() > 0)
                     m_stepper.restore(before);
-                for (qint32 m = n + 1; m < ahead; ++m) {
-                    if (holdsAt(m, c))
-                        return m;
-                }
-                return ahead;
+                return firstHoldingStep(n, c, ahead, true);
             }
-            if (stride == 1 && standsAt(n, c)) {
-                m_stepper.runSamples(last, RestartMoves, [this](double P) { return !clearlyFails(P); });
-                const qint32 reached = static_cast<qint32>(m_stepper.sample());
-                if (reached > n) {
-                    // Every sample size before reached clearly fails.
-                    if (holdsAt(reached, c))
-                        return reached;
-                    n = reached;
-                    continue;
-                }
-            }
-            if (holdsNext(n, c, true))
-                return n + 1;
-            ++n;
+            n = ahead;
         }
-        return last + 1;
+        return firstHoldingStep(n, c, last, true);
     }
 
     // The exact test alone.
     bool exactAt(qint32 n, qint32 c) const { return m_exact(m_model.pa(n, c)); }
 
 private:
+    // The first place in (start, last] where the side holds, moving the
+    // sample (at count c) or the count (at sample n) one at a time, or
+    // last + 1; it must fail at (n, c). Runs of the stepper pass over places
+    // that clearly fail; each other place is decided as holdsAt() decides.
+    qint32 firstHoldingStep(qint32 n, qint32 c, qint32 last, bool sample)
+    {
+        qint32 &moving = sample ? n : c;
+        while (moving < last) {
+            if (standsAt(n, c)) {
+                const auto until = [this](double P) { return !clearlyFails(P); };
+                if (sample)
+                    m_stepper.runSamples(last, RestartMoves, until);
+                else
+                    m_stepper.runCounts(last, RestartMoves, until);
+                const qint32 reached = static_cast<qint32>(sample ? m_stepper.sample() : m_stepper.count());
+                if (reached > moving) {
+                    // Every place before reached clearly fails.
+                    moving = reached;
+                    if (holdsAt(n, c))
+                        return reached;
+                    continue;
+                }
+            }
+            if (holdsNext(n, c, sample))
+                return moving + 1;
+            ++moving;
+        }
+        return last + 1;
+    }
+
     // Brings the stepper to (n, c): by moves when it can follow there, else
     // by a fresh placement.
     void reach(qint32 n, qint32 c)

@@ -61,18 +61,24 @@ const SearchCase kSearchCases[] = {
 
 class SearchAgainstExhaustiveScan : public ::testing::TestWithParam<SearchCase> {};
 
-TEST_P(SearchAgainstExhaustiveScan, SamePlanUnderEveryModel)
+// Our search and a yardstick search give the same plan under every model.
+template <typename Yardstick>
+void ExpectSamePlans(const SearchCase &k, Yardstick yardstick)
 {
-    const SearchCase &k = GetParam();
     for (int model : {ModelBinomial, ModelHypergeometric, ModelPoisson}) {
         const float aql = static_cast<float>(k.aql);
         const float ltpd = static_cast<float>(k.ltpd);
         const SinglePlan fast = SearchSinglePlan(model, k.N, aql, 1.0 - k.alpha, ltpd, k.beta);
-        const SinglePlan plain = Reference::ExhaustivePlanSearch(model, k.N, aql, 1.0 - k.alpha, ltpd, k.beta);
+        const SinglePlan plain = yardstick(model, k.N, aql, 1.0 - k.alpha, ltpd, k.beta);
         EXPECT_EQ(fast.found, plain.found) << "model " << model;
         EXPECT_EQ(fast.n, plain.n) << "model " << model;
         EXPECT_EQ(fast.c, plain.c) << "model " << model;
     }
+}
+
+TEST_P(SearchAgainstExhaustiveScan, SamePlanUnderEveryModel)
+{
+    ExpectSamePlans(GetParam(), Reference::ExhaustivePlanSearch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchAgainstExhaustiveScan, ::testing::ValuesIn(kSearchCases),
@@ -94,16 +100,7 @@ class LargeLotsAgainstSkippingSearch : public ::testing::TestWithParam<SearchCas
 
 TEST_P(LargeLotsAgainstSkippingSearch, SamePlanUnderEveryModel)
 {
-    const SearchCase &k = GetParam();
-    for (int model : {ModelBinomial, ModelHypergeometric, ModelPoisson}) {
-        const float aql = static_cast<float>(k.aql);
-        const float ltpd = static_cast<float>(k.ltpd);
-        const SinglePlan fast = SearchSinglePlan(model, k.N, aql, 1.0 - k.alpha, ltpd, k.beta);
-        const SinglePlan plain = Reference::SkippingPlanSearch(model, k.N, aql, 1.0 - k.alpha, ltpd, k.beta);
-        EXPECT_EQ(fast.found, plain.found) << "model " << model;
-        EXPECT_EQ(fast.n, plain.n) << "model " << model;
-        EXPECT_EQ(fast.c, plain.c) << "model " << model;
-    }
+    ExpectSamePlans(GetParam(), Reference::SkippingPlanSearch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LargeLotsAgainstSkippingSearch, ::testing::ValuesIn(kLargeLotCases),

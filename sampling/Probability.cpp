@@ -40,6 +40,16 @@ long double logChoose(qint64 a, qint64 k)
     return logFalling(a, k) - logGamma(static_cast<long double>(k) + 1);
 }
 
+// e^l as a mantissa in [1, 2) times 2^exponent, for l far beyond the range
+// of a double.
+long double splitExp(long double l, long long &exponent)
+{
+    const long double ln2 = 0.693147180559945309417232121458176568L;
+    const long double whole = std::floor(l / ln2);
+    exponent = static_cast<long long>(whole);
+    return std::exp(l - whole * ln2);
+}
+
 // The product over j = 0 .. count-1 of (top - j) / (bottom - j), as a mantissa
 // and a power of two.
 void fallingRatioProduct(qint64 top, qint64 bottom, qint64 count, long double &mantissa, long long &exponent)
@@ -120,9 +130,9 @@ void TermWalk::setFirstLog(long double logTerm)
         setFirst(0, 0);
         return;
     }
-    const long double ln2 = 0.693147180559945309417232121458176568L;
-    long double whole = std::floor(logTerm / ln2);
-    setFirst(std::exp(logTerm - whole * ln2), static_cast<long long>(whole));
+    long long exponent = 0;
+    const long double mantissa = splitExp(logTerm, exponent);
+    setFirst(mantissa, exponent);
 }
 
 TermWalk TermWalk::binomial(qint32 n, float p)
@@ -322,10 +332,9 @@ double TermWalk::cumulativeFromPeak(qint64 c) const
 
 double TermWalk::sumFromPeakDown(qint64 start, long double logStart, double &first, int &scale) const
 {
-    const long double ln2 = 0.693147180559945309417232121458176568L;
-    const long double whole = std::floor(logStart / ln2);
-    scale = static_cast<int>(whole);
-    first = static_cast<double>(std::exp(logStart - whole * ln2));
+    long long exponent = 0;
+    first = static_cast<double>(splitExp(logStart, exponent));
+    scale = static_cast<int>(exponent);
     double sum = first;
     double v = first;
     for (qint64 i = start; i > m_lo; --i) {
@@ -345,9 +354,9 @@ double TermWalk::termAt(qint64 c) const
     const long double l = logTerm(c);
     if (!std::isfinite(l))
         return 0.0;
-    const long double ln2 = 0.693147180559945309417232121458176568L;
-    const long double whole = std::floor(l / ln2);
-    return std::ldexp(static_cast<double>(std::exp(l - whole * ln2)), static_cast<int>(whole));
+    long long exponent = 0;
+    const double mantissa = static_cast<double>(splitExp(l, exponent));
+    return std::ldexp(mantissa, static_cast<int>(exponent));
 }
 
 double evaluate(TermWalk walk, qint32 c, bool cumulative)
