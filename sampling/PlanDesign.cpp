@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace MivoDataBase {
@@ -105,13 +106,8 @@ public:
         reach(n, c);
         if (m_stepper.moves() == 0)
             return m_exact(m_stepper.cumulative());
-        if (m_stepper.ready()) {
-            const double margin = m_sign * (m_stepper.cumulative() - m_limit);
-            if (margin > StepMargin)
-                return true;
-            if (margin < -StepMargin)
-                return false;
-        }
+        if (const std::optional<bool> verdict = steppedVerdict())
+            return *verdict;
         return m_exact(m_model.pa(n, c));
     }
 
@@ -125,24 +121,32 @@ public:
     // True when a stepped value fails the side beyond doubt.
     bool clearlyFails(double value) const { return m_sign * (value - m_limit) < -StepMargin; }
 
+    // Whether the side holds by the stepped value, when that value is ready
+    // and clear of the margin.
+    std::optional<bool> steppedVerdict() const
+    {
+        if (!m_stepper.ready())
+            return std::nullopt;
+        const double margin = m_sign * (m_stepper.cumulative() - m_limit);
+        if (margin > StepMargin)
+            return true;
+        if (margin < -StepMargin)
+            return false;
+        return std::nullopt;
+    }
+
     // Whether the side holds one step on: at (n + 1, c) when sample, else at
     // (n, c + 1), the stepper standing at (n, c). Decided from the stepped
     // value when it is clear of the margin, else as holdsAt() decides.
     bool holdsNext(qint32 n, qint32 c, bool sample)
     {
-        if (m_stepper.ready() && m_stepper.sample() == n && m_stepper.count() == c
-            && m_stepper.moves() < RestartMoves) {
+        if (standsAt(n, c)) {
             if (sample)
                 m_stepper.nextSample();
             else
                 m_stepper.nextCount();
-            if (m_stepper.ready()) {
-                const double margin = m_sign * (m_stepper.cumulative() - m_limit);
-                if (margin > StepMargin)
-                    return true;
-                if (margin < -StepMargin)
-                    return false;
-            }
+            if (const std::optional<bool> verdict = steppedVerdict())
+                return *verdict;
         }
         return sample ? holdsAt(n + 1, c) : holdsAt(n, c + 1);
     }
