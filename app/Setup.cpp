@@ -3,6 +3,7 @@
 #include "documents/DocumentTables.h"
 #include "materials/MaterialTables.h"
 #include "reference/ReferenceTables.h"
+#include "reference/frmOrganization.h"
 #include "supplier_evaluation/SupplierEvaluationTables.h"
 
 #include "database/Schema.h"
@@ -50,6 +51,19 @@ bool InsertRows(Db::Connection &conn, const QString &table, const QStringList &c
         if (!conn.execute(sql, params)) return Fail(error, conn.lastError() + QStringLiteral(" in ") + table);
     }
     return true;
+}
+
+// The first administrator may use every menu item.
+void RegisterAdministratorSeed()
+{
+    static bool seeded = false;
+    if (seeded) return;
+    seeded = true;
+    RegisterSeed([](Db::Connection &conn, const Options &options, QString *error) {
+        std::vector<int> items;
+        for (const QStringList &r : Dictionary::Rows(QStringLiteral("menu"))) items.push_back(r.value(0).toInt());
+        return MivoUsers::CreateFirstAdministrator(conn, options.adminName, options.adminPassword, items, error);
+    });
 }
 
 } // namespace
@@ -102,6 +116,7 @@ bool CreateDictionary(const QString &path, QString *error)
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error)
 {
     RegisterAllTables();
+    RegisterAdministratorSeed();
     if (!conn.beginTransaction()) return Fail(error, conn.lastError());
     if (!MivoDataBase::CreateTables(conn, MivoDataBase::RegisteredTables(), true, error)) { conn.rollback(); return false; }
     const std::vector<QVariantList> properties = {
@@ -209,16 +224,13 @@ void RegisterAllTables()
     MivoMaterials::RegisterMaterialLinkTables();
     MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
     MivoDocuments::RegisterDocumentTables();
-    static bool administratorSeeded = false;
-    if (!administratorSeeded) {
-        administratorSeeded = true;
-        // The first administrator may use every menu item.
-        RegisterSeed([](Db::Connection &conn, const Options &options, QString *error) {
-            std::vector<int> items;
-            for (const QStringList &r : Dictionary::Rows(QStringLiteral("menu"))) items.push_back(r.value(0).toInt());
-            return MivoUsers::CreateFirstAdministrator(conn, options.adminName, options.adminPassword, items, error);
-        });
-    }
+}
+
+void InstallSubsystems()
+{
+    RegisterAllTables();
+    MivoUsers::Install();
+    MivoReference::RegisterReferenceForms();
 }
 
 } // namespace Setup

@@ -23,8 +23,13 @@ struct Options {
 using Seed = std::function<bool(Db::Connection &, const Options &, QString *error)>;
 void RegisterSeed(Seed seed);
 
-// Registers the tables of every subsystem built into the program.
+// Registers the tables of every subsystem built into the program: the one
+// place where a subsystem adds its line. The program's start, the set-up
+// and the test fixtures all go through it.
 void RegisterAllTables();
+// What the program installs at its start: every table, the subsystems'
+// forms and the login.
+void InstallSubsystems();
 
 bool CreateDictionary(const QString &path, QString *error);
 // Creates every registered table with its MivoTableName row, the default

@@ -1,5 +1,7 @@
 #include "shell/FormRegistry.h"
 
+#include "database/Schema.h"
+
 #include "shell/frmCommon.h"
 #include "shell/frmCommonOrganization.h"
 #include "shell/frmCommonSingle.h"
@@ -130,6 +132,16 @@ QList<int> RecordFormTypes()
     QList<int> codes;
     for (const auto &entry : RecordForms()) codes.append(entry.first);
     return codes;
+}
+
+bool IsRecordKindAvailable(int formType)
+{
+    CommonKind kind;
+    if (!FindCommonKind(formType, kind) || !MivoDataBase::FindTableDecl(kind.table)) return false;
+    if (!kind.linkTable.isEmpty() && !MivoDataBase::FindTableDecl(kind.linkTable)) return false;
+    const QString form = FormNameByType(formType);
+    RegisterCommonForms();
+    return !form.isEmpty() && IsFormRegistered(form);
 }
 
 QWidget *CreateFormByType(int formType)

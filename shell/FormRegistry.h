@@ -38,6 +38,11 @@ bool IsSharedFormType(int formType);
 // Every form-type code that has a record form.
 QList<int> RecordFormTypes();
 
+// Whether a record kind can be worked on: it has a list, its tables are
+// declared in the program and its record form is built into it. The one rule
+// behind enabled menu commands and the list's record buttons.
+bool IsRecordKindAvailable(int formType);
+
 // The record form of the code: the shared instance for 1, 16, 38, 45, 46,
 // 53 to 56 and 62, else a new one; none for a code without a record form or
 // when the form is not available.

@@ -4,7 +4,11 @@
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QVariant>
 #include <exception>
@@ -57,6 +61,24 @@ QString CaptionTextOf(QWidget *form)
     return text.toString();
 }
 
+// The cursor goes to the form's first field that takes input, in tab order
+// (the caption bar's buttons are not fields).
+void FocusFirstField(QWidget *form)
+{
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!form->isAncestorOf(w) || !w->isVisibleTo(form) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            if (line->isReadOnly()) continue;
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+            if (plain->isReadOnly()) continue;
+        } else if (!qobject_cast<QComboBox *>(w) && !qobject_cast<QAbstractSpinBox *>(w)) {
+            continue;
+        }
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 } // namespace
 
 void SetStackHost(StackHost *host) { g_host = host; }
@@ -94,6 +116,7 @@ bool ShowMivoForm(QWidget *form, QWidget *parent, bool keepParentEnabled)
         if (g_host) g_host->AddNewStep(text, n + 1);
         if (!keepParentEnabled && parent) parent->setEnabled(false);
         form->show();
+        FocusFirstField(form);
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("ShowMivoForm"), QStringLiteral("438"), QString::fromLatin1(e.what()), QString(), false);

@@ -26,7 +26,10 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +72,16 @@ void RegisterShellForms()
     if (!IsFormRegistered(QStringLiteral("frmMivoAbout")))
         RegisterForm(QStringLiteral("frmMivoAbout"), [] { return new frmMivoAbout; });
     RegisterHistoryForm();
+}
+
+QSize DefaultWindowSize()
+{
+    QSize size(1280, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        if (free.width() >= 800 && free.height() >= 600) size = size.boundedTo(free.size() * 9 / 10);
+    }
+    return size;
 }
 
 int SettingNumber(const QString &name, int defaultValue)
@@ -280,6 +293,7 @@ frmMivoMain::frmMivoMain(QWidget *parent) : QMainWindow(parent)
     m_splitterMenu->released = [this] { SizeControls(m_vertical, m_horizontal); };
 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { RunMenuCommand(MenuNodeCommand(node)); });
+    m_tree->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *node) { MivoDataBase::SetNodeImage(node, QStringLiteral("MenuOpen")); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *node) { MivoDataBase::SetNodeImage(node, QStringLiteral("MenuClose")); });
     connect(m_steps, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ActivateStackForm(GetFormIndex(item)); });
@@ -323,6 +337,9 @@ bool frmMivoMain::LoadMainWindow()
 {
     try {
         if (SettingNumber(QStringLiteral("WindowState"), 2) == 2) {
+            // Where maximising has no effect (no window manager), the window
+            // still opens at a size its panes fit in.
+            resize(DefaultWindowSize());
             setWindowState(Qt::WindowMaximized);
         } else {
             setWindowState(Qt::WindowNoState);
@@ -472,6 +489,8 @@ bool frmMivoMain::GetUserToolbar()
                 button->setToolTip(MivoDataBase::GetFieldValue(tips.field(QStringLiteral("MenuToolTip")), QString()));
             }
             if (tipsUsable) tips.moveFirst();
+            // A command that cannot act is shown, but disabled, as in the tree.
+            button->setEnabled(!node->isDisabled());
             connect(button, &QToolButton::clicked, this, [this, button] { RunMenuCommand(button->property("Tag").toString()); });
             button->show();
             m_buttons.push_back(button);
@@ -599,6 +618,16 @@ bool frmMivoMain::OpenCalendarFromStatusBar()
 bool frmMivoMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched == m_panels[6]) OpenCalendarFromStatusBar();
+    if (event->type() == QEvent::KeyPress && watched == m_tree) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QTreeWidgetItem *node = m_tree->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && node && !node->isDisabled()) {
+            // Enter runs the command as a click does; on a folder it opens or closes it.
+            if (node->childCount() > 0) node->setExpanded(!node->isExpanded());
+            else RunMenuCommand(MenuNodeCommand(node));
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -111,7 +111,9 @@ bool IsMenuCommandAvailable(const QString &name)
     if (!command) return false;
     if (command->form.isEmpty()) return true;
     RegisterCommonForms();
-    return IsFormRegistered(command->form);
+    if (!IsFormRegistered(command->form)) return false;
+    // A list of a record kind also needs the kind's tables and record form.
+    return command->formType == 0 || IsRecordKindAvailable(command->formType);
 }
 
 bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpener &open)
@@ -123,8 +125,7 @@ bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpen
             MivoCommon::ShowHelp(mainWindow, 0);
             return true;
         }
-        RegisterCommonForms();
-        QWidget *form = SharedForm(command->form);
+        QWidget *form = IsMenuCommandAvailable(name) ? SharedForm(command->form) : nullptr;
         if (!form) {
             // Its subsystem is not built into the program yet.
             MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbInformation);

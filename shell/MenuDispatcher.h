@@ -23,8 +23,10 @@ struct MenuCommand {
 // The command of exactly that name (case and blanks count); none otherwise.
 const MenuCommand *FindMenuCommand(const QString &name);
 QStringList MenuCommandNames();
-// Whether the command's form is built into the program ("Help" always is);
-// the menu shows the others disabled. False for a name that is no command.
+// Whether the command's form is built into the program ("Help" always is)
+// and, for the list of a record kind, the kind is available
+// (IsRecordKindAvailable); the menu shows the others disabled. False for a
+// name that is no command.
 bool IsMenuCommandAvailable(const QString &name);
 
 // Opens a form from the menu: sets the opening properties and pushes it (the

@@ -42,6 +42,7 @@ protected:
     {
         FormStack::Clear();
         ClearFormRegistry();
+        Setup::RegisterAllTables(); // the tables of the program, as at its start
         MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     }
     void TearDown() override
@@ -109,14 +110,14 @@ TEST_F(RegistryTest, MaterialTypesAndParentChoosers)
 
 TEST_F(RegistryTest, CommandsOpenTheirSharedFormWithTheirProperties)
 {
-    EXPECT_TRUE(RunMenuCommand("Tests", nullptr, recordingOpener()));
+    EXPECT_TRUE(RunMenuCommand("Suppliers", nullptr, recordingOpener()));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], SharedForm("frmCommon"));
-    EXPECT_EQ(opened[0]->property("SecondryFormType").toInt(), 17);
+    EXPECT_EQ(opened[0]->property("SecondryFormType").toInt(), 56);
     EXPECT_TRUE(opened[0]->property("StartPosition").toBool());
 
     // Exact names only.
-    for (const char *name : {"tests", "Tests ", "", "NoSuchCommand"}) {
+    for (const char *name : {"suppliers", "Suppliers ", "", "NoSuchCommand"}) {
         EXPECT_TRUE(RunMenuCommand(name, nullptr, recordingOpener())) << name;
         EXPECT_EQ(opened.size(), 1u) << name;
     }
@@ -142,6 +143,20 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(presenter.boxes[0].text, "FormNotAvailable");
+
+    // The list of a record kind needs the kind's table and its record form:
+    // tests have neither, organisations (no command) their table only.
+    EXPECT_FALSE(IsMenuCommandAvailable("Tests"));
+    RegisterForm("frmTest", [] { return new StandInForm; });
+    EXPECT_FALSE(IsMenuCommandAvailable("Tests"));
+    EXPECT_TRUE(RunMenuCommand("Tests", nullptr, recordingOpener()));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(presenter.boxes.size(), 2u);
+    EXPECT_FALSE(IsRecordKindAvailable(6));
+    RegisterForm("frmOrganization", [] { return new StandInForm; });
+    EXPECT_TRUE(IsRecordKindAvailable(6));
+    for (int code : {38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
+    for (int code : {57, 17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
     EXPECT_EQ(names.size(), 73);

@@ -1,6 +1,8 @@
 #include "shell/ReportMessage.h"
 
 #include "common/ErrorLog.h"
+#include "common/Files.h"
+#include "common/Messages.h"
 #include "common/Openers.h"
 #include "database/FormTranslation.h"
 #include "platform/FileChooser.h"
@@ -9,6 +11,7 @@
 #include "shell/PaneLayout.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,6 +73,11 @@ private:
 bool SaveReport(Platform::CommonDialog *dialog, const std::function<bool(const QString &)> &saveLog)
 {
     try {
+        // Nothing to save: say so before asking for a file name.
+        if (!MivoCommon::FileExists(MivoCommon::ErrorLogPath(QDate::currentDate()))) {
+            MivoCommon::ShowMessage(QStringLiteral("CannotGenerateReport"), Platform::vbCritical);
+            return true;
+        }
         dialog->setDialogTitle(QStringLiteral("Save As"));
         dialog->setCancelError(false);
         dialog->setFilter(QStringLiteral("Report File  (*.tl)|*.tl"));
@@ -77,8 +85,10 @@ bool SaveReport(Platform::CommonDialog *dialog, const std::function<bool(const Q
             MivoCommon::ShowErrorMessage(QString::number(dialog->LastErrorNumber()), dialog->LastErrorText(), Platform::vbExclamation);
             return false;
         }
-        const QString name = dialog->FileName();
+        QString name = dialog->FileName();
         if (name.isEmpty()) return false;
+        // A report file carries its extension, whatever was typed.
+        if (!name.endsWith(QStringLiteral(".tl"), Qt::CaseInsensitive)) name += QStringLiteral(".tl");
         return saveLog ? saveLog(name) : MivoCommon::SaveErrorLogAs(name);
     } catch (const std::exception &e) {
         MivoCommon::ShowErrorMessage(QStringLiteral("5"), QString::fromLatin1(e.what()), Platform::vbExclamation);

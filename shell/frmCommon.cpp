@@ -191,8 +191,9 @@ frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
     connect(m_cmdUpdate, &QPushButton::clicked, this, [this] { OpenRecordForm(2); });
     connect(m_grid, &Platform::FlexGrid::Click, this, [this] { MivoCommon::SortFlex(*m_grid, 1); });
     connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] {
-        if (m_grid->MouseRow() > 0) OpenRecordForm(4);
+        if (m_grid->MouseRow() > 0 && m_cmdView->isEnabled()) OpenRecordForm(4);
     });
+    EnableRecordButtons();
 }
 
 bool frmCommon::StartPosition() const { return !m_caption->OKvisible(); }
@@ -207,6 +208,15 @@ void frmCommon::SetSecondryFormType(qint32 code)
 {
     m_kind.code = code;
     SetCommonInformation();
+    EnableRecordButtons();
+}
+
+void frmCommon::EnableRecordButtons()
+{
+    const bool available = IsRecordKindAvailable(m_kind.code);
+    m_cmdView->setEnabled(available);
+    m_cmdAddNew->setEnabled(available && !m_buttonsLocked);
+    m_cmdUpdate->setEnabled(available && !m_buttonsLocked);
 }
 
 void frmCommon::SetMaterialID(const QString &id)
@@ -250,8 +260,8 @@ bool frmCommon::SetFormLanguage()
 bool frmCommon::LockButtons(bool blnLock)
 {
     EnsureLoaded();
-    m_cmdAddNew->setEnabled(!blnLock);
-    m_cmdUpdate->setEnabled(!blnLock);
+    m_buttonsLocked = blnLock;
+    EnableRecordButtons();
     return true;
 }
 

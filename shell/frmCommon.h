@@ -84,6 +84,9 @@ protected:
 private:
     void InitFlex();
     void ChooserOK();
+    // The record buttons act only on a kind whose record form is built in;
+    // otherwise they are disabled, never silent.
+    void EnableRecordButtons();
     void ArrangeControls();
 
     MivoCaption *m_caption;
@@ -100,6 +103,7 @@ private:
     qint32 m_materialType = 0;
     bool m_loadFlexData = true;
     bool m_reload = false;
+    bool m_buttonsLocked = false;
 };
 
 } // namespace MivoForms

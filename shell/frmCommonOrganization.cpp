@@ -32,10 +32,11 @@ QLineEdit *LinkBox(QWidget *pane, const char *name, int top)
     return t;
 }
 
-QPushButton *ChooseButton(QWidget *pane, const char *name, int top)
+QPushButton *ChooseButton(QWidget *pane, const char *name, int top, const QString &tag)
 {
     auto *b = new QPushButton(QStringLiteral("=>"), pane);
     b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", tag); // a tool tip only: the caption stays "=>"
     Place(b, 5880, top, 375, 335);
     return b;
 }
@@ -58,11 +59,11 @@ frmCommonOrganization::frmCommonOrganization(QWidget *parent) : SharedRecordForm
     m_txtName = PaneTextBox(pane, "txtName", QStringLiteral("ProductNameText"), 2160, 600, 4095);
     PaneLabel(pane, "lblOrganization", tr("Organization"), QStringLiteral("Organization"), 1080, 1935);
     m_txtOrganization = LinkBox(pane, "txtOrganization", 1080);
-    m_cmdChooseOrganization = ChooseButton(pane, "cmdChooseOrganization", 1080);
+    m_cmdChooseOrganization = ChooseButton(pane, "cmdChooseOrganization", 1080, QStringLiteral("ChooseOrganizationButton"));
     m_lblSupplierEvaluation =
         PaneLabel(pane, "lblSupplierEvaluation", tr("Evaluation"), QStringLiteral("EvaluationMethod"), 1560, 1935);
     m_txtSupplierEvaluation = LinkBox(pane, "txtSupplierEvaluation", 1560);
-    m_cmdChooseSupplierEvaluation = ChooseButton(pane, "cmdChooseSupplierEvaluation", 1560);
+    m_cmdChooseSupplierEvaluation = ChooseButton(pane, "cmdChooseSupplierEvaluation", 1560, QStringLiteral("ChooseSupplierEvaluationButton"));
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });

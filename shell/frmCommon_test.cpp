@@ -235,6 +235,13 @@ TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
     EXPECT_EQ(asking.answer(1, 1), "2");
     EXPECT_EQ(asking.answer(1, 2), "3");
 
+    // Without its record form a kind's record buttons are disabled, whatever
+    // the opener asks: a button that cannot act never stays silent.
+    for (const char *name : {"cmdView", "cmdAddNew", "cmdUpdate"})
+        EXPECT_FALSE(chooser->findChild<QPushButton *>(name)->isEnabled()) << name;
+    captionClose(chooser);
+    MivoForms::RegisterForm("frmOrganization", [] { return new AskingForm; });
+
     // An empty list: OK shows the choose key and the chooser stays open.
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 6, false, false, 0, QString(), "0"), 6);
     chooser = top();

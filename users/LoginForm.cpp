@@ -53,6 +53,7 @@ frmMivoLogin::frmMivoLogin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::M
     m_change = new QPushButton(QStringLiteral("=>"), this);
     m_change->setObjectName(QStringLiteral("cmdChangePassword"));
     m_change->setAutoDefault(false);
+    m_change->setToolTip(QStringLiteral("Change the password of this user"));
     m_language = new QComboBox(this);
     m_language->setObjectName(QStringLiteral("cboLanguage"));
     m_ok = new QPushButton(QStringLiteral("OK"), this);

@@ -174,12 +174,15 @@ TEST_P(Users, PasswordChangeWritesANewVersion)
 {
     addUser(2, QStringLiteral("Maria"), QStringLiteral("old-pass"), true, 3);
 
-    struct Case { QString current, fresh, retype; bool accepted; };
+    struct Case { QString current, fresh, retype, message; };
+    const QString wrong = "The password is not correct.";
+    const QString differ = "The new password and its retype differ. Type the same new password twice.";
     const Case refused[] = {
-        {"", "new-pass", "new-pass", false},
-        {"old-pass", "", "", false},
-        {"old-pass", "new-pass", "New-pass", false},
-        {"wrong", "new-pass", "new-pass", false},
+        {"", "new-pass", "new-pass", wrong},
+        {"old-pass", "", "", wrong},
+        {"old-pass", "new-pass", "New-pass", differ},
+        {"old-pass", "new-pass", "", differ},
+        {"wrong", "new-pass", "new-pass", wrong},
     };
     for (const Case &c : refused) {
         presenter->boxes.clear();
@@ -191,7 +194,7 @@ TEST_P(Users, PasswordChangeWritesANewVersion)
         form.findChild<QLineEdit *>("txtNewPassword")->setText(c.fresh);
         form.findChild<QLineEdit *>("txtRetypePassword")->setText(c.retype);
         EXPECT_FALSE(form.Accept()) << c.current.toStdString() << "/" << c.fresh.toStdString();
-        EXPECT_EQ(boxTexts(), QStringList{"The password is not correct."});
+        EXPECT_EQ(boxTexts(), QStringList{c.message});
     }
 
     MivoUsers::frmMivoPassword form;

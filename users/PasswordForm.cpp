@@ -180,8 +180,12 @@ void frmMivoPassword::showEvent(QShowEvent *event)
 bool frmMivoPassword::Accept()
 {
     EnsureLoaded();
+    if (m_retype->text() != m_newPassword->text()) {
+        MivoCommon::ShowMessage(QStringLiteral("PasswordsDiffer"), Platform::vbExclamation);
+        return false;
+    }
     const bool fine = !m_password->text().isEmpty() && !m_newPassword->text().isEmpty()
-                      && m_retype->text() == m_newPassword->text() && MivoCommon::CheckPassword(m_password->text(), m_stored);
+                      && MivoCommon::CheckPassword(m_password->text(), m_stored);
     if (!fine) {
         MivoCommon::ShowMessage(QStringLiteral("WrongPassword"), Platform::vbExclamation);
         return false;
