@@ -23,6 +23,7 @@ struct State {
     bool readOnly = false;
     QDateTime viewDate = MivoCommon::EmptyDate();
     qint16 language = 2;
+    QString lastOpenError; // why the last opening failed, as the engine said it
 };
 
 State &S()
@@ -91,6 +92,7 @@ bool InitializeMivoDB()
     s.mainString.clear();
     s.systemString.clear();
     s.readOnly = false;
+    s.lastOpenError.clear();
     s.settings = MivoCommon::LoadINIParameters();
     s.settingsLoaded = true;
     s.showCanvas = s.settings.Canvas.toLower() != QStringLiteral("no");
@@ -139,6 +141,7 @@ bool OpenMivoConnection(int index)
     if (idle && idle->isOpen()) slot = std::move(idle); // the physical connection of the last opening
     else if (!slot) slot = Db::Connection::create(SpecOf(index));
     if (!slot->open()) {
+        s.lastOpenError = slot->lastError();
         MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QString::number(slot->lastErrorCode()),
                                 slot->lastError(), QString(), false);
         slot.reset();
@@ -203,6 +206,7 @@ bool TestMivoConnection()
 }
 
 bool IsDBReadOnly() { return S().readOnly; }
+QString LastOpenError() { return S().lastOpenError; }
 bool GetShowCanvas() { return S().showCanvas; }
 QString GetCatalogName() { return S().settings.CatalogName; }
 QDateTime GetViewDate() { return S().viewDate; }

@@ -21,6 +21,8 @@ int CurrentConnectionIndex();
 Db::Connection *GetConnection(int index);
 bool TestMivoConnection();
 bool IsDBReadOnly();
+// The engine's own words for the last connection that could not be opened.
+QString LastOpenError();
 
 bool GetShowCanvas();
 QString GetCatalogName();

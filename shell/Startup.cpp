@@ -2,19 +2,26 @@
 
 #include "common/Files.h"
 #include "common/Globals.h"
+#include "common/ErrorLog.h"
 #include "common/Messages.h"
+#include "common/Settings.h"
 #include "database/Connections.h"
 #include "database/Texts.h"
 #include "database/Transactions.h"
 #include "shell/FormStack.h"
 #include "shell/ReportMessage.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QStandardPaths>
+#include <cstdio>
 
 namespace MivoForms {
 
 namespace {
+QString Quoted(const QString &path);
 std::function<QWidget *()> g_loginFactory;
 QPointer<QWidget> g_loginForm;
 
@@ -28,7 +35,118 @@ QWidget *PlaceholderLogin()
     w->setMinimumSize(320, 120);
     return w;
 }
+QString Quoted(const QString &path) { return u'"' + path + u'"'; }
+
+
+// What is wrong with the settings file itself: missing, empty, not text, or
+// without one setting of the program.
+QString SettingsFileProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && MivoCommon::CommandLine().trimmed().isEmpty())
+        return QStringLiteral("No settings file was named, and neither %1 nor %2 exists. Start pelvarine with the settings "
+                              "file of an installation: pelvarine FOLDER/pelvarine.ini (pelvarine-setup --folder FOLDER "
+                              "creates one; scripts/run.sh creates %2).")
+            .arg(Quoted(path), Quoted(DefaultSettingsFile()));
+    if (!info.exists())
+        return QStringLiteral("The settings file %1 does not exist. Start pelvarine with the settings file of an "
+                              "installation: pelvarine FOLDER/pelvarine.ini (pelvarine-setup --folder FOLDER creates one).")
+            .arg(Quoted(path));
+    if (info.isDir()) return QStringLiteral("%1 is a folder, not a settings file.").arg(Quoted(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The settings file %1 cannot be read: %2.").arg(Quoted(path), file.errorString());
+    const QByteArray head = file.read(1 << 20);
+    if (head.isEmpty()) return QStringLiteral("The settings file %1 is empty.").arg(Quoted(path));
+    if (head.contains('\0')) return QStringLiteral("The settings file %1 is not a text file.").arg(Quoted(path));
+    if (!head.contains("==>"))
+        return QStringLiteral("The settings file %1 holds no setting of pelvarine (one a line, as \"DataBaseType==> 4\").")
+            .arg(Quoted(path));
+    return QString();
+}
+
+// What is wrong with an embedded database file named by the settings.
+QString DatabaseFileProblem(const QString &what, const QString &path, const QString &keys, const QString &ini)
+{
+    const QFileInfo info(path);
+    const QString where = QStringLiteral(" (%1 in %2)").arg(keys, Quoted(ini));
+    if (info.fileName().isEmpty()) return what + QStringLiteral(" is not named") + where + u'.';
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return what + QStringLiteral(" cannot be found: the folder %1 does not exist").arg(Quoted(info.absolutePath())) + where + u'.';
+    if (!info.exists()) return what + u' ' + Quoted(path) + QStringLiteral(" does not exist") + where + u'.';
+    if (info.isDir()) return what + u' ' + Quoted(path) + QStringLiteral(" is a folder, not a database file") + where + u'.';
+    if (info.size() == 0)
+        return what + u' ' + Quoted(path) + QStringLiteral(" is empty (0 bytes): it is not a database of pelvarine") + where + u'.';
+    return QString();
+}
+
+// Whether an open database holds the program's own tables.
+QString ForeignDatabaseProblem(int index, const QString &what, const QStringList &tables)
+{
+    if (!MivoDataBase::OpenMivoConnection(index)) return QString();
+    Db::Connection *conn = MivoDataBase::GetConnection(index);
+    QStringList found;
+    if (conn) {
+        for (const QString &t : conn->tableNames()) found << t.toLower();
+    }
+    MivoDataBase::CloseMivoConnection();
+    for (const QString &t : tables) {
+        if (!found.contains(t.toLower()))
+            return what + QStringLiteral(" is not a database of pelvarine: it has no table %1. Name the settings file "
+                                         "of an installation made by pelvarine-setup.")
+                              .arg(t);
+    }
+    return QString();
+}
+
+void ReportStartupFailure(const QString &headline, const QString &cause)
+{
+    const QString text = cause.isEmpty() ? headline : headline + QStringLiteral("\n\n") + cause;
+    std::fprintf(stderr, "pelvarine: %s\n", qPrintable(text.simplified()));
+    if (!cause.isEmpty()) MivoCommon::ReportError(QStringLiteral("Main"), QStringLiteral("0000"), cause, QString(), false);
+    MivoCommon::ShowReportMessageText(QStringLiteral("pelvarine"), text);
+}
+
 } // namespace
+
+QString DefaultSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pelvarine/pelvarine.ini");
+}
+
+QString StartupProblem(bool connected)
+{
+    const QString ini = MivoCommon::IniFilePath();
+    const MivoCommon::ConnectionSettings &settings = MivoDataBase::Settings();
+    const bool embedded = settings.DataBaseType == QStringLiteral("4");
+    const QString mainWhat = embedded ? QStringLiteral("The main database file") : QStringLiteral("The main database");
+    const QString mainNamed = mainWhat + u' '
+                              + Quoted(embedded ? settings.MainDataSource : settings.CatalogName + QStringLiteral(" on ") + settings.MainDataSource);
+    if (connected) {
+        QString problem = ForeignDatabaseProblem(MivoDataBase::MainIndex, mainNamed,
+                                                 {QStringLiteral("MivoTableName"), QStringLiteral("MivoProperty"), QStringLiteral("MivoUser")});
+        if (problem.isEmpty())
+            problem = ForeignDatabaseProblem(MivoDataBase::SystemIndex, QStringLiteral("The dictionary file ") + Quoted(settings.SystemDBFile),
+                                             {QStringLiteral("MivoLanguage"), QStringLiteral("MivoMessage"), QStringLiteral("MivoMenu")});
+        return problem;
+    }
+    QString problem = SettingsFileProblem(ini);
+    if (!problem.isEmpty()) return problem;
+    const QString type = settings.DataBaseType;
+    if (type != QStringLiteral("4") && type != QStringLiteral("25") && type != QStringLiteral("28"))
+        return QStringLiteral("The settings file %1 names no known database type: DataBaseType is %2 (4 is an "
+                              "embedded database file, 25 or 28 a PostgreSQL server).")
+            .arg(Quoted(ini), type.isEmpty() ? QStringLiteral("missing") : Quoted(type));
+    if (embedded) {
+        problem = DatabaseFileProblem(mainWhat, settings.MainDataSource, QStringLiteral("MainDBPath and MainDBName"), ini);
+        if (!problem.isEmpty()) return problem;
+    } else if (settings.MainDataSource.trimmed().isEmpty() || settings.CatalogName.trimmed().isEmpty()) {
+        return QStringLiteral("The settings file %1 names no database server (MainDBPath) or no database on it (CatalogName).")
+            .arg(Quoted(ini));
+    }
+    return DatabaseFileProblem(QStringLiteral("The dictionary file"), settings.SystemDBFile,
+                               QStringLiteral("SystemDBPath and SystemDBName"), ini);
+}
 
 void SetLoginFormFactory(std::function<QWidget *()> factory) { g_loginFactory = std::move(factory); }
 
@@ -51,15 +169,45 @@ bool Main()
 {
     InitVisualStyles();
     InstallReportMessageForm();
+    // No settings file named: the program's folder as ever, else the
+    // installation the run script makes.
+    if (MivoCommon::CommandLine().trimmed().isEmpty() && !QFile::exists(MivoCommon::IniFilePath())
+        && QFile::exists(DefaultSettingsFile()))
+        MivoCommon::SetCommandLine(DefaultSettingsFile());
     MivoDataBase::ResetActionState();
     MivoDataBase::InitializeMivoDB();
     MivoDataBase::InstallMessageLookup();
     FormStack::Clear();
+    const QString invalid = QStringLiteral("Invalid Connection!");
+    QString problem = StartupProblem(false);
+    if (!problem.isEmpty()) {
+        ReportStartupFailure(invalid, problem);
+        return false;
+    }
     if (!MivoDataBase::TestMivoConnection()) {
-        MivoCommon::ShowReportMessageText(QStringLiteral("pelvarine"),
-                                          MivoDataBase::IsDBReadOnly()
-                                              ? QStringLiteral("pelvarine is blocked by your operating system!")
-                                              : QStringLiteral("Invalid Connection!"));
+        const MivoCommon::ConnectionSettings &settings = MivoDataBase::Settings();
+        if (MivoDataBase::IsDBReadOnly()) {
+            ReportStartupFailure(QStringLiteral("pelvarine is blocked by your operating system!"),
+                                 QStringLiteral("The database files or their folder cannot be written by you: %1, %2.")
+                                     .arg(Quoted(settings.MainDataSource), Quoted(settings.SystemDBFile)));
+        } else if (settings.DataBaseType != QStringLiteral("4") && !MivoDataBase::LastOpenError().isEmpty()) {
+            ReportStartupFailure(invalid, QStringLiteral("The database %1 on the server %2 cannot be opened: %3")
+                                              .arg(Quoted(settings.CatalogName), Quoted(settings.MainDataSource),
+                                                   MivoDataBase::LastOpenError().trimmed()));
+        } else {
+            // Which of the two files would not open.
+            const bool mainOpens = MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex);
+            MivoDataBase::CloseMivoConnection();
+            ReportStartupFailure(invalid, QStringLiteral("The %1 %2 cannot be opened (%3): it is not a database of pelvarine.")
+                                              .arg(mainOpens ? QStringLiteral("dictionary file") : QStringLiteral("main database file"),
+                                                   Quoted(mainOpens ? settings.SystemDBFile : settings.MainDataSource),
+                                                   MivoDataBase::LastOpenError().trimmed()));
+        }
+        return false;
+    }
+    problem = StartupProblem(true);
+    if (!problem.isEmpty()) {
+        ReportStartupFailure(invalid, problem);
         return false;
     }
     MivoDataBase::LoadDefaultLanguage();

@@ -13,6 +13,15 @@ bool ReleaseLoginForm();
 // The login form in use (nullptr before start-up or after release).
 QWidget *LoginForm();
 
+// The settings file of the installation the run script makes (in the user's
+// data folder), used when the command line names none and the program's
+// folder holds none.
+QString DefaultSettingsFile();
+// Why the databases of the settings cannot be used, in the user's words
+// (the file or setting at fault); empty when nothing is found wrong. With
+// connected true the databases opened, and only their content is checked.
+QString StartupProblem(bool connected);
+
 // The form that start-up hands over to; set by the users subsystem.
 void SetLoginFormFactory(std::function<QWidget *()> factory);
 
