@@ -184,10 +184,47 @@ bool WriteSettingsFile(const QString &path, const Options &options)
     return f.write(text) == text.size();
 }
 
+QString ExistingInstallation(const Options &options)
+{
+    const QString folder = QFileInfo(options.folder).absoluteFilePath();
+    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir()) return folder + QStringLiteral(" is a file, not a folder.");
+    QStringList files{QStringLiteral("pelvarine.ini"), QStringLiteral("dictionary.sqlite")};
+    if (!options.server) files << QStringLiteral("main.sqlite");
+    for (const QString &name : files) {
+        const QString path = folder + u'/' + name;
+        if (QFileInfo::exists(path))
+            return path + QStringLiteral(" exists already: the folder holds an installation. Choose a new folder.");
+    }
+    if (!options.server) return QString();
+    // A database on the server that already holds the program's tables.
+    Db::ConnectionSpec spec;
+    spec.engine = Db::Engine::Postgres;
+    spec.host = options.host;
+    spec.port = options.port;
+    spec.user = options.user;
+    spec.password = options.password;
+    spec.database = options.catalog;
+    auto conn = Db::Connection::create(spec);
+    if (!conn->open()) return QString(); // missing: it is made later
+    for (const QString &table : conn->tableNames()) {
+        if (table.compare(QStringLiteral("MivoTableName"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("The database %1 on %2 holds an installation already. Choose another database name.")
+                .arg(options.catalog, options.host);
+    }
+    return QString();
+}
+
 bool Install(Options &options, QString *settingsPath, QString *error)
 {
-    QDir().mkpath(options.folder);
-    QFile::setPermissions(options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // An existing installation is refused before anything is touched.
+    const QString existing = ExistingInstallation(options);
+    if (!existing.isEmpty()) return Fail(error, existing);
+    if (options.adminName.trimmed().isEmpty()) return Fail(error, QStringLiteral("The administrator needs a name."));
+    // Only a folder made here gets owner-only permissions; an existing one keeps its own.
+    if (!QFileInfo::exists(options.folder)) {
+        if (!QDir().mkpath(options.folder)) return Fail(error, QStringLiteral("Cannot create the folder ") + options.folder);
+        QFile::setPermissions(options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     options.folder = QFileInfo(options.folder).absoluteFilePath();
     if (options.adminPassword.isEmpty()) options.adminPassword = GeneratePassword();
     if (!CreateDictionary(options.folder + QStringLiteral("/dictionary.sqlite"), error)) return false;
@@ -202,7 +239,6 @@ bool Install(Options &options, QString *settingsPath, QString *error)
         spec.password = options.password;
     } else {
         spec.path = options.folder + QStringLiteral("/main.sqlite");
-        if (QFile::exists(spec.path)) return Fail(error, spec.path + QStringLiteral(" exists already."));
         spec.create = true;
     }
     auto conn = Db::Connection::create(spec);

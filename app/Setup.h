@@ -39,7 +39,12 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
 bool PrepareServerDatabase(const Options &options, QString *error);
 bool WriteSettingsFile(const QString &path, const Options &options);
 
-// Everything: databases, dictionary and settings file. Answers the settings file's path.
+// Why the options name an installation that exists already (its settings
+// file, dictionary or main database, or a server database with the
+// program's tables); empty when they do not.
+QString ExistingInstallation(const Options &options);
+// Everything: databases, dictionary and settings file. Answers the settings
+// file's path. An existing installation is refused before anything changes.
 bool Install(Options &options, QString *settingsPath, QString *error);
 
 QString GeneratePassword();

@@ -2,6 +2,11 @@
 
 #include "testing/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,4 +62,59 @@ TEST(SetupPasswords, GeneratedPasswordsAreLongAndDiffer)
     const QString a = Setup::GeneratePassword(), b = Setup::GeneratePassword();
     EXPECT_EQ(a.size(), 16);
     EXPECT_NE(a, b);
+}
+
+TEST_P(SetupTest, AnExistingInstallationIsRefusedBeforeAnythingChanges)
+{
+    Testing::Installation install(GetParam());
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    const QString folder = install.folder();
+    // The folder was there before: the set-up leaves its permissions alone.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    const auto permissions = QFileInfo(folder).permissions();
+    auto stamp = [&](const QString &name) {
+        const QFileInfo info(folder + "/" + name);
+        return std::make_pair(info.size(), info.lastModified());
+    };
+    const auto dictionary = stamp("dictionary.sqlite"), settings = stamp("pelvarine.ini");
+    auto conn = install.connectMain();
+    ASSERT_TRUE(conn->execute("UPDATE MivoProperty SET Value = 'kept' WHERE Name = 'DefaultLanguage'"));
+
+    Setup::Options again = install.options();
+    again.adminPassword = "another";
+    QString path, error;
+    EXPECT_FALSE(Setup::Install(again, &path, &error));
+    EXPECT_TRUE(error.contains("exists already")) << error.toStdString();
+    EXPECT_EQ(QFileInfo(folder).permissions(), permissions);
+    EXPECT_EQ(stamp("dictionary.sqlite"), dictionary);
+    EXPECT_EQ(stamp("pelvarine.ini"), settings);
+    Db::Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Value FROM MivoProperty WHERE Name = 'DefaultLanguage'", rs));
+    EXPECT_EQ(rs.value(0).toString(), "kept");
+
+    if (GetParam() == Db::Engine::Postgres) {
+        // The same server database from a new folder: refused, the folder never made.
+        QTemporaryDir other;
+        again.folder = other.path() + "/new";
+        error.clear();
+        EXPECT_FALSE(Setup::Install(again, &path, &error));
+        EXPECT_TRUE(error.contains("holds an installation already")) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(again.folder));
+    }
+}
+
+TEST(SetupTool, RefusesAnEmptyPasswordOnStandardInput)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/install";
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + "/pelvarine-setup",
+               {"--folder", folder, "--admin-password-stdin"});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.closeWriteChannel(); // nothing on standard input
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_NE(tool.exitCode(), 0);
+    EXPECT_TRUE(tool.readAllStandardError().contains("empty password"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }

@@ -44,7 +44,12 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("admin-password-stdin"))) {
         QTextStream in(stdin);
         options.adminPassword = in.readLine();
-        generated = options.adminPassword.isEmpty();
+        if (options.adminPassword.isEmpty()) {
+            err << "pelvarine-setup: --admin-password-stdin read an empty password; "
+                   "give the administrator's password on standard input, or leave the option out to have one generated\n";
+            return 2;
+        }
+        generated = false;
     }
     QString settings, error;
     if (!Setup::Install(options, &settings, &error)) {
