@@ -118,3 +118,12 @@ TEST(SetupTool, RefusesAnEmptyPasswordOnStandardInput)
     EXPECT_TRUE(tool.readAllStandardError().contains("empty password"));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+TEST(HelpPage, LiesBesideTheProgramUnderTheLanguagesName)
+{
+    QFile page(QCoreApplication::applicationDirPath() + "/pelvarine-en.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+    const QByteArray text = page.readAll();
+    for (const char *part : {"What the program does", "logging in", "The menu folders", "Where the error log is"})
+        EXPECT_TRUE(text.contains(part)) << part;
+}

@@ -1,6 +1,9 @@
 #include "shell/FormOpeners.h"
 
+#include "common/Files.h"
 #include "common/Globals.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "common/MaterialType.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
@@ -33,7 +36,13 @@ QString HelpFilePath()
 bool ShowHelp(QWidget *, int)
 {
     try {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFilePath()));
+        const QString path = HelpFilePath();
+        // A help page that is not there is said, not passed over in silence.
+        if (!FileExists(path)) {
+            ShowMessage(QStringLiteral("MissingFile"), Platform::vbExclamation);
+            return true;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return true;
     } catch (const std::exception &) {
         return false;
