@@ -8,6 +8,7 @@
 
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
+#include "shell/Startup.h"
 #include "users/UserTables.h"
 
 #include <QDir>
@@ -267,6 +268,12 @@ void InstallSubsystems()
     RegisterAllTables();
     MivoUsers::Install();
     MivoReference::RegisterReferenceForms();
+}
+
+bool StartProgram()
+{
+    InstallSubsystems();
+    return MivoForms::Main();
 }
 
 } // namespace Setup

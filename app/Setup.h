@@ -30,6 +30,9 @@ void RegisterAllTables();
 // What the program installs at its start: every table, the subsystems'
 // forms and the login.
 void InstallSubsystems();
+// The program's start: InstallSubsystems, then the start-up up to the login
+// form; false when start-up ended with its failure message.
+bool StartProgram();
 
 bool CreateDictionary(const QString &path, QString *error);
 // Creates every registered table with its MivoTableName row, the default

@@ -1,5 +1,4 @@
 #include "common/Globals.h"
-#include "shell/Startup.h"
 #include "app/Setup.h"
 
 #include <QApplication>
@@ -9,7 +8,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
-    Setup::InstallSubsystems();
-    if (!MivoForms::Main()) return 1;
+    if (!Setup::StartProgram()) return 1;
     return app.exec();
 }

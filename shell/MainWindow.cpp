@@ -294,8 +294,14 @@ frmMivoMain::frmMivoMain(QWidget *parent) : QMainWindow(parent)
 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { RunMenuCommand(MenuNodeCommand(node)); });
     m_tree->installEventFilter(this);
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *node) { MivoDataBase::SetNodeImage(node, QStringLiteral("MenuOpen")); });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *node) { MivoDataBase::SetNodeImage(node, QStringLiteral("MenuClose")); });
+    // Only folders change their picture: a command keeps its own image even
+    // when the tree reports it expanded (expanding everything does so).
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *node) {
+        if (node->childCount() > 0) MivoDataBase::SetNodeImage(node, QStringLiteral("MenuOpen"));
+    });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *node) {
+        if (node->childCount() > 0) MivoDataBase::SetNodeImage(node, QStringLiteral("MenuClose"));
+    });
     connect(m_steps, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ActivateStackForm(GetFormIndex(item)); });
 
     SetStackHost(this);

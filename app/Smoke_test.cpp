@@ -1,0 +1,379 @@
+// The program as a new user meets it: a fresh installation made by the
+// set-up tool in its own process, the program's own start (nothing else in
+// this process registers tables or forms), login, a password change, login
+// again with the new password, then every enabled menu command: its form
+// opens and lists, and every enabled button that opens a record or a chooser
+// does so. Any entry in the error log fails the walk. Screenshots of the
+// main window and of every form go to smoke/ in the build folder.
+//
+// Under the test command each case runs in a process of its own.
+
+#include "app/Setup.h"
+
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "common/ErrorLog.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Schema.h"
+#include "shell/FormOpeners.h"
+#include "shell/FormStack.h"
+#include "shell/MainWindow.h"
+#include "shell/Menu.h"
+#include "shell/Startup.h"
+#include "testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Catches what the program hands to the desktop to open (the help page).
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+QString ConninfoPart(const QString &conninfo, const QString &key)
+{
+    const QRegularExpression rx(QStringLiteral("(?:^|\\s)%1=(\\S+)").arg(key));
+    const auto m = rx.match(conninfo);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+class Smoke : public ::testing::TestWithParam<Db::Engine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + "/installation";
+        shots = QCoreApplication::applicationDirPath() + "/smoke/" + (GetParam() == Db::Engine::Postgres ? "postgresql" : "sqlite");
+        QDir(shots).removeRecursively();
+        QDir().mkpath(shots);
+        MivoCommon::SetTempFolder(dir.path() + "/temp");
+        QDir().mkpath(dir.path() + "/temp");
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, dir.path() + "/settings");
+        QDesktopServices::setUrlHandler("file", &urls, "open");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler("file");
+        if (auto *main = MivoForms::frmMivoMain::Instance()) delete main;
+        MivoForms::ReleaseLoginForm();
+        QApplication::processEvents();
+        MivoDataBase::SetCurrentUser(QString(), QString());
+        while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
+        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
+        MivoDataBase::InitializeMivoDB();
+        MivoCommon::SetCommandLine(QString());
+        MivoCommon::SetTempFolder(QString());
+        if (!catalog.isEmpty()) {
+            Db::ConnectionSpec admin;
+            admin.engine = Db::Engine::Postgres;
+            admin.host = host;
+            admin.port = port;
+            admin.user = user;
+            admin.database = "postgres";
+            auto conn = Db::Connection::create(admin);
+            if (conn->open()) conn->execute("DROP DATABASE IF EXISTS " + catalog + " WITH (FORCE)");
+        }
+    }
+
+    // The set-up tool, in a process of its own, as a person runs it.
+    void RunSetupTool()
+    {
+        QStringList args{"--folder", folder, "--admin-password-stdin"};
+        if (GetParam() == Db::Engine::Postgres) {
+            const QString info = Testing::PostgresConninfo();
+            ASSERT_FALSE(info.isEmpty()) << "PELVARINE_TEST_PG is not set: run the tests through scripts/test.sh";
+            host = ConninfoPart(info, "host");
+            port = ConninfoPart(info, "port");
+            user = ConninfoPart(info, "user");
+            catalog = QStringLiteral("pelvarine_smoke_%1").arg(getpid());
+            args << "--server" << host + ":" + port << "--catalog" << catalog << "--user" << user;
+        }
+        QProcess tool;
+        tool.start(QCoreApplication::applicationDirPath() + "/pelvarine-setup", args);
+        ASSERT_TRUE(tool.waitForStarted());
+        tool.write("First-pass-1\n");
+        tool.closeWriteChannel();
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+
+    QString LogText() const
+    {
+        QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    // Fails on any entry of the error log, naming where the walk was.
+    void ExpectCleanLog(const QString &where)
+    {
+        const QString text = LogText();
+        EXPECT_TRUE(text.isEmpty()) << where.toStdString() << ":\n" << text.toStdString();
+        QFile::remove(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    }
+    void Shot(QWidget *w, const QString &name)
+    {
+        QApplication::processEvents();
+        QString file = name;
+        file.replace(" / ", "_");
+        w->grab().save(shots + "/" + file + ".png");
+    }
+
+    QWidget *login() const { return MivoForms::LoginForm(); }
+    QWidget *top() const { return FormStack::At(FormStack::Count()); }
+    void Login(const QString &password)
+    {
+        ASSERT_NE(login(), nullptr);
+        login()->findChild<QComboBox *>("cboUser")->setEditText("admin");
+        auto *box = login()->findChild<QLineEdit *>("txtPassword");
+        box->clear();
+        QTest::keyClicks(box, password);
+        QTest::mouseClick(login()->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The password dialog is modal: it is filled in once it is up.
+    void ChangePassword(const QString &current, const QString &fresh)
+    {
+        bool filled = false;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != "frmMivoPassword" || filled) return;
+            filled = true;
+            Shot(dialog, "password_dialog");
+            dialog->findChild<QLineEdit *>("txtPassword")->setText(current);
+            dialog->findChild<QLineEdit *>("txtNewPassword")->setText(fresh);
+            dialog->findChild<QLineEdit *>("txtRetypePassword")->setText(fresh);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+            // A refused change leaves the dialog up: it is closed here.
+            if (QApplication::activeModalWidget() == dialog) dialog->close();
+        });
+        timer.start();
+        login()->findChild<QComboBox *>("cboUser")->setEditText("admin");
+        QTest::mouseClick(login()->findChild<QPushButton *>("cmdChangePassword"), Qt::LeftButton);
+        timer.stop();
+        EXPECT_TRUE(filled) << "the password dialog did not open";
+    }
+    void Click(QWidget *form, const char *name)
+    {
+        auto *b = form->findChild<QPushButton *>(name);
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Closes the forms above the given stack depth, top first.
+    void CloseDownTo(int depth)
+    {
+        while (FormStack::Count() > depth) {
+            QWidget *form = top();
+            form->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+            if (FormStack::At(FormStack::Count()) == form) break; // would not close
+        }
+    }
+    // Every enabled button of a form that opens a record form or a chooser
+    // must open one; what opens is shot and closed again.
+    void TryOpeningButtons(QWidget *form, const QString &name, int level)
+    {
+        const int depth = FormStack::Count();
+        for (QPushButton *button : form->findChildren<QPushButton *>()) {
+            const QString b = button->objectName();
+            const bool opens = b == "cmdAddNew" || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
+            if (!opens || !button->isEnabled() || !button->isVisibleTo(form)) continue;
+            // Preview and Update need a row: only where the list has one.
+            if ((b == "cmdView" || b == "cmdUpdate") && form->property("SecondryFormType").isValid()) {
+                QString id;
+                QMetaObject::invokeMethod(form, "GetID", Q_RETURN_ARG(QString, id));
+                if (id.isEmpty()) continue;
+            }
+            const size_t boxes = presenter.boxes.size();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            const QString where = name + " / " + b;
+            EXPECT_EQ(FormStack::Count(), depth + 1) << where.toStdString() << ": an enabled button did nothing";
+            EXPECT_EQ(presenter.boxes.size(), boxes) << where.toStdString() << ": "
+                                                     << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+            if (FormStack::Count() == depth + 1) {
+                QWidget *opened = top();
+                Shot(opened, name + "_" + b);
+                ExpectCleanLog(where);
+                if (b == "cmdAddNew") ++recordFormsOpened;
+                if (level < 3) TryOpeningButtons(opened, where, level + 1);
+            }
+            CloseDownTo(depth);
+        }
+    }
+
+    QTemporaryDir dir;
+    QString folder, shots, host, port, user, catalog;
+    Testing::RecordingPresenter presenter;
+    UrlCatcher urls;
+    int recordFormsOpened = 0;
+};
+
+} // namespace
+
+TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
+{
+    RunSetupTool();
+    if (HasFatalFailure()) return;
+    const QString settings = folder + "/pelvarine.ini";
+    ASSERT_TRUE(QFile::exists(settings));
+    MivoCommon::SetCommandLine(settings);
+
+    // The program's own start.
+    ASSERT_TRUE(Setup::StartProgram()) << (presenter.reports.empty() ? "" : presenter.reports[0].text.toStdString());
+    ASSERT_NE(login(), nullptr);
+    Shot(login(), "login_form");
+    ExpectCleanLog("start-up");
+
+    // The generated password is changed at once, as the set-up asks.
+    ChangePassword("First-pass-1", "Second-pass-2");
+    EXPECT_TRUE(presenter.boxes.empty()) << presenter.boxes.back().text.toStdString();
+    ExpectCleanLog("password change");
+    Login("First-pass-1");
+    ASSERT_EQ(MivoForms::frmMivoMain::Instance(), nullptr) << "the old password still logs in";
+    ASSERT_FALSE(presenter.boxes.empty());
+    EXPECT_EQ(presenter.boxes.back().text, "The password is not correct.");
+    presenter.boxes.clear();
+    Login("Second-pass-2");
+    MivoForms::frmMivoMain *main = MivoForms::frmMivoMain::Instance();
+    ASSERT_NE(main, nullptr) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+    EXPECT_TRUE(main->LoadSucceeded());
+    ExpectCleanLog("login");
+    // Without a stored placement the window still has room for its panes.
+    EXPECT_GE(main->width(), 640);
+    EXPECT_GE(main->height(), 480);
+    QTreeWidget *tree = main->MenuTree();
+    tree->expandAll();
+    Shot(main, "main_window");
+
+    // Every enabled command of the menu, by a click as a person does; Enter
+    // does the same.
+    QStringList ran, disabled;
+    std::vector<QTreeWidgetItem *> leaves;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->childCount() == 0) leaves.push_back(*it);
+    ASSERT_GT(leaves.size(), 50u);
+    for (QTreeWidgetItem *node : leaves) {
+        const QString command = MivoForms::MenuNodeCommand(node);
+        if (node->isDisabled()) {
+            disabled << command;
+            continue;
+        }
+        ran << command;
+        presenter.boxes.clear();
+        urls.urls.clear();
+        tree->scrollToItem(node);
+        tree->setCurrentItem(node);
+        if (command == "About") {
+            QTest::keyClick(tree, Qt::Key_Return);
+        } else {
+            const QRect r = tree->visualItemRect(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+        }
+        QApplication::processEvents();
+        if (command == "Help") {
+            ASSERT_EQ(urls.urls.size(), 1);
+            EXPECT_TRUE(QFile::exists(urls.urls[0].toLocalFile())) << urls.urls[0].toString().toStdString();
+            EXPECT_EQ(FormStack::Count(), 0);
+            EXPECT_TRUE(presenter.boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(FormStack::Count(), 1) << command.toStdString() << ": an enabled command opened nothing";
+        EXPECT_TRUE(presenter.boxes.empty()) << command.toStdString() << ": "
+                                             << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+        if (FormStack::Count() != 1) continue;
+        QWidget *form = top();
+        if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
+        QApplication::processEvents();
+        Shot(main, "command_" + command);
+        ExpectCleanLog(command);
+        TryOpeningButtons(form, command, 1);
+        CloseDownTo(0);
+        ExpectCleanLog(command + " closed");
+        EXPECT_TRUE(tree->isEnabled()) << command.toStdString();
+    }
+    EXPECT_TRUE(ran.contains("Customers") && ran.contains("Suppliers") && ran.contains("About") && ran.contains("Help"))
+        << ran.join(' ').toStdString();
+    EXPECT_TRUE(disabled.contains("Tests")) << "a command without its tables and record form is disabled";
+    EXPECT_GT(recordFormsOpened, 0);
+
+    // A customer linked to an organisation that is made from the chooser.
+    tree->setCurrentItem(nullptr);
+    ASSERT_TRUE(main->RunMenuCommand("Customers"));
+    QWidget *list = top();
+    ASSERT_NE(list, nullptr);
+    Click(list, "cmdAddNew");
+    QWidget *customer = top();
+    ASSERT_EQ(customer->objectName(), "frmCommonOrganization");
+    EXPECT_EQ(customer->focusWidget(), customer->findChild<QWidget *>("txtNumber")) << "the cursor starts in the first field";
+    EXPECT_FALSE(customer->findChild<QPushButton *>("cmdChooseOrganization")->toolTip().isEmpty());
+    customer->findChild<QLineEdit *>("txtNumber")->setText("C-1");
+    customer->findChild<QLineEdit *>("txtName")->setText("First customer");
+    Click(customer, "cmdChooseOrganization");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, customer);
+    Click(chooser, "cmdAddNew");
+    QWidget *organisation = top();
+    ASSERT_EQ(organisation->objectName(), "frmOrganization");
+    organisation->findChild<QLineEdit *>("txtNumber")->setText("ORG-1");
+    organisation->findChild<QLineEdit *>("txtName")->setText("Acme");
+    Shot(organisation, "organisation_card");
+    QMetaObject::invokeMethod(organisation->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(top(), chooser) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(top(), customer);
+    EXPECT_EQ(customer->findChild<QLineEdit *>("txtOrganization")->text(), "ORG-1   Acme");
+    Shot(customer, "customer_with_organisation");
+    QTest::qWait(1100); // two saves within one second are refused until that rule changes
+    QMetaObject::invokeMethod(customer->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    EXPECT_EQ(top(), list);
+    CloseDownTo(0);
+    ExpectCleanLog("customer with organisation");
+    EXPECT_TRUE(presenter.boxes.empty()) << presenter.boxes.back().text.toStdString();
+    Db::Recordset rs;
+    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+    ASSERT_TRUE(MivoDataBase::RunQuery(MivoDataBase::GetConnection(MivoDataBase::MainIndex),
+                                       "SELECT Customer.Number, Organization.Name FROM Customer INNER JOIN Organization "
+                                       "ON Organization.ObjectID = Customer.OrganizationID",
+                                       rs));
+    MivoDataBase::CloseMivoConnection();
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toString(), "C-1");
+    EXPECT_EQ(rs.value(1).toString(), "Acme");
+
+    main->close();
+    QApplication::processEvents();
+}
+
+PELVARINE_BOTH_ENGINES(Smoke);
+
+#include "Smoke_test.moc"
