@@ -202,7 +202,7 @@ protected:
         const int depth = FormStack::Count();
         for (QPushButton *button : form->findChildren<QPushButton *>()) {
             const QString b = button->objectName();
-            const bool opens = b == "cmdAddNew" || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
+            const bool opens = b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
             if (!opens || !button->isEnabled() || !button->isVisibleTo(form)) continue;
             // Preview and Update need a row: only where the list has one.
             if ((b == "cmdView" || b == "cmdUpdate") && form->property("SecondryFormType").isValid()) {
@@ -222,7 +222,7 @@ protected:
                 Shot(opened, name + "_" + b);
                 ExpectCleanLog(where);
                 if (b == "cmdAddNew") ++recordFormsOpened;
-                if (level < 3) TryOpeningButtons(opened, where, level + 1);
+                if (level < 5) TryOpeningButtons(opened, where, level + 1);
             }
             CloseDownTo(depth);
         }
@@ -343,7 +343,24 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     ASSERT_EQ(organisation->objectName(), "frmOrganization");
     organisation->findChild<QLineEdit *>("txtNumber")->setText("ORG-1");
     organisation->findChild<QLineEdit *>("txtName")->setText("Acme");
+    // A person of the organisation, made from the person chooser.
+    Click(organisation, "cmdAddNewPerson");
+    QWidget *persons = top();
+    ASSERT_NE(persons, organisation);
+    Click(persons, "cmdAddNew");
+    QWidget *person = top();
+    ASSERT_EQ(person->objectName(), "frmPerson");
+    person->findChild<QLineEdit *>("txtFirstName")->setText("Ada");
+    person->findChild<QLineEdit *>("txtLastName")->setText("Lovelace");
+    Shot(person, "person_card");
+    QMetaObject::invokeMethod(person->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(top(), persons) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+    QMetaObject::invokeMethod(persons->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(top(), organisation);
     Shot(organisation, "organisation_card");
+    QTest::qWait(1100); // two saves within one second are refused until that rule changes
     QMetaObject::invokeMethod(organisation->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
     ASSERT_EQ(top(), chooser) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
@@ -369,6 +386,14 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toString(), "C-1");
     EXPECT_EQ(rs.value(1).toString(), "Acme");
+    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+    ASSERT_TRUE(MivoDataBase::RunQuery(MivoDataBase::GetConnection(MivoDataBase::MainIndex),
+                                       "SELECT Person.LastName FROM OrganizationPerson INNER JOIN Person "
+                                       "ON Person.ObjectID = OrganizationPerson.PersonID",
+                                       rs));
+    MivoDataBase::CloseMivoConnection();
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toString(), "Lovelace");
 
     main->close();
     QApplication::processEvents();

@@ -13,6 +13,16 @@ void RegisterReferenceTables()
     const MivoDataBase::ColumnDecl evaluation{QStringLiteral("SupplierEvaluationID"), ColumnKind::Integer, 0};
     MivoDataBase::RegisterTables({
         {QStringLiteral("Organization"), {number, name}, true, {}},
+        {QStringLiteral("Person"),
+         {{QStringLiteral("FirstName"), ColumnKind::Text, 100},
+          {QStringLiteral("LastName"), ColumnKind::Text, 100},
+          {QStringLiteral("PhoneNumber"), ColumnKind::Text, 30},
+          {QStringLiteral("FaxNumber"), ColumnKind::Text, 30},
+          {QStringLiteral("Email"), ColumnKind::Text, 50}},
+         true,
+         {{QStringLiteral("FirstName"), QStringLiteral("LastName")}}},
+        {QStringLiteral("OrganizationPerson"), {organisation, {QStringLiteral("PersonID"), ColumnKind::Integer, 0}}, true,
+         {{QStringLiteral("OrganizationID")}}},
         {QStringLiteral("Customer"), {number, name, organisation}, true, {}},
         {QStringLiteral("Supplier"), {number, name, organisation, evaluation}, true, {}},
         {QStringLiteral("Manufacturer"), {number, name, organisation, evaluation}, true, {}},

@@ -1,0 +1,141 @@
+// The organisation card with its persons: choosing persons (one already
+// listed is refused), removing one, and the links that saving and deleting
+// end, on both engines.
+
+#include "reference/frmOrganization.h"
+
+#include "database/Connections.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "testing/TableFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OrganisationCard : public Testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        if (HasFatalFailure()) return;
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        MivoForms::RegisterCommonForms();
+        MivoReference::RegisterReferenceForms();
+        const QString from = "2000-01-01 00:00:00", open = "9999-12-31 23:59:59";
+        insertRow("Person", 1, from, open, "FirstName, LastName", {"Ada", "Lovelace"});
+        insertRow("Person", 2, from, open, "FirstName, LastName", {"Alan", "Turing"});
+        insertRow("Organization", 1, from, open, "Number, Name", {"O-1", "Acme"});
+        insertRow("OrganizationPerson", 1, from, open, "OrganizationID, PersonID", {1, 1});
+    }
+    void TearDown() override
+    {
+        for (int i = FormStack::Count(); i >= 1; --i)
+            if (QWidget *w = FormStack::At(i)) w->close();
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        QApplication::processEvents();
+        Testing::TableTest::TearDown();
+    }
+    QWidget *top() const { return FormStack::At(FormStack::Count()); }
+    QWidget *open(int action, const QString &id)
+    {
+        QWidget *card = MivoForms::CreateFormByType(6);
+        EXPECT_NE(card, nullptr);
+        if (!id.isEmpty()) card->setProperty("ID", id);
+        card->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        return card;
+    }
+    static void click(QWidget *form, const char *name)
+    {
+        QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void ok(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    }
+    static QStringList lastNames(QWidget *card)
+    {
+        auto *grid = card->findChild<Platform::FlexGrid *>("flexPerson");
+        QStringList names;
+        for (int r = 1; r < grid->Rows(); ++r) names << grid->TextMatrix(r, 3);
+        return names;
+    }
+    // The persons linked now, and how many links were ever made.
+    QStringList linked(int organisation)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(QString("SELECT PersonID FROM OrganizationPerson WHERE OrganizationID = %1 AND "
+                                          "ObjectEndDate = '9999-12-31 23:59:59' ORDER BY PersonID")
+                                      .arg(organisation),
+                                  rs));
+        QStringList ids;
+        for (; !rs.eof(); rs.moveNext()) ids << rs.value(0).toString();
+        return ids;
+    }
+};
+
+TEST_P(OrganisationCard, ChoosesRemovesAndEndsItsPersons)
+{
+    QWidget *card = open(2, "1");
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtName")->text(), "Acme");
+    EXPECT_EQ(lastNames(card), QStringList{"Lovelace"});
+
+    // Both persons chosen: the one already listed is refused, the other added.
+    click(card, "cmdAddNewPerson");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, card);
+    auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
+    ASSERT_EQ(list->Rows(), 3);
+    list->SetRow(1);
+    list->SetRowSel(2);
+    presenter->boxes.clear();
+    ok(chooser);
+    ASSERT_EQ(top(), card);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "This person is already in the list.");
+    EXPECT_EQ(lastNames(card), (QStringList{"Lovelace", "Turing"}));
+
+    // Ada leaves, Alan stays: one link ended, one made.
+    card->findChild<Platform::FlexGrid *>("flexPerson")->SetRow(1);
+    click(card, "cmdDeletePerson");
+    EXPECT_EQ(lastNames(card), QStringList{"Turing"});
+    ok(card);
+    EXPECT_NE(top(), card);
+    EXPECT_EQ(linked(1), QStringList{"2"});
+
+    // Deleting the organisation ends it and every link; the persons stay.
+    QTest::qWait(1100);
+    card = open(3, "1");
+    EXPECT_FALSE(card->findChild<QPushButton *>("cmdAddNewPerson")->isEnabled());
+    ok(card);
+    EXPECT_TRUE(linked(1).isEmpty());
+    Db::Recordset rs;
+    ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM Organization WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
+    EXPECT_EQ(rs.value(0).toInt(), 0);
+    ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM Person WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
+    EXPECT_EQ(rs.value(0).toInt(), 2);
+
+    // A new card without name and number says both at once and stays.
+    card = open(1, QString());
+    presenter->boxes.clear();
+    ok(card);
+    EXPECT_EQ(top(), card);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].style, 48);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("name") && presenter->boxes[0].text.contains("number"))
+        << presenter->boxes[0].text.toStdString();
+}
+
+PELVARINE_BOTH_ENGINES(OrganisationCard);
+
+} // namespace
