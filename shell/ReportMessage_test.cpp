@@ -94,6 +94,22 @@ TEST_F(ReportTest, NoLogTodayTellsSoAndCloses)
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(presenter.boxes[0].text, "No log today.");
     EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(chooser.requests.empty()) << "no file name is asked for when there is nothing to save";
+}
+
+TEST_F(ReportTest, AReportFileGetsItsExtension)
+{
+    Testing::RecordingPresenter presenter;
+    MivoCommon::ReportError("SomeRoutine", "13", "Type mismatch", QString(), false);
+    for (const QString &name : {QString("report"), QString("other.TL")}) {
+        chooser.path = dir.path() + "/" + name;
+        Platform::CommonDialog dialog;
+        EXPECT_TRUE(SaveReport(&dialog));
+    }
+    EXPECT_TRUE(QFile::exists(dir.path() + "/report.tl"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/report"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/other.TL"));
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 TEST_F(ReportTest, DefaultPresenterShowsTheReportForm)
