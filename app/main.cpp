@@ -1,6 +1,6 @@
+#include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "shell/Startup.h"
-#include "users/UserTables.h"
 
 #include <QApplication>
 
@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
-    MivoUsers::Install();
+    App::InstallSubsystems();
     if (!MivoForms::Main()) return 1;
     return app.exec();
 }

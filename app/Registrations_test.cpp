@@ -1,10 +1,14 @@
-// The form registry by form-type code and the menu dispatcher, with stand-in
-// forms for the subsystems that are not built in.
+// The program's registrations read through the form registry by form-type
+// code and the menu dispatcher, with stand-in forms for the subsystems that
+// are not built in.
 
 #include "shell/MenuDispatcher.h"
 
+#include "app/Subsystems.h"
 #include "common/Messages.h"
 #include "shell/FormRegistry.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
 #include "shell/FormStack.h"
 #include "testing/TestEnvironment.h"
 
@@ -42,12 +46,18 @@ protected:
     {
         FormStack::Clear();
         ClearFormRegistry();
+        ClearRecordKinds();
+        ClearMenuCommands();
+        App::RegisterSubsystems();
+        // The rights themselves are tested with the lists; here every command may run.
+        SetCommandRightCheck([](const QString &) { return true; });
         MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     }
     void TearDown() override
     {
         FormStack::Clear();
         ClearFormRegistry();
+        SetCommandRightCheck({});
         MivoCommon::SetMessageLookup({});
     }
     // Opens as the main window does: properties by name in the fixed order.
@@ -148,8 +158,27 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     for (const char *name : {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})
         EXPECT_NE(FindMenuCommand(name), nullptr) << name;
+    // A subsystem's own registration takes the place of the shell's entry.
+    RegisterMenuCommand({"Tests", "frmTests", 0, 2});
+    EXPECT_EQ(MenuCommandNames(), names);
+    EXPECT_EQ(FindMenuCommand("Tests")->form, "frmTests");
+}
+
+TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
+{
+    EXPECT_TRUE(IsRecordKindAvailable(38));
+    EXPECT_TRUE(IsRecordKindAvailable(53));
+    EXPECT_FALSE(IsRecordKindAvailable(6)) << "no organisation card yet";
+    EXPECT_FALSE(IsRecordKindAvailable(47)) << "neither table nor card";
+    EXPECT_FALSE(IsRecordKindAvailable(3)) << "no such kind";
+    RegisterForm("frmOrganization", [] { return new StandInForm; });
+    EXPECT_TRUE(IsRecordKindAvailable(6));
+    // Every kind with a card names its table; shared cards serve several kinds.
+    for (int code : RecordFormTypes()) EXPECT_FALSE(FindRecordKind(code)->table.isEmpty()) << code;
+    for (int code : {1, 16, 38, 45, 46, 53, 54, 55, 56, 62}) EXPECT_TRUE(IsSharedFormType(code)) << code;
+    EXPECT_EQ(RecordFormTypes().size(), 35);
 }
 
 } // namespace
 
-#include "MenuDispatcher_test.moc"
+#include "Registrations_test.moc"
