@@ -3,7 +3,6 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "database/FieldText.h"
-#include "database/FormTranslation.h"
 #include "database/RowArrays.h"
 #include "shell/Caption.h"
 #include "shell/RecordKinds.h"
@@ -76,16 +75,7 @@ QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName
     return box;
 }
 
-bool RecordCard::SetFormLanguage()
-{
-    try {
-        m_caption->SetLanguage();
-        MivoDataBase::SetFormLanguage(this);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+bool RecordCard::SetFormLanguage() { return TranslateChildForm(this, m_caption, true); }
 
 void RecordCard::LoadForm()
 {

@@ -1,6 +1,7 @@
 #include "shell/RecordFormParts.h"
 
 #include "common/Globals.h"
+#include "database/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 
@@ -11,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <exception>
 
 namespace MivoForms {
 
@@ -33,6 +35,17 @@ void SharedRecordForm::showEvent(QShowEvent *event)
         LoadForm();
     }
     RecordForm::showEvent(event);
+}
+
+bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible)
+{
+    try {
+        caption->SetLanguage(okDbVisible);
+        MivoDataBase::SetFormLanguage(form);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void Place(QWidget *w, int left, int top, int width, int height)

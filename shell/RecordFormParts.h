@@ -13,6 +13,8 @@ class QWidget;
 
 namespace MivoForms {
 
+class MivoCaption;
+
 // A form of one record: openers set Action (1 add, 2 update, 3 delete,
 // 4 view), ID (the record's key) and SecondryFormType (the record kind's
 // form-type code, which sets the form up for that kind).
@@ -56,6 +58,10 @@ protected:
 private:
     bool m_reload = false;
 };
+
+// Translates a child form: its caption bar (with the OK-to-database picture
+// or the plain OK), then the form's own texts. False when that failed.
+bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible);
 
 // Places a control on its parent; the rectangle is in twips.
 void Place(QWidget *w, int left, int top, int width, int height);

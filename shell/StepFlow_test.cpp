@@ -5,6 +5,7 @@
 #include "shell/StepFlow.h"
 
 #include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
 #include "shell/WizardForm.h"
 #include "testing/TestEnvironment.h"
 
@@ -85,26 +86,6 @@ TEST(StepFlow, NextBackSkipsChecksAndFinishPerKind)
     EXPECT_TRUE(flow.History().isEmpty());
 }
 
-// The main window's step list, recorded.
-class Steps : public StackHost {
-public:
-    bool AddNewStep(const QString &text, int index) override
-    {
-        steps.insert(steps.begin() + (index - 1), text);
-        return true;
-    }
-    bool DeleteStep(int index) override
-    {
-        if (index < 1 || index > steps.size()) return false;
-        steps.removeAt(index - 1);
-        return true;
-    }
-    bool ShowMainMenu() override { return true; }
-    QStackedWidget *WorkArea() override { return &area; }
-    QStringList steps;
-    QStackedWidget area;
-};
-
 class StubWizard : public WizardForm {
 public:
     explicit StubWizard(Rules &rules) : WizardForm("frmStubWizard", "StubWizard"), m_rules(rules)
@@ -147,7 +128,7 @@ protected:
     static bool enabled(QWidget *form, const char *name) { return form->findChild<QPushButton *>(name)->isEnabled(); }
     static bool okShown(QWidget *form) { return form->findChild<QObject *>("tcCaption")->property("OKvisible").toBool(); }
     static QString shown(QWidget *form) { return form->findChild<QStackedWidget *>("stkPages")->currentWidget()->objectName(); }
-    Steps host;
+    FormTesting::RecordingHost host;
     Testing::RecordingPresenter presenter;
 };
 
@@ -158,7 +139,7 @@ TEST_F(WizardFrameTest, PagesFollowTheFlowAndTheStepListFollowsThePages)
     wizard->setAttribute(Qt::WA_DeleteOnClose);
     wizard->SetWizardKind(1);
     ASSERT_TRUE(ShowMivoForm(wizard, nullptr, true));
-    ASSERT_EQ(host.steps.size(), 1);
+    ASSERT_EQ(host.steps.size(), 1u);
     EXPECT_EQ(shown(wizard), "page_a");
     EXPECT_TRUE(host.steps[0].endsWith(" - Page A")) << host.steps[0].toStdString();
     EXPECT_FALSE(enabled(wizard, "cmdBack"));
@@ -175,7 +156,7 @@ TEST_F(WizardFrameTest, PagesFollowTheFlowAndTheStepListFollowsThePages)
     rules.bFilled = true;
     click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_d");
-    ASSERT_EQ(host.steps.size(), 1) << "one step for the wizard, renamed";
+    ASSERT_EQ(host.steps.size(), 1u) << "one step for the wizard, renamed";
     EXPECT_TRUE(host.steps[0].endsWith(" - Page D"));
     EXPECT_TRUE(okShown(wizard));
     EXPECT_FALSE(enabled(wizard, "cmdNext"));
@@ -193,7 +174,7 @@ TEST_F(WizardFrameTest, PagesFollowTheFlowAndTheStepListFollowsThePages)
     EXPECT_TRUE(wizard->Finish());
     EXPECT_EQ(rules.saves, 2);
     EXPECT_EQ(FormStack::Count(), 0);
-    EXPECT_TRUE(host.steps.isEmpty());
+    EXPECT_TRUE(host.steps.empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 }

@@ -1,14 +1,13 @@
 #include "shell/WizardForm.h"
 
-#include "database/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
+#include "shell/RecordFormParts.h"
 #include "shell/RecordSave.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
-#include <exception>
 
 namespace MivoForms {
 
@@ -43,16 +42,7 @@ void WizardForm::AddPage(const QString &key, QWidget *page, StepFlow::Page rules
 
 QWidget *WizardForm::CurrentPage() const { return m_pageWidgets.value(m_flow.Current()); }
 
-bool WizardForm::SetFormLanguage()
-{
-    try {
-        m_caption->SetLanguage();
-        MivoDataBase::SetFormLanguage(this);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+bool WizardForm::SetFormLanguage() { return TranslateChildForm(this, m_caption, true); }
 
 void WizardForm::LoadForm()
 {

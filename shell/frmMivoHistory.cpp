@@ -4,7 +4,6 @@
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "database/FieldWriter.h"
-#include "database/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -120,16 +119,7 @@ void frmMivoHistory::LoadForm()
     SetFormLanguage();
 }
 
-bool frmMivoHistory::SetFormLanguage()
-{
-    try {
-        m_caption->SetLanguage(false);
-        MivoDataBase::SetFormLanguage(this);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+bool frmMivoHistory::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
 
 bool frmMivoHistory::SecondryFormReturn()
 {
