@@ -173,6 +173,11 @@ TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
     EXPECT_FALSE(IsRecordKindAvailable(3)) << "no such kind";
     RegisterForm("frmOrganization", [] { return new StandInForm; });
     EXPECT_TRUE(IsRecordKindAvailable(6));
+    // What the menu asks of a command that lists a kind.
+    EXPECT_TRUE(IsMenuCommandKindAvailable("Suppliers"));
+    EXPECT_FALSE(IsMenuCommandKindAvailable("Tests"));
+    EXPECT_TRUE(IsMenuCommandKindAvailable("About"));
+    EXPECT_FALSE(IsMenuCommandKindAvailable("NoSuchCommand"));
     // Every kind with a card names its table; shared cards serve several kinds.
     for (int code : RecordFormTypes()) EXPECT_FALSE(FindRecordKind(code)->table.isEmpty()) << code;
     for (int code : {1, 16, 38, 45, 46, 53, 54, 55, 56, 62}) EXPECT_TRUE(IsSharedFormType(code)) << code;

@@ -6,6 +6,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/MainWindow.h"
+#include "shell/RecordKinds.h"
 #include "shell/Rights.h"
 #include "shell/ShellRegistrations.h"
 
@@ -57,6 +58,12 @@ bool IsMenuCommandAvailable(const QString &name)
     const MenuCommand *command = FindMenuCommand(name);
     if (!command) return false;
     return command->form.isEmpty() || IsFormRegistered(command->form);
+}
+
+bool IsMenuCommandKindAvailable(const QString &name)
+{
+    const MenuCommand *command = FindMenuCommand(name);
+    return command && (command->formType == 0 || IsRecordKindAvailable(command->formType));
 }
 
 bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpener &open)

@@ -43,6 +43,10 @@ QStringList MenuCommandNames();
 // a form always is); the menu shows the others disabled. False for a name
 // that is no command.
 bool IsMenuCommandAvailable(const QString &name);
+// Whether the record kind the command lists can be worked with (its table
+// and its card registered); true for a command that lists no kind, false for
+// a name that is no command.
+bool IsMenuCommandKindAvailable(const QString &name);
 
 // Opens a form from the menu: sets the opening properties and pushes it (the
 // main window's OpenFromMenu).
