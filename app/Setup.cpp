@@ -3,7 +3,7 @@
 #include "documents/DocumentTables.h"
 #include "materials/MaterialTables.h"
 #include "reference/ReferenceTables.h"
-#include "reference/frmOrganization.h"
+#include "app/Subsystems.h"
 #include "supplier_evaluation/SupplierEvaluationTables.h"
 
 #include "database/Schema.h"
@@ -263,16 +263,9 @@ void RegisterAllTables()
     MivoDocuments::RegisterDocumentTables();
 }
 
-void InstallSubsystems()
-{
-    RegisterAllTables();
-    MivoUsers::Install();
-    MivoReference::RegisterReferenceForms();
-}
-
 bool StartProgram()
 {
-    InstallSubsystems();
+    App::InstallSubsystems();
     return MivoForms::Main();
 }
 

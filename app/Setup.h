@@ -27,10 +27,7 @@ void RegisterSeed(Seed seed);
 // place where a subsystem adds its line. The program's start, the set-up
 // and the test fixtures all go through it.
 void RegisterAllTables();
-// What the program installs at its start: every table, the subsystems'
-// forms and the login.
-void InstallSubsystems();
-// The program's start: InstallSubsystems, then the start-up up to the login
+// The program's start: App::InstallSubsystems, then the start-up up to the login
 // form; false when start-up ended with its failure message.
 bool StartProgram();
 

@@ -1,3 +1,4 @@
+#include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "app/Setup.h"
 

@@ -35,27 +35,26 @@ using namespace MivoForms;
 namespace {
 class FlexCells : public MivoCommon::GridCells {
 public:
-    explicit FlexCells(const Platform::FlexGrid &grid) : m_grid(grid) {}
-    int Rows() const override { return m_grid.Rows(); }
+    // The grid's rows, or only its header row when emptied.
+    explicit FlexCells(const Platform::FlexGrid &grid, bool emptied = false) : m_grid(grid), m_emptied(emptied) {}
+    int Rows() const override { return m_emptied ? 1 : m_grid.Rows(); }
     QString TextMatrix(int row, int column) const override { return m_grid.TextMatrix(row, column); }
 
 private:
     const Platform::FlexGrid &m_grid;
+    bool m_emptied;
 };
 } // namespace
 
-frmOrganization::frmOrganization(QWidget *parent) : RecordForm(parent)
+frmOrganization::frmOrganization(QWidget *parent)
+    : RecordCard(QStringLiteral("frmOrganization"), 6960, 5610, 6375, 4455, parent)
 {
-    setObjectName(QStringLiteral("frmOrganization"));
-    resize(TwipsToPixels(6960), TwipsToPixels(5610));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    QWidget *pane = BuildRecordPane(this, 6375, 4455);
-    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), 120, 1935);
-    m_txtNumber = PaneTextBox(pane, "txtNumber", QStringLiteral("OrganizationNumberText"), 2160, 120, 4095);
-    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1935);
-    m_txtName = PaneTextBox(pane, "txtName", QStringLiteral("OrganizationNameText"), 2160, 600, 4095);
-    auto *frame = new QGroupBox(tr("Persons"), pane);
+    SetSecondryFormType(6);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), 120, 1935,
+                 "txtNumber", QStringLiteral("OrganizationNumberText"), 2160, 4095);
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1935, "txtName",
+                 QStringLiteral("OrganizationNameText"), 2160, 4095);
+    auto *frame = new QGroupBox(tr("Persons"), Pane());
     frame->setObjectName(QStringLiteral("fraPersons"));
     frame->setProperty("Tag", QStringLiteral("OrganizationPersons"));
     Place(frame, 120, 1080, 6135, 3255);
@@ -78,33 +77,19 @@ frmOrganization::frmOrganization(QWidget *parent) : RecordForm(parent)
     connect(m_cmdDeletePerson, &QPushButton::clicked, this, [this] { DeletePerson(); });
     connect(m_flexPerson, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexPerson, 4); });
     connect(m_flexPerson, &Platform::FlexGrid::DblClick, this, [this] { ShowPerson(); });
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
 }
 
-bool frmOrganization::SetFormLanguage()
-{
-    try {
-        m_caption->setCaption(QStringLiteral("Organization"));
-        m_caption->SetLanguage();
-        MivoDataBase::SetFormLanguage(this);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-void frmOrganization::LoadForm()
+void frmOrganization::CardOpened()
 {
     m_pendingChooser = 0;
-    m_flexPerson->SetRows(1);
     m_flexPerson->SetColWidth(1, 0);
     m_flexPerson->SetColWidth(2, 0);
     m_flexPerson->SetColWidth(3, 2200);
-    SetFormLanguage();
-    InitRecordAction(
-        m_action, m_caption, [this] { ClearForm(); }, [this] { LoadRecordset(m_id); },
-        [this](bool locked) { LockForm(locked); });
+}
+
+void frmOrganization::CardSetUp()
+{
+    if (m_action >= 2 && m_action <= 4) LoadPersons();
     // The persons as they stood when the card opened (none when adding).
     m_loadedRows = MivoCommon::TextArray();
     if (m_action >= 1 && m_action <= 3) MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexPerson), 1, 2, 0);
@@ -112,39 +97,25 @@ void frmOrganization::LoadForm()
 
 void frmOrganization::resizeEvent(QResizeEvent *event)
 {
-    RecordForm::resizeEvent(event);
+    RecordCard::resizeEvent(event);
     ResizeChildForm(this);
 }
 
-void frmOrganization::ClearForm()
-{
-    m_txtNumber->clear();
-    m_txtName->clear();
-}
+void frmOrganization::ClearCard() { m_flexPerson->SetRows(1); }
 
-void frmOrganization::LockForm(bool locked)
+void frmOrganization::LockCard(bool locked)
 {
-    m_txtNumber->setReadOnly(locked);
-    m_txtName->setReadOnly(locked);
     m_cmdAddNewPerson->setEnabled(!locked);
     m_cmdDeletePerson->setEnabled(!locked);
 }
 
-bool frmOrganization::LoadRecordset(const QString &id)
+bool frmOrganization::LoadPersons()
 {
     try {
-        if (id.isEmpty()) return true;
-        Db::Recordset rs;
-        if (!ReadCurrentRecord(QStringLiteral("Organization"), id, rs)) throw std::runtime_error("The record could not be read");
-        if (rs.recordCount() > 0) {
-            rs.moveFirst();
-            m_txtName->setText(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("Name")), QString()));
-            m_txtNumber->setText(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("Number")), QString()));
-        }
         const QString sql = QStringLiteral("SELECT Person.FirstName, Person.ObjectID, OrganizationPerson.ObjectID, Person.LastName "
                                            "FROM OrganizationPerson INNER JOIN Person ON Person.ObjectID = OrganizationPerson.PersonID "
                                            "WHERE OrganizationPerson.OrganizationID = ")
-                            + MivoDataBase::IDToSQL(id);
+                            + MivoDataBase::IDToSQL(m_id);
         if (MivoDataBase::LoadDBFlex(*m_flexPerson, MivoDataBase::MainIndex,
                                      {QStringLiteral("OrganizationPerson"), QStringLiteral("Person")}, sql,
                                      MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0)
@@ -156,59 +127,36 @@ bool frmOrganization::LoadRecordset(const QString &id)
     }
 }
 
-bool frmOrganization::CheckForm()
+void frmOrganization::AddChecks(RecordSave &save) const
 {
     // Neither number nor name need be unique among organisations.
-    QStringList keys;
-    if (m_txtName->text().isEmpty()) keys << QStringLiteral("EnterName");
-    if (m_txtNumber->text().isEmpty()) keys << QStringLiteral("EnterNumber");
-    return ShowCheckMessages(keys);
+    save.AddCheck([](qint32, const RecordValues &values) {
+        QStringList keys;
+        if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
+        if (values.Value(QStringLiteral("Number")).isEmpty()) keys << QStringLiteral("EnterNumber");
+        return keys;
+    });
 }
 
-bool frmOrganization::DoAction()
+void frmOrganization::AddWrites(RecordSave &save) const
 {
-    using namespace MivoDataBase;
-    if (m_action == 4) return true;
-    if (m_action < 1 || m_action > 3) return false;
-    MivoCommon::TextArray fields(2, 2);
-    fields(1, 1) = QStringLiteral("Name");
-    fields(2, 1) = m_txtName->text();
-    fields(1, 2) = QStringLiteral("Number");
-    fields(2, 2) = m_txtNumber->text();
-    const QString table = QStringLiteral("Organization");
-    if (!BeginDBAction(MainIndex, 1)) return false;
-    try {
-        if (m_action == 1) {
-            QString newKey;
-            InsertDBObject(fields, table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
-            m_id = newKey;
-        } else if (m_action == 2) {
-            UpdateDBObject(fields, table, m_id, MivoCommon::EmptyDate(), false);
-        } else {
-            // Every link the organisation had ends with it.
-            m_flexPerson->SetRows(1);
-            DeleteDBObject(table, m_id, MivoCommon::EmptyDate());
-        }
-        SavePersonRows();
-        return CommitDBAction(MainIndex, true);
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
-        RollbackDBAction(MainIndex, true);
-        return false;
-    }
+    save.AddWrite([this](qint32 action, const QString &id) { SavePersonRows(action, id); });
 }
 
-bool frmOrganization::SavePersonRows()
+void frmOrganization::SavePersonRows(qint32 action, const QString &id) const
 {
     using namespace MivoDataBase;
-    const MivoCommon::TextArray changes = MivoCommon::GetFlexRowChanges(m_loadedRows, FlexCells(*m_flexPerson), 1, 2, 0);
+    // Every link the organisation had ends with it.
+    const FlexCells cells(*m_flexPerson, action == 3);
+    const int rows = cells.Rows();
+    const MivoCommon::TextArray changes = MivoCommon::GetFlexRowChanges(m_loadedRows, cells, 1, 2, 0);
     for (int i = 1; i <= changes.UBound(2); ++i) {
         const QString code = changes(3, i);
-        const bool dataRow = i < m_flexPerson->Rows();
+        const bool dataRow = i < rows;
         if (code == MivoCommon::RowChangeNew && dataRow) {
             MivoCommon::TextArray fields(2, 2);
             fields(1, 1) = QStringLiteral("OrganizationID");
-            fields(2, 1) = m_id;
+            fields(2, 1) = id;
             fields(1, 2) = QStringLiteral("PersonID");
             fields(2, 2) = m_flexPerson->TextMatrix(i, 1);
             QString newKey;
@@ -218,7 +166,6 @@ bool frmOrganization::SavePersonRows()
             DeleteDBObject(QStringLiteral("OrganizationPerson"), changes(1, i), MivoCommon::EmptyDate());
         }
     }
-    return true;
 }
 
 void frmOrganization::AddPersons()
@@ -271,12 +218,7 @@ void frmOrganization::ShowPerson()
     ShowMivoForm(person, this, false);
 }
 
-void frmOrganization::OnOK()
-{
-    if (RecordActionReady(m_action, [this] { return CheckForm(); }) && DoAction()) close();
-}
-
-void RegisterReferenceForms()
+void RegisterOrganizationForms()
 {
     if (!IsFormRegistered(QStringLiteral("frmOrganization")))
         RegisterForm(QStringLiteral("frmOrganization"), [] { return new frmOrganization; });

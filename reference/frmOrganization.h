@@ -4,9 +4,8 @@
 // belong to it.
 
 #include "common/TextArray.h"
-#include "shell/RecordFormParts.h"
+#include "shell/RecordCard.h"
 
-class QLineEdit;
 class QPushButton;
 
 namespace Platform {
@@ -15,41 +14,37 @@ class FlexGrid;
 
 namespace MivoReference {
 
-class frmOrganization : public MivoForms::RecordForm {
+class frmOrganization : public MivoForms::RecordCard {
     Q_OBJECT
 
 public:
     explicit frmOrganization(QWidget *parent = nullptr);
 
-    void SetSecondryFormType(qint32 code) override { m_formType = code; }
-    Q_INVOKABLE bool SetFormLanguage();
     Q_INVOKABLE bool SecondryFormReturn() override;
-    bool CheckForm();
-    bool DoAction();
 
 protected:
-    void LoadForm() override;
+    void CardOpened() override;
+    void CardSetUp() override;
+    void ClearCard() override;
+    void LockCard(bool locked) override;
+    void AddChecks(MivoForms::RecordSave &save) const override;
+    void AddWrites(MivoForms::RecordSave &save) const override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ClearForm();
-    void LockForm(bool locked);
-    bool LoadRecordset(const QString &id);
-    bool SavePersonRows();
+    bool LoadPersons();
+    void SavePersonRows(qint32 action, const QString &id) const;
     void AddPersons();
     void DeletePerson();
     void ShowPerson();
-    void OnOK();
 
-    MivoForms::MivoCaption *m_caption;
-    QLineEdit *m_txtNumber, *m_txtName;
     Platform::FlexGrid *m_flexPerson;
     QPushButton *m_cmdAddNewPerson, *m_cmdDeletePerson;
     int m_pendingChooser = 0;
     MivoCommon::TextArray m_loadedRows; // the persons as loaded: key, link key
 };
 
-// Registers the record forms of the reference data (organisations).
-void RegisterReferenceForms();
+// Registers the organisation and person cards.
+void RegisterOrganizationForms();
 
 } // namespace MivoReference

@@ -3,11 +3,15 @@
 // end, on both engines.
 
 #include "reference/frmOrganization.h"
+#include "reference/ReferenceKinds.h"
 
 #include "database/Connections.h"
 #include "platform/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
+#include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 
 #include <QApplication>
@@ -26,8 +30,11 @@ protected:
         if (HasFatalFailure()) return;
         FormStack::Clear();
         MivoForms::ClearFormRegistry();
-        MivoForms::RegisterCommonForms();
+        MivoForms::ClearRecordKinds();
+        MivoForms::RegisterShell();
         MivoReference::RegisterReferenceForms();
+        // The rights themselves are tested with the lists.
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
         const QString from = "2000-01-01 00:00:00", open = "9999-12-31 23:59:59";
         insertRow("Person", 1, from, open, "FirstName, LastName", {"Ada", "Lovelace"});
         insertRow("Person", 2, from, open, "FirstName, LastName", {"Alan", "Turing"});
@@ -40,6 +47,7 @@ protected:
             if (QWidget *w = FormStack::At(i)) w->close();
         FormStack::Clear();
         MivoForms::ClearFormRegistry();
+        MivoForms::SetCommandRightCheck({});
         QApplication::processEvents();
         Testing::TableTest::TearDown();
     }

@@ -54,6 +54,9 @@ StackHost *g_host = nullptr;
 
 QString CaptionTextOf(QWidget *form)
 {
+    // A form whose step names more than its caption (a wizard's page) says so.
+    const QVariant step = form->property("StepText");
+    if (step.isValid()) return step.toString();
     QObject *caption = form->findChild<QObject *>(QStringLiteral("tcCaption"));
     if (!caption) throw std::runtime_error("Object doesn't support this property or method: tcCaption");
     const QVariant text = caption->property("CaptionText");
@@ -122,6 +125,13 @@ bool ShowMivoForm(QWidget *form, QWidget *parent, bool keepParentEnabled)
         MivoCommon::ReportError(QStringLiteral("ShowMivoForm"), QStringLiteral("438"), QString::fromLatin1(e.what()), QString(), false);
         return false;
     }
+}
+
+bool RenameStep(QWidget *form, const QString &text)
+{
+    const int position = FormStack::PositionOf(form);
+    if (position == 0 || !g_host) return false;
+    return g_host->DeleteStep(position) && g_host->AddNewStep(text, position);
 }
 
 bool ReturnToPreviousForm(QWidget *closingForm)

@@ -3,8 +3,9 @@
 // through which a chooser hands its chosen rows back.
 //
 // Every form put on the stack has a caption bar "tcCaption" (whose
-// CaptionText names its step), an invokable SecondryFormReturn(), and calls
-// MivoForms::ReturnToPreviousForm(this) when it closes (StackedForm does).
+// CaptionText names its step, unless the form has a StepText), an invokable
+// SecondryFormReturn(), and calls MivoForms::ReturnToPreviousForm(this) when
+// it closes (StackedForm does).
 
 #include "common/TextArray.h"
 
@@ -52,6 +53,8 @@ bool ReturnToPreviousForm(QWidget *closingForm);
 // Shows a child form maximised inside the work area; processEvents lets
 // pending window events run before it returns.
 bool MaximizeChildForm(QWidget *form, bool processEvents);
+// Gives the form's entry in the step list a new text (a wizard on another page).
+bool RenameStep(QWidget *form, const QString &text);
 // Brings the form of a stack position to the front (it stays disabled when it is).
 bool ActivateStackForm(int position);
 

@@ -1,11 +1,14 @@
 #pragma once
-// Puts the form stack and the form registry back as a form test found them.
+// Puts the form stack and the form registry back as a form test found them;
+// a main window's part in the stack, recorded.
 
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QWidget>
+#include <vector>
 
 namespace FormTesting {
 
@@ -19,5 +22,30 @@ inline void CloseStackedForms()
     MivoForms::ClearFormRegistry();
     QApplication::processEvents();
 }
+
+// The main window's part in the stack, recorded.
+class RecordingHost : public MivoForms::StackHost {
+public:
+    bool AddNewStep(const QString &text, int index) override
+    {
+        steps.insert(steps.begin() + (index - 1), text);
+        return true;
+    }
+    bool DeleteStep(int index) override
+    {
+        if (index < 1 || index > static_cast<int>(steps.size())) return false;
+        steps.erase(steps.begin() + (index - 1));
+        return true;
+    }
+    bool ShowMainMenu() override
+    {
+        ++mainMenus;
+        return true;
+    }
+    QStackedWidget *WorkArea() override { return &area; }
+    std::vector<QString> steps;
+    int mainMenus = 0;
+    QStackedWidget area;
+};
 
 } // namespace FormTesting

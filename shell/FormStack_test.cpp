@@ -1,5 +1,7 @@
 #include "shell/FormStack.h"
 
+#include "shell/FormStackFixture_test.h"
+
 #include "common/ReturnArray.h"
 #include "shell/Caption.h"
 #include "shell/StackedForm.h"
@@ -11,31 +13,6 @@
 using namespace MivoForms;
 
 namespace {
-
-// The main window's part in the stack, recorded.
-class RecordingHost : public StackHost {
-public:
-    bool AddNewStep(const QString &text, int index) override
-    {
-        steps.insert(steps.begin() + (index - 1), text);
-        return true;
-    }
-    bool DeleteStep(int index) override
-    {
-        if (index < 1 || index > static_cast<int>(steps.size())) return false;
-        steps.erase(steps.begin() + (index - 1));
-        return true;
-    }
-    bool ShowMainMenu() override
-    {
-        ++mainMenus;
-        return true;
-    }
-    QStackedWidget *WorkArea() override { return &area; }
-    std::vector<QString> steps;
-    int mainMenus = 0;
-    QStackedWidget area;
-};
 
 class Probe : public StackedForm {
 public:
@@ -77,7 +54,7 @@ protected:
         EXPECT_TRUE(ShowMivoForm(f, parent, keep));
         return f;
     }
-    RecordingHost host;
+    FormTesting::RecordingHost host;
     QWidget canvas;
     std::vector<QString> calls;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The menu's vocabulary: every command name of the menu tree and the
-// personal toolbar, the form it opens (its shared instance) and the opening
-// properties it sets on it.
+// The menu's commands, registered by the subsystem that owns each: the name
+// the menu tree and the personal toolbar use, the form it opens (its shared
+// instance) and the opening properties it sets on it. Running a command
+// checks the user's menu right first.
 
 #include <QString>
 #include <QStringList>
@@ -12,13 +13,28 @@ class QWidget;
 namespace MivoForms {
 
 struct MenuCommand {
+    MenuCommand(QString name = {}, QString form = {}, int formType = 0, int action = 0, int materialType = 0,
+                bool startPosition = false)
+        : name(std::move(name)), form(std::move(form)), formType(formType), action(action),
+          materialType(materialType), startPosition(startPosition)
+    {
+    }
     QString name;
-    QString form;        // empty for "Help"
+    QString form;        // empty: the command runs `run` instead of opening a form
     int formType = 0;    // SecondryFormType (0: not set)
     int action = 0;      // Action (0: not set)
     int materialType = 0; // MaterialType (0: not set)
     bool startPosition = false; // StartPosition True
+    // A setting of the command's own, given to the form before it opens.
+    std::function<void(QWidget *form, QWidget *mainWindow)> prepare;
+    // A command without a form: what it does.
+    std::function<void(QWidget *mainWindow)> run;
 };
+
+// Registers (or replaces, keeping its place) a command.
+void RegisterMenuCommand(const MenuCommand &command);
+// Forgets every command (tests).
+void ClearMenuCommands();
 
 // The command of exactly that name (case and blanks count); none otherwise.
 const MenuCommand *FindMenuCommand(const QString &name);
@@ -28,19 +44,24 @@ QStringList MenuCommandNames();
 // (IsRecordKindAvailable); the menu shows the others disabled. False for a
 // name that is no command.
 bool IsMenuCommandAvailable(const QString &name);
+// Whether the record kind the command lists can be worked with (its table
+// and its card registered); true for a command that lists no kind, false for
+// a name that is no command.
+bool IsMenuCommandKindAvailable(const QString &name);
 
 // Opens a form from the menu: sets the opening properties and pushes it (the
 // main window's OpenFromMenu).
 using MenuFormOpener = std::function<bool(QWidget *form, int action, int materialType, int formType, bool startPosition)>;
 
-// Runs a command: its form's shared instance gets the command's extra
-// setting, then opens through the opener; "Help" opens the help of the
-// current language. A name that is no command does nothing. False only when
+// Runs a command: without the user's menu right for it "NoRight" is shown
+// and nothing opens; otherwise its form's shared instance gets the command's
+// own setting, then opens through the opener (a command without a form runs
+// its own routine). A name that is no command does nothing. False only when
 // an error escapes.
 bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpener &open);
 // The same on the program's main window.
 bool DispatchMenuCommand(const QString &name);
-// Makes the main window run its commands here.
+// Makes the main window run its commands here (with the shell's own commands registered).
 void InstallMenuDispatcher();
 
 } // namespace MivoForms

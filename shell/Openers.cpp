@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/ShellRegistrations.h"
 
 #include <QComboBox>
 #include <QVariant>

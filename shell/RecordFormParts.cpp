@@ -1,16 +1,7 @@
 #include "shell/RecordFormParts.h"
 
-#include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Messages.h"
-#include "database/AsOf.h"
-#include "database/Connections.h"
-#include "database/Records.h"
-#include "database/Scalars.h"
-#include "database/SqlDialect.h"
-#include "database/Transactions.h"
-#include "database/VersionedWrites.h"
-#include "platform/MessagePresenter.h"
+#include "database/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 
@@ -44,6 +35,17 @@ void SharedRecordForm::showEvent(QShowEvent *event)
         LoadForm();
     }
     RecordForm::showEvent(event);
+}
+
+bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible)
+{
+    try {
+        caption->SetLanguage(okDbVisible);
+        MivoDataBase::SetFormLanguage(form);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void Place(QWidget *w, int left, int top, int width, int height)
@@ -110,100 +112,6 @@ QWidget *BuildRecordPane(QWidget *form, int paneWidthTwips, int paneHeightTwips)
         pane->move(pane->x(), GetVerticalScrollOffset(vsb->y(), value));
     });
     return pane;
-}
-
-qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition)
-{
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table +
-                        QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number) +
-                        (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
-    MivoCommon::TextList values;
-    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(), values, QString(),
-                                     QString(), false) != MivoDataBase::OneRow)
-        return -1;
-    bool ok = false;
-    const qint32 count = values.value(1).toInt(&ok);
-    return ok ? count : -1;
-}
-
-QStringList CheckNameAndNumber(qint32 action, const QString &name, const QString &number, const QString &table,
-                               const QString &condition)
-{
-    QStringList keys;
-    if (name.isEmpty()) keys << QStringLiteral("EnterName");
-    if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
-    if (action == 1 && !number.isEmpty()) {
-        const qint32 count = CountExistingNumber(table, number, condition);
-        if (count < 0) keys << QStringLiteral("NumberCheckFailed");
-        else if (count > 0) keys << QStringLiteral("ExistingNumber");
-    }
-    return keys;
-}
-
-bool ShowCheckMessages(const QStringList &keys)
-{
-    if (keys.isEmpty()) return true;
-    MivoCommon::TextArray table(keys.size(), 1);
-    for (int i = 0; i < keys.size(); ++i) table(i + 1, 1) = keys.at(i);
-    MivoCommon::ShowMessages(table, Platform::vbExclamation);
-    return false;
-}
-
-void InitRecordAction(qint32 action, MivoCaption *caption, const std::function<void()> &clear,
-                      const std::function<void()> &load, const std::function<void(bool)> &lock)
-{
-    clear();
-    lock(false);
-    switch (action) {
-    case 1: caption->setOKvisible(true); break;
-    case 2:
-        load();
-        caption->setOKvisible(true);
-        break;
-    case 3:
-    case 4:
-        load();
-        lock(true);
-        caption->setOKvisible(action == 3);
-        break;
-    default: caption->setOKvisible(false); break;
-    }
-}
-
-bool RecordActionReady(qint32 action, const std::function<bool()> &check)
-{
-    if (action == 1 || action == 2) return check();
-    return action == 3;
-}
-
-bool ReadCurrentRecord(const QString &table, const QString &id, Db::Recordset &rs)
-{
-    return MivoDataBase::GetDBObject(table, id, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate,
-                                     MivoDataBase::MainIndex, rs) &&
-           rs.isOpen();
-}
-
-bool SaveRecordAction(int action, const QString &table, MivoCommon::TextArray &fields, QString &id)
-{
-    using namespace MivoDataBase;
-    if (action == 4) return true;
-    if (!BeginDBAction(MainIndex, 1)) return false;
-    try {
-        if (action == 1) {
-            QString newKey;
-            InsertDBObject(fields, table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
-            id = newKey;
-        } else if (action == 2) {
-            UpdateDBObject(fields, table, id, MivoCommon::EmptyDate(), false);
-        } else if (action == 3) {
-            DeleteDBObject(table, id, MivoCommon::EmptyDate());
-        }
-        return CommitDBAction(MainIndex, true);
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
-        RollbackDBAction(MainIndex, false);
-        return false;
-    }
 }
 
 } // namespace MivoForms

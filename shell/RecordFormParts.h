@@ -1,16 +1,10 @@
 #pragma once
-// What the record forms of the shell have and do alike: the properties an
-// opener sets, controls placed in twips, the record pane with its scroll
-// bars, the input checks of number and name, the set-up of the form for its
-// action and the save of the record in one database action.
+// What the record forms have alike: the properties an opener sets, controls
+// placed in twips, the record pane with its scroll bars.
 
-#include "common/TextArray.h"
-#include "platform/Recordset.h"
 #include "shell/StackedForm.h"
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -65,6 +59,10 @@ private:
     bool m_reload = false;
 };
 
+// Translates a child form: its caption bar (with the OK-to-database picture
+// or the plain OK), then the form's own texts. False when that failed.
+bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible);
+
 // Places a control on its parent; the rectangle is in twips.
 void Place(QWidget *w, int left, int top, int width, int height);
 // A one-line text box with its name and translation tag, at most 100 characters.
@@ -79,30 +77,5 @@ void LimitLength(QPlainTextEdit *box, int maxLength);
 // The pane every record form lays out: picLeft, picPane with its scroll bars
 // vsbPane and hsbPane, and the corner picBottom.
 QWidget *BuildRecordPane(QWidget *form, int paneWidthTwips, int paneHeightTwips);
-
-// The number of current rows of the table with the number (and the further
-// condition, when given); -1 when the count could not be read.
-qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition);
-// The message keys of the checks of name and number; for a new record
-// (action 1) the number must not be in use among the rows the condition
-// selects.
-QStringList CheckNameAndNumber(qint32 action, const QString &name, const QString &number, const QString &table,
-                               const QString &condition);
-// Shows the message keys of the failed checks together; true when there are none.
-bool ShowCheckMessages(const QStringList &keys);
-
-// Sets a record form up for its action: 1 add, 2 update (the record loaded),
-// 3 delete and 4 view (loaded and locked; OK only to delete); otherwise no OK.
-void InitRecordAction(qint32 action, MivoCaption *caption, const std::function<void()> &clear,
-                      const std::function<void()> &load, const std::function<void(bool)> &lock);
-// Whether OK may save: add and update once the checks pass, delete at once.
-bool RecordActionReady(qint32 action, const std::function<bool()> &check);
-// Reads the current version of the record; false when it could not be read.
-bool ReadCurrentRecord(const QString &table, const QString &id, Db::Recordset &rs);
-
-// Saves the record of a record form in one database action: 1 insert (the
-// new key into id), 2 update, 3 delete, 4 nothing. False when the action was
-// refused or a write failed (rolled back, with its message).
-bool SaveRecordAction(int action, const QString &table, MivoCommon::TextArray &fields, QString &id);
 
 } // namespace MivoForms

@@ -22,52 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVariant>
-#include <array>
 #include <exception>
 
 namespace MivoForms {
 
 namespace {
-
-struct KindRow {
-    int code;
-    const char *table, *linkTable, *chooseKey, *titleKey, *third;
-};
-
-constexpr std::array<KindRow, 32> kKinds{{
-    {2, "ExtraInfo", "", "ChooseExtraInfo", "ExtraInfos", "''"},
-    {4, "Condition", "", "ChooseCondition", "Conditions", "''"},
-    {6, "Organization", "", "ChooseOrganization", "Organizations", "''"},
-    {7, "Person", "", "ChoosePerson", "Persons", "''"},
-    {8, "OperationPlan", "", "ChooseOperationPlan", "OperationPlans", "''"},
-    {13, "Workplace", "", "ChooseWorkplace", "Workplaces", "DepartmentID"},
-    {14, "Warehouse", "", "ChooseWarehouse", "Warehouses", "''"},
-    {15, "Operation", "", "ChooseOperation", "Operations", "''"},
-    {17, "Test", "", "ChooseTest", "Tests", "''"},
-    {18, "Criteria", "", "ChooseCriteria", "TestCriteria", "''"},
-    {23, "Tool", "", "ChooseTool", "Tools", "Unit"},
-    {24, "Drawing", "", "ChooseDrawing", "Drawings", "''"},
-    {25, "Machine", "", "ChooseMachine", "Machines", "Unit"},
-    {26, "Email", "", "ChooseEmail", "Emails", "''"},
-    {37, "Employee", "", "ChooseEmployee", "Employees", "''"},
-    {38, "Customer", "", "ChooseCustomer", "Customers", "''"},
-    {41, "Product", "", "ChooseProduct", "Products", "Unit"},
-    {46, "CommonFile", "", "ChooseFile", "CommonFiles", "''"},
-    {47, "Article", "", "ChooseArticle", "Articles", "Unit"},
-    {48, "Consumable", "", "ChooseConsumable", "Consumables", "Unit"},
-    {49, "PackingMaterial", "", "ChoosePackingMaterial", "PackingMaterials", "Unit"},
-    {50, "MachineSparePart", "", "ChooseMachineSparePart", "MachineSpareParts", "Unit"},
-    {51, "OtherMaterial", "", "ChooseOtherMaterial", "OtherMaterials", "Unit"},
-    {52, "SubModule", "", "ChooseSubModule", "SubModules", "Unit"},
-    {53, "CommonStatus", "", "ChooseStatus", "CommonStatuses", "CommonStatusType"},
-    {54, "CommonType", "", "ChooseType", "CommonTypes", "CommonTypeType"},
-    {55, "CommonClass", "", "ChooseClass", "CommonClasses", "CommonClassType"},
-    {56, "Supplier", "MaterialSupplier", "ChooseSupplier", "Suppliers", "''"},
-    {57, "SupplierEvaluation", "", "ChooseSupplierEvaluation", "SupplierEvaluations", "''"},
-    {60, "SupplierEvaluationRate", "", "ChooseSupplierEvaluationRate", "SupplierEvaluationRates", "''"},
-    {61, "SupplierCriteria", "", "ChooseSupplierCriterion", "SupplierCriteria", "''"},
-    {62, "Manufacturer", "MaterialManufacturer", "ChooseManufacturer", "Manufacturers", "''"},
-}};
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
@@ -79,59 +38,32 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, cons
 
 } // namespace
 
-bool FindCommonKind(int code, CommonKind &kind)
-{
-    for (const KindRow &row : kKinds) {
-        if (row.code != code) continue;
-        kind = {code, QString::fromLatin1(row.table), QString::fromLatin1(row.linkTable),
-                QString::fromLatin1(row.chooseKey), QString::fromLatin1(row.titleKey), QString::fromLatin1(row.third)};
-        return true;
-    }
-    kind = CommonKind{code, {}, {}, {}, {}, {}};
-    return false;
-}
-
-QString BuildCommonListSQL(const CommonKind &kind, const QString &numberText, const QString &nameText,
+QString BuildCommonListSQL(const RecordKind &kind, const QString &numberText, const QString &nameText,
                            qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly)
 {
     using MivoCommon::AddSqlCondition;
     const QString like = QStringLiteral("LIKE"), quote = QStringLiteral("'");
-    const QString status = QString::number(statusType);
-    QString head, where, order = QStringLiteral(" ORDER BY Number");
-    switch (kind.code) {
-    case 7:
-        head = QStringLiteral("SELECT FirstName, ObjectID, '', LastName FROM Person");
-        order = QStringLiteral(" ORDER BY FirstName, LastName");
-        where = AddSqlCondition(where, QStringLiteral("FirstName"), numberText, like, quote);
-        where = AddSqlCondition(where, QStringLiteral("LastName"), nameText, like, quote);
-        break;
-    case 56:
-    case 62: {
+    // With a link table the columns are named with their table.
+    const QString prefix = kind.linkTable.isEmpty() ? QString() : kind.table + u'.';
+    const QString number = prefix + kind.numberColumn, name = prefix + kind.nameColumn;
+    QString head = QStringLiteral("SELECT ") + number + QStringLiteral(", ") + prefix + QStringLiteral("ObjectID, ") +
+                   kind.thirdColumn + QStringLiteral(", ") + name + QStringLiteral(" FROM ") + kind.table;
+    QString where;
+    if (!kind.statusFilterColumn.isEmpty())
+        where = AddSqlCondition(where, kind.statusFilterColumn, QString::number(statusType), QStringLiteral("="), QString());
+    where = AddSqlCondition(where, number, numberText, like, quote);
+    where = AddSqlCondition(where, name, nameText, like, quote);
+    if (!kind.linkTable.isEmpty() && !materialId.isEmpty() && possibleOnly) {
         const QString &t1 = kind.table, &t2 = kind.linkTable;
-        head = QStringLiteral("SELECT ") + t1 + QStringLiteral(".Number, ") + t1 + QStringLiteral(".ObjectID, '', ") +
-               t1 + QStringLiteral(".Name FROM ") + t1;
-        order = QStringLiteral(" ORDER BY ") + t1 + QStringLiteral(".Number");
-        where = AddSqlCondition(where, t1 + QStringLiteral(".Number"), numberText, like, quote);
-        where = AddSqlCondition(where, t1 + QStringLiteral(".Name"), nameText, like, quote);
-        if (!materialId.isEmpty() && possibleOnly) {
-            head += QStringLiteral(" INNER JOIN ") + t2 + QStringLiteral(" ON ") + t1 + QStringLiteral(".ObjectID = ") +
-                    t2 + u'.' + t1 + QStringLiteral("ID");
-            // Keys and codes are compared as numbers: a text that is not one cannot match.
-            where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialID"), materialId, QStringLiteral("="), QString());
-            where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialType"), QString::number(materialType),
-                                    QStringLiteral("="), QString());
-        }
-        break;
+        head += QStringLiteral(" INNER JOIN ") + t2 + QStringLiteral(" ON ") + t1 + QStringLiteral(".ObjectID = ") + t2 +
+                u'.' + t1 + QStringLiteral("ID");
+        // Keys and codes are compared as numbers: a text that is not one cannot match.
+        where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialID"), materialId, QStringLiteral("="), QString());
+        where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialType"), QString::number(materialType),
+                                QStringLiteral("="), QString());
     }
-    default:
-        head = QStringLiteral("SELECT Number, ObjectID, ") + kind.thirdColumn + QStringLiteral(", Name FROM ") + kind.table;
-        if (kind.code == 53) where = AddSqlCondition(where, QStringLiteral("CommonStatusType"), status, QStringLiteral("="), QString());
-        if (kind.code == 54) where = AddSqlCondition(where, QStringLiteral("CommonTypeType"), status, QStringLiteral("="), QString());
-        where = AddSqlCondition(where, QStringLiteral("Number"), numberText, like, quote);
-        where = AddSqlCondition(where, QStringLiteral("Name"), nameText, like, quote);
-        break;
-    }
-    return head + where + order;
+    const QString order = kind.orderBy.isEmpty() ? number : kind.orderBy;
+    return head + where + QStringLiteral(" ORDER BY ") + order;
 }
 
 frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
@@ -206,14 +138,14 @@ void frmCommon::SetStartPosition(bool workingList)
 
 void frmCommon::SetSecondryFormType(qint32 code)
 {
-    m_kind.code = code;
+    m_code = code;
     SetCommonInformation();
     EnableRecordButtons();
 }
 
 void frmCommon::EnableRecordButtons()
 {
-    const bool available = IsRecordKindAvailable(m_kind.code);
+    const bool available = IsRecordKindAvailable(m_kind.formType);
     m_cmdView->setEnabled(available);
     m_cmdAddNew->setEnabled(available && !m_buttonsLocked);
     m_cmdUpdate->setEnabled(available && !m_buttonsLocked);
@@ -228,7 +160,9 @@ void frmCommon::SetMaterialID(const QString &id)
 
 bool frmCommon::SetCommonInformation()
 {
-    return FindCommonKind(m_kind.code, m_kind);
+    const RecordKind *kind = FindRecordKind(m_code);
+    m_kind = kind ? *kind : RecordKind{};
+    return kind != nullptr;
 }
 
 QString frmCommon::GetID() const
@@ -244,11 +178,10 @@ bool frmCommon::SetFormLanguage()
 {
     try {
         m_caption->setCaption(m_kind.titleKey);
-        const bool persons = m_kind.code == 7;
-        m_grid->SetTag(persons ? QStringLiteral("List 0###0 PersonFirstName 0###3 PersonLastName")
-                               : QStringLiteral("List 0###0 Number 0###3 Name"));
-        m_lblNumber->setProperty("Tag", persons ? QStringLiteral("PersonFirstName") : QStringLiteral("Number"));
-        m_lblName->setProperty("Tag", persons ? QStringLiteral("PersonLastName") : QStringLiteral("Name"));
+        m_grid->SetTag(QStringLiteral("List 0###0 ") + m_kind.numberCaptionKey + QStringLiteral(" 0###3 ") +
+                       m_kind.nameCaptionKey);
+        m_lblNumber->setProperty("Tag", m_kind.numberCaptionKey);
+        m_lblName->setProperty("Tag", m_kind.nameCaptionKey);
         m_caption->SetLanguage(false);
         MivoDataBase::SetFormLanguage(this);
         return true;
@@ -309,18 +242,14 @@ bool frmCommon::OpenRecordForm(int action)
             MivoCommon::ShowMessage(m_kind.chooseKey, 0);
             return false;
         }
-        QWidget *form = CreateFormByType(m_kind.code);
+        QWidget *form = CreateFormByType(m_code);
         if (!form) return false;
         // A shared record form already open further down the stack is not opened twice.
         if (FormStack::PositionOf(form) > 0) return false;
         if (action != 1) form->setProperty("ID", id);
         form->setProperty("Action", action);
-        if (m_kind.code == 38 || m_kind.code == 56 || m_kind.code == 62) {
-            form->setProperty("SecondryFormType", m_kind.code);
-        } else if (m_kind.code >= 53 && m_kind.code <= 55) {
-            form->setProperty("SecondryFormType", m_kind.code);
-            form->setProperty("MainID", QString::number(m_statusType));
-        }
+        if (m_kind.cardTakesFormType) form->setProperty("SecondryFormType", m_code);
+        if (m_kind.ownerFromList) form->setProperty("MainID", QString::number(m_statusType));
         return ShowMivoForm(form, this, false);
     } catch (const std::exception &) {
         return false;

@@ -1,10 +1,11 @@
 #pragma once
-// The generic list of the simple record kinds: one form that lists, searches,
-// previews, adds and changes the records of some thirty kinds, chosen by the
-// form-type code (SecondryFormType). As a working list (StartPosition True)
+// The generic list of the record kinds: one form that lists, searches,
+// previews, adds and changes the records of every registered kind, chosen by
+// the form-type code (SecondryFormType). As a working list (StartPosition True)
 // it has no OK button; as a chooser (False) OK hands the selected rows back
 // in the return array.
 
+#include "shell/RecordKinds.h"
 #include "shell/StackedForm.h"
 
 #include <QString>
@@ -23,20 +24,9 @@ namespace MivoForms {
 
 class MivoCaption;
 
-// The settings of one list kind.
-struct CommonKind {
-    int code = 0;
-    QString table;      // the kind's table
-    QString linkTable;  // suppliers and manufacturers: the link table to materials
-    QString chooseKey;  // shown when an action needs a row and there is none
-    QString titleKey;
-    QString thirdColumn; // the hidden third column ("''" for none)
-};
-// The kind of a code; false (settings empty) for a code that has no list.
-bool FindCommonKind(int code, CommonKind &kind);
-// The SELECT of a list: search texts as LIKE patterns ('%' and '_' stay
-// wildcards; a quote is doubled), the kind's filters and order.
-QString BuildCommonListSQL(const CommonKind &kind, const QString &numberText, const QString &nameText,
+// The SELECT of a kind's list: search texts as LIKE patterns ('%' and '_'
+// stay wildcards; a quote is doubled), the kind's filters and order.
+QString BuildCommonListSQL(const RecordKind &kind, const QString &numberText, const QString &nameText,
                            qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly);
 
 class frmCommon : public StackedForm {
@@ -55,7 +45,7 @@ public:
     void SetStartPosition(bool workingList);
     bool LoadFlexData() const { return m_loadFlexData; }
     void SetLoadFlexData(bool load) { m_loadFlexData = load; }
-    qint32 SecondryFormType() const { return m_kind.code; }
+    qint32 SecondryFormType() const { return m_code; }
     void SetSecondryFormType(qint32 code);
     qint32 CommonStatusType() const { return m_statusType; }
     void SetCommonStatusType(qint32 type) { m_statusType = type; }
@@ -97,7 +87,8 @@ private:
     QPushButton *m_cmdSearch, *m_cmdView, *m_cmdAddNew, *m_cmdUpdate;
     Platform::FlexGrid *m_grid;
 
-    CommonKind m_kind;
+    qint32 m_code = 0;
+    RecordKind m_kind; // empty for a code without a registered kind
     qint32 m_statusType = 0;
     QString m_materialId;
     qint32 m_materialType = 0;

@@ -1,22 +1,17 @@
 #pragma once
-// The record form of the small code lists that share one shape (number,
+// The record card of the small code lists that share one shape (number,
 // name, description and an owner column): departments, document categories,
-// statuses, types and classes, chosen by SecondryFormType. One shared
-// instance serves all five; its properties keep their values between openings.
+// statuses, types and classes, chosen by SecondryFormType. Their subsystems
+// register the kinds (table, caption, owner column); one shared instance
+// serves them all, its properties keeping their values between openings.
 
-#include "common/TextArray.h"
-#include "shell/RecordFormParts.h"
+#include "shell/RecordCard.h"
 
 #include <QString>
 
-class QLineEdit;
-class QPlainTextEdit;
-
 namespace MivoForms {
 
-class MivoCaption;
-
-class frmCommonSingle : public SharedRecordForm {
+class frmCommonSingle : public RecordCard {
     Q_OBJECT
     Q_PROPERTY(QString MainID READ MainID WRITE SetMainID)
 
@@ -25,35 +20,19 @@ public:
 
     QString MainID() const { return m_mainId; }
     void SetMainID(const QString &id) { m_mainId = id; }
-    void SetSecondryFormType(qint32 code) override;
+    Q_INVOKABLE bool SetCommonInformation() { return true; }
 
-    Q_INVOKABLE bool SetFormLanguage();
-    Q_INVOKABLE bool SetCommonInformation();
-    Q_INVOKABLE bool SecondryFormReturn() override { return true; }
-
-    // The owner column and table of the current kind.
-    QString TableName() const { return m_table; }
-    QString OwnerColumn() const { return m_ownerColumn; }
-    // The input tests of OK; the message keys that failed are shown together.
-    bool CheckForm();
-    bool DoAction();
+    // The owner column of the current kind.
+    QString OwnerColumn() const;
 
 protected:
-    void LoadForm() override;
+    void KindChanged() override;
+    // New numbers are unique among the records of the same owner.
+    QString NumberCondition() const override;
 
 private:
-    void InitAction();
-    void ClearForm();
-    void LockForm(bool locked);
-    bool LoadRecordset(const QString &id);
-    MivoCommon::TextArray GetFieldArray() const;
-    void OnOK();
-
-    MivoCaption *m_caption;
-    QLineEdit *m_txtNumber, *m_txtName;
-    QPlainTextEdit *m_txtDescription;
     QString m_mainId;
-    QString m_table, m_titleKey, m_ownerColumn;
+    std::size_t m_ownerBinding = 0;
 };
 
 } // namespace MivoForms

@@ -4,11 +4,11 @@
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "database/FieldWriter.h"
-#include "database/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/HistoryGrid.h"
+#include "shell/RecordKinds.h"
 
 #include <QLabel>
 #include <QVariant>
@@ -18,52 +18,6 @@
 namespace MivoForms {
 
 namespace {
-
-struct ColumnDefinition {
-    const char *key;
-    const char *width;
-    const char *source;
-    const char *kind;
-};
-
-// The document history: the version's own fields, the document date as text
-// and the linked category, employee, class, status and type as of that date.
-const ColumnDefinition DocumentColumns[] = {
-    {"Number", "1000", "", ""},
-    {"", "", "", ""}, // ObjectID
-    {"", "", "", ""}, // ParentID: the category
-    {"", "", "", ""}, // ParentType
-    {"", "", "", ""}, // DocumentDate
-    {"", "", "", ""}, // CommonClassID
-    {"", "", "", ""}, // CommonStatusID
-    {"", "", "", ""}, // CommonTypeID
-    {"", "", "", ""}, // EmployeeID
-    {"Name", "2000", "", ""},
-    {"StoreDate", "1000", "5", "date"},
-    {"CategoryNumber", "", "", ""},
-    {"CategoryName", "1200", "", ""},
-    {"EmployeeNumber", "", "", ""},
-    {"EmployeeName", "1200", "", ""},
-    {"CommonClassNumber", "", "", ""},
-    {"CommonClassName", "1200", "", ""},
-    {"CommonStatusNumber", "", "", ""},
-    {"CommonStatusName", "1200", "", ""},
-    {"CommonTypeNumber", "", "", ""},
-    {"CommonTypeName", "1200", "", ""},
-};
-
-struct LinkedTable {
-    int idColumn;
-    const char *table;
-    int numberColumn, nameColumn;
-};
-
-const LinkedTable DocumentLinks[] = {
-    {2, "DocumentCategory", 11, 12}, {8, "Employee", 13, 14},    {5, "CommonClass", 15, 16},
-    {6, "CommonStatus", 17, 18},     {7, "CommonType", 19, 20},
-};
-
-constexpr int DocumentDateColumn = 4;
 
 void SetByName(QWidget *form, const char *name, const QVariant &value)
 {
@@ -112,24 +66,24 @@ frmMivoHistory::frmMivoHistory(QWidget *parent) : RecordForm(parent)
 
 bool frmMivoHistory::SetHistoryInformation()
 {
-    if (m_formType != 1) return true;
-    m_table = QStringLiteral("Document");
-    m_captionKey = QStringLiteral("DocumentHistory");
-    m_dateColumn = DocumentDateColumn;
+    const RecordKind *kind = FindRecordKind(m_formType);
+    if (!kind || kind->historySelect.isEmpty()) return true;
+    m_table = kind->table;
+    m_captionKey = kind->historyCaptionKey;
+    m_dateColumn = kind->historyDateColumn;
+    m_links = kind->historyLinks;
     // The key is a whole number or nothing; the versions in the order they were valid.
-    m_query = QStringLiteral("SELECT ") + QStringLiteral("Number, ObjectID, ParentID, ParentType,") +
-              QStringLiteral(" DocumentDate, CommonClassID, CommonStatusID,") +
-              QStringLiteral(" CommonTypeID, EmployeeID, Name") + QStringLiteral(" FROM ") + m_table +
+    m_query = QStringLiteral("SELECT ") + kind->historySelect + QStringLiteral(" FROM ") + m_table +
               QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_id) +
               QStringLiteral(" ORDER BY ObjectDate, ObjectEndDate");
-    const int n = static_cast<int>(std::size(DocumentColumns));
+    const int n = static_cast<int>(kind->historyColumns.size());
     m_columns = MivoCommon::TextArray(4, n);
     for (int c = 1; c <= n; ++c) {
-        const ColumnDefinition &d = DocumentColumns[c - 1];
-        m_columns(1, c) = QString::fromLatin1(d.key);
-        m_columns(2, c) = QString::fromLatin1(d.width);
-        m_columns(3, c) = QString::fromLatin1(d.source);
-        m_columns(4, c) = QString::fromLatin1(d.kind);
+        const HistoryColumn &d = kind->historyColumns[c - 1];
+        m_columns(1, c) = d.key;
+        m_columns(2, c) = d.width;
+        m_columns(3, c) = d.source;
+        m_columns(4, c) = d.kind;
     }
     return true;
 }
@@ -148,14 +102,13 @@ void frmMivoHistory::ShowHistory()
     MivoCommon::TextList tables(1);
     tables[1] = m_table;
     m_history->LoadHistory(tables, m_query);
-    if (m_formType != 1) return;
-    for (const LinkedTable &link : DocumentLinks) {
+    for (const HistoryLink &link : m_links) {
         MivoCommon::TextArray fields(2, 2);
         fields(1, 1) = QStringLiteral("Number");
         fields(2, 1) = QString::number(link.numberColumn);
         fields(1, 2) = QStringLiteral("Name");
         fields(2, 2) = QString::number(link.nameColumn);
-        m_history->SetHistoryColumnByDate(link.idColumn, m_dateColumn, QString::fromLatin1(link.table), fields);
+        m_history->SetHistoryColumnByDate(link.idColumn, m_dateColumn, link.table, fields);
     }
 }
 
@@ -166,16 +119,7 @@ void frmMivoHistory::LoadForm()
     SetFormLanguage();
 }
 
-bool frmMivoHistory::SetFormLanguage()
-{
-    try {
-        m_caption->SetLanguage(false);
-        MivoDataBase::SetFormLanguage(this);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+bool frmMivoHistory::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
 
 bool frmMivoHistory::SecondryFormReturn()
 {

@@ -2,13 +2,15 @@
 // The record history viewer: every stored version of one record, one row
 // each, with its linked records as they stood at the row's date. A double
 // click opens the version read-only in a new instance of the record's own
-// form, read as of the row's date. Defined for documents (form-type code 1).
+// form, read as of the row's date. Its columns and linked records are those
+// the record kind registered (a kind without them shows nothing).
 //
 // Openers set Action, then ID, then SecondryFormType (which builds the view)
 // and show it through the form stack.
 
 #include "common/TextArray.h"
 #include "shell/RecordFormParts.h"
+#include "shell/RecordKinds.h"
 
 #include <QString>
 
@@ -55,6 +57,7 @@ private:
     QString m_table, m_captionKey, m_query;
     int m_dateColumn = 0;
     MivoCommon::TextArray m_columns;
+    std::vector<HistoryLink> m_links;
     int m_returnMarker = 0;
 };
 

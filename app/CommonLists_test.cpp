@@ -4,6 +4,8 @@
 
 #include "shell/frmCommon.h"
 
+#include "app/Subsystems.h"
+#include "database/CurrentUser.h"
 #include "common/GridRoutines.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
@@ -14,6 +16,8 @@
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
+#include "shell/RecordSave.h"
+#include "shell/Rights.h"
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
 
@@ -57,11 +61,14 @@ protected:
         if (HasFatalFailure()) return;
         FormStack::Clear();
         MivoForms::ClearFormRegistry();
-        MivoForms::RegisterCommonForms();
+        App::RegisterSubsystems();
+        // The first administrator: every menu right.
+        MivoDataBase::SetCurrentUser("1", "admin");
     }
     void TearDown() override
     {
         FormTesting::CloseStackedForms();
+        MivoDataBase::SetCurrentUser(QString(), QString());
         Testing::TableTest::TearDown();
     }
 
@@ -237,13 +244,15 @@ TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
 
     // Without its record form a kind's record buttons are disabled, whatever
     // the opener asks: a button that cannot act never stays silent.
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 57, false, true, 0, QString(), "0"), 57);
+    chooser = top();
     for (const char *name : {"cmdView", "cmdAddNew", "cmdUpdate"})
         EXPECT_FALSE(chooser->findChild<QPushButton *>(name)->isEnabled()) << name;
     captionClose(chooser);
-    MivoForms::RegisterForm("frmOrganization", [] { return new AskingForm; });
+    MivoForms::RegisterForm("frmSupplierEvaluation", [] { return new AskingForm; });
 
     // An empty list: OK shows the choose key and the chooser stays open.
-    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 6, false, false, 0, QString(), "0"), 6);
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 57, false, false, 0, QString(), "0"), 57);
     chooser = top();
     presenter->boxes.clear();
     captionOK(chooser);
@@ -351,6 +360,75 @@ TEST_P(ListFormTest, CustomerRoleHidesTheEvaluationAndKeepsItsNumberUniqueInItsT
     EXPECT_EQ(column(list, 0), QStringList({"C-1", "C-1"}));
 }
 
+TEST_P(ListFormTest, TheOwningCommandsRightGuardsRunningOpeningForChangeAndSaving)
+{
+    row("Supplier", 1, "S-1", "Steel works");
+    const bool pg = GetParam() == Db::Engine::Postgres;
+    const QString insert = "INSERT INTO MivoUserMenu (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, "
+                           "MivoMenuIndexID, MenuEnable) VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, 5, ?, ?)";
+    // User 5 may use "Customers" (item 14); "Suppliers" (item 15) is there but disabled.
+    ASSERT_TRUE(direct->execute(insert, {100, 14, pg ? QVariant("true") : QVariant(1)}));
+    ASSERT_TRUE(direct->execute(insert, {101, 15, pg ? QVariant("false") : QVariant(0)}));
+    MivoDataBase::SetCurrentUser("5", "limited");
+    EXPECT_TRUE(MivoForms::UserHasCommandRight("Customers"));
+    EXPECT_FALSE(MivoForms::UserHasCommandRight("Suppliers"));
+    EXPECT_FALSE(MivoForms::UserHasCommandRight("Customers' OR '1'='1"));
+    EXPECT_FALSE(MivoForms::UserHasKindRight(56));
+    EXPECT_TRUE(MivoForms::UserHasKindRight(6)) << "organisations: the right of any of their roles";
+    const QString noRight = "You have no right to do this.";
+
+    // The command run by its name opens nothing and says why.
+    presenter->boxes.clear();
+    EXPECT_EQ(openFromMenu("Suppliers"), nullptr);
+    EXPECT_EQ(FormStack::Count(), 0);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, noRight);
+
+    // Chosen from another form the list shows, but the card opens to view only.
+    AskingForm asking;
+    ASSERT_TRUE(asking.show());
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 56, false, true, 0, QString(), "0"), 56);
+    QWidget *list = top();
+    EXPECT_EQ(column(list, 0), QStringList({"S-1"}));
+    for (const char *button : {"cmdAddNew", "cmdUpdate"}) {
+        grid(list)->SetRow(1);
+        presenter->boxes.clear();
+        click(list, button);
+        QWidget *editor = top();
+        ASSERT_EQ(editor->objectName(), "frmCommonOrganization") << button;
+        ASSERT_EQ(presenter->boxes.size(), 1u) << button;
+        EXPECT_EQ(presenter->boxes[0].text, noRight);
+        EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool()) << button;
+        EXPECT_TRUE(editor->findChild<QLineEdit *>("txtNumber")->isReadOnly()) << button;
+        captionClose(editor);
+        ASSERT_EQ(top(), list);
+    }
+
+    // The save refuses by itself, whatever form asks: add, change, delete.
+    MivoForms::RecordValues values;
+    values.Set("Number", "S-2");
+    values.Set("Name", "Not allowed");
+    for (int action : {1, 2, 3}) {
+        QString id = "1";
+        presenter->boxes.clear();
+        EXPECT_FALSE(MivoForms::RecordSave(56).Save(action, values, id)) << action;
+        ASSERT_EQ(presenter->boxes.size(), 1u) << action;
+        EXPECT_EQ(presenter->boxes[0].text, noRight);
+    }
+    auto stored = read("SELECT Number, Name FROM Supplier");
+    ASSERT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(stored.value(1).toString(), "Steel works");
+    // The customers' right saves a customer.
+    QString id;
+    EXPECT_TRUE(MivoForms::RecordSave(38).Save(1, values, id));
+    EXPECT_EQ(read("SELECT COUNT(*) FROM Customer").value(0).toInt(), 1);
+
+    // Nobody logged in: not even a kind that no command owns.
+    MivoDataBase::SetCurrentUser(QString(), QString());
+    EXPECT_FALSE(MivoForms::UserHasKindRight(53));
+    EXPECT_FALSE(MivoForms::RecordSave(53).Save(1, values, id));
+}
+
 TEST(CommonListSql, KindsFiltersAndPatterns)
 {
     const struct {
@@ -382,14 +460,13 @@ TEST(CommonListSql, KindsFiltersAndPatterns)
          "Supplier.ObjectID = MaterialSupplier.SupplierID WHERE MaterialSupplier.MaterialID = '1 OR 1=1' AND "
          "MaterialSupplier.MaterialType = 3 ORDER BY Supplier.Number"},
     };
+    App::RegisterSubsystems();
     for (const auto &c : cases) {
-        MivoForms::CommonKind kind;
-        ASSERT_TRUE(MivoForms::FindCommonKind(c.code, kind)) << c.code;
-        EXPECT_EQ(MivoForms::BuildCommonListSQL(kind, c.number, c.name, c.status, c.material, 3, c.possible), c.sql) << c.code;
+        const MivoForms::RecordKind *kind = MivoForms::FindRecordKind(c.code);
+        ASSERT_NE(kind, nullptr) << c.code;
+        EXPECT_EQ(MivoForms::BuildCommonListSQL(*kind, c.number, c.name, c.status, c.material, 3, c.possible), c.sql) << c.code;
     }
-    MivoForms::CommonKind none;
-    EXPECT_FALSE(MivoForms::FindCommonKind(3, none));
-    EXPECT_TRUE(none.table.isEmpty());
+    EXPECT_EQ(MivoForms::FindRecordKind(3), nullptr);
 }
 
 PELVARINE_BOTH_ENGINES(ListFormTest);

@@ -1,10 +1,14 @@
-// The form registry by form-type code and the menu dispatcher, with stand-in
-// forms for the subsystems that are not built in.
+// The program's registrations read through the form registry by form-type
+// code and the menu dispatcher, with stand-in forms for the subsystems that
+// are not built in.
 
 #include "shell/MenuDispatcher.h"
 
+#include "app/Subsystems.h"
 #include "common/Messages.h"
 #include "shell/FormRegistry.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
 #include "shell/FormStack.h"
 #include "testing/TestEnvironment.h"
 
@@ -42,13 +46,18 @@ protected:
     {
         FormStack::Clear();
         ClearFormRegistry();
-        Setup::RegisterAllTables(); // the tables of the program, as at its start
+        ClearRecordKinds();
+        ClearMenuCommands();
+        App::RegisterSubsystems();
+        // The rights themselves are tested with the lists; here every command may run.
+        SetCommandRightCheck([](const QString &) { return true; });
         MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     }
     void TearDown() override
     {
         FormStack::Clear();
         ClearFormRegistry();
+        SetCommandRightCheck({});
         MivoCommon::SetMessageLookup({});
     }
     // Opens as the main window does: properties by name in the fixed order.
@@ -145,26 +154,50 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_EQ(presenter.boxes[0].text, "FormNotAvailable");
 
     // The list of a record kind needs the kind's table and its record form:
-    // tests have neither, organisations (no command) their table only.
+    // tests have neither, evaluation schemes (no command) their table only.
     EXPECT_FALSE(IsMenuCommandAvailable("Tests"));
     RegisterForm("frmTest", [] { return new StandInForm; });
     EXPECT_FALSE(IsMenuCommandAvailable("Tests"));
     EXPECT_TRUE(RunMenuCommand("Tests", nullptr, recordingOpener()));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(presenter.boxes.size(), 2u);
-    EXPECT_FALSE(IsRecordKindAvailable(6));
-    RegisterForm("frmOrganization", [] { return new StandInForm; });
-    EXPECT_TRUE(IsRecordKindAvailable(6));
-    for (int code : {38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
-    for (int code : {57, 17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
+    EXPECT_FALSE(IsRecordKindAvailable(57));
+    RegisterForm("frmSupplierEvaluation", [] { return new StandInForm; });
+    EXPECT_TRUE(IsRecordKindAvailable(57));
+    for (int code : {6, 7, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
+    for (int code : {17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
     EXPECT_EQ(names.size(), 73);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     for (const char *name : {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})
         EXPECT_NE(FindMenuCommand(name), nullptr) << name;
+    // A subsystem's own registration takes the place of the shell's entry.
+    RegisterMenuCommand({"Tests", "frmTests", 0, 2});
+    EXPECT_EQ(MenuCommandNames(), names);
+    EXPECT_EQ(FindMenuCommand("Tests")->form, "frmTests");
+}
+
+TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
+{
+    EXPECT_TRUE(IsRecordKindAvailable(38));
+    EXPECT_TRUE(IsRecordKindAvailable(53));
+    EXPECT_FALSE(IsRecordKindAvailable(57)) << "no evaluation-scheme card yet";
+    EXPECT_FALSE(IsRecordKindAvailable(47)) << "neither table nor card";
+    EXPECT_FALSE(IsRecordKindAvailable(3)) << "no such kind";
+    RegisterForm("frmSupplierEvaluation", [] { return new StandInForm; });
+    EXPECT_TRUE(IsRecordKindAvailable(57));
+    // What the menu asks of a command that lists a kind.
+    EXPECT_TRUE(IsMenuCommandKindAvailable("Suppliers"));
+    EXPECT_FALSE(IsMenuCommandKindAvailable("Tests"));
+    EXPECT_TRUE(IsMenuCommandKindAvailable("About"));
+    EXPECT_FALSE(IsMenuCommandKindAvailable("NoSuchCommand"));
+    // Every kind with a card names its table; shared cards serve several kinds.
+    for (int code : RecordFormTypes()) EXPECT_FALSE(FindRecordKind(code)->table.isEmpty()) << code;
+    for (int code : {1, 16, 38, 45, 46, 53, 54, 55, 56, 62}) EXPECT_TRUE(IsSharedFormType(code)) << code;
+    EXPECT_EQ(RecordFormTypes().size(), 35);
 }
 
 } // namespace
 
-#include "MenuDispatcher_test.moc"
+#include "Registrations_test.moc"

@@ -4,6 +4,7 @@
 
 #include "shell/frmMivoHistory.h"
 
+#include "documents/DocumentKinds.h"
 #include "common/Globals.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
@@ -79,6 +80,7 @@ protected:
         FormStack::Clear();
         MivoForms::ClearFormRegistry();
         MivoForms::RegisterHistoryForm();
+        MivoDocuments::RegisterDocumentForms();
         MivoForms::RegisterForm("frmDocument", [] { return new StandInDocument; });
         MivoDataBase::SetViewDate(WorkingDate);
         // The document form, on the stack, opens the viewer from its History button.
@@ -240,4 +242,4 @@ PELVARINE_BOTH_ENGINES(HistoryViewerTest);
 
 } // namespace
 
-#include "frmMivoHistory_test.moc"
+#include "DocumentHistory_test.moc"

@@ -1,0 +1,33 @@
+#include "app/Subsystems.h"
+
+#include "app/Setup.h"
+#include "documents/DocumentKinds.h"
+#include "materials/MaterialKinds.h"
+#include "reference/ReferenceKinds.h"
+#include "shell/ShellRegistrations.h"
+#include "supplier_evaluation/SupplierEvaluationKinds.h"
+#include "users/UserKinds.h"
+#include "users/UserTables.h"
+
+namespace App {
+
+void RegisterSubsystems()
+{
+    Setup::RegisterAllTables();
+    // The shell's entries for subsystems not built yet come first: a
+    // subsystem's own registration replaces them.
+    MivoForms::RegisterShell();
+    MivoUsers::RegisterUserForms();
+    MivoReference::RegisterReferenceForms();
+    MivoMaterials::RegisterMaterialForms();
+    MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
+    MivoDocuments::RegisterDocumentForms();
+}
+
+void InstallSubsystems()
+{
+    RegisterSubsystems();
+    MivoUsers::Install();
+}
+
+} // namespace App

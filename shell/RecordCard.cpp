@@ -1,0 +1,215 @@
+#include "shell/RecordCard.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "database/FieldText.h"
+#include "database/RowArrays.h"
+#include "shell/Caption.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoForms {
+
+namespace {
+
+QString LinkKey(const QWidget *box) { return box->property("Tag").toString(); }
+
+} // namespace
+
+RecordCard::RecordCard(const QString &objectName, int widthTwips, int heightTwips, int paneWidthTwips,
+                       int paneHeightTwips, QWidget *parent)
+    : SharedRecordForm(parent)
+{
+    setObjectName(objectName);
+    resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    m_pane = BuildRecordPane(this, paneWidthTwips, paneHeightTwips);
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+}
+
+void RecordCard::SetSecondryFormType(qint32 code)
+{
+    m_formType = code;
+    KindChanged();
+}
+
+const RecordKind *RecordCard::Kind() const { return FindRecordKind(m_formType); }
+
+QString RecordCard::TableName() const
+{
+    const RecordKind *kind = Kind();
+    return kind ? kind->table : QString();
+}
+
+std::size_t RecordCard::Bind(const FieldBinding &binding)
+{
+    m_bindings.push_back(binding);
+    return m_bindings.size() - 1;
+}
+
+void RecordCard::SetBindingColumn(std::size_t index, const QString &column)
+{
+    if (index < m_bindings.size()) m_bindings[index].column = column;
+}
+
+void RecordCard::SetBindingActive(const QString &column, bool active)
+{
+    for (FieldBinding &b : m_bindings)
+        if (b.column == column) b.active = active;
+}
+
+QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName, const QString &labelText,
+                                    const QString &labelTag, int top, int labelWidth, const char *boxName,
+                                    const QString &boxTag, int boxLeft, int boxWidth)
+{
+    PaneLabel(m_pane, labelName, labelText, labelTag, top, labelWidth);
+    QLineEdit *box = PaneTextBox(m_pane, boxName, boxTag, boxLeft, top, boxWidth);
+    Bind({column, FieldBinding::Text, box});
+    return box;
+}
+
+bool RecordCard::SetFormLanguage() { return TranslateChildForm(this, m_caption, true); }
+
+void RecordCard::LoadForm()
+{
+    CardOpened();
+    const RecordKind *kind = Kind();
+    m_caption->setCaption(kind ? kind->cardTitleKey : QString());
+    SetFormLanguage();
+    // Without the right of the kind's command the card only shows the record.
+    const bool change = m_action >= 1 && m_action <= 3;
+    if (change && !UserHasKindRight(m_formType)) {
+        ShowNoRight();
+        m_action = m_action == 1 ? 0 : 4;
+    }
+    SetUpForAction();
+    CardSetUp();
+}
+
+void RecordCard::SetUpForAction()
+{
+    ClearFields();
+    LockFields(false);
+    switch (m_action) {
+    case 1: m_caption->setOKvisible(true); break;
+    case 2:
+        LoadRecord();
+        m_caption->setOKvisible(true);
+        break;
+    case 3:
+    case 4:
+        LoadRecord();
+        LockFields(true);
+        m_caption->setOKvisible(m_action == 3);
+        break;
+    default:
+        LockFields(true);
+        m_caption->setOKvisible(false);
+        break;
+    }
+}
+
+void RecordCard::ClearFields()
+{
+    for (const FieldBinding &b : m_bindings) {
+        if (auto *line = qobject_cast<QLineEdit *>(b.widget)) line->clear();
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) text->clear();
+        if (b.kind == FieldBinding::Link && b.widget) b.widget->setProperty("Tag", QString());
+    }
+    ClearCard();
+}
+
+void RecordCard::LockFields(bool locked)
+{
+    for (const FieldBinding &b : m_bindings) {
+        if (b.kind == FieldBinding::Link) {
+            if (b.chooser) b.chooser->setEnabled(!locked);
+        } else if (auto *line = qobject_cast<QLineEdit *>(b.widget)) {
+            line->setReadOnly(locked);
+        } else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) {
+            text->setReadOnly(locked);
+        }
+    }
+    LockCard(locked);
+}
+
+bool RecordCard::LoadRecord()
+{
+    try {
+        if (m_id.isEmpty()) return false;
+        Db::Recordset rs;
+        if (!ReadCurrentRecord(TableName(), m_id, rs)) throw std::runtime_error("The record could not be read");
+        if (rs.recordCount() == 0) throw std::runtime_error("The record was not found");
+        rs.moveFirst();
+        const QString three = QStringLiteral("   ");
+        for (const FieldBinding &b : m_bindings) {
+            if (!b.active || b.kind == FieldBinding::Value) continue;
+            const QString value = MivoDataBase::GetFieldValue(rs.field(b.column), QString());
+            if (b.kind == FieldBinding::Link)
+                MivoDataBase::SetDBTextBoxNameID(qobject_cast<QLineEdit *>(b.widget), b.linkTable, value,
+                                                 MivoCommon::EmptyDate(), QStringLiteral("Number"),
+                                                 QStringLiteral("Name"), three, false);
+            else if (auto *line = qobject_cast<QLineEdit *>(b.widget)) line->setText(value);
+            else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) text->setPlainText(value);
+        }
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        return false;
+    }
+}
+
+RecordValues RecordCard::GetValues() const
+{
+    RecordValues values;
+    for (const FieldBinding &b : m_bindings) {
+        if (!b.active || b.column.isEmpty() || (b.addOnly && m_action != 1)) continue;
+        QString value;
+        switch (b.kind) {
+        case FieldBinding::Text:
+            if (auto *line = qobject_cast<QLineEdit *>(b.widget)) value = line->text();
+            break;
+        case FieldBinding::PlainText:
+            if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) value = text->toPlainText();
+            break;
+        case FieldBinding::Link:
+            value = b.widget ? LinkKey(b.widget) : QString();
+            if (value.isEmpty()) value = QStringLiteral("0");
+            break;
+        case FieldBinding::Value:
+            if (b.value) value = b.value();
+            break;
+        }
+        values.Set(b.column, value);
+    }
+    return values;
+}
+
+void RecordCard::AddChecks(RecordSave &save) const { save.AddCheck(RecordSave::NumberAndName(TableName(), NumberCondition())); }
+
+RecordSave RecordCard::MakeSave() const
+{
+    RecordSave save(m_formType);
+    AddChecks(save);
+    AddWrites(save);
+    return save;
+}
+
+bool RecordCard::CheckForm() { return ShowCheckMessages(MakeSave().Checks(m_action, GetValues())); }
+
+bool RecordCard::DoAction() { return MakeSave().Save(m_action, GetValues(), m_id); }
+
+void RecordCard::OnOK()
+{
+    const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
+    if (ready && DoAction()) close();
+}
+
+} // namespace MivoForms

@@ -1,0 +1,64 @@
+#include "shell/RecordKinds.h"
+
+#include "database/Schema.h"
+#include "shell/FormRegistry.h"
+
+#include <map>
+
+namespace MivoForms {
+
+namespace {
+std::map<int, RecordKind> &Kinds()
+{
+    static std::map<int, RecordKind> kinds;
+    return kinds;
+}
+} // namespace
+
+RecordKind ListKind(int formType, const QString &table, const QString &cardForm, const QString &chooseKey,
+                    const QString &titleKey, const QString &thirdColumn)
+{
+    RecordKind kind;
+    kind.formType = formType;
+    kind.table = table;
+    kind.cardForm = cardForm;
+    kind.chooseKey = chooseKey;
+    kind.titleKey = titleKey;
+    kind.thirdColumn = thirdColumn;
+    return kind;
+}
+
+void RegisterRecordKind(const RecordKind &kind) { Kinds()[kind.formType] = kind; }
+
+const RecordKind *FindRecordKind(int formType)
+{
+    const auto it = Kinds().find(formType);
+    return it == Kinds().end() ? nullptr : &it->second;
+}
+
+QList<int> RecordKindCodes()
+{
+    QList<int> codes;
+    for (const auto &entry : Kinds()) codes.append(entry.first);
+    return codes;
+}
+
+const RecordKind *FindMaterialKind(int materialType)
+{
+    for (const auto &entry : Kinds())
+        if (entry.second.materialTypes.contains(materialType)) return &entry.second;
+    return nullptr;
+}
+
+bool IsRecordKindAvailable(int formType)
+{
+    const RecordKind *kind = FindRecordKind(formType);
+    if (!kind || kind->table.isEmpty() || !MivoDataBase::FindTableDecl(kind->table)) return false;
+    // The "Possible" filter of the list reads the link table too.
+    if (!kind->linkTable.isEmpty() && !MivoDataBase::FindTableDecl(kind->linkTable)) return false;
+    return kind->cardForm.isEmpty() || IsFormRegistered(kind->cardForm);
+}
+
+void ClearRecordKinds() { Kinds().clear(); }
+
+} // namespace MivoForms

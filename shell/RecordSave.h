@@ -1,0 +1,66 @@
+#pragma once
+// The save of a record card without its widgets: the values the card's
+// bindings read, the checks that answer message keys, and the write of the
+// record in one database action behind the right of the kind's command.
+
+#include "common/TextArray.h"
+#include "platform/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace MivoForms {
+
+// The columns of a record and the values to write, in order.
+struct RecordValues {
+    QStringList columns, values;
+    void Set(const QString &column, const QString &value);
+    QString Value(const QString &column) const;
+    // The (name, value) array the versioned writers take.
+    MivoCommon::TextArray FieldArray() const;
+};
+
+class RecordSave {
+public:
+    // A check of the values for the action; the message keys of what failed.
+    using Check = std::function<QStringList(qint32 action, const RecordValues &values)>;
+    // A further write of the same database action, after the record's own
+    // (its rows in other tables); the writers record their failures.
+    using Write = std::function<void(qint32 action, const QString &id)>;
+
+    // The save of a record of the kind with this form-type code.
+    explicit RecordSave(int formType);
+
+    QString Table() const { return m_table; }
+    void AddCheck(Check check);
+    void AddWrite(Write write);
+    // The message keys of every failed check, in the order the checks were
+    // added; adding (1) and updating (2) are checked, other actions never.
+    QStringList Checks(qint32 action, const RecordValues &values) const;
+    // Writes in one database action: 1 inserts (the new key into id),
+    // 2 updates, 3 deletes, 4 writes nothing. Without the right of the
+    // kind's command nothing is written ("NoRight"). False when refused or a
+    // write failed (rolled back, with its message).
+    bool Save(qint32 action, const RecordValues &values, QString &id) const;
+
+    // The checks of name and number: both given, and for a new record the
+    // number not in use among the current rows the condition selects.
+    static Check NumberAndName(const QString &table, const QString &condition);
+
+private:
+    int m_formType;
+    QString m_table;
+    std::vector<Check> m_checks;
+    std::vector<Write> m_writes;
+};
+
+// The number of current rows of the table with the number (and the further
+// condition, when given); -1 when the count could not be read.
+qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition);
+// Shows the message keys of failed checks together; true when there are none.
+bool ShowCheckMessages(const QStringList &keys);
+// Reads the current version of the record; false when it could not be read.
+bool ReadCurrentRecord(const QString &table, const QString &id, Db::Recordset &rs);
+
+} // namespace MivoForms

@@ -1,0 +1,29 @@
+#pragma once
+// The rights of the logged-in user: a menu command may be run, and the
+// records of a kind opened for change and saved, only by a user whose menu
+// holds the command (enabled). The checks are made where the form opens and
+// again where the record is written.
+
+#include <QString>
+#include <functional>
+
+namespace MivoForms {
+
+// Whether the logged-in user's menu holds the command enabled (an empty
+// name: whether anybody is logged in); false when nobody is logged in or the
+// rights cannot be read.
+bool UserHasCommandRight(const QString &command);
+// Whether the logged-in user may change records of the kind: the right of
+// any command that owns the kind; a kind no command owns needs a logged-in
+// user only. False for a code that is no registered kind.
+bool UserHasKindRight(int formType);
+
+// Replaces the check of a command's right ({} restores the database's); it
+// is asked with an empty name whether anybody is logged in.
+using CommandRightCheck = std::function<bool(const QString &command)>;
+void SetCommandRightCheck(CommandRightCheck check);
+
+// Shows that a right is missing ("NoRight").
+void ShowNoRight();
+
+} // namespace MivoForms

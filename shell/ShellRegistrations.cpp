@@ -1,0 +1,103 @@
+#include "shell/ShellRegistrations.h"
+
+#include "shell/FormOpeners.h"
+#include "shell/FormRegistry.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/RecordKinds.h"
+#include "shell/frmCommon.h"
+#include "shell/frmCommonSingle.h"
+#include "shell/frmMivoHistory.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <string>
+
+namespace MivoForms {
+
+void RegisterCommonForms()
+{
+    if (!IsFormRegistered(QStringLiteral("frmCommon")))
+        RegisterForm(QStringLiteral("frmCommon"), [] { return new frmCommon; });
+    if (!IsFormRegistered(QStringLiteral("frmCommonSingle")))
+        RegisterForm(QStringLiteral("frmCommonSingle"), [] { return new frmCommonSingle; });
+    RegisterHistoryForm();
+}
+
+void RegisterShellCommands()
+{
+    RegisterMenuCommand({QStringLiteral("About"), QStringLiteral("frmMivoAbout")});
+    MenuCommand help{QStringLiteral("Help")};
+    help.run = [](QWidget *mainWindow) { MivoCommon::ShowHelp(mainWindow, 0); };
+    RegisterMenuCommand(help);
+}
+
+void RegisterPlannedCommands()
+{
+    auto add = [](const std::string &name, const char *form, int type, int action, int material, bool sp) {
+        RegisterMenuCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
+    };
+    // Tests and criteria; routings.
+    add("Tests", "frmCommon", 17, 0, 0, true);
+    add("OperationPlans", "frmCommon", 8, 0, 0, true);
+    for (RecordKind kind : {ListKind(17, QStringLiteral("Test"), QStringLiteral("frmTest"), QStringLiteral("ChooseTest"), QStringLiteral("Tests")),
+                            ListKind(18, QStringLiteral("Criteria"), QStringLiteral("frmCriteria"), QStringLiteral("ChooseCriteria"), QStringLiteral("TestCriteria")),
+                            ListKind(24, QStringLiteral("Drawing"), QStringLiteral("frmDrawing"), QStringLiteral("ChooseDrawing"), QStringLiteral("Drawings"))}) {
+        kind.commands = {QStringLiteral("Tests")};
+        RegisterRecordKind(kind);
+    }
+    for (RecordKind kind : {ListKind(8, QStringLiteral("OperationPlan"), QStringLiteral("frmOperationPlan"), QStringLiteral("ChooseOperationPlan"), QStringLiteral("OperationPlans")),
+                            ListKind(15, QStringLiteral("Operation"), QStringLiteral("frmOperation"), QStringLiteral("ChooseOperation"), QStringLiteral("Operations"))}) {
+        kind.commands = {QStringLiteral("OperationPlans")};
+        RegisterRecordKind(kind);
+    }
+    // Invoices, incoming inspection, nonconforming material and its reports.
+    add("Delivery", "frmDeliveries", 0, 0, 0, true);
+    add("WareIncomeArticles", "frmMaterialIncome", 0, 0, 1, false);
+    add("WareIncomeConsumables", "frmMaterialIncome", 0, 0, 3, false);
+    add("WareIncomePackingMaterials", "frmMaterialIncome", 0, 0, 4, false);
+    add("WareIncomeMachines", "frmMaterialIncome", 0, 0, 5, false);
+    add("WareIncomeMachineSpareParts", "frmMaterialIncome", 0, 0, 6, false);
+    add("WareIncomeTools", "frmMaterialIncome", 0, 0, 11, false);
+    add("IncomeRejectedMaterials", "frmMaterialIncome", 0, 0, 8, false);
+    add("Isolator", "frmIsolator", 0, 2, 0, false);
+    add("BlockedMaterials", "frmBlockedMaterials", 0, 2, 0, false);
+    add("RejectedMaterials", "frmRejectedMaterialStore", 0, 2, 0, false);
+    add("SupplierEvaluationReport", "frmMaterialSupplierIncome", 0, 4, 0, false);
+    add("MaterialIncomeChartReport", "frmMaterialChart", 0, 4, 0, false);
+    add("MaterialIncomeReport", "frmMaterialIncomeReport", 0, 4, 0, false);
+    add("CancelMaterialIncome", "frmMaterialIncomeReport", 0, 3, 0, false);
+    add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
+    add("IsolatorReport", "frmIsolatorReport", 0, 4, 0, false);
+    add("RejectedMaterialsReport", "frmRejectedMaterialReport", 0, 4, 0, false);
+    // Orders, stock and production.
+    add("Orders", "frmOrders", 0, 0, 0, true);
+    add("Export", "frmExports", 0, 0, 0, true);
+    add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
+    const std::pair<const char *, int> materials[] = {{"Article", 1}, {"Consumable", 3}, {"PackingMaterial", 4},
+                                                      {"Machine", 5}, {"MachineSparePart", 6}, {"Tool", 11},
+                                                      {"SubModule", 10}};
+    for (const auto &[word, type] : materials) add("BookInTheStore" + std::string(word), "frmStockIncome", 0, 2, type, false);
+    for (const auto &[word, type] : materials) add("Store" + std::string(word), "frmStockIncomeOut", 0, 2, type, false);
+    for (const auto &[word, type] : materials)
+        add("Production" + std::string(word) + "s", "frmProductionIncomeOut", 0, 2, type, false);
+    MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};
+    plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };
+    RegisterMenuCommand(plan);
+    add("ViewProductionPlan", "frmPlannings", 0, 0, 0, true);
+    MenuCommand cancelInvoice{QStringLiteral("CancelInvoice"), QStringLiteral("frmInvoices"), 0, 3, 0, true};
+    cancelInvoice.prepare = [](QWidget *form, QWidget *) { form->setProperty("OutgoingInvoise", false); };
+    RegisterMenuCommand(cancelInvoice);
+    add("Lots", "frmLots", 0, 0, 0, true);
+    add("DoLotControl", "frmProductControl", 0, 0, 0, false);
+    add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
+    add("LotRemoveMaterial", "frmLotRemoveMaterials", 0, 0, 0, false);
+}
+
+void RegisterShell()
+{
+    RegisterCommonForms();
+    RegisterShellCommands();
+    RegisterPlannedCommands();
+}
+
+} // namespace MivoForms

@@ -1,0 +1,9 @@
+#pragma once
+// The record kinds of the supplier evaluation.
+
+namespace MivoSupplierEvaluation {
+
+// Evaluation schemes, rating schemes and supplier criteria.
+void RegisterSupplierEvaluationForms();
+
+} // namespace MivoSupplierEvaluation
