@@ -91,6 +91,10 @@ protected:
     virtual void KindChanged() {}
     virtual void CardOpened() {}
     virtual void ClearCard() {}
+    // The record was read: the card fills what its bindings do not.
+    virtual void FillCard(Db::Recordset &record) { Q_UNUSED(record); }
+    // OK saved the record; the card closes next.
+    virtual void CardSaved() {}
     virtual void LockCard(bool locked) { Q_UNUSED(locked); }
     virtual QString NumberCondition() const { return QString(); }
     virtual void AddChecks(RecordSave &save) const;

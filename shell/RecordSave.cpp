@@ -52,6 +52,8 @@ RecordSave::RecordSave(int formType) : m_formType(formType)
 
 void RecordSave::AddCheck(Check check) { m_checks.push_back(std::move(check)); }
 
+void RecordSave::AddWriter(Writer writer) { m_writers.push_back(std::move(writer)); }
+
 QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
 {
     QStringList keys;
@@ -81,6 +83,15 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
             UpdateDBObject(fields, m_table, id, MivoCommon::EmptyDate(), false);
         } else {
             DeleteDBObject(m_table, id, MivoCommon::EmptyDate());
+        }
+        for (const Writer &writer : m_writers) {
+            if (IsDBActionFailed()) break;
+            const QString refusal = writer(action, id);
+            if (!refusal.isEmpty()) {
+                RollbackDBAction(MainIndex, false);
+                MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
+                return false;
+            }
         }
         return CommitDBAction(MainIndex, true);
     } catch (const std::exception &e) {

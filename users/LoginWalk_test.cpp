@@ -145,8 +145,8 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
 
     struct Refusal { const char *user, *password, *message; };
     const Refusal refusals[] = {
-        {"Clerk", "wrong", "The password is not correct."},
-        {"Ghost", "clerk-pass", "There is no user with this name."},
+        {"Clerk", "wrong", "The user name or the password is not correct."},
+        {"Ghost", "clerk-pass", "The user name or the password is not correct."},
         {"Kept", "kept-pass", "This user is disabled and cannot log in.\r\nPlease ask your administrator."},
     };
     for (const Refusal &r : refusals) {
