@@ -65,10 +65,10 @@ QString BoolText(bool on) { return on ? QStringLiteral("True") : QStringLiteral(
 // One flag per key: changed rows get a new version, missing ones are
 // inserted together.
 QString WriteFlags(const QString &table, const QString &keyColumn, const QString &flagColumn, const QString &userId,
-                   const std::vector<std::pair<int, bool>> &flags)
+                   const std::vector<std::pair<int, bool>> &flags, bool newUser)
 {
     std::vector<StoredRow> stored;
-    if (!ReadRows(table, userId, keyColumn, flagColumn, QStringLiteral("ObjectID"), stored)) return WriteFailed;
+    if (!newUser && !ReadRows(table, userId, keyColumn, flagColumn, QStringLiteral("ObjectID"), stored)) return WriteFailed;
     std::map<int, StoredRow *> byKey;
     for (StoredRow &row : stored) byKey.emplace(row.item, &row); // the first row of a key counts
     std::vector<std::pair<int, bool>> missing;
@@ -102,23 +102,23 @@ QString WriteFlags(const QString &table, const QString &keyColumn, const QString
 
 } // namespace
 
-QString WriteUserMenu(const QString &userId, const std::vector<std::pair<int, bool>> &menu)
+QString WriteUserMenu(const QString &userId, const std::vector<std::pair<int, bool>> &menu, bool newUser)
 {
     return WriteFlags(QStringLiteral("MivoUserMenu"), QStringLiteral("MivoMenuIndexID"), QStringLiteral("MenuEnable"),
-                      userId, menu);
+                      userId, menu, newUser);
 }
 
-QString WriteUserPermissions(const QString &userId, const std::vector<std::pair<int, bool>> &permissions)
+QString WriteUserPermissions(const QString &userId, const std::vector<std::pair<int, bool>> &permissions, bool newUser)
 {
     return WriteFlags(QStringLiteral("MivoUserPermissions"), QStringLiteral("PermissionType"),
-                      QStringLiteral("PermissionEnable"), userId, permissions);
+                      QStringLiteral("PermissionEnable"), userId, permissions, newUser);
 }
 
-QString WriteUserToolbar(const QString &userId, const std::vector<int> &toolbar)
+QString WriteUserToolbar(const QString &userId, const std::vector<int> &toolbar, bool newUser)
 {
     const QString table = QStringLiteral("MivoUserToolbar");
     std::vector<StoredRow> stored;
-    if (!ReadRows(table, userId, QStringLiteral("MivoMenuIndexID"), QStringLiteral("OrderRow"),
+    if (!newUser && !ReadRows(table, userId, QStringLiteral("MivoMenuIndexID"), QStringLiteral("OrderRow"),
                   QStringLiteral("OrderRow"), stored))
         return WriteFailed;
     // Entries no longer listed go first, so that no two current entries share a position.
@@ -209,12 +209,17 @@ MivoForms::RecordSave UserSave(const UserRights &rights, const QString &id)
     });
     save.AddWriter([rights](qint32 action, const QString &id) {
         if (action == 3) return QString();
-        QString failure = WriteUserMenu(id, rights.menu);
-        if (failure.isEmpty()) failure = WriteUserPermissions(id, rights.permissions);
-        if (failure.isEmpty()) failure = WriteUserToolbar(id, rights.toolbar);
+        // A new key has no rows yet: nothing to compare with.
+        const bool newUser = action == 1;
+        QString failure = WriteUserMenu(id, rights.menu, newUser);
+        if (failure.isEmpty()) failure = WriteUserPermissions(id, rights.permissions, newUser);
+        if (failure.isEmpty()) failure = WriteUserToolbar(id, rights.toolbar, newUser);
         return failure;
     });
-    save.AddWriter([](qint32 action, const QString &id) { return CheckAdministratorLeft(action == 3 ? id : QString()); });
+    // Adding a user takes nobody's right away.
+    save.AddWriter([](qint32 action, const QString &id) {
+        return action == 1 ? QString() : CheckAdministratorLeft(action == 3 ? id : QString());
+    });
     return save;
 }
 

@@ -30,12 +30,13 @@ MivoForms::RecordSave UserSave(const UserRights &rights, const QString &id);
 
 // The writers, inside the running database action; the empty text when
 // written, else the message key of the failure. Only differences from the
-// user's current rows are written; new rows go in one batch per table.
-QString WriteUserMenu(const QString &userId, const std::vector<std::pair<int, bool>> &menu);
-QString WriteUserPermissions(const QString &userId, const std::vector<std::pair<int, bool>> &permissions);
+// user's current rows are written (a new user has none to read); new rows
+// go in one batch per table.
+QString WriteUserMenu(const QString &userId, const std::vector<std::pair<int, bool>> &menu, bool newUser);
+QString WriteUserPermissions(const QString &userId, const std::vector<std::pair<int, bool>> &permissions, bool newUser);
 // Kept entries get their position (1 to n, in order), new ones are inserted,
 // entries no longer listed are removed.
-QString WriteUserToolbar(const QString &userId, const std::vector<int> &toolbar);
+QString WriteUserToolbar(const QString &userId, const std::vector<int> &toolbar, bool newUser);
 // "LastAdministrator" when no enabled user (other than the one being
 // deleted) keeps the right of the "Users" command; empty otherwise.
 QString CheckAdministratorLeft(const QString &deletedId = QString());

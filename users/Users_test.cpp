@@ -447,4 +447,26 @@ TEST_P(UserFormTest, OneTimePasswordIsShownOnceAndMustBeChanged)
     EXPECT_TRUE(MivoCommon::CheckPassword(second, userValue("Olga", "UserPassword")));
 }
 
+TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    frmMivoUser *card = addFromList(list, "Lost");
+    ASSERT_NE(card, nullptr);
+    tick(card, 14, true);
+    const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
+    const int permissionRows = count("SELECT COUNT(*) FROM MivoUserPermissions");
+    // The toolbar, written last, cannot be read or written.
+    ASSERT_TRUE(direct->execute("DROP TABLE MivoUserToolbar"));
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(top(), card);
+    ASSERT_FALSE(presenter->boxes.empty());
+    EXPECT_TRUE(presenter->boxes.back().text.startsWith("The user's menu, permissions or toolbar could not be saved"))
+        << presenter->boxes.back().text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Lost'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu"), menuRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions"), permissionRows);
+}
+
 PELVARINE_BOTH_ENGINES(UserFormTest);
