@@ -228,6 +228,7 @@ TEST_P(UserFormTest, NewUserWithTwoItemsAndAPermissionSeesOnlyThose)
 
     // Maria logs in (choosing her own password first) and sees only her items.
     MivoDataBase::SetCurrentUser(QString(), QString());
+    QTest::qWait(1100); // the password's save follows in another second
     MivoDataBase::SetPasswordChangeRequest([](const QString &userId, const QString &) {
         return MivoUsers::SaveNewPassword(userId, "maria-own");
     });
@@ -454,6 +455,8 @@ TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
     frmMivoUser *card = addFromList(list, "Lost");
     ASSERT_NE(card, nullptr);
     tick(card, 14, true);
+    card->findChild<QTreeWidget *>("tvUserMenu")->setCurrentItem(node(card, 14));
+    click(card, "cmdToolbarAdd");
     const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
     const int permissionRows = count("SELECT COUNT(*) FROM MivoUserPermissions");
     // The toolbar, written last, cannot be read or written.
