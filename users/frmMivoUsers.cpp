@@ -20,6 +20,8 @@
 #include "shell/RecordFormParts.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QShowEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +210,22 @@ void frmMivoUsers::ChooserOK()
     if (!MivoCommon::CopyFlexSelectionToReturn(*m_grid, 1, 1, QStringLiteral("ChooseUser"))) return;
     MivoForms::ReturnArray() = MivoCommon::ReturnArray();
     close();
+}
+
+void frmMivoUsers::closeEvent(QCloseEvent *event)
+{
+    m_reload = true;
+    StackedForm::closeEvent(event);
+}
+
+void frmMivoUsers::showEvent(QShowEvent *event)
+{
+    // The shared instance of the menu loads afresh at its next opening.
+    if (m_reload && IsLoaded()) {
+        m_reload = false;
+        LoadForm();
+    }
+    StackedForm::showEvent(event);
 }
 
 void frmMivoUsers::resizeEvent(QResizeEvent *event)

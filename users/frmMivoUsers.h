@@ -49,6 +49,8 @@ public:
 protected:
     void LoadForm() override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void ChooserOK();
@@ -62,6 +64,7 @@ private:
     Platform::FlexGrid *m_grid;
     QObject *m_icons = nullptr;
     bool m_updating = false;
+    bool m_reload = false;
 };
 
 // The SELECT of the list: users enabled or not, the name as a LIKE pattern
