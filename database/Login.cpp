@@ -14,12 +14,37 @@
 #include "platform/MessagePresenter.h"
 
 #include <QComboBox>
+#include <QThread>
+#include <algorithm>
 #include <exception>
+#include <map>
 
 namespace MivoDataBase {
 
 namespace {
 PasswordCheck g_passwordCheck;
+PasswordChangeRequest g_changeRequest;
+LoginPause g_pause;
+
+// Failed logins in a row, by user name (without case): each further failure
+// of a name is answered later, from the second one on, doubling up to 16 s.
+std::map<QString, int> &FailedLogins()
+{
+    static std::map<QString, int> failures;
+    return failures;
+}
+
+bool RefuseLogin(const QString &userName, const QString &key)
+{
+    const int failures = ++FailedLogins()[userName.toLower()];
+    const int pause = failures < 2 ? 0 : std::min(16000, 1000 << std::min(failures - 2, 4));
+    if (pause > 0) {
+        if (g_pause) g_pause(pause);
+        else QThread::msleep(static_cast<unsigned long>(pause));
+    }
+    MivoCommon::ShowMessage(key, Platform::vbExclamation);
+    return false;
+}
 
 bool IsTrueText(const QString &text)
 {
@@ -32,6 +57,9 @@ bool IsTrueText(const QString &text)
 } // namespace
 
 void SetPasswordCheck(PasswordCheck check) { g_passwordCheck = std::move(check); }
+void SetPasswordChangeRequest(PasswordChangeRequest request) { g_changeRequest = std::move(request); }
+void SetLoginPause(LoginPause pause) { g_pause = std::move(pause); }
+void ForgetFailedLogins() { FailedLogins().clear(); }
 
 bool SetMainUser(const QString &userName, const QString &password, qint16 language)
 {
@@ -45,24 +73,30 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
             return false;
         }
         // The typed name reaches the statement only as a quoted literal.
-        const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable") + QStringLiteral(" FROM ")
+        const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable, PasswordChange") + QStringLiteral(" FROM ")
                             + QStringLiteral("MivoUser") + QStringLiteral(" WHERE UserName = ") + QuoteText(userName);
         MivoCommon::TextList row;
         const int answer = GetOneRowValue(MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(), row,
-                                          QStringLiteral("CannotFindTheUser"), QStringLiteral("MoreThanOneUser"), false);
+                                          QString(), QStringLiteral("MoreThanOneUser"), false);
         if (answer == NoResult) {
             MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("3021"),
                                     QStringLiteral("The user table could not be read."), QString(), false);
             return false;
         }
+        // An unknown name and a wrong password are answered alike.
+        if (answer == NoRow) return RefuseLogin(userName, QStringLiteral("WrongUserOrPassword"));
         if (answer != OneRow) return false;
-        if (!g_passwordCheck || !g_passwordCheck(password, row.value(3))) {
-            MivoCommon::ShowMessage(QStringLiteral("WrongPassword"), Platform::vbExclamation);
-            return false;
-        }
+        if (!g_passwordCheck || !g_passwordCheck(password, row.value(3)))
+            return RefuseLogin(userName, QStringLiteral("WrongUserOrPassword"));
+        FailedLogins().erase(userName.toLower());
         // Told only to someone who knows the password.
         if (!IsTrueText(row.value(4))) {
             MivoCommon::ShowMessage(QStringLiteral("UserIsDisabled"), Platform::vbExclamation);
+            return false;
+        }
+        // A password an administrator gave is changed before the user goes on.
+        if (IsTrueText(row.value(5)) && (!g_changeRequest || !g_changeRequest(row.value(1), row.value(2)))) {
+            MivoCommon::ShowMessage(QStringLiteral("PasswordMustChange"), Platform::vbExclamation);
             return false;
         }
         SetCurrentUser(row.value(1), row.value(2));

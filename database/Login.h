@@ -13,11 +13,25 @@ namespace MivoDataBase {
 using PasswordCheck = std::function<bool(const QString &typed, const QString &stored)>;
 void SetPasswordCheck(PasswordCheck check);
 
+// Asks the user whose password an administrator set to choose a new one
+// (user key, user name); true when it was changed. Installed by the users
+// subsystem; without one such a user cannot log in.
+using PasswordChangeRequest = std::function<bool(const QString &userId, const QString &userName)>;
+void SetPasswordChangeRequest(PasswordChangeRequest request);
+// Waits so many milliseconds before a repeated failure is answered
+// (replaceable for tests; by default the thread sleeps).
+using LoginPause = std::function<void(int milliseconds)>;
+void SetLoginPause(LoginPause pause);
+// Forgets the failed logins counted so far.
+void ForgetFailedLogins();
+
 // Checks the typed name and password against the current MivoUser rows and
 // makes the user and the language current. Each refusal shows its message
-// ("EnterUserName", "EnterPassword", "CannotFindTheUser", "MoreThanOneUser",
-// "WrongPassword", "UserIsDisabled") and answers False. A language below 1
-// (none chosen) keeps the language in force.
+// ("EnterUserName", "EnterPassword", "WrongUserOrPassword" for an unknown
+// name and a wrong password alike, "MoreThanOneUser", "UserIsDisabled",
+// "PasswordMustChange" when a one-time password was not changed) and answers
+// False. Repeated failures of one name are answered later and later. A
+// language below 1 (none chosen) keeps the language in force.
 bool SetMainUser(const QString &userName, const QString &password, qint16 language);
 
 // Whether the current user's permission of the type is enabled; False before

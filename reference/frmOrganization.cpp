@@ -140,7 +140,10 @@ void frmOrganization::AddChecks(RecordSave &save) const
 
 void frmOrganization::AddWrites(RecordSave &save) const
 {
-    save.AddWrite([this](qint32 action, const QString &id) { SavePersonRows(action, id); });
+    save.AddWriter([this](qint32 action, const QString &id) {
+        SavePersonRows(action, id);
+        return QString();
+    });
 }
 
 void frmOrganization::SavePersonRows(qint32 action, const QString &id) const

@@ -159,6 +159,7 @@ bool RecordCard::LoadRecord()
             else if (auto *line = qobject_cast<QLineEdit *>(b.widget)) line->setText(value);
             else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) text->setPlainText(value);
         }
+        FillCard(rs);
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
@@ -209,7 +210,9 @@ bool RecordCard::DoAction() { return MakeSave().Save(m_action, GetValues(), m_id
 void RecordCard::OnOK()
 {
     const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
-    if (ready && DoAction()) close();
+    if (!ready || !DoAction()) return;
+    CardSaved();
+    close();
 }
 
 } // namespace MivoForms

@@ -93,6 +93,10 @@ protected:
     // The card's own parts once its record is set up for the Action.
     virtual void CardSetUp() {}
     virtual void ClearCard() {}
+    // The record was read: the card fills what its bindings do not.
+    virtual void FillCard(Db::Recordset &record) { Q_UNUSED(record); }
+    // OK saved the record; the card closes next.
+    virtual void CardSaved() {}
     virtual void LockCard(bool locked) { Q_UNUSED(locked); }
     virtual QString NumberCondition() const { return QString(); }
     virtual void AddChecks(RecordSave &save) const;

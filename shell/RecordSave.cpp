@@ -52,7 +52,7 @@ RecordSave::RecordSave(int formType) : m_formType(formType)
 
 void RecordSave::AddCheck(Check check) { m_checks.push_back(std::move(check)); }
 
-void RecordSave::AddWrite(Write write) { m_writes.push_back(std::move(write)); }
+void RecordSave::AddWriter(Writer writer) { m_writers.push_back(std::move(writer)); }
 
 QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
 {
@@ -84,7 +84,15 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
         } else {
             DeleteDBObject(m_table, id, MivoCommon::EmptyDate());
         }
-        for (const Write &write : m_writes) write(action, id);
+        for (const Writer &writer : m_writers) {
+            if (IsDBActionFailed()) break;
+            const QString refusal = writer(action, id);
+            if (!refusal.isEmpty()) {
+                RollbackDBAction(MainIndex, false);
+                MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
+                return false;
+            }
+        }
         return CommitDBAction(MainIndex, true);
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);

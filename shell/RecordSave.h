@@ -25,16 +25,18 @@ class RecordSave {
 public:
     // A check of the values for the action; the message keys of what failed.
     using Check = std::function<QStringList(qint32 action, const RecordValues &values)>;
-    // A further write of the same database action, after the record's own
-    // (its rows in other tables); the writers record their failures.
-    using Write = std::function<void(qint32 action, const QString &id)>;
 
     // The save of a record of the kind with this form-type code.
     explicit RecordSave(int formType);
 
     QString Table() const { return m_table; }
     void AddCheck(Check check);
-    void AddWrite(Write write);
+    // A further write of the same action, run after the record's own write
+    // (the record's key is known then): the empty text when it wrote, else
+    // the message key of why not; a refusal or a failed write rolls the
+    // whole action back.
+    using Writer = std::function<QString(qint32 action, const QString &id)>;
+    void AddWriter(Writer writer);
     // The message keys of every failed check, in the order the checks were
     // added; adding (1) and updating (2) are checked, other actions never.
     QStringList Checks(qint32 action, const RecordValues &values) const;
@@ -52,7 +54,7 @@ private:
     int m_formType;
     QString m_table;
     std::vector<Check> m_checks;
-    std::vector<Write> m_writes;
+    std::vector<Writer> m_writers;
 };
 
 // The number of current rows of the table with the number (and the further

@@ -16,15 +16,6 @@
 
 namespace MivoForms {
 
-namespace {
-
-CommandRightCheck &Override()
-{
-    static CommandRightCheck check;
-    return check;
-}
-
-// The keys of the menu items that run the command (the dictionary's menu index).
 QString MenuItemKeys(const QString &command)
 {
     const QString sql = QStringLiteral("SELECT ObjectID FROM MivoMenuIndex WHERE MenuName = ") +
@@ -39,6 +30,14 @@ QString MenuItemKeys(const QString &command)
         if (!key.isEmpty()) keys << key;
     }
     return keys.join(QStringLiteral(", "));
+}
+
+namespace {
+
+CommandRightCheck &Override()
+{
+    static CommandRightCheck check;
+    return check;
 }
 
 bool DatabaseCommandRight(const QString &command)

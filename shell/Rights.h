@@ -18,6 +18,10 @@ bool UserHasCommandRight(const QString &command);
 // user only. False for a code that is no registered kind.
 bool UserHasKindRight(int formType);
 
+// The keys of the menu items that run the command, as a list for IN (…);
+// empty when it has none or they cannot be read.
+QString MenuItemKeys(const QString &command);
+
 // Replaces the check of a command's right ({} restores the database's); it
 // is asked with an empty name whether anybody is logged in.
 using CommandRightCheck = std::function<bool(const QString &command)>;

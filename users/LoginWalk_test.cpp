@@ -3,6 +3,7 @@
 
 #include "common/Files.h"
 #include "common/Globals.h"
+#include "common/TreeRoutines.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
@@ -13,14 +14,23 @@
 #include "shell/StackedForm.h"
 #include "shell/Startup.h"
 #include "testing/TestEnvironment.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/MenuDispatcher.h"
 #include "users/Passwords.h"
+#include "users/UserKinds.h"
 #include "users/UserTables.h"
+#include "users/frmMivoUser.h"
+#include "users/frmMivoUsers.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -145,8 +155,8 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
 
     struct Refusal { const char *user, *password, *message; };
     const Refusal refusals[] = {
-        {"Clerk", "wrong", "The password is not correct."},
-        {"Ghost", "clerk-pass", "There is no user with this name."},
+        {"Clerk", "wrong", "The user name or the password is not correct."},
+        {"Ghost", "clerk-pass", "The user name or the password is not correct."},
         {"Kept", "kept-pass", "This user is disabled and cannot log in.\r\nPlease ask your administrator."},
     };
     for (const Refusal &r : refusals) {
@@ -246,6 +256,71 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
     main->close();
     QApplication::processEvents();
     EXPECT_EQ(MivoForms::LoginForm(), nullptr);
+}
+
+TEST_P(LoginWalk, AdministratorAddsAUserFromTheMenu)
+{
+    MivoUsers::RegisterUserForms();
+    MivoForms::InstallMenuDispatcher();
+    ASSERT_TRUE(MivoForms::Main());
+    typeLogin(install->options().adminName, install->options().adminPassword);
+    MivoForms::frmMivoMain *main = MivoForms::frmMivoMain::Instance();
+    ASSERT_NE(main, nullptr) << lastBox().toStdString();
+    main->resize(1400, 900);
+    QApplication::processEvents();
+
+    ASSERT_TRUE(MivoForms::DispatchMenuCommand("Users"));
+    auto *list = qobject_cast<MivoUsers::frmMivoUsers *>(main->WorkArea()->currentWidget());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(main->StepList()->item(0)->text(), "Users");
+    auto *grid = list->findChild<Platform::FlexGrid *>("flexCommon");
+    ASSERT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->TextMatrix(1, 0), install->options().adminName);
+    EXPECT_EQ(grid->TextMatrix(1, 3), "Enabled");
+    QApplication::processEvents();
+    main->grab().save(QDir::currentPath() + "/users_list.png");
+
+    QTest::mouseClick(list->findChild<QPushButton *>("cmdAddNew"), Qt::LeftButton);
+    auto *card = qobject_cast<MivoUsers::frmMivoUser *>(main->WorkArea()->currentWidget());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(main->StepList()->count(), 2);
+    QTest::keyClicks(card->findChild<QLineEdit *>("txtUserName"), "Walker");
+    auto *tree = card->findChild<QTreeWidget *>("tvUserMenu");
+    for (const char *key : {"14c", "15c", "38c"}) MivoCommon::TreeNodeByKey(tree, key)->setCheckState(0, Qt::Checked);
+    for (const char *key : {"15c", "14c", "38c"}) {
+        tree->setCurrentItem(MivoCommon::TreeNodeByKey(tree, key));
+        QTest::mouseClick(card->findChild<QPushButton *>("cmdToolbarAdd"), Qt::LeftButton);
+    }
+    auto *toolbar = card->findChild<QListWidget *>("picToolbar");
+    ASSERT_EQ(toolbar->count(), 3);
+    toolbar->setCurrentRow(2);
+    QTest::mouseClick(card->findChild<QPushButton *>("cmdToolbarUp"), Qt::LeftButton);
+    auto *permissions = card->findChild<Platform::FlexGrid *>("flexAdditionalPermissions");
+    permissions->SetRow(1);
+    auto *value = card->findChild<QComboBox *>("cboPermissionEnable");
+    value->setCurrentIndex(value->findData(-1));
+    emit value->activated(value->currentIndex());
+    const QString oneTime = card->findChild<QLabel *>("lblPassword")->text();
+    EXPECT_EQ(oneTime.size(), 12);
+    QApplication::processEvents();
+    main->grab().save(QDir::currentPath() + "/user_card.png");
+
+    presenter.boxes.clear();
+    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    EXPECT_TRUE(presenter.boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(main->WorkArea()->currentWidget(), list);
+    ASSERT_EQ(grid->Rows(), 3);
+    Db::Recordset rs;
+    ASSERT_TRUE(direct->query("SELECT MivoMenuIndexID FROM MivoUserToolbar WHERE MivoUserID = 2 ORDER BY OrderRow", rs));
+    QStringList order;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) order << rs.value(0).toString();
+    EXPECT_EQ(order, (QStringList{"15", "38", "14"}));
+    QApplication::processEvents();
+    main->grab().save(QDir::currentPath() + "/users_list_after_add.png");
+    main->close();
+    QApplication::processEvents();
+    MivoForms::ClearFormRegistry();
 }
 
 PELVARINE_BOTH_ENGINES(LoginWalk);

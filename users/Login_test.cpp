@@ -48,6 +48,8 @@ protected:
     {
         Testing::EngineTest::SetUp();
         MivoUsers::Install();
+        MivoDataBase::ForgetFailedLogins();
+        MivoDataBase::SetLoginPause([this](int ms) { pauses.push_back(ms); });
         direct = install->connectMain();
         SetCurrentUser(QString(), QString());
         SetCurrentLanguageID(2);
@@ -56,6 +58,8 @@ protected:
     {
         SetCurrentUser(QString(), QString());
         SetCurrentLanguageID(2);
+        MivoDataBase::SetLoginPause({});
+        MivoDataBase::ForgetFailedLogins();
         Testing::EngineTest::TearDown();
     }
     // A current MivoUser row of our own.
@@ -75,6 +79,7 @@ protected:
         return out;
     }
     std::unique_ptr<Db::Connection> direct;
+    std::vector<int> pauses;
 };
 
 } // namespace
@@ -91,11 +96,11 @@ TEST_P(Users, LoginRefusesWithOneMessageEach)
     const Case cases[] = {
         {"", "", "Please enter your user name."},
         {"Maria", "", "Please enter your password."},
-        {"Nobody", "x", "There is no user with this name."},
-        {"Maria' OR '1'='1", "x", "There is no user with this name."},
+        {"Nobody", "x", "The user name or the password is not correct."},
+        {"Maria' OR '1'='1", "x", "The user name or the password is not correct."},
         {"Twin", "a", "More than one user has this name.\r\nPlease ask your administrator to correct the user list."},
-        {"Maria", "wrong", "The password is not correct."},
-        {"Kept", "wrong", "The password is not correct."},
+        {"Maria", "wrong", "The user name or the password is not correct."},
+        {"Kept", "wrong", "The user name or the password is not correct."},
         {"Kept", "kept-pass", "This user is disabled and cannot log in.\r\nPlease ask your administrator."},
     };
     for (const Case &c : cases) {
@@ -111,6 +116,23 @@ TEST_P(Users, LoginRefusesWithOneMessageEach)
     EXPECT_TRUE(SetMainUser(QStringLiteral("O'Brien"), QStringLiteral("quote-pass"), 2));
     EXPECT_EQ(GetMainUserID(), "6");
     EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_P(Users, RepeatedFailuresOfANameAreAnsweredLaterAndLater)
+{
+    addUser(2, QStringLiteral("Maria"), QStringLiteral("maria-pass"), true);
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("guess"), 2));
+    EXPECT_EQ(pauses, (std::vector<int>{1000, 2000, 4000, 8000, 16000, 16000})) << "from the second failure on, doubling to 16 s";
+    // Counted per name, without case; an unknown name counts like a known one.
+    pauses.clear();
+    EXPECT_FALSE(SetMainUser(QStringLiteral("Nobody"), QStringLiteral("guess"), 2));
+    EXPECT_FALSE(SetMainUser(QStringLiteral("NOBODY"), QStringLiteral("guess"), 2));
+    EXPECT_EQ(pauses, std::vector<int>{1000});
+    // The right password is not slowed down and starts the count again.
+    pauses.clear();
+    EXPECT_TRUE(SetMainUser(QStringLiteral("maria"), QStringLiteral("maria-pass"), 2));
+    EXPECT_FALSE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("guess"), 2));
+    EXPECT_TRUE(pauses.empty());
 }
 
 TEST_P(Users, RightPasswordMakesUserAndLanguageCurrent)

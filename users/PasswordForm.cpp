@@ -55,7 +55,7 @@ void WriteNewVersion(const QString &userId, const QString &stored)
     QStringList columns;
     if (const MivoDataBase::TableDecl *decl = MivoDataBase::FindTableDecl(QStringLiteral("MivoUser")))
         for (const MivoDataBase::ColumnDecl &c : decl->columns)
-            if (c.name != QStringLiteral("UserPassword")) columns << c.name;
+            if (c.name != QStringLiteral("UserPassword") && c.name != QStringLiteral("PasswordChange")) columns << c.name;
     Db::Recordset current;
     if (!MivoDataBase::RunQuery(conn, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
                                           + QStringLiteral(" FROM MivoUser WHERE ObjectID = ? AND ObjectEndDate = ?"),
@@ -65,13 +65,15 @@ void WriteNewVersion(const QString &userId, const QString &stored)
         MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureNotFound);
         return;
     }
-    QVariantList values{id.toLongLong(), starts, open, MivoDataBase::IDToSQL(MivoDataBase::GetMainUserID()).toLongLong(), stored};
-    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+    // A password the user chose himself needs no change at the next login.
+    const QVariant chosen = conn->engine() == Db::Engine::Postgres ? QVariant(QStringLiteral("false")) : QVariant(0);
+    QVariantList values{id.toLongLong(), starts, open, MivoDataBase::IDToSQL(MivoDataBase::GetMainUserID()).toLongLong(), stored, chosen};
+    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
     for (int i = 0; i < columns.size(); ++i) {
         values << current.value(i);
         marks << QStringLiteral("?");
     }
-    const QString sql = QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserPassword%1) VALUES (%2)")
+    const QString sql = QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserPassword, PasswordChange%1) VALUES (%2)")
                             .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
                                  marks.join(QStringLiteral(", ")));
     qint64 inserted = 0;

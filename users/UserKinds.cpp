@@ -1,7 +1,12 @@
 #include "users/UserKinds.h"
 
+#include "common/TreeRoutines.h"
+#include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/RecordKinds.h"
+#include "users/UserSave.h"
+#include "users/frmMivoUser.h"
+#include "users/frmMivoUsers.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -16,11 +21,26 @@ void RegisterUserForms()
     email.commands = {users};
     MivoForms::RegisterRecordKind(email);
 
+    // The user card: opened by the user list only, saved behind the right of "Users".
+    MivoForms::RecordKind user;
+    user.formType = UserFormType;
+    user.table = QStringLiteral("MivoUser");
+    user.cardForm = QStringLiteral("frmMivoUser");
+    user.sharedCard = true;
+    user.cardTitleKey = QStringLiteral("MivoUser");
+    user.titleKey = QStringLiteral("MivoUsers");
+    user.chooseKey = QStringLiteral("ChooseUser");
+    user.numberColumn = user.nameColumn = QStringLiteral("UserName");
+    user.commands = {users};
+    MivoForms::RegisterRecordKind(user);
+    MivoForms::RegisterForm(QStringLiteral("frmMivoUser"), [] { return new frmMivoUser; });
+    MivoForms::RegisterForm(QStringLiteral("frmMivoUsers"), [] { return new frmMivoUsers; });
+
     MivoForms::MenuCommand command{users, QStringLiteral("frmMivoUsers"), 0, 0, 0, true};
     // The user editor shows the menu with the main window's pictures.
     command.prepare = [](QWidget *form, QWidget *mainWindow) {
-        const QVariant icons = mainWindow ? mainWindow->property("imlMenu") : QVariant();
-        if (icons.isValid()) form->setProperty("MenuIconsList", icons);
+        auto *icons = mainWindow ? mainWindow->findChild<MivoCommon::ImageList *>(QStringLiteral("imlMenu")) : nullptr;
+        if (icons) form->setProperty("MenuIconsList", QVariant::fromValue(static_cast<QObject *>(icons)));
     };
     MivoForms::RegisterMenuCommand(command);
 }

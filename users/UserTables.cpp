@@ -3,7 +3,12 @@
 #include "database/Login.h"
 #include "database/Schema.h"
 #include "shell/Startup.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "users/LoginForm.h"
+#include "users/PasswordForm.h"
+
+#include <QApplication>
 #include "users/Passwords.h"
 
 namespace MivoUsers {
@@ -17,7 +22,9 @@ void RegisterUserTables()
          {{QStringLiteral("UserName"), ColumnKind::Text, 100},
           {QStringLiteral("UserPassword"), ColumnKind::Text, 128},
           {QStringLiteral("UserLanguage"), ColumnKind::Integer},
-          {QStringLiteral("UserEnable"), ColumnKind::Boolean}},
+          {QStringLiteral("UserEnable"), ColumnKind::Boolean},
+          // A one-time password given by an administrator: changed at the next login.
+          {QStringLiteral("PasswordChange"), ColumnKind::Boolean}},
          true,
          {{QStringLiteral("UserName")}}},
         {QStringLiteral("MivoUserPermissions"),
@@ -79,6 +86,15 @@ bool CreateFirstAdministrator(Db::Connection &conn, const QString &name, const Q
 void Install()
 {
     MivoDataBase::SetPasswordCheck(&MivoCommon::CheckPassword);
+    // A one-time password is replaced by one of the user's own before the login goes on.
+    MivoDataBase::SetPasswordChangeRequest([](const QString &userId, const QString &userName) {
+        MivoCommon::ShowMessage(QStringLiteral("ChooseOwnPassword"), Platform::vbInformation);
+        frmMivoPassword form(QApplication::activeWindow());
+        form.setProperty("Action", 2);
+        form.setProperty("ID", userId);
+        form.setProperty("UserName", userName);
+        return form.exec() == QDialog::Accepted;
+    });
     MivoForms::SetLoginFormFactory([]() -> QWidget * { return new frmMivoLogin; });
 }
 

@@ -1,0 +1,304 @@
+// Saving a new user as the user card's OK does (checks, then the user row,
+// a menu right for every menu item, all ticked, every permission and a
+// 10-entry toolbar in one database action), against the same rows written
+// by one prepared INSERT each in one transaction on the engine's own client
+// library. On SQLite and (when PELVARINE_TEST_PG names a server) on
+// PostgreSQL; prints the ratios at the end.
+
+#include "bench/BenchSupport.h"
+#include "common/Globals.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Transactions.h"
+#include "testing/TestEnvironment.h"
+#include "users/UserKinds.h"
+#include "users/UserSave.h"
+#include "users/UserTables.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace MivoDataBase;
+
+namespace {
+
+constexpr int ToolbarEntries = 10;
+
+// One table's rows of the baseline: its INSERT and the values of each row.
+struct PlainTable {
+    QString table;
+    QStringList columns;
+};
+
+const std::vector<PlainTable> &PlainTables()
+{
+    static const std::vector<PlainTable> tables = {
+        {QStringLiteral("MivoUser"), {QStringLiteral("UserName"), QStringLiteral("UserPassword"), QStringLiteral("UserLanguage"),
+                                      QStringLiteral("UserEnable")}},
+        {QStringLiteral("MivoUserMenu"), {QStringLiteral("MivoUserID"), QStringLiteral("MivoMenuIndexID"), QStringLiteral("MenuEnable")}},
+        {QStringLiteral("MivoUserPermissions"),
+         {QStringLiteral("MivoUserID"), QStringLiteral("PermissionType"), QStringLiteral("PermissionEnable")}},
+        {QStringLiteral("MivoUserToolbar"), {QStringLiteral("MivoUserID"), QStringLiteral("MivoMenuIndexID"), QStringLiteral("OrderRow")}},
+    };
+    return tables;
+}
+
+QString InsertSql(const PlainTable &t, const QString &placeholder)
+{
+    QStringList names{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"), QStringLiteral("ObjectUser")};
+    names << t.columns;
+    QStringList marks;
+    for (int i = 1; i <= names.size(); ++i) marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
+    return QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+struct EngineRun {
+    Db::Engine engine;
+    std::unique_ptr<Testing::Installation> install;
+    std::unique_ptr<Db::Connection> direct;
+    MivoUsers::UserRights rights;
+    int plainKey = 1000000;
+    int saved = 0;
+};
+
+EngineRun *g_run = nullptr;
+
+// The rows of one user as the baseline writes them: (table index, values).
+std::vector<std::pair<int, std::vector<QByteArray>>> PlainRows(int key, bool postgres)
+{
+    const QByteArray yes = postgres ? "true" : "1";
+    std::vector<std::pair<int, std::vector<QByteArray>>> rows;
+    auto head = [&](int k) { return std::vector<QByteArray>{QByteArray::number(k), "2024-01-01 00:00:00", "9999-12-31 23:59:59", "1"}; };
+    int k = key;
+    auto user = head(k++);
+    user.insert(user.end(), {"Plain " + QByteArray::number(key), "$argon2id$v=19$m=65536,t=2,p=1$stand-in", "2", yes});
+    rows.emplace_back(0, user);
+    for (const auto &[item, on] : g_run->rights.menu) {
+        auto r = head(k++);
+        r.insert(r.end(), {QByteArray::number(key), QByteArray::number(item), yes});
+        rows.emplace_back(1, r);
+    }
+    for (const auto &[type, on] : g_run->rights.permissions) {
+        auto r = head(k++);
+        r.insert(r.end(), {QByteArray::number(key), QByteArray::number(type), yes});
+        rows.emplace_back(2, r);
+    }
+    int position = 0;
+    for (int item : g_run->rights.toolbar) {
+        auto r = head(k++);
+        r.insert(r.end(), {QByteArray::number(key), QByteArray::number(item), QByteArray::number(++position)});
+        rows.emplace_back(3, r);
+    }
+    return rows;
+}
+
+class PlainInserter {
+public:
+    virtual ~PlainInserter() = default;
+    virtual bool insertUser(int key) = 0;
+};
+
+class SqlitePlain final : public PlainInserter {
+public:
+    explicit SqlitePlain(const QString &path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 10000);
+        for (const PlainTable &t : PlainTables()) {
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(m_db, InsertSql(t, QStringLiteral("?")).toUtf8().constData(), -1, &s, nullptr);
+            m_inserts.push_back(s);
+        }
+    }
+    ~SqlitePlain() override
+    {
+        for (sqlite3_stmt *s : m_inserts) sqlite3_finalize(s);
+        sqlite3_close(m_db);
+    }
+    bool insertUser(int key) override
+    {
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        for (const auto &[table, values] : PlainRows(key, false)) {
+            sqlite3_stmt *s = m_inserts[static_cast<size_t>(table)];
+            if (!s) return false;
+            for (size_t i = 0; i < values.size(); ++i)
+                sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].constData(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(s) != SQLITE_DONE) return false;
+            sqlite3_reset(s);
+        }
+        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_inserts;
+};
+
+class PostgresPlain final : public PlainInserter {
+public:
+    explicit PostgresPlain(const QString &conninfo)
+    {
+        m_conn = PQconnectdb(conninfo.toUtf8().constData());
+        int i = 0;
+        for (const PlainTable &t : PlainTables()) {
+            PGresult *r = PQprepare(m_conn, ("plain_" + std::to_string(i++)).c_str(),
+                                    InsertSql(t, QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
+            m_ok = m_ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+    }
+    ~PostgresPlain() override { PQfinish(m_conn); }
+    bool insertUser(int key) override
+    {
+        if (!m_ok || !plain("BEGIN")) return false;
+        for (const auto &[table, values] : PlainRows(key, true)) {
+            std::vector<const char *> ptrs;
+            for (const QByteArray &v : values) ptrs.push_back(v.constData());
+            PGresult *res = PQexecPrepared(m_conn, ("plain_" + std::to_string(table)).c_str(), static_cast<int>(ptrs.size()),
+                                           ptrs.data(), nullptr, nullptr, 0);
+            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+            PQclear(res);
+            if (!ok) return false;
+        }
+        return plain("COMMIT");
+    }
+
+private:
+    bool plain(const char *sql)
+    {
+        PGresult *r = PQexec(m_conn, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+    PGconn *m_conn = nullptr;
+    bool m_ok = true;
+};
+
+std::unique_ptr<PlainInserter> g_plain;
+
+void BM_PlainInserts(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!g_plain->insertUser(g_run->plainKey)) {
+            state.SkipWithError("the plain inserts failed");
+            return;
+        }
+        g_run->plainKey += 1000;
+    }
+}
+
+void BM_SaveNewUser(benchmark::State &state)
+{
+    // The stored form of a one-time password is made when the card shows it, not by the save.
+    const QString stored = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$stand-in");
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Actions may follow each other within a second: the stamp of the last commit is set back (untimed).
+        const bool reset =
+            g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        MivoForms::RecordValues values;
+        values.Set(QStringLiteral("UserLanguage"), QStringLiteral("2"));
+        values.Set(QStringLiteral("UserName"), QStringLiteral("Bench user %1").arg(++g_run->saved));
+        values.Set(QStringLiteral("UserEnable"), QStringLiteral("True"));
+        values.Set(QStringLiteral("UserPassword"), stored);
+        values.Set(QStringLiteral("PasswordChange"), QStringLiteral("True"));
+        state.ResumeTiming();
+        const MivoForms::RecordSave save = MivoUsers::UserSave(g_run->rights, QString());
+        QString id;
+        if (!reset || !save.Checks(1, values).isEmpty() || !save.Save(1, values, id)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+}
+
+bool Prepare(EngineRun &run)
+{
+    run.install = std::make_unique<Testing::Installation>(run.engine);
+    if (!BenchSupport::InstallationReady(*run.install)) return false;
+    run.direct = run.install->connectMain();
+    BenchSupport::UseInstallation(*run.install);
+    ResetActionState();
+    MivoUsers::RegisterUserTables();
+    MivoUsers::RegisterUserForms();
+    SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
+    if (!InitializeMivoDB()) return false;
+
+    // Every menu item ticked; the first ten commands on the toolbar.
+    run.rights = {};
+    {
+        ConnectionUse use(SystemIndex);
+        Db::Recordset rs;
+        if (!use.ok() || !use.connection()->query(QStringLiteral("SELECT ObjectID, ObjectID IN (SELECT ParentMenuID FROM MivoMenuIndex) "
+                                                                 "FROM MivoMenuIndex ORDER BY ObjectID"),
+                                                  rs))
+            return false;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const int item = rs.value(0).toInt();
+            run.rights.menu.emplace_back(item, true);
+            const QString folder = rs.value(1).toString();
+            if (folder != QStringLiteral("1") && folder.compare(QStringLiteral("true"), Qt::CaseInsensitive) != 0 &&
+                static_cast<int>(run.rights.toolbar.size()) < ToolbarEntries)
+                run.rights.toolbar.push_back(item);
+        }
+    }
+    for (int type : MivoUsers::PermissionTypes) run.rights.permissions.emplace_back(type, true);
+    std::printf("%s: %zu menu items, %zu permissions, %zu toolbar entries\n",
+                run.engine == Db::Engine::Postgres ? "PostgreSQL" : "SQLite", run.rights.menu.size(),
+                run.rights.permissions.size(), run.rights.toolbar.size());
+
+    if (run.engine == Db::Engine::Sqlite) g_plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
+    else g_plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Testing::RecordingPresenter presenter;
+    std::vector<Db::Engine> engines{Db::Engine::Sqlite};
+    if (!Testing::PostgresConninfo().isEmpty()) engines.push_back(Db::Engine::Postgres);
+    else std::printf("PELVARINE_TEST_PG is not set: PostgreSQL is skipped\n");
+
+    std::vector<std::string> summary;
+    for (Db::Engine engine : engines) {
+        const char *name = engine == Db::Engine::Postgres ? "PostgreSQL" : "SQLite";
+        EngineRun run;
+        run.engine = engine;
+        if (!Prepare(run)) return 1;
+        g_run = &run;
+        const std::string prefix = std::string(name) + "/";
+        benchmark::RegisterBenchmark((prefix + "PlainInserts").c_str(), BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+        benchmark::RegisterBenchmark((prefix + "SaveNewUser").c_str(), BM_SaveNewUser)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+        BenchSupport::BestTimes reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::ClearRegisteredBenchmarks();
+        for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
+        presenter.boxes.clear();
+        if (const double r = reporter.ratio(prefix + "SaveNewUser", prefix + "PlainInserts"); r > 0) {
+            char line[256];
+            std::snprintf(line, sizeof line, "%s: saving a new user (%zu menu rights, %d toolbar entries) %.2f ms / plain prepared inserts of the same rows %.2f ms: %.3f (must stay below 3)",
+                          name, run.rights.menu.size(), ToolbarEntries, reporter.times[prefix + "SaveNewUser"],
+                          reporter.times[prefix + "PlainInserts"], r);
+            summary.emplace_back(line);
+        }
+        g_plain.reset();
+        while (CurrentConnectionIndex() != 0) CloseMivoConnection();
+        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
+        InitializeMivoDB(); // lets the installation drop its database
+        g_run = nullptr;
+    }
+    for (const std::string &s : summary) std::printf("%s\n", s.c_str());
+    benchmark::Shutdown();
+    return 0;
+}

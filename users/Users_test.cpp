@@ -1,0 +1,475 @@
+// The user list and the user card driven as an administrator would: the
+// tick rules of the menu tree, a user added with rights and a toolbar who
+// then logs in and sees exactly that, the refusals (no right, last
+// administrator, a name in use) and the one-time password.
+
+#include "users/frmMivoUser.h"
+#include "users/frmMivoUsers.h"
+
+#include "common/ReturnArray.h"
+#include "common/TreeRoutines.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Login.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/MainWindow.h"
+#include "shell/Menu.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/Rights.h"
+#include "testing/TableFixture.h"
+#include "users/PasswordForm.h"
+#include "users/Passwords.h"
+#include "users/UserKinds.h"
+#include "users/UserSave.h"
+#include "users/UserTables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+using MivoUsers::frmMivoUser;
+using MivoUsers::frmMivoUsers;
+
+class UserFormTest : public Testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        if (HasFatalFailure()) return;
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        MivoUsers::Install();
+        MivoUsers::RegisterUserForms();
+        MivoDataBase::ForgetFailedLogins();
+        MivoDataBase::SetLoginPause([](int) {});
+        // The first administrator: every menu right.
+        MivoDataBase::SetCurrentUser("1", "admin");
+    }
+    void TearDown() override
+    {
+        FormTesting::CloseStackedForms();
+        MivoDataBase::SetCurrentUser(QString(), QString());
+        MivoDataBase::SetLoginPause({});
+        MivoDataBase::SetPasswordChangeRequest({});
+        Testing::TableTest::TearDown();
+    }
+
+    frmMivoUsers *openList()
+    {
+        QWidget *opened = nullptr;
+        MivoForms::RunMenuCommand("Users", nullptr, [&](QWidget *form, int, int, int, bool sp) {
+            if (sp) form->setProperty("StartPosition", true);
+            opened = form;
+            return MivoForms::ShowMivoForm(form, nullptr, true);
+        });
+        return qobject_cast<frmMivoUsers *>(opened);
+    }
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    static void click(QWidget *form, const char *button)
+    {
+        QPushButton *b = form->findChild<QPushButton *>(button);
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void captionOK(QWidget *form) { QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK"); }
+    static QTreeWidgetItem *node(QWidget *card, int item)
+    {
+        return MivoCommon::TreeNodeByKey(card->findChild<QTreeWidget *>("tvUserMenu"), QString::number(item) + "c");
+    }
+    // A tick as the administrator's click makes it.
+    static void tick(QWidget *card, int item, bool on)
+    {
+        QTreeWidgetItem *n = node(card, item);
+        ASSERT_NE(n, nullptr) << item;
+        n->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    static void untickAll(QWidget *card)
+    {
+        QTreeWidget *tree = card->findChild<QTreeWidget *>("tvUserMenu");
+        const QSignalBlocker block(tree);
+        std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+            n->setCheckState(0, Qt::Unchecked);
+            for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
+    }
+    static std::set<int> ticked(QWidget *card, const std::set<int> &among)
+    {
+        std::set<int> out;
+        for (int item : among)
+            if (node(card, item)->checkState(0) == Qt::Checked) {
+                out.insert(item);
+                EXPECT_TRUE(node(card, item)->font(0).bold()) << item;
+            } else {
+                EXPECT_FALSE(node(card, item)->font(0).bold()) << item;
+            }
+        return out;
+    }
+    QStringList boxTexts() const
+    {
+        QStringList out;
+        for (const auto &b : presenter->boxes) out << b.text;
+        return out;
+    }
+    int count(const QString &sql)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs)) << direct->lastError().toStdString();
+        rs.moveFirst();
+        return rs.value(0).toInt();
+    }
+    QString userValue(const QString &name, const QString &column)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT " + column + " FROM MivoUser WHERE UserName = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
+                                  rs, {name}));
+        rs.moveFirst();
+        return rs.eof() ? QString() : rs.value(0).toString();
+    }
+    bool truth(const QString &value) const { return value == "1" || value.compare("true", Qt::CaseInsensitive) == 0; }
+    // The user card of the list for a new user, named.
+    frmMivoUser *addFromList(frmMivoUsers *list, const QString &name)
+    {
+        click(list, "cmdAddNew");
+        auto *card = qobject_cast<frmMivoUser *>(top());
+        if (!card) return nullptr;
+        card->findChild<QLineEdit *>("txtUserName")->setText(name);
+        return card;
+    }
+};
+
+} // namespace
+
+TEST_P(UserFormTest, TickingAnItemTicksItsFoldersUntickingAFolderUnticksEverythingBelow)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    frmMivoUser *card = addFromList(list, "Tree");
+    ASSERT_NE(card, nullptr);
+    // 35 Stock > 36 Stock in > 38, 39; 35 > 44 Stock out > 48.
+    const std::set<int> watched{35, 36, 38, 39, 44, 48};
+    struct Step { int item; bool on; };
+    struct Case { const char *what; std::vector<Step> steps; std::set<int> expected; };
+    const Case cases[] = {
+        {"an item three levels deep ticks its two folders", {{38, true}}, {35, 36, 38}},
+        {"unticking the top folder unticks everything below it", {{38, true}, {48, true}, {35, false}}, {}},
+        {"unticking the item leaves its folders ticked", {{38, true}, {38, false}}, {35, 36}},
+        {"ticking a folder ticks none of its children", {{36, true}}, {35, 36}},
+        {"unticking a middle folder leaves its sibling branch", {{38, true}, {48, true}, {36, false}}, {35, 44, 48}},
+    };
+    for (const Case &c : cases) {
+        untickAll(card);
+        for (const Step &s : c.steps) tick(card, s.item, s.on);
+        EXPECT_EQ(ticked(card, watched), c.expected) << c.what;
+    }
+}
+
+TEST_P(UserFormTest, NewUserWithTwoItemsAndAPermissionSeesOnlyThose)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    frmMivoUser *card = addFromList(list, "Maria");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->findChild<QCheckBox *>("chkResetPassword")->isChecked());
+    EXPECT_FALSE(card->findChild<QCheckBox *>("chkResetPassword")->isEnabled());
+    const QString oneTime = card->findChild<QLabel *>("lblPassword")->text();
+    ASSERT_EQ(oneTime.size(), 12);
+
+    // Customers (14) and Suppliers (15), under their folder 13.
+    tick(card, 14, true);
+    tick(card, 15, true);
+    // Calibrating tools (type 2) allowed.
+    auto *grid = card->findChild<Platform::FlexGrid *>("flexAdditionalPermissions");
+    ASSERT_EQ(grid->Rows(), 4);
+    EXPECT_EQ(grid->TextMatrix(2, 0), "Calibrate a tool");
+    grid->SetRow(2);
+    auto *value = card->findChild<QComboBox *>("cboPermissionEnable");
+    value->setCurrentIndex(value->findData(-1));
+    emit value->activated(value->currentIndex());
+    EXPECT_EQ(grid->TextMatrix(2, 3), "Enabled");
+    // The toolbar: Suppliers, then Customers; a folder and a second Customers are not added.
+    QTreeWidget *tree = card->findChild<QTreeWidget *>("tvUserMenu");
+    for (int item : {15, 14, 13, 14}) {
+        tree->setCurrentItem(node(card, item));
+        click(card, "cmdToolbarAdd");
+    }
+    auto *toolbar = card->findChild<QListWidget *>("picToolbar");
+    ASSERT_EQ(toolbar->count(), 2);
+
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join("|").toStdString();
+    const QString id = userValue("Maria", "ObjectID");
+    ASSERT_FALSE(id.isEmpty());
+    auto *names = list->findChild<Platform::FlexGrid *>("flexCommon");
+    QStringList listed;
+    for (int r = 1; r < names->Rows(); ++r) listed << names->TextMatrix(r, 0);
+    EXPECT_TRUE(listed.contains("Maria")) << "the list was loaded again";
+    // Every menu item has a row, written in one batch; every permission type one.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID = " + id), count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID = 1"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions WHERE MivoUserID = " + id), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserToolbar WHERE MivoUserID = " + id), 2);
+    EXPECT_TRUE(truth(userValue("Maria", "PasswordChange")));
+
+    // Maria logs in (choosing her own password first) and sees only her items.
+    MivoDataBase::SetCurrentUser(QString(), QString());
+    QTest::qWait(1100); // the password's save follows in another second
+    MivoDataBase::SetPasswordChangeRequest([](const QString &userId, const QString &) {
+        return MivoUsers::SaveNewPassword(userId, "maria-own");
+    });
+    presenter->boxes.clear();
+    ASSERT_TRUE(MivoDataBase::SetMainUser("Maria", oneTime, 2)) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(MivoDataBase::GetMainUserID(), id);
+    EXPECT_TRUE(MivoDataBase::GetUserPermission(2));
+    EXPECT_FALSE(MivoDataBase::GetUserPermission(1));
+    EXPECT_FALSE(MivoDataBase::GetUserPermission(3));
+    {
+        MivoForms::frmMivoMain main;
+        std::set<QString> keys;
+        std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+            keys.insert(MivoCommon::TreeNodeKey(n));
+            for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
+        };
+        for (int i = 0; i < main.MenuTree()->topLevelItemCount(); ++i) walk(main.MenuTree()->topLevelItem(i));
+        std::set<QString> expected{"14c", "15c"};
+        for (QTreeWidgetItem *n = node(card, 14)->parent(); n; n = n->parent()) expected.insert(MivoCommon::TreeNodeKey(n));
+        EXPECT_EQ(keys, expected);
+        QStringList commands;
+        for (QToolButton *b : main.ToolbarButtons()) commands << b->property("Tag").toString();
+        EXPECT_EQ(commands, QStringList({"Suppliers", "Customers"}));
+    }
+    EXPECT_TRUE(MivoForms::UserHasCommandRight("Customers"));
+    EXPECT_FALSE(MivoForms::UserHasCommandRight("Users"));
+}
+
+TEST_P(UserFormTest, OnlyAHolderOfTheUsersRightSaves)
+{
+    const bool pg = GetParam() == Db::Engine::Postgres;
+    // User 5 may use Customers (14) only.
+    insertRow("MivoUserMenu", 100, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "MivoUserID, MivoMenuIndexID, MenuEnable",
+              {5, 14, pg ? QVariant("true") : QVariant(1)});
+    MivoDataBase::SetCurrentUser("5", "limited");
+    presenter->boxes.clear();
+    EXPECT_EQ(openList(), nullptr);
+    EXPECT_EQ(boxTexts(), QStringList{"You have no right to do this."});
+
+    // The card opened by other means only shows; the save itself refuses.
+    QWidget *card = MivoForms::SharedForm("frmMivoUser");
+    card->setProperty("ID", QString());
+    card->setProperty("Action", 1);
+    presenter->boxes.clear();
+    ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+    EXPECT_EQ(boxTexts(), QStringList{"You have no right to do this."});
+    EXPECT_FALSE(card->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+
+    MivoUsers::UserRights rights;
+    rights.menu = {{84, true}};
+    MivoForms::RecordValues values;
+    values.Set("UserName", "Intruder");
+    values.Set("UserEnable", "True");
+    QString id;
+    presenter->boxes.clear();
+    EXPECT_FALSE(MivoUsers::UserSave(rights, QString()).Save(1, values, id));
+    EXPECT_EQ(boxTexts(), QStringList{"You have no right to do this."});
+    id = "1";
+    EXPECT_FALSE(MivoUsers::UserSave(rights, "1").Save(3, values, id));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Intruder'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID <> 1"), 1);
+}
+
+TEST_P(UserFormTest, TheLastAdministratorKeepsTheRightAndANameIsNotTakenTwice)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    auto *grid = list->findChild<Platform::FlexGrid *>("flexCommon");
+    ASSERT_EQ(grid->Rows(), 2);
+    const QString admin = grid->TextMatrix(1, 0);
+    const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
+    const int userRows = count("SELECT COUNT(*) FROM MivoUser");
+    const QString last = "At least one enabled user must keep the right to manage users.\r\nNothing was saved.";
+
+    // Stripped of the right, disabled, deleted: each refused, nothing written.
+    struct Case { const char *what; int action; std::function<void(QWidget *)> change; };
+    const Case cases[] = {
+        {"stripped", 2, [](QWidget *card) { tick(card, 84, false); }},
+        {"folder stripped", 2, [](QWidget *card) { tick(card, 83, false); }},
+        {"disabled", 2, [](QWidget *card) { card->findChild<QCheckBox *>("chkUserEnable")->setChecked(false); }},
+        {"deleted", 3, [](QWidget *) {}},
+    };
+    for (const Case &c : cases) {
+        grid->SetRow(1);
+        QWidget *card = MivoForms::SharedForm("frmMivoUser");
+        card->setProperty("ID", grid->TextMatrix(1, 1));
+        card->setProperty("Action", c.action);
+        ASSERT_TRUE(MivoForms::ShowMivoForm(card, list, false));
+        c.change(card);
+        presenter->boxes.clear();
+        captionOK(card);
+        EXPECT_EQ(boxTexts(), QStringList{last}) << c.what;
+        EXPECT_EQ(top(), card) << c.what;
+        card->close();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu"), menuRows) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser"), userRows) << c.what;
+    }
+
+    // A second user with the name in another case is refused on add; a
+    // second administrator may then be added and renamed only to a free name.
+    frmMivoUser *card = addFromList(list, admin.toUpper());
+    ASSERT_NE(card, nullptr);
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(boxTexts(), QStringList{"Another user already has this name."});
+    card->findChild<QLineEdit *>("txtUserName")->setText("");
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(boxTexts(), QStringList{"Please enter your user name."});
+    card->findChild<QLineEdit *>("txtUserName")->setText("Second");
+    tick(card, 84, true);
+    presenter->boxes.clear();
+    captionOK(card);
+    ASSERT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    QTest::qWait(1100);
+
+    grid->SetRow(1);
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 0) == "Second") grid->SetRow(r);
+    click(list, "cmdUpdate");
+    card = qobject_cast<frmMivoUser *>(top());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtUserName")->text(), "Second");
+    EXPECT_TRUE(node(card, 84)->checkState(0) == Qt::Checked);
+    card->findChild<QLineEdit *>("txtUserName")->setText(admin);
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(boxTexts(), QStringList{"Another user already has this name."});
+    card->findChild<QLineEdit *>("txtUserName")->setText("Second");
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(top(), list);
+    EXPECT_TRUE(presenter->boxes.empty()) << "not the logged-in user: no restart asked";
+    QTest::qWait(1100);
+
+    // With a second administrator the first may be stripped; it is the
+    // logged-in user, so the list asks for a restart.
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 0) == admin) grid->SetRow(r);
+    click(list, "cmdUpdate");
+    card = qobject_cast<frmMivoUser *>(top());
+    ASSERT_NE(card, nullptr);
+    tick(card, 84, false);
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(top(), list);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.startsWith("Your own rights were changed.")) << presenter->boxes[0].text.toStdString();
+}
+
+TEST_P(UserFormTest, OneTimePasswordIsShownOnceAndMustBeChanged)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    frmMivoUser *card = addFromList(list, "Olga");
+    ASSERT_NE(card, nullptr);
+    const QString first = card->OneTimePassword();
+    EXPECT_EQ(card->findChild<QLabel *>("lblPassword")->text(), first);
+    EXPECT_TRUE(card->findChild<QLabel *>("lblResetPassword")->isVisibleTo(card));
+    captionOK(card);
+    ASSERT_EQ(top(), list);
+    EXPECT_TRUE(card->OneTimePassword().isEmpty()) << "not kept after the save";
+    const QString stored = userValue("Olga", "UserPassword");
+    EXPECT_TRUE(stored.startsWith("$argon2id$"));
+    EXPECT_FALSE(stored.contains(first));
+    EXPECT_TRUE(MivoCommon::CheckPassword(first, stored));
+    const QString id = userValue("Olga", "ObjectID");
+
+    // Without changing it there is no login.
+    MivoDataBase::SetCurrentUser(QString(), QString());
+    int asked = 0;
+    MivoDataBase::SetPasswordChangeRequest([&](const QString &, const QString &name) {
+        ++asked;
+        EXPECT_EQ(name, "Olga");
+        return false;
+    });
+    presenter->boxes.clear();
+    EXPECT_FALSE(MivoDataBase::SetMainUser("Olga", first, 2));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(boxTexts(), QStringList{"Your password was set by an administrator and must be changed before you can log in."});
+    EXPECT_TRUE(MivoDataBase::GetMainUserID().isEmpty());
+
+    // Changed at the login: the own password works from then on, the one-time one no more.
+    MivoDataBase::SetPasswordChangeRequest([&](const QString &userId, const QString &) {
+        ++asked;
+        return MivoUsers::SaveNewPassword(userId, "olga-own");
+    });
+    ASSERT_TRUE(MivoDataBase::SetMainUser("Olga", first, 2));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(truth(userValue("Olga", "PasswordChange")));
+    MivoDataBase::SetCurrentUser(QString(), QString());
+    EXPECT_FALSE(MivoDataBase::SetMainUser("Olga", first, 2));
+    ASSERT_TRUE(MivoDataBase::SetMainUser("Olga", "olga-own", 2));
+    EXPECT_EQ(asked, 2);
+
+    // A reset by the administrator gives a new one-time password; an update
+    // without the reset keeps the password.
+    MivoDataBase::SetCurrentUser("1", "admin");
+    QTest::qWait(1100);
+    auto *grid = list->findChild<Platform::FlexGrid *>("flexCommon");
+    list->LoadList();
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 1) == id) grid->SetRow(r);
+    click(list, "cmdUpdate");
+    card = qobject_cast<frmMivoUser *>(top());
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->findChild<QCheckBox *>("chkResetPassword")->isChecked());
+    EXPECT_FALSE(card->findChild<QLabel *>("lblPassword")->isVisibleTo(card));
+    card->findChild<QCheckBox *>("chkResetPassword")->setChecked(true);
+    const QString second = card->OneTimePassword();
+    EXPECT_EQ(second.size(), 12);
+    EXPECT_NE(second, first);
+    captionOK(card);
+    ASSERT_EQ(top(), list);
+    EXPECT_TRUE(truth(userValue("Olga", "PasswordChange")));
+    EXPECT_TRUE(MivoCommon::CheckPassword(second, userValue("Olga", "UserPassword")));
+}
+
+TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    frmMivoUser *card = addFromList(list, "Lost");
+    ASSERT_NE(card, nullptr);
+    tick(card, 14, true);
+    card->findChild<QTreeWidget *>("tvUserMenu")->setCurrentItem(node(card, 14));
+    click(card, "cmdToolbarAdd");
+    const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
+    const int permissionRows = count("SELECT COUNT(*) FROM MivoUserPermissions");
+    // The toolbar, written last, cannot be read or written.
+    ASSERT_TRUE(direct->execute("DROP TABLE MivoUserToolbar"));
+    presenter->boxes.clear();
+    captionOK(card);
+    EXPECT_EQ(top(), card);
+    ASSERT_FALSE(presenter->boxes.empty());
+    EXPECT_TRUE(presenter->boxes.back().text.startsWith("The user's menu, permissions or toolbar could not be saved"))
+        << presenter->boxes.back().text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Lost'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu"), menuRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions"), permissionRows);
+}
+
+PELVARINE_BOTH_ENGINES(UserFormTest);
