@@ -1,9 +1,14 @@
 #include "app/Setup.h"
 
 #include "documents/DocumentTables.h"
+#include "incoming/IncomeTables.h"
 #include "materials/MaterialTables.h"
+#include "product_control/ProductControlTables.h"
 #include "reference/ReferenceTables.h"
+#include "sampling/lot/StandardTables.h"
+#include "sampling_controls/SamplingControlTables.h"
 #include "supplier_evaluation/SupplierEvaluationTables.h"
+#include "tests/TestTables.h"
 
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
@@ -209,9 +214,16 @@ void RegisterAllTables()
     MivoMaterials::RegisterMaterialLinkTables();
     MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
     MivoDocuments::RegisterDocumentTables();
+    MivoTests::RegisterTestTables();
+    MivoSamplingLot::RegisterStandardTableDecls();
+    MivoIncoming::RegisterIncomeTables();
+    MivoProductControl::RegisterProductControlTables();
+    MivoSamplingControls::RegisterSamplingControlTables();
     static bool administratorSeeded = false;
     if (!administratorSeeded) {
         administratorSeeded = true;
+        // The standard sampling tables come with every new main database.
+        RegisterSeed([](Db::Connection &conn, const Options &, QString *error) { return MivoSamplingLot::LoadStandardTables(conn, error); });
         // The first administrator may use every menu item.
         RegisterSeed([](Db::Connection &conn, const Options &options, QString *error) {
             std::vector<int> items;
