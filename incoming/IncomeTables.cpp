@@ -33,7 +33,7 @@ void RegisterIncomeTables()
     // test (switching), and whatever the test (the previous control).
     const std::vector<QStringList> indexes = {
         {QStringLiteral("MaterialID"), QStringLiteral("TestID"), QStringLiteral("TestType"), QStringLiteral("Finished"),
-         QStringLiteral("IncomeDate")},
+         QStringLiteral("IncomeDate"), QStringLiteral("ObjectID")},
         {QStringLiteral("MaterialID"), QStringLiteral("IncomeDate")},
         {QStringLiteral("SupplierID")},
         {QStringLiteral("ManufacturerID")},
