@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "database/Records.h"
 #include "sampling/lot/PlanOfLot.h"
+#include "sampling/lot/StandardTables.h"
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,27 @@ void BM_PlanDesigned(benchmark::State &state)
     }
 }
 
+// What the standard tables add to a set-up: reading and checking the shipped
+// files and loading their rows (inside a transaction that is rolled back).
+const Testing::Installation *CurrentInstall = nullptr;
+
+void BM_LoadStandardTables(benchmark::State &state)
+{
+    auto conn = CurrentInstall->connectMain();
+    for (auto _ : state) {
+        QString error;
+        const bool ok = conn->beginTransaction() && conn->execute(QStringLiteral("DELETE FROM InspectionLevel"))
+                        && conn->execute(QStringLiteral("DELETE FROM AcceptanceSampling"))
+                        && MivoSamplingLot::LoadStandardTables(*conn, &error);
+        conn->rollback();
+        if (!ok) {
+            state.SkipWithError("loading failed");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_LoadStandardTables)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_TestRowRead)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3);
 // One benchmark per history size, named after it.
 const bool PlansRegistered = [] {
@@ -127,6 +149,7 @@ void Report(const BenchSupport::BestTimes &reporter, const char *engine)
     const double row = reporter.times.count("BM_TestRowRead") ? reporter.times.at("BM_TestRowRead") : 0;
     auto time = [&](const std::string &name) { return reporter.times.count(name) ? reporter.times.at(name) : 0.0; };
     const double small = time("BM_Plan_1000"), middle = time("BM_Plan_10000"), large = time("BM_Plan_100000");
+    std::printf("%s: loading the standard tables at set-up: %.1f ms\n", engine, time("BM_LoadStandardTables"));
     std::printf("%s: as-of read of the test row %.1f us; plan of a lot %.1f us with 1,000 / %.1f us with 10,000 / "
                 "%.1f us with 100,000 earlier inspections; designed plan %.1f us\n",
                 engine, row, small, middle, large, time("BM_PlanDesigned"));
@@ -143,12 +166,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     {
         Testing::Installation install(Db::Engine::Sqlite);
+        CurrentInstall = &install;
         BenchSupport::BestTimes reporter;
         if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
         Report(reporter, "SQLite");
     }
     if (!Testing::PostgresConninfo().isEmpty()) {
         Testing::Installation install(Db::Engine::Postgres);
+        CurrentInstall = &install;
         BenchSupport::BestTimes reporter;
         if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
         Report(reporter, "PostgreSQL");

@@ -153,7 +153,7 @@ bool LoadStandardTables(Db::Connection &conn, QString *error)
     if (!ReadStandardFiles(files, error)) return false;
     const QString start = QStringLiteral("2000-01-01 00:00:00");
     const QString end = MivoDataBase::OpenEndDateText();
-    const int batch = 100; // rows per statement: few round trips, few bound values
+    const int batch = 200; // rows per statement: few round trips, few bound values
     std::map<QString, qint64> expected, nextId;
     for (const StandardFile &file : files) {
         const std::vector<ColumnDecl> &columns = *ColumnsOf(file.table);
