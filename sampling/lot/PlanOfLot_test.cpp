@@ -145,6 +145,54 @@ TEST_P(PlanOfLotTest, KeysAndFactorsCannotChangeTheQuery)
     EXPECT_EQ(LogCount("GetDBObjects"), failedBefore);
 }
 
+TEST_P(PlanOfLotTest, TestSettingsRecord)
+{
+    test(1, {{"TestType", 3}, {"AttributeAQLFactor", "0.65"}, {"AttributeInspectionLevel", "II"},
+             {"DesignedSamplingAQL", 0.015}, {"VariableAutomaticCalculation", true}});
+    const auto s = MivoDataBase::GetTestInfo("1");
+    ASSERT_EQ(s.UBound(), 50);
+    EXPECT_EQ(s[1], "3");
+    EXPECT_EQ(s[3], "0.65");
+    EXPECT_EQ(s[4], "II");
+    EXPECT_EQ(s[5], "");      // a text column left empty
+    EXPECT_EQ(s[10], "0");
+    EXPECT_EQ(s[21], "True");
+    EXPECT_EQ(s[34].toDouble(), 0.015);
+    EXPECT_EQ(s[43], "");     // the history source is the plan's to write
+    EXPECT_EQ(s[45], "1.0");
+    const auto none = MivoDataBase::GetTestInfo("2");
+    ASSERT_EQ(none.UBound(), 50);
+    for (int f = 0; f <= 50; ++f) EXPECT_EQ(none[f], "") << f;
+}
+
 PELVARINE_BOTH_ENGINES(PlanOfLotTest);
+
+} // namespace
+
+namespace {
+
+// Whose test applies, and whose controls count, by the material's priorities.
+TEST(SourcesByPriority, FirstPriorityThatDecides)
+{
+    struct Case { QStringList priorities; const char *first, *second; int test, history; };
+    const Case cases[] = {
+        {{"3", "5", "0"}, "11", "12", 3, 3},
+        {{"3", "5", "0"}, "", "12", 5, 5},
+        {{"3", "5", "0"}, "0", "", 0, 0},
+        {{"0", "3", "5"}, "11", "12", 0, 0},
+        {{"5", "3"}, "", "", 0, 0},
+        {{}, "11", "12", 0, 0},
+        {{"x", "3"}, "11", "12", 0, 0},
+        {{"2", "3"}, "11", "", 0, 3}, // 2 is no test source: the walk ends
+        {{"2", "3"}, "11", "12", 0, 2},
+        {{"1", "3"}, "11", "12", 0, 0},
+    };
+    for (const Case &c : cases) {
+        const auto list = MivoCommon::TextList::fromItems(c.priorities);
+        EXPECT_EQ(MivoDataBase::GetTestSourceByPriority(list, c.first, c.second), c.test) << c.priorities.join(",").toStdString();
+        EXPECT_EQ(MivoDataBase::GetHistorySourceByPriority(list, c.first, c.second), c.history)
+            << c.priorities.join(",").toStdString();
+    }
+}
 
 } // namespace
