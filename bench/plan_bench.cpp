@@ -9,6 +9,7 @@
 #include "database/Records.h"
 #include "sampling/lot/PlanOfLot.h"
 #include "sampling/lot/StandardTables.h"
+#include "sampling/PlanDesign.h"
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -113,6 +114,33 @@ void BM_PlanDesigned(benchmark::State &state)
     }
 }
 
+// The designed test's inputs: the Poisson model alone against all three.
+PlanDesignArray DesignInputs()
+{
+    PlanDesignArray d{};
+    d[1] = 2400; d[2] = 0.01; d[3] = 0.05; d[4] = 0.05; d[5] = 0.1;
+    return d;
+}
+
+void BM_DesignOneModel(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PlanDesignArray d = DesignInputs();
+        benchmark::DoNotOptimize(DesignSamplingPlanModel(d, ModelPoisson));
+    }
+}
+
+void BM_DesignAllModels(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PlanDesignArray d = DesignInputs();
+        benchmark::DoNotOptimize(DesignSamplingPlan(d));
+    }
+}
+
+BENCHMARK(BM_DesignOneModel)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(3);
+BENCHMARK(BM_DesignAllModels)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(3);
+
 // What the standard tables add to a set-up: reading and checking the shipped
 // files and loading their rows (inside a transaction that is rolled back).
 const Testing::Installation *CurrentInstall = nullptr;
@@ -149,10 +177,12 @@ void Report(const BenchSupport::BestTimes &reporter, const char *engine)
     const double row = reporter.times.count("BM_TestRowRead") ? reporter.times.at("BM_TestRowRead") : 0;
     auto time = [&](const std::string &name) { return reporter.times.count(name) ? reporter.times.at(name) : 0.0; };
     const double small = time("BM_Plan_1000"), middle = time("BM_Plan_10000"), large = time("BM_Plan_100000");
-    std::printf("%s: loading the standard tables at set-up: %.1f ms\n", engine, time("BM_LoadStandardTables"));
+    std::printf("\n%s: loading the standard tables at set-up: %.1f ms\n", engine, time("BM_LoadStandardTables"));
     std::printf("%s: as-of read of the test row %.1f us; plan of a lot %.1f us with 1,000 / %.1f us with 10,000 / "
                 "%.1f us with 100,000 earlier inspections; designed plan %.1f us\n",
                 engine, row, small, middle, large, time("BM_PlanDesigned"));
+    std::printf("%s: design of the test's model only %.1f us, of all three models %.1f us\n", engine,
+                time("BM_DesignOneModel"), time("BM_DesignAllModels"));
     if (row > 0 && middle > 0)
         std::printf("%s: plan (10,000) / test row read: %.2f (must stay below 20); plan 100,000 / 1,000: %.2f\n", engine,
                     middle / row, small > 0 ? large / small : 0.0);
