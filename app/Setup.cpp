@@ -1,10 +1,15 @@
 #include "app/Setup.h"
 
 #include "documents/DocumentTables.h"
+#include "incoming/IncomeTables.h"
 #include "materials/MaterialTables.h"
+#include "product_control/ProductControlTables.h"
 #include "reference/ReferenceTables.h"
 #include "app/Subsystems.h"
+#include "sampling/lot/StandardTables.h"
+#include "sampling_controls/SamplingControlTables.h"
 #include "supplier_evaluation/SupplierEvaluationTables.h"
+#include "tests/TestTables.h"
 
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
@@ -54,12 +59,17 @@ bool InsertRows(Db::Connection &conn, const QString &table, const QStringList &c
     return true;
 }
 
-// The first administrator may use every menu item.
-void RegisterAdministratorSeed()
+// What every new main database gets besides its tables.
+void RegisterSeeds()
 {
     static bool seeded = false;
     if (seeded) return;
     seeded = true;
+    // The standard sampling tables come with every new main database.
+    RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
+        return MivoSamplingLot::LoadStandardTables(conn, error);
+    });
+    // The first administrator may use every menu item.
     RegisterSeed([](Db::Connection &conn, const Options &options, QString *error) {
         std::vector<int> items;
         for (const QStringList &r : Dictionary::Rows(QStringLiteral("menu"))) items.push_back(r.value(0).toInt());
@@ -117,7 +127,7 @@ bool CreateDictionary(const QString &path, QString *error)
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error)
 {
     RegisterAllTables();
-    RegisterAdministratorSeed();
+    RegisterSeeds();
     if (!conn.beginTransaction()) return Fail(error, conn.lastError());
     if (!MivoDataBase::CreateTables(conn, MivoDataBase::RegisteredTables(), true, error)) { conn.rollback(); return false; }
     const std::vector<QVariantList> properties = {
@@ -261,6 +271,11 @@ void RegisterAllTables()
     MivoMaterials::RegisterMaterialLinkTables();
     MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
     MivoDocuments::RegisterDocumentTables();
+    MivoTests::RegisterTestTables();
+    MivoSamplingLot::RegisterStandardTableDecls();
+    MivoIncoming::RegisterIncomeTables();
+    MivoProductControl::RegisterProductControlTables();
+    MivoSamplingControls::RegisterSamplingControlTables();
 }
 
 bool StartProgram()

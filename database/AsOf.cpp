@@ -204,7 +204,9 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     QStringList views;
     for (const QString &table : tables) views << (table.isEmpty() ? QString() : ViewName(table));
     QSet<QString> used;
-    QString full = Rewrite(tables, views, sql, &used);
+    // The caller's text is put in the engine's dialect before the dated
+    // subsets go in front of it: "SELECT TOP n" is only known at the start.
+    QString full = TranslateSql(Rewrite(tables, views, sql, &used), conn->engine());
     QStringList read;
     for (const QString &table : tables)
         if (used.contains(table) && !read.contains(table)) read << table;

@@ -431,36 +431,39 @@ bool CalcAOQL(qint32 N, qint32 n, qint32 c, qint32 model, double &aoql, double &
 
 PlanDesignArray DesignSamplingPlan(PlanDesignArray &design)
 {
+    for (int model : {ModelBinomial, ModelHypergeometric, ModelPoisson})
+        DesignSamplingPlanModel(design, model);
+    return design;
+}
+
+bool DesignSamplingPlanModel(PlanDesignArray &design, int model)
+{
+    const int base = model == ModelBinomial ? 6 : model == ModelHypergeometric ? 13 : model == ModelPoisson ? 20 : 0;
+    if (base == 0)
+        return false;
     const double lot = std::nearbyint(design[1]);
     if (!(lot >= std::numeric_limits<qint32>::min() && lot <= std::numeric_limits<qint32>::max()))
-        return design;
+        return false;
     const qint32 N = static_cast<qint32>(lot);
     const float aql = static_cast<float>(design[2]);
     const double oneMinusAlpha = 1.0 - design[3];
     const float ltpd = static_cast<float>(design[4]);
     const double beta = design[5];
-
-    struct Block { int base; int model; };
-    const Block blocks[] = {{6, ModelBinomial}, {13, ModelHypergeometric}, {20, ModelPoisson}};
-    for (const Block &b : blocks) {
-        design[b.base] = N;
-        design[b.base + 1] = 0;
-        design[b.base + 2] = 1;
-        design[b.base + 3] = 1;
-        design[b.base + 4] = 0;
-    }
-    for (const Block &b : blocks) {
-        const SinglePlan plan = SearchSinglePlan(b.model, N, aql, oneMinusAlpha, ltpd, beta);
-        if (!plan.found)
-            continue;
-        design[b.base] = plan.n;
-        design[b.base + 1] = plan.c;
-        design[b.base + 2] = plan.c + 1.0;
-        design[b.base + 3] = 1.0 - AcceptanceModel(b.model, N, aql).pa(plan.n, plan.c);
-        design[b.base + 4] = AcceptanceModel(b.model, N, ltpd).pa(plan.n, plan.c);
-        CalcAOQL(N, plan.n, plan.c, b.model, design[b.base + 5], design[b.base + 6]);
-    }
-    return design;
+    design[base] = N;
+    design[base + 1] = 0;
+    design[base + 2] = 1;
+    design[base + 3] = 1;
+    design[base + 4] = 0;
+    const SinglePlan plan = SearchSinglePlan(model, N, aql, oneMinusAlpha, ltpd, beta);
+    if (!plan.found)
+        return false;
+    design[base] = plan.n;
+    design[base + 1] = plan.c;
+    design[base + 2] = plan.c + 1.0;
+    design[base + 3] = 1.0 - AcceptanceModel(model, N, aql).pa(plan.n, plan.c);
+    design[base + 4] = AcceptanceModel(model, N, ltpd).pa(plan.n, plan.c);
+    CalcAOQL(N, plan.n, plan.c, model, design[base + 5], design[base + 6]);
+    return true;
 }
 
 } // namespace MivoDataBase

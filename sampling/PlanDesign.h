@@ -23,6 +23,9 @@ struct SinglePlan {
 
 // Fills the plan blocks of the array in place and answers a copy of it.
 PlanDesignArray DesignSamplingPlan(PlanDesignArray &design);
+// The block of one model only (code 2, 3 or 4), the others untouched; false
+// when the model has no plan or the code is not a model.
+bool DesignSamplingPlanModel(PlanDesignArray &design, int model);
 
 // True when Pa(AQL) is at most 0.001 below 1 - alpha and Pa(LTPD) is more
 // than 0.001 below beta.

@@ -56,7 +56,9 @@ protected:
         }
         auto conn = install->connectMain();
         MivoDataBase::TableDecl income{QStringLiteral("ArticleIncome"), {{QStringLiteral("DepotID"), MivoDataBase::ColumnKind::Integer}}, true, {}};
-        for (const QString &sql : MivoDataBase::CreateTableSql(income, GetParam())) ASSERT_TRUE(conn->execute(sql)) << conn->lastError().toStdString();
+        if (!MivoDataBase::FindTableDecl(income.name)) { // the incoming subsystem declares it when built in
+            for (const QString &sql : MivoDataBase::CreateTableSql(income, GetParam())) ASSERT_TRUE(conn->execute(sql)) << conn->lastError().toStdString();
+        }
         for (auto [id, depot] : {std::pair{1, 5}, std::pair{2, 5}, std::pair{3, 0}})
             ASSERT_TRUE(conn->execute("INSERT INTO ArticleIncome (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, DepotID) "
                                       "VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, ?)",

@@ -1,0 +1,198 @@
+// The plan of a lot for every test type, with the full plan's quantities
+// and description.
+
+#include "sampling/lot/PlanFixture_test.h"
+
+#include "sampling/PlanDesign.h"
+
+using namespace PlanTesting;
+
+namespace {
+
+class PlanOfLotTest : public PlanTest {};
+
+TEST_P(PlanOfLotTest, EveryTestType)
+{
+    struct Case {
+        const char *name;
+        std::map<QString, QVariant> columns;
+        const char *lot;
+        QStringList steps;
+        const char *check;
+        const char *description;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"check all", {{"TestType", 1}, {"CheckAllRejectionNumber", 5}}, "3", {"3/3/2/3"}, "3", "", true},
+        // A rejection number of 0 would accept and reject a clean lot at once.
+        {"check all, rejection 0", {{"TestType", 1}, {"CheckAllRejectionNumber", 0}}, "40", {"40/40/0/1"}, "40", "", true},
+        {"check one", {{"TestType", 2}}, "40", {"1/1/0/1"}, "1", "", true},
+        {"attribute", {{"TestType", 3}, {"AttributeInspectionLevel", "II"}, {"AttributeInspection", 1},
+                       {"AttributeSamplingPlan", 1}, {"AttributeAQLFactor", "0.65"}},
+         "2400", {"125/125/2/3"}, "125", "II; 0.65; K", true},
+        {"variable, lower limit", {{"TestType", 4}, {"VariableInspectionLevel", "IV"}, {"VariableInspection", 1},
+                                   {"VariableSamplingPlan", 1}, {"VariableMethod", 1}, {"VariableSpecificationLimitType", 2},
+                                   {"VariableLowerAQL", "1.0"}, {"VariableUpperAQL", "2.5"}},
+         "1000", {"35/35/0/1"}, "35", "IV; 1.0; K", true},
+        {"subgroups without rejection", {{"TestType", 7}, {"NoControlSubgroupSampleSize", 3}, {"NoControlSubGroupsNumber", 5}},
+         "100", {"15/15/0/16"}, "15", "", true},
+        {"zero acceptance without steps", {{"TestType", 9}}, "50", {"50/50/0/1"}, "50", "", true},
+        {"unknown type keeps the plan", {{"TestType", 8}}, "50", {}, "50", "", true},
+    };
+    int id = 0;
+    for (const Case &c : cases) {
+        test(++id, c.columns);
+        const auto p = plan(id, c.lot);
+        EXPECT_EQ(steps(p.steps), c.steps) << c.name;
+        EXPECT_EQ(p.checkQuantity.toString(), c.check) << c.name;
+        EXPECT_EQ(p.description, c.description) << c.name;
+        EXPECT_EQ(p.rejectionQuantity.toString(), "1") << c.name;
+        EXPECT_EQ(p.info.value(12), QString::number(c.columns.at("TestType").toInt())) << c.name;
+        EXPECT_EQ(p.preliminarySteps.UBound(2), 0) << c.name;
+        EXPECT_FALSE(p.supplierLock || p.manufacturerLock) << c.name;
+        EXPECT_TRUE(p.ok) << c.name;
+    }
+    // The variable step carries k of its limit and no k of the other.
+    test(++id, {{"TestType", 4}, {"VariableInspectionLevel", "IV"}, {"VariableInspection", 1}, {"VariableSamplingPlan", 1},
+                {"VariableMethod", 1}, {"VariableSpecificationLimitType", 1}, {"VariableLowerAQL", "1.0"},
+                {"VariableUpperAQL", "2.5"}});
+    const auto both = plan(id, "1000");
+    ASSERT_EQ(both.steps.UBound(2), 1);
+    EXPECT_EQ(both.steps.value(9, 1), "1.89");  // K at 1.0
+    EXPECT_EQ(both.steps.value(10, 1), "1.57"); // K at 2.5
+    EXPECT_EQ(both.steps.value(8, 1), "1");     // no range constant in the s method
+    EXPECT_EQ(both.steps.value(4, 1), "1");
+    EXPECT_EQ(both.steps.value(5, 1), "35");
+    EXPECT_EQ(both.info.value(9), "2.5");
+
+    // A test that cannot be read is planned as check all.
+    const auto missing = plan(999, "12.5");
+    EXPECT_EQ(steps(missing.steps), QStringList{"12/12/0/1"});
+    EXPECT_EQ(missing.checkQuantity.toString(), "12");
+    // No test at all: nothing is planned.
+    MivoDataBase::PlanOfLotRequest none;
+    none.lotSize = Currency::fromInt(7);
+    const auto empty = MivoDataBase::ComputePlanOfLot(none);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.checkQuantity.toString(), "7");
+    EXPECT_EQ(empty.info.UBound(), 0);
+}
+
+// User-defined steps: only the rows of the lot's range, with the cumulative
+// size summed over those rows (the stored column sums every row above).
+TEST_P(PlanOfLotTest, UserDefinedStepsOfTheLotsRange)
+{
+    test(1, {{"TestType", 6}});
+    planStep(1, 1, 1, 1, 50, 5, 0, 2, 5);
+    planStep(2, 1, 2, 1, 50, 5, 1, 2, 10);
+    planStep(3, 1, 3, 51, 500, 20, 0, 3, 30);
+    planStep(4, 1, 4, 51, 500, 20, 3, 4, 50);
+    planStep(5, 1, 5, 51, 500, 10, 0, 0, 60); // stored numbers that would accept and reject at once
+    EXPECT_EQ(steps(plan(1, "50").steps), (QStringList{"5/5/0/2", "5/10/1/2"}));
+    EXPECT_EQ(steps(plan(1, "50.5").steps), (QStringList{"5/5/0/2", "5/10/1/2"}));
+    EXPECT_EQ(steps(plan(1, "300").steps), (QStringList{"20/20/0/3", "20/40/3/4", "10/50/0/1"}));
+    const auto beyond = plan(1, "600");
+    EXPECT_EQ(beyond.steps.UBound(2), 0);
+    EXPECT_TRUE(beyond.ok);
+    EXPECT_EQ(beyond.checkQuantity.toString(), "600");
+
+    test(2, {{"TestType", 6}});
+    const auto noSteps = plan(2, "80");
+    EXPECT_EQ(steps(noSteps.steps), QStringList{"80/80/0/1"});
+    EXPECT_EQ(noSteps.steps.value(14, 1), "80");
+}
+
+// Designed sampling designs the model the test names, and only that one.
+TEST_P(PlanOfLotTest, DesignedSamplingUsesTheTestsModel)
+{
+    for (int model : {2, 3, 4}) {
+        test(model, {{"TestType", 5}, {"DesignedSamplingAQL", 0.01}, {"DesignedSamplingProducersRisk", 0.05},
+                     {"DesignedSamplingLTPD", 0.05}, {"DesignedSamplingConsumersRisk", 0.1},
+                     {"DesignedSamplingDistribution", model}});
+        const auto p = plan(model, "1000.5");
+        MivoDataBase::PlanDesignArray d{};
+        d[1] = 1000.5; d[2] = 0.01; d[3] = 0.05; d[4] = 0.05; d[5] = 0.1;
+        MivoDataBase::DesignSamplingPlan(d);
+        const int b = model == 2 ? 6 : model == 3 ? 13 : 20;
+        EXPECT_EQ(steps(p.steps), QStringList{QString("%1/%1/%2/%3").arg(d[b]).arg(d[b + 1]).arg(d[b + 2])}) << model;
+        EXPECT_EQ(p.checkQuantity.toString(), "1000.5");
+        EXPECT_EQ(p.info.value(25), QString::number(model));
+        EXPECT_NEAR(p.info.value(23).toDouble(), d[b + 5], 1e-12);
+    }
+    test(9, {{"TestType", 5}, {"DesignedSamplingDistribution", 7}});
+    const auto unknown = plan(9, "100");
+    EXPECT_EQ(steps(unknown.steps), QStringList{"0/0/0/1"});
+    EXPECT_EQ(unknown.info.value(20), "");
+}
+
+// Keys and factors reach SQL only as whole numbers and quoted texts.
+TEST_P(PlanOfLotTest, KeysAndFactorsCannotChangeTheQuery)
+{
+    const int failedBefore = LogCount("GetDBObjects");
+    test(1, {{"TestType", 3}, {"AttributeInspectionLevel", "II' OR '1'='1"}, {"AttributeInspection", 1},
+             {"AttributeSamplingPlan", 1}, {"AttributeAQLFactor", "1.0"}});
+    test(2, {{"TestType", 3}, {"AttributeInspectionLevel", "II"}, {"AttributeInspection", 1},
+             {"AttributeSamplingPlan", 1}, {"AttributeAQLFactor", "1.0' OR 'a'='a"}});
+    EXPECT_EQ(plan(1, "2400").messageKey, MivoDataBase::NoStandardPlanKey);
+    EXPECT_EQ(plan(2, "2400").messageKey, MivoDataBase::NoStandardPlanKey);
+    MivoDataBase::PlanOfLotRequest r;
+    r.testId = "2 OR 1=1";
+    r.materialId = "1; DROP TABLE Test";
+    r.materialType = 1;
+    r.lotSize = Currency::fromInt(10);
+    const auto p = MivoDataBase::ComputePlanOfLot(r);
+    EXPECT_EQ(steps(p.steps), QStringList{"10/10/0/1"}); // no test 0: planned as check all
+    EXPECT_EQ(LogCount("GetDBObjects"), failedBefore);
+}
+
+TEST_P(PlanOfLotTest, TestSettingsRecord)
+{
+    test(1, {{"TestType", 3}, {"AttributeAQLFactor", "0.65"}, {"AttributeInspectionLevel", "II"},
+             {"DesignedSamplingAQL", 0.015}, {"VariableAutomaticCalculation", true}});
+    const auto s = MivoDataBase::GetTestInfo("1");
+    ASSERT_EQ(s.UBound(), 50);
+    EXPECT_EQ(s[1], "3");
+    EXPECT_EQ(s[3], "0.65");
+    EXPECT_EQ(s[4], "II");
+    EXPECT_EQ(s[5], "");      // a text column left empty
+    EXPECT_EQ(s[10], "0");
+    EXPECT_EQ(s[21], "True");
+    EXPECT_EQ(s[34].toDouble(), 0.015);
+    EXPECT_EQ(s[43], "");     // the history source is the plan's to write
+    EXPECT_EQ(s[45], "1.0");
+    const auto none = MivoDataBase::GetTestInfo("2");
+    ASSERT_EQ(none.UBound(), 50);
+    for (int f = 0; f <= 50; ++f) EXPECT_EQ(none[f], "") << f;
+}
+
+PELVARINE_BOTH_ENGINES(PlanOfLotTest);
+
+} // namespace
+
+namespace {
+
+// Whose test applies, and whose controls count, by the material's priorities.
+TEST(SourcesByPriority, FirstPriorityThatDecides)
+{
+    struct Case { QStringList priorities; const char *first, *second; int test, history; };
+    const Case cases[] = {
+        {{"3", "5", "0"}, "11", "12", 3, 3},
+        {{"3", "5", "0"}, "", "12", 5, 5},
+        {{"3", "5", "0"}, "0", "", 0, 0},
+        {{"0", "3", "5"}, "11", "12", 0, 0},
+        {{"5", "3"}, "", "", 0, 0},
+        {{}, "11", "12", 0, 0},
+        {{"x", "3"}, "11", "12", 0, 0},
+        {{"2", "3"}, "11", "", 0, 3}, // 2 is no test source: the walk ends
+        {{"2", "3"}, "11", "12", 0, 2},
+        {{"1", "3"}, "11", "12", 0, 0},
+    };
+    for (const Case &c : cases) {
+        const auto list = MivoCommon::TextList::fromItems(c.priorities);
+        EXPECT_EQ(MivoDataBase::GetTestSourceByPriority(list, c.first, c.second), c.test) << c.priorities.join(",").toStdString();
+        EXPECT_EQ(MivoDataBase::GetHistorySourceByPriority(list, c.first, c.second), c.history)
+            << c.priorities.join(",").toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// What the parts of the plan of a lot share: number texts, plan steps and
+// the history tables of a material type.
+
+#include "sampling/lot/PlanOfLot.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace MivoSamplingLot {
+
+// A text as a whole number (regional or point decimals, halves to even), else the default.
+qint32 WholeNumber(const QString &text, qint32 defaultValue);
+// 16-bit whole number when the text is numeric, else the default.
+qint32 TypeNumber(const QString &text, qint32 defaultValue);
+// A lot size as a whole number, halves to the even neighbour.
+qint32 WholeLot(Currency lot);
+Currency CurrencyOf(const QString &text, Currency defaultValue);
+bool IsGiven(const QString &id); // not empty and not "0"
+
+// The working as-of date of the reads (the empty date).
+QDateTime AsOfNow();
+
+// One step appended: fields 1 ordinal, 2 n, 3 cumulative, 4 subgroups,
+// 5 subgroup size, 6 c, 7 r; 11, 12, 14, 15 "0"; 8, 9, 10, 13 empty. A
+// rejection number not above the acceptance number becomes c + 1, so a step
+// never accepts and rejects the same count.
+void AppendStep(MivoDataBase::PlanStepArray &plan, qint64 n, qint64 cumulative, qint64 subgroups, qint64 subgroupSize,
+                qint64 c, qint64 r);
+// The plan becomes the single step (n, c, r).
+void SetSingleStep(MivoDataBase::PlanStepArray &plan, qint64 n, qint64 c, qint64 r);
+inline int StepCount(const MivoDataBase::PlanStepArray &plan) { return plan.UBound(2); }
+
+// The control table of a material type and whether it is the product-lot history.
+struct HistoryTable {
+    QString table;   // <Type>Income or ProductLotControl
+    bool productLot = false;
+    QString dateColumn() const { return productLot ? QStringLiteral("ControlDate") : QStringLiteral("IncomeDate"); }
+};
+HistoryTable HistoryOf(qint32 materialType);
+
+// " AND T.SupplierID = …" / " AND T.ManufacturerID = …" by HistorySource.
+QString PartyConditions(const QString &table, int historySource, const QString &supplierId, const QString &manufacturerId);
+
+} // namespace MivoSamplingLot
