@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QMutex>
+#include <chrono>
 #include <QSet>
 #include <unordered_map>
 
@@ -97,6 +98,10 @@ QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
 // after "WITH" or "WITH RECURSIVE", and the keyword itself.
 bool SplitOwnWith(const QString &sql, QString &keyword, QString &rest)
 {
+    // Most texts start with SELECT: no need to ask the expression.
+    int first = 0;
+    while (first < sql.size() && sql[first].isSpace()) ++first;
+    if (QStringView(sql).mid(first, 4).compare(QLatin1String("WITH"), Qt::CaseInsensitive) != 0) return false;
     static const QRegularExpression rx(QStringLiteral(R"(^\s*(WITH(?:\s+RECURSIVE)?)\s+)"), QRegularExpression::CaseInsensitiveOption);
     const auto m = rx.match(sql);
     if (!m.hasMatch()) return false;
@@ -106,17 +111,37 @@ bool SplitOwnWith(const QString &sql, QString &keyword, QString &rest)
 }
 
 // The date of a dated subset as SQL: the caller's date, else the working
-// as-of date, else the engine's clock, read by the query itself (once).
-QString DateCondition(const QDateTime &date, Db::Engine engine)
+// as-of date, else the server's clock. The server reads its clock within the
+// query (the start of the statement: a stable value, so the subset can still
+// be expanded and restricted where it is used; outside a transaction the
+// transaction's start, which is cheaper to plan, is the statement's start);
+// the embedded engine's clock is this computer's.
+QString DateCondition(const QDateTime &date, Db::Connection *conn)
 {
+    // (Compared by its parts: comparing whole local dates consults the time
+    // zone, which costs more than the rest of a key read.)
+    const auto empty = [](const QDateTime &d) { return !d.isValid() || (d.date() == QDate(100, 1, 1) && d.time() == QTime(0, 0)); };
     QDateTime at = date;
-    if (!at.isValid() || at == MivoCommon::EmptyDate()) at = GetViewDate();
-    if (at.isValid() && at != MivoCommon::EmptyDate()) return DateToSQL(at, true, true, MainIndex, true);
-    return engine == Db::Engine::Postgres ? QStringLiteral("(SELECT CAST(date_trunc('second', clock_timestamp()) AS TIMESTAMP(0)))")
-                                          : QStringLiteral("(SELECT NOW())");
+    if (empty(at)) at = GetViewDate();
+    if (!empty(at)) return DateToSQL(at, true, true, MainIndex, true);
+    if (conn->engine() == Db::Engine::Postgres)
+        return conn->inTransaction() ? QStringLiteral("CAST(date_trunc('second', statement_timestamp()) AS TIMESTAMP(0))")
+                                     : QStringLiteral("date_trunc('second', LOCALTIMESTAMP)"); // the statement's own start
+    // The local time is looked up once a second (each lookup consults the
+    // time zone files).
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (now != second) {
+        text = DateToSQL(QDateTime::currentDateTime(), true, true, MainIndex, true);
+        second = now;
+    }
+    return text;
 }
 
-QString VersionViewSql(const QString &table, const QString &dateSql, const QString &objectId, int viewMode)
+// The subset in neutral SQL, or (inList) with IN for ANY, which both
+// engines read alike and which needs no further translation.
+QString VersionViewSql(const QString &table, const QString &dateSql, const QString &objectId, int viewMode, bool inList = false)
 {
     QString text;
     switch (viewMode) {
@@ -126,7 +151,7 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
         break;
     case ViewFirstVersion:
     case ViewLastVersion:
-        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" AS TempTable WHERE ObjectDate = ANY(")
+        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" AS TempTable WHERE ObjectDate ") + (inList ? QStringLiteral("IN (") : QStringLiteral("= ANY("))
                + (viewMode == ViewFirstVersion ? QStringLiteral(" SELECT MIN(") : QStringLiteral(" SELECT MAX("))
                + QStringLiteral("ObjectDate) FROM ") + table
                + QStringLiteral(" WHERE ObjectEndDate >= ObjectDate AND ObjectID = TempTable.ObjectID)");
@@ -241,13 +266,13 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     QStringList views;
     for (const QString &table : tables) views << (table.isEmpty() ? QString() : ViewName(table));
     QSet<QString> used;
-    QString full = Rewrite(tables, views, sql, &used);
+    QString full = TranslateSql(Rewrite(tables, views, sql, &used), conn->engine());
     QStringList read;
     for (const QString &table : tables)
         if (used.contains(table) && !read.contains(table)) read << table;
     const QSet<QString> versioned = VersionedTables(conn, read);
     // Only subsets at a date need it.
-    const QString dateSql = !versioned.isEmpty() && viewMode == ViewAtDate ? DateCondition(date, conn->engine()) : QString();
+    const QString dateSql = !versioned.isEmpty() && viewMode == ViewAtDate ? DateCondition(date, conn) : QString();
 
     // One dated subset per table that the text reads, in list order. Each is
     // expanded where it is used, never computed once in full: the engine
@@ -255,7 +280,7 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     // table joined to itself reads two keys, not the whole table twice).
     QStringList parts;
     for (const QString &table : read) {
-        const QString text = versioned.contains(table) ? VersionViewSql(table, dateSql, QString(), viewMode)
+        const QString text = versioned.contains(table) ? VersionViewSql(table, dateSql, QString(), viewMode, true)
                                                        : GetPlainViewSQL(table, viewMode, index);
         if (text.isEmpty()) continue; // the query then fails on the missing name
         parts << ViewName(table) + QStringLiteral(" AS NOT MATERIALIZED (") + text + u')';
@@ -268,7 +293,9 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
         else
             full = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ' + full;
     }
-    if (!RunQuery(conn, full, out)) {
+    // Only the caller's text needs the engine's dialect: the subsets are
+    // written in SQL that both engines read.
+    if (!conn->query(full, out)) {
         MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()), conn->lastError(), sql, false);
         out.close();
         return false;

@@ -76,7 +76,9 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
     QStringList sql;
     sql << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
     const QString lower = table.name.toLower();
-    sql << QStringLiteral("CREATE INDEX ix_%1_object ON %2 (ObjectID, ObjectDate)").arg(lower, table.name);
+    // A record's versions by key; the end date before the start date lets a
+    // read at a date find the one version without visiting the others.
+    sql << QStringLiteral("CREATE INDEX ix_%1_object ON %2 (ObjectID, ObjectEndDate, ObjectDate)").arg(lower, table.name);
     sql << QStringLiteral("CREATE INDEX ix_%1_current ON %2 (ObjectEndDate, ObjectID)").arg(lower, table.name);
     int n = 0;
     for (const QStringList &index : table.indexes) {

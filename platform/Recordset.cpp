@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Db {
 
@@ -147,6 +150,21 @@ bool rowMatches(const Recordset &rs, int row, const Criteria &crit)
     return false;
 }
 
+} // namespace
+
+namespace {
+// Results of many thousand rows are built and dropped again and again. By
+// default the C library hands large blocks back to the system as soon as
+// they are freed, and the next result pays a page fault for every page of
+// its buffers (most of the time of a large read). Freed memory is kept for
+// reuse instead.
+[[maybe_unused]] const bool g_allocatorKeepsMemory = [] {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
+    return true;
+}();
 } // namespace
 
 Recordset::Recordset() : m_data(std::make_shared<Data>()) {}
