@@ -90,12 +90,14 @@ int main(int argc, char **argv)
     ok = PrintComparison("grid", "sorting 100,000 rows by one column / sorting their keys in plain C++",
                          Interleave(
                              [&] {
-                                 QStringList copy = keys;
-                                 copy.detach();
-                                 if (up) std::stable_sort(copy.begin(), copy.end());
-                                 else std::stable_sort(copy.begin(), copy.end(), std::greater<QString>());
+                                 // The keys in the order the grid holds them now, in
+                                 // the grid's order: without case.
+                                 std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
+                                     const int c = QString::compare(a, b, Qt::CaseInsensitive);
+                                     return up ? c < 0 : c > 0;
+                                 });
                                  up = !up;
-                                 return copy.size() == RowCount;
+                                 return keys.size() > 0;
                              },
                              [&] {
                                  grid.SetRow(1);

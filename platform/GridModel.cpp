@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace Platform {
@@ -45,11 +46,19 @@ int Compare(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // Texts compared without case, as QString::compare does, without its cost
 // for the plain letters that most keys are made of.
-int CompareNoCase(const QString &a, const QString &b)
+int CompareNoCase(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     const QChar *x = a.constData(), *y = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
+    // The common start (often long: "Organisation 1…") four characters at a time.
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 p, q;
+        std::memcpy(&p, x + i, sizeof p);
+        std::memcpy(&q, y + i, sizeof q);
+        if (p != q) break;
+    }
+    for (; i < n; ++i) {
         char16_t p = x[i].unicode(), q = y[i].unicode();
         if (p == q) continue;
         if (p < 128 && q < 128) {
@@ -59,15 +68,16 @@ int CompareNoCase(const QString &a, const QString &b)
             continue;
         }
         // Beyond ASCII (surrogate pairs included): Qt's own comparison of the rest.
-        return QStringView(x + i, a.size() - i).compare(QStringView(y + i, b.size() - i), Qt::CaseInsensitive);
+        return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// A key cell read once before sorting: its text (the row's own, not copied)
-// and, for the numeric and generic settings, its number.
+// A key cell read once before sorting: where its characters are (the row's
+// own, neither copied nor reached through the cell) and, for the numeric
+// and generic settings, its number.
 struct SortKey {
-    const QString *text = nullptr;
+    QStringView text;
     double number = 0;
     bool numeric = false;
 };
@@ -75,7 +85,7 @@ struct SortKey {
 SortKey KeyOf(const QString &text, int setting, const NumberReader &numberOf)
 {
     SortKey k;
-    k.text = &text;
+    k.text = text;
     if (setting <= GridModel::NumericDescending) k.numeric = numberOf(text, k.number);
     if (!k.numeric) k.number = 0;
     return k;
@@ -89,16 +99,16 @@ int CompareKeys(const SortKey &a, const SortKey &b, int setting)
         return Compare(a.number, b.number);
     case GridModel::StringNoCaseAscending:
     case GridModel::StringNoCaseDescending:
-        return CompareNoCase(*a.text, *b.text);
+        return CompareNoCase(a.text, b.text);
     case GridModel::StringAscending:
     case GridModel::StringDescending:
-        return QString::compare(*a.text, *b.text, Qt::CaseSensitive);
+        return a.text.compare(b.text, Qt::CaseSensitive);
     default: {
         // Generic: numbers as numbers, numbers before texts, texts without case.
         if (a.numeric && b.numeric) return Compare(a.number, b.number);
         if (a.numeric != b.numeric) return a.numeric ? -1 : 1;
-        const int c = CompareNoCase(*a.text, *b.text);
-        return c != 0 ? c : QString::compare(*a.text, *b.text, Qt::CaseSensitive);
+        const int c = CompareNoCase(a.text, b.text);
+        return c != 0 ? c : a.text.compare(b.text, Qt::CaseSensitive);
     }
     }
 }
