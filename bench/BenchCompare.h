@@ -69,6 +69,36 @@ inline Comparison Interleave(const Work &base, const Work &measured, int repetit
     return c;
 }
 
+// Work that times itself: answers the seconds of its timed part (set-up and
+// clean-up left out), or a negative number when it failed.
+using TimedWork = std::function<double()>;
+
+// As Interleave, for work that times itself; `calls` calls per turn.
+inline Comparison InterleaveTimed(const TimedWork &base, const TimedWork &measured, int calls, int repetitions = 7)
+{
+    Comparison c;
+    auto turn = [&](const TimedWork &work, Sample &sample) {
+        double total = 0;
+        for (int i = 0; i < calls && c.ok; ++i) {
+            const double t = work();
+            c.ok = t >= 0;
+            total += t;
+        }
+        sample.seconds.push_back(total / calls);
+    };
+    c.ok = base() >= 0 && measured() >= 0; // warm-up
+    for (int r = 0; r < repetitions && c.ok; ++r) {
+        if (r % 2 == 0) {
+            turn(base, c.base);
+            turn(measured, c.measured);
+        } else {
+            turn(measured, c.measured);
+            turn(base, c.base);
+        }
+    }
+    return c;
+}
+
 inline std::string Duration(double seconds)
 {
     char text[32];
