@@ -257,6 +257,8 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     if (options.server && !conn->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
         return Fail(error, conn->lastError());
     if (!CreateMainSchema(*conn, options, error)) return false;
+    // The planner's statistics of the new tables (advisory: no failure).
+    MivoDataBase::RefreshStatistics(*conn);
     const QString ini = options.folder + QStringLiteral("/pelvarine.ini");
     if (!WriteSettingsFile(ini, options)) return Fail(error, QStringLiteral("Cannot write ") + ini);
     if (settingsPath) *settingsPath = ini;

@@ -1,46 +1,35 @@
 #pragma once
-// What the benchmarks share: a fresh installation, filled with their rows
-// and with the database layer pointed at it, and a reporter that keeps the
-// best time per iteration of each benchmark for the ratios they print.
+// What the database benchmarks share: a fresh installation on each engine
+// the run can reach, filled with their rows and with the database layer
+// pointed at it, and the comparisons of BenchCompare.h.
 
+#include "bench/BenchCompare.h"
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
+#include "database/Schema.h"
 #include "testing/TestEnvironment.h"
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace BenchSupport {
 
-// Keeps the best time per iteration of each benchmark, by its name. The
-// best repetition is the one least disturbed by other work on the machine.
-class BestTimes : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.iterations > 0 && !r.error_occurred && r.run_type == Run::RT_Iteration) {
-                const std::string &base = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime();
-                if (!times.count(base) || t < times[base]) times[base] = t;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // The best time of one benchmark over another's; 0 when either is missing.
-    double ratio(const std::string &top, const std::string &bottom) const
-    {
-        const auto t = times.find(top);
-        const auto b = times.find(bottom);
-        return t != times.end() && b != times.end() && b->second > 0 ? t->second / b->second : 0.0;
-    }
-    std::map<std::string, double> times;
-};
+// The engines of this run: SQLite always, PostgreSQL when the test command
+// started a server (PELVARINE_TEST_PG).
+inline std::vector<Db::Engine> Engines()
+{
+    std::vector<Db::Engine> engines{Db::Engine::Sqlite};
+    if (!Testing::PostgresConninfo().isEmpty()) engines.push_back(Db::Engine::Postgres);
+    else std::printf("PELVARINE_TEST_PG is not set: PostgreSQL is skipped\n");
+    return engines;
+}
+
+inline const char *EngineName(Db::Engine engine) { return engine == Db::Engine::Postgres ? "PostgreSQL" : "SQLite"; }
 
 // Whether the installation was set up; the reason on stderr when not.
 inline bool InstallationReady(const Testing::Installation &install)
@@ -58,9 +47,10 @@ inline void UseInstallation(const Testing::Installation &install)
     MivoCommon::SetCommandLine(install.settingsPath());
 }
 
-// Fills the installation through a direct connection, then opens the main
-// connection of the database layer on it; false (the reason on stderr) when
-// a step failed.
+// Fills the installation through a direct connection (a bulk load: the
+// statistics are refreshed after it, as the program does), then opens the
+// main connection of the database layer on it; false (the reason on stderr)
+// when a step failed.
 inline bool FillAndOpen(const Testing::Installation &install, const std::function<bool(Db::Connection &)> &fill)
 {
     if (!InstallationReady(install)) return false;
@@ -70,6 +60,7 @@ inline bool FillAndOpen(const Testing::Installation &install, const std::functio
             std::fprintf(stderr, "filling failed: %s\n", qPrintable(conn->lastError()));
             return false;
         }
+        MivoDataBase::RefreshStatistics(*conn);
     }
     UseInstallation(install);
     if (!MivoDataBase::InitializeMivoDB() || !MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)) {
@@ -79,16 +70,30 @@ inline bool FillAndOpen(const Testing::Installation &install, const std::functio
     return true;
 }
 
-// Fills the installation, runs the benchmarks chosen on the command line
-// into reporter and closes the main connection again; false when the
-// installation could not be filled or opened.
-inline bool RunOnFilled(const Testing::Installation &install, const std::function<bool(Db::Connection &)> &fill,
-                        BestTimes &reporter)
+// Closes the database layer's connections and lets the installation drop
+// its database.
+inline void CloseInstallation()
 {
-    if (!FillAndOpen(install, fill)) return false;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    MivoDataBase::CloseMivoConnection();
-    return true;
+    while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
+    MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
+    MivoDataBase::InitializeMivoDB();
+}
+
+// For each engine of the run: a fresh installation, filled and opened, on
+// which `run` makes its comparisons (given the engine's name as the line
+// prefix). Returns false when an installation failed or a comparison went
+// over its limit.
+inline bool ForEachEngine(const std::function<bool(Db::Connection &)> &fill,
+                          const std::function<bool(Db::Engine, const Testing::Installation &, const std::string &)> &run)
+{
+    bool all = true;
+    for (Db::Engine engine : Engines()) {
+        Testing::Installation install(engine);
+        if (!FillAndOpen(install, fill)) return false;
+        all = run(engine, install, EngineName(engine)) && all;
+        CloseInstallation();
+    }
+    return all;
 }
 
 } // namespace BenchSupport

@@ -1,6 +1,14 @@
-// Reading as of a date against the plain SELECT of the same rows, on the same
-// connection in the same run: 100,000 current records of a versioned table
-// that also holds three older versions of each. Prints the ratio at the end.
+// Reading as of a date against plain SELECTs of the same rows, on the same
+// connection, on each engine of the run: 100,000 current records of a
+// versioned table that also holds three older versions of each.
+//  - the whole table;
+//  - one record by its key;
+//  - one record joined to the next one of the same table, against two key
+//    reads;
+//  - the whole table ordered by a case-insensitive text column, against the
+//    same read ordered by the column as plain text;
+//  - on SQLite, the plain read of the whole table against the sqlite3
+//    command-line tool running the same query.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -10,10 +18,10 @@
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cstdio>
-#include <memory>
 
 using namespace MivoDataBase;
 
@@ -32,14 +40,16 @@ bool Fill(Db::Connection &conn)
          true,
          {}}};
     if (!conn.beginTransaction() || !CreateTables(conn, tables, true, &error)) return false;
-    // Versions 0..2 are closed, version 3 is current.
+    // Versions 0..2 are closed, version 3 is current. The numbers run
+    // against the keys, so that an order by number is a real sort.
     const char *const starts[] = {"2020-01-01 00:00:00", "2021-01-01 00:00:00", "2022-01-01 00:00:00", "2023-01-01 00:00:00"};
     for (int v = 0; v < 4; ++v) {
         const QString end = v < 3 ? QString::fromLatin1(starts[v + 1]) : OpenEndDateText();
         const QString sql = QStringLiteral(
                                 "INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Price) "
                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "SELECT i, '%2', '%3', 1, 'A-' || i, 'Article number ' || i || ' version %4', i * 0.25 FROM n")
+                                "SELECT i, '%2', '%3', 1, CASE WHEN i % 2 = 0 THEN 'a-' ELSE 'A-' END || ((i * 7919) % %1), "
+                                "'Article number ' || i || ' version %4', i * 0.25 FROM n")
                                 .arg(Records)
                                 .arg(QString::fromLatin1(starts[v]), end)
                                 .arg(v);
@@ -48,50 +58,91 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
-void BM_AsOfRead(benchmark::State &state)
+QString CurrentRows() { return QStringLiteral("ObjectEndDate = '") + OpenEndDateText() + u'\''; }
+
+bool Plain(const QString &sql, int expected)
 {
-    const QString sql = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Article");
-    for (auto _ : state) {
-        Db::Recordset rs;
-        if (!GetDBObjects(MainIndex, {QStringLiteral("Article")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
-            || rs.recordCount() != Records) {
-            state.SkipWithError("the as-of read failed");
-            return;
-        }
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
+    Db::Recordset rs;
+    return RunQuery(MivoCommon::GetOpenConnection(), sql, rs) && (expected < 0 || rs.recordCount() == expected);
 }
 
-void BM_PlainSelect(benchmark::State &state)
+bool AsOf(const QStringList &tables, const QString &sql, int expected)
 {
-    const QString sql = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Article WHERE ObjectEndDate = '")
-                        + OpenEndDateText() + u'\'';
-    for (auto _ : state) {
-        Db::Recordset rs;
-        if (!RunQuery(MivoCommon::GetOpenConnection(), sql, rs) || rs.recordCount() != Records) {
-            state.SkipWithError("the plain read failed");
-            return;
-        }
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
+    Db::Recordset rs;
+    return GetDBObjects(MainIndex, tables, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) && rs.recordCount() == expected;
 }
 
-// Repetitions: the ratio takes the best repetition of each, which is the
-// least disturbed by other work on the machine.
-BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(5);
-BENCHMARK(BM_AsOfRead)->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(5);
+// Keys spread over the table, a different one at each call.
+int NextKey()
+{
+    static int call = 0;
+    call = (call + 1) % Records;
+    return 1 + static_cast<int>((static_cast<qint64>(call) * 7919) % (Records - 1));
+}
+
+bool Run(Db::Engine engine, const Testing::Installation &install, const std::string &name)
+{
+    using namespace BenchSupport;
+    const QStringList article{QStringLiteral("Article")};
+    bool ok = true;
+
+    const QString whole = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Article");
+    ok = PrintComparison(name, "as-of read of 100,000 records / plain SELECT",
+                         Interleave([&] { return Plain(whole + QStringLiteral(" WHERE ") + CurrentRows(), Records); },
+                                    [&] { return AsOf(article, whole, Records); }, 7, 0.3),
+                         1.5) && ok;
+
+    ok = PrintComparison(name, "as-of read by key / plain SELECT by key",
+                         Interleave(
+                             [&] {
+                                 return Plain(whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey())
+                                                  + QStringLiteral(" AND ") + CurrentRows(), 1);
+                             },
+                             [&] { return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey()), 1); }),
+                         1.5) && ok;
+
+    const QString pair = QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM Article AS A INNER JOIN Article AS B "
+                                        "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
+    ok = PrintComparison(name, "as-of key read joined to the same table / two as-of key reads",
+                         Interleave(
+                             [&] {
+                                 const QString key = QString::number(NextKey());
+                                 return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key, 1)
+                                        && AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key + QStringLiteral(" + 1"), 1);
+                             },
+                             [&] { return AsOf({QStringLiteral("Article"), QStringLiteral("Article")}, pair + QString::number(NextKey()), 1); }),
+                         1.5) && ok;
+
+    const QString plainOrder = engine == Db::Engine::Postgres ? QStringLiteral("CAST(Number AS TEXT) COLLATE \"default\"")
+                                                              : QStringLiteral("Number COLLATE BINARY");
+    ok = PrintComparison(name, "as-of read ordered by a case-insensitive text / ordered by plain text",
+                         Interleave([&] { return AsOf(article, whole + QStringLiteral(" ORDER BY ") + plainOrder, Records); },
+                                    [&] { return AsOf(article, whole + QStringLiteral(" ORDER BY Number"), Records); }, 7, 0.3),
+                         1.3) && ok;
+
+    if (engine == Db::Engine::Sqlite) {
+        const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        const QString query = whole + QStringLiteral(" WHERE ") + CurrentRows();
+        if (cli.isEmpty()) {
+            std::printf("SQLite: the sqlite3 command-line tool is missing: its comparison is skipped\n");
+            return false;
+        }
+        auto tool = [&] {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.start(cli, {QStringLiteral("-batch"), QStringLiteral("-readonly"), install.folder() + QStringLiteral("/main.sqlite"), query});
+            return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        ok = PrintComparison(name, "read of 100,000 rows / the sqlite3 command-line tool on the same query",
+                             Interleave(tool, [&] { return Plain(query, Records); }, 7, 0.3), 1.3) && ok;
+    }
+    return ok;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Testing::Installation install(Db::Engine::Sqlite);
-    BenchSupport::BestTimes reporter;
-    if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
-    if (const double ratio = reporter.ratio("BM_AsOfRead", "BM_PlainSelect"); ratio > 0)
-        std::printf("as-of read / plain select: %.3f (must stay below 1.5)\n", ratio);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }

@@ -1,11 +1,18 @@
-// Grid loading speed: 100,000 rows of 10 columns into the grid, row by row
-// with drawing off (as the list loaders add them) and all at once, against
-// merely building the same texts; and sorting such a grid by one column.
+// Grid speed on 100,000 rows of 10 columns, baseline and grid work run in
+// turns:
+//  - loading the rows at once, against building their texts alone;
+//  - loading them row by row with drawing off (as older loaders add them),
+//    against the same;
+//  - sorting the loaded grid by one column (a whole-row sort, the view kept
+//    up to date), against sorting the key texts alone in plain C++.
 
+#include "bench/BenchCompare.h"
 #include "platform/FlexGrid.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -16,77 +23,91 @@ QStringList RowCells(int r)
 {
     QStringList cells;
     cells.reserve(ColumnCount);
-    cells << QString::number(r) << QString::number(100000 + (r * 7919) % RowCount);
+    cells << QString::number(r) << QStringLiteral("N-%1").arg((r * 7919) % RowCount);
     for (int c = 2; c < ColumnCount; ++c) cells << QStringLiteral("text %1-%2").arg(r).arg(c);
     return cells;
 }
 
-// Baseline: the texts alone, as a query would hand them over.
-void BM_BuildTextsOnly(benchmark::State &state)
+std::vector<QStringList> Texts()
 {
-    for (auto _ : state) {
-        std::vector<QStringList> rows;
-        rows.reserve(RowCount);
-        for (int r = 0; r < RowCount; ++r) rows.push_back(RowCells(r));
-        benchmark::DoNotOptimize(rows.data());
-    }
-}
-
-void BM_AddItemWithRedrawOff(benchmark::State &state)
-{
-    for (auto _ : state) {
-        Platform::FlexGrid grid;
-        grid.SetCols(ColumnCount);
-        grid.SetRedraw(false);
-        for (int r = 0; r < RowCount; ++r) grid.AddItem(RowCells(r).join(u'\t'));
-        grid.SetRedraw(true);
-        benchmark::DoNotOptimize(grid.Rows());
-    }
-}
-
-void BM_SetRowsData(benchmark::State &state)
-{
-    for (auto _ : state) {
-        Platform::FlexGrid grid;
-        grid.SetCols(ColumnCount);
-        std::vector<QStringList> rows;
-        rows.reserve(RowCount);
-        for (int r = 0; r < RowCount; ++r) rows.push_back(RowCells(r));
-        grid.setRowsData(std::move(rows));
-        benchmark::DoNotOptimize(grid.Rows());
-    }
-}
-
-void BM_SortByColumn(benchmark::State &state)
-{
-    Platform::FlexGrid grid;
-    grid.SetCols(ColumnCount);
     std::vector<QStringList> rows;
+    rows.reserve(RowCount);
     for (int r = 0; r < RowCount; ++r) rows.push_back(RowCells(r));
-    grid.setRowsData(std::move(rows));
-    int setting = 1;
-    for (auto _ : state) {
-        grid.SetRow(1);
-        grid.SetCol(1);
-        grid.SetSort(setting);
-        setting = setting == 1 ? 2 : 1;
-    }
+    return rows;
 }
 
 } // namespace
-
-BENCHMARK(BM_BuildTextsOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddItemWithRedrawOff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetRowsData)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using namespace BenchSupport;
+    bool ok = true;
+
+    std::vector<QStringList> kept;
+    ok = PrintComparison("grid", "loading 100,000 rows at once / building their texts",
+                         Interleave([&] {
+                             kept = Texts();
+                             return kept.size() == RowCount;
+                         },
+                                    [&] {
+                                        Platform::FlexGrid grid;
+                                        grid.SetCols(ColumnCount);
+                                        grid.setRowsData(Texts());
+                                        return grid.Rows() == RowCount + 1;
+                                    },
+                                    5, 0.5),
+                         1.3) && ok;
+
+    PrintComparison("grid", "adding 100,000 rows one by one with drawing off / building their texts",
+                    Interleave([&] {
+                        kept = Texts();
+                        return kept.size() == RowCount;
+                    },
+                               [&] {
+                                   Platform::FlexGrid grid;
+                                   grid.SetCols(ColumnCount);
+                                   grid.SetRedraw(false);
+                                   for (int r = 0; r < RowCount; ++r) grid.AddItem(RowCells(r).join(u'\t'));
+                                   grid.SetRedraw(true);
+                                   return grid.Rows() == RowCount + 1;
+                               },
+                               5, 0.5),
+                    0);
+    kept.clear();
+
+    // The grid shown, as a list shows it.
+    Platform::FlexGrid grid;
+    grid.SetCols(ColumnCount);
+    grid.setRowsData(Texts());
+    grid.resize(800, 600);
+    grid.show();
+    QApplication::processEvents();
+    QStringList keys;
+    for (int r = 1; r < grid.Rows(); ++r) keys << grid.TextMatrix(r, 1);
+    bool up = true, gridUp = true;
+    ok = PrintComparison("grid", "sorting 100,000 rows by one column / sorting their keys in plain C++",
+                         Interleave(
+                             [&] {
+                                 // The keys in the order the grid holds them now, in
+                                 // the grid's order: without case.
+                                 std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
+                                     const int c = QString::compare(a, b, Qt::CaseInsensitive);
+                                     return up ? c < 0 : c > 0;
+                                 });
+                                 up = !up;
+                                 return keys.size() > 0;
+                             },
+                             [&] {
+                                 grid.SetRow(1);
+                                 grid.SetCol(1);
+                                 const bool sorted = grid.SetSort(gridUp ? 1 : 2);
+                                 gridUp = !gridUp;
+                                 QApplication::processEvents();
+                                 return sorted;
+                             },
+                             7, 0.3),
+                         2) && ok;
+    return ok ? 0 : 1;
 }

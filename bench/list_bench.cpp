@@ -1,7 +1,8 @@
-// Loading the generic list with 100,000 records into its grid (query, rows
-// into the model, the view ready to paint) against the as-of read alone of
-// the same rows, on the same connection in the same run. Sorting the loaded
-// list works on the rows held by the grid. Prints the ratio at the end.
+// On each engine of the run: loading the generic list with 100,000 records
+// into its grid (query, rows into the model, the view ready to paint)
+// against the as-of read alone of the same rows, on the same connection; and
+// sorting the loaded list (on the rows the grid holds, no new query)
+// against sorting its keys alone. Baseline and list work run in turns.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -14,7 +15,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <memory>
@@ -31,25 +32,19 @@ bool Fill(Db::Connection &conn)
     const QString sql = QStringLiteral(
                             "INSERT INTO Organization (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) "
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                            "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'O-' || i, 'Organisation number ' || i FROM n")
+                            "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'O-' || i, 'Organisation number ' || ((i * 7919) % %1) FROM n")
                             .arg(Records)
                             .arg(OpenEndDateText());
     if (!conn.execute(sql)) return false;
     return conn.commit();
 }
 
-void BM_AsOfRead(benchmark::State &state)
+bool AsOfRead()
 {
     const QString sql = QStringLiteral("SELECT Number, ObjectID, '', Name FROM Organization ORDER BY Number");
-    for (auto _ : state) {
-        Db::Recordset rs;
-        if (!GetDBObjects(MainIndex, {QStringLiteral("Organization")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) ||
-            rs.recordCount() != Records) {
-            state.SkipWithError("the as-of read failed");
-            return;
-        }
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
+    Db::Recordset rs;
+    return GetDBObjects(MainIndex, {QStringLiteral("Organization")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
+           && rs.recordCount() == Records;
 }
 
 MivoForms::frmCommon *OpenList()
@@ -64,40 +59,51 @@ MivoForms::frmCommon *OpenList()
     return list;
 }
 
-void BM_ListLoad(benchmark::State &state)
+bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
 {
+    using namespace BenchSupport;
+    bool ok = true;
     std::unique_ptr<MivoForms::frmCommon> list(OpenList());
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
-    for (auto _ : state) {
-        if (!list->LoadList() || grid->Rows() != Records + 1) {
-            state.SkipWithError("the list did not load");
-            return;
-        }
-        QApplication::processEvents(); // the view takes the new rows and is ready to paint
-    }
-}
+    ok = PrintComparison(name, "list of 100,000 records loaded into its grid / the as-of read alone",
+                         Interleave(AsOfRead,
+                                    [&] {
+                                        const bool loaded = list->LoadList() && grid->Rows() == Records + 1;
+                                        QApplication::processEvents(); // the view takes the new rows and is ready to paint
+                                        return loaded;
+                                    },
+                                    5, 0.5),
+                         2) && ok;
 
-void BM_SortLoadedList(benchmark::State &state)
-{
-    std::unique_ptr<MivoForms::frmCommon> list(OpenList());
-    auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
-    if (!list->LoadList()) {
-        state.SkipWithError("the list did not load");
-        return;
-    }
-    int column = 3;
-    for (auto _ : state) {
-        grid->SetRow(1);
-        grid->SetCol(column);
-        grid->SetSort(column == 3 ? 2 : 1);
-        column = column == 3 ? 0 : 3;
-        QApplication::processEvents();
-    }
+    // Sorting the loaded list by its name column, against sorting those
+    // names alone in plain C++.
+    QStringList names;
+    for (int r = 1; r < grid->Rows(); ++r) names << grid->TextMatrix(r, 3);
+    bool up = true, gridUp = true;
+    ok = PrintComparison(name, "loaded list of 100,000 records sorted by a column / its keys sorted in plain C++",
+                         Interleave(
+                             [&] {
+                                 // The keys in the order the grid holds them now, in
+                                 // the grid's order: without case.
+                                 std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+                                     const int c = QString::compare(a, b, Qt::CaseInsensitive);
+                                     return up ? c < 0 : c > 0;
+                                 });
+                                 up = !up;
+                                 return names.size() > 0;
+                             },
+                             [&] {
+                                 grid->SetRow(1);
+                                 grid->SetCol(3);
+                                 const bool sorted = grid->SetSort(gridUp ? 1 : 2);
+                                 gridUp = !gridUp;
+                                 QApplication::processEvents();
+                                 return sorted;
+                             },
+                             7, 0.3),
+                         2) && ok;
+    return ok;
 }
-
-BENCHMARK(BM_AsOfRead)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_ListLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_SortLoadedList)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 } // namespace
 
@@ -105,13 +111,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Testing::Installation install(Db::Engine::Sqlite);
-    BenchSupport::BestTimes reporter;
-    if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
-    if (const double ratio = reporter.ratio("BM_ListLoad", "BM_AsOfRead"); ratio > 0)
-        std::printf("list load of %d records: %.1f ms; as-of read alone: %.1f ms; ratio %.3f (must stay below 2)\n",
-                    Records, reporter.times.at("BM_ListLoad"), reporter.times.at("BM_AsOfRead"), ratio);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }

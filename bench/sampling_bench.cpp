@@ -8,7 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <vector>
 
 using namespace MivoDataBase;
 
@@ -121,6 +125,36 @@ void BM_MultiplePlanCurve(benchmark::State &state)
 }
 BENCHMARK(BM_MultiplePlanCurve)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// The hard inputs at a lot of 1,000,000: the median and minimum of seven
+// designs each, on one line per input.
+bool PrintLargeLotTimes()
+{
+    bool ok = true;
+    for (size_t k = 0; k < std::size(kLargeLots); ++k) {
+        const DesignInputs &in = kLargeLots[k];
+        if (in.N != 1000000) continue;
+        std::vector<double> seconds;
+        for (int r = 0; r < 7; ++r)
+            seconds.push_back(secondsOf([&] {
+                PlanDesignArray d = arrayOf(in);
+                benchmark::DoNotOptimize(DesignSamplingPlan(d));
+            }));
+        std::sort(seconds.begin(), seconds.end());
+        const double median = seconds[seconds.size() / 2];
+        std::printf("design at lot 1,000,000 (AQL %g, alpha %g, LTPD %g, beta %g): median %.1f ms, minimum %.1f ms (must stay below 100 ms)%s\n",
+                    in.aql, in.alpha, in.ltpd, in.beta, median * 1e3, seconds.front() * 1e3, median < 0.1 ? "" : " EXCEEDED");
+        ok = ok && median < 0.1;
+    }
+    return ok;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return PrintLargeLotTimes() ? 0 : 1;
+}

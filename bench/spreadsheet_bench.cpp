@@ -1,8 +1,9 @@
 // Spreadsheet export speed: a list of 100,000 rows written as a workbook,
-// against writing the same texts as plain CSV lines in the same run. The
-// counter "longest_pause_ms" is the longest stretch in which the event loop
-// did not turn (the window could not repaint), the packing of the file included.
+// against writing the same texts as plain CSV lines, in turns. Also printed:
+// the longest stretch in which the event loop did not turn (the window could
+// not repaint), the packing of the file included.
 
+#include "bench/BenchCompare.h"
 #include "common/SpreadsheetExport.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
@@ -42,58 +42,56 @@ private:
     int m_rows;
 };
 
-void BM_WorkbookOf100000Rows(benchmark::State &state)
+// The longest stretch (ms) in which the event loop did not turn while the
+// workbook was written; the packing of the file included.
+double g_longestPause = 0;
+
+bool Workbook(const ListGrid &grid, const QString &path)
 {
-    QTemporaryDir dir;
-    const ListGrid grid(100000);
-    double longestPause = 0;
-    for (auto _ : state) {
-        auto last = std::chrono::steady_clock::now();
-        double longest = 0;
-        QTimer turn; // fires at every turn of the event loop
-        QObject::connect(&turn, &QTimer::timeout, [&] {
-            const auto now = std::chrono::steady_clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-        });
-        turn.start(0);
-        const bool ok = MivoCommon::WriteGridWorkbook(grid, dir.filePath(QStringLiteral("list.xlsx")));
-        turn.stop();
-        const auto end = std::chrono::steady_clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
-        if (!ok) state.SkipWithError("export failed");
-        longestPause = std::max(longestPause, longest);
-    }
-    state.counters["longest_pause_ms"] = longestPause;
+    auto last = std::chrono::steady_clock::now();
+    double longest = 0;
+    QTimer turn; // fires at every turn of the event loop
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    turn.start(0);
+    const bool ok = MivoCommon::WriteGridWorkbook(grid, path);
+    turn.stop();
+    const auto end = std::chrono::steady_clock::now();
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
+    g_longestPause = std::max(g_longestPause, longest);
+    return ok;
 }
-BENCHMARK(BM_WorkbookOf100000Rows)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same visible cells as CSV text.
-void BM_CsvOf100000Rows(benchmark::State &state)
+bool Csv(const ListGrid &grid, const QString &path)
 {
-    QTemporaryDir dir;
-    const ListGrid grid(100000);
-    for (auto _ : state) {
-        QFile file(dir.filePath(QStringLiteral("list.csv")));
-        if (!file.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write");
-        for (int r = 0; r < grid.Rows(); ++r) {
-            QString line;
-            for (int c = 0; c < grid.Cols(); ++c)
-                if (grid.ColWidth(c) > 0) line += grid.TextMatrix(r, c) + u';';
-            line += QStringLiteral("\r\n");
-            file.write(line.toUtf8());
-        }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (int r = 0; r < grid.Rows(); ++r) {
+        QString line;
+        for (int c = 0; c < grid.Cols(); ++c)
+            if (grid.ColWidth(c) > 0) line += grid.TextMatrix(r, c) + u';';
+        line += QStringLiteral("\r\n");
+        file.write(line.toUtf8());
     }
+    return true;
 }
-BENCHMARK(BM_CsvOf100000Rows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QTemporaryDir dir;
+    const ListGrid grid(100000);
+    const bool ok = BenchSupport::PrintComparison(
+        "spreadsheet", "workbook of 100,000 rows (constant memory) / the same rows as CSV",
+        BenchSupport::Interleave([&] { return Csv(grid, dir.filePath(QStringLiteral("list.csv"))); },
+                                 [&] { return Workbook(grid, dir.filePath(QStringLiteral("list.xlsx"))); }, 5, 0.5),
+        3);
+    std::printf("spreadsheet: longest pause of the event loop while writing a workbook: %.1f ms\n", g_longestPause);
+    return ok ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 //    transaction on the engine's own client library;
 //  - an update of a record with 1,000 versions against one with a single
 //    version.
-// Prints the ratios at the end.
+// Baseline and measured work run in turns; each comparison prints its
+// medians, minimums and ratio on one line.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -17,7 +18,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
+#include <chrono>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -175,38 +176,36 @@ EngineRun *g_run = nullptr;
 
 // Actions may follow each other within a second: the stamp of the last
 // commit is set back (untimed) before each begins.
-bool BeginAction(benchmark::State &state)
+bool BeginAction()
 {
-    state.PauseTiming();
-    const bool reset =
-        g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
-    state.ResumeTiming();
-    return reset && BeginDBAction(MainIndex, 1);
+    return g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"))
+           && BeginDBAction(MainIndex, 1);
 }
 
-void BM_PlainInsert(benchmark::State &state)
+double Since(std::chrono::steady_clock::time_point start)
 {
-    for (auto _ : state) {
-        if (!g_run->plain->insertAll(g_run->plainKey)) {
-            state.SkipWithError("the plain insert failed");
-            return;
-        }
-        g_run->plainKey += Records;
-    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_ActionMultipleInsert(benchmark::State &state)
+double PlainInsert()
 {
-    for (auto _ : state) {
-        if (!BeginAction(state) || InsertMultipleDBObject(g_run->records, QStringLiteral("Wide"), MivoCommon::EmptyDate()) != 0
-            || !CommitDBAction(MainIndex, false)) {
-            state.SkipWithError("the action failed");
-            return;
-        }
-    }
+    const auto start = std::chrono::steady_clock::now();
+    if (!g_run->plain->insertAll(g_run->plainKey)) return -1;
+    const double t = Since(start);
+    g_run->plainKey += Records;
+    return t;
 }
 
-void BM_ActionSingleInserts(benchmark::State &state)
+double ActionMultipleInsert()
+{
+    if (!BeginAction()) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = InsertMultipleDBObject(g_run->records, QStringLiteral("Wide"), MivoCommon::EmptyDate()) == 0
+                    && CommitDBAction(MainIndex, false);
+    return ok ? Since(start) : -1;
+}
+
+std::vector<MivoCommon::TextArray> SingleRecords()
 {
     const auto cols = WideColumns();
     std::vector<MivoCommon::TextArray> arrays;
@@ -218,45 +217,38 @@ void BM_ActionSingleInserts(benchmark::State &state)
         }
         arrays.push_back(a);
     }
-    for (auto _ : state) {
-        if (!BeginAction(state)) { state.SkipWithError("begin failed"); return; }
-        QString key;
-        for (auto &a : arrays)
-            if (InsertDBObject(a, QStringLiteral("Wide"), MivoCommon::EmptyDate(), key, QStringLiteral("ObjectID"), QStringLiteral("0")) != 0) {
-                state.SkipWithError("an insert failed");
-                RollbackDBAction(MainIndex, false);
-                return;
-            }
-        if (!CommitDBAction(MainIndex, false)) { state.SkipWithError("commit failed"); return; }
-    }
+    return arrays;
+}
+
+double ActionSingleInserts(std::vector<MivoCommon::TextArray> &arrays)
+{
+    if (!BeginAction()) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    QString key;
+    for (auto &a : arrays)
+        if (InsertDBObject(a, QStringLiteral("Wide"), MivoCommon::EmptyDate(), key, QStringLiteral("ObjectID"), QStringLiteral("0")) != 0) {
+            RollbackDBAction(MainIndex, false);
+            return -1;
+        }
+    return CommitDBAction(MainIndex, false) ? Since(start) : -1;
 }
 
 // One update inside an action that is rolled back, so that the record keeps
 // its number of versions; only the update is timed.
-void Update(benchmark::State &state, const QString &key)
+double Update(const QString &key)
 {
     MivoCommon::TextArray fields(3, 2);
     fields(1, 1) = QStringLiteral("Text1");
     fields(2, 1) = QStringLiteral("changed");
     fields(1, 2) = QStringLiteral("Whole1");
     fields(2, 2) = QStringLiteral("5");
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"))
-            || !BeginDBAction(MainIndex, 1)) {
-            state.SkipWithError("begin failed");
-            return;
-        }
-        state.ResumeTiming();
-        const qint32 answer = UpdateDBObject(fields, QStringLiteral("Wide"), key, MivoCommon::EmptyDate(), false);
-        state.PauseTiming();
-        RollbackDBAction(MainIndex, false);
-        state.ResumeTiming();
-        if (answer != 0) { state.SkipWithError("the update failed"); return; }
-    }
+    if (!BeginAction()) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const qint32 answer = UpdateDBObject(fields, QStringLiteral("Wide"), key, MivoCommon::EmptyDate(), false);
+    const double t = Since(start);
+    RollbackDBAction(MainIndex, false);
+    return answer == 0 ? t : -1;
 }
-void BM_UpdateOneVersion(benchmark::State &state) { Update(state, QStringLiteral("1")); }
-void BM_UpdateThousandVersions(benchmark::State &state) { Update(state, QStringLiteral("2")); }
 
 bool Prepare(EngineRun &run)
 {
@@ -284,7 +276,7 @@ bool Prepare(EngineRun &run)
             return false;
     }
     if (!run.direct->commit()) return false;
-    run.direct->execute(run.engine == Db::Engine::Postgres ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE"));
+    RefreshStatistics(*run.direct);
 
     if (run.engine == Db::Engine::Sqlite) run.plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
     else run.plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog);
@@ -302,49 +294,26 @@ bool Prepare(EngineRun &run)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::vector<Db::Engine> engines{Db::Engine::Sqlite};
-    if (!Testing::PostgresConninfo().isEmpty()) engines.push_back(Db::Engine::Postgres);
-    else std::printf("PELVARINE_TEST_PG is not set: PostgreSQL is skipped\n");
-
-    std::vector<std::string> summary;
-    for (Db::Engine engine : engines) {
-        const char *name = engine == Db::Engine::Postgres ? "PostgreSQL" : "SQLite";
+    using namespace BenchSupport;
+    bool ok = true;
+    for (Db::Engine engine : Engines()) {
+        const std::string name = EngineName(engine);
         EngineRun run;
         run.engine = engine;
         if (!Prepare(run)) return 1;
         g_run = &run;
-        const std::string prefix = std::string(name) + "/";
-        benchmark::RegisterBenchmark((prefix + "PlainInsert").c_str(), BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-        benchmark::RegisterBenchmark((prefix + "ActionMultipleInsert").c_str(), BM_ActionMultipleInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-        benchmark::RegisterBenchmark((prefix + "ActionSingleInserts").c_str(), BM_ActionSingleInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
-        benchmark::RegisterBenchmark((prefix + "UpdateOneVersion").c_str(), BM_UpdateOneVersion)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(3);
-        benchmark::RegisterBenchmark((prefix + "UpdateThousandVersions").c_str(), BM_UpdateThousandVersions)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(3);
-        BenchSupport::BestTimes reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::ClearRegisteredBenchmarks();
-        auto ratio = [&](const char *top, const char *bottom) { return reporter.ratio(prefix + top, prefix + bottom); };
-        char line[256];
-        if (const double r = ratio("ActionMultipleInsert", "PlainInsert"); r > 0) {
-            std::snprintf(line, sizeof line, "%s: one action inserting %d records / plain prepared inserts: %.3f (must stay below 2)", name,
-                          Records, r);
-            summary.emplace_back(line);
-        }
-        if (const double r = ratio("ActionSingleInserts", "PlainInsert"); r > 0) {
-            std::snprintf(line, sizeof line, "%s: %d single inserts in one action / plain prepared inserts: %.3f", name, Records, r);
-            summary.emplace_back(line);
-        }
-        if (const double r = ratio("UpdateThousandVersions", "UpdateOneVersion"); r > 0) {
-            std::snprintf(line, sizeof line, "%s: update of a record with %d versions / with one version: %.3f (must stay at most 1.5)",
-                          name, Versions, r);
-            summary.emplace_back(line);
-        }
-        while (CurrentConnectionIndex() != 0) CloseMivoConnection();
-        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
-        InitializeMivoDB(); // lets the installation drop its database
+        char what[160];
+        std::snprintf(what, sizeof what, "one action inserting %d records / plain prepared inserts", Records);
+        ok = PrintComparison(name, what, InterleaveTimed(PlainInsert, ActionMultipleInsert, 2, 5), 2) && ok;
+        auto arrays = SingleRecords();
+        std::snprintf(what, sizeof what, "%d single inserts in one action / plain prepared inserts", Records);
+        PrintComparison(name, what, InterleaveTimed(PlainInsert, [&] { return ActionSingleInserts(arrays); }, 1, 5), 0);
+        std::snprintf(what, sizeof what, "update of a record with %d versions / with one version", Versions);
+        ok = PrintComparison(name, what,
+                             InterleaveTimed([] { return Update(QStringLiteral("1")); }, [] { return Update(QStringLiteral("2")); }, 50, 7),
+                             1.5) && ok;
         g_run = nullptr;
+        CloseInstallation();
     }
-    for (const std::string &s : summary) std::printf("%s\n", s.c_str());
-    benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/Numbers.h"
+#include "platform/LongWork.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -300,7 +301,11 @@ bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progr
         if (!file.open()) return false;
         path = file.fileName();
     }
-    if (!WriteGridWorkbook(grid, path, progress)) {
+    // Without a progress display of the caller's, a bar of our own shows
+    // once the export lasts more than half a second.
+    Platform::LongWorkProgress own(QApplication::activeWindow());
+    const ExportProgress report = progress ? progress : ExportProgress([&](double done) { own.report(done); });
+    if (!WriteGridWorkbook(grid, path, report)) {
         QFile::remove(path);
         return false;
     }

@@ -10,7 +10,10 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QMutex>
+#include <chrono>
 #include <QSet>
+#include <unordered_map>
 
 namespace MivoDataBase {
 
@@ -24,42 +27,70 @@ MaterialSqlBuilder &Builder()
 
 QString ViewName(const QString &table) { return table + QStringLiteral("Query"); }
 
-// Whether the database behind the connection has a MivoTableName table; only
-// the embedded engine can lack it (the dictionary).
-bool HasTableNameTable(Db::Connection *conn)
+// What reads learn about a database once per session (and again after a
+// change of the tables): whether it has a MivoTableName table (only the
+// embedded engine can lack it: the dictionary) and which tables keep
+// versions, by lower-case name.
+struct TableFlags {
+    quint64 session = 0;
+    quint64 generation = 0;
+    QSet<QString> versioned;
+};
+
+QMutex &FlagsLock()
 {
-    if (conn->engine() != Db::Engine::Sqlite) return true;
-    Db::Recordset rs;
-    if (!conn->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'MivoTableName' COLLATE NOCASE"), rs))
-        return true; // let the real query show the failure
-    return !rs.eof();
+    static QMutex lock;
+    return lock;
 }
 
-// The listed tables that keep versions, with one query for all of them.
-// Names come back as listed.
-QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
+std::unordered_map<const Db::Connection *, TableFlags> &FlagsCache()
 {
-    QSet<QString> out;
-    QStringList names;
-    for (const QString &t : tables)
-        if (!t.isEmpty() && !names.contains(t)) names << t;
-    if (names.isEmpty() || !HasTableNameTable(conn)) return out;
-    QStringList quoted;
-    for (const QString &t : names) quoted << QuoteText(t);
-    const QString sql = QStringLiteral("SELECT TableName, TrackChanges FROM MivoTableName WHERE TableName IN (")
-                        + quoted.join(QStringLiteral(", ")) + u')';
+    static std::unordered_map<const Db::Connection *, TableFlags> cache;
+    return cache;
+}
+
+// Reads the flags of every table; false (logged) when they cannot be read.
+bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
+{
+    flags.versioned.clear();
+    if (conn->engine() == Db::Engine::Sqlite) {
+        Db::Recordset rs;
+        if (!conn->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'MivoTableName' COLLATE NOCASE"), rs))
+            return false; // let the real query show the failure
+        if (rs.eof()) return true;
+    }
+    const QString sql = QStringLiteral("SELECT TableName, TrackChanges FROM MivoTableName");
     Db::Recordset rs;
     if (!RunQuery(conn, sql, rs)) {
         MivoCommon::ReportError(QStringLiteral("MivoTableName"), QString::number(conn->lastErrorCode()), conn->lastError(), sql, false);
-        return out;
+        return false;
     }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (GetFieldValue(rs.field(1), QStringLiteral("False")) != QStringLiteral("True")) continue;
-        const QString found = rs.value(0).toString();
-        // The stored name compares without case, as the engines do.
-        for (const QString &t : names)
-            if (t.compare(found, Qt::CaseInsensitive) == 0) out.insert(t);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (GetFieldValue(rs.field(1), QStringLiteral("False")) == QStringLiteral("True"))
+            flags.versioned.insert(rs.value(0).toString().toLower()); // the stored name compares without case
+    return true;
+}
+
+// The listed tables that keep versions. Names come back as listed.
+QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
+{
+    QSet<QString> out;
+    bool any = false;
+    for (const QString &t : tables) any = any || !t.isEmpty();
+    if (!any) return out;
+    QMutexLocker locker(&FlagsLock());
+    auto &cache = FlagsCache();
+    if (cache.size() > 64 && !cache.count(conn)) cache.clear(); // connections come and go (tests)
+    TableFlags &flags = cache[conn];
+    const quint64 generation = SchemaGeneration();
+    if (flags.session != conn->session() || flags.generation != generation) {
+        flags.session = 0;
+        if (!LoadTableFlags(conn, flags)) return out; // read again next time
+        flags.session = conn->session();
+        flags.generation = generation;
     }
+    for (const QString &t : tables)
+        if (!t.isEmpty() && flags.versioned.contains(t.toLower())) out.insert(t);
     return out;
 }
 
@@ -67,6 +98,10 @@ QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
 // after "WITH" or "WITH RECURSIVE", and the keyword itself.
 bool SplitOwnWith(const QString &sql, QString &keyword, QString &rest)
 {
+    // Most texts start with SELECT: no need to ask the expression.
+    int first = 0;
+    while (first < sql.size() && sql[first].isSpace()) ++first;
+    if (QStringView(sql).mid(first, 4).compare(QLatin1String("WITH"), Qt::CaseInsensitive) != 0) return false;
     static const QRegularExpression rx(QStringLiteral(R"(^\s*(WITH(?:\s+RECURSIVE)?)\s+)"), QRegularExpression::CaseInsensitiveOption);
     const auto m = rx.match(sql);
     if (!m.hasMatch()) return false;
@@ -75,12 +110,59 @@ bool SplitOwnWith(const QString &sql, QString &keyword, QString &rest)
     return true;
 }
 
-QDateTime ResolveDate(const QDateTime &date)
+// The date of a dated subset as SQL: the caller's date, else the working
+// as-of date, else the server's clock. The server reads its clock within the
+// query (the start of the statement: a stable value, so the subset can still
+// be expanded and restricted where it is used; outside a transaction the
+// transaction's start, which is cheaper to plan, is the statement's start);
+// the embedded engine's clock is this computer's.
+QString DateCondition(const QDateTime &date, Db::Connection *conn)
 {
-    if (date.isValid() && date != MivoCommon::EmptyDate()) return date;
-    const QDateTime view = GetViewDate();
-    if (view.isValid() && view != MivoCommon::EmptyDate()) return view;
-    return GetServerDate(false);
+    // (Compared by its parts: comparing whole local dates consults the time
+    // zone, which costs more than the rest of a key read.)
+    const auto empty = [](const QDateTime &d) { return !d.isValid() || (d.date() == QDate(100, 1, 1) && d.time() == QTime(0, 0)); };
+    QDateTime at = date;
+    if (empty(at)) at = GetViewDate();
+    if (!empty(at)) return DateToSQL(at, true, true, MainIndex, true);
+    if (conn->engine() == Db::Engine::Postgres)
+        return conn->inTransaction() ? QStringLiteral("CAST(date_trunc('second', statement_timestamp()) AS TIMESTAMP(0))")
+                                     : QStringLiteral("date_trunc('second', LOCALTIMESTAMP)"); // the statement's own start
+    // The local time is looked up once a second (each lookup consults the
+    // time zone files).
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (now != second) {
+        text = DateToSQL(QDateTime::currentDateTime(), true, true, MainIndex, true);
+        second = now;
+    }
+    return text;
+}
+
+// The subset in neutral SQL, or (inList) with IN for ANY, which both
+// engines read alike and which needs no further translation.
+QString VersionViewSql(const QString &table, const QString &dateSql, const QString &objectId, int viewMode, bool inList = false)
+{
+    QString text;
+    switch (viewMode) {
+    case ViewAtDate:
+        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectDate <= ") + dateSql
+               + QStringLiteral(" AND ObjectEndDate >= ") + dateSql + QStringLiteral(" AND ObjectDate < ObjectEndDate");
+        break;
+    case ViewFirstVersion:
+    case ViewLastVersion:
+        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" AS TempTable WHERE ObjectDate ") + (inList ? QStringLiteral("IN (") : QStringLiteral("= ANY("))
+               + (viewMode == ViewFirstVersion ? QStringLiteral(" SELECT MIN(") : QStringLiteral(" SELECT MAX("))
+               + QStringLiteral("ObjectDate) FROM ") + table
+               + QStringLiteral(" WHERE ObjectEndDate >= ObjectDate AND ObjectID = TempTable.ObjectID)");
+        break;
+    case ViewAllVersions: text = QStringLiteral("SELECT * FROM ") + table; break;
+    default: return QString();
+    }
+    // Mode 4 has no condition yet for the key to join.
+    if (!objectId.isEmpty())
+        text += (viewMode == ViewAllVersions ? QStringLiteral(" WHERE ObjectID = ") : QStringLiteral(" AND ObjectID = ")) + IDToSQL(objectId);
+    return text;
 }
 
 } // namespace
@@ -154,28 +236,8 @@ QString ReplaceTableNames(const QStringList &tables, const QStringList &views, c
 
 QString GetVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode)
 {
-    QString text;
-    switch (viewMode) {
-    case ViewAtDate: {
-        const QString d = DateToSQL(date, true, true, MainIndex, true);
-        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectDate <= ") + d
-               + QStringLiteral(" AND ObjectEndDate >= ") + d + QStringLiteral(" AND ObjectDate < ObjectEndDate");
-        break;
-    }
-    case ViewFirstVersion:
-    case ViewLastVersion:
-        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" AS TempTable WHERE ObjectDate = ANY(")
-               + (viewMode == ViewFirstVersion ? QStringLiteral(" SELECT MIN(") : QStringLiteral(" SELECT MAX("))
-               + QStringLiteral("ObjectDate) FROM ") + table
-               + QStringLiteral(" WHERE ObjectEndDate >= ObjectDate AND ObjectID = TempTable.ObjectID)");
-        break;
-    case ViewAllVersions: text = QStringLiteral("SELECT * FROM ") + table; break;
-    default: return QString();
-    }
-    // Mode 4 has no condition yet for the key to join.
-    if (!objectId.isEmpty())
-        text += (viewMode == ViewAllVersions ? QStringLiteral(" WHERE ObjectID = ") : QStringLiteral(" AND ObjectID = ")) + IDToSQL(objectId);
-    return text;
+    const QString dateSql = viewMode == ViewAtDate ? DateToSQL(date, true, true, MainIndex, true) : QString();
+    return VersionViewSql(table, dateSql, objectId, viewMode);
 }
 
 QString GetPlainViewSQL(const QString &table, int viewMode, int index)
@@ -211,16 +273,19 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     for (const QString &table : tables)
         if (used.contains(table) && !read.contains(table)) read << table;
     const QSet<QString> versioned = VersionedTables(conn, read);
-    // Only dated subsets need the date (the clock is not read for the dictionary).
-    const QDateTime at = versioned.isEmpty() ? date : ResolveDate(date);
+    // Only subsets at a date need it.
+    const QString dateSql = !versioned.isEmpty() && viewMode == ViewAtDate ? DateCondition(date, conn) : QString();
 
-    // One dated subset per table that the text reads, in list order.
+    // One dated subset per table that the text reads, in list order. Each is
+    // expanded where it is used, never computed once in full: the engine
+    // restricts it by the conditions of each reference (a key read of a
+    // table joined to itself reads two keys, not the whole table twice).
     QStringList parts;
     for (const QString &table : read) {
-        const QString text = versioned.contains(table) ? GetVersionViewSQL(table, at, QString(), viewMode)
+        const QString text = versioned.contains(table) ? VersionViewSql(table, dateSql, QString(), viewMode, true)
                                                        : GetPlainViewSQL(table, viewMode, index);
         if (text.isEmpty()) continue; // the query then fails on the missing name
-        parts << ViewName(table) + QStringLiteral(" AS (") + text + u')';
+        parts << ViewName(table) + QStringLiteral(" AS NOT MATERIALIZED (") + text + u')';
     }
 
     if (!parts.isEmpty()) {
@@ -230,7 +295,9 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
         else
             full = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ' + full;
     }
-    if (!RunQuery(conn, full, out)) {
+    // Only the caller's text needs the engine's dialect: the subsets are
+    // written in SQL that both engines read.
+    if (!conn->query(full, out)) {
         MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()), conn->lastError(), sql, false);
         out.close();
         return false;

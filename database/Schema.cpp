@@ -2,6 +2,9 @@
 
 #include "database/SqlDialect.h"
 
+#include <QRegularExpression>
+#include <atomic>
+
 namespace MivoDataBase {
 
 namespace {
@@ -73,7 +76,9 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
     QStringList sql;
     sql << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
     const QString lower = table.name.toLower();
-    sql << QStringLiteral("CREATE INDEX ix_%1_object ON %2 (ObjectID, ObjectDate)").arg(lower, table.name);
+    // A record's versions by key; the end date before the start date lets a
+    // read at a date find the one version without visiting the others.
+    sql << QStringLiteral("CREATE INDEX ix_%1_object ON %2 (ObjectID, ObjectEndDate, ObjectDate)").arg(lower, table.name);
     sql << QStringLiteral("CREATE INDEX ix_%1_current ON %2 (ObjectEndDate, ObjectID)").arg(lower, table.name);
     int n = 0;
     for (const QStringList &index : table.indexes) {
@@ -84,8 +89,25 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
     return sql;
 }
 
+namespace {
+std::atomic<quint64> g_schemaGeneration{1};
+}
+
+quint64 SchemaGeneration() { return g_schemaGeneration.load(); }
+void NoteSchemaChange() { ++g_schemaGeneration; }
+
+bool RefreshStatistics(Db::Connection &conn, const QString &table)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!table.isEmpty() && !plainName.match(table).hasMatch()) return false;
+    return conn.execute(table.isEmpty() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE ") + table);
+}
+
 bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bool withTableNames, QString *error)
 {
+    NoteSchemaChange();
+    // Also afterwards: a reader may have looked in between.
+    struct Noted { ~Noted() { NoteSchemaChange(); } } noted;
     for (const TableDecl &t : tables) {
         for (const QString &statement : CreateTableSql(t, conn.engine())) {
             if (!conn.execute(statement)) {

@@ -38,6 +38,15 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine);
 // Creates the tables on an open connection; also the MivoTableName rows when asked.
 bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bool withTableNames, QString *error);
 
+// Counts the changes of tables and of their MivoTableName rows made through
+// CreateTables: what was learnt about the tables before a change is stale.
+quint64 SchemaGeneration();
+void NoteSchemaChange();
+
+// Refreshes the engine's table statistics (ANALYZE), of one table or, with an
+// empty name, of all; the planner needs them after set-up and bulk loads.
+bool RefreshStatistics(Db::Connection &conn, const QString &table = QString());
+
 // The end date of a current version, and of a removed row of a table without versions.
 QString OpenEndDateText();    // 9999-12-31 23:59:59
 QString RemovedEndDateText(); // 1753-01-01 00:00:00

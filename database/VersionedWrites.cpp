@@ -310,6 +310,10 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
         }
         // Nothing of a failed action reaches the database.
         if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, QString());
+        // After a bulk load the planner's old statistics would mislead it
+        // (advisory: a failure changes nothing of the load).
+        constexpr size_t BulkLoadRows = 10000;
+        if (ok && rows.size() >= BulkLoadRows && DBActionFailureCode() == FailureNone) RefreshStatistics(*conn, table);
         return ok ? FailureNone : FailureFieldValue;
     });
 }

@@ -2,12 +2,19 @@
 #include "platform/DriverUtil.h"
 
 #include <QDateTime>
+#include <atomic>
 
 namespace Db {
 
 std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)
 {
     return spec.engine == Engine::Postgres ? makePostgresConnection(spec) : makeSqliteConnection(spec);
+}
+
+void Connection::sessionOpened()
+{
+    static std::atomic<quint64> sessions{0};
+    m_session = ++sessions;
 }
 
 QString dateTimeToDbText(const QDateTime &dt)

@@ -52,13 +52,22 @@ public:
     QString lastError() const { return m_lastError; }
     int lastErrorCode() const { return m_lastErrorCode; }
 
+    // Tells one physical session from every other, also from an earlier
+    // session of this object: what is learnt about the database may be kept
+    // under it. Changes whenever the connection opens.
+    quint64 session() const { return m_session; }
+
 protected:
+    // Drivers call this when a physical session has been opened.
+    void sessionOpened();
+
     void setError(int code, const QString &text) { m_lastErrorCode = code; m_lastError = text; }
     void clearError() { m_lastErrorCode = 0; m_lastError.clear(); }
 
 private:
     QString m_lastError;
     int m_lastErrorCode = 0;
+    quint64 m_session = 0;
 };
 
 // Date texts as both engines store and compare them.

@@ -1,4 +1,5 @@
 #include "platform/FlexGrid.h"
+#include "platform/LongWork.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -297,7 +298,8 @@ bool FlexGrid::SetSort(int setting)
     std::vector<int> keys;
     for (int c = std::min(m_col, m_colSel); c <= std::max(m_col, m_colSel) && c < Cols(); ++c) keys.push_back(c);
     if (keys.empty()) return false;
-    return m_model->sortRows(first, last, keys, setting);
+    LongWorkProgress progress(this);
+    return m_model->sortRows(first, last, keys, setting, [&](double done) { progress.report(done); });
 }
 
 void FlexGrid::updateDeferred()

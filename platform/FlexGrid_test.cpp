@@ -1,4 +1,8 @@
 #include "platform/FlexGrid.h"
+#include "platform/LongWork.h"
+
+#include <QThread>
+#include <algorithm>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -228,6 +232,28 @@ TEST(FlexGridModel, SortsByTheSettingAndKeepsCellLooksWithTheirRows)
     }
 }
 
+TEST(FlexGridModel, SortWithoutCaseOrdersAsQtComparesBeyondAscii)
+{
+    const QStringList cells{QStringLiteral("Äpfel"), QStringLiteral("apfel"), QStringLiteral("äb"), QStringLiteral("Zebra"),
+                            QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("σοφια"), QStringLiteral("x\U0001F600"), QStringLiteral("X"),
+                            QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral("a"), QString()};
+    for (int setting : {GridModel::StringNoCaseAscending, GridModel::StringNoCaseDescending}) {
+        QStringList expected = cells;
+        const bool down = setting == GridModel::StringNoCaseDescending;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+            const int c = QString::compare(a, b, Qt::CaseInsensitive);
+            return down ? c > 0 : c < 0;
+        });
+        FlexGrid grid;
+        grid.SetRows(1);
+        for (const QString &t : cells) grid.AddItem(t);
+        grid.SetRow(1);
+        grid.SetCol(0);
+        ASSERT_TRUE(grid.SetSort(setting));
+        EXPECT_EQ(RowTexts(grid, 0), expected) << setting;
+    }
+}
+
 TEST(FlexGridModel, SortsOnlyTheSelectedRunOfRows)
 {
     FlexGrid grid;
@@ -344,4 +370,14 @@ TEST_F(ShownGrid, TopRowScrollsAndHoldsAcrossABulkLoad)
     grid.SetRedraw(true);
     EXPECT_EQ(grid.TopRow(), 120);
     EXPECT_FALSE(grid.SetTopRow(0));
+}
+
+TEST(LongWork, ProgressBarAppearsOnlyAfterHalfASecond)
+{
+    Platform::LongWorkProgress progress;
+    progress.report(0.2);
+    EXPECT_FALSE(progress.shown());
+    QThread::msleep(Platform::LongWorkProgress::ShowAfterMs + 50);
+    progress.report(0.6);
+    EXPECT_TRUE(progress.shown());
 }

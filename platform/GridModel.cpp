@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace Platform {
@@ -17,32 +18,75 @@ QColor ColorOfValue(qint32 value)
 }
 
 // A key cell read as a number, under the user's format or the plain one.
-bool NumberOf(const QString &text, double &value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    static const QLocale c = QLocale::c();
-    const QLocale user;
-    bool ok = false;
-    value = user.toDouble(t, &ok);
-    if (!ok) value = c.toDouble(t, &ok);
-    return ok;
-}
+struct NumberReader {
+    QLocale user;
+    QChar minus = user.negativeSign().front();
+    QChar point = user.decimalPoint().front();
+
+    bool operator()(const QString &text, double &value) const
+    {
+        // Most texts are plainly no number: no need to ask the locales.
+        qsizetype i = 0;
+        while (i < text.size() && text[i].isSpace()) ++i;
+        if (i == text.size()) return false;
+        const QChar first = text[i];
+        if (!first.isDigit() && first != u'+' && first != u'-' && first != u'.' && first != u',' && first != QChar(0x2212)
+            && first != minus && first != point)
+            return false;
+        const QString t = text.trimmed();
+        static const QLocale c = QLocale::c();
+        bool ok = false;
+        value = user.toDouble(t, &ok);
+        if (!ok) value = c.toDouble(t, &ok);
+        return ok;
+    }
+};
 
 int Compare(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-// A key cell read once before sorting.
+// Texts compared without case, as QString::compare does, without its cost
+// for the plain letters that most keys are made of.
+int CompareNoCase(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *x = a.constData(), *y = b.constData();
+    // The common start (often long: "Organisation 1…") four characters at a time.
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 p, q;
+        std::memcpy(&p, x + i, sizeof p);
+        std::memcpy(&q, y + i, sizeof q);
+        if (p != q) break;
+    }
+    for (; i < n; ++i) {
+        char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p == q) continue;
+        if (p < 128 && q < 128) {
+            if (p >= u'A' && p <= u'Z') p += 32;
+            if (q >= u'A' && q <= u'Z') q += 32;
+            if (p != q) return p < q ? -1 : 1;
+            continue;
+        }
+        // Beyond ASCII (surrogate pairs included): Qt's own comparison of the rest.
+        return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A key cell read once before sorting: where its characters are (the row's
+// own, neither copied nor reached through the cell) and, for the numeric
+// and generic settings, its number.
 struct SortKey {
-    QString text;
+    QStringView text;
     double number = 0;
     bool numeric = false;
 };
 
-SortKey KeyOf(const QString &text, int setting)
+SortKey KeyOf(const QString &text, int setting, const NumberReader &numberOf)
 {
     SortKey k;
     k.text = text;
-    if (setting <= GridModel::NumericDescending) k.numeric = NumberOf(text, k.number);
+    if (setting <= GridModel::NumericDescending) k.numeric = numberOf(text, k.number);
     if (!k.numeric) k.number = 0;
     return k;
 }
@@ -55,16 +99,16 @@ int CompareKeys(const SortKey &a, const SortKey &b, int setting)
         return Compare(a.number, b.number);
     case GridModel::StringNoCaseAscending:
     case GridModel::StringNoCaseDescending:
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        return CompareNoCase(a.text, b.text);
     case GridModel::StringAscending:
     case GridModel::StringDescending:
-        return QString::compare(a.text, b.text, Qt::CaseSensitive);
+        return a.text.compare(b.text, Qt::CaseSensitive);
     default: {
         // Generic: numbers as numbers, numbers before texts, texts without case.
         if (a.numeric && b.numeric) return Compare(a.number, b.number);
         if (a.numeric != b.numeric) return a.numeric ? -1 : 1;
-        const int c = QString::compare(a.text, b.text, Qt::CaseInsensitive);
-        return c != 0 ? c : QString::compare(a.text, b.text, Qt::CaseSensitive);
+        const int c = CompareNoCase(a.text, b.text);
+        return c != 0 ? c : a.text.compare(b.text, Qt::CaseSensitive);
     }
     }
 }
@@ -101,7 +145,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return col < static_cast<int>(r.cells.size()) ? r.cells[static_cast<size_t>(col)] : QString();
+        return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {
@@ -149,7 +193,7 @@ QString GridModel::text(int row, int col) const
 {
     if (!validCell(row, col)) return {};
     const Row &r = m_rows[static_cast<size_t>(row)];
-    return col < static_cast<int>(r.cells.size()) ? r.cells[static_cast<size_t>(col)] : QString();
+    return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
 }
 
 bool GridModel::quiet()
@@ -166,10 +210,10 @@ bool GridModel::setText(int row, int col, const QString &text)
 {
     if (!validCell(row, col)) return false;
     Row &r = m_rows[static_cast<size_t>(row)];
-    if (static_cast<int>(r.cells.size()) < m_cols) r.cells.resize(static_cast<size_t>(m_cols));
-    if (r.cells[static_cast<size_t>(col)] == text) return true;
+    if (static_cast<int>(r.cells.size()) < m_cols) r.cells.resize(m_cols);
+    if (r.cells[col] == text) return true;
     const bool silent = quiet();
-    r.cells[static_cast<size_t>(col)] = text;
+    r.cells[col] = text;
     if (silent) return true;
     if (row == 0) emit headerDataChanged(Qt::Horizontal, col, col);
     else emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::DisplayRole, Qt::EditRole});
@@ -208,7 +252,7 @@ bool GridModel::setGridCols(int cols)
         if (!silent) beginRemoveColumns({}, cols, now - 1);
         m_cols = cols;
         for (Row &r : m_rows) {
-            if (static_cast<int>(r.cells.size()) > cols) r.cells.resize(static_cast<size_t>(cols));
+            if (static_cast<int>(r.cells.size()) > cols) r.cells.resize(cols);
             if (static_cast<int>(r.styles.size()) > cols) r.styles.resize(static_cast<size_t>(cols));
         }
         if (!silent) endRemoveColumns();
@@ -216,12 +260,11 @@ bool GridModel::setGridCols(int cols)
     return true;
 }
 
-GridModel::Row GridModel::makeRow(const QStringList &cells) const
+GridModel::Row GridModel::makeRow(QStringList cells) const
 {
     Row r;
-    r.cells.reserve(static_cast<size_t>(m_cols));
-    const int n = std::min(static_cast<int>(cells.size()), m_cols);
-    for (int i = 0; i < n; ++i) r.cells.push_back(cells[i]);
+    if (cells.size() > m_cols) cells.resize(m_cols);
+    r.cells = std::move(cells);
     return r;
 }
 
@@ -252,7 +295,7 @@ void GridModel::setRowsData(std::vector<QStringList> &&rows)
     if (!silent) beginResetModel();
     m_rows.resize(1);
     m_rows.reserve(rows.size() + 1);
-    for (const QStringList &cells : rows) m_rows.push_back(makeRow(cells));
+    for (QStringList &cells : rows) m_rows.push_back(makeRow(std::move(cells)));
     rows.clear();
     if (!silent) endResetModel();
 }
@@ -264,7 +307,7 @@ void GridModel::appendRowsData(std::vector<QStringList> &&rows)
     const int first = gridRows();
     if (!silent) beginInsertRows({}, first - 1, first - 1 + static_cast<int>(rows.size()) - 1);
     m_rows.reserve(m_rows.size() + rows.size());
-    for (const QStringList &cells : rows) m_rows.push_back(makeRow(cells));
+    for (QStringList &cells : rows) m_rows.push_back(makeRow(std::move(cells)));
     rows.clear();
     if (!silent) endInsertRows();
 }
@@ -273,7 +316,7 @@ void GridModel::clearCells()
 {
     const bool silent = quiet();
     for (Row &r : m_rows) {
-        r.cells.assign(r.cells.size(), QString());
+        r.cells.fill(QString());
         r.styles.clear();
     }
     if (silent) return;
@@ -301,7 +344,7 @@ bool GridModel::setCellStyle(int row, int col, const CellStyle &style)
     return true;
 }
 
-bool GridModel::sortRows(int first, int last, const std::vector<int> &keyColumns, int setting)
+bool GridModel::sortRows(int first, int last, const std::vector<int> &keyColumns, int setting, const Progress &progress)
 {
     if (first < 1 || last >= gridRows() || first > last) return first == last + 1 && first >= 1;
     if (setting < GenericAscending || setting > StringDescending) return false;
@@ -309,30 +352,59 @@ bool GridModel::sortRows(int first, int last, const std::vector<int> &keyColumns
         if (c < 0 || c >= m_cols) return false;
     const int n = last - first + 1;
     const size_t width = keyColumns.size();
-    std::vector<SortKey> keys;
-    keys.reserve(static_cast<size_t>(n) * width);
-    for (int r = first; r <= last; ++r)
-        for (int c : keyColumns) keys.push_back(KeyOf(text(r, c), setting));
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), first);
+    const NumberReader user;
     const bool down = Descending(setting);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const SortKey *ka = &keys[static_cast<size_t>(a - first) * width];
-        const SortKey *kb = &keys[static_cast<size_t>(b - first) * width];
-        for (size_t i = 0; i < width; ++i) {
-            const int r = CompareKeys(ka[i], kb[i], setting);
-            if (r != 0) return down ? r > 0 : r < 0;
-        }
-        return false;
-    });
+    // The keys point at the cells themselves, which stay put while sorting.
+    static const QString none;
+    const auto cell = [&](int r, int c) -> const QString & {
+        const QStringList &cells = m_rows[static_cast<size_t>(r)].cells;
+        return c < cells.size() ? cells.at(c) : none;
+    };
+    std::vector<int> order(static_cast<size_t>(n));
+    if (width == 1) {
+        // One key column (the usual case): the keys sort with their rows.
+        struct Item {
+            SortKey key;
+            int row;
+        };
+        std::vector<Item> items;
+        items.reserve(static_cast<size_t>(n));
+        const int c = keyColumns.front();
+        for (int r = first; r <= last; ++r) items.push_back({KeyOf(cell(r, c), setting, user), r});
+        if (progress) progress(0.3);
+        std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+            const int r = CompareKeys(a.key, b.key, setting);
+            return down ? r > 0 : r < 0;
+        });
+        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = items[static_cast<size_t>(i)].row;
+    } else {
+        std::vector<SortKey> keys;
+        keys.reserve(static_cast<size_t>(n) * width);
+        for (int r = first; r <= last; ++r)
+            for (int c : keyColumns) keys.push_back(KeyOf(cell(r, c), setting, user));
+        if (progress) progress(0.3);
+        std::iota(order.begin(), order.end(), first);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const SortKey *ka = &keys[static_cast<size_t>(a - first) * width];
+            const SortKey *kb = &keys[static_cast<size_t>(b - first) * width];
+            for (size_t i = 0; i < width; ++i) {
+                const int r = CompareKeys(ka[i], kb[i], setting);
+                if (r != 0) return down ? r > 0 : r < 0;
+            }
+            return false;
+        });
+    }
     if (std::is_sorted(order.begin(), order.end())) return true;
+    if (progress) progress(0.7);
 
     const bool silent = quiet();
     if (!silent) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> moved;
-    moved.reserve(static_cast<size_t>(n));
-    for (int from : order) moved.push_back(std::move(m_rows[static_cast<size_t>(from)]));
-    for (int i = 0; i < n; ++i) m_rows[static_cast<size_t>(first + i)] = std::move(moved[static_cast<size_t>(i)]);
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (int r = 0; r < first; ++r) sorted.push_back(std::move(m_rows[static_cast<size_t>(r)]));
+    for (int from : order) sorted.push_back(std::move(m_rows[static_cast<size_t>(from)]));
+    for (int r = last + 1; r < gridRows(); ++r) sorted.push_back(std::move(m_rows[static_cast<size_t>(r)]));
+    m_rows.swap(sorted);
     if (!silent) {
         // Persistent indexes follow their rows: old grid row order[i] is now first + i.
         std::vector<int> newPlace(static_cast<size_t>(n));

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace Platform {
@@ -67,9 +68,11 @@ public:
     CellStyle cellStyle(int row, int col) const;
     bool setCellStyle(int row, int col, const CellStyle &style);
 
+    // Told the share done (0 to 1) now and then during long work.
+    using Progress = std::function<void(double fraction)>;
     // Rows first..last (grid numbering) sorted by the key columns in order;
     // a stable sort, so equal keys keep their order.
-    bool sortRows(int first, int last, const std::vector<int> &keyColumns, int setting);
+    bool sortRows(int first, int last, const std::vector<int> &keyColumns, int setting, const Progress &progress = {});
 
     // While deferred, changes emit nothing; ending it resets the model once.
     void setDeferred(bool deferred);
@@ -77,10 +80,10 @@ public:
 
 private:
     struct Row {
-        std::vector<QString> cells;
+        QStringList cells; // as handed over (shared, not copied); may be shorter than the columns
         std::vector<CellStyle> styles; // empty while the row has no styled cell
     };
-    Row makeRow(const QStringList &cells) const;
+    Row makeRow(QStringList cells) const;
     // Before a change: starts the pending reset while deferred.
     bool quiet();
 

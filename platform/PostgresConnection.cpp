@@ -72,6 +72,7 @@ public:
             return false;
         }
         PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+        sessionOpened();
         return true;
     }
 
@@ -106,15 +107,17 @@ public:
             cols[i].name = QString::fromUtf8(PQfname(res, i));
             mapType(PQftype(res, i), PQfmod(res, i), cols[i]);
         }
+        std::vector<Oid> types(n);
+        for (int i = 0; i < n; ++i) types[i] = PQftype(res, i);
         out.setColumns(cols);
         const int rows = PQntuples(res);
+        out.reserveRows(rows);
         for (int r = 0; r < rows; ++r) {
-            std::vector<QVariant> row(n);
+            QVariant *row = out.appendEmptyRow();
             for (int i = 0; i < n; ++i) {
                 if (PQgetisnull(res, r, i)) continue;
-                row[i] = readValue(PQgetvalue(res, r, i), PQgetlength(res, r, i), PQftype(res, i), cols[i].type);
+                row[i] = readValue(PQgetvalue(res, r, i), PQgetlength(res, r, i), types[i], cols[i].type);
             }
-            out.appendRow(std::move(row));
         }
         PQclear(res);
         out.finish();

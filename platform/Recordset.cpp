@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Db {
 
@@ -149,6 +152,21 @@ bool rowMatches(const Recordset &rs, int row, const Criteria &crit)
 
 } // namespace
 
+namespace {
+// Results of many thousand rows are built and dropped again and again. By
+// default the C library hands large blocks back to the system as soon as
+// they are freed, and the next result pays a page fault for every page of
+// its buffers (most of the time of a large read). Freed memory is kept for
+// reuse instead.
+[[maybe_unused]] const bool g_allocatorKeepsMemory = [] {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
+    return true;
+}();
+} // namespace
+
 Recordset::Recordset() : m_data(std::make_shared<Data>()) {}
 
 void Recordset::close()
@@ -162,15 +180,30 @@ void Recordset::close()
 
 void Recordset::setColumns(std::vector<Column> columns) { m_data->columns = std::move(columns); }
 
+void Recordset::reserveRows(int rows)
+{
+    if (rows > 0) m_data->cells.reserve(static_cast<size_t>(rows) * m_data->columns.size());
+}
+
+QVariant *Recordset::appendEmptyRow()
+{
+    std::vector<QVariant> &cells = m_data->cells;
+    const size_t width = m_data->columns.size();
+    cells.resize(cells.size() + width);
+    ++m_data->rows;
+    return cells.data() + (cells.size() - width);
+}
+
 void Recordset::appendRow(std::vector<QVariant> row)
 {
-    row.resize(m_data->columns.size());
-    m_data->rows.push_back(std::move(row));
+    QVariant *cells = appendEmptyRow();
+    const size_t n = std::min(row.size(), m_data->columns.size());
+    for (size_t i = 0; i < n; ++i) cells[i] = std::move(row[i]);
 }
 
 void Recordset::finish()
 {
-    m_view.resize(m_data->rows.size());
+    m_view.resize(static_cast<size_t>(m_data->rows));
     for (size_t i = 0; i < m_view.size(); ++i) m_view[i] = static_cast<int>(i);
     m_pos = 0;
     m_open = true;
@@ -193,7 +226,7 @@ bool Recordset::setAbsolutePosition(int position)
 QVariant Recordset::value(int col) const
 {
     if (eof() || bof() || col < 0 || col >= fieldCount()) return {};
-    return m_data->rows[m_view[m_pos]][col];
+    return rawValue(m_view[m_pos], col);
 }
 
 QVariant Recordset::value(const QString &name) const { return value(fieldIndex(name)); }
@@ -242,7 +275,7 @@ bool Recordset::setFilter(const QString &criteria)
 void Recordset::clearFilter()
 {
     m_filter.clear();
-    m_view.resize(m_data->rows.size());
+    m_view.resize(static_cast<size_t>(m_data->rows));
     for (size_t i = 0; i < m_view.size(); ++i) m_view[i] = static_cast<int>(i);
     m_pos = 0;
 }

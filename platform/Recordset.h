@@ -35,8 +35,12 @@ public:
     bool isOpen() const { return m_open; }
     void close();
 
-    // Building (drivers and tests).
+    // Building (drivers and tests). All values live in one buffer, row after
+    // row: a driver that knows the number of rows reserves them first and
+    // fills each new row in place (no allocation per row).
     void setColumns(std::vector<Column> columns);
+    void reserveRows(int rows);
+    QVariant *appendEmptyRow(); // fieldCount() null values to fill
     void appendRow(std::vector<QVariant> row);
     void finish(); // opens the recordset and moves to the first row
 
@@ -70,13 +74,14 @@ public:
     QString filter() const { return m_filter; }
 
     // Rows as loaded, independent of the filter and position.
-    int rawRowCount() const { return static_cast<int>(m_data->rows.size()); }
-    const QVariant &rawValue(int row, int col) const { return m_data->rows[row][col]; }
+    int rawRowCount() const { return m_data->rows; }
+    const QVariant &rawValue(int row, int col) const { return m_data->cells[static_cast<size_t>(row) * m_data->columns.size() + col]; }
 
 private:
     struct Data {
         std::vector<Column> columns;
-        std::vector<std::vector<QVariant>> rows;
+        std::vector<QVariant> cells; // rows × columns, row by row
+        int rows = 0;
     };
     std::shared_ptr<Data> m_data;
     std::vector<int> m_view; // indexes of the rows that pass the filter

@@ -75,6 +75,7 @@ public:
             setError(code, err);
             return false;
         }
+        sessionOpened();
         return true;
     }
 
@@ -130,10 +131,13 @@ public:
             cols[i].definedSize = size;
             typed[i] = t != adEmpty;
         }
-        std::vector<std::vector<QVariant>> rows;
+        // The values go straight into the result; the column types are set
+        // again at the end (an expression column learns its type from its
+        // first value).
+        out.setColumns(cols);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::vector<QVariant> row(n);
+            QVariant *row = out.appendEmptyRow();
             for (int i = 0; i < n; ++i) {
                 const int storage = sqlite3_column_type(st, i);
                 if (!typed[i] && storage != SQLITE_NULL) {
@@ -145,14 +149,15 @@ public:
                 }
                 row[i] = readValue(st, i, storage, cols[i].type);
             }
-            rows.push_back(std::move(row));
         }
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_finalize(st);
-        if (!ok) return false;
+        if (!ok) {
+            out.close();
+            return false;
+        }
         out.setColumns(std::move(cols));
-        for (auto &r : rows) out.appendRow(std::move(r));
         out.finish();
         return true;
     }

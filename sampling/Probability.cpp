@@ -359,7 +359,7 @@ double TermWalk::termAt(qint64 c) const
     return std::ldexp(mantissa, static_cast<int>(exponent));
 }
 
-double evaluate(TermWalk walk, qint32 c, bool cumulative)
+double walkTo(TermWalk walk, qint32 c, bool cumulative)
 {
     if (!walk.valid())
         return 0.0;
@@ -377,6 +377,12 @@ double evaluate(TermWalk walk, qint32 c, bool cumulative)
     if (cumulative)
         return walk.cumulative();
     return walk.index() == c ? walk.term() : 0.0;
+}
+
+// Rounding in long sums can carry a probability just past 1.
+double evaluate(TermWalk walk, qint32 c, bool cumulative)
+{
+    return std::clamp(walkTo(walk, c, cumulative), 0.0, 1.0);
 }
 
 TermStepper TermStepper::binomial(float p)

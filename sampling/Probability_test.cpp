@@ -58,7 +58,9 @@ double referenceProbability(Model model, long long N, long long n, long long D, 
     Quad sum = 0;
     for (long long k = from; k <= c; ++k)
         sum += termQ(model, N, n, D, pq, k);
-    return static_cast<double>(sum);
+    // The decimal Poisson base lets the plain sum pass 1 by a few ulps; a
+    // probability stays at most 1.
+    return std::min(1.0, static_cast<double>(sum));
 }
 
 double ours(Model model, qint32 N, qint32 n, qint32 c, float p, bool cumulative)
@@ -223,6 +225,20 @@ TEST(Probability, LargeSamplesNoLongerUnderflowToZero)
     EXPECT_GT(PoissonProbability(10000000, 9000000, 0.9f, false), 1e-4);
     EXPECT_NEAR(HypergeometricProbability(10000000, 10000000, 3000000, 0.3f, true), 1.0, 1e-12);
     EXPECT_NEAR(HypergeometricProbability(10000000, 10000000, 3000000, 0.3f, false), 1.0, 1e-12);
+}
+
+TEST(Probability, RoundingNeverCarriesAProbabilityPastOne)
+{
+    // Long sums at very large means gather rounding of either sign.
+    for (qint32 c : {998000, 999000, 999500, 1000000}) {
+        for (double pa : {BinomialProbability(1000000, c, 0.999f, true), PoissonProbability(1000000, c, 0.999f, true),
+                          HypergeometricProbability(1000000, 1000000, c, 0.999f, true),
+                          PoissonProbability(10000000, 10 * c, 0.9f, true)}) {
+            EXPECT_LE(pa, 1.0) << c;
+            EXPECT_GE(pa, 0.0) << c;
+        }
+    }
+    EXPECT_EQ(PoissonProbability(10000000, 10000000, 0.9f, true), 1.0);
 }
 
 struct DefectivesCase {
