@@ -187,23 +187,19 @@ bool SaveRecordAction(int action, const QString &table, MivoCommon::TextArray &f
 {
     using namespace MivoDataBase;
     if (action == 4) return true;
-    if (!BeginDBAction(MainIndex, 1)) return false;
-    try {
+    // Run again by the action when another user's change held a lock.
+    const QString keptId = id;
+    return RunDBAction(MainIndex, [&] {
         if (action == 1) {
             QString newKey;
             InsertDBObject(fields, table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
             id = newKey;
         } else if (action == 2) {
-            UpdateDBObject(fields, table, id, MivoCommon::EmptyDate(), false);
+            UpdateDBObject(fields, table, keptId, MivoCommon::EmptyDate(), false);
         } else if (action == 3) {
-            DeleteDBObject(table, id, MivoCommon::EmptyDate());
+            DeleteDBObject(table, keptId, MivoCommon::EmptyDate());
         }
-        return CommitDBAction(MainIndex, true);
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
-        RollbackDBAction(MainIndex, false);
-        return false;
-    }
+    });
 }
 
 } // namespace MivoForms
