@@ -142,12 +142,27 @@ bool LockSet::take(Db::Connection *conn, const QString &table, qlonglong key)
     if (!taken) {
         // Waiting here could close a circle with a transaction that waits
         // for one of ours: give way, and take them all in order next time.
-        m_learned.insert(m_held.begin(), m_held.end());
+        for (const Key &held : m_held)
+            if (!m_reserved.count(held)) m_learned.insert(held);
         m_learned.insert(k);
         conn->setConflict(QStringLiteral("A lock held by another transaction was needed out of order."));
         return false;
     }
     m_held.insert(k);
+    return true;
+}
+
+bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key, bool &taken)
+{
+    taken = true;
+    if (conn->engine() != Db::Engine::Postgres) return true;
+    const Key k{table.toLower(), key};
+    if (m_held.count(k)) return true;
+    if (!lock(conn, k, false, taken)) return false;
+    if (taken) {
+        m_held.insert(k);
+        m_reserved.insert(k);
+    }
     return true;
 }
 
@@ -286,7 +301,9 @@ bool BeginDBAction(int index, int actionDateSwitch)
     // clock is behind another's): refused. The same second is not: change
     // times never go back, and a record changed twice within one second
     // keeps both versions in its history (see the versioned writes).
-    if (stamp > now) {
+    // The clock read again after the stamp: a commit between the two reads
+    // may have left a stamp later than the first reading.
+    if (stamp > now && stamp > GetServerDate(false)) {
         RollbackTransaction();
         MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
         return false;

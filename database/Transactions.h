@@ -46,17 +46,29 @@ public:
     // True when held; false with the connection's error set (a conflict
     // when the lock was out of order and taken by another transaction).
     bool take(Db::Connection *conn, const QString &table, qlonglong key);
+    // Tries the lock of a new record's key, in any order, never waiting: a
+    // key another transaction holds is skipped by the caller. Such locks are
+    // not taken again first by the next attempt.
+    bool reserve(Db::Connection *conn, const QString &table, qlonglong key, bool &taken);
     // Takes the locks learnt by an earlier attempt, in order.
     bool takeLearned(Db::Connection *conn);
     // The transaction ended: nothing is held any more.
-    void released() { m_held.clear(); }
-    void forget() { m_held.clear(); m_learned.clear(); }
+    void released()
+    {
+        m_held.clear();
+        m_reserved.clear();
+    }
+    void forget()
+    {
+        released();
+        m_learned.clear();
+    }
     size_t learnedCount() const { return m_learned.size(); }
 
 private:
     using Key = std::pair<QString, qlonglong>;
     bool lock(Db::Connection *conn, const Key &key, bool wait, bool &taken);
-    std::set<Key> m_held, m_learned;
+    std::set<Key> m_held, m_learned, m_reserved;
 };
 
 bool BeginTransaction(int index);

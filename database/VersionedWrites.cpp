@@ -127,6 +127,8 @@ QString NextKey(const QString &table, Db::ErrorKind &kind)
     return key;
 }
 
+QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks);
+
 // A key that could not be read for a lock conflict or a lost connection is
 // not a table without keys: recorded as what it was.
 bool RecordKeyFailure(Db::ErrorKind kind)
@@ -378,7 +380,10 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
             row.setValue(keyColumn, key.toLongLong());
             rows.push_back(std::move(row));
             records(0, i) = key;
-            key = QString::number(key.toLongLong() + 1);
+            if (i < records.UBound(2)) {
+                key = ReserveKey(conn, table, key.toLongLong() + 1, ActionLocks());
+                if (key.isEmpty() && RecordKeyFailure(conn->lastErrorKind())) return DBActionFailureCode();
+            }
         }
         // Nothing of a failed action reaches the database.
         if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, QString());
@@ -388,14 +393,40 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
     });
 }
 
+namespace {
+// Inside an action on the server a new key is reserved rather than the whole
+// table locked until commit, so that writers of one table do not wait for
+// each other: the first key from `key` on whose record lock no running
+// transaction holds (tried, never waited for) and that no commit took
+// meanwhile. Elsewhere `key` itself.
+QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks)
+{
+    if (!IsServer(conn) || !locks) return QString::number(key);
+    for (int tries = 0; tries < 10000; ++tries, ++key) {
+        bool taken = false;
+        if (!locks->reserve(conn, table, key, taken)) return QString();
+        if (!taken) continue;
+        Db::Recordset used;
+        if (!conn->query(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ObjectID = ?"), used, {key}))
+            return QString();
+        if (used.eof() || used.value(0).toLongLong() == 0) return QString::number(key);
+    }
+    return QString();
+}
+} // namespace
+
 QString NextObjectID(Db::Connection *conn, const QString &table, LockSet *locks)
 {
     Db::Recordset rs;
-    if (!IsPlainName(table) || !LockTable(conn, table, locks) || !conn->query(QStringLiteral("SELECT MAX(ObjectID) FROM ") + table, rs))
-        return QString();
+    if (!IsPlainName(table)) return QString();
+    // The embedded engine has one writer at a time: the maximum plus one.
+    // On the server, without the caller's lock set, the table's lock is held
+    // until the transaction ends; with it, the key is reserved.
+    if (!(IsServer(conn) && locks) && !LockTable(conn, table, locks)) return QString();
+    if (!conn->query(QStringLiteral("SELECT MAX(ObjectID) FROM ") + table, rs)) return QString();
     if (!rs.isOpen() || rs.eof()) return QString();
     const double v = MivoCommon::NumericValue(GetFieldValue(rs.field(0), QStringLiteral("0")));
-    return QString::number(MivoCommon::RoundHalfEven(v + 1));
+    return ReserveKey(conn, table, MivoCommon::RoundHalfEven(v + 1), locks);
 }
 
 qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned, const VersionRule &rule,

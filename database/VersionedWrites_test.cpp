@@ -303,8 +303,9 @@ TEST_P(Writes, AVersionIsNeverFiledBehindANewerOne)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"old"});
     row("Item", 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"old"});
-    // The newer version of record 2 starts a second from now.
-    const QDateTime newer = QDateTime::fromString(QDateTime::currentDateTime().addSecs(1).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
+    // The newer version of record 2 starts a little later than the action's
+    // date will be (with room for a busy machine).
+    const QDateTime newer = QDateTime::fromString(QDateTime::currentDateTime().addSecs(3).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
     ASSERT_TRUE(direct->execute("UPDATE Item SET ObjectEndDate = ? WHERE ObjectID = 2", {newer.addSecs(-1)}));
     ASSERT_TRUE(direct->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (2, ?, ?, 3, 'theirs')",
                                 {newer, OpenEnd}));
