@@ -11,10 +11,11 @@
 // receives the new key of record i.
 //
 // Two workstations may write at once on a server database: keys come from
-// the table's maximum under a per-table lock, and a record's current version
-// is read and closed under a per-record lock, so that no key is given twice
-// and no record gets two current versions. Inside an action the locks are
-// taken in one order (see LockSet).
+// the table's maximum (inside an action the key is reserved by its record
+// lock; elsewhere the table is locked), and a record's current version is
+// read and closed under a per-record lock, so that no key is given twice and
+// no record gets two current versions. Inside an action the locks are taken
+// in one order (see LockSet).
 //
 // The date of a new version is settled once the record's lock is held: the
 // caller's date; else the action's date, or the clock for the writes that
