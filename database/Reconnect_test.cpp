@@ -135,6 +135,30 @@ TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
     EXPECT_TRUE(presenter.boxes.empty());
     EXPECT_TRUE(presenter.reports.empty());
 
+    // Restarted in the middle of a save: the save runs again, whole, and
+    // nothing of the first attempt was written on its own.
+    int attempt = 0;
+    EXPECT_TRUE(RunDBAction(MainIndex, [&] {
+        Db::Connection *conn = MivoCommon::GetOpenConnection();
+        auto insert = [&](const char *name, int id) {
+            if (!ExecuteOneSQL(conn, QStringLiteral("INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, Name, Value) VALUES "
+                                                    "(%1, '2020-01-01 00:00:00', '9999-12-31 23:59:59', '%2', 'x')")
+                                         .arg(id)
+                                         .arg(QLatin1String(name))))
+                RecordStatementFailure(conn, FailureRunTime);
+        };
+        insert("MiddleOne", 901);
+        if (++attempt == 1) {
+            server.stop();
+            server.start();
+        }
+        insert("MiddleTwo", 902);
+    }));
+    EXPECT_EQ(attempt, 2);
+    EXPECT_EQ(PropertyRows(), rows + 4);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(presenter.boxes.empty());
+
     // Away: the read fails and the user is told the cause, once; a save says
     // the same, never "could not be saved".
     ASSERT_TRUE(server.stop());
@@ -154,7 +178,7 @@ TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
 
     // Back: the next use works again.
     ASSERT_TRUE(server.start());
-    EXPECT_EQ(PropertyRows(), rows + 2);
+    EXPECT_EQ(PropertyRows(), rows + 4);
 
     while (CurrentConnectionIndex() != 0) CloseMivoConnection();
     ResetActionState();

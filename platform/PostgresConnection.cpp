@@ -106,6 +106,7 @@ public:
         PQfinish(m_conn);
         m_conn = nullptr;
         m_inTransaction = false;
+        m_transactionLost = false;
     }
 
     bool isOpen() const override { return m_conn != nullptr; }
@@ -149,6 +150,7 @@ public:
     bool beginTransaction() override
     {
         if (m_inTransaction) return true;
+        m_transactionLost = false;
         clearTrouble();
         if (!plain("BEGIN")) {
             // Nothing was under way: a broken connection is reopened and
@@ -160,6 +162,11 @@ public:
     }
     bool commit() override
     {
+        if (m_transactionLost) {
+            m_transactionLost = false;
+            setError(1, QStringLiteral("The transaction was lost with the connection to the server."), ErrorKind::ConnectionLost);
+            return false;
+        }
         if (!m_inTransaction) return true;
         m_inTransaction = false;
         if (plain("COMMIT")) return true;
@@ -168,6 +175,7 @@ public:
     }
     bool rollback() override
     {
+        m_transactionLost = false;
         if (!m_inTransaction) return true;
         m_inTransaction = false;
         if (plain("ROLLBACK")) return true;
@@ -175,7 +183,9 @@ public:
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) return reopen();
         return false;
     }
-    bool inTransaction() const override { return m_inTransaction; }
+    // A transaction lost with its connection still counts until its owner
+    // ends it.
+    bool inTransaction() const override { return m_inTransaction || m_transactionLost; }
 
     bool columnInfo(const QString &table, const QString &column, Column &out) override
     {
@@ -323,12 +333,19 @@ private:
     // savepoint, so that a failed statement leaves the transaction usable.
     PGresult *run(const QString &sql, const QVariantList &params)
     {
+        if (m_transactionLost) {
+            // Nothing of a lost transaction may run on the new connection
+            // outside a transaction: its owner must end it first.
+            setError(1, QStringLiteral("The transaction was lost with the connection to the server."), ErrorKind::ConnectionLost);
+            return nullptr;
+        }
         const bool inTransaction = m_inTransaction;
         PGresult *res = runOnce(sql, params);
         if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
         // Found broken at this use: reopened once. Outside a transaction the
         // statement runs again on the new connection; inside one it fails,
         // and the action that owned the transaction runs again or reports.
+        m_transactionLost = inTransaction;
         if (!reopen() || inTransaction) return nullptr;
         return runOnce(sql, params);
     }
@@ -373,6 +390,7 @@ private:
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
     bool m_inTransaction = false;
+    bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
     qint64 m_citextOid = 0;
 };
 
