@@ -2,10 +2,14 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "common/Numbers.h"
 #include "database/Properties.h"
 #include "database/SqlDialect.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <memory>
 
 namespace MivoDataBase {
@@ -24,6 +28,9 @@ struct State {
     QDateTime viewDate = MivoCommon::EmptyDate();
     qint16 language = 2;
     QString lastOpenError; // why the last opening failed, as the engine said it
+    QString lostCause;
+    bool lostTold = false;
+    bool lostPending = false;
 };
 
 State &S()
@@ -67,6 +74,36 @@ Db::ConnectionSpec SpecOf(int index)
     return spec;
 }
 
+// A server connection found broken that could not be reopened: the user is
+// told once, with the cause, when the program is back in its event loop (a
+// message box never opens in the middle of a database operation); a save
+// that fails for it tells the user itself. Told again only after a
+// connection has worked in between.
+void ConnectionLost(const QString &cause)
+{
+    State &s = S();
+    if (cause.isEmpty()) {
+        s.lostCause.clear();
+        s.lostTold = false;
+        s.lostPending = false;
+        return;
+    }
+    s.lostCause = cause;
+    if (s.lostTold) return;
+    s.lostTold = true;
+    s.lostPending = true;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                State &s = S();
+                if (!s.lostPending || s.lostCause.isEmpty()) return;
+                s.lostPending = false;
+                MivoCommon::ShowMessageWithParameter(QStringLiteral("DatabaseConnectionLost"), s.lostCause, Platform::vbCritical);
+            },
+            Qt::QueuedConnection);
+}
+
 std::unique_ptr<Db::Connection> &Slot(int index) { return index == SystemIndex ? S().system : S().main; }
 std::unique_ptr<Db::Connection> &IdleSlot(int index) { return index == SystemIndex ? S().idleSystem : S().idleMain; }
 
@@ -76,6 +113,12 @@ const MivoCommon::ConnectionSettings &Settings() { return S().settings; }
 QString MainConnectionString() { return S().mainString; }
 QString SystemConnectionString() { return S().systemString; }
 int CurrentConnectionIndex() { return S().current; }
+QString LostConnectionCause() { return S().lostCause; }
+void ConnectionLossShown()
+{
+    S().lostPending = false;
+    S().lostTold = true;
+}
 qint16 CurrentLanguageID() { return S().language; }
 void SetCurrentLanguageID(qint16 language) { S().language = language; }
 
@@ -97,6 +140,9 @@ bool InitializeMivoDB()
     s.settingsLoaded = true;
     s.showCanvas = s.settings.Canvas.toLower() != QStringLiteral("no");
     MivoCommon::SetServerClock([] { return GetFullServerDate(); });
+    s.lostCause.clear();
+    s.lostTold = false;
+    Db::setConnectionLostNotifier(ConnectionLost);
     return GenerateMainConnection();
 }
 

@@ -43,6 +43,12 @@ QString MainConnectionString();
 QString SystemConnectionString();
 const MivoCommon::ConnectionSettings &Settings();
 
+// Why the server connection was last found broken and could not be reopened
+// ("" once a connection works again).
+QString LostConnectionCause();
+// A save told the user about the lost connection itself.
+void ConnectionLossShown();
+
 // The engine behind an index, as the connection strings say.
 Db::Engine EngineOf(int index);
 

@@ -1,5 +1,6 @@
 #include "database/StockQuantity.h"
 
+#include "database/Records.h"
 #include "database/VersionedWrites.h"
 #include "database/WriteFixture_test.h"
 
@@ -108,27 +109,27 @@ TEST_P(Stock, CancelOfTheRestAndItsDateColumn)
     EXPECT_FALSE(commit());
 }
 
-TEST_P(Stock, RepeatedChangesOfOneRowInOneActionAreOrderedVersions)
+TEST_P(Stock, RepeatedChangesOfOneRowInOneActionMakeOneVersion)
 {
-    stockRow("Stock", 1, "10", "10");
+    stockRow("Stock", 1, "100", "100");
     begin();
-    const QDateTime started = QDateTime::currentDateTime();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 20; ++i) {
         auto fields = Fields({});
         EXPECT_EQ(ChangeDBStockQuantityArray(1, fields, "Stock", "1", MivoCommon::EmptyDate(), C("-1"), "StoreDate", false, true, false), 0);
     }
-    // No waiting for the clock: four changes take well under their four seconds.
-    EXPECT_LT(started.msecsTo(QDateTime::currentDateTime()), 2500);
     ASSERT_TRUE(commit());
+    const QDateTime committed = QDateTime::currentDateTime();
     auto v = versions("Stock", 1);
-    ASSERT_EQ(v.size(), 5u);
-    for (size_t i = 1; i < v.size(); ++i) {
-        EXPECT_GT(v[i].start, v[i - 1].start);
-        EXPECT_EQ(v[i - 1].end, v[i].start.addSecs(-1));
-        EXPECT_EQ(Text(v[i].row, "RestQuantity"), QString::number(10 - static_cast<int>(i)));
-        EXPECT_EQ(v[i].row.value("StoreDate").toDateTime(), v[i].start);
-    }
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].end, v[1].start.addSecs(-1));
+    EXPECT_LE(v[1].start, committed);
+    EXPECT_EQ(Text(v[1].row, "RestQuantity"), "80");
+    EXPECT_EQ(v[1].row.value("StoreDate").toDateTime(), v[1].start);
     EXPECT_EQ(v.back().end, OpenEnd);
+    // "Now" shows the rest at once.
+    Db::Recordset now;
+    ASSERT_TRUE(GetDBObject("Stock", "1", MivoCommon::EmptyDate(), 1, MainIndex, now));
+    EXPECT_EQ(Text(now, "RestQuantity"), "80");
 }
 
 // Two workstations withdraw from one row and add records at once: every
@@ -147,7 +148,10 @@ TEST_P(Stock, TwoConnectionsAtOnceNeverShareAKeyOrARest)
             if (!conn->beginTransaction()) { ++failures; continue; }
             bool ok = true;
             RecordVersion version;
-            const qint32 located = LocateVersionOn(conn.get(), "Stock", 1, true, QDateTime(), QDateTime::currentDateTime().addSecs(-60), version);
+            VersionRule rule;
+            rule.useClock = true;
+            rule.clock = [] { return QDateTime::currentDateTime().addSecs(-60); };
+            const qint32 located = LocateVersionOn(conn.get(), "Stock", 1, true, rule, version);
             ok = located == 0;
             if (ok) {
                 const Currency rest = version.row.value("RestQuantity").value<Currency>();

@@ -8,6 +8,10 @@
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
 
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+
 namespace MivoDataBase {
 
 namespace {
@@ -15,7 +19,13 @@ struct ActionState {
     int failureCode = 0;
     bool actionActive = false;
     bool transactionOpen = false;
+    bool dateSwitch = false;
     QDateTime actionDate = MivoCommon::EmptyDate();
+    QSet<QString> ownVersions;
+    LockSet locks;
+    QString lostCause; // why the connection of the last failed action broke
+    Db::ErrorKind beginFailure = Db::ErrorKind::None; // why the last transaction could not begin
+    int attempts = 0;
 };
 ActionState &A()
 {
@@ -23,10 +33,17 @@ ActionState &A()
     return a;
 }
 
+bool IsRetryable(int code) { return code == FailureBusy || code == FailureConnectionLost; }
+
 void ShowFailure(int code)
 {
     if (code == FailureSilent) return;
     const QString key = FailureMessageKey(code);
+    if (code == FailureConnectionLost) {
+        ConnectionLossShown();
+        MivoCommon::ShowMessageWithParameter(key, A().lostCause, Platform::vbCritical);
+        return;
+    }
     if (key == QStringLiteral("CannotSaveData")) MivoCommon::ShowReportMessage(key);
     else MivoCommon::ShowMessage(key, Platform::vbCritical);
 }
@@ -40,12 +57,123 @@ QString StampCondition(const QString &d)
 }
 } // namespace
 
-void SetDBActionFailureCode(int code) { A().failureCode = code; }
+void SetDBActionFailureCode(int code)
+{
+    // A conflict or a lost connection decides how the action ends: a later
+    // failure of a write that ran on regardless does not hide it.
+    if (IsRetryable(A().failureCode) && A().actionActive) return;
+    A().failureCode = code;
+}
 int DBActionFailureCode() { return A().failureCode; }
 bool IsDBActionActive() { return A().actionActive; }
 bool IsTransactionOpen() { return A().transactionOpen; }
-QDateTime GetActionDate() { return A().actionDate; }
+bool IsDBActionDoomed() { return A().actionActive && IsRetryable(A().failureCode); }
 void ResetActionState() { A() = ActionState(); }
+int LastDBActionAttempts() { return A().attempts; }
+
+QDateTime GetActionDate()
+{
+    ActionState &a = A();
+    if (a.actionActive && a.dateSwitch && MivoCommon::IsEmptyDate(a.actionDate)) a.actionDate = GetServerDate(false);
+    return a.actionDate;
+}
+
+LockSet *ActionLocks() { return A().actionActive ? &A().locks : nullptr; }
+
+namespace {
+QString OwnKey(const QString &table, qlonglong key, const QDateTime &start)
+{
+    return table.toLower() + u'|' + QString::number(key) + u'|' + Db::dateTimeToDbText(start);
+}
+} // namespace
+
+void MarkOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
+{
+    if (A().actionActive) A().ownVersions.insert(OwnKey(table, key, start));
+}
+
+bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
+{
+    return A().actionActive && A().ownVersions.contains(OwnKey(table, key, start));
+}
+
+void RecordStatementFailure(const Db::Connection *conn, int code)
+{
+    Db::ErrorKind kind = conn ? conn->lastErrorKind() : Db::ErrorKind::Other;
+    QString text = conn ? conn->lastError() : QString();
+    if (conn && kind != Db::ErrorKind::Conflict && kind != Db::ErrorKind::ConnectionLost
+        && conn->transactionTrouble() != Db::ErrorKind::None) {
+        kind = conn->transactionTrouble();
+        text = conn->transactionTroubleText();
+    }
+    if (kind == Db::ErrorKind::Conflict) code = FailureBusy;
+    else if (kind == Db::ErrorKind::ConnectionLost) {
+        code = FailureConnectionLost;
+        A().lostCause = text;
+    }
+    SetDBActionFailureCode(code);
+}
+
+bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
+{
+    taken = false;
+    const bool table = key.second == TableLock;
+    const QString args = table ? QStringLiteral("(hashtext(?::text))") : QStringLiteral("(hashtext(?::text), ?::integer)");
+    const QVariantList params = table ? QVariantList{key.first} : QVariantList{key.first, key.second};
+    if (wait) {
+        if (!conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock") + args, params)) return false;
+        taken = true;
+        return true;
+    }
+    Db::Recordset rs;
+    if (!conn->query(QStringLiteral("SELECT pg_try_advisory_xact_lock") + args, rs, params)) return false;
+    taken = !rs.eof() && rs.value(0).toBool();
+    return true;
+}
+
+bool LockSet::take(Db::Connection *conn, const QString &table, qlonglong key)
+{
+    if (conn->engine() != Db::Engine::Postgres) return true; // the embedded engine has one writer at a time
+    const Key k{table.toLower(), key};
+    if (m_held.count(k)) return true;
+    const bool inOrder = m_held.empty() || *m_held.rbegin() < k;
+    bool taken = false;
+    if (!lock(conn, k, inOrder, taken)) return false;
+    if (!taken) {
+        // Waiting here could close a circle with a transaction that waits
+        // for one of ours: give way, and take them all in order next time.
+        for (const Key &held : m_held)
+            if (!m_reserved.count(held)) m_learned.insert(held);
+        m_learned.insert(k);
+        conn->setConflict(QStringLiteral("A lock held by another transaction was needed out of order."));
+        return false;
+    }
+    m_held.insert(k);
+    return true;
+}
+
+bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key, bool &taken)
+{
+    taken = true;
+    if (conn->engine() != Db::Engine::Postgres) return true;
+    const Key k{table.toLower(), key};
+    if (m_held.count(k)) return true;
+    if (!lock(conn, k, false, taken)) return false;
+    if (taken) {
+        m_held.insert(k);
+        m_reserved.insert(k);
+    }
+    return true;
+}
+
+bool LockSet::takeLearned(Db::Connection *conn)
+{
+    const std::set<Key> learned = std::move(m_learned);
+    m_learned.clear();
+    for (const Key &k : learned)
+        if (!take(conn, k.first, k.second)) return false;
+    return true;
+}
 
 QString FailureMessageKey(int code)
 {
@@ -57,6 +185,8 @@ QString FailureMessageKey(int code)
     case FailureNoQuantityForCancel: return QStringLiteral("NoQuantityForCancel");
     case FailureTotalAndRest: return QStringLiteral("DifferentTotalAndRestQuantity");
     case FailureCannotDelete: return QStringLiteral("CannotDeleteData");
+    case FailureBusy: return QStringLiteral("DatabaseBusy");
+    case FailureConnectionLost: return QStringLiteral("DatabaseConnectionLost");
     case FailureSilent: return QString();
     default: return QStringLiteral("CannotSaveData");
     }
@@ -66,13 +196,16 @@ bool BeginTransaction(int index)
 {
     ActionState &a = A();
     if (a.actionActive || a.transactionOpen) return true;
+    a.beginFailure = Db::ErrorKind::None;
     if (!GetConnection(index) || !OpenMivoConnection(index)) {
+        a.beginFailure = Db::ErrorKind::Other;
         MivoCommon::ReportError(QStringLiteral("BeginTransaction"), QStringLiteral("3709"),
                                 QStringLiteral("The connection cannot be used to perform this operation."), QString(), false);
         return false;
     }
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     if (!conn || !conn->beginTransaction()) {
+        a.beginFailure = conn ? conn->lastErrorKind() : Db::ErrorKind::Other;
         MivoCommon::ReportError(QStringLiteral("BeginTransaction"), QString::number(conn ? conn->lastErrorCode() : 1),
                                 conn ? conn->lastError() : QStringLiteral("No connection."), QString(), false);
         CloseMivoConnection();
@@ -134,41 +267,100 @@ bool BeginDBAction(int index, int actionDateSwitch)
         return false;
     }
     a.failureCode = 0;
+    a.actionDate = MivoCommon::EmptyDate();
+    a.ownVersions.clear();
+    a.locks.released();
+    // The transaction comes first: on the embedded engine it holds the
+    // database's write lock, so that the stamp read below is the last
+    // commit's and no other workstation commits before this action's writes.
+    if (!BeginTransaction(index)) {
+        // Silent, as before, unless another writer held the database or the
+        // server could not be reached: then the save may run again.
+        if (a.beginFailure == Db::ErrorKind::Conflict) a.failureCode = FailureBusy;
+        else if (!LostConnectionCause().isEmpty()) {
+            a.failureCode = FailureConnectionLost;
+            a.lostCause = LostConnectionCause();
+        }
+        return false;
+    }
     const QDateTime now = GetServerDate(false);
-    a.actionDate = actionDateSwitch != 0 ? now : MivoCommon::EmptyDate();
     const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition(DateToSQL(now, true, true, index, true));
     Db::Recordset rs;
-    if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs)) return false;
-    if (!rs.isOpen() || rs.eof()) return false;
-    const QString stampText = rs.value(0).toString().trimmed();
-    if (stampText.isEmpty()) return false;
-    const QDateTime stamp = Db::dbTextToDateTime(stampText);
-    if (!stamp.isValid()) return false;
-    if (stamp >= now) {
+    QDateTime stamp;
+    if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs))
+        RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureNone);
+    else if (rs.isOpen() && !rs.eof()) {
+        const QString stampText = rs.value(0).toString().trimmed();
+        if (!stampText.isEmpty()) stamp = Db::dbTextToDateTime(stampText);
+    }
+    if (!stamp.isValid()) {
+        RollbackTransaction();
+        return false;
+    }
+    // A clock behind the last commit went backwards (or this workstation's
+    // clock is behind another's): refused. The same second is not: change
+    // times never go back, and a record changed twice within one second
+    // keeps both versions in its history (see the versioned writes).
+    // The clock read again after the stamp: a commit between the two reads
+    // may have left a stamp later than the first reading.
+    if (stamp > now && stamp > GetServerDate(false)) {
+        RollbackTransaction();
         MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
         return false;
     }
-    a.actionActive = BeginTransaction(index);
-    return a.actionActive;
+    a.actionActive = true;
+    a.dateSwitch = actionDateSwitch != 0;
+    // A new attempt after a lock conflict takes the locks it met, in order.
+    if (!a.locks.takeLearned(MivoCommon::GetOpenConnection())) RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureRunTime);
+    return true;
 }
 
-bool CommitDBAction(int index, bool showMessage)
+namespace {
+// Ends the action: commit, or roll back when a write failed. False when
+// nothing was committed; the failure code tells why. No message.
+bool FinishDBAction(int index)
 {
     ActionState &a = A();
     const QDateTime now = GetServerDate(false);
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
+    a.ownVersions.clear();
     if (a.failureCode != 0) {
         RollbackTransaction();
-        if (showMessage) ShowFailure(a.failureCode);
+        a.locks.released();
         return false;
     }
+    // The stamp only moves forward: two actions that commit out of the order
+    // of their clocks leave the later time.
     const QString value = DateToSQL(now, false, true, MainIndex, false);
     const QString sql = QStringLiteral("UPDATE [MivoProperty] SET [Value] = '") + value + u'\''
-                        + StampCondition(DateToSQL(now, true, true, index, true));
-    if (ExecuteOneSQL(MivoCommon::GetOpenConnection(), sql)) return CommitTransaction();
-    RollbackTransaction();
-    if (showMessage) MivoCommon::ShowReportMessage(QStringLiteral("CannotSaveData"));
+                        + StampCondition(DateToSQL(now, true, true, index, true)) + QStringLiteral(" AND [Value] < '") + value
+                        + u'\'';
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    bool ok = ExecuteOneSQL(conn, sql);
+    if (!ok) RecordStatementFailure(conn, FailureRunTime);
+    else if (!conn->commit()) {
+        ok = false;
+        RecordStatementFailure(conn, FailureRunTime);
+        MivoCommon::ReportError(QStringLiteral("CommitTransaction"), QString::number(conn->lastErrorCode()), conn->lastError(),
+                                QString(), false);
+    }
+    if (ok) {
+        a.transactionOpen = false;
+        CloseMivoConnection();
+    } else {
+        RollbackTransaction();
+    }
+    a.locks.released();
+    return ok;
+}
+} // namespace
+
+bool CommitDBAction(int index, bool showMessage)
+{
+    A().locks.forget();
+    if (FinishDBAction(index)) return true;
+    if (showMessage) ShowFailure(A().failureCode == 0 ? FailureRunTime : A().failureCode);
     return false;
 }
 
@@ -177,12 +369,54 @@ bool RollbackDBAction(int, bool showMessage)
     ActionState &a = A();
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
+    a.ownVersions.clear();
     RollbackTransaction();
+    a.locks.forget();
     if (showMessage) {
         if (a.failureCode == 0) MivoCommon::ShowReportMessage(QStringLiteral("CannotSaveData"));
         else ShowFailure(a.failureCode);
     }
     return false;
+}
+
+bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
+{
+    constexpr int MaxAttempts = 6;
+    ActionState &a = A();
+    a.locks.forget();
+    bool lostOnce = false;
+    for (int attempt = 1;; ++attempt) {
+        a.attempts = attempt;
+        bool done = false;
+        if (BeginDBAction(index, 1)) {
+            try {
+                body();
+            } catch (const std::exception &e) {
+                MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), showMessage);
+                RollbackDBAction(index, false);
+                a.locks.forget();
+                return false;
+            }
+            done = FinishDBAction(index);
+        }
+        const int code = a.failureCode;
+        if (done) {
+            a.locks.forget();
+            return true;
+        }
+        // A broken connection was reopened by the driver: one more attempt.
+        // A lock conflict: a few more, after a pause that grows and varies
+        // so that the rivals do not meet again at once.
+        const bool again = code == FailureBusy ? attempt < MaxAttempts : code == FailureConnectionLost && !lostOnce;
+        if (!again) {
+            a.locks.forget();
+            if (showMessage && code != 0) ShowFailure(code);
+            return false;
+        }
+        if (code == FailureConnectionLost) lostOnce = true;
+        const int pause = static_cast<int>(QRandomGenerator::global()->bounded(1u << std::min(attempt, 5))) * 2;
+        if (pause > 0) QThread::msleep(static_cast<unsigned long>(pause));
+    }
 }
 
 bool CancelDBActionSilently()

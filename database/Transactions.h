@@ -5,6 +5,10 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
+#include <limits>
+#include <set>
+#include <utility>
 
 namespace MivoDataBase {
 
@@ -22,7 +26,49 @@ enum DBActionFailure : int {
     FailureTotalAndRest = 10,
     FailureFieldValue = 12,
     FailureCannotDelete = 13,
+    // Another user's change held a lock the action needed (a deadlock, a
+    // serialization failure, a busy database file): worth running again.
+    FailureBusy = 14,
+    // The server connection broke during the action.
+    FailureConnectionLost = 15,
     FailureSilent = 99,
+};
+
+// The locks a transaction holds on the server, taken in one global order:
+// by table name, then by key, a table's own lock (the key numbering) before
+// its records. A lock that comes in order is waited for; one that comes out
+// of order is only tried, and when another transaction holds it the attempt
+// ends as a lock conflict instead of risking a deadlock. The set is kept for
+// the next attempt, which takes it in order before anything else.
+class LockSet {
+public:
+    static constexpr qlonglong TableLock = std::numeric_limits<qlonglong>::min();
+    // True when held; false with the connection's error set (a conflict
+    // when the lock was out of order and taken by another transaction).
+    bool take(Db::Connection *conn, const QString &table, qlonglong key);
+    // Tries the lock of a new record's key, in any order, never waiting: a
+    // key another transaction holds is skipped by the caller. Such locks are
+    // not taken again first by the next attempt.
+    bool reserve(Db::Connection *conn, const QString &table, qlonglong key, bool &taken);
+    // Takes the locks learnt by an earlier attempt, in order.
+    bool takeLearned(Db::Connection *conn);
+    // The transaction ended: nothing is held any more.
+    void released()
+    {
+        m_held.clear();
+        m_reserved.clear();
+    }
+    void forget()
+    {
+        released();
+        m_learned.clear();
+    }
+    size_t learnedCount() const { return m_learned.size(); }
+
+private:
+    using Key = std::pair<QString, qlonglong>;
+    bool lock(Db::Connection *conn, const Key &key, bool wait, bool &taken);
+    std::set<Key> m_held, m_learned, m_reserved;
 };
 
 bool BeginTransaction(int index);
@@ -38,12 +84,38 @@ bool RollbackDBAction(int index, bool showMessage);
 bool CancelDBActionSilently();
 bool IsDBActionFailed();
 
+// Runs one save as a database action: begin, the body, commit. When the
+// action fails for a lock conflict it is rolled back and run again (a few
+// times, after a short pause); so is an action whose server connection broke
+// and was reopened. Only when every attempt failed so is the user told:
+// "DatabaseBusy", or "DatabaseConnectionLost" with the cause. The body must
+// start from the same state each time it runs (it is called again).
+bool RunDBAction(int index, const std::function<void()> &body, bool showMessage = true);
+// How many attempts the last RunDBAction took (1 when the first worked).
+int LastDBActionAttempts();
+
 // For the write routines.
 void SetDBActionFailureCode(int code);
 int DBActionFailureCode();
 bool IsDBActionActive();
 bool IsTransactionOpen();
+// The action's date: read from the server clock on first use, which the write
+// routines make only once their locks are held; the EmptyDate outside an
+// action or when the action was begun without a date.
 QDateTime GetActionDate();
+// The locks of the running action (nullptr when none runs).
+LockSet *ActionLocks();
+// Versions written by the running action: a record changed again in the
+// same action is changed in that version.
+void MarkOwnVersion(const QString &table, qlonglong key, const QDateTime &start);
+bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start);
+// Records the failure of a statement on the action's connection: a lock
+// conflict or a lost connection is recorded as such (and is not overwritten
+// by a later failure of the same action), anything else as the given code.
+void RecordStatementFailure(const Db::Connection *conn, int code);
+// The action can only end in a roll back and a new attempt: the writes that
+// follow do nothing.
+bool IsDBActionDoomed();
 void ResetActionState(); // start-up: no action, no transaction
 // The message key shown for a failure code ("" for none).
 QString FailureMessageKey(int code);

@@ -5,8 +5,11 @@
 #include "database/SqlLiterals.h"
 #include "testing/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace MivoDataBase;
 
@@ -66,7 +69,7 @@ TEST_P(Action, StampNotEarlierThanTheClockRefusesTheAction)
     setStamp(QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss"));
     EXPECT_FALSE(BeginDBAction(1, 1));
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    EXPECT_TRUE(presenter->boxes[0].text.contains("not later than the last saved change"));
+    EXPECT_TRUE(presenter->boxes[0].text.contains("earlier than the last saved change"));
     EXPECT_EQ(presenter->boxes[0].style, 16);
     EXPECT_FALSE(IsDBActionActive());
     EXPECT_EQ(CurrentConnectionIndex(), 0);
@@ -158,6 +161,121 @@ TEST_P(Action, ExecuteSqlRunsPositionsFromOneAndStopsAtAFailure)
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_EQ(text.count("ExecuteSQL"), 1);
     EXPECT_FALSE(text.contains("INSERT INTO Nowhere")); // the statement itself is not logged
+}
+
+// Saves that follow each other within one second are not refused.
+TEST_P(Action, SavesWithinOneSecondFollowEachOther)
+{
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(BeginDBAction(1, 1)) << i;
+        ASSERT_TRUE(insertProbe(i));
+        ASSERT_TRUE(CommitDBAction(1, true)) << i;
+    }
+    EXPECT_EQ(probeRows(), 3);
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+namespace {
+// Another connection holds what an action needs: the database file on the
+// embedded engine, a record's lock on the server.
+class Holder {
+public:
+    Holder(Testing::Installation &install, qlonglong key) : m_conn(install.connectMain())
+    {
+        if (m_conn->engine() == Db::Engine::Postgres) {
+            m_conn->beginTransaction();
+            m_conn->execute("SELECT pg_advisory_xact_lock(hashtext('probe'), ?::integer)", {key});
+        } else {
+            m_conn->beginTransaction();
+        }
+    }
+    void release() { m_conn->rollback(); }
+    void releaseAfter(int ms)
+    {
+        m_thread = std::thread([this, ms] {
+            QThread::msleep(static_cast<unsigned long>(ms));
+            release();
+        });
+    }
+    ~Holder()
+    {
+        if (m_thread.joinable()) m_thread.join();
+        release();
+    }
+
+private:
+    std::unique_ptr<Db::Connection> m_conn;
+    std::thread m_thread;
+};
+
+// The body of a save that needs the record locks in the given order.
+void LockedInsert(const std::vector<qlonglong> &keys, int id)
+{
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    for (qlonglong key : keys)
+        if (!ActionLocks()->take(conn, "probe", key)) {
+            RecordStatementFailure(conn, FailureRunTime);
+            return;
+        }
+    if (!ExecuteOneSQL(conn, QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id))) RecordStatementFailure(conn, FailureRunTime);
+}
+
+struct ShortLockWaits {
+    ShortLockWaits()
+    {
+        Db::setLockWaitLimit(300);
+        InitializeMivoDB(); // connections opened from now on wait 300 ms
+    }
+    ~ShortLockWaits()
+    {
+        Db::setLockWaitLimit(10000);
+        InitializeMivoDB();
+    }
+};
+} // namespace
+
+TEST_P(Action, ALockConflictIsRunAgainAndOnlyThenReportedAsBusy)
+{
+    ShortLockWaits shortWaits;
+    {
+        // Held for a while: a later attempt gets through, the user sees nothing.
+        Holder holder(*install, 1);
+        holder.releaseAfter(700);
+        EXPECT_TRUE(RunDBAction(1, [] { LockedInsert({1}, 1); }));
+        EXPECT_GT(LastDBActionAttempts(), 1);
+    }
+    EXPECT_EQ(probeRows(), 1);
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_TRUE(presenter->reports.empty());
+    {
+        // Held throughout: every attempt fails, and the user reads that the
+        // database is busy, not that the data could not be saved.
+        Holder holder(*install, 1);
+        EXPECT_FALSE(RunDBAction(1, [] { LockedInsert({1}, 2); }));
+        EXPECT_GT(LastDBActionAttempts(), 2);
+    }
+    EXPECT_EQ(probeRows(), 1);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("busy")) << presenter->boxes[0].text.toStdString();
+    EXPECT_TRUE(presenter->reports.empty());
+    EXPECT_FALSE(IsDBActionActive());
+    EXPECT_EQ(CurrentConnectionIndex(), 0);
+}
+
+// A lock wanted out of order is not waited for: the action gives way at
+// once and takes its locks in order on the next attempt.
+TEST_P(Action, LocksOutOfOrderGiveWayAndComeBackInOrder)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    Holder holder(*install, 1);
+    holder.releaseAfter(250);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(RunDBAction(1, [] { LockedInsert({2, 1}, 1); }));
+    EXPECT_EQ(LastDBActionAttempts(), 2);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(probeRows(), 1);
+    EXPECT_TRUE(presenter->boxes.empty());
 }
 
 PELVARINE_BOTH_ENGINES(Action);

@@ -54,13 +54,33 @@ private:
     QDateTime m_kept;
 };
 
+// The action's date; else (no action, or one begun without a date) the
+// server clock.
+QDateTime ActionOrClock()
+{
+    const QDateTime action = GetActionDate();
+    if (!MivoCommon::IsEmptyDate(action)) return action;
+    return GetServerDate(false);
+}
+
 // The given date; else the action's date; else the server clock.
 QDateTime ResolveVersionDate(const QDateTime &date)
 {
     if (!MivoCommon::IsEmptyDate(date)) return date;
-    const QDateTime action = GetActionDate();
-    if (!MivoCommon::IsEmptyDate(action)) return action;
-    return GetServerDate(false);
+    return ActionOrClock();
+}
+
+// The rule of the running action for a write with the given date.
+VersionRule ActionRule(const QDateTime &date, bool useClock)
+{
+    VersionRule rule;
+    if (!useClock && !MivoCommon::IsEmptyDate(date)) rule.date = date;
+    rule.useClock = useClock;
+    rule.clock = [] { return GetServerDate(false); };
+    rule.actionDate = ActionOrClock;
+    rule.own = IsOwnVersion;
+    rule.locks = ActionLocks();
+    return rule;
 }
 
 qint32 RunTimeFailure(const QString &procedure, const QString &extra, int number, const QString &text, bool record = true)
@@ -71,9 +91,61 @@ qint32 RunTimeFailure(const QString &procedure, const QString &extra, int number
     return number;
 }
 
+// A failed statement: logged; recorded as a lock conflict or a lost
+// connection when it was one (so that the user never reads a wrong cause),
+// else as a run-time failure.
 qint32 ConnectionFailure(Db::Connection *conn, const QString &procedure, const QString &extra, bool record = true)
 {
-    return RunTimeFailure(procedure, extra, conn->lastErrorCode(), conn->lastError(), record);
+    // Recorded before the report: writing the log reads the clock on the
+    // same connection.
+    const int number = conn->lastErrorCode();
+    const QString text = conn->lastError();
+    if (record) RecordStatementFailure(conn, FailureRunTime);
+    return RunTimeFailure(procedure, extra, number, text, false);
+}
+
+// The next key of the table, and why there is none when there is none.
+QString NextKey(const QString &table, Db::ErrorKind &kind)
+{
+    kind = Db::ErrorKind::None;
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!conn) {
+        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(NoConnectionNumber), NoConnectionText, table, false);
+        return QString();
+    }
+    if (!IsPlainName(table)) {
+        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument"),
+                                table, false);
+        return QString();
+    }
+    const QString key = NextObjectID(conn, table, ActionLocks());
+    if (key.isEmpty()) {
+        kind = conn->lastErrorKind();
+        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(std::max(1, conn->lastErrorCode())), conn->lastError(),
+                                table, false);
+    }
+    return key;
+}
+
+QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks);
+
+// A key that could not be read for a lock conflict or a lost connection is
+// not a table without keys: recorded as what it was.
+bool RecordKeyFailure(Db::ErrorKind kind)
+{
+    if (kind == Db::ErrorKind::Conflict) SetDBActionFailureCode(FailureBusy);
+    else if (kind == Db::ErrorKind::ConnectionLost) SetDBActionFailureCode(FailureConnectionLost);
+    else return false;
+    return true;
+}
+
+// After a lock conflict or a lost connection the action can only be rolled
+// back and run again: the writes that follow do nothing.
+bool Doomed(qint32 &answer)
+{
+    if (!IsDBActionDoomed()) return false;
+    answer = DBActionFailureCode();
+    return true;
 }
 
 // Nothing leaves a write routine as an exception: a trapped one is a
@@ -91,16 +163,19 @@ qint32 Guarded(const QString &procedure, const QString &extra, Body &&body)
 bool IsServer(const Db::Connection *conn) { return conn->engine() == Db::Engine::Postgres; }
 
 // Per-table and per-record transaction locks on the server; the embedded
-// engine already lets one writer at a time begin its action.
-bool LockTable(Db::Connection *conn, const QString &table)
+// engine already lets one writer at a time begin its action. Inside an
+// action they go through its lock set, in order.
+bool LockTable(Db::Connection *conn, const QString &table, LockSet *locks)
 {
     if (!IsServer(conn)) return true;
+    if (locks) return locks->take(conn, table, LockSet::TableLock);
     return conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text))"), {table.toLower()});
 }
 
-bool LockRecord(Db::Connection *conn, const QString &table, qlonglong key)
+bool LockRecord(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks)
 {
     if (!IsServer(conn)) return true;
+    if (locks) return locks->take(conn, table, key);
     return conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), ?::integer)"), {table.toLower(), key});
 }
 
@@ -180,21 +255,8 @@ MivoCommon::TextArray OneField(const QString &field, const QString &value, const
 
 QString GetMaxID(const QString &table)
 {
-    Db::Connection *conn = MivoCommon::GetOpenConnection();
-    if (!conn) {
-        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(NoConnectionNumber), NoConnectionText, table, false);
-        return QString();
-    }
-    if (!IsPlainName(table)) {
-        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument"),
-                                table, false);
-        return QString();
-    }
-    const QString key = NextObjectID(conn, table);
-    if (key.isEmpty())
-        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(std::max(1, conn->lastErrorCode())), conn->lastError(),
-                                table, false);
-    return key;
+    Db::ErrorKind kind;
+    return NextKey(table, kind);
 }
 
 bool HasSystemFields(const MivoCommon::TextArray &fields)
@@ -229,10 +291,19 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
 {
     return Guarded(QStringLiteral("InsertDBSubObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("InsertDBSubObject");
+        qint32 doomed = 0;
+        if (Doomed(doomed)) return doomed;
         ViewDateAside aside;
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
         if (!IsPlainName(table)) return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+        // The key first: its lock is held before the version date is read.
+        Db::ErrorKind kind;
+        newKey = NextKey(table, kind);
+        if (newKey.isEmpty()) {
+            if (RecordKeyFailure(kind)) return DBActionFailureCode();
+            SetDBActionFailureCode(FailureMissingIdentifier);
+        }
         const QDateTime versionDate = ResolveVersionDate(date);
 
         Db::Recordset templ;
@@ -260,10 +331,9 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
 
         const bool ok = WriteFieldValues(row, fields, table, versionDate, true);
         row.setValue(row.fieldIndex(QStringLiteral("ObjectEndDate")), OpenEndDateText());
-        newKey = GetMaxID(table);
-        if (newKey.isEmpty()) SetDBActionFailureCode(FailureMissingIdentifier);
-        else row.setValue(row.fieldIndex(QStringLiteral("ObjectID")), newKey.toLongLong());
+        if (!newKey.isEmpty()) row.setValue(row.fieldIndex(QStringLiteral("ObjectID")), newKey.toLongLong());
         if (!InsertRows(conn, table, {row})) return ConnectionFailure(conn, procedure, table);
+        if (!newKey.isEmpty()) MarkOwnVersion(table, newKey.toLongLong(), versionDate);
         return ok ? FailureNone : FailureFieldValue;
     });
 }
@@ -281,17 +351,21 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
 {
     return Guarded(QStringLiteral("InsertMultipleDBSubObject"), QString(), [&]() -> qint32 {
         const QString procedure = QStringLiteral("InsertMultipleDBSubObject");
+        qint32 doomed = 0;
+        if (Doomed(doomed)) return doomed;
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, QString(), NoConnectionNumber, NoConnectionText);
         if (!IsPlainName(table)) return RunTimeFailure(procedure, QString(), 5, QStringLiteral("Invalid procedure call or argument"));
-        const QDateTime versionDate = ResolveVersionDate(date);
         Db::Recordset shape;
         if (!ReadShape(conn, table, shape)) return ConnectionFailure(conn, procedure, QString());
         const EditRow blank = EditRow::emptyOf(shape);
         const int endColumn = blank.fieldIndex(QStringLiteral("ObjectEndDate"));
         const int keyColumn = blank.fieldIndex(QStringLiteral("ObjectID"));
 
-        QString key = GetMaxID(table);
+        Db::ErrorKind kind;
+        QString key = NextKey(table, kind);
+        if (key.isEmpty() && RecordKeyFailure(kind)) return DBActionFailureCode();
+        const QDateTime versionDate = ResolveVersionDate(date);
         bool ok = true;
         std::vector<EditRow> rows;
         rows.reserve(static_cast<size_t>(std::max(0, records.UBound(2))));
@@ -306,10 +380,15 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
             row.setValue(keyColumn, key.toLongLong());
             rows.push_back(std::move(row));
             records(0, i) = key;
-            key = QString::number(key.toLongLong() + 1);
+            if (i < records.UBound(2)) {
+                key = ReserveKey(conn, table, key.toLongLong() + 1, ActionLocks());
+                if (key.isEmpty() && RecordKeyFailure(conn->lastErrorKind())) return DBActionFailureCode();
+            }
         }
         // Nothing of a failed action reaches the database.
         if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, QString());
+        for (int i = 1; i <= records.UBound(2) && DBActionFailureCode() == FailureNone; ++i)
+            if (!records(0, i).isEmpty()) MarkOwnVersion(table, records(0, i).toLongLong(), versionDate);
         // After a bulk load the planner's old statistics would mislead it
         // (advisory: a failure changes nothing of the load).
         constexpr size_t BulkLoadRows = 10000;
@@ -318,58 +397,103 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
     });
 }
 
-QString NextObjectID(Db::Connection *conn, const QString &table)
+namespace {
+// Inside an action on the server a new key is reserved rather than the whole
+// table locked until commit, so that writers of one table do not wait for
+// each other: the first key from `key` on whose record lock no running
+// transaction holds (tried, never waited for) and that no commit took
+// meanwhile. Elsewhere `key` itself.
+QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks)
+{
+    if (!IsServer(conn) || !locks) return QString::number(key);
+    for (int tries = 0; tries < 10000; ++tries, ++key) {
+        bool taken = false;
+        if (!locks->reserve(conn, table, key, taken)) return QString();
+        if (!taken) continue;
+        Db::Recordset used;
+        if (!conn->query(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ObjectID = ?"), used, {key}))
+            return QString();
+        if (used.eof() || used.value(0).toLongLong() == 0) return QString::number(key);
+    }
+    return QString();
+}
+} // namespace
+
+QString NextObjectID(Db::Connection *conn, const QString &table, LockSet *locks)
 {
     Db::Recordset rs;
-    if (!IsPlainName(table) || !LockTable(conn, table) || !conn->query(QStringLiteral("SELECT MAX(ObjectID) FROM ") + table, rs))
-        return QString();
+    if (!IsPlainName(table)) return QString();
+    // The embedded engine has one writer at a time: the maximum plus one.
+    // On the server, without the caller's lock set, the table's lock is held
+    // until the transaction ends; with it, the key is reserved.
+    if (!(IsServer(conn) && locks) && !LockTable(conn, table, locks)) return QString();
+    if (!conn->query(QStringLiteral("SELECT MAX(ObjectID) FROM ") + table, rs)) return QString();
     if (!rs.isOpen() || rs.eof()) return QString();
     const double v = MivoCommon::NumericValue(GetFieldValue(rs.field(0), QStringLiteral("0")));
-    return QString::number(MivoCommon::RoundHalfEven(v + 1));
+    return ReserveKey(conn, table, MivoCommon::RoundHalfEven(v + 1), locks);
 }
 
-qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned, const QDateTime &date,
-                       const QDateTime &clock, RecordVersion &version)
+qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned, const VersionRule &rule,
+                       RecordVersion &version)
 {
     version = RecordVersion();
     version.versioned = versioned;
-    if (!LockRecord(conn, table, key)) return StatementFailed;
+    version.key = key;
+    if (!LockRecord(conn, table, key, rule.locks)) return StatementFailed;
     const QString forUpdate = IsServer(conn) ? QStringLiteral(" FOR UPDATE") : QString();
-    const bool useClock = clock.isValid();
-    QString sql;
-    QVariantList params;
-    if (versioned) {
-        version.versionDate = useClock ? clock : date;
-        if (useClock) {
-            // The clock's version starts after the record's latest version:
-            // a change within the second of the previous one takes the next
-            // second, without waiting for the clock.
-            Db::Recordset latest;
-            if (!conn->query(QStringLiteral("SELECT ObjectDate FROM ") + table
-                                 + QStringLiteral(" WHERE ObjectID = ? AND ObjectDate < ObjectEndDate AND ObjectEndDate >= ?"
-                                                  " ORDER BY ObjectDate DESC LIMIT 1"),
-                             latest, {key, clock}))
-                return StatementFailed;
-            if (!latest.eof()) {
-                const QDateTime start = latest.value(0).toDateTime();
-                if (start.isValid() && start >= clock) version.versionDate = start.addSecs(1);
-            }
-        }
-        sql = QStringLiteral("SELECT * FROM ") + table
-              + QStringLiteral(" WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectDate < ObjectEndDate"
-                               " ORDER BY ObjectDate DESC LIMIT 1")
-              + forUpdate;
-        params = {key, version.versionDate, version.versionDate};
+    const bool given = rule.date.isValid();
+    auto clock = [&] { return rule.clock ? rule.clock() : QDateTime::currentDateTime(); };
+    auto isOwn = [&](const QDateTime &start) { return rule.own && rule.own(table, key, start); };
+    // Read only now, with the lock held.
+    auto undated = [&] { return rule.useClock || !rule.actionDate ? clock() : rule.actionDate(); };
+
+    if (!versioned) {
+        version.versionDate = given ? rule.date : undated();
+        version.inPlace = true;
+        const QString sql = QStringLiteral("SELECT * FROM ") + table
+                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate > ? ORDER BY MainID LIMIT 1") + forUpdate;
+        if (!conn->query(sql, version.row, {key, RemovedEnd()})) return StatementFailed;
+    } else if (given) {
+        // A dated change: the version valid at that date, split there (or
+        // changed in place when this transaction wrote it from that date).
+        version.versionDate = rule.date;
+        const QString sql = QStringLiteral("SELECT * FROM ") + table
+                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectDate < ObjectEndDate"
+                                             " ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
+                            + forUpdate;
+        if (!conn->query(sql, version.row, {key, rule.date, rule.date})) return StatementFailed;
     } else {
-        version.versionDate = useClock ? clock : date;
-        sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate > ? ORDER BY MainID LIMIT 1")
-              + forUpdate;
-        params = {key, RemovedEnd()};
+        // The record's latest version (a version closed before its own start
+        // was superseded within its second and does not count).
+        const QString sql = QStringLiteral("SELECT * FROM ") + table
+                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
+                            + forUpdate;
+        if (!conn->query(sql, version.row, {key})) return StatementFailed;
+        if (version.row.eof()) return FailureNotFound;
+        version.row.moveFirst();
+        const QDateTime latestStart = version.row.value(QStringLiteral("ObjectDate")).toDateTime();
+        const QDateTime latestEnd = version.row.value(QStringLiteral("ObjectEndDate")).toDateTime();
+        if (isOwn(latestStart) && latestEnd >= OpenEnd()) {
+            // Changed again by the action that wrote it: one version.
+            version.versionDate = latestStart;
+        } else {
+            QDateTime date = undated();
+            if (date <= latestStart) {
+                // Another user's change came in meanwhile: this one follows
+                // it, at the clock read now (never before that change).
+                const QDateTime now = rule.useClock ? date : clock();
+                date = std::max(now, latestStart);
+            }
+            version.versionDate = date;
+            // Only the latest version can be valid at that date: a record
+            // removed before it is not found.
+            if (!(latestStart < latestEnd && latestEnd >= date)) version.row = Db::Recordset();
+        }
     }
-    if (!conn->query(sql, version.row, params)) return StatementFailed;
-    if (version.row.eof()) return FailureNotFound;
+    if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;
     version.row.moveFirst();
     version.oldStart = version.row.value(QStringLiteral("ObjectDate")).toDateTime();
+    if (versioned) version.inPlace = version.oldStart == version.versionDate && isOwn(version.oldStart);
     return FailureNone;
 }
 
@@ -383,9 +507,11 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
     const QDateTime versionDate = version.versionDate;
 
     bool ok = true;
-    if (version.versioned && version.oldStart != versionDate) {
+    if (version.versioned && !version.inPlace) {
         // Close the superseded version a second before the new one, only
-        // while it is still valid then.
+        // while it is still valid then. A version that began within the
+        // same second (another user's) so ends before its own start: valid
+        // at no moment, kept for the history.
         qint64 closed = 0;
         if (!conn->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID = ? AND ObjectEndDate >= ?"),
                            {versionDate.addSecs(-1), mainId, versionDate}, &closed))
@@ -410,10 +536,10 @@ qint32 LocateRecordVersion(const QString &table, const QString &objectId, const 
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
         if (!IsPlainName(table)) return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+        qint32 doomed = 0;
+        if (Doomed(doomed)) return doomed;
         const bool versioned = MivoTableName(conn, table);
-        const QDateTime clock = useClock ? GetServerDate(false) : QDateTime();
-        const qint32 answer = LocateVersionOn(conn, table, IDToSQL(objectId).toLongLong(), versioned,
-                                              useClock ? QDateTime() : ResolveVersionDate(date), clock, version);
+        const qint32 answer = LocateVersionOn(conn, table, IDToSQL(objectId).toLongLong(), versioned, ActionRule(date, useClock), version);
         if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
         if (answer != FailureNone) SetDBActionFailureCode(answer);
         return answer;
@@ -426,9 +552,12 @@ qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &ta
     return Guarded(procedure, table, [&]() -> qint32 {
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
+        qint32 doomed = 0;
+        if (Doomed(doomed)) return doomed;
         const qint32 answer = WriteVersionOn(conn, fields, table, version);
         if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
         if (answer == FailureNotFound) SetDBActionFailureCode(answer); // the field writer records its own 12
+        if (version.versioned && answer != FailureNotFound) MarkOwnVersion(table, version.key, version.versionDate);
         return answer;
     });
 }
@@ -482,13 +611,15 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
 {
     return Guarded(QStringLiteral("DeleteDBObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("DeleteDBObject");
+        qint32 doomed = 0;
+        if (Doomed(doomed)) return doomed;
         ViewDateAside aside;
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
         if (!IsPlainName(table)) return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         const qlonglong key = IDToSQL(objectId).toLongLong();
         const bool versioned = MivoTableName(conn, table);
-        if (!LockRecord(conn, table, key)) return ConnectionFailure(conn, procedure, table);
+        if (!LockRecord(conn, table, key, ActionLocks())) return ConnectionFailure(conn, procedure, table);
         QString sql;
         QVariantList params;
         if (versioned) {
@@ -503,8 +634,8 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
         if (!conn->execute(sql, params)) {
             MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(std::max(1, conn->lastErrorCode())), conn->lastError(),
                                     QString(), false);
-            SetDBActionFailureCode(FailureCannotDelete);
-            return FailureCannotDelete;
+            RecordStatementFailure(conn, FailureCannotDelete);
+            return DBActionFailureCode();
         }
         return FailureNone;
     });

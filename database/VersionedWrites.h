@@ -11,15 +11,30 @@
 // receives the new key of record i.
 //
 // Two workstations may write at once on a server database: keys come from
-// the table's maximum under a per-table lock, and a record's current version
-// is read and closed under a per-record lock, so that no key is given twice
-// and no record gets two current versions.
+// the table's maximum (inside an action the key is reserved by its record
+// lock; elsewhere the table is locked), and a record's current version is
+// read and closed under a per-record lock, so that no key is given twice and
+// no record gets two current versions. Inside an action the locks are taken
+// in one order (see LockSet).
+//
+// The date of a new version is settled once the record's lock is held: the
+// caller's date; else the action's date, or the clock for the writes that
+// ask for it; and never earlier than the start of the record's latest
+// version: a write that waited for another user's change comes after it.
+// So no version starts before the one it follows, nor after the commit that
+// writes it. A record changed again in the same action is changed in the
+// version that action wrote. Two actions that change one record within the
+// same second both keep their version: the earlier one closes a second
+// before its own start, valid at no moment, but kept with its values and
+// its user in the record's history.
 
 #include "common/TextArray.h"
+#include "database/Transactions.h"
 #include "platform/DbConnection.h"
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace MivoDataBase {
 
@@ -51,8 +66,21 @@ bool HasSystemFieldsInRows(const MivoCommon::TextArray &records);
 struct RecordVersion {
     Db::Recordset row;      // the version, one row
     bool versioned = false; // the table keeps versions
+    bool inPlace = false;   // the write changes this version (or the row of a table without versions)
+    qlonglong key = 0;
     QDateTime versionDate;  // the start of the version the write makes
     QDateTime oldStart;
+};
+
+// How the date of a write is settled, on a given connection.
+struct VersionRule {
+    QDateTime date;        // a date the caller gave (valid): the version starts there
+    bool useClock = false; // else the clock of the write
+    std::function<QDateTime()> clock;      // the server clock, read once the lock is held
+    std::function<QDateTime()> actionDate; // else the action's date (unset: the clock)
+    // A version this transaction wrote itself.
+    std::function<bool(const QString &, qlonglong, const QDateTime &)> own;
+    LockSet *locks = nullptr; // the transaction's locks (nullptr: each lock waited for)
 };
 // 0, FailureNotFound (recorded) when no version is valid at the date, or a
 // run-time error number (recorded as 1 and logged under the procedure).
@@ -72,12 +100,11 @@ qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &ta
 // StatementFailed and leaves its error in the connection.
 inline constexpr qint32 StatementFailed = -1;
 // The next key of the table under the table's lock ("" on failure).
-QString NextObjectID(Db::Connection *conn, const QString &table);
-// Locks the record and reads its version valid at the date; with a valid
-// clock the version date is the clock (moved past the latest start) and the
-// date is not used. 0, FailureNotFound or StatementFailed.
-qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned, const QDateTime &date,
-                       const QDateTime &clock, RecordVersion &version);
+QString NextObjectID(Db::Connection *conn, const QString &table, LockSet *locks = nullptr);
+// Locks the record, settles the version date by the rule and reads the
+// version the write supersedes. 0, FailureNotFound or StatementFailed.
+qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned, const VersionRule &rule,
+                       RecordVersion &version);
 // 0, FailureFieldValue, FailureNotFound (the version is no longer valid) or
 // StatementFailed.
 qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table, RecordVersion &version);

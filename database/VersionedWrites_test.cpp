@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+
 using namespace MivoDataBase;
 using WriteTesting::At;
 using WriteTesting::Fields;
@@ -240,21 +241,90 @@ TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
     EXPECT_FALSE(commit());
 }
 
-TEST_P(Writes, ClockUpdatesOfOneRecordGetDistinctOrderedStarts)
+TEST_P(Writes, ChangesOfOneRecordInOneActionKeepOneVersionThatNeverStartsInTheFuture)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Count", {0});
     begin();
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(UpdateOneField("Count", QString::number(i), "Item", "1", MivoCommon::EmptyDate()), 0);
-    ASSERT_TRUE(commit());
-    auto v = versions("Item", 1);
-    ASSERT_EQ(v.size(), 4u);
-    for (size_t i = 1; i < v.size(); ++i) {
-        EXPECT_GT(v[i].start, v[i - 1].start);
-        EXPECT_EQ(v[i - 1].end, v[i].start.addSecs(-1)); // no gap, no overlap
-        EXPECT_EQ(v[i].row.value("Count").toInt(), static_cast<int>(i));
+    // Clock updates and action-dated updates of one record, twenty in all.
+    for (int i = 1; i <= 20; ++i) {
+        const qint32 answer = i % 2 ? UpdateOneField("Count", QString::number(i), "Item", "1", MivoCommon::EmptyDate())
+                                    : UpdateDBObject(Fields({{"Count", QString::number(i)}}), "Item", "1", MivoCommon::EmptyDate(), false);
+        EXPECT_EQ(answer, 0) << i;
     }
-    EXPECT_EQ(v.back().end, OpenEnd);
-    EXPECT_LE(v.back().start, QDateTime::currentDateTime().addSecs(3));
+    ASSERT_TRUE(commit());
+    const QDateTime committed = QDateTime::currentDateTime();
+    auto v = versions("Item", 1);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].end, v[1].start.addSecs(-1));
+    EXPECT_EQ(v[1].row.value("Count").toInt(), 20);
+    EXPECT_EQ(v[1].end, OpenEnd);
+    EXPECT_LE(v[1].start, committed);
+    // Read "now" at once: the last state.
+    Db::Recordset now;
+    ASSERT_TRUE(GetDBObject("Item", "1", MivoCommon::EmptyDate(), 1, MainIndex, now));
+    ASSERT_EQ(now.recordCount(), 1);
+    EXPECT_EQ(now.value("Count").toInt(), 20);
+}
+
+// Another user's version from the same second: both stay in the history,
+// the later one is current, and nothing starts in the future.
+TEST_P(Writes, TwoActionsInTheSameSecondKeepBothVersions)
+{
+    const QDateTime second = QDateTime::fromString(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
+    row("Item", 1, "2020-01-01 00:00:00", Db::dateTimeToDbText(second.addSecs(-1)).toUtf8().constData(), "Name", {"old"});
+    ASSERT_TRUE(direct->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (1, ?, ?, 3, 'theirs')",
+                                {second, OpenEnd}));
+    // The same second as the last commit is no reason to refuse a save.
+    ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange'", {Db::dateTimeToDbText(second)}));
+    ASSERT_TRUE(BeginDBAction(1, 1));
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "mine"}}), "Item", "1", MivoCommon::EmptyDate(), false), 0);
+    ASSERT_TRUE(commit());
+    const QDateTime committed = QDateTime::currentDateTime();
+    auto v = versions("Item", 1);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[1].row.value("Name").toString(), "theirs");
+    EXPECT_EQ(v[1].user, "3");
+    EXPECT_EQ(v[2].row.value("Name").toString(), "mine");
+    EXPECT_EQ(v[2].user, "7");
+    EXPECT_GE(v[2].start, v[1].start);
+    EXPECT_LE(v[2].start, committed);
+    EXPECT_EQ(v[1].end, v[2].start.addSecs(-1));
+    EXPECT_EQ(v[2].end, OpenEnd);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item WHERE ObjectID = 1 AND ObjectEndDate >= '9999-12-31 23:59:59'"), 1);
+    Db::Recordset now;
+    ASSERT_TRUE(GetDBObject("Item", "1", MivoCommon::EmptyDate(), 1, MainIndex, now));
+    ASSERT_EQ(now.recordCount(), 1);
+    EXPECT_EQ(now.value("Name").toString(), "mine");
+}
+
+// A change whose record got a newer version after the action's date was
+// taken comes after that version, not behind it.
+TEST_P(Writes, AVersionIsNeverFiledBehindANewerOne)
+{
+    row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"old"});
+    row("Item", 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"old"});
+    // The newer version of record 2 starts a little later than the action's
+    // date will be (with room for a busy machine).
+    const QDateTime newer = QDateTime::fromString(QDateTime::currentDateTime().addSecs(3).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(direct->execute("UPDATE Item SET ObjectEndDate = ? WHERE ObjectID = 2", {newer.addSecs(-1)}));
+    ASSERT_TRUE(direct->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (2, ?, ?, 3, 'theirs')",
+                                {newer, OpenEnd}));
+    begin();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "mine"}}), "Item", "1", MivoCommon::EmptyDate(), false), 0);
+    const QDateTime actionDate = GetActionDate();
+    EXPECT_LT(actionDate, newer);
+    while (QDateTime::currentDateTime() < newer.addMSecs(100)) QThread::msleep(20);
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "mine"}}), "Item", "2", MivoCommon::EmptyDate(), false), 0);
+    ASSERT_TRUE(commit());
+    auto one = versions("Item", 1);
+    ASSERT_EQ(one.size(), 2u);
+    EXPECT_EQ(one[1].start, actionDate);
+    auto two = versions("Item", 2);
+    ASSERT_EQ(two.size(), 3u);
+    EXPECT_EQ(two[2].row.value("Name").toString(), "mine");
+    EXPECT_GE(two[2].start, newer);
+    EXPECT_EQ(two[2].end, OpenEnd);
+    EXPECT_EQ(two[1].end, two[2].start.addSecs(-1));
 }
 
 TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)

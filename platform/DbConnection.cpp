@@ -6,6 +6,32 @@
 
 namespace Db {
 
+namespace {
+ConnectionLostNotifier &Notifier()
+{
+    static ConnectionLostNotifier n;
+    return n;
+}
+} // namespace
+
+namespace {
+int &LockWait()
+{
+    static int ms = 10000;
+    return ms;
+}
+} // namespace
+
+void setLockWaitLimit(int milliseconds) { LockWait() = milliseconds; }
+int lockWaitLimit() { return LockWait(); }
+
+void setConnectionLostNotifier(ConnectionLostNotifier notifier) { Notifier() = std::move(notifier); }
+
+void notifyConnectionLost(const QString &cause)
+{
+    if (Notifier()) Notifier()(cause);
+}
+
 std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)
 {
     return spec.engine == Engine::Postgres ? makePostgresConnection(spec) : makeSqliteConnection(spec);

@@ -9,9 +9,22 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace Db {
+
+// What kind of failure the last error was, as far as the caller must tell
+// them apart: a lock conflict (deadlock, serialization failure, lock not
+// available, a busy database file) is worth running the transaction again;
+// a lost connection was reopened or could not be.
+enum class ErrorKind { None, Other, Conflict, ConnectionLost };
+
+// Told when a server connection was found broken and could not be reopened
+// (with the cause), and when a later opening worked again (empty cause).
+using ConnectionLostNotifier = std::function<void(const QString &cause)>;
+void setConnectionLostNotifier(ConnectionLostNotifier notifier);
+void notifyConnectionLost(const QString &cause);
 
 struct ConnectionSpec {
     Engine engine = Engine::Sqlite;
@@ -51,6 +64,14 @@ public:
 
     QString lastError() const { return m_lastError; }
     int lastErrorCode() const { return m_lastErrorCode; }
+    ErrorKind lastErrorKind() const { return m_lastErrorKind; }
+    // A lock conflict or a lost connection met since the transaction
+    // began (None when there was none): it decides how the transaction
+    // ends, whatever ran on the connection after it.
+    ErrorKind transactionTrouble() const { return m_trouble; }
+    // Marks the last error as a lock conflict found by the caller (a lock
+    // that could not be taken in order).
+    void setConflict(const QString &text) { setError(1, text, ErrorKind::Conflict); }
 
     // Tells one physical session from every other, also from an earlier
     // session of this object: what is learnt about the database may be kept
@@ -61,14 +82,45 @@ protected:
     // Drivers call this when a physical session has been opened.
     void sessionOpened();
 
-    void setError(int code, const QString &text) { m_lastErrorCode = code; m_lastError = text; }
-    void clearError() { m_lastErrorCode = 0; m_lastError.clear(); }
+    void setError(int code, const QString &text, ErrorKind kind = ErrorKind::Other)
+    {
+        m_lastErrorCode = code;
+        m_lastError = text;
+        m_lastErrorKind = kind;
+        if (kind == ErrorKind::ConnectionLost || (kind == ErrorKind::Conflict && m_trouble == ErrorKind::None)) {
+            m_trouble = kind;
+            m_troubleText = text;
+        }
+    }
+    void clearTrouble()
+    {
+        m_trouble = ErrorKind::None;
+        m_troubleText.clear();
+    }
+    void clearError()
+    {
+        m_lastErrorCode = 0;
+        m_lastError.clear();
+        m_lastErrorKind = ErrorKind::None;
+    }
 
 private:
     QString m_lastError;
     int m_lastErrorCode = 0;
     quint64 m_session = 0;
+    ErrorKind m_lastErrorKind = ErrorKind::None;
+    ErrorKind m_trouble = ErrorKind::None;
+    QString m_troubleText;
+
+public:
+    QString transactionTroubleText() const { return m_troubleText; }
 };
+
+// How long a statement waits for a lock another connection holds (a row or
+// advisory lock on the server, the database file on the embedded engine)
+// before it fails as a lock conflict; taken by connections opened later.
+void setLockWaitLimit(int milliseconds);
+int lockWaitLimit();
 
 // Date texts as both engines store and compare them.
 QString dateTimeToDbText(const QDateTime &dt);

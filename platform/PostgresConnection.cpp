@@ -37,6 +37,26 @@ QString numberPlaceholders(const QString &sql)
     return out;
 }
 
+// The kind of a failed statement, by its SQLSTATE: class 40 (serialization
+// failure, deadlock) and 55P03 (lock not available) are lock conflicts.
+ErrorKind kindOf(const char *sqlstate)
+{
+    if (!sqlstate) return ErrorKind::Other;
+    const QByteArray code(sqlstate);
+    if (code.startsWith("40") || code == "55P03") return ErrorKind::Conflict;
+    // Connection exceptions and a server shutting down.
+    if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03") return ErrorKind::ConnectionLost;
+    return ErrorKind::Other;
+}
+
+// Set once a server connection has worked in this process: a later failure
+// to open is a lost connection, which the user is told about.
+bool &EverConnected()
+{
+    static bool connected = false;
+    return connected;
+}
+
 class PostgresConnection final : public Connection {
 public:
     explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
@@ -66,13 +86,18 @@ public:
         v.push_back(nullptr);
         m_conn = PQconnectdbParams(k.data(), v.data(), 0);
         if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-            setError(1, m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory"));
+            setError(1, m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory"),
+                     EverConnected() ? ErrorKind::ConnectionLost : ErrorKind::Other);
             if (m_conn) PQfinish(m_conn);
             m_conn = nullptr;
+            if (EverConnected()) notifyConnectionLost(lastError());
             return false;
         }
         PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
         sessionOpened();
+        setLockWait();
+        EverConnected() = true;
+        notifyConnectionLost(QString());
         return true;
     }
 
@@ -82,6 +107,7 @@ public:
         PQfinish(m_conn);
         m_conn = nullptr;
         m_inTransaction = false;
+        m_transactionLost = false;
     }
 
     bool isOpen() const override { return m_conn != nullptr; }
@@ -127,23 +153,42 @@ public:
     bool beginTransaction() override
     {
         if (m_inTransaction) return true;
-        if (!plain("BEGIN")) return false;
+        m_transactionLost = false;
+        clearTrouble();
+        if (!plain("BEGIN")) {
+            // Nothing was under way: a broken connection is reopened and
+            // the transaction begun on the new one.
+            if (lastErrorKind() != ErrorKind::ConnectionLost || !m_conn || !reopen() || !plain("BEGIN")) return false;
+        }
         m_inTransaction = true;
         return true;
     }
     bool commit() override
     {
+        if (m_transactionLost) {
+            m_transactionLost = false;
+            setError(1, QStringLiteral("The transaction was lost with the connection to the server."), ErrorKind::ConnectionLost);
+            return false;
+        }
         if (!m_inTransaction) return true;
         m_inTransaction = false;
-        return plain("COMMIT");
+        if (plain("COMMIT")) return true;
+        if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) reopen();
+        return false;
     }
     bool rollback() override
     {
+        m_transactionLost = false;
         if (!m_inTransaction) return true;
         m_inTransaction = false;
-        return plain("ROLLBACK");
+        if (plain("ROLLBACK")) return true;
+        // A transaction on a broken connection is gone with it.
+        if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) return reopen();
+        return false;
     }
-    bool inTransaction() const override { return m_inTransaction; }
+    // A transaction lost with its connection still counts until its owner
+    // ends it.
+    bool inTransaction() const override { return m_inTransaction || m_transactionLost; }
 
     bool columnInfo(const QString &table, const QString &column, Column &out) override
     {
@@ -243,14 +288,72 @@ private:
         if (!m_conn) { setError(1, QStringLiteral("Connection is closed.")); return false; }
         PGresult *r = PQexec(m_conn, sql);
         bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok) setError(1, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        if (!ok) failed(r);
         PQclear(r);
         return ok;
+    }
+
+    // A lock wait ends, as a lock conflict, after the limit.
+    void setLockWait()
+    {
+        const QByteArray sql = "SET lock_timeout = " + QByteArray::number(lockWaitLimit());
+        PQclear(PQexec(m_conn, sql.constData()));
+    }
+
+    // Records the failure of a statement (the primary message only: the
+    // full text repeats the statement) and its kind.
+    void failed(const PGresult *res)
+    {
+        const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const QString err = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
+        ErrorKind kind = kindOf(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr);
+        if (PQstatus(m_conn) == CONNECTION_BAD) kind = ErrorKind::ConnectionLost;
+        setError(1, err, kind);
+    }
+
+    // A broken connection (a server restarted, a network cut) is reopened
+    // once. Whatever transaction ran on it is gone: the caller is told the
+    // connection was lost even when the reopening worked.
+    bool reopen()
+    {
+        const QString cause = lastError();
+        m_inTransaction = false;
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            const QString again = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            setError(1, again.isEmpty() ? cause : again, ErrorKind::ConnectionLost);
+            notifyConnectionLost(lastError());
+            return false;
+        }
+        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+        setLockWait();
+        notifyConnectionLost(QString());
+        setError(1, cause, ErrorKind::ConnectionLost);
+        return true;
     }
 
     // Runs one statement. Inside a transaction the statement runs under a
     // savepoint, so that a failed statement leaves the transaction usable.
     PGresult *run(const QString &sql, const QVariantList &params)
+    {
+        if (m_transactionLost) {
+            // Nothing of a lost transaction may run on the new connection
+            // outside a transaction: its owner must end it first.
+            setError(1, QStringLiteral("The transaction was lost with the connection to the server."), ErrorKind::ConnectionLost);
+            return nullptr;
+        }
+        const bool inTransaction = m_inTransaction;
+        PGresult *res = runOnce(sql, params);
+        if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
+        // Found broken at this use: reopened once. Outside a transaction the
+        // statement runs again on the new connection; inside one it fails,
+        // and the action that owned the transaction runs again or reports.
+        m_transactionLost = inTransaction;
+        if (!reopen() || inTransaction) return nullptr;
+        return runOnce(sql, params);
+    }
+
+    PGresult *runOnce(const QString &sql, const QVariantList &params)
     {
         if (!m_conn) { setError(1, QStringLiteral("Connection is closed.")); return nullptr; }
         clearError();
@@ -275,12 +378,12 @@ private:
                                      ptrs.data(), lengths.data(), formats.data(), 0);
         ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            // The primary message only: the full text repeats the statement.
-            const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-            QString err = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
+            failed(res);
             PQclear(res);
-            if (m_inTransaction) plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
-            setError(1, err);
+            const QString err = lastError();
+            const ErrorKind kind = lastErrorKind();
+            if (m_inTransaction && kind != ErrorKind::ConnectionLost) plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
+            setError(1, err, kind);
             return nullptr;
         }
         if (m_inTransaction) plain("RELEASE SAVEPOINT pelvarine_statement");
@@ -290,6 +393,7 @@ private:
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
     bool m_inTransaction = false;
+    bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
     qint64 m_citextOid = 0;
 };
 

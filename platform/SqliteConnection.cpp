@@ -12,6 +12,13 @@ namespace Db {
 
 namespace {
 
+// A file locked by another writer is a lock conflict: worth running the
+// transaction again.
+ErrorKind kindOf(int rc)
+{
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ErrorKind::Conflict : ErrorKind::Other;
+}
+
 void sqlNow(sqlite3_context *ctx, int, sqlite3_value **)
 {
     QByteArray now = dateTimeToDbText(QDateTime::currentDateTime()).toUtf8();
@@ -64,7 +71,7 @@ public:
             m_db = nullptr;
             return false;
         }
-        sqlite3_busy_timeout(m_db, 10000);
+        sqlite3_busy_timeout(m_db, lockWaitLimit());
         sqlite3_extended_result_codes(m_db, 0);
         sqlite3_create_function(m_db, "NOW", 0, SQLITE_UTF8, nullptr, sqlNow, nullptr, nullptr);
         // Reading the schema proves that the file is a database.
@@ -109,7 +116,7 @@ public:
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
         bool ok = rc == SQLITE_DONE;
-        if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
         if (affected) *affected = ok ? sqlite3_changes(m_db) : 0;
         sqlite3_finalize(st);
         return ok;
@@ -151,7 +158,7 @@ public:
             }
         }
         bool ok = rc == SQLITE_DONE;
-        if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
         sqlite3_finalize(st);
         if (!ok) {
             out.close();
@@ -165,6 +172,7 @@ public:
     bool beginTransaction() override
     {
         if (m_inTransaction) return true;
+        clearTrouble();
         if (!execute(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr)) return false;
         m_inTransaction = true;
         return true;
@@ -215,7 +223,8 @@ private:
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, nullptr);
         if (rc != SQLITE_OK || !st) {
-            setError(rc == SQLITE_OK ? 1 : rc, rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)));
+            setError(rc == SQLITE_OK ? 1 : rc, rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
+                     kindOf(rc));
             sqlite3_finalize(st);
             return nullptr;
         }

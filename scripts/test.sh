@@ -27,6 +27,9 @@ trap stop_pg EXIT
   -o "-c listen_addresses=127.0.0.1 -p $port -k $pgdir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
   start >/dev/null || { cat "$pgdir/server.log" >&2; exit 1; }
 export PELVARINE_TEST_PG="host=127.0.0.1 port=$port user=postgres"
+# For the tests that stop and start a server of their own.
+export PELVARINE_TEST_PGBIN="$pgbin"
+if [ "$(id -u)" -eq 0 ]; then export PELVARINE_TEST_PG_RUNAS=postgres; fi
 
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600

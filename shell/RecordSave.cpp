@@ -72,33 +72,37 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
         ShowNoRight();
         return false;
     }
-    if (!BeginDBAction(MainIndex, 1)) return false;
-    try {
-        MivoCommon::TextArray fields = values.FieldArray();
+    // Run again by the action when another user's change held a lock: each
+    // attempt starts from the key the card had.
+    const QString keptId = id;
+    QString refusal;
+    const MivoCommon::TextArray fields = values.FieldArray();
+    const bool saved = RunDBAction(MainIndex, [&] {
+        id = keptId;
+        refusal.clear();
+        MivoCommon::TextArray written = fields;
         if (action == 1) {
             QString newKey;
-            InsertDBObject(fields, m_table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
+            InsertDBObject(written, m_table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
             id = newKey;
         } else if (action == 2) {
-            UpdateDBObject(fields, m_table, id, MivoCommon::EmptyDate(), false);
+            UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
         } else {
             DeleteDBObject(m_table, id, MivoCommon::EmptyDate());
         }
         for (const Writer &writer : m_writers) {
             if (IsDBActionFailed()) break;
-            const QString refusal = writer(action, id);
+            refusal = writer(action, id);
             if (!refusal.isEmpty()) {
-                RollbackDBAction(MainIndex, false);
-                MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
-                return false;
+                // Ends the action without a message of its own.
+                SetDBActionFailureCode(99);
+                break;
             }
         }
-        return CommitDBAction(MainIndex, true);
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
-        RollbackDBAction(MainIndex, false);
-        return false;
-    }
+    });
+    if (!saved && !refusal.isEmpty()) MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
+    if (!saved) id = keptId;
+    return saved;
 }
 
 RecordSave::Check RecordSave::NumberAndName(const QString &table, const QString &condition)
