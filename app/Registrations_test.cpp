@@ -154,18 +154,22 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_EQ(presenter.boxes[0].text, "FormNotAvailable");
 
     // The list of a record kind needs the kind's table and its record form:
-    // tests have neither, evaluation schemes (no command) their table only.
-    EXPECT_FALSE(IsMenuCommandAvailable("Tests"));
-    RegisterForm("frmTest", [] { return new StandInForm; });
-    EXPECT_FALSE(IsMenuCommandAvailable("Tests"));
-    EXPECT_TRUE(RunMenuCommand("Tests", nullptr, recordingOpener()));
+    // operation plans have neither, tests and evaluation schemes (no
+    // command) their table only.
+    EXPECT_FALSE(IsMenuCommandAvailable("OperationPlans"));
+    RegisterForm("frmOperationPlan", [] { return new StandInForm; });
+    EXPECT_FALSE(IsMenuCommandAvailable("OperationPlans"));
+    EXPECT_TRUE(RunMenuCommand("OperationPlans", nullptr, recordingOpener()));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(presenter.boxes.size(), 2u);
+    EXPECT_FALSE(IsMenuCommandAvailable("Tests"));
+    RegisterForm("frmTest", [] { return new StandInForm; });
+    EXPECT_TRUE(IsMenuCommandAvailable("Tests"));
     EXPECT_FALSE(IsRecordKindAvailable(57));
     RegisterForm("frmSupplierEvaluation", [] { return new StandInForm; });
     EXPECT_TRUE(IsRecordKindAvailable(57));
-    for (int code : {6, 7, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
-    for (int code : {17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
+    for (int code : {6, 7, 17, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
+    for (int code : {8, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
     EXPECT_EQ(names.size(), 73);

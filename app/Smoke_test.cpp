@@ -258,7 +258,7 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     Login("First-pass-1");
     ASSERT_EQ(MivoForms::frmMivoMain::Instance(), nullptr) << "the old password still logs in";
     ASSERT_FALSE(presenter.boxes.empty());
-    EXPECT_EQ(presenter.boxes.back().text, "The password is not correct.");
+    EXPECT_EQ(presenter.boxes.back().text, "The user name or the password is not correct.");
     presenter.boxes.clear();
     Login("Second-pass-2");
     MivoForms::frmMivoMain *main = MivoForms::frmMivoMain::Instance();
