@@ -1,7 +1,10 @@
-// The plan of a lot under an attribute test whose material has 1,000, 10,000
-// and 100,000 earlier inspections, against one as-of read of the test row on
-// the same connection; and a designed test (one probability model). Runs on
-// SQLite, and on PostgreSQL too when PELVARINE_TEST_PG names a server.
+// On each engine of the run: the plan of a lot under an attribute test whose
+// material has 10,000 earlier inspections, against one as-of read of the
+// test row on the same connection; the plan with 100,000 earlier inspections
+// against 1,000 (it must not grow with the history); the plan of a designed
+// test against the test row read; and the time the standard tables add to a
+// set-up. Once: the design of the designed test's own model against all
+// three. Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -13,10 +16,11 @@
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
+#include <chrono>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace MivoDataBase;
 
@@ -59,7 +63,6 @@ bool Fill(Db::Connection &conn)
         if (!conn.execute(sql)) return false;
         first += count;
     }
-    if (pg && !conn.execute(QStringLiteral("ANALYZE"))) return false;
     return conn.commit();
 }
 
@@ -76,45 +79,30 @@ PlanOfLotRequest Request(int material, int test)
     return r;
 }
 
-void BM_TestRowRead(benchmark::State &state)
+
+bool TestRowRead()
 {
-    for (auto _ : state) {
-        Db::Recordset rs;
-        if (!GetDBObject(QStringLiteral("Test"), QStringLiteral("1"), MivoCommon::EmptyDate(), 1, MainIndex, rs) || rs.eof()) {
-            state.SkipWithError("the test row could not be read");
-            return;
-        }
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
+    Db::Recordset rs;
+    return GetDBObject(QStringLiteral("Test"), QStringLiteral("1"), MivoCommon::EmptyDate(), 1, MainIndex, rs) && !rs.eof();
 }
 
-void BM_Plan(benchmark::State &state, int material)
+// The plan of a lot of the attribute test for one material (1, 2 or 3).
+BenchSupport::Work Plan(int material)
 {
-    const PlanOfLotRequest request = Request(material, 1);
-    for (auto _ : state) {
+    return [request = Request(material, 1)] {
         const PlanOfLot plan = ComputePlanOfLot(request);
-        if (plan.info.value(6).isEmpty() || plan.steps.UBound(2) < 1) {
-            state.SkipWithError("no plan");
-            return;
-        }
-        benchmark::DoNotOptimize(plan.steps.UBound(2));
-    }
+        return !plan.info.value(6).isEmpty() && plan.steps.UBound(2) >= 1;
+    };
 }
 
-void BM_PlanDesigned(benchmark::State &state)
+// The plan of a lot of the designed test (one plan step).
+bool PlanDesigned()
 {
-    const PlanOfLotRequest request = Request(2, 2);
-    for (auto _ : state) {
-        const PlanOfLot plan = ComputePlanOfLot(request);
-        if (plan.steps.UBound(2) != 1) {
-            state.SkipWithError("no plan");
-            return;
-        }
-        benchmark::DoNotOptimize(plan.steps.UBound(2));
-    }
+    static const PlanOfLotRequest request = Request(2, 2);
+    return ComputePlanOfLot(request).steps.UBound(2) == 1;
 }
 
-// The designed test's inputs: the Poisson model alone against all three.
+// The designed test's inputs, and the model it names (Poisson).
 PlanDesignArray DesignInputs()
 {
     PlanDesignArray d{};
@@ -122,70 +110,62 @@ PlanDesignArray DesignInputs()
     return d;
 }
 
-void BM_DesignOneModel(benchmark::State &state)
+bool DesignOneModel()
 {
-    for (auto _ : state) {
-        PlanDesignArray d = DesignInputs();
-        benchmark::DoNotOptimize(DesignSamplingPlanModel(d, ModelPoisson));
-    }
+    PlanDesignArray d = DesignInputs();
+    return DesignSamplingPlanModel(d, ModelPoisson);
 }
 
-void BM_DesignAllModels(benchmark::State &state)
+bool DesignAllModels()
 {
-    for (auto _ : state) {
-        PlanDesignArray d = DesignInputs();
-        benchmark::DoNotOptimize(DesignSamplingPlan(d));
-    }
+    PlanDesignArray d = DesignInputs();
+    return DesignSamplingPlan(d)[1] == 2400;
 }
-
-BENCHMARK(BM_DesignOneModel)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(3);
-BENCHMARK(BM_DesignAllModels)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(3);
 
 // What the standard tables add to a set-up: reading and checking the shipped
-// files and loading their rows (inside a transaction that is rolled back).
-const Testing::Installation *CurrentInstall = nullptr;
-
-void BM_LoadStandardTables(benchmark::State &state)
+// files and loading their rows. The tables are emptied first and the rows
+// rolled back afterwards, both untimed; the median and minimum of
+// `repetitions` loads are printed.
+bool PrintStandardTablesLoad(const Testing::Installation &install, const std::string &name, int repetitions)
 {
-    auto conn = CurrentInstall->connectMain();
-    for (auto _ : state) {
+    auto conn = install.connectMain();
+    std::vector<double> seconds;
+    for (int r = 0; r < repetitions; ++r) {
         QString error;
-        const bool ok = conn->beginTransaction() && conn->execute(QStringLiteral("DELETE FROM InspectionLevel"))
-                        && conn->execute(QStringLiteral("DELETE FROM AcceptanceSampling"))
-                        && MivoSamplingLot::LoadStandardTables(*conn, &error);
+        if (!conn->beginTransaction() || !conn->execute(QStringLiteral("DELETE FROM InspectionLevel"))
+            || !conn->execute(QStringLiteral("DELETE FROM AcceptanceSampling"))) {
+            std::printf("%s: loading the standard tables: FAILED (%s)\n", name.c_str(), qPrintable(conn->lastError()));
+            conn->rollback();
+            return false;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = MivoSamplingLot::LoadStandardTables(*conn, &error);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         conn->rollback();
-        if (!ok) {
-            state.SkipWithError("loading failed");
-            return;
+        if (!loaded) {
+            std::printf("%s: loading the standard tables: FAILED (%s)\n", name.c_str(), qPrintable(error));
+            return false;
         }
     }
+    const BenchSupport::Sample sample{seconds};
+    std::printf("%s: loading the standard tables at set-up (read, check, insert, count): median %s, minimum %s\n",
+                name.c_str(), BenchSupport::Duration(sample.median()).c_str(),
+                BenchSupport::Duration(sample.minimum()).c_str());
+    std::fflush(stdout);
+    return true;
 }
 
-BENCHMARK(BM_LoadStandardTables)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-BENCHMARK(BM_TestRowRead)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3);
-// One benchmark per history size, named after it.
-const bool PlansRegistered = [] {
-    for (int m = 1; m <= 3; ++m)
-        benchmark::RegisterBenchmark(("BM_Plan_" + std::to_string(Histories[m - 1])).c_str(), BM_Plan, m)
-            ->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3);
-    return true;
-}();
-BENCHMARK(BM_PlanDesigned)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3);
-
-void Report(const BenchSupport::BestTimes &reporter, const char *engine)
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
-    const double row = reporter.times.count("BM_TestRowRead") ? reporter.times.at("BM_TestRowRead") : 0;
-    auto time = [&](const std::string &name) { return reporter.times.count(name) ? reporter.times.at(name) : 0.0; };
-    const double small = time("BM_Plan_1000"), middle = time("BM_Plan_10000"), large = time("BM_Plan_100000");
-    std::printf("\n%s: loading the standard tables at set-up: %.1f ms\n", engine, time("BM_LoadStandardTables"));
-    std::printf("%s: as-of read of the test row %.1f us; plan of a lot %.1f us with 1,000 / %.1f us with 10,000 / "
-                "%.1f us with 100,000 earlier inspections; designed plan %.1f us\n",
-                engine, row, small, middle, large, time("BM_PlanDesigned"));
-    std::printf("%s: design of the test's model only %.1f us, of all three models %.1f us\n", engine,
-                time("BM_DesignOneModel"), time("BM_DesignAllModels"));
-    if (row > 0 && middle > 0)
-        std::printf("%s: plan (10,000) / test row read: %.2f (must stay below 20); plan 100,000 / 1,000: %.2f\n", engine,
-                    middle / row, small > 0 ? large / small : 0.0);
+    using namespace BenchSupport;
+    bool ok = PrintComparison(name, "plan of a lot with 10,000 earlier inspections / as-of read of the test row",
+                              Interleave(TestRowRead, Plan(2), 7, 0.2), 20);
+    // No limit: the ratio shows whether the time grows with the history.
+    ok = PrintComparison(name, "plan of a lot with 100,000 earlier inspections / with 1,000",
+                         Interleave(Plan(1), Plan(3), 7, 0.2), 0) && ok;
+    ok = PrintComparison(name, "plan of a lot of a designed test / as-of read of the test row",
+                         Interleave(TestRowRead, PlanDesigned, 7, 0.2), 0) && ok;
+    return PrintStandardTablesLoad(install, name, 5) && ok;
 }
 
 } // namespace
@@ -193,21 +173,9 @@ void Report(const BenchSupport::BestTimes &reporter, const char *engine)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        Testing::Installation install(Db::Engine::Sqlite);
-        CurrentInstall = &install;
-        BenchSupport::BestTimes reporter;
-        if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
-        Report(reporter, "SQLite");
-    }
-    if (!Testing::PostgresConninfo().isEmpty()) {
-        Testing::Installation install(Db::Engine::Postgres);
-        CurrentInstall = &install;
-        BenchSupport::BestTimes reporter;
-        if (!BenchSupport::RunOnFilled(install, Fill, reporter)) return 1;
-        Report(reporter, "PostgreSQL");
-    }
-    benchmark::Shutdown();
-    return 0;
+    using namespace BenchSupport;
+    bool ok = PrintComparison("plan", "design of the designed test's model only / of all three models",
+                              Interleave(DesignAllModels, DesignOneModel, 7, 0.1), 0);
+    ok = ForEachEngine(Fill, Run) && ok;
+    return ok ? 0 : 1;
 }

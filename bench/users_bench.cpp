@@ -3,7 +3,8 @@
 // 10-entry toolbar in one database action), against the same rows written
 // by one prepared INSERT each in one transaction on the engine's own client
 // library. On SQLite and (when PELVARINE_TEST_PG names a server) on
-// PostgreSQL; prints the ratios at the end.
+// PostgreSQL. Baseline and save run in turns; the comparison prints its
+// medians, minimums and ratio on one line.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -16,7 +17,7 @@
 #include "users/UserTables.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
+#include <chrono>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -183,40 +184,37 @@ private:
 
 std::unique_ptr<PlainInserter> g_plain;
 
-void BM_PlainInserts(benchmark::State &state)
+double Since(std::chrono::steady_clock::time_point start)
 {
-    for (auto _ : state) {
-        if (!g_plain->insertUser(g_run->plainKey)) {
-            state.SkipWithError("the plain inserts failed");
-            return;
-        }
-        g_run->plainKey += 1000;
-    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_SaveNewUser(benchmark::State &state)
+double PlainInserts()
 {
+    const auto start = std::chrono::steady_clock::now();
+    if (!g_plain->insertUser(g_run->plainKey)) return -1;
+    const double t = Since(start);
+    g_run->plainKey += 1000;
+    return t;
+}
+
+double SaveNewUser()
+{
+    // Actions may follow each other within a second: the stamp of the last commit is set back (untimed).
+    if (!g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+        return -1;
     // The stored form of a one-time password is made when the card shows it, not by the save.
-    const QString stored = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$stand-in");
-    for (auto _ : state) {
-        state.PauseTiming();
-        // Actions may follow each other within a second: the stamp of the last commit is set back (untimed).
-        const bool reset =
-            g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
-        MivoForms::RecordValues values;
-        values.Set(QStringLiteral("UserLanguage"), QStringLiteral("2"));
-        values.Set(QStringLiteral("UserName"), QStringLiteral("Bench user %1").arg(++g_run->saved));
-        values.Set(QStringLiteral("UserEnable"), QStringLiteral("True"));
-        values.Set(QStringLiteral("UserPassword"), stored);
-        values.Set(QStringLiteral("PasswordChange"), QStringLiteral("True"));
-        state.ResumeTiming();
-        const MivoForms::RecordSave save = MivoUsers::UserSave(g_run->rights, QString());
-        QString id;
-        if (!reset || !save.Checks(1, values).isEmpty() || !save.Save(1, values, id)) {
-            state.SkipWithError("the save failed");
-            return;
-        }
-    }
+    MivoForms::RecordValues values;
+    values.Set(QStringLiteral("UserLanguage"), QStringLiteral("2"));
+    values.Set(QStringLiteral("UserName"), QStringLiteral("Bench user %1").arg(++g_run->saved));
+    values.Set(QStringLiteral("UserEnable"), QStringLiteral("True"));
+    values.Set(QStringLiteral("UserPassword"), QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$stand-in"));
+    values.Set(QStringLiteral("PasswordChange"), QStringLiteral("True"));
+    const auto start = std::chrono::steady_clock::now();
+    const MivoForms::RecordSave save = MivoUsers::UserSave(g_run->rights, QString());
+    QString id;
+    if (!save.Checks(1, values).isEmpty() || !save.Save(1, values, id)) return -1;
+    return Since(start);
 }
 
 bool Prepare(EngineRun &run)
@@ -264,41 +262,24 @@ bool Prepare(EngineRun &run)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    using namespace BenchSupport;
     Testing::RecordingPresenter presenter;
-    std::vector<Db::Engine> engines{Db::Engine::Sqlite};
-    if (!Testing::PostgresConninfo().isEmpty()) engines.push_back(Db::Engine::Postgres);
-    else std::printf("PELVARINE_TEST_PG is not set: PostgreSQL is skipped\n");
-
-    std::vector<std::string> summary;
-    for (Db::Engine engine : engines) {
-        const char *name = engine == Db::Engine::Postgres ? "PostgreSQL" : "SQLite";
+    bool ok = true;
+    for (Db::Engine engine : Engines()) {
+        const std::string name = EngineName(engine);
         EngineRun run;
         run.engine = engine;
         if (!Prepare(run)) return 1;
         g_run = &run;
-        const std::string prefix = std::string(name) + "/";
-        benchmark::RegisterBenchmark((prefix + "PlainInserts").c_str(), BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
-        benchmark::RegisterBenchmark((prefix + "SaveNewUser").c_str(), BM_SaveNewUser)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
-        BenchSupport::BestTimes reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::ClearRegisteredBenchmarks();
+        char what[200];
+        std::snprintf(what, sizeof what, "saving a new user (%zu menu rights, %d toolbar entries) / plain prepared inserts of the same rows",
+                      run.rights.menu.size(), ToolbarEntries);
+        ok = PrintComparison(name, what, InterleaveTimed(PlainInserts, SaveNewUser, 10, 7), 3) && ok;
         for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
         presenter.boxes.clear();
-        if (const double r = reporter.ratio(prefix + "SaveNewUser", prefix + "PlainInserts"); r > 0) {
-            char line[256];
-            std::snprintf(line, sizeof line, "%s: saving a new user (%zu menu rights, %d toolbar entries) %.2f ms / plain prepared inserts of the same rows %.2f ms: %.3f (must stay below 3)",
-                          name, run.rights.menu.size(), ToolbarEntries, reporter.times[prefix + "SaveNewUser"],
-                          reporter.times[prefix + "PlainInserts"], r);
-            summary.emplace_back(line);
-        }
         g_plain.reset();
-        while (CurrentConnectionIndex() != 0) CloseMivoConnection();
-        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
-        InitializeMivoDB(); // lets the installation drop its database
         g_run = nullptr;
+        CloseInstallation();
     }
-    for (const std::string &s : summary) std::printf("%s\n", s.c_str());
-    benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }
