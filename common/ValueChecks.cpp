@@ -205,26 +205,6 @@ QString GetBoolTextOrDefault(const QString &text, const QString &defaultText)
     return IsBoolText(text) ? text : defaultText;
 }
 
-QString AddSqlCondition(const QString &where, const QString &field, const QString &value, const QString &op,
-                        const QString &quote)
-{
-    if (field.isEmpty() || value.isEmpty()) return where;
-    QString literal;
-    if (quote.isEmpty()) {
-        // Unquoted only as a plain number; anything else becomes a text literal.
-        const QString number = NormalizeNumber(value, false, QString());
-        literal = number.isEmpty() ? u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\''
-                                   : QString(number).replace(u',', u'.');
-    } else {
-        QString inner = value;
-        inner.replace(quote, quote + quote);
-        if (quote != QStringLiteral("'")) inner.replace(u'\'', QStringLiteral("''"));
-        literal = quote + inner + quote;
-    }
-    const QString condition = field + u' ' + op + u' ' + literal;
-    return where.isEmpty() ? QStringLiteral(" WHERE ") + condition : where + QStringLiteral(" AND ") + condition;
-}
-
 int GetArrayBound(const TextArray &array, int dimension, bool upper)
 {
     if (dimension != 1 && dimension != 2) return 0;

@@ -39,13 +39,6 @@ QString FormatDateTimeText(const QDateTime &date);
 bool IsBoolText(const QString &text);
 QString GetBoolTextOrDefault(const QString &text, const QString &defaultText);
 
-// The WHERE text with one more condition "field op <q>value<q>" (" WHERE "
-// first, " AND " after). A quote character inside the value is doubled, and
-// a value without quotes must be a number, else it is written quoted: the
-// typed value cannot change the statement. '%' and '_' stay wildcards.
-QString AddSqlCondition(const QString &where, const QString &field, const QString &value, const QString &op,
-                        const QString &quote);
-
 // Upper (or lower) bound of a dimension (1 columns, 2 rows); 0 on error.
 int GetArrayBound(const TextArray &array, int dimension, bool upper);
 int GetArrayBound(const TextList &list, bool upper);

@@ -104,21 +104,6 @@ TEST_F(Checks, DateTextAndBooleanTexts)
     EXPECT_EQ(GetBoolTextOrDefault("true", "False"), "true");
 }
 
-TEST_F(Checks, SqlConditionKeepsTypedValuesInsideTheirLiteral)
-{
-    struct Case { const char *where, *field, *value, *op, *quote, *result; };
-    const Case cases[] = {
-        {"", "Number", "ab%", "LIKE", "'", " WHERE Number LIKE 'ab%'"},
-        {" WHERE A = 1", "Name", "x_y", "LIKE", "'", " WHERE A = 1 AND Name LIKE 'x_y'"},
-        {"", "Name", "O'Brien' OR '1'='1", "=", "'", " WHERE Name = 'O''Brien'' OR ''1''=''1'"},
-        {"", "Amount", "12,5", ">", "", " WHERE Amount > 12.5"},
-        {"", "Amount", "1; DROP TABLE x", ">", "", " WHERE Amount > '1; DROP TABLE x'"},
-        {" WHERE A = 1", "", "x", "=", "'", " WHERE A = 1"},
-        {" WHERE A = 1", "Name", "", "=", "'", " WHERE A = 1"},
-    };
-    for (const Case &c : cases) EXPECT_EQ(AddSqlCondition(c.where, c.field, c.value, c.op, c.quote), QString::fromLatin1(c.result)) << c.value;
-}
-
 TEST_F(Checks, ArraysOfKeysAndRows)
 {
     TextArray keys(0, 1);

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 namespace MivoDataBase {
@@ -22,8 +23,9 @@ enum ViewMode : int { ViewAtDate = 1, ViewFirstVersion = 2, ViewLastVersion = 3,
 // On failure the error is logged under "GetDBObjects" with the caller's text
 // and `out` is closed (isOpen() false); no matching row still gives an open
 // recordset.
+// params are bound to the text's '?' placeholders.
 bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
-                  Db::Recordset &out);
+                  Db::Recordset &out, const QVariantList &params = {});
 
 // The dated subset of a table that keeps versions; objectId, when given,
 // restricts it to one record. Empty for an unknown view mode.

@@ -44,12 +44,12 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
             MivoCommon::ShowMessage(QStringLiteral("EnterPassword"), Platform::vbExclamation);
             return false;
         }
-        // The typed name reaches the statement only as a quoted literal.
+        // The typed name reaches the statement only as a bound parameter.
         const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable") + QStringLiteral(" FROM ")
-                            + QStringLiteral("MivoUser") + QStringLiteral(" WHERE UserName = ") + QuoteText(userName);
+                            + QStringLiteral("MivoUser") + QStringLiteral(" WHERE UserName = ?");
         MivoCommon::TextList row;
         const int answer = GetOneRowValue(MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(), row,
-                                          QStringLiteral("CannotFindTheUser"), QStringLiteral("MoreThanOneUser"), false);
+                                          QStringLiteral("CannotFindTheUser"), QStringLiteral("MoreThanOneUser"), false, {userName});
         if (answer == NoResult) {
             MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("3021"),
                                     QStringLiteral("The user table could not be read."), QString(), false);

@@ -1,38 +1,31 @@
 #include "database/SqlDialect.h"
 
+#include "platform/SqlText.h"
+
 #include <QRegularExpression>
 
 namespace MivoDataBase {
 
 namespace {
 
-// Applies fn to every run of text outside quoted literals.
-template <typename Fn>
-QString outsideLiterals(const QString &sql, Fn fn)
+// A standard literal with a backslash in it becomes E'…' on PostgreSQL, where
+// the backslash is doubled: it then reads the same whatever the server's
+// standard_conforming_strings says.
+QString EscapeBackslashLiterals(const QString &sql)
 {
     QString out;
-    QString chunk;
-    bool inLiteral = false;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (inLiteral) {
-            out += c;
-            if (c == u'\'') {
-                if (i + 1 < sql.size() && sql[i + 1] == u'\'') { out += sql[++i]; }
-                else inLiteral = false;
-            }
+    for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
+        const QStringView piece = QStringView(sql).mid(p.start, p.length);
+        if (p.kind != Db::SqlPiece::Literal || piece.startsWith(u'E') || piece.startsWith(u'e') || !piece.contains(u'\\')) {
+            out += piece;
             continue;
         }
-        if (c == u'\'') {
-            out += fn(chunk);
-            chunk.clear();
+        out += u'E';
+        for (QChar c : piece) {
+            if (c == u'\\') out += u'\\';
             out += c;
-            inLiteral = true;
-            continue;
         }
-        chunk += c;
     }
-    out += fn(chunk);
     return out;
 }
 
@@ -42,7 +35,6 @@ QString QuoteText(const QString &text)
 {
     QString t = text;
     t.replace(u'\'', QStringLiteral("''"));
-    t.remove(QChar(0));
     return u'\'' + t + u'\'';
 }
 
@@ -56,8 +48,8 @@ QString TranslateSql(const QString &sql, Db::Engine engine)
     static const QRegularExpression anyRx(QStringLiteral(R"(=\s*ANY\s*\()"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression emptyIn(QStringLiteral(R"(\bIN\s*\(\s*\))"), QRegularExpression::CaseInsensitiveOption);
     bool first = true;
-    QString out = outsideLiterals(sql, [&](const QString &chunkIn) {
-        QString chunk = chunkIn;
+    QString out = Db::MapOutsideLiterals(sql, [&](QStringView chunkIn) {
+        QString chunk = chunkIn.toString();
         if (first) {
             auto m = top.match(chunk);
             if (m.hasMatch()) {
@@ -87,7 +79,7 @@ QString TranslateSql(const QString &sql, Db::Engine engine)
         if (trimmed.endsWith(u';')) trimmed.chop(1);
         out = trimmed + QStringLiteral(" LIMIT ") + QString::number(topCount);
     }
-    return out;
+    return pg ? EscapeBackslashLiterals(out) : out;
 }
 
 } // namespace MivoDataBase

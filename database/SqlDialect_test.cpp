@@ -18,6 +18,11 @@ TEST(SqlDialect, TranslatesOutsideLiteralsOnly)
         {Engine::Sqlite, "SELECT 1 FROM t WHERE x IN ()", "SELECT 1 FROM t WHERE x IN (NULL)"},
         {Engine::Sqlite, "SELECT '[Value] = ANY (' FROM t", "SELECT '[Value] = ANY (' FROM t"},
         {Engine::Sqlite, "SELECT 'it''s [x]', [y] FROM t", "SELECT 'it''s [x]', \"y\" FROM t"},
+        // A backslash in a literal reads the same whatever the server's settings.
+        {Engine::Postgres, "SELECT 'a\\b', 'c' FROM t WHERE n LIKE 'x\\%' ESCAPE '\\'",
+         "SELECT E'a\\\\b', 'c' FROM t WHERE n LIKE E'x\\\\%' ESCAPE E'\\\\'"},
+        {Engine::Sqlite, "SELECT 'a\\b' FROM t", "SELECT 'a\\b' FROM t"},
+        {Engine::Postgres, "SELECT E'a\\'[x]' FROM t", "SELECT E'a\\'[x]' FROM t"},
     };
     for (const Case &c : cases) EXPECT_EQ(TranslateSql(c.in, c.engine), QString(c.out)) << c.in;
 }
@@ -26,5 +31,6 @@ TEST(SqlDialect, QuotesTextLiterals)
 {
     EXPECT_EQ(QuoteText("O'Brien"), "'O''Brien'");
     EXPECT_EQ(QuoteText("'; DROP TABLE x; --"), "'''; DROP TABLE x; --'");
-    EXPECT_EQ(QuoteText(QString("a") + QChar(0) + "b"), "'ab'");
+    // Kept as it is: the engines refuse it with its cause.
+    EXPECT_EQ(QuoteText(QString("a") + QChar(0) + "b"), QString("'a") + QChar(0) + "b'");
 }

@@ -8,6 +8,7 @@
 #include "database/AsOf.h"
 #include "database/FormTranslation.h"
 #include "database/GridLoaders.h"
+#include "database/SqlConditions.h"
 #include "platform/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -94,7 +95,7 @@ bool FindCommonKind(int code, CommonKind &kind)
 QString BuildCommonListSQL(const CommonKind &kind, const QString &numberText, const QString &nameText,
                            qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly)
 {
-    using MivoCommon::AddSqlCondition;
+    using MivoDataBase::AddSqlCondition;
     const QString like = QStringLiteral("LIKE"), quote = QStringLiteral("'");
     const QString status = QString::number(statusType);
     QString head, where, order = QStringLiteral(" ORDER BY Number");
