@@ -1,7 +1,7 @@
 #include "common/GridRoutines.h"
 
 #include "common/Messages.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ReturnArray.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessagePresenter.h"

@@ -4,7 +4,7 @@
 // replaced by a dated subset named after it ("Article" reads "ArticleQuery"),
 // which the engine puts in front of the text as a WITH clause.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "platform/DbConnection.h"
 
 #include <QDateTime>

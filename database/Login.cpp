@@ -1,19 +1,16 @@
 #include "database/Login.h"
 
-#include "common/ComboRoutines.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "database/Loaders.h"
 #include "database/Scalars.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
 
-#include <QComboBox>
 #include <exception>
 
 namespace MivoDataBase {
@@ -83,27 +80,6 @@ bool GetUserPermission(qint32 permissionType)
         const QString value = GetOneValueBySQL(MainIndex, sql, {QStringLiteral("MivoUserPermissions")}, MivoCommon::EmptyDate(),
                                                QString(), QString(), QStringLiteral("False"), false);
         return IsTrueText(value);
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-bool LoadLanguageCombo(QComboBox *combo, qint16 language)
-{
-    try {
-        if (!combo) return false;
-        MivoCommon::TextArray side(1, 0);
-        side(1, 0) = QStringLiteral("ObjectID");
-        LoadDBCombo(SystemIndex, combo, {QStringLiteral("MivoLanguage")},
-                    QStringLiteral("SELECT * FROM MivoLanguage ORDER BY ObjectID"), side, GetServerDate(false),
-                    QStringLiteral("Language"));
-        for (int i = 0; i < combo->count(); ++i) {
-            const int row = combo->itemData(i, MivoCommon::ItemDataRole).toInt();
-            const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
-            combo->setItemData(i, id.toInt(), MivoCommon::ItemDataRole);
-        }
-        MivoCommon::SelectComboByID(combo, language == 0 ? CurrentLanguageID() : language, false, QString());
-        return true;
     } catch (const std::exception &) {
         return false;
     }

@@ -2,7 +2,7 @@
 // Single values read as of a date: one row's fields, one field of a record,
 // counts and aggregates, a record's number and name.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "database/SqlConditions.h"
 
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Connections.h"
 #include "database/SqlDialect.h"
 

@@ -2,7 +2,7 @@
 
 #include "database/Connections.h"
 #include "database/SqlDialect.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "database/SqlLiterals.h"
 
 #include "common/ErrorLog.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Connections.h"
 
 #include <QRegularExpression>

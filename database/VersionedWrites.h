@@ -15,7 +15,7 @@
 // is read and closed under a per-record lock, so that no key is given twice
 // and no record gets two current versions.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "platform/DbConnection.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 #include "platform/DriverUtil.h"
 #include "platform/SqlText.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <libpq-fe.h>

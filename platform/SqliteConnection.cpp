@@ -1,7 +1,7 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <QDir>

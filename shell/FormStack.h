@@ -6,7 +6,7 @@
 // CaptionText names its step), an invokable SecondryFormReturn(), and calls
 // MivoForms::ReturnToPreviousForm(this) when it closes (StackedForm does).
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QPointer>
 #include <QWidget>

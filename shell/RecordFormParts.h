@@ -4,7 +4,7 @@
 // bars, the input checks of number and name, the set-up of the form for its
 // action and the save of the record in one database action.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "platform/Recordset.h"
 #include "shell/StackedForm.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Openers.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "platform/FileChooser.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "database/Connections.h"
 #include "database/Texts.h"
+#include "fillers/Loaders.h"
 #include "database/Transactions.h"
 #include "shell/FormStack.h"
 #include "shell/ReportMessage.h"
@@ -54,6 +55,7 @@ bool Main()
     MivoDataBase::ResetActionState();
     MivoDataBase::InitializeMivoDB();
     MivoDataBase::InstallMessageLookup();
+    MivoDataBase::InstallComboServices();
     FormStack::Clear();
     if (!MivoDataBase::TestMivoConnection()) {
         MivoCommon::ShowReportMessageText(QStringLiteral("pelvarine"),

@@ -4,7 +4,7 @@
 // its organisation and, for suppliers and manufacturers, to the evaluation
 // scheme that rates it. One shared instance serves the three roles.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "shell/RecordFormParts.h"
 
 #include <QString>

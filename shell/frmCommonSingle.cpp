@@ -4,7 +4,7 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/RecordFormParts.h"
 

@@ -4,7 +4,7 @@
 // statuses, types and classes, chosen by SecondryFormType. One shared
 // instance serves all five; its properties keep their values between openings.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "shell/RecordFormParts.h"
 
 #include <QString>

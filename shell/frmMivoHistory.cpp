@@ -4,7 +4,7 @@
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "database/FieldWriter.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"

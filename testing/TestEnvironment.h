@@ -69,16 +69,6 @@ private:
     bool m_ok = false;
 };
 
-// Parameterised fixture: each test runs on SQLite and on PostgreSQL, with the
-// database layer initialised on a fresh installation.
-class EngineTest : public ::testing::TestWithParam<Db::Engine> {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::unique_ptr<Installation> install;
-    std::unique_ptr<RecordingPresenter> presenter;
-};
-
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info);
 
 #define PELVARINE_BOTH_ENGINES(Suite) \

@@ -4,7 +4,7 @@
 
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 #include "users/Passwords.h"
 #include "users/UserTables.h"
 

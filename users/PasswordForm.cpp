@@ -5,7 +5,7 @@
 #include "common/Messages.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "database/Scalars.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"

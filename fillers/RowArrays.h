@@ -5,7 +5,7 @@
 // in the database.
 
 #include "common/RowChanges.h"
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>

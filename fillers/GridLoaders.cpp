@@ -1,8 +1,8 @@
-#include "database/GridLoaders.h"
+#include "fillers/GridLoaders.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ValueChecks.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
