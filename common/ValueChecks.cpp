@@ -1,4 +1,5 @@
 #include "common/ValueChecks.h"
+#include "common/ErrorLog.h"
 
 #include "common/Messages.h"
 #include "core/Numbers.h"
@@ -74,7 +75,8 @@ bool CheckValueCondition(const QString &text, bool wholeNumber, const QString &o
             return true;
         }
         return false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("CheckValueCondition"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return true;
     }
 }

@@ -80,7 +80,8 @@ bool GetUserPermission(qint32 permissionType)
         const QString value = GetOneValueBySQL(MainIndex, sql, {QStringLiteral("MivoUserPermissions")}, MivoCommon::EmptyDate(),
                                                QString(), QString(), QStringLiteral("False"), false);
         return IsTrueText(value);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("GetUserPermission"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }

@@ -174,7 +174,8 @@ bool LoadLanguageCombo(QComboBox *combo, qint16 language)
         }
         MivoCommon::SelectComboByID(combo, language == 0 ? CurrentLanguageID() : language, false, QString());
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadLanguageCombo"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }

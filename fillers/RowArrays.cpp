@@ -109,7 +109,8 @@ qint32 GetNextFlexNumber(const MivoCommon::GridCells &grid, int column)
             if (ok) largest = std::max<qint64>(largest, MivoCommon::RoundHalfEven(v));
         }
         return static_cast<qint32>(largest + 1);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("GetNextFlexNumber"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return 0;
     }
 }

@@ -8,6 +8,7 @@
 #include "database/Records.h"
 #include "database/Scalars.h"
 #include "database/SqlDialect.h"
+#include "database/ActionGuard.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "platform/MessagePresenter.h"
@@ -187,23 +188,22 @@ bool SaveRecordAction(int action, const QString &table, MivoCommon::TextArray &f
 {
     using namespace MivoDataBase;
     if (action == 4) return true;
-    if (!BeginDBAction(MainIndex, 1)) return false;
+    DBActionGuard guard(MainIndex, 1);
+    if (!guard.ok()) return false;
     try {
         if (action == 1) {
             QString newKey;
-            InsertDBObject(fields, table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
+            guard.check(InsertDBObject(fields, table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0")));
             id = newKey;
         } else if (action == 2) {
-            UpdateDBObject(fields, table, id, MivoCommon::EmptyDate(), false);
+            guard.check(UpdateDBObject(fields, table, id, MivoCommon::EmptyDate(), false));
         } else if (action == 3) {
-            DeleteDBObject(table, id, MivoCommon::EmptyDate());
+            guard.check(DeleteDBObject(table, id, MivoCommon::EmptyDate()));
         }
-        return CommitDBAction(MainIndex, true);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
-        RollbackDBAction(MainIndex, false);
-        return false;
+        guard.fail(QStringLiteral("DoAction"), e);
     }
+    return guard.commit(true) == FailureNone;
 }
 
 } // namespace MivoForms

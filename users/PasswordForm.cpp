@@ -8,6 +8,7 @@
 #include "fillers/FormTranslation.h"
 #include "database/Scalars.h"
 #include "database/Schema.h"
+#include "database/ActionGuard.h"
 #include "database/Transactions.h"
 #include "platform/MessagePresenter.h"
 #include "users/Passwords.h"
@@ -86,15 +87,14 @@ bool SaveNewPassword(const QString &userId, const QString &newPassword)
 {
     const QString stored = MivoCommon::EncodePassword(newPassword);
     if (stored.isEmpty()) return false;
-    if (!MivoDataBase::BeginDBAction(MivoDataBase::MainIndex, 1)) return false;
+    MivoDataBase::DBActionGuard action(MivoDataBase::MainIndex, 1);
+    if (!action.ok()) return false;
     try {
         WriteNewVersion(userId, stored);
-        return MivoDataBase::CommitDBAction(MivoDataBase::MainIndex, true);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromStdString(e.what()), QString(), true);
-        MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
-        return false;
+        action.fail(QStringLiteral("DoAction"), e);
     }
+    return action.commit(true) == MivoDataBase::FailureNone;
 }
 
 frmMivoPassword::frmMivoPassword(QWidget *parent) : QDialog(parent)
