@@ -29,7 +29,7 @@ QString ViewName(const QString &table) { return table + QStringLiteral("Query");
 // the embedded engine can lack it (the dictionary).
 bool HasTableNameTable(Db::Connection *conn)
 {
-    if (conn->engine() != Db::Engine::Sqlite) return true;
+    if (!DialectOf(conn->engine()).mayLackTableNames()) return true;
     Db::Recordset rs;
     if (!conn->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'MivoTableName' COLLATE NOCASE"), rs))
         return true; // let the real query show the failure

@@ -8,6 +8,7 @@
 #include "database/FieldText.h"
 #include "database/FieldWriter.h"
 #include "database/Schema.h"
+#include "database/SqlDialect.h"
 #include "database/Transactions.h"
 
 #include <QRegularExpression>
@@ -88,7 +89,7 @@ qint32 Guarded(const QString &procedure, const QString &extra, Body &&body)
     }
 }
 
-bool IsServer(const Db::Connection *conn) { return conn->engine() == Db::Engine::Postgres; }
+bool IsServer(const Db::Connection *conn) { return DialectOf(conn->engine()).takesTransactionLocks(); }
 
 // Per-table and per-record transaction locks on the server; the embedded
 // engine already lets one writer at a time begin its action.
@@ -330,7 +331,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     version = RecordVersion();
     version.versioned = versioned;
     if (!LockRecord(conn, table, key)) return StatementFailed;
-    const QString forUpdate = IsServer(conn) ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString forUpdate = DialectOf(conn->engine()).forUpdate();
     const bool useClock = clock.isValid();
     QString sql;
     QVariantList params;
