@@ -439,13 +439,13 @@ TEST(CommonListSql, KindsFiltersAndPatterns)
         bool possible;
         const char *sql;
     } cases[] = {
-        {47, "A%", "", 0, "", true, "SELECT Number, ObjectID, Unit, Name FROM Article WHERE Number LIKE 'A%' ORDER BY Number"},
+        {47, "A%", "", 0, "", true, "SELECT Number, ObjectID, Unit, Name FROM Article WHERE Number LIKE 'A%' ESCAPE '\\' ORDER BY Number"},
         {7, "Jo_n", "O'Neil", 0, "", true,
-         "SELECT FirstName, ObjectID, '', LastName FROM Person WHERE FirstName LIKE 'Jo_n' AND LastName LIKE 'O''Neil' "
+         "SELECT FirstName, ObjectID, '', LastName FROM Person WHERE FirstName LIKE 'Jo_n' ESCAPE '\\' AND LastName LIKE 'O''Neil' ESCAPE '\\' "
          "ORDER BY FirstName, LastName"},
         {53, "", "", 0, "", true, "SELECT Number, ObjectID, CommonStatusType, Name FROM CommonStatus WHERE CommonStatusType = 0 ORDER BY Number"},
         {54, "T%", "", 4, "", true,
-         "SELECT Number, ObjectID, CommonTypeType, Name FROM CommonType WHERE CommonTypeType = 4 AND Number LIKE 'T%' ORDER BY Number"},
+         "SELECT Number, ObjectID, CommonTypeType, Name FROM CommonType WHERE CommonTypeType = 4 AND Number LIKE 'T%' ESCAPE '\\' ORDER BY Number"},
         {55, "", "", 4, "", true, "SELECT Number, ObjectID, CommonClassType, Name FROM CommonClass ORDER BY Number"},
         {56, "", "", 0, "12", true,
          "SELECT Supplier.Number, Supplier.ObjectID, '', Supplier.Name FROM Supplier INNER JOIN MaterialSupplier ON "
@@ -453,7 +453,7 @@ TEST(CommonListSql, KindsFiltersAndPatterns)
          "MaterialSupplier.MaterialType = 3 ORDER BY Supplier.Number"},
         {62, "M%", "", 0, "12", false,
          "SELECT Manufacturer.Number, Manufacturer.ObjectID, '', Manufacturer.Name FROM Manufacturer WHERE "
-         "Manufacturer.Number LIKE 'M%' ORDER BY Manufacturer.Number"},
+         "Manufacturer.Number LIKE 'M%' ESCAPE '\\' ORDER BY Manufacturer.Number"},
         // A material key that is not a number cannot become SQL.
         {56, "", "", 0, "1 OR 1=1", true,
          "SELECT Supplier.Number, Supplier.ObjectID, '', Supplier.Name FROM Supplier INNER JOIN MaterialSupplier ON "

@@ -15,7 +15,7 @@ class SetupTest : public ::testing::TestWithParam<Db::Engine> {};
 
 TEST_P(SetupTest, CreatesTablesPropertiesAndDictionary)
 {
-    Testing::Installation install(GetParam());
+    Testing::Installation install(GetParam(), Setup::Install);
     ASSERT_TRUE(install.ok()) << install.error().toStdString();
     auto main = install.connectMain();
     Db::Recordset rs;
@@ -45,7 +45,7 @@ TEST_P(SetupTest, CreatesTablesPropertiesAndDictionary)
 
 TEST_P(SetupTest, TextColumnsCompareWithoutCase)
 {
-    Testing::Installation install(GetParam());
+    Testing::Installation install(GetParam(), Setup::Install);
     ASSERT_TRUE(install.ok()) << install.error().toStdString();
     auto main = install.connectMain();
     Db::Recordset rs;

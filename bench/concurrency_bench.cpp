@@ -9,8 +9,8 @@
 // <writer> <saves>.
 
 #include "bench/BenchSupport.h"
-#include "common/Currency.h"
-#include "common/TextArray.h"
+#include "core/Currency.h"
+#include "core/TextArray.h"
 #include "database/CurrentUser.h"
 #include "database/Schema.h"
 #include "database/StockQuantity.h"

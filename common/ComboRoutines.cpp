@@ -1,7 +1,7 @@
 #include "common/ComboRoutines.h"
 
 #include "common/Globals.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 
 #include <QColor>
 #include <QComboBox>

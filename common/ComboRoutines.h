@@ -7,7 +7,7 @@
 // nothing is chosen. An editable combo box (the old style 0) may hold typed
 // text; a non-editable one is a drop-down list (style 2).
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 // The data-file dialogs and the line-by-line text files through which the
 // sampling controls export and import their measurement data files.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "common/Enumerations.h"
 
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 
 #include <QComboBox>
 #include <QSet>

@@ -2,7 +2,7 @@
 // The answers of an extra-information grid as one ProductLotExtraInfo record,
 // and the small conversions between check boxes, Booleans and their texts.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QString>
 #include <functional>

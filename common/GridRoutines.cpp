@@ -1,7 +1,8 @@
 #include "common/GridRoutines.h"
+#include "common/ErrorLog.h"
 
 #include "common/Messages.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ReturnArray.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessagePresenter.h"
@@ -182,7 +183,8 @@ qint32 AddReturnRowsToFlex(FlexGrid &grid, const QString &messageName, qint32 co
             }
         }
         return refused ? 0 : lastRow;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("AddReturnRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return 0;
     }
 }
@@ -208,7 +210,8 @@ bool CheckReturnRowsUnique(FlexGrid &grid, const TextList &columns, const QStrin
         if (!duplicate) return true;
         ShowMessage(messageName, Platform::vbExclamation);
         return false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("CheckReturnRowsUnique"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -240,7 +243,8 @@ bool CopyFlexSelectionToReturn(FlexGrid &grid, qint32 idColumn, qint32 idReturnC
         }
         ReturnArray() = std::move(result);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("CopyFlexSelectionToReturn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -264,7 +268,8 @@ bool CopyFlexToReturn(FlexGrid &grid, qint32 firstReturnColumn, bool wholeRows)
                 ret(k, 1) = grid.TextMatrix(r, c);
             }
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("CopyFlexToReturn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -280,7 +285,8 @@ bool AppendReturnRowsToFlex(FlexGrid &grid, bool clearFirst)
             for (int c = 0; c < grid.Cols() && c + 1 <= ret.UBound(1); ++c) Put(grid, row, c, ret(c + 1, i));
         }
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("AppendReturnRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -295,7 +301,8 @@ bool AddArrayRowsToFlex(FlexGrid &grid, const TextArray &array, bool clearFirst)
             for (int c = 0; c <= array.UBound(1) - 1; ++c) Put(grid, row, c, array(c + 1, i));
         }
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("AddArrayRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -331,7 +338,8 @@ bool ReplaceArrayRowsFromReturn(TextArray &array, const QString &keyText, qint32
         for (int k = 0; k < cells; ++k) result(1 + k % m, row + 1 + k / m) = ret(first + k, 1);
         array = std::move(result);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ReplaceArrayRowsFromReturn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -356,7 +364,8 @@ bool FillArrayColumn(TextArray &array, qint32 column, const QString &text, qint3
         if (lastRow < 0) lastRow = array.UBound(2);
         for (int r = firstRow; r <= lastRow; ++r) array(column, r) = text;
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("FillArrayColumn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -370,7 +379,8 @@ bool SelectFlexRow(FlexGrid &grid, qint32 page)
         if (row > top + page && row > page) Require(grid.SetTopRow(row - page));
         else if (row < top) Require(grid.SetTopRow(row));
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SelectFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -393,7 +403,8 @@ bool MoveFlexRow(FlexGrid &grid, qint16 distance, qint32 page, qint32 firstColum
         Require(grid.SetRow(target));
         SelectFlexRow(grid, page);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("MoveFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -406,7 +417,8 @@ bool DeleteFlexRow(FlexGrid &grid, qint32 row)
         Require(grid.RemoveItem(r));
         SelectRow(grid, r < grid.Rows() ? r : grid.Rows() - 1);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("DeleteFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -420,7 +432,8 @@ bool SetFlexDefaultRow(FlexGrid &grid, qint32 flagColumn, qint32 row)
         Require(target >= 1);
         Put(grid, target, flagColumn, QStringLiteral("True"));
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SetFlexDefaultRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -446,7 +459,8 @@ bool OrderFlexRowsByArray(FlexGrid &grid, const TextArray &order, qint32 firstCo
             }
         }
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("OrderFlexRowsByArray"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -470,7 +484,8 @@ bool SetFlexColumns(FlexGrid &grid, const TextArray &definitions)
         }
         grid.SetTag(tag);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SetFlexColumns"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -489,7 +504,8 @@ bool FormatFlexDateCell(FlexGrid &grid, qint32 row, qint32 sourceColumn, qint32 
         }
         Put(grid, row, targetColumn, text);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("FormatFlexDateCell"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -516,7 +532,8 @@ bool SortFlex(FlexGrid &grid, qint16 sortSetting)
         Require(grid.SetSort(sortSetting));
         SelectRow(grid, 1);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SortFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }

@@ -13,8 +13,8 @@
 // nothing to the error log; the only message boxes are those asked for with a
 // message key. Work done before a failure stays.
 
-#include "common/Currency.h"
-#include "common/TextArray.h"
+#include "core/Currency.h"
+#include "core/TextArray.h"
 
 #include <QString>
 

@@ -112,7 +112,8 @@ int ShowMessages(const TextArray &keys, int style)
     try {
         const BoxTexts box = Compose(keys);
         return Platform::MsgBox(box.text, style, box.title);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ShowMessages"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return 0;
     }
 }
@@ -125,7 +126,8 @@ int ShowMessagesWithParameters(const TextArray &keys, const TextList &parameters
         const BoxTexts box = Compose(keys);
         const QString text = box.found ? FillParameters(box.text, parameters) : box.text;
         return Platform::MsgBox(text, style, box.title);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ShowMessagesWithParameters"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return 0;
     }
 }
@@ -145,7 +147,8 @@ void ShowReportMessages(const TextArray &keys)
     try {
         const BoxTexts box = Compose(keys);
         ShowReportMessageText(box.title, box.text);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ShowReportMessages"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
     }
 }
 
@@ -168,7 +171,8 @@ QString FillParameters(const QString &text, const TextList &parameters)
             if (i <= parameters.UBound()) out += parameters[i];
         }
         return out;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("FillParameters"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return QString();
     }
 }
@@ -193,7 +197,8 @@ TextList SplitText(const QString &text, const QString &separator, int wanted)
         }
         if (wanted >= 0) pieces.ReDim(wanted, true);
         return pieces;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SplitText"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         TextList error(1);
         error[1] = QStringLiteral("ERROR");
         return error;

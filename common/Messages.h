@@ -7,7 +7,7 @@
 // separator; the lines are joined with CR LF. A parameter list is a TextList
 // whose positions 1.. fill the "###" places of the text in order.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // hold nothing; the ObjectID of chosen row r is at (1, r). The empty array
 // (bounds 0 to 0 in both dimensions) means that nothing was chosen.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 namespace MivoCommon {
 

@@ -1,4 +1,5 @@
 #include "common/RowChanges.h"
+#include "common/ErrorLog.h"
 
 #include <exception>
 
@@ -17,7 +18,8 @@ bool GetFlexColumns(TextArray &snapshot, const GridCells &grid, int keyColumn, i
         }
         snapshot = out;
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("GetFlexColumns"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -65,7 +67,8 @@ TextArray GetFlexRowChanges(const TextArray &snapshot, const GridCells &grid, in
             list(3, at) = RowChangeDeleted;
         }
         return list;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("GetFlexRowChanges"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return empty;
     }
 }

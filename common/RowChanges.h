@@ -11,7 +11,7 @@
 // rows from Rows on are removed loaded rows ((1, i) the stored ObjectID,
 // (3, i) "3").
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QList>
 #include <QString>

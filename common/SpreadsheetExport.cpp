@@ -1,7 +1,7 @@
 #include "common/SpreadsheetExport.h"
 
 #include "common/Files.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "platform/LongWork.h"
 
 #include <QApplication>

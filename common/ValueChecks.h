@@ -1,11 +1,9 @@
 #pragma once
-// Typed values: numbers checked against a condition with a message, currency
-// and dates read from text, Boolean texts, WHERE clauses, and the small text
-// arrays in which forms collect message keys, parameters and rows.
-// (NormalizeNumber lives in common/Numbers.h.)
+// Typed values checked with a message to the person, and the buttons that
+// need grid rows. The checks and conversions without messages live in
+// core/Values.h.
 
-#include "common/Currency.h"
-#include "common/TextArray.h"
+#include "core/Values.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,47 +20,6 @@ namespace MivoCommon {
 bool CheckValueCondition(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
                          const QString &secondLimit);
 
-// The currency value of a typed text; a decimal comma or point that the
-// regional format does not know is still read as the decimal separator.
-// 0 when nothing can be read.
-Currency TextToCurrency(const QString &text);
-
-// The date and time of the text plus the amount: calendar units 1 days,
-// 2 months, 3 years (the result at midnight); else 1 seconds, 2 minutes,
-// 3 hours. 1753-01-01 00:00:00 when the text is not a date.
-QDateTime AddPeriodToDate(const QString &dateText, const QString &amount, const QString &unit, bool calendar);
-
-// The regional short date, followed by a blank and hh:mm:ss unless midnight.
-QString FormatDateTimeText(const QDateTime &date);
-
-// Whether the text converts to a Boolean ("True"/"False" in any case, or a number).
-bool IsBoolText(const QString &text);
-QString GetBoolTextOrDefault(const QString &text, const QString &defaultText);
-
-// The WHERE text with one more condition "field op <q>value<q>" (" WHERE "
-// first, " AND " after). A quote character inside the value is doubled, and
-// a value without quotes must be a number, else it is written quoted: the
-// typed value cannot change the statement. '%' and '_' stay wildcards.
-QString AddSqlCondition(const QString &where, const QString &field, const QString &value, const QString &op,
-                        const QString &quote);
-
-// Upper (or lower) bound of a dimension (1 columns, 2 rows); 0 on error.
-int GetArrayBound(const TextArray &array, int dimension, bool upper);
-int GetArrayBound(const TextList &list, bool upper);
-
-// Adds a column to the table (rows 0 and 1) with the first text in row 1,
-// and a position to the list with the second text.
-bool AddArrayPair(TextArray &table, TextList &list, const QString &first, const QString &second);
-// Adds a column holding the text in row 1, unless the text is empty or
-// (without allowDuplicates) row 1 of a column already holds it.
-bool AddUniqueArrayValue(TextArray &table, const QString &text, bool allowDuplicates);
-// The columns whose cell in the row equals the text, rows 1.. copied, as a
-// new table (column 0 empty).
-TextArray FilterArrayRows(const TextArray &table, const QString &text, int row);
-// Whether a position 0..UBound holds exactly the text.
-bool IsInArray(const TextList &list, const QString &text);
-// More than the header row and one data row.
-bool HasDataRows(int rowCount);
 // Enables both buttons when the grid (its property "Rows") has data rows
 // enough for HasDataRows, disables them otherwise.
 bool EnableFlexButtons(const QObject *grid, QWidget *first, QWidget *second);

@@ -7,6 +7,7 @@
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
+#include "platform/SqlText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -53,7 +54,7 @@ std::unordered_map<const Db::Connection *, TableFlags> &FlagsCache()
 bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
 {
     flags.versioned.clear();
-    if (conn->engine() == Db::Engine::Sqlite) {
+    if (DialectOf(conn->engine()).mayLackTableNames()) {
         Db::Recordset rs;
         if (!conn->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'MivoTableName' COLLATE NOCASE"), rs))
             return false; // let the real query show the failure
@@ -184,46 +185,28 @@ QString Rewrite(const QStringList &tables, const QStringList &views, const QStri
         if (table.isEmpty()) continue;
         const QString view = views.value(i);
         if (view.isEmpty()) continue;
-        QString out;
-        out.reserve(text.size() + 64);
-        int pos = 0;
-        while (pos < text.size()) {
-            // A string literal is copied as it stands (doubled quotes inside).
-            if (text[pos] == u'\'') {
-                int end = pos + 1;
-                while (end < text.size()) {
-                    if (text[end] == u'\'') {
-                        if (end + 1 < text.size() && text[end + 1] == u'\'') { end += 2; continue; }
-                        break;
-                    }
-                    ++end;
-                }
-                end = std::min<int>(end + 1, text.size());
-                out += QStringView(text).mid(pos, end - pos);
-                pos = end;
-                continue;
-            }
-            int next = text.indexOf(u'\'', pos);
-            if (next < 0) next = text.size();
-            // Between pos and next: plain SQL.
-            int from = pos;
+        // String literals are copied as they stand.
+        text = Db::MapOutsideLiterals(text, [&](QStringView run) {
+            const QString chunk = run.toString();
+            QString out;
+            out.reserve(chunk.size() + 64);
+            int from = 0;
             while (true) {
-                const int at = text.indexOf(table, from, Qt::CaseSensitive);
-                if (at < 0 || at + table.size() > next) {
-                    out += QStringView(text).mid(from, next - from);
+                const int at = chunk.indexOf(table, from, Qt::CaseSensitive);
+                if (at < 0) {
+                    out += QStringView(chunk).mid(from);
                     break;
                 }
-                out += QStringView(text).mid(from, at - from);
-                if (IsLetter(text, at) || IsLetter(text, at + table.size() + 1)) out += table; // part of a longer name
+                out += QStringView(chunk).mid(from, at - from);
+                if (IsLetter(chunk, at) || IsLetter(chunk, at + table.size() + 1)) out += table; // part of a longer name
                 else {
                     out += view;
                     if (used) used->insert(table);
                 }
                 from = at + table.size();
             }
-            pos = next;
-        }
-        text = out;
+            return out;
+        });
     }
     return text;
 }
@@ -253,7 +236,8 @@ bool MivoTableName(Db::Connection *conn, const QString &table)
     return VersionedTables(conn, {table}).contains(table);
 }
 
-bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode, Db::Recordset &out)
+bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode, Db::Recordset &out,
+                  const QVariantList &params)
 {
     out.close();
     ConnectionUse use(index);
@@ -297,7 +281,7 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     }
     // Only the caller's text needs the engine's dialect: the subsets are
     // written in SQL that both engines read.
-    if (!conn->query(full, out)) {
+    if (!conn->query(full, out, params)) {
         MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()), conn->lastError(), sql, false);
         out.close();
         return false;

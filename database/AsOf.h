@@ -4,12 +4,13 @@
 // replaced by a dated subset named after it ("Article" reads "ArticleQuery"),
 // which the engine puts in front of the text as a WITH clause.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "platform/DbConnection.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 namespace MivoDataBase {
@@ -22,8 +23,9 @@ enum ViewMode : int { ViewAtDate = 1, ViewFirstVersion = 2, ViewLastVersion = 3,
 // On failure the error is logged under "GetDBObjects" with the caller's text
 // and `out` is closed (isOpen() false); no matching row still gives an open
 // recordset.
+// params are bound to the text's '?' placeholders.
 bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
-                  Db::Recordset &out);
+                  Db::Recordset &out, const QVariantList &params = {});
 
 // The dated subset of a table that keeps versions; objectId, when given,
 // restricts it to one record. Empty for an unknown view mode.

@@ -4,7 +4,7 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "platform/MessagePresenter.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Properties.h"
 #include "database/SqlDialect.h"
 
@@ -233,7 +233,7 @@ bool TestMivoConnection()
     State &s = S();
     s.readOnly = false;
     bool mainOk = OpenMivoConnection(MainIndex);
-    if (mainOk && EngineOf(MainIndex) == Db::Engine::Sqlite && GetConnection(MainIndex)->isReadOnly()) {
+    if (mainOk && GetConnection(MainIndex)->isReadOnly()) { // only a file can be read-only
         MivoCommon::ReportError(QStringLiteral("TestMivoConnection"), QStringLiteral("0000"),
                                 QStringLiteral("Main database is read-only"), QString(), false);
         s.readOnly = true;
@@ -282,9 +282,7 @@ Db::Engine EngineOf(int index)
 
 QDateTime GetFullServerDate()
 {
-    const bool postgres = EngineOf(MainIndex) == Db::Engine::Postgres;
-    const QString sql = postgres ? QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')")
-                                 : QStringLiteral("SELECT NOW() FROM MivoProperty");
+    const QString sql = DialectOf(EngineOf(MainIndex)).clockQuery();
     ConnectionUse use(MainIndex);
     Db::Recordset rs;
     if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
@@ -306,7 +304,8 @@ QDateTime GetServerDate(bool dateOnly)
 
 QString CastFieldToOther(int index, const QString &expression, const QString &table, const QString &column)
 {
-    if (EngineOf(MainIndex) == Db::Engine::Sqlite) return expression;
+    const Dialect &dialect = DialectOf(EngineOf(MainIndex));
+    if (dialect.unionCastType(Db::adInteger).isEmpty()) return expression; // the engine needs no casts
     ConnectionUse use(index);
     Db::Column info;
     if (!use.ok() || !use.connection()->columnInfo(table, column, info)) {
@@ -314,21 +313,8 @@ QString CastFieldToOther(int index, const QString &expression, const QString &ta
                                 use.ok() ? use.connection()->lastError() : QStringLiteral("Connection is closed."), QString(), false);
         return expression;
     }
-    QString type;
-    switch (info.type) {
-    case Db::adSmallInt: type = QStringLiteral("SMALLINT"); break;
-    case Db::adInteger: type = QStringLiteral("INTEGER"); break;
-    case Db::adBigInt: type = QStringLiteral("BIGINT"); break;
-    case Db::adSingle: type = QStringLiteral("REAL"); break;
-    case Db::adDouble: type = QStringLiteral("DOUBLE PRECISION"); break;
-    case Db::adCurrency: type = QStringLiteral("NUMERIC(19,4)"); break;
-    case Db::adDate: case Db::adDBDate: case Db::adDBTime: case Db::adDBTimeStamp: type = QStringLiteral("TIMESTAMP(0)"); break;
-    case Db::adBoolean: type = QStringLiteral("BOOLEAN"); break;
-    case Db::adVarWChar: type = QStringLiteral("CITEXT"); break;
-    case Db::adLongVarWChar: type = QStringLiteral("TEXT"); break;
-    case Db::adLongVarBinary: type = QStringLiteral("BYTEA"); break;
-    default: return expression;
-    }
+    const QString type = dialect.unionCastType(info.type);
+    if (type.isEmpty()) return expression;
     return QStringLiteral("CAST(") + expression + QStringLiteral(" AS ") + type + u')';
 }
 

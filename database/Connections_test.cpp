@@ -4,7 +4,7 @@
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "database/Texts.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // Named groups of constants from the dictionary: a number inside a group and
 // its caption in the current language.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "database/FieldText.h"
 
-#include "common/Currency.h"
-#include "common/Numbers.h"
+#include "core/Currency.h"
+#include "core/Numbers.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "database/FieldWriter.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Globals.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
 #include "database/StoredFiles.h"

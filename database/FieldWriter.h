@@ -4,7 +4,7 @@
 // feed it a whole record and stamp the system columns; the conditions of a
 // checked update are tested against the version that is about to change.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "platform/Recordset.h"
 
 #include <QDateTime>

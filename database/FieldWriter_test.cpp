@@ -1,6 +1,6 @@
 #include "database/FieldWriter.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Globals.h"

@@ -1,19 +1,16 @@
 #include "database/Login.h"
 
-#include "common/ComboRoutines.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "database/Loaders.h"
 #include "database/Scalars.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
 
-#include <QComboBox>
 #include <QThread>
 #include <algorithm>
 #include <exception>
@@ -72,12 +69,12 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
             MivoCommon::ShowMessage(QStringLiteral("EnterPassword"), Platform::vbExclamation);
             return false;
         }
-        // The typed name reaches the statement only as a quoted literal.
+        // The typed name reaches the statement only as a bound parameter.
         const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable, PasswordChange") + QStringLiteral(" FROM ")
-                            + QStringLiteral("MivoUser") + QStringLiteral(" WHERE UserName = ") + QuoteText(userName);
+                            + QStringLiteral("MivoUser") + QStringLiteral(" WHERE UserName = ?");
         MivoCommon::TextList row;
         const int answer = GetOneRowValue(MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(), row,
-                                          QString(), QStringLiteral("MoreThanOneUser"), false);
+                                          QString(), QStringLiteral("MoreThanOneUser"), false, {userName});
         if (answer == NoResult) {
             MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("3021"),
                                     QStringLiteral("The user table could not be read."), QString(), false);
@@ -117,28 +114,8 @@ bool GetUserPermission(qint32 permissionType)
         const QString value = GetOneValueBySQL(MainIndex, sql, {QStringLiteral("MivoUserPermissions")}, MivoCommon::EmptyDate(),
                                                QString(), QString(), QStringLiteral("False"), false);
         return IsTrueText(value);
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-bool LoadLanguageCombo(QComboBox *combo, qint16 language)
-{
-    try {
-        if (!combo) return false;
-        MivoCommon::TextArray side(1, 0);
-        side(1, 0) = QStringLiteral("ObjectID");
-        LoadDBCombo(SystemIndex, combo, {QStringLiteral("MivoLanguage")},
-                    QStringLiteral("SELECT * FROM MivoLanguage ORDER BY ObjectID"), side, GetServerDate(false),
-                    QStringLiteral("Language"));
-        for (int i = 0; i < combo->count(); ++i) {
-            const int row = combo->itemData(i, MivoCommon::ItemDataRole).toInt();
-            const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
-            combo->setItemData(i, id.toInt(), MivoCommon::ItemDataRole);
-        }
-        MivoCommon::SelectComboByID(combo, language == 0 ? CurrentLanguageID() : language, false, QString());
-        return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("GetUserPermission"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <functional>
 
-class QComboBox;
-
 namespace MivoDataBase {
 
 // Compares a typed password with a stored form; installed by the users
@@ -37,9 +35,5 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
 // Whether the current user's permission of the type is enabled; False before
 // login, for a missing row and on any error.
 bool GetUserPermission(qint32 permissionType);
-
-// Fills the combo box with the dictionary's languages (item code: the
-// language's ObjectID) and selects the language (0: the current one).
-bool LoadLanguageCombo(QComboBox *combo, qint16 language = 0);
 
 } // namespace MivoDataBase

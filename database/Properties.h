@@ -1,7 +1,7 @@
 #pragma once
 // System settings kept as named properties in MivoProperty.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QString>
 

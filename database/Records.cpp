@@ -6,6 +6,8 @@
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "database/SqlLiterals.h"
+#include "database/FieldText.h"
+#include "common/ValueChecks.h"
 
 namespace MivoDataBase {
 
@@ -37,6 +39,44 @@ bool GetDBObject(const QString &table, const QString &objectId, const QDateTime 
         return false;
     }
     out.moveFirst();
+    return true;
+}
+
+namespace {
+
+bool DefaultsToZero(int type)
+{
+    return type == Db::adSmallInt || type == Db::adInteger || type == Db::adDouble || type == Db::adCurrency || type == Db::adDecimal;
+}
+
+} // namespace
+
+bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const QDateTime &date, MivoCommon::TextArray &target,
+                 bool reset, bool localDates, int viewMode)
+{
+    Db::Recordset rs;
+    if (!GetDBObjects(index, tables, sql, date, viewMode, rs)) return false;
+    if (!rs.isOpen() || rs.eof()) {
+        rs.close();
+        return false;
+    }
+    const int k = rs.fieldCount();
+    if (reset || target.UBound(1) == 0) target.ReDim(k, 0);
+    else if (target.UBound(1) != k) return false; // an array of another width
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const int m = target.UBound(2) + 1;
+        target.ReDimPreserve(k, m);
+        for (int f = 0; f < k; ++f) {
+            const Db::Field field = rs.field(f);
+            if (Db::isDateType(field.type)) {
+                const QDateTime d = Db::dbTextToDateTime(GetFieldValue(field, QString()));
+                target(f + 1, m) = localDates ? MivoCommon::FormatDateTimeText(d) : DateToSQL(d, false, true, index, false);
+            } else {
+                target(f + 1, m) = GetFieldValue(field, DefaultsToZero(field.type) ? QStringLiteral("0") : QString());
+            }
+        }
+    }
+    rs.close();
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -43,11 +43,11 @@ QString LocalDateText(const QDateTime &date, bool withTime)
 }
 
 int GetOneRowValue(int index, const QString &sql, const QStringList &tables, const QDateTime &date, MivoCommon::TextList &values,
-                   const QString &noRowKey, const QString &manyRowsKey, bool localDates)
+                   const QString &noRowKey, const QString &manyRowsKey, bool localDates, const QVariantList &params)
 {
     values = MivoCommon::TextList();
     Db::Recordset rs;
-    if (!GetDBObjects(index, tables, sql, date, ViewAtDate, rs)) return NoResult;
+    if (!GetDBObjects(index, tables, sql, date, ViewAtDate, rs, params)) return NoResult;
     if (rs.recordCount() == 0) {
         Warn(noRowKey);
         return NoRow;

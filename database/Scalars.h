@@ -2,11 +2,12 @@
 // Single values read as of a date: one row's fields, one field of a record,
 // counts and aggregates, a record's number and name.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace MivoDataBase {
 
@@ -18,7 +19,7 @@ enum AggregateKind : int { AggregateMin = 1, AggregateMax = 2, AggregateAvg = 3,
 // key (when not empty) with the exclamation icon. localDates gives date
 // fields in the platform's local form. Answers an OneRowAnswer code.
 int GetOneRowValue(int index, const QString &sql, const QStringList &tables, const QDateTime &date, MivoCommon::TextList &values,
-                   const QString &noRowKey, const QString &manyRowsKey, bool localDates);
+                   const QString &noRowKey, const QString &manyRowsKey, bool localDates, const QVariantList &params = {});
 // The first field of the single row, else the default.
 QString GetOneValueBySQL(int index, const QString &sql, const QStringList &tables, const QDateTime &date, const QString &noRowKey,
                          const QString &manyRowsKey, const QString &defaultText, bool localDates);

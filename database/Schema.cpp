@@ -17,29 +17,9 @@ std::vector<TableDecl> &Registry()
 
 QString ColumnName(const QString &name, Db::Engine engine)
 {
-    // Names that begin with a digit are always quoted; PostgreSQL folds the rest.
-    if (!name.isEmpty() && name[0].isDigit())
-        return u'"' + (engine == Db::Engine::Postgres ? name.toLower() : name) + u'"';
+    // Names that begin with a digit are always quoted.
+    if (!name.isEmpty() && name[0].isDigit()) return DialectOf(engine).quotedName(name);
     return name;
-}
-
-QString TypeText(const ColumnDecl &c, Db::Engine engine)
-{
-    const bool pg = engine == Db::Engine::Postgres;
-    switch (c.kind) {
-    case ColumnKind::Integer: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-    case ColumnKind::SmallInt: return QStringLiteral("SMALLINT NOT NULL DEFAULT 0");
-    case ColumnKind::Text:
-        return pg ? QStringLiteral("CITEXT") : QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.size > 0 ? c.size : 255);
-    case ColumnKind::LongText: return pg ? QStringLiteral("CITEXT") : QStringLiteral("TEXT COLLATE NOCASE");
-    case ColumnKind::Currency: return QStringLiteral("NUMERIC(19,4) NOT NULL DEFAULT 0");
-    case ColumnKind::Double: return pg ? QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0") : QStringLiteral("DOUBLE NOT NULL DEFAULT 0");
-    case ColumnKind::Single: return QStringLiteral("REAL NOT NULL DEFAULT 0");
-    case ColumnKind::DateTime: return pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TIMESTAMP");
-    case ColumnKind::Boolean: return pg ? QStringLiteral("BOOLEAN NOT NULL DEFAULT FALSE") : QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
-    case ColumnKind::Binary: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
-    }
-    return QString();
 }
 
 } // namespace
@@ -65,14 +45,14 @@ const TableDecl *FindTableDecl(const QString &name)
 
 QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
 {
-    const bool pg = engine == Db::Engine::Postgres;
+    const Dialect &dialect = DialectOf(engine);
     QStringList cols;
-    cols << (pg ? QStringLiteral("MainID SERIAL PRIMARY KEY") : QStringLiteral("MainID INTEGER PRIMARY KEY AUTOINCREMENT"));
+    cols << dialect.keyColumn();
     cols << QStringLiteral("ObjectID INTEGER NOT NULL DEFAULT 0");
-    cols << QStringLiteral("ObjectDate ") + (pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TIMESTAMP"));
-    cols << QStringLiteral("ObjectEndDate ") + (pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TIMESTAMP"));
+    cols << QStringLiteral("ObjectDate ") + dialect.dateType();
+    cols << QStringLiteral("ObjectEndDate ") + dialect.dateType();
     cols << QStringLiteral("ObjectUser INTEGER NOT NULL DEFAULT 0");
-    for (const ColumnDecl &c : table.columns) cols << ColumnName(c.name, engine) + u' ' + TypeText(c, engine);
+    for (const ColumnDecl &c : table.columns) cols << ColumnName(c.name, engine) + u' ' + dialect.columnType(c);
     QStringList sql;
     sql << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
     const QString lower = table.name.toLower();

@@ -8,11 +8,11 @@
 //
 // usage: soak_worker <settings file> <worker number> <actions> <seed> <output file>
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Globals.h"
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/StockQuantity.h"

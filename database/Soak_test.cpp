@@ -5,7 +5,7 @@
 // every save that succeeded is current or in the history, and nobody was
 // told of a failure that a lock conflict caused.
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "database/AsOf.h"
 #include "database/Records.h"
 #include "database/WriteFixture_test.h"

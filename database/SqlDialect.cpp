@@ -1,38 +1,31 @@
 #include "database/SqlDialect.h"
 
+#include "platform/SqlText.h"
+
 #include <QRegularExpression>
 
 namespace MivoDataBase {
 
 namespace {
 
-// Applies fn to every run of text outside quoted literals.
-template <typename Fn>
-QString outsideLiterals(const QString &sql, Fn fn)
+// A standard literal with a backslash in it becomes E'…' on PostgreSQL, where
+// the backslash is doubled: it then reads the same whatever the server's
+// standard_conforming_strings says.
+QString EscapeBackslashLiterals(const QString &sql)
 {
     QString out;
-    QString chunk;
-    bool inLiteral = false;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (inLiteral) {
-            out += c;
-            if (c == u'\'') {
-                if (i + 1 < sql.size() && sql[i + 1] == u'\'') { out += sql[++i]; }
-                else inLiteral = false;
-            }
+    for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
+        const QStringView piece = QStringView(sql).mid(p.start, p.length);
+        if (p.kind != Db::SqlPiece::Literal || piece.startsWith(u'E') || piece.startsWith(u'e') || !piece.contains(u'\\')) {
+            out += piece;
             continue;
         }
-        if (c == u'\'') {
-            out += fn(chunk);
-            chunk.clear();
+        out += u'E';
+        for (QChar c : piece) {
+            if (c == u'\\') out += u'\\';
             out += c;
-            inLiteral = true;
-            continue;
         }
-        chunk += c;
     }
-    out += fn(chunk);
     return out;
 }
 
@@ -42,22 +35,19 @@ QString QuoteText(const QString &text)
 {
     QString t = text;
     t.replace(u'\'', QStringLiteral("''"));
-    t.remove(QChar(0));
     return u'\'' + t + u'\'';
 }
 
-QString TranslateSql(const QString &sql, Db::Engine engine)
+QString Dialect::translate(const QString &sql) const
 {
-    const bool pg = engine == Db::Engine::Postgres;
     int topCount = -1;
     static const QRegularExpression bracket(QStringLiteral(R"(\[([^\]\[]+)\])"));
     static const QRegularExpression top(QStringLiteral(R"(^(\s*SELECT\s+(?:DISTINCT\s+)?)TOP\s+(\d+)\s+)"),
                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression anyRx(QStringLiteral(R"(=\s*ANY\s*\()"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression emptyIn(QStringLiteral(R"(\bIN\s*\(\s*\))"), QRegularExpression::CaseInsensitiveOption);
     bool first = true;
-    QString out = outsideLiterals(sql, [&](const QString &chunkIn) {
-        QString chunk = chunkIn;
+    QString out = Db::MapOutsideLiterals(sql, [&](QStringView chunkIn) {
+        QString chunk = chunkIn.toString();
         if (first) {
             auto m = top.match(chunk);
             if (m.hasMatch()) {
@@ -72,13 +62,11 @@ QString TranslateSql(const QString &sql, Db::Engine engine)
         while (it.hasNext()) {
             auto m = it.next();
             result += chunk.mid(pos, m.capturedStart(0) - pos);
-            QString name = m.captured(1);
-            if (pg) name = name.toLower();
-            result += u'"' + name + u'"';
+            result += quotedName(m.captured(1));
             pos = m.capturedEnd(0);
         }
         result += chunk.mid(pos);
-        if (!pg) result.replace(anyRx, QStringLiteral("IN ("));
+        result = translatePlain(result);
         result.replace(emptyIn, QStringLiteral("IN (NULL)"));
         return result;
     });
@@ -87,7 +75,132 @@ QString TranslateSql(const QString &sql, Db::Engine engine)
         if (trimmed.endsWith(u';')) trimmed.chop(1);
         out = trimmed + QStringLiteral(" LIMIT ") + QString::number(topCount);
     }
-    return out;
+    return finishLiterals(out);
 }
+
+namespace {
+
+QString DateText(const QDateTime &date) { return date.date().toString(QStringLiteral("yyyy-MM-dd")); }
+QString TimeText(const QDateTime &date) { return date.time().toString(QStringLiteral("HH:mm:ss")); }
+
+// The embedded file: text columns without case, dates as canonical text, 0/1 Booleans.
+class SqliteDialect final : public Dialect {
+public:
+    Db::Engine engine() const override { return Db::Engine::Sqlite; }
+    QString quotedName(const QString &name) const override { return u'"' + name + u'"'; }
+    QString keyColumn() const override { return QStringLiteral("MainID INTEGER PRIMARY KEY AUTOINCREMENT"); }
+    QString dateType() const override { return QStringLiteral("TIMESTAMP"); }
+    QString columnType(const ColumnDecl &c) const override
+    {
+        switch (c.kind) {
+        case ColumnKind::Text: return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.size > 0 ? c.size : 255);
+        case ColumnKind::LongText: return QStringLiteral("TEXT COLLATE NOCASE");
+        case ColumnKind::Double: return QStringLiteral("DOUBLE NOT NULL DEFAULT 0");
+        case ColumnKind::DateTime: return QStringLiteral("TIMESTAMP");
+        case ColumnKind::Boolean: return QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
+        case ColumnKind::Binary: return QStringLiteral("BLOB");
+        default: return CommonType(c.kind);
+        }
+    }
+    // Dates compare as text: one canonical form only, always with the time.
+    QString dateLiteral(const QDateTime &date, bool withTime, bool) const override
+    {
+        return u'\'' + DateText(date) + u' ' + (withTime ? TimeText(date) : QStringLiteral("00:00:00")) + u'\'';
+    }
+    QString boolLiteral(const QString &word) const override { return word; }
+    QVariant boolValue(bool value) const override { return value ? 1 : 0; }
+    QString clockQuery() const override { return QStringLiteral("SELECT NOW() FROM MivoProperty"); }
+    QString unionCastType(int) const override { return QString(); }
+    bool takesTransactionLocks() const override { return false; }
+    QString forUpdate() const override { return QString(); }
+    bool mayLackTableNames() const override { return true; }
+
+protected:
+    QString translatePlain(const QString &chunk) const override
+    {
+        static const QRegularExpression anyRx(QStringLiteral(R"(=\s*ANY\s*\()"), QRegularExpression::CaseInsensitiveOption);
+        QString out = chunk;
+        out.replace(anyRx, QStringLiteral("IN ("));
+        return out;
+    }
+    QString finishLiterals(const QString &sql) const override { return sql; }
+
+public:
+    static QString CommonType(ColumnKind kind)
+    {
+        switch (kind) {
+        case ColumnKind::Integer: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+        case ColumnKind::SmallInt: return QStringLiteral("SMALLINT NOT NULL DEFAULT 0");
+        case ColumnKind::Currency: return QStringLiteral("NUMERIC(19,4) NOT NULL DEFAULT 0");
+        case ColumnKind::Single: return QStringLiteral("REAL NOT NULL DEFAULT 0");
+        default: return QString();
+        }
+    }
+};
+
+// The server: names fold to lower case, citext columns, real Booleans,
+// clock_timestamp(), transaction locks.
+class PostgresDialect final : public Dialect {
+public:
+    Db::Engine engine() const override { return Db::Engine::Postgres; }
+    QString quotedName(const QString &name) const override { return u'"' + name.toLower() + u'"'; }
+    QString keyColumn() const override { return QStringLiteral("MainID SERIAL PRIMARY KEY"); }
+    QString dateType() const override { return QStringLiteral("TIMESTAMP(0)"); }
+    QString columnType(const ColumnDecl &c) const override
+    {
+        switch (c.kind) {
+        case ColumnKind::Text: case ColumnKind::LongText: return QStringLiteral("CITEXT");
+        case ColumnKind::Double: return QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0");
+        case ColumnKind::DateTime: return QStringLiteral("TIMESTAMP(0)");
+        case ColumnKind::Boolean: return QStringLiteral("BOOLEAN NOT NULL DEFAULT FALSE");
+        case ColumnKind::Binary: return QStringLiteral("BYTEA");
+        default: return SqliteDialect::CommonType(c.kind);
+        }
+    }
+    QString dateLiteral(const QDateTime &date, bool withTime, bool compact) const override
+    {
+        QString text = compact ? date.date().toString(QStringLiteral("yyyyMMdd")) : DateText(date);
+        if (withTime && TimeText(date) != QStringLiteral("00:00:00")) text += u' ' + TimeText(date);
+        return u'\'' + text + u'\'';
+    }
+    QString boolLiteral(const QString &word) const override { return u'\'' + word + u'\''; }
+    QVariant boolValue(bool value) const override { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+    QString clockQuery() const override { return QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')"); }
+    QString unionCastType(int adoType) const override
+    {
+        switch (adoType) {
+        case Db::adSmallInt: return QStringLiteral("SMALLINT");
+        case Db::adInteger: return QStringLiteral("INTEGER");
+        case Db::adBigInt: return QStringLiteral("BIGINT");
+        case Db::adSingle: return QStringLiteral("REAL");
+        case Db::adDouble: return QStringLiteral("DOUBLE PRECISION");
+        case Db::adCurrency: return QStringLiteral("NUMERIC(19,4)");
+        case Db::adDate: case Db::adDBDate: case Db::adDBTime: case Db::adDBTimeStamp: return QStringLiteral("TIMESTAMP(0)");
+        case Db::adBoolean: return QStringLiteral("BOOLEAN");
+        case Db::adVarWChar: return QStringLiteral("CITEXT");
+        case Db::adLongVarWChar: return QStringLiteral("TEXT");
+        case Db::adLongVarBinary: return QStringLiteral("BYTEA");
+        default: return QString();
+        }
+    }
+    bool takesTransactionLocks() const override { return true; }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    bool mayLackTableNames() const override { return false; }
+
+protected:
+    QString translatePlain(const QString &chunk) const override { return chunk; }
+    QString finishLiterals(const QString &sql) const override { return EscapeBackslashLiterals(sql); }
+};
+
+} // namespace
+
+const Dialect &DialectOf(Db::Engine engine)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    return engine == Db::Engine::Postgres ? static_cast<const Dialect &>(postgres) : sqlite;
+}
+
+QString TranslateSql(const QString &sql, Db::Engine engine) { return DialectOf(engine).translate(sql); }
 
 } // namespace MivoDataBase

@@ -18,6 +18,11 @@ TEST(SqlDialect, TranslatesOutsideLiteralsOnly)
         {Engine::Sqlite, "SELECT 1 FROM t WHERE x IN ()", "SELECT 1 FROM t WHERE x IN (NULL)"},
         {Engine::Sqlite, "SELECT '[Value] = ANY (' FROM t", "SELECT '[Value] = ANY (' FROM t"},
         {Engine::Sqlite, "SELECT 'it''s [x]', [y] FROM t", "SELECT 'it''s [x]', \"y\" FROM t"},
+        // A backslash in a literal reads the same whatever the server's settings.
+        {Engine::Postgres, "SELECT 'a\\b', 'c' FROM t WHERE n LIKE 'x\\%' ESCAPE '\\'",
+         "SELECT E'a\\\\b', 'c' FROM t WHERE n LIKE E'x\\\\%' ESCAPE E'\\\\'"},
+        {Engine::Sqlite, "SELECT 'a\\b' FROM t", "SELECT 'a\\b' FROM t"},
+        {Engine::Postgres, "SELECT E'a\\'[x]' FROM t", "SELECT E'a\\'[x]' FROM t"},
     };
     for (const Case &c : cases) EXPECT_EQ(TranslateSql(c.in, c.engine), QString(c.out)) << c.in;
 }
@@ -26,5 +31,30 @@ TEST(SqlDialect, QuotesTextLiterals)
 {
     EXPECT_EQ(QuoteText("O'Brien"), "'O''Brien'");
     EXPECT_EQ(QuoteText("'; DROP TABLE x; --"), "'''; DROP TABLE x; --'");
-    EXPECT_EQ(QuoteText(QString("a") + QChar(0) + "b"), "'ab'");
+    // Kept as it is: the engines refuse it with its cause.
+    EXPECT_EQ(QuoteText(QString("a") + QChar(0) + "b"), QString("'a") + QChar(0) + "b'");
+}
+
+TEST(SqlDialect, OneObjectPerEngineHoldsTheDifferences)
+{
+    const Dialect &sqlite = DialectOf(Engine::Sqlite), &pg = DialectOf(Engine::Postgres);
+    EXPECT_EQ(sqlite.engine(), Engine::Sqlite);
+    EXPECT_EQ(pg.engine(), Engine::Postgres);
+    EXPECT_EQ(sqlite.quotedName("1stValue"), "\"1stValue\"");
+    EXPECT_EQ(pg.quotedName("1stValue"), "\"1stvalue\"");
+    const QDateTime noon(QDate(2010, 7, 8), QTime(12, 0, 5)), midnight(QDate(2010, 7, 8), QTime(0, 0));
+    EXPECT_EQ(sqlite.dateLiteral(midnight, false, true), "'2010-07-08 00:00:00'");
+    EXPECT_EQ(pg.dateLiteral(midnight, true, true), "'20100708'");
+    EXPECT_EQ(pg.dateLiteral(noon, true, false), "'2010-07-08 12:00:05'");
+    EXPECT_EQ(sqlite.boolLiteral("True"), "True");
+    EXPECT_EQ(pg.boolLiteral("True"), "'True'");
+    EXPECT_EQ(sqlite.boolValue(true), QVariant(1));
+    EXPECT_EQ(pg.boolValue(false), QVariant("false"));
+    EXPECT_TRUE(sqlite.unionCastType(Db::adInteger).isEmpty());
+    EXPECT_EQ(pg.unionCastType(Db::adCurrency), "NUMERIC(19,4)");
+    EXPECT_FALSE(sqlite.takesTransactionLocks());
+    EXPECT_TRUE(pg.takesTransactionLocks());
+    EXPECT_EQ(pg.forUpdate(), " FOR UPDATE");
+    EXPECT_TRUE(sqlite.mayLackTableNames());
+    EXPECT_FALSE(pg.mayLackTableNames());
 }

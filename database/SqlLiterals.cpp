@@ -1,8 +1,9 @@
 #include "database/SqlLiterals.h"
 
 #include "common/ErrorLog.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Connections.h"
+#include "database/SqlDialect.h"
 
 #include <QRegularExpression>
 
@@ -14,20 +15,17 @@ bool IsJetConnection(int index)
     return EngineOf(MainIndex) == Db::Engine::Sqlite;
 }
 
+const Dialect &DialectAt(int index)
+{
+    return DialectOf(IsJetConnection(index) ? Db::Engine::Sqlite : Db::Engine::Postgres);
+}
+
 QString DateToSQL(const QDateTime &date, bool delimit, bool withTime, int index, bool compact)
 {
     if (!date.isValid()) return QString();
     const int current = CurrentConnectionIndex();
-    const bool embedded = IsJetConnection(current != NoConnection ? current : index);
-    const QString time = date.time().toString(QStringLiteral("HH:mm:ss"));
-    if (delimit && embedded) {
-        // The embedded engine compares dates as text: one canonical form only.
-        const QString t = withTime ? time : QStringLiteral("00:00:00");
-        return u'\'' + date.date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' + t + u'\'';
-    }
-    QString text = date.date().toString(delimit && compact ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
-    if (withTime && time != QStringLiteral("00:00:00")) text += u' ' + time;
-    return delimit ? u'\'' + text + u'\'' : text;
+    if (delimit) return DialectAt(current != NoConnection ? current : index).dateLiteral(date, withTime, compact);
+    return DateToText(date, withTime);
 }
 
 QString DayToSQL(const QDateTime &date, bool endOfDay, int index)
@@ -53,7 +51,7 @@ QString BoolToSQL(const QString &text, int index)
     if (t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1")) word = QStringLiteral("True");
     else if (t == QLatin1String("false") || t == QLatin1String("0")) word = QStringLiteral("False");
     else return QStringLiteral("NULL"); // not a Boolean: nothing of it enters SQL
-    return IsJetConnection(index) ? word : u'\'' + word + u'\'';
+    return DialectAt(index).boolLiteral(word);
 }
 
 QString NumberToSQL(const QString &text)

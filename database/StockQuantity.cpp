@@ -2,7 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"

@@ -4,8 +4,8 @@
 // tested, the new quantities are added to the caller's FieldValueArray and
 // the row gets a new version stamped with the server clock.
 
-#include "common/Currency.h"
-#include "common/TextArray.h"
+#include "core/Currency.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,13 +1,11 @@
 #include "database/Texts.h"
 
-#include "common/ComboRoutines.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
 #include "database/FieldText.h"
-#include "database/Loaders.h"
 #include "database/Properties.h"
 #include "database/SqlDialect.h"
 
@@ -146,14 +144,6 @@ void InstallMessageLookup()
         GetMessagesByArray(keys, texts, QStringLiteral("\r\n"));
         return texts;
     });
-    MivoCommon::ComboDataServices services;
-    services.loadCombo = [](int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
-                            const QDateTime &date, const QString &field) {
-        return LoadDBCombo(index, combo, tables, sql, side, date, field);
-    };
-    services.propertyValue = [](const QString &name) { return GetPropertyValue(name); };
-    services.constantCaption = [](const QString &group, qint32 number) { return GetConstantCaption(group, number); };
-    MivoCommon::SetComboDataServices(std::move(services));
 }
 
 } // namespace MivoDataBase

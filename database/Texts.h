@@ -3,7 +3,7 @@
 // all keys of a call; a key without a text gives the empty text, and nothing
 // is logged here (a failing query is logged by the as-of engine).
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "common/ErrorLog.h"
 #include "database/Connections.h"
 #include "database/SqlLiterals.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,12 +2,13 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/FieldWriter.h"
 #include "database/Schema.h"
+#include "database/SqlDialect.h"
 #include "database/Transactions.h"
 
 #include <QRegularExpression>
@@ -160,7 +161,7 @@ qint32 Guarded(const QString &procedure, const QString &extra, Body &&body)
     }
 }
 
-bool IsServer(const Db::Connection *conn) { return conn->engine() == Db::Engine::Postgres; }
+bool IsServer(const Db::Connection *conn) { return DialectOf(conn->engine()).takesTransactionLocks(); }
 
 // Per-table and per-record transaction locks on the server; the embedded
 // engine already lets one writer at a time begin its action. Inside an
@@ -440,7 +441,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     version.versioned = versioned;
     version.key = key;
     if (!LockRecord(conn, table, key, rule.locks)) return StatementFailed;
-    const QString forUpdate = IsServer(conn) ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString forUpdate = DialectOf(conn->engine()).forUpdate();
     const bool given = rule.date.isValid();
     auto clock = [&] { return rule.clock ? rule.clock() : QDateTime::currentDateTime(); };
     auto isOwn = [&](const QDateTime &start) { return rule.own && rule.own(table, key, start); };

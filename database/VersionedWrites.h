@@ -28,7 +28,7 @@
 // before its own start, valid at no moment, but kept with its values and
 // its user in the record's history.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "database/Transactions.h"
 #include "platform/DbConnection.h"
 

@@ -2,10 +2,10 @@
 // Tables and helpers for the tests of the record writes: Item keeps
 // versions, Plain keeps none; Stock and PlainStock carry quantities.
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/Schema.h"

@@ -61,4 +61,13 @@ bool textToBool(const QString &text)
     return t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1") || t == QLatin1String("t");
 }
 
+QString nulRefusal(const QString &sql, const QVariantList &params)
+{
+    static const QString message = QStringLiteral("A text holds a NUL character (code 0), which cannot be stored.");
+    if (sql.contains(QChar(0))) return message;
+    for (const QVariant &v : params)
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0))) return message;
+    return QString();
+}
+
 } // namespace Db

@@ -1,6 +1,6 @@
 #include "platform/DbConnection.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "testing/TestEnvironment.h"
 
 #include <QDateTime>

@@ -1,7 +1,8 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
+#include "platform/SqlText.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <libpq-fe.h>
@@ -22,17 +23,14 @@ QString numberPlaceholders(const QString &sql)
 {
     QString out;
     out.reserve(sql.size() + 16);
-    QChar quote;
     int n = 0;
-    for (QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            out += c;
-            continue;
+    for (const SqlPiece &p : ScanSql(sql)) {
+        const QStringView piece = QStringView(sql).mid(p.start, p.length);
+        if (p.kind != SqlPiece::Plain) { out += piece; continue; }
+        for (QChar c : piece) {
+            if (c == u'?') out += u'$' + QString::number(++n);
+            else out += c;
         }
-        if (c == u'\'' || c == u'"') { quote = c; out += c; continue; }
-        if (c == u'?') { out += u'$' + QString::number(++n); continue; }
-        out += c;
     }
     return out;
 }
@@ -80,6 +78,8 @@ public:
         add("connect_timeout", QStringLiteral("10"));
         add("application_name", QStringLiteral("pelvarine"));
         add("client_encoding", QStringLiteral("UTF8"));
+        // Standard literals read backslashes as they stand, whatever the server's default.
+        add("options", QStringLiteral("-c standard_conforming_strings=on"));
         std::vector<const char *> k, v;
         for (size_t i = 0; i < keys.size(); ++i) { k.push_back(keys[i].constData()); v.push_back(values[i].constData()); }
         k.push_back(nullptr);
@@ -357,6 +357,10 @@ private:
     {
         if (!m_conn) { setError(1, QStringLiteral("Connection is closed.")); return nullptr; }
         clearError();
+        if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
+            setError(NulInTextError, refusal);
+            return nullptr;
+        }
         if (m_inTransaction && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
         const QByteArray text = numberPlaceholders(sql).toUtf8();
         std::vector<QByteArray> values(params.size());

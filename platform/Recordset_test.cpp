@@ -1,6 +1,6 @@
 #include "platform/Recordset.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -219,6 +219,10 @@ private:
     {
         if (!m_db) { setError(1, QStringLiteral("Connection is closed.")); return nullptr; }
         clearError();
+        if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
+            setError(NulInTextError, refusal);
+            return nullptr;
+        }
         QByteArray text = sql.toUtf8();
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, nullptr);

@@ -3,7 +3,7 @@
 // roles of customer, supplier and manufacturer point at, and the persons who
 // belong to it.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "shell/RecordCard.h"
 
 class QPushButton;

@@ -9,7 +9,7 @@
 //   acceptance at steps 1..u, rejection at u, rejection at 1..u, AOQ, ATI,
 //   ASN, inspection cost, external failure cost, total cost.
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "sampling/SamplingArrays.h"
 
 namespace MivoDataBase {

@@ -8,7 +8,7 @@
 //   AOQ, ATI, the plan's sample size, inspection cost, external failure cost,
 //   total cost.
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 #include "sampling/SamplingArrays.h"
 
 namespace MivoDataBase {

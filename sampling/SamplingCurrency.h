@@ -1,7 +1,7 @@
 #pragma once
 // Costs of the sampling tables as Currency values.
 
-#include "common/Currency.h"
+#include "core/Currency.h"
 
 #include <QtGlobal>
 

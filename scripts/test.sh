@@ -5,6 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PELVARINE_BUILD_DIR:-$root/build}"
 "$root/scripts/deps.sh"
+# Lower folders never include headers of higher ones (scripts/layers.txt).
+python3 "$root/scripts/check_layers.py"
 "$root/scripts/build.sh" -DPELVARINE_BUILD_TESTS=ON -DPELVARINE_BUILD_BENCH=ON
 
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"

@@ -1,6 +1,6 @@
 #include "shell/Caption.h"
 
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "shell/FormStack.h"
 #include "shell/Icons.h"
 

@@ -1,7 +1,7 @@
 #include "shell/Caption.h"
 
 #include "common/ReturnArray.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/StackedForm.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -56,7 +56,8 @@ protected:
         }
         auto conn = install->connectMain();
         MivoDataBase::TableDecl income{QStringLiteral("ArticleIncome"), {{QStringLiteral("DepotID"), MivoDataBase::ColumnKind::Integer}}, true, {}};
-        if (!MivoDataBase::FindTableDecl(income.name)) { // the incoming subsystem declares it when built in
+        // The installation has it when the incoming subsystem is built in.
+        if (!conn->tableNames().contains(income.name, Qt::CaseInsensitive)) {
             for (const QString &sql : MivoDataBase::CreateTableSql(income, GetParam())) ASSERT_TRUE(conn->execute(sql)) << conn->lastError().toStdString();
         }
         for (auto [id, depot] : {std::pair{1, 5}, std::pair{2, 5}, std::pair{3, 0}})

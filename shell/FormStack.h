@@ -7,7 +7,7 @@
 // SecondryFormReturn(), and calls MivoForms::ReturnToPreviousForm(this) when
 // it closes (StackedForm does).
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "common/GridRoutines.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
-#include "database/FormTranslation.h"
-#include "database/GridLoaders.h"
+#include "fillers/FormTranslation.h"
+#include "fillers/GridLoaders.h"
 #include "platform/FlexGrid.h"
 
 #include <exception>

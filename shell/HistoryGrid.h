@@ -14,8 +14,8 @@
 // Calling order: SetColumns, LoadHistory, then SetHistoryColumnByDate.
 // Every member traps its own failures and answers false, "" or zero.
 
-#include "common/Currency.h"
-#include "common/TextArray.h"
+#include "core/Currency.h"
+#include "core/TextArray.h"
 
 #include <QString>
 #include <QWidget>

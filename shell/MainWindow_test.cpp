@@ -4,12 +4,12 @@
 #include "common/Settings.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "database/Loaders.h"
+#include "fillers/Loaders.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/Menu.h"
 #include "shell/StackedForm.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <QApplication>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
-#include "database/Loaders.h"
+#include "fillers/Loaders.h"
 #include "database/SqlLiterals.h"
 
 #include <QTreeWidget>

@@ -1,7 +1,7 @@
 #include "shell/Openers.h"
 
 #include "common/Enumerations.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "platform/FlexGrid.h"

@@ -1,6 +1,6 @@
 #include "shell/PaneLayout.h"
 
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "shell/Caption.h"
 
 #include <QApplication>

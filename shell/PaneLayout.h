@@ -4,7 +4,7 @@
 // the rest, scroll bars "vsbPane" and "hsbPane" when the panel does not fit,
 // and the square "picBottom" where both bars meet. Sizes are in twips.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "database/FieldText.h"
-#include "database/RowArrays.h"
+#include "fillers/RowArrays.h"
 #include "shell/Caption.h"
 #include "shell/RecordKinds.h"
 #include "shell/Rights.h"

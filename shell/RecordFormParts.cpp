@@ -1,7 +1,7 @@
 #include "shell/RecordFormParts.h"
 
 #include "common/Globals.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 

@@ -3,7 +3,7 @@
 // bindings read, the checks that answer message keys, and the write of the
 // record in one database action behind the right of the kind's command.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "platform/Recordset.h"
 
 #include <QString>

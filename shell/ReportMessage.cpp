@@ -4,7 +4,7 @@
 #include "common/Files.h"
 #include "common/Messages.h"
 #include "common/Openers.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "platform/FileChooser.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"

@@ -7,6 +7,7 @@
 #include "common/Settings.h"
 #include "database/Connections.h"
 #include "database/Texts.h"
+#include "fillers/Loaders.h"
 #include "database/Transactions.h"
 #include "shell/FormStack.h"
 #include "shell/ReportMessage.h"
@@ -177,6 +178,7 @@ bool Main()
     MivoDataBase::ResetActionState();
     MivoDataBase::InitializeMivoDB();
     MivoDataBase::InstallMessageLookup();
+    MivoDataBase::InstallComboServices();
     FormStack::Clear();
     const QString invalid = QStringLiteral("Invalid Connection!");
     QString problem = StartupProblem(false);

@@ -6,8 +6,9 @@
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "database/AsOf.h"
-#include "database/FormTranslation.h"
-#include "database/GridLoaders.h"
+#include "fillers/FormTranslation.h"
+#include "fillers/GridLoaders.h"
+#include "database/SqlConditions.h"
 #include "platform/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -41,7 +42,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, cons
 QString BuildCommonListSQL(const RecordKind &kind, const QString &numberText, const QString &nameText,
                            qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly)
 {
-    using MivoCommon::AddSqlCondition;
+    using MivoDataBase::AddSqlCondition;
     const QString like = QStringLiteral("LIKE"), quote = QStringLiteral("'");
     // With a link table the columns are named with their table.
     const QString prefix = kind.linkTable.isEmpty() ? QString() : kind.table + u'.';

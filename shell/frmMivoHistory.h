@@ -8,7 +8,7 @@
 // Openers set Action, then ID, then SecondryFormType (which builds the view)
 // and show it through the form stack.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 #include "shell/RecordFormParts.h"
 #include "shell/RecordKinds.h"
 

@@ -3,7 +3,7 @@
 // that create their own tables and write their rows straight into them.
 
 #include "database/Schema.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <QDateTime>
 #include <QString>

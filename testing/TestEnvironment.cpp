@@ -1,14 +1,13 @@
 #include "testing/TestEnvironment.h"
 
-#include "common/Files.h"
-#include "common/Globals.h"
-#include "database/Connections.h"
-#include "database/Texts.h"
-#include "database/Transactions.h"
+#include "testing/TestTemplate.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QRegularExpression>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <atomic>
 #include <unistd.h>
 
@@ -43,19 +42,102 @@ void RecordingPresenter::showReport(const QString &caption, const QString &text,
 QString PostgresConninfo() { return qEnvironmentVariable("PELVARINE_TEST_PG"); }
 
 namespace {
-QString ConninfoPart(const QString &conninfo, const QString &key)
-{
-    QRegularExpression rx(QStringLiteral("(?:^|\\s)%1=(\\S+)").arg(key));
-    auto m = rx.match(conninfo);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 std::atomic<int> g_counter{0};
+
+QString EngineKey(Db::Engine engine) { return engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+QString TemplateBase() { return QStringLiteral(PELVARINE_TEST_TEMPLATE_DIR); }
+QString TemplateFolder(Db::Engine engine) { return TemplateBase() + u'/' + EngineKey(engine); }
+
+// The server's template database, one per build folder.
+QString TemplateCatalog()
+{
+    const QByteArray hash = QCryptographicHash::hash(TemplateBase().toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    return QStringLiteral("pelvarine_tpl_") + QString::fromLatin1(hash);
+}
+
+// What the template was built from: the set-up as built now, and the server.
+QString TemplateStamp(Db::Engine engine)
+{
+    const QFileInfo tool(QStringLiteral(PELVARINE_TEST_TEMPLATE_TOOL));
+    QString stamp = QString::number(tool.lastModified().toMSecsSinceEpoch()) + u' ' + QString::number(tool.size());
+    if (engine == Db::Engine::Postgres) stamp += u' ' + PostgresConninfo();
+    return stamp;
+}
+
+QString ReadText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Builds the engine's template unless the one there matches today's set-up.
+// Test processes run side by side: one builds, the others wait for it.
+bool EnsureTemplate(Db::Engine engine, bool rebuild, QString *error)
+{
+    const QString folder = TemplateFolder(engine), stampPath = folder + QStringLiteral(".ready");
+    const QString stamp = TemplateStamp(engine);
+    if (!rebuild && ReadText(stampPath) == stamp) return true;
+    QDir().mkpath(TemplateBase());
+    QLockFile lock(folder + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        *error = QStringLiteral("Cannot lock ") + lock.fileName();
+        return false;
+    }
+    if (!rebuild && ReadText(stampPath) == stamp) return true;
+    QFile::remove(stampPath);
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{EngineKey(engine), folder};
+    if (engine == Db::Engine::Postgres) args << TemplateCatalog();
+    tool.start(QStringLiteral(PELVARINE_TEST_TEMPLATE_TOOL), args);
+    if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        *error = QStringLiteral("The test database could not be built: ") + QString::fromUtf8(tool.readAll()).trimmed();
+        return false;
+    }
+    QFile f(stampPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(stamp.toUtf8()) < 0) {
+        *error = QStringLiteral("Cannot write ") + stampPath;
+        return false;
+    }
+    return true;
+}
+
+// The template's settings file with this installation's folder and catalog.
+bool WriteCopiedSettings(const QString &from, const QString &to, const QString &folder, const QString &catalog)
+{
+    QStringList lines = ReadText(from).split(QStringLiteral("\r\n"));
+    for (QString &line : lines) {
+        const QString key = line.section(QStringLiteral("==>"), 0, 0);
+        if (key == QLatin1String("SystemDBPath") || (key == QLatin1String("MainDBPath") && catalog.isEmpty()))
+            line = key + QStringLiteral("==> ") + folder;
+        else if (key == QLatin1String("CatalogName") && !catalog.isEmpty())
+            line = key + QStringLiteral("==> ") + catalog;
+    }
+    QFile f(to);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray text = lines.join(QStringLiteral("\r\n")).toUtf8();
+    return f.write(text) == text.size();
+}
+
+std::unique_ptr<Db::Connection> ServerAdmin(const Setup::Options &o)
+{
+    Db::ConnectionSpec admin;
+    admin.engine = Db::Engine::Postgres;
+    admin.host = o.host;
+    admin.port = o.port;
+    admin.user = o.user;
+    admin.database = QStringLiteral("postgres");
+    auto conn = Db::Connection::create(admin);
+    return conn->open() ? std::move(conn) : nullptr;
+}
 } // namespace
 
-Installation::Installation(Db::Engine engine) : m_engine(engine)
+Installation::Installation(Db::Engine engine, const Installer &fresh) : m_engine(engine)
 {
     m_options.folder = m_dir.path();
-    m_options.adminPassword = QStringLiteral("Adm1n-test-pass");
+    m_options.adminPassword = TestAdminPassword();
     if (engine == Db::Engine::Postgres) {
         const QString info = PostgresConninfo();
         if (info.isEmpty()) {
@@ -68,20 +150,51 @@ Installation::Installation(Db::Engine engine) : m_engine(engine)
         m_options.user = ConninfoPart(info, QStringLiteral("user"));
         m_options.catalog = QStringLiteral("pelvarine_t%1_%2").arg(getpid()).arg(++g_counter);
     }
-    m_ok = Setup::Install(m_options, &m_settings, &m_error);
+    m_ok = fresh ? fresh(m_options, &m_settings, &m_error) : copyTemplate();
+}
+
+bool Installation::copyTemplate()
+{
+    const bool server = m_engine == Db::Engine::Postgres;
+    const QString from = TemplateFolder(m_engine), to = m_dir.path();
+    if (!EnsureTemplate(m_engine, false, &m_error)) return false;
+    const QStringList files = server ? QStringList{QStringLiteral("dictionary.sqlite")}
+                                     : QStringList{QStringLiteral("dictionary.sqlite"), QStringLiteral("main.sqlite")};
+    for (const QString &file : files) {
+        if (!QFile::copy(from + u'/' + file, to + u'/' + file)) {
+            m_error = QStringLiteral("Cannot copy ") + from + u'/' + file;
+            return false;
+        }
+    }
+    m_settings = to + QStringLiteral("/pelvarine.ini");
+    if (!WriteCopiedSettings(from + QStringLiteral("/pelvarine.ini"), m_settings, to, server ? m_options.catalog : QString())) {
+        m_error = QStringLiteral("Cannot write ") + m_settings;
+        return false;
+    }
+    if (!server) return true;
+    auto admin = ServerAdmin(m_options);
+    if (!admin) {
+        m_error = QStringLiteral("Cannot reach the test server");
+        return false;
+    }
+    const QString create = QStringLiteral("CREATE DATABASE ") + m_options.catalog + QStringLiteral(" TEMPLATE ") + TemplateCatalog();
+    if (admin->execute(create)) return true;
+    // A server started afresh on a port used before has no template yet.
+    if (!admin->lastError().contains(QStringLiteral("does not exist"))) {
+        m_error = admin->lastError();
+        return false;
+    }
+    if (!EnsureTemplate(m_engine, true, &m_error)) return false;
+    if (admin->execute(create)) return true;
+    m_error = admin->lastError();
+    return false;
 }
 
 Installation::~Installation()
 {
     if (m_engine != Db::Engine::Postgres || m_options.catalog.isEmpty()) return;
-    Db::ConnectionSpec admin;
-    admin.engine = Db::Engine::Postgres;
-    admin.host = m_options.host;
-    admin.port = m_options.port;
-    admin.user = m_options.user;
-    admin.database = QStringLiteral("postgres");
-    auto conn = Db::Connection::create(admin);
-    if (conn->open()) conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
+    auto conn = ServerAdmin(m_options);
+    if (conn) conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
 }
 
 std::unique_ptr<Db::Connection> Installation::connectMain() const
@@ -99,28 +212,6 @@ std::unique_ptr<Db::Connection> Installation::connectMain() const
     auto conn = Db::Connection::create(spec);
     conn->open();
     return conn;
-}
-
-void EngineTest::SetUp()
-{
-    presenter = std::make_unique<RecordingPresenter>();
-    install = std::make_unique<Installation>(GetParam());
-    ASSERT_TRUE(install->ok()) << install->error().toStdString();
-    MivoCommon::SetTempFolder(install->folder() + QStringLiteral("/temp"));
-    MivoCommon::SetCommandLine(install->settingsPath());
-    MivoDataBase::ResetActionState();
-    ASSERT_TRUE(MivoDataBase::InitializeMivoDB());
-    MivoDataBase::InstallMessageLookup();
-}
-
-void EngineTest::TearDown()
-{
-    while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
-    MivoDataBase::ResetActionState();
-    MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
-    MivoDataBase::InitializeMivoDB(); // drops every connection to the test database
-    install.reset();
-    presenter.reset();
 }
 
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -40,11 +41,14 @@ private:
 // The PostgreSQL server the test command started ("" when none).
 QString PostgresConninfo();
 
-// A fresh installation in a temporary folder: dictionary, main database on the
-// chosen engine, settings file; the command line points at the settings file.
+// An installation in a temporary folder: dictionary, main database on the
+// chosen engine, settings file. It is a copy of the installation built once
+// per build of the set-up (a file copy on SQLite, CREATE DATABASE … TEMPLATE
+// on PostgreSQL); with an installer it is installed afresh by it instead.
 class Installation {
 public:
-    explicit Installation(Db::Engine engine);
+    using Installer = std::function<bool(Setup::Options &options, QString *settingsPath, QString *error)>;
+    explicit Installation(Db::Engine engine, const Installer &fresh = {});
     ~Installation();
     bool ok() const { return m_ok; }
     QString error() const { return m_error; }
@@ -56,21 +60,13 @@ public:
     Setup::Options options() const { return m_options; }
 
 private:
+    bool copyTemplate();
+
     QTemporaryDir m_dir;
     Db::Engine m_engine;
     Setup::Options m_options;
     QString m_settings, m_error;
     bool m_ok = false;
-};
-
-// Parameterised fixture: each test runs on SQLite and on PostgreSQL, with the
-// database layer initialised on a fresh installation.
-class EngineTest : public ::testing::TestWithParam<Db::Engine> {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::unique_ptr<Installation> install;
-    std::unique_ptr<RecordingPresenter> presenter;
 };
 
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info);

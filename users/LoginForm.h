@@ -2,7 +2,7 @@
 // The login form: user, password and language. Its texts are fixed: it comes
 // before the choice of language.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QWidget>
 

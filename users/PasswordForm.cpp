@@ -5,10 +5,11 @@
 #include "common/Messages.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 #include "database/Scalars.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"
+#include "database/VersionedWrites.h"
 #include "platform/MessagePresenter.h"
 #include "users/Passwords.h"
 
@@ -33,53 +34,16 @@ QLineEdit *PasswordBox(QWidget *parent, const QString &name)
     return box;
 }
 
-// The new version of the user's row: the current one closed a second before
-// the action date, a copy of it from the action date with the new password.
+// The new version of the user's row with the new password.
 void WriteNewVersion(const QString &userId, const QString &stored)
 {
-    Db::Connection *conn = MivoCommon::GetOpenConnection();
-    if (!conn) throw std::runtime_error("No open connection");
-    const QDateTime at = MivoDataBase::GetActionDate();
-    const QString id = MivoDataBase::IDToSQL(userId);
-    const QString open = MivoDataBase::OpenEndDateText();
-    const QString starts = Db::dateTimeToDbText(at);
-    const QString closes = Db::dateTimeToDbText(at.addSecs(-1));
-    qint64 closed = 0;
-    if (!MivoDataBase::RunStatement(conn, QStringLiteral("UPDATE MivoUser SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND ObjectDate <= ?"),
-                                    {closes, id.toLongLong(), open, closes}, &closed))
-        throw std::runtime_error(conn->lastError().toStdString());
-    if (closed != 1) {
-        MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureNotFound);
-        return;
-    }
-    QStringList columns;
-    if (const MivoDataBase::TableDecl *decl = MivoDataBase::FindTableDecl(QStringLiteral("MivoUser")))
-        for (const MivoDataBase::ColumnDecl &c : decl->columns)
-            if (c.name != QStringLiteral("UserPassword") && c.name != QStringLiteral("PasswordChange")) columns << c.name;
-    Db::Recordset current;
-    if (!MivoDataBase::RunQuery(conn, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-                                          + QStringLiteral(" FROM MivoUser WHERE ObjectID = ? AND ObjectEndDate = ?"),
-                                current, {id.toLongLong(), closes}))
-        throw std::runtime_error(conn->lastError().toStdString());
-    if (current.eof()) {
-        MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureNotFound);
-        return;
-    }
     // A password the user chose himself needs no change at the next login.
-    const QVariant chosen = conn->engine() == Db::Engine::Postgres ? QVariant(QStringLiteral("false")) : QVariant(0);
-    QVariantList values{id.toLongLong(), starts, open, MivoDataBase::IDToSQL(MivoDataBase::GetMainUserID()).toLongLong(), stored, chosen};
-    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
-    for (int i = 0; i < columns.size(); ++i) {
-        values << current.value(i);
-        marks << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserPassword, PasswordChange%1) VALUES (%2)")
-                            .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")));
-    qint64 inserted = 0;
-    if (!MivoDataBase::RunStatement(conn, sql, values, &inserted))
-        throw std::runtime_error(conn->lastError().toStdString());
-    if (inserted != 1) MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureNotFound);
+    MivoCommon::TextArray fields(2, 2);
+    fields(1, 1) = QStringLiteral("UserPassword");
+    fields(2, 1) = stored;
+    fields(1, 2) = QStringLiteral("PasswordChange");
+    fields(2, 2) = QStringLiteral("False");
+    MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoUser"), userId, MivoCommon::EmptyDate(), false);
 }
 
 } // namespace
@@ -88,15 +52,8 @@ bool SaveNewPassword(const QString &userId, const QString &newPassword)
 {
     const QString stored = MivoCommon::EncodePassword(newPassword);
     if (stored.isEmpty()) return false;
-    if (!MivoDataBase::BeginDBAction(MivoDataBase::MainIndex, 1)) return false;
-    try {
-        WriteNewVersion(userId, stored);
-        return MivoDataBase::CommitDBAction(MivoDataBase::MainIndex, true);
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromStdString(e.what()), QString(), true);
-        MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
-        return false;
-    }
+    // Run again when another save held a lock.
+    return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [&] { WriteNewVersion(userId, stored); });
 }
 
 frmMivoPassword::frmMivoPassword(QWidget *parent) : QDialog(parent)

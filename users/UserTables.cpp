@@ -2,6 +2,7 @@
 
 #include "database/Login.h"
 #include "database/Schema.h"
+#include "database/SqlDialect.h"
 #include "shell/Startup.h"
 #include "common/Messages.h"
 #include "platform/MessagePresenter.h"
@@ -60,7 +61,7 @@ bool CreateFirstAdministrator(Db::Connection &conn, const QString &name, const Q
     if (stored.isEmpty()) return fail(QStringLiteral("The administrator needs a password."));
     const QString start = QStringLiteral("2000-01-01 00:00:00");
     const QString open = MivoDataBase::OpenEndDateText();
-    const QVariant yes = conn.engine() == Db::Engine::Postgres ? QVariant(QStringLiteral("true")) : QVariant(1);
+    const QVariant yes = MivoDataBase::DialectOf(conn.engine()).boolValue(true);
     const int userId = 1;
     if (!conn.execute(QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserName, "
                                      "UserPassword, UserLanguage, UserEnable) VALUES (?, ?, ?, 0, ?, ?, 2, ?)"),

@@ -6,11 +6,12 @@
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
+#include "database/SqlConditions.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "database/FormTranslation.h"
-#include "database/GridLoaders.h"
+#include "fillers/FormTranslation.h"
+#include "fillers/GridLoaders.h"
 #include "database/SqlLiterals.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessagePresenter.h"
@@ -48,7 +49,7 @@ QString UserListSQL(const QString &namePattern, bool enabled)
 {
     QString where = QStringLiteral(" WHERE UserEnable = ") +
                     MivoDataBase::BoolToSQL(MivoCommon::BoolToText(enabled ? 1 : 0), MivoDataBase::MainIndex);
-    where = MivoCommon::AddSqlCondition(where, QStringLiteral("UserName"), namePattern, QStringLiteral("LIKE"),
+    where = MivoDataBase::AddSqlCondition(where, QStringLiteral("UserName"), namePattern, QStringLiteral("LIKE"),
                                         QStringLiteral("'"));
     return QStringLiteral("SELECT UserName, ObjectID, UserEnable") + QStringLiteral(" FROM MivoUser") + where;
 }

@@ -1,7 +1,7 @@
 #include "sampling/lot/PlanParts.h"
 
 #include "common/ErrorLog.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ValueChecks.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"

@@ -5,8 +5,8 @@
 // earlier controls, and writes nothing. No widgets: a caller shows the
 // message key it hands back.
 
-#include "common/Currency.h"
-#include "common/TextArray.h"
+#include "core/Currency.h"
+#include "core/TextArray.h"
 
 #include <QString>
 

@@ -4,11 +4,11 @@
 #include "sampling/lot/PlanParts.h"
 
 #include "common/ErrorLog.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
-#include "database/RowArrays.h"
+#include "database/Records.h"
 #include "database/Scalars.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"

@@ -3,7 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ValueChecks.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"

@@ -1,13 +1,13 @@
 // Saving a material card's supplier and test grids by difference, on both engines.
 
-#include "database/ListSavers.h"
+#include "fillers/ListSavers.h"
 
 #include "common/Globals.h"
 #include "common/RowChanges.h"
 #include "database/Connections.h"
 #include "database/Transactions.h"
 #include "platform/FlexGrid.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>

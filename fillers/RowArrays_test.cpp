@@ -1,4 +1,4 @@
-#include "database/RowArrays.h"
+#include "fillers/RowArrays.h"
 
 #include "database/StoredFiles.h"
 #include "database/WriteFixture_test.h"

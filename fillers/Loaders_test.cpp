@@ -1,4 +1,4 @@
-#include "database/Loaders.h"
+#include "fillers/Loaders.h"
 
 #include "common/ComboRoutines.h"
 #include "common/Globals.h"

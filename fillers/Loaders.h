@@ -1,7 +1,7 @@
 #pragma once
 // Trees and combo boxes filled from queries read as of a date.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,5 +38,13 @@ bool LoadDBComboByArray(int index, QComboBox *combo, const QStringList &tables, 
                         const MivoCommon::TextList &fieldNames, const QDateTime &date);
 bool LoadDBCombo(int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
                  const QDateTime &date, const QString &field);
+
+// Fills the combo box with the dictionary's languages (item code: the
+// language's ObjectID) and selects the language (0: the current one).
+bool LoadLanguageCombo(QComboBox *combo, qint16 language = 0);
+
+// The combo services of the common routines (combos filled from queries,
+// property values, constant captions) through this layer.
+void InstallComboServices();
 
 } // namespace MivoDataBase

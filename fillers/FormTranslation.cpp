@@ -1,7 +1,7 @@
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 
 #include "common/ComboRoutines.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "database/Texts.h"
 
 #include <QAbstractBarSeries>

@@ -1,14 +1,15 @@
-#include "database/ListSavers.h"
+#include "fillers/ListSavers.h"
+#include "common/ErrorLog.h"
 
 #include "common/ComboRoutines.h"
 #include "common/ExtraInfo.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/RowChanges.h"
 #include "common/ValueChecks.h"
 #include "database/Connections.h"
-#include "database/GridLoaders.h"
+#include "fillers/GridLoaders.h"
 #include "database/Scalars.h"
 #include "database/VersionedWrites.h"
 #include "platform/FlexGrid.h"
@@ -102,7 +103,8 @@ bool SaveMaterialOrganizations(const Platform::FlexGrid &grid, const TextArray &
             answer = answer && result == 0;
         }
         return answer;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SaveMaterialOrganizations"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -114,6 +116,7 @@ bool SaveMaterialTests(const Platform::FlexGrid &grid, const TextArray &snapshot
     try {
         const TextArray changes = GetFlexRowChanges(snapshot, FlexCells(grid), 2, 2, 0);
         const QString table = QStringLiteral("MaterialTest");
+        bool answer = true;
         for (int i = 1; i <= changes.UBound(2); ++i) {
             const QString code = changes(3, i);
             const bool dataRow = i < grid.Rows();
@@ -123,16 +126,17 @@ bool SaveMaterialTests(const Platform::FlexGrid &grid, const TextArray &snapshot
                                            {QStringLiteral("MaterialType"), QString::number(materialType)},
                                            {QStringLiteral("OrderRow"), QString::number(i)}});
                 QString newKey;
-                InsertDBObject(fields, table, EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
+                answer = InsertDBObject(fields, table, EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0")) == 0 && answer;
             } else if (code == RowChangeExisting && dataRow) {
-                UpdateDBObject(Fields({{QStringLiteral("OrderRow"), QString::number(i)}}), table, grid.TextMatrix(i, 2),
-                               EmptyDate(), false);
+                answer = UpdateDBObject(Fields({{QStringLiteral("OrderRow"), QString::number(i)}}), table, grid.TextMatrix(i, 2),
+                                        EmptyDate(), false) == 0 && answer;
             } else if (code == RowChangeDeleted && !dataRow) {
-                DeleteDBObject(table, changes(1, i), EmptyDate());
+                answer = DeleteDBObject(table, changes(1, i), EmptyDate()) == 0 && answer;
             }
         }
-        return true;
-    } catch (const std::exception &) {
+        return answer;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SaveMaterialTests"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -144,7 +148,8 @@ bool PrepareSupplierFlexFlags(Platform::FlexGrid &grid)
         if (!MivoDataBase::SetFlexColumnConstants(grid, QStringLiteral("SupplierManufacturerLocked"), 3, 9, true))
             return false;
         return MivoDataBase::SetFlexColumnConstants(grid, QStringLiteral("SupplierManufacturerFixed"), 4, 8, false);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("PrepareSupplierFlexFlags"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -161,7 +166,8 @@ bool ShowSupplierRowInfo(Platform::FlexGrid &grid, QLineEdit *numberBox, QComboB
                         QString());
         fixedBox->setCheckState(IntToBool(IsTrueText(grid.TextMatrix(row, 4)) ? -1 : 0) ? Qt::Checked : Qt::Unchecked);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ShowSupplierRowInfo"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -183,7 +189,8 @@ bool GetBarcodeLengths(qint32 materialType, const QString &materialId, const QDa
         barcodeLength = NormalizeNumber(values.value(1), true, QStringLiteral("0")).toInt();
         lotBarcodeLength = NormalizeNumber(values.value(2), true, QStringLiteral("0")).toInt();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("GetBarcodeLengths"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }

@@ -12,7 +12,7 @@
 // the lock caption. Test grid: 1 the TestID, 2 the link row's ObjectID ("0"
 // when added on screen); the row order is the test order.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>

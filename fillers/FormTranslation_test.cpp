@@ -1,11 +1,11 @@
-#include "database/FormTranslation.h"
+#include "fillers/FormTranslation.h"
 
 #include "common/Enumerations.h"
 #include "common/Messages.h"
 #include "database/Schema.h"
 #include "database/Texts.h"
 #include "dictionary/DictionaryFiles.h"
-#include "testing/TestEnvironment.h"
+#include "testing/EngineTest.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -1,8 +1,8 @@
-#include "database/GridLoaders.h"
+#include "fillers/GridLoaders.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ValueChecks.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -185,7 +185,8 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
             progress->visible(false);
         }
         return answer;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRows"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         if (progress) progress->visible(false);
         return -1;
     }
@@ -207,7 +208,8 @@ qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const 
         if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1) key = grid.TextMatrix(grid.Row(), keyColumn);
         else keyColumn = -1;
         return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, keyColumn, key, nullptr);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ReloadDBFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return -1;
     }
 }
@@ -243,7 +245,8 @@ bool LoadDBFlexRow(FlexGrid &grid, int index, const QStringList &tables, const Q
         const int last = std::min(rs.fieldCount(), grid.Cols());
         for (int c = 0; c < last; ++c) grid.SetTextMatrix(target, c, CellText(rs, c, localDates, true));
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadDBFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -297,7 +300,8 @@ bool LoadDBFlexByQueries(FlexGrid &grid, const MivoCommon::TextArray &plan)
             }
         }
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadDBFlexByQueries"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -397,7 +401,8 @@ bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColu
         GetConstantByArray(group, constants);
         for (int r = 1; r <= rows; ++r) grid.SetTextMatrix(r, targetColumn, constants(2, r));
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("SetFlexColumnConstants"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }

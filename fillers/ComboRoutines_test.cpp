@@ -3,7 +3,8 @@
 #include "common/ComboRoutines.h"
 
 #include "database/Schema.h"
-#include "testing/TestEnvironment.h"
+#include "fillers/Loaders.h"
+#include "testing/EngineTest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,7 @@ protected:
     {
         EngineTest::SetUp();
         if (HasFatalFailure()) return;
+        MivoDataBase::InstallComboServices(); // as the program does at start
         main = install->connectMain();
         ASSERT_TRUE(main->isOpen());
         const MivoDataBase::TableDecl currencies{QStringLiteral("CurrencyType"),

@@ -1,6 +1,6 @@
 // Grid loaders over a small versioned table on both engines.
 
-#include "database/GridLoaders.h"
+#include "fillers/GridLoaders.h"
 
 #include "common/Globals.h"
 #include "database/AsOf.h"

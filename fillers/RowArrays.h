@@ -1,11 +1,11 @@
 #pragma once
-// Small loaders that fill no grid, tree or combo of their own: query rows
-// into a text array, a record's number and name into a name box, the next
+// Small loaders that fill no grid, tree or combo of their own: a record's number and name into a name box, the next
 // free number of a grid column, the two sampling combos, and pictures kept
 // in the database.
 
 #include "common/RowChanges.h"
-#include "common/TextArray.h"
+#include "core/TextArray.h"
+#include "database/Records.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,13 +20,6 @@ struct Field;
 }
 
 namespace MivoDataBase {
-
-// Rows of the query into target (field f in (f + 1, row), rows from 1).
-// Without reset the rows follow the array's last row (same width only).
-// Dates in the local form, or "yyyy-mm-dd[ hh:mm:ss]"; null numbers read "0".
-// False when no row came back or on failure.
-bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const QDateTime &date, MivoCommon::TextArray &target,
-                 bool reset, bool localDates, int viewMode);
 
 // A name box: Text = number, separator, name; the dynamic property "Tag" =
 // the record's ObjectID; both empty when there is no such record.

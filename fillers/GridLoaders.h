@@ -9,7 +9,7 @@
 // yyyy-mm-dd, each with " hh:mm:ss" unless the time is midnight; a null date
 // shows as 1753-01-01.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "common/Currency.h"
+#include "core/Currency.h"
 
 #include <gtest/gtest.h>
 

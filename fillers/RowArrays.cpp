@@ -1,13 +1,13 @@
-#include "database/RowArrays.h"
+#include "fillers/RowArrays.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/Numbers.h"
+#include "core/Numbers.h"
 #include "common/ValueChecks.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
-#include "database/Loaders.h"
+#include "fillers/Loaders.h"
 #include "database/Records.h"
 #include "database/Scalars.h"
 #include "database/SqlLiterals.h"
@@ -24,11 +24,6 @@ namespace MivoDataBase {
 
 namespace {
 
-bool DefaultsToZero(int type)
-{
-    return type == Db::adSmallInt || type == Db::adInteger || type == Db::adDouble || type == Db::adCurrency || type == Db::adDecimal;
-}
-
 void ClearBox(QLineEdit *box)
 {
     box->setText(QString());
@@ -36,35 +31,6 @@ void ClearBox(QLineEdit *box)
 }
 
 } // namespace
-
-bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const QDateTime &date, MivoCommon::TextArray &target,
-                 bool reset, bool localDates, int viewMode)
-{
-    Db::Recordset rs;
-    if (!GetDBObjects(index, tables, sql, date, viewMode, rs)) return false;
-    if (!rs.isOpen() || rs.eof()) {
-        rs.close();
-        return false;
-    }
-    const int k = rs.fieldCount();
-    if (reset || target.UBound(1) == 0) target.ReDim(k, 0);
-    else if (target.UBound(1) != k) return false; // an array of another width
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const int m = target.UBound(2) + 1;
-        target.ReDimPreserve(k, m);
-        for (int f = 0; f < k; ++f) {
-            const Db::Field field = rs.field(f);
-            if (Db::isDateType(field.type)) {
-                const QDateTime d = Db::dbTextToDateTime(GetFieldValue(field, QString()));
-                target(f + 1, m) = localDates ? MivoCommon::FormatDateTimeText(d) : DateToSQL(d, false, true, index, false);
-            } else {
-                target(f + 1, m) = GetFieldValue(field, DefaultsToZero(field.type) ? QStringLiteral("0") : QString());
-            }
-        }
-    }
-    rs.close();
-    return true;
-}
 
 bool SetDBTextBoxNameID(QLineEdit *box, const QString &table, const QString &objectId, const QDateTime &date,
                         const QString &numberField, const QString &nameField, const QString &separator, bool withTime)
@@ -109,7 +75,8 @@ qint32 GetNextFlexNumber(const MivoCommon::GridCells &grid, int column)
             if (ok) largest = std::max<qint64>(largest, MivoCommon::RoundHalfEven(v));
         }
         return static_cast<qint32>(largest + 1);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("GetNextFlexNumber"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
         return 0;
     }
 }

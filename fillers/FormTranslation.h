@@ -27,7 +27,7 @@
 // an invokable SetLanguage or SetFormLanguage): a user control translates its
 // own controls.
 
-#include "common/TextArray.h"
+#include "core/TextArray.h"
 
 #include <QList>
 #include <QString>

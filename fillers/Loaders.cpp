@@ -1,4 +1,4 @@
-#include "database/Loaders.h"
+#include "fillers/Loaders.h"
 
 #include "common/ComboRoutines.h"
 #include "common/ErrorLog.h"
@@ -6,10 +6,15 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/Constants.h"
+#include "database/CurrentUser.h"
+#include "database/Properties.h"
+#include "core/Numbers.h"
 
 #include <QComboBox>
 #include <QHash>
 #include <QTreeWidget>
+#include <exception>
 
 namespace MivoDataBase {
 
@@ -151,6 +156,40 @@ bool LoadDBCombo(int index, QComboBox *combo, const QStringList &tables, const Q
     MivoCommon::TextList fields(1);
     fields[1] = field;
     return LoadDBComboByArray(index, combo, tables, sql, side, fields, date);
+}
+
+bool LoadLanguageCombo(QComboBox *combo, qint16 language)
+{
+    try {
+        if (!combo) return false;
+        MivoCommon::TextArray side(1, 0);
+        side(1, 0) = QStringLiteral("ObjectID");
+        LoadDBCombo(SystemIndex, combo, {QStringLiteral("MivoLanguage")},
+                    QStringLiteral("SELECT * FROM MivoLanguage ORDER BY ObjectID"), side, GetServerDate(false),
+                    QStringLiteral("Language"));
+        for (int i = 0; i < combo->count(); ++i) {
+            const int row = combo->itemData(i, MivoCommon::ItemDataRole).toInt();
+            const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
+            combo->setItemData(i, id.toInt(), MivoCommon::ItemDataRole);
+        }
+        MivoCommon::SelectComboByID(combo, language == 0 ? CurrentLanguageID() : language, false, QString());
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadLanguageCombo"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        return false;
+    }
+}
+
+void InstallComboServices()
+{
+    MivoCommon::ComboDataServices services;
+    services.loadCombo = [](int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
+                            const QDateTime &date, const QString &field) {
+        return LoadDBCombo(index, combo, tables, sql, side, date, field);
+    };
+    services.propertyValue = [](const QString &name) { return GetPropertyValue(name); };
+    services.constantCaption = [](const QString &group, qint32 number) { return GetConstantCaption(group, number); };
+    MivoCommon::SetComboDataServices(std::move(services));
 }
 
 } // namespace MivoDataBase

@@ -1,0 +1,85 @@
+#include "platform/SqlText.h"
+
+namespace Db {
+
+namespace {
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+} // namespace
+
+std::vector<SqlPiece> ScanSql(QStringView sql)
+{
+    std::vector<SqlPiece> pieces;
+    const qsizetype n = sql.size();
+    qsizetype plainStart = 0, i = 0;
+    auto closePlain = [&](qsizetype end) {
+        if (end > plainStart) pieces.push_back({SqlPiece::Plain, plainStart, end - plainStart});
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'"') {
+            closePlain(i);
+            qsizetype end = i + 1;
+            while (end < n) {
+                if (sql[end] == u'"') {
+                    if (end + 1 < n && sql[end + 1] == u'"') { end += 2; continue; }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end, n);
+            pieces.push_back({SqlPiece::QuotedName, i, end - i});
+            i = plainStart = end;
+            continue;
+        }
+        if (c == u'\'') {
+            // E'…' (an E standing alone before the quote) reads backslash escapes.
+            qsizetype start = i;
+            bool escapes = false;
+            if (i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') && (i == 1 || !IsNameChar(sql[i - 2]))) {
+                escapes = true;
+                start = i - 1;
+            }
+            closePlain(start);
+            qsizetype end = i + 1;
+            while (end < n) {
+                if (escapes && sql[end] == u'\\') { end += 2; continue; }
+                if (sql[end] == u'\'') {
+                    if (end + 1 < n && sql[end + 1] == u'\'') { end += 2; continue; }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end, n);
+            pieces.push_back({SqlPiece::Literal, start, end - start});
+            i = plainStart = end;
+            continue;
+        }
+        ++i;
+    }
+    closePlain(n);
+    return pieces;
+}
+
+QString MapOutsideLiterals(QStringView sql, const std::function<QString(QStringView)> &fn)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype runStart = 0;
+    bool inRun = false;
+    for (const SqlPiece &p : ScanSql(sql)) {
+        if (p.kind == SqlPiece::Literal) {
+            out += fn(sql.mid(runStart, inRun ? p.start - runStart : 0));
+            out += sql.mid(p.start, p.length);
+            runStart = p.start + p.length;
+            inRun = false;
+            continue;
+        }
+        if (!inRun) { runStart = p.start; inRun = true; }
+    }
+    out += fn(sql.mid(runStart, inRun ? sql.size() - runStart : 0));
+    return out;
+}
+
+} // namespace Db

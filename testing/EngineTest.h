@@ -1,0 +1,21 @@
+#pragma once
+// The fixture of database tests: each test runs on SQLite and on PostgreSQL,
+// with the database layer initialised on its own copy of the installation.
+
+#include "testing/TestEnvironment.h"
+
+#include <memory>
+
+namespace Testing {
+
+// Parameterised fixture: each test runs on SQLite and on PostgreSQL, with the
+// database layer initialised on a fresh installation.
+class EngineTest : public ::testing::TestWithParam<Db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<Installation> install;
+    std::unique_ptr<RecordingPresenter> presenter;
+};
+
+} // namespace Testing

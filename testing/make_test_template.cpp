@@ -1,0 +1,78 @@
+// pelvarine-test-template ENGINE FOLDER [CATALOG]: installs the database the
+// tests copy. ENGINE is "sqlite" (main database file in FOLDER) or "postgres"
+// (CATALOG on the server named by PELVARINE_TEST_PG, marked as a template).
+
+#include "app/Setup.h"
+#include "testing/TestTemplate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+std::unique_ptr<Db::Connection> ServerAdmin(const Setup::Options &o)
+{
+    Db::ConnectionSpec spec;
+    spec.engine = Db::Engine::Postgres;
+    spec.host = o.host;
+    spec.port = o.port;
+    spec.user = o.user;
+    spec.database = QStringLiteral("postgres");
+    auto conn = Db::Connection::create(spec);
+    return conn->open() ? std::move(conn) : nullptr;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() < 3 || (args[1] != QLatin1String("sqlite") && args[1] != QLatin1String("postgres"))) {
+        err << "usage: pelvarine-test-template sqlite|postgres FOLDER [CATALOG]\n";
+        return 2;
+    }
+    const bool server = args[1] == QLatin1String("postgres");
+    Setup::Options options;
+    options.folder = args[2];
+    options.adminPassword = Testing::TestAdminPassword();
+    QDir(options.folder).removeRecursively();
+    std::unique_ptr<Db::Connection> admin;
+    if (server) {
+        const QString info = qEnvironmentVariable("PELVARINE_TEST_PG");
+        if (info.isEmpty() || args.size() < 4) {
+            err << "pelvarine-test-template: PELVARINE_TEST_PG and a catalog are needed for postgres\n";
+            return 2;
+        }
+        options.server = true;
+        options.host = Testing::ConninfoPart(info, QStringLiteral("host"));
+        options.port = Testing::ConninfoPart(info, QStringLiteral("port"));
+        options.user = Testing::ConninfoPart(info, QStringLiteral("user"));
+        options.catalog = args[3];
+        admin = ServerAdmin(options);
+        if (!admin) {
+            err << "pelvarine-test-template: cannot reach the server\n";
+            return 1;
+        }
+        // A template cannot be dropped; an old one is unmarked first (it may not exist).
+        admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog + QStringLiteral(" IS_TEMPLATE false"));
+        if (!admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + options.catalog + QStringLiteral(" WITH (FORCE)"))) {
+            err << "pelvarine-test-template: " << admin->lastError() << "\n";
+            return 1;
+        }
+    }
+    QString settings, error;
+    if (!Setup::Install(options, &settings, &error)) {
+        err << "pelvarine-test-template: " << error << "\n";
+        return 1;
+    }
+    // Nobody connects to the template, so copies of it never wait for a session to end.
+    if (server && !admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog
+                                  + QStringLiteral(" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false"))) {
+        err << "pelvarine-test-template: " << admin->lastError() << "\n";
+        return 1;
+    }
+    return 0;
+}
