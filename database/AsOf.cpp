@@ -125,9 +125,8 @@ QString DateCondition(const QDateTime &date, Db::Connection *conn)
     QDateTime at = date;
     if (empty(at)) at = GetViewDate();
     if (!empty(at)) return DateToSQL(at, true, true, MainIndex, true);
-    if (conn->engine() == Db::Engine::Postgres)
-        return conn->inTransaction() ? QStringLiteral("CAST(date_trunc('second', statement_timestamp()) AS TIMESTAMP(0))")
-                                     : QStringLiteral("date_trunc('second', LOCALTIMESTAMP)"); // the statement's own start
+    const QString clock = DialectOf(conn->engine()).clockExpression(conn->inTransaction());
+    if (!clock.isEmpty()) return clock;
     // The local time is looked up once a second (each lookup consults the
     // time zone files).
     thread_local qint64 second = -1;

@@ -110,6 +110,7 @@ public:
     QString boolLiteral(const QString &word) const override { return word; }
     QVariant boolValue(bool value) const override { return value ? 1 : 0; }
     QString clockQuery() const override { return QStringLiteral("SELECT NOW() FROM MivoProperty"); }
+    QString clockExpression(bool) const override { return QString(); }
     QString unionCastType(int) const override { return QString(); }
     bool takesTransactionLocks() const override { return false; }
     QString forUpdate() const override { return QString(); }
@@ -166,6 +167,13 @@ public:
     QString boolLiteral(const QString &word) const override { return u'\'' + word + u'\''; }
     QVariant boolValue(bool value) const override { return value ? QStringLiteral("true") : QStringLiteral("false"); }
     QString clockQuery() const override { return QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')"); }
+    QString clockExpression(bool inTransaction) const override
+    {
+        // The statement's own start (inside a transaction LOCALTIMESTAMP
+        // would stand still at the transaction's).
+        return inTransaction ? QStringLiteral("CAST(date_trunc('second', statement_timestamp()) AS TIMESTAMP(0))")
+                             : QStringLiteral("date_trunc('second', LOCALTIMESTAMP)");
+    }
     QString unionCastType(int adoType) const override
     {
         switch (adoType) {

@@ -39,6 +39,9 @@ public:
 
     // The query of the engine's clock, local time as 'yyyy-mm-dd hh:mm:ss'.
     virtual QString clockQuery() const = 0;
+    // The engine's clock as an expression a read can compare with, to the
+    // second; "" when the reader must write the clock in itself.
+    virtual QString clockExpression(bool inTransaction) const = 0;
     // The type a UNION branch of the ADO type is cast to ("" when the engine
     // needs no cast or has no such type).
     virtual QString unionCastType(int adoType) const = 0;

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
 
@@ -133,7 +134,7 @@ bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
 
 bool LockSet::take(Db::Connection *conn, const QString &table, qlonglong key)
 {
-    if (conn->engine() != Db::Engine::Postgres) return true; // the embedded engine has one writer at a time
+    if (!DialectOf(conn->engine()).takesTransactionLocks()) return true; // the embedded engine has one writer at a time
     const Key k{table.toLower(), key};
     if (m_held.count(k)) return true;
     const bool inOrder = m_held.empty() || *m_held.rbegin() < k;
@@ -155,7 +156,7 @@ bool LockSet::take(Db::Connection *conn, const QString &table, qlonglong key)
 bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key, bool &taken)
 {
     taken = true;
-    if (conn->engine() != Db::Engine::Postgres) return true;
+    if (!DialectOf(conn->engine()).takesTransactionLocks()) return true;
     const Key k{table.toLower(), key};
     if (m_held.count(k)) return true;
     if (!lock(conn, k, false, taken)) return false;

@@ -147,11 +147,15 @@ bool frmMivoLogin::DoLogin()
 
 bool frmMivoLogin::ChangePassword()
 {
-    const QString sql = QStringLiteral("SELECT ObjectID") + QStringLiteral(" FROM ") + QStringLiteral("MivoUser")
-                        + QStringLiteral(" WHERE UserName = ") + MivoDataBase::QuoteText(m_user->currentText());
-    const QString id = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(),
-                                                      QStringLiteral("CannotFindTheUser"), QStringLiteral("MoreThanOneUser"), QString(), false);
-    if (id.isEmpty()) return false;
+    // The dialog opens for any name: whether a user of that name exists is
+    // told by nothing but the right current password.
+    const QString sql = QStringLiteral("SELECT ObjectID FROM MivoUser WHERE UserName = ?");
+    MivoCommon::TextList row;
+    QString id;
+    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(), row,
+                                     QString(), QString(), false, {m_user->currentText()})
+        == MivoDataBase::OneRow)
+        id = row.value(1);
     frmMivoPassword form(this);
     form.setProperty("Action", 2);
     form.setProperty("ID", id);

@@ -34,6 +34,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,11 +167,28 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
         EXPECT_TRUE(login()->isVisible()) << r.user;
     }
 
-    // "=>" for a name nobody has says so and opens nothing.
+    // "=>" for a name nobody has answers as for a wrong password: whether
+    // the user exists is not told.
     login()->findChild<QComboBox *>("cboUser")->setEditText("Ghost");
     presenter.boxes.clear();
+    bool tried = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != "frmMivoPassword" || tried) return;
+        tried = true;
+        dialog->findChild<QLineEdit *>("txtPassword")->setText("clerk-pass");
+        dialog->findChild<QLineEdit *>("txtNewPassword")->setText("ghost-pass");
+        dialog->findChild<QLineEdit *>("txtRetypePassword")->setText("ghost-pass");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        if (QApplication::activeModalWidget() == dialog) dialog->close();
+    });
+    timer.start();
     QTest::mouseClick(login()->findChild<QPushButton *>("cmdChangePassword"), Qt::LeftButton);
-    EXPECT_EQ(lastBox(), "There is no user with this name.");
+    timer.stop();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(lastBox(), "The user name or the password is not correct.");
 
     typeLogin("Clerk", "clerk-pass");
     EXPECT_TRUE(presenter.boxes.empty()) << lastBox().toStdString();

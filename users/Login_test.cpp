@@ -198,7 +198,7 @@ TEST_P(Users, PasswordChangeWritesANewVersion)
     addUser(2, QStringLiteral("Maria"), QStringLiteral("old-pass"), true, 3);
 
     struct Case { QString current, fresh, retype, message; };
-    const QString wrong = "The password is not correct.";
+    const QString wrong = "The user name or the password is not correct.";
     const QString differ = "The new password and its retype differ. Type the same new password twice.";
     const Case refused[] = {
         {"", "new-pass", "new-pass", wrong},

@@ -146,7 +146,7 @@ bool frmMivoPassword::Accept()
     const bool fine = !m_password->text().isEmpty() && !m_newPassword->text().isEmpty()
                       && MivoCommon::CheckPassword(m_password->text(), m_stored);
     if (!fine) {
-        MivoCommon::ShowMessage(QStringLiteral("WrongPassword"), Platform::vbExclamation);
+        MivoCommon::ShowMessage(QStringLiteral("WrongUserOrPassword"), Platform::vbExclamation);
         return false;
     }
     if (!SaveNewPassword(m_id, m_newPassword->text())) return false;
