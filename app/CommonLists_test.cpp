@@ -53,24 +53,15 @@ public:
     MivoCommon::TextArray answer;
 };
 
-class ListFormTest : public Testing::TableTest {
+class ListFormTest : public FormTesting::FormFixture<Testing::TableTest> {
 protected:
-    void SetUp() override
+    void Register() override
     {
-        Testing::TableTest::SetUp();
-        if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
         App::RegisterSubsystems();
         // The first administrator: every menu right.
         MivoDataBase::SetCurrentUser("1", "admin");
     }
-    void TearDown() override
-    {
-        FormTesting::CloseStackedForms();
-        MivoDataBase::SetCurrentUser(QString(), QString());
-        Testing::TableTest::TearDown();
-    }
+    void Restore() override { MivoDataBase::SetCurrentUser(QString(), QString()); }
 
     void row(const char *table, int id, const QString &number, const QString &name, const char *extra = nullptr,
              int extraValue = 0)

@@ -71,14 +71,13 @@ private:
 
 const QDateTime WorkingDate(QDate(2030, 5, 6), QTime(7, 8, 9));
 
-class HistoryViewerTest : public HistoryTesting::HistoryTest {
+class HistoryViewerTest : public FormTesting::FormFixture<HistoryTesting::HistoryTest> {
 protected:
+    void Restore() override { MivoDataBase::SetViewDate(MivoCommon::EmptyDate()); }
     void SetUp() override
     {
-        HistoryTesting::HistoryTest::SetUp();
+        FormFixture::SetUp();
         if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
         MivoForms::RegisterHistoryForm();
         MivoDocuments::RegisterDocumentForms();
         MivoForms::RegisterForm("frmDocument", [] { return new StandInDocument; });
@@ -86,12 +85,6 @@ protected:
         // The document form, on the stack, opens the viewer from its History button.
         document = MivoForms::SharedForm("frmDocument");
         ASSERT_TRUE(MivoForms::ShowMivoForm(document, nullptr, true));
-    }
-    void TearDown() override
-    {
-        FormTesting::CloseStackedForms();
-        MivoDataBase::SetViewDate(MivoCommon::EmptyDate());
-        HistoryTesting::HistoryTest::TearDown();
     }
 
     frmMivoHistory *open(const QString &id, int formType = 1)

@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
 #include "shell/RecordKinds.h"
 #include "shell/Rights.h"
 #include "shell/ShellRegistrations.h"
@@ -22,34 +23,26 @@
 
 namespace {
 
-class OrganisationCard : public Testing::TableTest {
+class OrganisationCard : public FormTesting::FormFixture<Testing::TableTest> {
 protected:
-    void SetUp() override
+    void Register() override
     {
-        Testing::TableTest::SetUp();
-        if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
         MivoForms::ClearRecordKinds();
         MivoForms::RegisterShell();
         MivoReference::RegisterReferenceForms();
         // The rights themselves are tested with the lists.
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        if (HasFatalFailure()) return;
         const QString from = "2000-01-01 00:00:00", open = "9999-12-31 23:59:59";
         insertRow("Person", 1, from, open, "FirstName, LastName", {"Ada", "Lovelace"});
         insertRow("Person", 2, from, open, "FirstName, LastName", {"Alan", "Turing"});
         insertRow("Organization", 1, from, open, "Number, Name", {"O-1", "Acme"});
         insertRow("OrganizationPerson", 1, from, open, "OrganizationID, PersonID", {1, 1});
-    }
-    void TearDown() override
-    {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::SetCommandRightCheck({});
-        QApplication::processEvents();
-        Testing::TableTest::TearDown();
     }
     QWidget *top() const { return FormStack::At(FormStack::Count()); }
     QWidget *open(int action, const QString &id)

@@ -23,6 +23,30 @@ inline void CloseStackedForms()
     QApplication::processEvents();
 }
 
+// A form test on a fixture of its own: it starts from an empty stack and
+// registry, registers what it opens (Register), and closes what it left
+// open and puts back what it changed (Restore) before the fixture ends.
+template <class Fixture>
+class FormFixture : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (this->HasFatalFailure()) return;
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        Register();
+    }
+    void TearDown() override
+    {
+        CloseStackedForms();
+        Restore();
+        Fixture::TearDown();
+    }
+    virtual void Register() {}
+    virtual void Restore() {}
+};
+
 // The main window's part in the stack, recorded.
 class RecordingHost : public MivoForms::StackHost {
 public:

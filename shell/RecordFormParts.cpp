@@ -1,6 +1,8 @@
 #include "shell/RecordFormParts.h"
 
 #include "common/Globals.h"
+#include "common/GridRoutines.h"
+#include "platform/FlexGrid.h"
 #include "fillers/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -60,6 +63,37 @@ QLineEdit *TaggedTextBox(QWidget *parent, const char *name, const QString &tag)
     t->setProperty("Tag", tag);
     t->setMaxLength(100);
     return t;
+}
+
+QPushButton *TaggedButton(QWidget *parent, const char *name, const QString &text, const QString &tag)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", tag);
+    return b;
+}
+
+ListFrame BuildListFrame(QWidget *form)
+{
+    ListFrame f;
+    f.search = TaggedButton(form, "cmdSearch", QObject::tr("Search"), QStringLiteral("Search"));
+    Place(f.search, 5640, 840, 1215, 375);
+    f.grid = new Platform::FlexGrid(form);
+    f.grid->setObjectName(QStringLiteral("flexCommon"));
+    Place(f.grid, 120, 2040, 5415, 4095);
+    f.grid->SetCols(4);
+    f.grid->SetRows(1);
+    f.grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    f.view = TaggedButton(form, "cmdView", QObject::tr("Preview"), QStringLiteral("Preview"));
+    Place(f.view, 5640, 2160, 1215, 375);
+    f.view->setDefault(true);
+    f.addNew = TaggedButton(form, "cmdAddNew", QObject::tr("Add New"), QStringLiteral("AddNew"));
+    Place(f.addNew, 5640, 2640, 1215, 375);
+    f.update = TaggedButton(form, "cmdUpdate", QObject::tr("Update"), QStringLiteral("Update"));
+    Place(f.update, 5640, 3120, 1215, 375);
+    Platform::FlexGrid *grid = f.grid;
+    QObject::connect(grid, &Platform::FlexGrid::Click, grid, [grid] { MivoCommon::SortFlex(*grid, 1); });
+    return f;
 }
 
 QLabel *PaneLabel(QWidget *pane, const char *name, const QString &text, const QString &tag, int top, int width)

@@ -9,7 +9,12 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
+
+namespace Platform {
+class FlexGrid;
+}
 
 namespace MivoForms {
 
@@ -67,6 +72,17 @@ bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible);
 void Place(QWidget *w, int left, int top, int width, int height);
 // A one-line text box with its name and translation tag, at most 100 characters.
 QLineEdit *TaggedTextBox(QWidget *parent, const char *name, const QString &tag);
+// A button with its name and translation tag.
+QPushButton *TaggedButton(QWidget *parent, const char *name, const QString &text, const QString &tag);
+
+// The parts every list form shares: Search above the grid "flexCommon"
+// (rows selected whole, a click on the header sorts), and Preview (the
+// default button), Add New and Update beside it.
+struct ListFrame {
+    QPushButton *search = nullptr, *view = nullptr, *addNew = nullptr, *update = nullptr;
+    Platform::FlexGrid *grid = nullptr;
+};
+ListFrame BuildListFrame(QWidget *form);
 // A caption label of a record pane at the left margin, one line high.
 QLabel *PaneLabel(QWidget *pane, const char *name, const QString &text, const QString &tag, int top, int width);
 // A one-line text box of a record pane, one line high.

@@ -27,18 +27,6 @@
 
 namespace MivoForms {
 
-namespace {
-
-QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty("Tag", tag);
-    return b;
-}
-
-} // namespace
-
 QString BuildCommonListSQL(const RecordKind &kind, const QString &numberText, const QString &nameText,
                            qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly)
 {
@@ -98,23 +86,12 @@ frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
     m_chkPossible->setChecked(true);
     Place(m_chkPossible, 5640, 1440, 1215, 315);
 
-    m_cmdSearch = Button(this, "cmdSearch", tr("Search"), QStringLiteral("Search"));
-    Place(m_cmdSearch, 5640, 840, 1215, 375);
-
-    m_grid = new Platform::FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("flexCommon"));
-    Place(m_grid, 120, 2040, 5415, 4095);
-    m_grid->SetCols(4);
-    m_grid->SetRows(1);
-    m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-
-    m_cmdView = Button(this, "cmdView", tr("Preview"), QStringLiteral("Preview"));
-    Place(m_cmdView, 5640, 2160, 1215, 375);
-    m_cmdView->setDefault(true);
-    m_cmdAddNew = Button(this, "cmdAddNew", tr("Add New"), QStringLiteral("AddNew"));
-    Place(m_cmdAddNew, 5640, 2640, 1215, 375);
-    m_cmdUpdate = Button(this, "cmdUpdate", tr("Update"), QStringLiteral("Update"));
-    Place(m_cmdUpdate, 5640, 3120, 1215, 375);
+    const ListFrame frame = BuildListFrame(this);
+    m_cmdSearch = frame.search;
+    m_grid = frame.grid;
+    m_cmdView = frame.view;
+    m_cmdAddNew = frame.addNew;
+    m_cmdUpdate = frame.update;
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { ChooserOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
@@ -122,7 +99,6 @@ frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
     connect(m_cmdView, &QPushButton::clicked, this, [this] { OpenRecordForm(4); });
     connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenRecordForm(1); });
     connect(m_cmdUpdate, &QPushButton::clicked, this, [this] { OpenRecordForm(2); });
-    connect(m_grid, &Platform::FlexGrid::Click, this, [this] { MivoCommon::SortFlex(*m_grid, 1); });
     connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] {
         if (m_grid->MouseRow() > 0 && m_cmdView->isEnabled()) OpenRecordForm(4);
     });

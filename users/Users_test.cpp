@@ -43,14 +43,10 @@ namespace {
 using MivoUsers::frmMivoUser;
 using MivoUsers::frmMivoUsers;
 
-class UserFormTest : public Testing::TableTest {
+class UserFormTest : public FormTesting::FormFixture<Testing::TableTest> {
 protected:
-    void SetUp() override
+    void Register() override
     {
-        Testing::TableTest::SetUp();
-        if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
         MivoUsers::Install();
         MivoUsers::RegisterUserForms();
         MivoDataBase::ForgetFailedLogins();
@@ -58,13 +54,11 @@ protected:
         // The first administrator: every menu right.
         MivoDataBase::SetCurrentUser("1", "admin");
     }
-    void TearDown() override
+    void Restore() override
     {
-        FormTesting::CloseStackedForms();
         MivoDataBase::SetCurrentUser(QString(), QString());
         MivoDataBase::SetLoginPause({});
         MivoDataBase::SetPasswordChangeRequest({});
-        Testing::TableTest::TearDown();
     }
 
     frmMivoUsers *openList()
