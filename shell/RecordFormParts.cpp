@@ -96,6 +96,30 @@ ListFrame BuildListFrame(QWidget *form)
     return f;
 }
 
+void ArrangeListFrame(QWidget *form, const ListFrame &frame, const QList<QWidget *> &rightColumn,
+                      const QList<QLineEdit *> &searchBoxes, QWidget *searchFrame, MivoCaption *caption)
+{
+    const int innerWidth = PixelsToTwips(form->width()), innerHeight = PixelsToTwips(form->height());
+    auto left = [](QWidget *w) { return PixelsToTwips(w->x()); };
+    auto wide = [](QWidget *w) { return PixelsToTwips(w->width()); };
+    QWidget *view = frame.view;
+    if (innerWidth > wide(view) + 100) {
+        QList<QWidget *> right{frame.search, frame.view, frame.addNew, frame.update};
+        right += rightColumn;
+        for (QWidget *w : right) w->move(TwipsToPixels(innerWidth - wide(w) - 100), w->y());
+    }
+    for (QLineEdit *box : searchBoxes)
+        if (left(box) + 200 < left(view)) box->resize(TwipsToPixels(left(view) - left(box) - 200), box->height());
+    Platform::FlexGrid *grid = frame.grid;
+    if (left(view) > 200) {
+        grid->resize(TwipsToPixels(left(view) - 200), grid->height());
+        if (searchFrame) searchFrame->resize(grid->width(), searchFrame->height());
+    }
+    const int gridTop = PixelsToTwips(grid->y());
+    if (gridTop + 10 < innerHeight) grid->resize(grid->width(), TwipsToPixels(innerHeight - gridTop - 10));
+    caption->setGeometry(0, 0, form->width(), caption->height());
+}
+
 QLabel *PaneLabel(QWidget *pane, const char *name, const QString &text, const QString &tag, int top, int width)
 {
     auto *l = new QLabel(text, pane);

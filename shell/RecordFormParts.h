@@ -83,6 +83,12 @@ struct ListFrame {
     Platform::FlexGrid *grid = nullptr;
 };
 ListFrame BuildListFrame(QWidget *form);
+// Fits a list form to its size: the buttons (and the further controls of
+// the right column) at the right edge, the search boxes up to them, the
+// search frame and the grid as wide as the space left of them, the grid
+// down to the bottom, the caption bar across the top.
+void ArrangeListFrame(QWidget *form, const ListFrame &frame, const QList<QWidget *> &rightColumn,
+                      const QList<QLineEdit *> &searchBoxes, QWidget *searchFrame, MivoCaption *caption);
 // A caption label of a record pane at the left margin, one line high.
 QLabel *PaneLabel(QWidget *pane, const char *name, const QString &text, const QString &tag, int top, int width);
 // A one-line text box of a record pane, one line high.

@@ -268,25 +268,8 @@ void frmCommon::resizeEvent(QResizeEvent *event)
 
 void frmCommon::ArrangeControls()
 {
-    const int innerWidth = PixelsToTwips(width()), innerHeight = PixelsToTwips(height());
-    auto left = [](QWidget *w) { return PixelsToTwips(w->x()); };
-    auto wide = [](QWidget *w) { return PixelsToTwips(w->width()); };
-    if (innerWidth > wide(m_cmdView) + 100) {
-        for (QWidget *w : {static_cast<QWidget *>(m_cmdSearch), static_cast<QWidget *>(m_cmdView),
-                           static_cast<QWidget *>(m_cmdAddNew), static_cast<QWidget *>(m_cmdUpdate),
-                           static_cast<QWidget *>(m_chkPossible)})
-            w->move(TwipsToPixels(innerWidth - wide(w) - 100), w->y());
-    }
-    for (QLineEdit *box : {m_txtNumber, m_txtName})
-        if (left(box) + 200 < left(m_cmdView))
-            box->resize(TwipsToPixels(left(m_cmdView) - left(box) - 200), box->height());
-    if (left(m_cmdView) > 200) {
-        m_grid->resize(TwipsToPixels(left(m_cmdView) - 200), m_grid->height());
-        m_frame->resize(m_grid->width(), m_frame->height());
-    }
-    const int gridTop = PixelsToTwips(m_grid->y());
-    if (gridTop + 10 < innerHeight) m_grid->resize(m_grid->width(), TwipsToPixels(innerHeight - gridTop - 10));
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
+    ArrangeListFrame(this, {m_cmdSearch, m_cmdView, m_cmdAddNew, m_cmdUpdate, m_grid}, {m_chkPossible},
+                     {m_txtNumber, m_txtName}, m_frame, m_caption);
 }
 
 } // namespace MivoForms

@@ -215,22 +215,7 @@ void frmMivoUsers::resizeEvent(QResizeEvent *event)
 
 void frmMivoUsers::ArrangeControls()
 {
-    const int innerWidth = PixelsToTwips(width()), innerHeight = PixelsToTwips(height());
-    auto left = [](QWidget *w) { return PixelsToTwips(w->x()); };
-    auto wide = [](QWidget *w) { return PixelsToTwips(w->width()); };
-    if (innerWidth - wide(m_cmdView) - 100 > 0)
-        for (QWidget *w : {static_cast<QWidget *>(m_cmdSearch), static_cast<QWidget *>(m_cmdView),
-                           static_cast<QWidget *>(m_cmdAddNew), static_cast<QWidget *>(m_cmdUpdate)})
-            w->move(TwipsToPixels(innerWidth - wide(w) - 100), w->y());
-    if (left(m_cmdView) - left(m_txtUserName) - 200 > 0)
-        m_txtUserName->resize(TwipsToPixels(left(m_cmdView) - left(m_txtUserName) - 200), m_txtUserName->height());
-    if (left(m_cmdView) - 200 > 0) {
-        m_grid->resize(TwipsToPixels(left(m_cmdView) - 200), m_grid->height());
-        m_frame->resize(m_grid->width(), m_frame->height());
-    }
-    const int gridTop = PixelsToTwips(m_grid->y());
-    if (innerHeight - gridTop - 10 > 0) m_grid->resize(m_grid->width(), TwipsToPixels(innerHeight - gridTop - 10));
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
+    ArrangeListFrame(this, {m_cmdSearch, m_cmdView, m_cmdAddNew, m_cmdUpdate, m_grid}, {}, {m_txtUserName}, m_frame, m_caption);
 }
 
 } // namespace MivoUsers
