@@ -2,6 +2,7 @@
 
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmOrganization.h"
+#include "reference/frmProperty.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/RecordKinds.h"
@@ -74,6 +75,8 @@ void RegisterReferenceForms()
     if (!IsFormRegistered(QStringLiteral("frmCommonOrganization")))
         RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
     RegisterOrganizationForms();
+    // System settings, department tree, work calendar.
+    RegisterPropertyForm();
 }
 
 } // namespace MivoReference
