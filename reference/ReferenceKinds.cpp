@@ -1,6 +1,7 @@
 #include "reference/ReferenceKinds.h"
 
 #include "reference/frmCommonOrganization.h"
+#include "reference/frmDepartments.h"
 #include "reference/frmOrganization.h"
 #include "reference/frmProperty.h"
 #include "shell/FormRegistry.h"
@@ -77,6 +78,7 @@ void RegisterReferenceForms()
     RegisterOrganizationForms();
     // System settings, department tree, work calendar.
     RegisterPropertyForm();
+    RegisterDepartmentForm();
 }
 
 } // namespace MivoReference
