@@ -1,6 +1,7 @@
 #include "reference/ReferenceKinds.h"
 
 #include "reference/frmCommonOrganization.h"
+#include "reference/frmCalendar.h"
 #include "reference/frmDepartments.h"
 #include "reference/frmOrganization.h"
 #include "reference/frmProperty.h"
@@ -79,6 +80,7 @@ void RegisterReferenceForms()
     // System settings, department tree, work calendar.
     RegisterPropertyForm();
     RegisterDepartmentForm();
+    RegisterCalendarForm();
 }
 
 } // namespace MivoReference
