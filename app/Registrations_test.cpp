@@ -114,7 +114,7 @@ TEST_F(RegistryTest, MaterialTypesAndParentChoosers)
         delete chooser;
     }
     EXPECT_EQ(CreateParentChooser(8, 0), nullptr);
-    EXPECT_EQ(CreateParentChooser(11, 0), nullptr); // the department list is not built in
+    { std::unique_ptr<QWidget> tree(CreateParentChooser(11, 0)); EXPECT_TRUE(tree && tree->objectName() == "frmDepartments"); }
 }
 
 TEST_F(RegistryTest, CommandsOpenTheirSharedFormWithTheirProperties)

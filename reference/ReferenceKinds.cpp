@@ -1,7 +1,10 @@
 #include "reference/ReferenceKinds.h"
 
 #include "reference/frmCommonOrganization.h"
+#include "reference/frmCalendar.h"
+#include "reference/frmDepartments.h"
 #include "reference/frmOrganization.h"
+#include "reference/frmProperty.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/RecordKinds.h"
@@ -74,6 +77,10 @@ void RegisterReferenceForms()
     if (!IsFormRegistered(QStringLiteral("frmCommonOrganization")))
         RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
     RegisterOrganizationForms();
+    // System settings, department tree, work calendar.
+    RegisterPropertyForm();
+    RegisterDepartmentForm();
+    RegisterCalendarForm();
 }
 
 } // namespace MivoReference

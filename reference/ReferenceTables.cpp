@@ -31,6 +31,11 @@ void RegisterReferenceTables()
           {QStringLiteral("MainDepartmentID"), ColumnKind::Integer, 0}},
          true,
          {{QStringLiteral("MainDepartmentID")}}},
+        // The work calendar: the working hours of each day.
+        {QStringLiteral("MivoCalendar"),
+         {{QStringLiteral("WorkDate"), ColumnKind::DateTime, 0}, {QStringLiteral("WorkHours"), ColumnKind::Currency, 0}},
+         true,
+         {{QStringLiteral("WorkDate")}}},
     });
 }
 

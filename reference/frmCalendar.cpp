@@ -1,0 +1,241 @@
+#include "reference/frmCalendar.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/ValueChecks.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/SqlLiterals.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "fillers/FormTranslation.h"
+#include "fillers/GridLoaders.h"
+#include "platform/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/PaneLayout.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimer>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoReference {
+
+using namespace MivoForms;
+
+namespace {
+const QString kHeader = QStringLiteral("List 0###0 StoreDate 0###4 MivoDay 0###5 MivoHours");
+enum Column { ColText = 0, ColDate = 1, ColKey = 2, ColChanged = 3, ColWeekDay = 4, ColHours = 5 };
+
+void FormatDateColumns(Platform::FlexGrid &grid)
+{
+    const QLocale locale;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QDate day = QDate::fromString(grid.TextMatrix(r, ColDate).left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid()) continue;
+        grid.SetTextMatrix(r, ColText, locale.toString(day, QLocale::ShortFormat));
+        grid.SetTextMatrix(r, ColWeekDay, locale.dayName(day.dayOfWeek()));
+    }
+}
+} // namespace
+
+std::vector<std::pair<QDate, QString>> GenerateFutureDays(const QDate &today, const QDate &latestStored)
+{
+    std::vector<std::pair<QDate, QString>> days;
+    const QDate limit = today.addYears(1);
+    QDate day = latestStored.isValid() && latestStored > today ? latestStored : today;
+    while (day < limit) {
+        day = day.addDays(1);
+        days.push_back({day, day.dayOfWeek() >= 6 ? QStringLiteral("0") : QStringLiteral("8")});
+    }
+    return days;
+}
+
+frmCalendar::frmCalendar(QWidget *parent) : SharedRecordForm(parent)
+{
+    setObjectName(QStringLiteral("frmCalendar"));
+    resize(TwipsToPixels(6600), TwipsToPixels(6000));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    QWidget *pane = BuildRecordPane(this, 6015, 4815);
+    auto *lblToday = new QLabel(tr("Today"), pane);
+    lblToday->setObjectName(QStringLiteral("lblToday"));
+    lblToday->setProperty("Tag", QStringLiteral("Today"));
+    lblToday->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0)"));
+    Place(lblToday, 120, 120, 1215, 315);
+    m_lblTodayDate = new QLabel(pane);
+    m_lblTodayDate->setObjectName(QStringLiteral("lblTodayDate"));
+    m_lblTodayDate->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0)"));
+    Place(m_lblTodayDate, 1440, 120, 1815, 315);
+    auto grid = [](QWidget *parent, const char *name) {
+        auto *g = new Platform::FlexGrid(parent);
+        g->setObjectName(QString::fromLatin1(name));
+        g->SetCols(6);
+        g->SetRows(1);
+        g->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+        Place(g, 120, 360, 2655, 3735);
+        return g;
+    };
+    auto *before = new QGroupBox(tr("Before"), pane);
+    before->setObjectName(QStringLiteral("fraDateBefore"));
+    before->setProperty("Tag", QStringLiteral("MivoBefore"));
+    Place(before, 120, 480, 2895, 4215);
+    m_before = grid(before, "flexDateBefore");
+    auto *after = new QGroupBox(tr("After"), pane);
+    after->setObjectName(QStringLiteral("fraDateAfter"));
+    after->setProperty("Tag", QStringLiteral("MivoAfter"));
+    Place(after, 3120, 480, 2895, 4215);
+    m_after = grid(after, "flexDateAfter");
+    Place(m_after, 120, 360, 2655, 3255);
+    m_txtWorkHours = new QLineEdit(after);
+    m_txtWorkHours->setObjectName(QStringLiteral("txtWorkHours"));
+    m_txtWorkHours->setAlignment(Qt::AlignRight);
+    m_txtWorkHours->setMaxLength(255);
+    Place(m_txtWorkHours, 1920, 3720, 855, 315);
+    m_txtWorkHours->installEventFilter(this);
+    connect(m_after, &Platform::FlexGrid::SelChange, this, [this] { ShowHours(); });
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
+        if (m_action >= 1 && m_action <= 3 && DoAction()) close();
+    });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+}
+
+bool frmCalendar::SetFormLanguage()
+{
+    m_caption->setCaption(QStringLiteral("Calendar"));
+    m_before->SetTag(kHeader);
+    m_after->SetTag(kHeader);
+    return TranslateChildForm(this, m_caption, true);
+}
+
+void frmCalendar::LoadForm()
+{
+    for (Platform::FlexGrid *g : {m_before, m_after}) {
+        g->SetRows(1);
+        const int widths[] = {1100, 0, 0, 0, 1000, 500};
+        for (int c = 0; c < 6; ++c) g->SetColWidth(c, widths[c]);
+    }
+    m_txtWorkHours->clear();
+    if (m_action >= 2 && m_action <= 4) LoadRecordset();
+    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
+    SetFormLanguage();
+}
+
+bool frmCalendar::LoadRecordset()
+{
+    try {
+        const QDate today = MivoDataBase::GetServerDate(true).date();
+        const QString literal = MivoDataBase::DateToSQL(QDateTime(today, QTime(0, 0)), true, false, MivoDataBase::MainIndex, false);
+        const QString select = QStringLiteral("SELECT '' AS TextWorkDate, WorkDate, ObjectID, 'False' AS RowChange, '' AS WeekDayText, "
+                                              "WorkHours FROM MivoCalendar WHERE WorkDate ");
+        const QStringList tables{QStringLiteral("MivoCalendar")};
+        if (MivoDataBase::LoadDBFlex(*m_before, MivoDataBase::MainIndex, tables,
+                                     select + QStringLiteral("<= ") + literal + QStringLiteral(" ORDER BY WorkDate"),
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0 ||
+            MivoDataBase::LoadDBFlex(*m_after, MivoDataBase::MainIndex, tables,
+                                     select + QStringLiteral("> ") + literal + QStringLiteral(" ORDER BY WorkDate"),
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0)
+            throw std::runtime_error("The calendar could not be read");
+        FormatDateColumns(*m_before);
+        FormatDateColumns(*m_after);
+        AddFutureDays(today);
+        ShowHours();
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        return false;
+    }
+}
+
+void frmCalendar::AddFutureDays(const QDate &today)
+{
+    const QLocale locale;
+    m_lblTodayDate->setText(locale.toString(today, QLocale::ShortFormat));
+    const int last = m_after->Rows() - 1;
+    const QDate latest = last >= 1 ? QDate::fromString(m_after->TextMatrix(last, ColDate).left(10), QStringLiteral("yyyy-MM-dd")) : QDate();
+    for (const auto &[day, hours] : GenerateFutureDays(today, latest)) {
+        const int row = m_after->Rows();
+        m_after->SetRows(row + 1);
+        m_after->SetTextMatrix(row, ColText, locale.toString(day, QLocale::ShortFormat));
+        m_after->SetTextMatrix(row, ColDate, day.toString(QStringLiteral("yyyy-MM-dd")));
+        m_after->SetTextMatrix(row, ColKey, QString());
+        m_after->SetTextMatrix(row, ColChanged, QStringLiteral("True"));
+        m_after->SetTextMatrix(row, ColWeekDay, locale.dayName(day.dayOfWeek()));
+        m_after->SetTextMatrix(row, ColHours, hours);
+    }
+}
+
+void frmCalendar::ShowHours()
+{
+    const int row = m_after->Row();
+    if (row >= 1 && row < m_after->Rows()) m_txtWorkHours->setText(m_after->TextMatrix(row, ColHours));
+}
+
+bool frmCalendar::TakeHours()
+{
+    const QString text = m_txtWorkHours->text();
+    if (text.isEmpty()) return true;
+    // Any number is taken; the limits only go with a comparison.
+    if (MivoCommon::CheckValueCondition(text, false, QString(), QStringLiteral("0"), QStringLiteral("100"))) return false;
+    const int row = m_after->Row();
+    if (row >= 1 && row < m_after->Rows()) {
+        m_after->SetTextMatrix(row, ColChanged, QStringLiteral("True"));
+        m_after->SetTextMatrix(row, ColHours, text);
+    }
+    return true;
+}
+
+bool frmCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtWorkHours && event->type() == QEvent::FocusOut && isVisible() && !TakeHours())
+        QTimer::singleShot(0, m_txtWorkHours, [this] { m_txtWorkHours->setFocus(); });
+    return SharedRecordForm::eventFilter(watched, event);
+}
+
+bool frmCalendar::DoAction()
+{
+    if (m_action != 2) return true;
+    try {
+        return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [this] {
+            for (int r = 1; r < m_after->Rows(); ++r) {
+                if (MivoDataBase::IsDBActionFailed()) break;
+                if (m_after->TextMatrix(r, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0) continue;
+                MivoCommon::TextArray fields(2, 2);
+                fields(1, 1) = QStringLiteral("WorkDate");
+                fields(2, 1) = m_after->TextMatrix(r, ColDate);
+                fields(1, 2) = QStringLiteral("WorkHours");
+                fields(2, 2) = m_after->TextMatrix(r, ColHours);
+                const QString key = m_after->TextMatrix(r, ColKey);
+                if (key.isEmpty()) {
+                    QString newKey;
+                    MivoDataBase::InsertDBObject(fields, QStringLiteral("MivoCalendar"), MivoCommon::EmptyDate(), newKey,
+                                                 QStringLiteral("ObjectID"), QStringLiteral("0"));
+                } else {
+                    MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoCalendar"), key, MivoCommon::EmptyDate(), false);
+                }
+            }
+        });
+    } catch (const std::exception &e) {
+        MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
+        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
+        return false;
+    }
+}
+
+void frmCalendar::resizeEvent(QResizeEvent *event)
+{
+    SharedRecordForm::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+void RegisterCalendarForm()
+{
+    if (!IsFormRegistered(QStringLiteral("frmCalendar"))) RegisterForm(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
+}
+
+} // namespace MivoReference

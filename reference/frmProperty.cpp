@@ -1,0 +1,591 @@
+#include "reference/frmProperty.h"
+
+#include "common/ComboRoutines.h"
+#include "common/Enumerations.h"
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "core/Numbers.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Scalars.h"
+#include "database/Schema.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "fillers/Loaders.h"
+#include "fillers/RowArrays.h"
+#include "platform/MessagePresenter.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/PaneLayout.h"
+#include "shell/Rights.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+namespace MivoReference {
+
+using namespace MivoForms;
+
+namespace {
+
+const QString kCommand = QStringLiteral("Properties");
+
+QLabel *Caption(QWidget *parent, const QString &name, const QString &tag, const QString &text, int left, int top,
+                int width)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setProperty("Tag", tag);
+    Place(label, left, top, width, 315);
+    return label;
+}
+
+QLineEdit *Box(QWidget *parent, const QString &name, int left, int top, int width, bool right)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(100);
+    if (right) box->setAlignment(Qt::AlignRight);
+    Place(box, left, top, width, 315);
+    return box;
+}
+
+QComboBox *List(QWidget *parent, const QString &name, int left, int top, int width, int codeList = 0)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    if (codeList) MivoCommon::SetComboTypeTag(combo, codeList);
+    Place(combo, left, top, width, 315);
+    return combo;
+}
+
+// The stamp as the database writes it, or a date alone.
+QDateTime ReadStamp(const QString &text)
+{
+    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime stamp = QDateTime::fromString(text.trimmed(), QString::fromLatin1(format));
+        if (stamp.isValid()) return stamp;
+    }
+    return {};
+}
+
+} // namespace
+
+frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
+{
+    setObjectName(QStringLiteral("frmProperty"));
+    resize(TwipsToPixels(9600), TwipsToPixels(7200));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    QWidget *pane = BuildRecordPane(this, 9015, 6015);
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+
+    m_tabs = new QTabWidget(pane);
+    m_tabs->setObjectName(QStringLiteral("sstabProperty"));
+    Place(m_tabs, 120, 120, 8775, 5775);
+    QWidget *tab[4];
+    for (QWidget *&t : tab) {
+        t = new QWidget;
+        m_tabs->addTab(t, QString());
+    }
+
+    // Common settings.
+    QWidget *common = tab[0];
+    Caption(common, QStringLiteral("lblTax"), QStringLiteral("Tax"), tr("Tax"), 240, 240, 2055);
+    m_txtTax = Box(common, QStringLiteral("txtTax"), 2400, 240, 1215, true);
+    Caption(common, QStringLiteral("lblPercent"), QStringLiteral("Percent"), QStringLiteral("%"), 3720, 240, 375);
+    Caption(common, QStringLiteral("lblLanguage"), QStringLiteral("DefaultLanguage"), tr("Language"), 240, 720, 2055);
+    m_cboLanguage = List(common, QStringLiteral("cboLanguage"), 2400, 720, 2415);
+    Caption(common, QStringLiteral("lblCurrency"), QStringLiteral("DefaultCurrency"), tr("Currency"), 240, 1200, 2055);
+    m_cboCurrency = List(common, QStringLiteral("cboCurrency"), 2400, 1200, 1215);
+    Caption(common, QStringLiteral("lblLastDateChange"), QStringLiteral("LastDateChange"), tr("Last Change"), 240, 1680, 2055);
+    m_txtStamp = Box(common, QStringLiteral("txtLastDateChange"), 2400, 1680, 2415, false);
+    m_txtStamp->setReadOnly(true);
+    auto *calendar = new QPushButton(tr("Calendar"), common);
+    calendar->setObjectName(QStringLiteral("cmdCalendar"));
+    calendar->setProperty("Tag", QStringLiteral("Calendar"));
+    Place(calendar, 5040, 240, 1455, 375);
+    connect(calendar, &QPushButton::clicked, this, [this] { OpenCalendar(); });
+
+    auto *mail = new QGroupBox(tr("Mail Info"), common);
+    mail->setObjectName(QStringLiteral("fraMailInfo"));
+    mail->setProperty("Tag", QStringLiteral("MailInfo"));
+    Place(mail, 120, 2160, 8415, 1095);
+    Caption(mail, QStringLiteral("lblMailServer"), QStringLiteral("MailServer"), tr("Mail Server"), 120, 300, 2055);
+    m_txtMailServer = Box(mail, QStringLiteral("txtMailServer"), 2280, 300, 5895, false);
+    Caption(mail, QStringLiteral("lblMailAddress"), QStringLiteral("MailAddress"), tr("Mail Address"), 120, 660, 2055);
+    m_txtMailAddress = Box(mail, QStringLiteral("txtMailAddress"), 2280, 660, 5895, false);
+
+    auto *mails = new QGroupBox(tr("Mails To Send"), common);
+    mails->setObjectName(QStringLiteral("fraMailsToSend"));
+    mails->setProperty("Tag", QStringLiteral("EMailsToSend"));
+    Place(mails, 120, 3360, 8415, 735);
+    Caption(mails, QStringLiteral("lblBlockedMaterialsEmail"), QStringLiteral("BlockedMaterials"), tr("Blocked Materials"),
+            120, 300, 2055);
+    m_txtTemplate = Box(mails, QStringLiteral("txtBlockedMaterialsEmail"), 2280, 300, 5295, false);
+    m_txtTemplate->setReadOnly(true);
+    m_txtTemplate->setBackgroundRole(QPalette::Button);
+    m_txtStamp->setBackgroundRole(QPalette::Button);
+    auto *choose = new QPushButton(QStringLiteral("=>"), mails);
+    choose->setObjectName(QStringLiteral("cmdBlockedMaterialsEmail"));
+    Place(choose, 7680, 300, 495, 315);
+    connect(choose, &QPushButton::clicked, this, [this] { ChooseTemplate(); });
+
+    AddSetting(QStringLiteral("Tax"), Tax, m_txtTax);
+    AddSetting(QStringLiteral("MailServer"), Text, m_txtMailServer);
+    AddSetting(QStringLiteral("MailAddress"), Text, m_txtMailAddress);
+    AddSetting(QStringLiteral("BlockMaterialEmail"), Template, m_txtTemplate);
+    AddSetting(QStringLiteral("DefaultLanguage"), Code, m_cboLanguage);
+    AddSetting(QStringLiteral("DefaultCurrency"), Code, m_cboCurrency);
+    AddSetting(QStringLiteral("LastDateChange"), Stamp, m_txtStamp);
+
+    // The two switching tabs share one shape.
+    for (int t = 1; t <= 2; ++t) {
+        QWidget *page = tab[t];
+        const QString p = t == 1 ? QStringLiteral("Attribute") : QStringLiteral("Variable");
+        const QString n = p + QStringLiteral("Sampling");
+        Caption(page, QStringLiteral("lbl") + p + QStringLiteral("SamplingPlan"), QStringLiteral("SamplingPlan"),
+                tr("Sampling Plan"), 240, 240, 1695);
+        QComboBox *plan = List(page, QStringLiteral("cbo") + p + QStringLiteral("SamplingPlan"), 2040, 240, 1815, 21);
+        AddSetting(n + QStringLiteral("Plan"), Code, plan);
+        int gridTop = 1200;
+        if (t == 1) {
+            Caption(page, QStringLiteral("lblAttributeAQLFactor"), QStringLiteral("AQLFactor"), tr("AQL Factor"), 4200, 240, 1695);
+            AddSetting(QStringLiteral("AttributeAQLFactor"), Listed, List(page, QStringLiteral("cboAttributeAQLFactor"), 6000, 240, 1215));
+            gridTop = 840;
+        } else {
+            m_cboVariablePlan = plan;
+            Caption(page, QStringLiteral("lblVariableMethod"), QStringLiteral("Method"), tr("Method"), 240, 600, 1695);
+            AddSetting(QStringLiteral("VariableMethod"), Code, List(page, QStringLiteral("cboVariableMethod"), 2040, 600, 1815, 30));
+            Caption(page, QStringLiteral("lblVariableLimitType"), QStringLiteral("CheckBy"), tr("Check By"), 240, 960, 1695);
+            AddSetting(QStringLiteral("VariableSpecificationLimitType"), Code,
+                       List(page, QStringLiteral("cboVariableLimitType"), 2040, 960, 1815, 29));
+            Caption(page, QStringLiteral("lblVariableLowerAQL"), QStringLiteral("LowerAQL"), tr("Lower AQL"), 4200, 240, 1695);
+            AddSetting(QStringLiteral("VariableLowerAQL"), Listed, List(page, QStringLiteral("cboVariableLowerAQL"), 6000, 240, 1215));
+            Caption(page, QStringLiteral("lblVariableUpperAQL"), QStringLiteral("UpperAQL"), tr("Upper AQL"), 4200, 600, 1695);
+            AddSetting(QStringLiteral("VariableUpperAQL"), Listed, List(page, QStringLiteral("cboVariableUpperAQL"), 6000, 600, 1215));
+            m_chkAutomatic = new QCheckBox(tr("Automatic Calculation"), page);
+            m_chkAutomatic->setObjectName(QStringLiteral("chkVariableAutomaticCalculation"));
+            m_chkAutomatic->setProperty("Tag", QStringLiteral("AutomaticCalculation"));
+            Place(m_chkAutomatic, 4200, 960, 3015, 315);
+            AddSetting(QStringLiteral("VariableAutomaticCalculation"), Flag, m_chkAutomatic);
+            gridTop = 1440;
+        }
+        // Columns: inspection level, inspection type, switch, lock.
+        const int cols[] = {2040, 3840, 5520, 7080};
+        const struct {
+            const char *label, *key;
+        } heads[] = {{"InspectionLevel", "InspectionLevel"}, {"InspectionName", "Inspection"}, {"Switch", "Switch"}, {"Lock", "Lock"}};
+        for (int c = 0; c < 4; ++c)
+            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(heads[c].label), QString::fromLatin1(heads[c].key),
+                    QString::fromLatin1(heads[c].key), cols[c], gridTop, 1575);
+        const struct {
+            const char *label, *key, *suffix;
+        } rows[] = {{"InspectionUp", "InspectionTypeTightened", "Up"},
+                    {"Inspection", "InspectionTypeNormal", ""},
+                    {"InspectionDown", "InspectionTypeReduced", "Down"}};
+        for (int r = 0; r < 3; ++r) {
+            const int top = gridTop + 480 * (r + 1);
+            const QString suffix = QString::fromLatin1(rows[r].suffix);
+            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(rows[r].label), QString::fromLatin1(rows[r].key),
+                    QString::fromLatin1(rows[r].key), 240, top, 1695);
+            const QString level = p + QStringLiteral("InspectionLevel") + suffix;
+            AddSetting(level, Listed, List(page, QStringLiteral("cbo") + level, cols[0], top, 1575));
+            const QString inspection = p + QStringLiteral("Inspection") + suffix;
+            AddSetting(inspection, Code, List(page, QStringLiteral("cbo") + inspection, cols[1], top, 1575, 22));
+            // Tightened and reduced switch after "n of m"; normal locks after it.
+            const int at = suffix.isEmpty() ? cols[3] : cols[2];
+            const QString stem = suffix.isEmpty() ? p + QStringLiteral("Lock") : level;
+            const QString of = suffix.isEmpty() ? QStringLiteral("OfLock") : QStringLiteral("Of") + suffix;
+            AddSetting(stem + QStringLiteral("Number"), Whole, Box(page, QStringLiteral("txt") + stem + QStringLiteral("Number"), at, top, 495, true));
+            Caption(page, QStringLiteral("lbl") + p + of, QStringLiteral("NumberOFnumber"), tr("of"), at + 540, top, 375);
+            AddSetting(stem + QStringLiteral("Count"), Whole, Box(page, QStringLiteral("txt") + stem + QStringLiteral("Count"), at + 960, top, 495, true));
+        }
+    }
+
+    // Designed sampling.
+    QWidget *designed = tab[3];
+    const struct {
+        const char *name, *key, *text;
+    } ratios[] = {{"AQL", "AQL", "AQL"}, {"ProducersRisk", "ProducersRisk", "Producer's Risk"},
+                  {"LTPD", "LTPD", "LTPD"}, {"ConsumersRisk", "ConsumersRisk", "Consumer's Risk"}};
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("DesignedSampling") + QString::fromLatin1(ratios[i].name);
+        const int top = 240 + 480 * i;
+        Caption(designed, QStringLiteral("lbl") + name, QString::fromLatin1(ratios[i].key), QString::fromLatin1(ratios[i].text), 240, top, 2055);
+        AddSetting(name, Ratio, Box(designed, QStringLiteral("txt") + name, 2400, top, 1215, true));
+    }
+    auto *distribution = new QGroupBox(tr("Distribution"), designed);
+    distribution->setObjectName(QStringLiteral("fraDesignedSamplingDistribution"));
+    distribution->setProperty("Tag", QStringLiteral("Distribution"));
+    Place(distribution, 240, 2280, 3375, 1455);
+    auto *picture = new QWidget(distribution);
+    picture->setObjectName(QStringLiteral("picDesignedSamplingDistribution"));
+    Place(picture, 120, 240, 3135, 1095);
+    const char *options[] = {"Binomial", "Hypergeometric", "Poisson"};
+    for (int i = 0; i < 3; ++i) {
+        m_optDistribution[i] = new QRadioButton(QString::fromLatin1(options[i]), picture);
+        m_optDistribution[i]->setObjectName(QStringLiteral("optDesignedSamplingDistribution%1").arg(i));
+        m_optDistribution[i]->setProperty("Tag", QString::fromLatin1(options[i]));
+        Place(m_optDistribution[i], 0, 360 * i, 3015, 315);
+    }
+    m_optDistribution[0]->setChecked(true);
+    AddSetting(QStringLiteral("DesignedSamplingDistribution"), Distribution, picture);
+}
+
+QWidget *frmProperty::AddSetting(const QString &name, ValueKind kind, QWidget *control)
+{
+    m_settings.push_back({name, kind, control, QString()});
+    if (kind == Whole || kind == Ratio) control->installEventFilter(this);
+    return control;
+}
+
+bool frmProperty::SetFormLanguage() { return TranslateChildForm(this, m_caption, true); }
+
+void frmProperty::LoadForm()
+{
+    m_pendingChooser = 0;
+    FillLists();
+    m_caption->setCaption(kCommand);
+    m_tabs->setProperty("Tag", QStringLiteral("Properties PropertiesCommon AttributeSampling VariableSampling DesignedSampling"));
+    SetFormLanguage();
+    // The form checks the right itself: without it the settings are only shown.
+    if (m_action >= 1 && m_action <= 3 && !UserHasCommandRight(kCommand)) {
+        ShowNoRight();
+        m_action = 4;
+    }
+    InitAction();
+}
+
+void frmProperty::FillLists()
+{
+    for (const Setting &s : m_settings) {
+        auto *combo = qobject_cast<QComboBox *>(s.control);
+        if (!combo) continue;
+        const bool attribute = s.name.startsWith(QStringLiteral("Attribute"));
+        if (s.name.contains(QStringLiteral("InspectionLevel")))
+            MivoDataBase::LoadInspectionLevelCombo(combo, attribute ? 3 : 4);
+        else if (s.kind == Listed)
+            MivoDataBase::LoadFactorCombo(combo, attribute ? 3 : 4, 0, 0);
+    }
+    MivoDataBase::LoadLanguageCombo(m_cboLanguage);
+    // The currencies by abbreviation; each item's code is the currency's key.
+    MivoCommon::TextArray side(1, 0);
+    side(1, 0) = QStringLiteral("ObjectID");
+    m_cboCurrency->clear();
+    // The currencies are set-up data of their own subsystem: no table, no list.
+    bool currencies = false;
+    for (const MivoDataBase::TableDecl &table : MivoDataBase::RegisteredTables())
+        currencies = currencies || table.name == QStringLiteral("CurrencyType");
+    if (currencies)
+        MivoDataBase::LoadDBCombo(MivoDataBase::MainIndex, m_cboCurrency, {QStringLiteral("CurrencyType")},
+                              QStringLiteral("SELECT * FROM CurrencyType ORDER BY Abbreviation"), side,
+                              MivoCommon::EmptyDate(), QStringLiteral("Abbreviation"));
+    for (int i = 0; i < m_cboCurrency->count(); ++i) {
+        const int row = m_cboCurrency->itemData(i, MivoCommon::ItemDataRole).toInt();
+        const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
+        m_cboCurrency->setItemData(i, id.toInt(), MivoCommon::ItemDataRole);
+    }
+}
+
+void frmProperty::InitAction()
+{
+    ClearForm();
+    switch (m_action) {
+    case 1:
+        LockForm(false);
+        m_caption->setOKvisible(true);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        LoadRecordset();
+        LockForm(m_action != 2);
+        m_caption->setOKvisible(m_action != 4);
+        break;
+    default: LockForm(true); m_caption->setOKvisible(false); break;
+    }
+}
+
+void frmProperty::ClearForm()
+{
+    // A shared instance starts every opening from the design state.
+    for (Setting &s : m_settings) {
+        s.rowKey.clear();
+        if (auto *combo = qobject_cast<QComboBox *>(s.control)) combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        else if (auto *box = qobject_cast<QLineEdit *>(s.control))
+            box->setText(s.kind == Whole || s.kind == Ratio ? QStringLiteral("0") : QString());
+    }
+    m_chkAutomatic->setChecked(true);
+    m_optDistribution[0]->setChecked(true);
+    m_templateKey.clear();
+}
+
+void frmProperty::LockForm(bool locked)
+{
+    for (const Setting &s : m_settings) {
+        if (s.kind == Tax || s.kind == Whole || s.kind == Ratio) qobject_cast<QLineEdit *>(s.control)->setReadOnly(locked);
+        else if (s.kind == Listed || s.kind == Code || s.kind == Flag || s.kind == Distribution) s.control->setEnabled(!locked);
+    }
+    m_cboVariablePlan->setEnabled(false);
+    // The mail boxes and the template follow the action as well: a shown-only form changes nothing.
+    m_txtMailServer->setReadOnly(locked);
+    m_txtMailAddress->setReadOnly(locked);
+    findChild<QPushButton *>(QStringLiteral("cmdBlockedMaterialsEmail"))->setEnabled(!locked);
+}
+
+void frmProperty::ShowValue(Setting &s, const QString &value)
+{
+    auto fail = [&s] { throw std::runtime_error(("The setting " + s.name + " cannot be shown").toStdString()); };
+    switch (s.kind) {
+    case Text:
+    case Tax:
+    case Whole: qobject_cast<QLineEdit *>(s.control)->setText(value); break;
+    case Ratio: qobject_cast<QLineEdit *>(s.control)->setText(MivoCommon::NormalizeNumber(value, false, QStringLiteral("0"))); break;
+    case Listed: {
+        auto *combo = qobject_cast<QComboBox *>(s.control);
+        const int at = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (at < 0 || value.isEmpty()) fail();
+        combo->setCurrentIndex(at);
+        break;
+    }
+    case Code: {
+        bool ok = false;
+        const double number = MivoCommon::NumericValue(value, &ok);
+        if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max()) fail();
+        MivoCommon::SelectComboByID(qobject_cast<QComboBox *>(s.control), static_cast<qint32>(MivoCommon::RoundHalfEven(number)),
+                                    false, QString());
+        break;
+    }
+    case Flag: {
+        bool ok = false;
+        const double number = MivoCommon::NumericValue(value, &ok);
+        const QString word = value.trimmed().toLower();
+        if (word == QStringLiteral("true")) m_chkAutomatic->setChecked(true);
+        else if (word == QStringLiteral("false")) m_chkAutomatic->setChecked(false);
+        else if (ok) m_chkAutomatic->setChecked(number != 0);
+        else fail();
+        break;
+    }
+    case Distribution: m_optDistribution[value == QStringLiteral("4") ? 2 : value == QStringLiteral("3") ? 1 : 0]->setChecked(true); break;
+    case Template: m_templateKey = value; break;
+    case Stamp: {
+        const QDateTime stamp = ReadStamp(value);
+        if (!stamp.isValid()) fail();
+        const QLocale locale;
+        QString shown = locale.toString(stamp.date(), QLocale::ShortFormat);
+        if (stamp.time() != QTime(0, 0)) shown += QLatin1Char(' ') + locale.toString(stamp.time(), QLocale::LongFormat);
+        m_txtStamp->setText(shown);
+        break;
+    }
+    }
+}
+
+bool frmProperty::LoadRecordset()
+{
+    // The value a setting shows when its row holds none.
+    auto emptyValue = [](ValueKind kind) {
+        switch (kind) {
+        case Tax:
+        case Ratio: return QStringLiteral("0");
+        case Flag: return QStringLiteral("True");
+        case Distribution: return QStringLiteral("2");
+        case Stamp:
+            return MivoDataBase::GetServerDate(false).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        default: return QString();
+        }
+    };
+    Db::Recordset rs;
+    try {
+        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("MivoProperty")},
+                                        QStringLiteral("SELECT * FROM MivoProperty"), MivoCommon::EmptyDate(),
+                                        MivoDataBase::ViewAtDate, rs))
+            throw std::runtime_error("The settings could not be read");
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString name = MivoDataBase::GetFieldValue(rs.field(QStringLiteral("Name")), QString());
+            for (Setting &s : m_settings) {
+                if (s.name != name) continue;
+                const QString key = MivoDataBase::GetFieldValue(rs.field(QStringLiteral("ObjectID")), QString());
+                s.rowKey = key.isEmpty() ? QStringLiteral("0") : key;
+                const QString value = MivoDataBase::GetFieldValue(rs.field(QStringLiteral("Value")), QString());
+                ShowValue(s, value.isEmpty() ? emptyValue(s.kind) : value);
+            }
+        }
+        rs.close();
+        // The key of the template reaches the query only as a whole number.
+        const QString key = MivoDataBase::IDToSQL(m_templateKey);
+        if (!m_templateKey.isEmpty() && !key.isEmpty()) {
+            MivoCommon::TextList values;
+            if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                             QStringLiteral("SELECT Number, Name FROM Email WHERE ObjectID = ") + key,
+                                             {QStringLiteral("Email")}, MivoCommon::EmptyDate(), values, QString(), QString(),
+                                             false) == 0)
+                m_txtTemplate->setText(values[1] + QStringLiteral("   ") + values[2]);
+        }
+        return true;
+    } catch (const std::exception &e) {
+        rs.close();
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        return false;
+    }
+}
+
+QString frmProperty::ValueToSave(const Setting &s) const
+{
+    switch (s.kind) {
+    case Text:
+    case Tax:
+    case Whole:
+    case Ratio: return qobject_cast<QLineEdit *>(s.control)->text();
+    case Listed: return qobject_cast<QComboBox *>(s.control)->currentText();
+    case Code: {
+        auto *combo = qobject_cast<QComboBox *>(s.control);
+        return QString::number(MivoCommon::GetComboID(combo, static_cast<qint16>(combo->currentIndex())));
+    }
+    case Flag: return m_chkAutomatic->checkState() != Qt::Unchecked ? QStringLiteral("True") : QStringLiteral("False");
+    case Distribution:
+        return m_optDistribution[2]->isChecked() ? QStringLiteral("4")
+               : m_optDistribution[1]->isChecked() ? QStringLiteral("3")
+                                                   : QStringLiteral("2");
+    case Template: return m_templateKey;
+    case Stamp: return QString();
+    }
+    return QString();
+}
+
+bool frmProperty::CheckForm()
+{
+    if (MivoCommon::IsNumeric(m_txtTax->text())) return true;
+    MivoCommon::ShowMessage(QStringLiteral("EnterDigitTax"), Platform::vbExclamation);
+    return false;
+}
+
+bool frmProperty::DoAction()
+{
+    if (m_action != 2) return true;
+    if (!UserHasCommandRight(kCommand)) {
+        ShowNoRight();
+        return false;
+    }
+    try {
+        return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [this] {
+            for (const Setting &s : m_settings) {
+                if (s.kind == Stamp || MivoDataBase::IsDBActionFailed()) continue;
+                MivoCommon::TextArray fields(2, 1);
+                fields(1, 1) = QStringLiteral("Value");
+                fields(2, 1) = ValueToSave(s);
+                // A setting whose row was not loaded cannot be written: the whole action fails.
+                if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
+                    MivoDataBase::SetDBActionFailureCode(1);
+                    continue;
+                }
+                MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey, MivoCommon::EmptyDate(), false);
+            }
+        });
+    } catch (const std::exception &e) {
+        MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
+        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
+        return false;
+    }
+}
+
+void frmProperty::OnOK()
+{
+    const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
+    if (ready && DoAction()) close();
+}
+
+void frmProperty::ChooseTemplate() { m_pendingChooser = OpenCommonChooser(this, 26, false, true, 0, QString(), QStringLiteral("0")); }
+
+bool frmProperty::SecondryFormReturn()
+{
+    try {
+        if (m_pendingChooser == 26) {
+            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+            if (answer.UBound(1) >= 4 && answer.UBound(2) >= 1) {
+                m_txtTemplate->setText(answer(2, 1) + QStringLiteral("   ") + answer(4, 1));
+                m_templateKey = answer(1, 1);
+            }
+        }
+        m_pendingChooser = 0;
+        return true;
+    } catch (const std::exception &) {
+        m_pendingChooser = 0;
+        return false;
+    }
+}
+
+void frmProperty::OpenCalendar()
+{
+    QWidget *calendar = IsFormRegistered(QStringLiteral("frmCalendar")) ? SharedForm(QStringLiteral("frmCalendar")) : nullptr;
+    m_pendingChooser = 0;
+    if (!calendar || FormStack::PositionOf(calendar) > 0) return;
+    calendar->setProperty("Action", 2);
+    ShowMivoForm(calendar, this, false);
+}
+
+bool frmProperty::RefuseWholeNumber(const QString &text)
+{
+    if (!MivoCommon::IsNumeric(text)) {
+        MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), Platform::vbExclamation);
+        return true;
+    }
+    const double value = MivoCommon::NumericValue(text);
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) return true;
+    if (QString::number(static_cast<qint32>(MivoCommon::RoundHalfEven(value))) != text) {
+        MivoCommon::ShowMessage(QStringLiteral("EnterIntegerDigit"), Platform::vbExclamation);
+        return true;
+    }
+    return false;
+}
+
+bool frmProperty::RefuseRatio(const QString &text)
+{
+    if (!MivoCommon::IsNumeric(text)) {
+        MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), Platform::vbExclamation);
+        return true;
+    }
+    if (std::abs(MivoCommon::NumericValue(text)) > 922337203685477.0) return true;
+    return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"), QStringLiteral("1"));
+}
+
+bool frmProperty::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible()) {
+        bool whole = false;
+        for (const Setting &s : m_settings)
+            if (s.control == box) whole = s.kind == Whole;
+        // A refused value keeps the focus in its box.
+        if (whole ? RefuseWholeNumber(box->text()) : RefuseRatio(box->text()))
+            QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    }
+    return SharedRecordForm::eventFilter(watched, event);
+}
+
+void RegisterPropertyForm()
+{
+    if (!IsFormRegistered(QStringLiteral("frmProperty"))) RegisterForm(QStringLiteral("frmProperty"), [] { return new frmProperty; });
+}
+
+} // namespace MivoReference

@@ -1,0 +1,245 @@
+// The settings form on both engines: every setting shown by its kind and
+// written back in one action; a missing row fails the whole save; the
+// default currency kept by its key; the right checked by the form itself.
+
+#include "reference/frmProperty.h"
+#include "reference/ReferenceKinds.h"
+
+#include "database/Connections.h"
+#include "database/Schema.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
+#include "shell/ShellRegistrations.h"
+#include "testing/TableFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using MivoReference::frmProperty;
+
+const char *const kFrom = "2000-01-01 00:00:00";
+const char *const kOpen = "9999-12-31 23:59:59";
+
+class PropertyForm : public Testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        if (HasFatalFailure()) return;
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        MivoForms::ClearRecordKinds();
+        MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoForms::SetCommandRightCheck([this](const QString &) { return allowed; });
+        // Currencies are set-up data of another subsystem: registered here for the list.
+        const MivoDataBase::TableDecl currency{QStringLiteral("CurrencyType"),
+                                               {{QStringLiteral("Abbreviation"), MivoDataBase::ColumnKind::Text, 10}}, true, {}};
+        MivoDataBase::RegisterTables({currency});
+        createTables({currency});
+        // Keys deliberately not in the order of abbreviations.
+        insertRow("CurrencyType", 7, kFrom, kOpen, "Abbreviation", {"USD"});
+        insertRow("CurrencyType", 3, kFrom, kOpen, "Abbreviation", {"CHF"});
+        insertRow("CurrencyType", 5, kFrom, kOpen, "Abbreviation", {"EUR"});
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        ASSERT_TRUE(direct->execute("DELETE FROM MivoProperty WHERE Name <> 'LastDateChange'"));
+    }
+    void TearDown() override
+    {
+        for (int i = FormStack::Count(); i >= 1; --i)
+            if (QWidget *w = FormStack::At(i)) w->close();
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        MivoForms::SetCommandRightCheck({});
+        QApplication::processEvents();
+        Testing::TableTest::TearDown();
+    }
+    // One row for every setting the form writes, with the values given (else a sound one).
+    void seed(const std::map<QString, QString> &values, const QString &leaveOut = {})
+    {
+        int key = 100;
+        frmProperty probe;
+        for (const auto &s : probe.Settings()) {
+            if (s.kind == frmProperty::Stamp || s.name == leaveOut) continue;
+            auto it = values.find(s.name);
+            QString value = it != values.end() ? it->second : QString();
+            if (it == values.end()) {
+                switch (s.kind) {
+                case frmProperty::Code: value = "1"; break;
+                case frmProperty::Whole: value = "4"; break;
+                case frmProperty::Ratio: value = "0.05"; break;
+                case frmProperty::Tax: value = "19"; break;
+                case frmProperty::Listed: value = firstListed(s.name); break;
+                default: break;
+                }
+            }
+            insertRow("MivoProperty", ++key, kFrom, kOpen, "Number, Name, Value", {"", s.name, value});
+        }
+    }
+    // The first level or factor the standard tables hold for the setting's list.
+    QString firstListed(const QString &name)
+    {
+        const int type = name.startsWith("Attribute") ? 3 : 4;
+        const QString sql = name.contains("InspectionLevel")
+                                ? QString("SELECT MIN(Level) FROM InspectionLevel WHERE SamplingType = %1").arg(type)
+                                : QString("SELECT MIN(Factor) FROM AcceptanceSampling WHERE TestType = %1").arg(type);
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs));
+        return rs.value(0).toString();
+    }
+    frmProperty *open()
+    {
+        auto *form = qobject_cast<frmProperty *>(MivoForms::SharedForm("frmProperty"));
+        EXPECT_NE(form, nullptr);
+        form->setProperty("Action", 2);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(form, nullptr, true));
+        QApplication::processEvents();
+        return form;
+    }
+    static void ok(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    }
+    QString stored(const QString &name)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT Value FROM MivoProperty WHERE Name = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
+                                  rs, {name}));
+        return rs.eof() ? QStringLiteral("<none>") : rs.value(0).toString();
+    }
+    int versions(const QString &name)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM MivoProperty WHERE Name = ?", rs, {name}));
+        return rs.value(0).toInt();
+    }
+    bool allowed = true;
+};
+
+TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
+{
+    seed({{"MailServer", "PropertyNumberText"}, {"DefaultCurrency", "7"}, {"VariableAutomaticCalculation", "0"},
+          {"DesignedSamplingDistribution", "3"}, {"DesignedSamplingLTPD", "0,25"}, {"DesignedSamplingAQL", "abc"},
+          {"AttributeInspectionUp", "9"}, {"VariableMethod", "2"}});
+    frmProperty *form = open();
+    EXPECT_EQ(LogCount("LoadRecordset"), 0);
+    // A stored value that happens to be a dictionary key is shown as it stands.
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtMailServer")->text(), "PropertyNumberText");
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtTax")->text(), "19");
+    EXPECT_EQ(form->findChild<QComboBox *>("cboCurrency")->currentText(), "USD");
+    EXPECT_FALSE(form->findChild<QCheckBox *>("chkVariableAutomaticCalculation")->isChecked());
+    EXPECT_TRUE(form->findChild<QRadioButton *>("optDesignedSamplingDistribution1")->isChecked());
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), "0.25");
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtDesignedSamplingAQL")->text(), "0");
+    EXPECT_EQ(form->findChild<QComboBox *>("cboAttributeInspectionUp")->currentIndex(), 0); // 9: no such item
+    EXPECT_FALSE(form->findChild<QComboBox *>("cboVariableSamplingPlan")->isEnabled());
+    EXPECT_FALSE(form->findChild<QLineEdit *>("txtLastDateChange")->text().isEmpty());
+    EXPECT_EQ(form->findChild<QTabWidget *>("sstabProperty")->count(), 4);
+
+    // Every caption in English, none missing.
+    QWidget *pane = form->findChild<QTabWidget *>("sstabProperty");
+    for (QLabel *label : pane->findChildren<QLabel *>())
+        if (label->objectName().startsWith("lbl")) {
+            EXPECT_FALSE(label->text().isEmpty() || label->text().contains("Missing")) << label->objectName().toStdString();
+        }
+    for (QAbstractButton *button : pane->findChildren<QAbstractButton *>())
+        if (button->objectName().startsWith("cmd") || button->objectName().startsWith("opt") || button->objectName().startsWith("chk")) {
+            EXPECT_FALSE(button->text().isEmpty() || button->text().contains("Missing")) << button->objectName().toStdString();
+        }
+    auto *tabs = form->findChild<QTabWidget *>("sstabProperty");
+    for (int i = 0; i < tabs->count(); ++i) EXPECT_FALSE(tabs->tabText(i).isEmpty()) << i;
+    for (QComboBox *combo : form->findChildren<QComboBox *>())
+        for (int i = 0; i < combo->count(); ++i) EXPECT_FALSE(combo->itemText(i).contains("Missing")) << combo->objectName().toStdString();
+    EXPECT_EQ(form->windowTitle().isEmpty() ? QString("Settings") : form->windowTitle(), "Settings");
+
+    // The settings form and its first tab as a picture in the build folder.
+    form->resize(660, 520);
+    form->grab().save(QDir::currentPath() + "/settings_form.png");
+    tabs->setCurrentIndex(2);
+    form->grab().save(QDir::currentPath() + "/settings_form_variable.png");
+    tabs->setCurrentIndex(0);
+
+    form->findChild<QComboBox *>("cboCurrency")->setCurrentIndex(0); // CHF, key 3
+    form->findChild<QLineEdit *>("txtMailAddress")->setText("qa@example.org");
+    form->findChild<QRadioButton *>("optDesignedSamplingDistribution2")->setChecked(true);
+    form->findChild<QLineEdit *>("txtAttributeLockCount")->clear();
+    ok(form);
+    EXPECT_EQ(FormStack::PositionOf(form), 0) << "closed after saving";
+    const std::pair<const char *, const char *> expected[] = {
+        {"DefaultCurrency", "3"}, {"MailAddress", "qa@example.org"}, {"MailServer", "PropertyNumberText"},
+        {"DesignedSamplingDistribution", "4"}, {"VariableAutomaticCalculation", "False"}, {"VariableMethod", "2"},
+        {"AttributeLockCount", ""}, {"DesignedSamplingAQL", "0"}, {"Tax", "19"}, {"VariableSamplingPlan", "1"}};
+    for (const auto &[name, value] : expected) EXPECT_EQ(stored(name), value) << name;
+    // The stamp is the action's own; the form never writes it.
+    EXPECT_NE(stored("LastDateChange"), "2000-01-01");
+    EXPECT_EQ(versions("LastDateChange"), 1);
+}
+
+TEST_P(PropertyForm, RefusesTaxMissingRowsAndUsersWithoutTheRight)
+{
+    // Without the right the form only shows the settings.
+    seed({}, "MailServer");
+    allowed = false;
+    frmProperty *form = open();
+    EXPECT_TRUE(form->findChild<QLineEdit *>("txtTax")->isReadOnly());
+    form->close();
+    QApplication::processEvents();
+
+    allowed = true;
+    form = open();
+    presenter->boxes.clear();
+    form->findChild<QLineEdit *>("txtTax")->setText("1x");
+    ok(form);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_NE(FormStack::PositionOf(form), 0);
+
+    // One row missing: nothing is written at all.
+    form->findChild<QLineEdit *>("txtTax")->setText("20");
+    presenter->boxes.clear();
+    ok(form);
+    EXPECT_NE(FormStack::PositionOf(form), 0);
+    EXPECT_EQ(stored("Tax"), "19");
+    EXPECT_EQ(versions("Tax"), 1);
+    EXPECT_EQ(stored("LastDateChange"), "2000-01-01");
+}
+
+TEST_P(PropertyForm, AValueThatCannotBeShownStopsTheLoading)
+{
+    seed({{"VariableAutomaticCalculation", "maybe"}});
+    open();
+    EXPECT_EQ(LogCount("LoadRecordset"), 1);
+}
+
+TEST_P(PropertyForm, ChecksWholeNumbersAndRatios)
+{
+    const struct {
+        const char *text;
+        bool whole, refused;
+    } cases[] = {{"5", true, false},   {"-3", true, false},  {"250", true, false}, {"05", true, true},
+                 {"5.0", true, true},  {"", true, true},     {"+5", true, true},   {" 5", true, true},
+                 {"0", false, false},  {"1", false, false},  {"0.5", false, false}, {"1.0001", false, true},
+                 {"-0.1", false, true}, {"x", false, true}};
+    for (const auto &c : cases) {
+        const bool refused = c.whole ? frmProperty::RefuseWholeNumber(c.text) : frmProperty::RefuseRatio(c.text);
+        EXPECT_EQ(refused, c.refused) << c.text;
+    }
+}
+
+PELVARINE_BOTH_ENGINES(PropertyForm);
+
+} // namespace
