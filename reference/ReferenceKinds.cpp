@@ -1,6 +1,7 @@
 #include "reference/ReferenceKinds.h"
 
 #include "reference/frmCommonOrganization.h"
+#include "reference/frmCondition.h"
 #include "reference/frmOrganization.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
@@ -21,7 +22,9 @@ void RegisterReferenceForms()
     };
     const QStringList roles{QStringLiteral("Customers"), QStringLiteral("Suppliers"), QStringLiteral("Manufacturers")};
     RegisterRecordKind(list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", {}));
-    RegisterRecordKind(list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", {}));
+    RecordKind condition = list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", {});
+    condition.cardTitleKey = QStringLiteral("Condition");
+    RegisterRecordKind(condition);
     RecordKind organisation = list(6, "Organization", "frmOrganization", "ChooseOrganization", "Organizations", roles);
     organisation.cardTitleKey = QStringLiteral("Organization");
     RegisterRecordKind(organisation);
@@ -74,6 +77,7 @@ void RegisterReferenceForms()
     if (!IsFormRegistered(QStringLiteral("frmCommonOrganization")))
         RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
     RegisterOrganizationForms();
+    RegisterConditionForms();
 }
 
 } // namespace MivoReference
