@@ -2,6 +2,7 @@
 
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmCondition.h"
+#include "reference/frmExtraInfo.h"
 #include "reference/frmOrganization.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
@@ -21,7 +22,9 @@ void RegisterReferenceForms()
         return kind;
     };
     const QStringList roles{QStringLiteral("Customers"), QStringLiteral("Suppliers"), QStringLiteral("Manufacturers")};
-    RegisterRecordKind(list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", {}));
+    RecordKind extraInfo = list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", {});
+    extraInfo.cardTitleKey = QStringLiteral("ExtraInfo");
+    RegisterRecordKind(extraInfo);
     RecordKind condition = list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", {});
     condition.cardTitleKey = QStringLiteral("Condition");
     RegisterRecordKind(condition);
@@ -78,6 +81,7 @@ void RegisterReferenceForms()
         RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
     RegisterOrganizationForms();
     RegisterConditionForms();
+    RegisterExtraInfoForms();
 }
 
 } // namespace MivoReference

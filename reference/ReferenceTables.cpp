@@ -50,6 +50,12 @@ void RegisterReferenceTables()
           {QStringLiteral("DefaultValue"), ColumnKind::Boolean, 0}, {QStringLiteral("OrderRow"), ColumnKind::Integer, 0}},
          true,
          {{QStringLiteral("ConditionID"), QStringLiteral("OrderRow")}}},
+        {QStringLiteral("ExtraInfo"), {number, name}, true, {}},
+        {QStringLiteral("ExtraInfoRow"),
+         {{QStringLiteral("ExtraInfoID"), ColumnKind::Integer, 0}, {QStringLiteral("ConditionID"), ColumnKind::Integer, 0},
+          {QStringLiteral("OrderRow"), ColumnKind::Integer, 0}},
+         true,
+         {{QStringLiteral("ExtraInfoID"), QStringLiteral("OrderRow")}}},
     });
 }
 
