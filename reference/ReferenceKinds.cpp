@@ -3,6 +3,8 @@
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmCalendar.h"
 #include "reference/frmDepartments.h"
+#include "reference/frmCondition.h"
+#include "reference/frmExtraInfo.h"
 #include "reference/frmOrganization.h"
 #include "reference/frmProperty.h"
 #include "shell/FormRegistry.h"
@@ -23,8 +25,12 @@ void RegisterReferenceForms()
         return kind;
     };
     const QStringList roles{QStringLiteral("Customers"), QStringLiteral("Suppliers"), QStringLiteral("Manufacturers")};
-    RegisterRecordKind(list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", {}));
-    RegisterRecordKind(list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", {}));
+    RecordKind extraInfo = list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", {});
+    extraInfo.cardTitleKey = QStringLiteral("ExtraInfo");
+    RegisterRecordKind(extraInfo);
+    RecordKind condition = list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", {});
+    condition.cardTitleKey = QStringLiteral("Condition");
+    RegisterRecordKind(condition);
     RecordKind organisation = list(6, "Organization", "frmOrganization", "ChooseOrganization", "Organizations", roles);
     organisation.cardTitleKey = QStringLiteral("Organization");
     RegisterRecordKind(organisation);
@@ -81,6 +87,8 @@ void RegisterReferenceForms()
     RegisterPropertyForm();
     RegisterDepartmentForm();
     RegisterCalendarForm();
+    RegisterConditionForms();
+    RegisterExtraInfoForms();
 }
 
 } // namespace MivoReference

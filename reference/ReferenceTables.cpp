@@ -37,6 +37,31 @@ void RegisterReferenceTables()
          true,
          {{QStringLiteral("WorkDate")}}},
     });
+    // Conditions of extra information and their list values.
+    const MivoDataBase::ColumnDecl amount{QString(), ColumnKind::Currency, 0};
+    auto currency = [&](const char *column) {
+        MivoDataBase::ColumnDecl c = amount;
+        c.name = QString::fromLatin1(column);
+        return c;
+    };
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("Condition"),
+         {name, number, {QStringLiteral("ConditionType"), ColumnKind::Integer, 0}, currency("ValueFrom"), currency("ValueTo"),
+          currency("DefaultValue"), {QStringLiteral("DefaultText"), ColumnKind::Text, 250}},
+         true,
+         {}},
+        {QStringLiteral("ConditionRow"),
+         {{QStringLiteral("ConditionID"), ColumnKind::Integer, 0}, number, name, currency("ConditionPercent"),
+          {QStringLiteral("DefaultValue"), ColumnKind::Boolean, 0}, {QStringLiteral("OrderRow"), ColumnKind::Integer, 0}},
+         true,
+         {{QStringLiteral("ConditionID"), QStringLiteral("OrderRow")}}},
+        {QStringLiteral("ExtraInfo"), {number, name}, true, {}},
+        {QStringLiteral("ExtraInfoRow"),
+         {{QStringLiteral("ExtraInfoID"), ColumnKind::Integer, 0}, {QStringLiteral("ConditionID"), ColumnKind::Integer, 0},
+          {QStringLiteral("OrderRow"), ColumnKind::Integer, 0}},
+         true,
+         {{QStringLiteral("ExtraInfoID"), QStringLiteral("OrderRow")}}},
+    });
 }
 
 } // namespace MivoReference

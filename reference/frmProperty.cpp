@@ -113,7 +113,7 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
     QWidget *common = tab[0];
     Caption(common, QStringLiteral("lblTax"), QStringLiteral("Tax"), tr("Tax"), 240, 240, 2055);
     m_txtTax = Box(common, QStringLiteral("txtTax"), 2400, 240, 1215, true);
-    Caption(common, QStringLiteral("lblPercent"), QStringLiteral("Percent"), QStringLiteral("%"), 3720, 240, 375);
+    Caption(common, QStringLiteral("lblPercent"), QString(), QStringLiteral("%"), 3720, 240, 375);
     Caption(common, QStringLiteral("lblLanguage"), QStringLiteral("DefaultLanguage"), tr("Language"), 240, 720, 2055);
     m_cboLanguage = List(common, QStringLiteral("cboLanguage"), 2400, 720, 2415);
     Caption(common, QStringLiteral("lblCurrency"), QStringLiteral("DefaultCurrency"), tr("Currency"), 240, 1200, 2055);

@@ -1,0 +1,433 @@
+#include "reference/frmCondition.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/GridRoutines.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "common/RowChanges.h"
+#include "common/ValueChecks.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/SqlConditions.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "fillers/GridLoaders.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessagePresenter.h"
+#include "reference/frmConditionRow.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/PaneLayout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoReference {
+
+using namespace MivoForms;
+
+namespace {
+// Grid columns of the list values.
+enum { ColNumber = 0, ColKey = 1, ColDefault = 2, ColName = 3, ColPercent = 4, ColDefaultCaption = 5 };
+const int PendingRow = 5;
+
+class FlexCells : public MivoCommon::GridCells {
+public:
+    // The grid's rows, or only its header row when emptied.
+    explicit FlexCells(const Platform::FlexGrid &grid, bool emptied = false) : m_grid(grid), m_emptied(emptied) {}
+    int Rows() const override { return m_emptied ? 1 : m_grid.Rows(); }
+    QString TextMatrix(int row, int column) const override { return m_grid.TextMatrix(row, column); }
+
+private:
+    const Platform::FlexGrid &m_grid;
+    bool m_emptied;
+};
+
+// "True" or "False" of a Boolean text as either engine reads it; the
+// fallback for a text that is no Boolean.
+QString FlagText(const QString &cell, const QString &fallback)
+{
+    if (!MivoCommon::IsBoolText(cell)) return fallback;
+    const QString t = cell.trimmed();
+    const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
+                    (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 && MivoCommon::TextToCurrency(t) != ::Currency());
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QLineEdit *ValueBox(QWidget *parent, const char *name, int top)
+{
+    QLineEdit *box = TaggedTextBox(parent, name, QStringLiteral("CriteriaNumberText"));
+    Place(box, 1680, top, 2520, 315);
+    return box;
+}
+} // namespace
+
+frmCondition::frmCondition(QWidget *parent) : RecordCard(QStringLiteral("frmCondition"), 10440, 6135, 9855, 4980, parent)
+{
+    SetSecondryFormType(4);
+    setProperty("Tag", QStringLiteral("Condition"));
+    // The columns in the order they are written.
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
+                 QStringLiteral("ConditionNameText"), 2160, 4095)
+        ->setMaxLength(100);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
+                 QStringLiteral("ConditionNumberText"), 2160, 4095)
+        ->setMaxLength(100);
+    FieldBinding type(QStringLiteral("ConditionType"), FieldBinding::Value);
+    type.value = [this] { return TypeValue(); };
+    Bind(type);
+
+    const char *typeTexts[] = {"Condition Type", "Value Type", "Text Type"};
+    const char *typeTags[] = {"ConditionConditionType", "ConditionValueType", "ConditionTextType"};
+    for (int i = 0; i < 3; ++i) {
+        m_optType[i] = new QRadioButton(tr(typeTexts[i]), Pane());
+        m_optType[i]->setObjectName(QStringLiteral("optType%1").arg(i));
+        m_optType[i]->setProperty("Tag", QString::fromLatin1(typeTags[i]));
+        Place(m_optType[i], 120 + i * 2040, 1080, 1935, 315);
+        connect(m_optType[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && m_action != 4) SetConditionType(i + 1);
+        });
+    }
+
+    m_fraCondition = new QGroupBox(tr("Conditions"), Pane());
+    m_fraCondition->setObjectName(QStringLiteral("fraCondition"));
+    m_fraCondition->setProperty("Tag", QStringLiteral("Conditions"));
+    Place(m_fraCondition, 120, 1560, 5055, 3255);
+    m_flexConditions = new Platform::FlexGrid(m_fraCondition);
+    m_flexConditions->setObjectName(QStringLiteral("flexConditions"));
+    m_flexConditions->SetCols(6);
+    m_flexConditions->SetRows(1);
+    m_flexConditions->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    Place(m_flexConditions, 120, 360, 4815, 2295);
+    const struct {
+        QPushButton **button;
+        const char *name, *text, *tag;
+        int left;
+    } buttons[] = {{&m_cmdAddNewItem, "cmdAddNewItem", "Add New", "AddNew", 1200},
+                   {&m_cmdDeleteItem, "cmdDeleteItem", "Delete", "Delete", 2460},
+                   {&m_cmdDefault, "cmdDefault", "Default", "Default", 3720}};
+    for (const auto &b : buttons) {
+        *b.button = new QPushButton(tr(b.text), m_fraCondition);
+        (*b.button)->setObjectName(QString::fromLatin1(b.name));
+        (*b.button)->setProperty("Tag", QString::fromLatin1(b.tag));
+        Place(*b.button, b.left, 2760, 1215, 375);
+    }
+    connect(m_cmdAddNewItem, &QPushButton::clicked, this, [this] { AddConditionRow(); });
+    connect(m_cmdDeleteItem, &QPushButton::clicked, this, [this] { DeleteConditionRow(); });
+    connect(m_cmdDefault, &QPushButton::clicked, this, [this] { SetDefaultRow(); });
+    connect(m_flexConditions, &Platform::FlexGrid::DblClick, this, [this] { ShowConditionRow(); });
+
+    m_fraValue = new QGroupBox(Pane());
+    m_fraValue->setObjectName(QStringLiteral("fraValue"));
+    Place(m_fraValue, 5295, 1560, 4440, 1695);
+    const struct {
+        QLineEdit **box;
+        const char *boxName, *column, *label, *text, *tag;
+    } values[] = {{&m_txtValueFrom, "txtValueFrom", "ValueFrom", "lblValueFrom", "From", "CriteriaValueTypeFrom"},
+                  {&m_txtValueTo, "txtValueTo", "ValueTo", "lblValueTo", "To", "CriteriaValueTypeTo"},
+                  {&m_txtValueDefault, "txtValueDefault", "DefaultValue", "lblValueDefault", "Default",
+                   "CriteriaValueTypeDefault"}};
+    int top = 240;
+    for (const auto &v : values) {
+        auto *label = new QLabel(tr(v.text), m_fraValue);
+        label->setObjectName(QString::fromLatin1(v.label));
+        label->setProperty("Tag", QString::fromLatin1(v.tag));
+        Place(label, 120, top, 1455, 315);
+        *v.box = ValueBox(m_fraValue, v.boxName, top);
+        Bind({QString::fromLatin1(v.column), FieldBinding::Text, *v.box});
+        QLineEdit *box = *v.box;
+        connect(box, &QLineEdit::editingFinished, this, [this, box] { CheckValueBox(box); });
+        top += 480;
+    }
+
+    m_fraText = new QGroupBox(Pane());
+    m_fraText->setObjectName(QStringLiteral("fraText"));
+    Place(m_fraText, 5295, 3360, 4440, 1455);
+    auto *lblTextDefault = new QLabel(tr("Default"), m_fraText);
+    lblTextDefault->setObjectName(QStringLiteral("lblTextDefault"));
+    lblTextDefault->setProperty("Tag", QStringLiteral("CriteriaValueTypeDefault"));
+    Place(lblTextDefault, 120, 240, 1455, 315);
+    m_txtTextDefault = new QPlainTextEdit(m_fraText);
+    m_txtTextDefault->setObjectName(QStringLiteral("txtTextDefault"));
+    m_txtTextDefault->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitLength(m_txtTextDefault, 250);
+    Place(m_txtTextDefault, 1680, 240, 2640, 1095);
+    Bind({QStringLiteral("DefaultText"), FieldBinding::PlainText, m_txtTextDefault});
+}
+
+void frmCondition::CardOpened()
+{
+    m_pendingChooser = 0;
+    m_flexConditions->SetRows(1);
+    m_flexConditions->SetColWidth(ColKey, 0);
+    m_flexConditions->SetColWidth(ColDefault, 0);
+    m_flexConditions->SetColWidth(ColName, 2000);
+    m_flexConditions->SetTag(QStringLiteral("List 0###0 Number 0###3 Name 0###4 Percent 0###5 Default "));
+}
+
+void frmCondition::CardSetUp()
+{
+    if (m_action == 1) SetConditionType(1);
+    if (m_action >= 2 && m_action <= 4) LoadConditionRows();
+    // The values as they stood when the card opened (none when adding).
+    m_loadedRows = MivoCommon::TextArray();
+    if (m_action >= 1 && m_action <= 3)
+        MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexConditions), ColKey, ColKey, 0);
+}
+
+void frmCondition::resizeEvent(QResizeEvent *event)
+{
+    RecordCard::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+void frmCondition::ClearCard()
+{
+    m_flexConditions->SetRows(1);
+    for (QLineEdit *box : {m_txtValueFrom, m_txtValueTo, m_txtValueDefault}) box->setText(QStringLiteral("0"));
+    m_optType[0]->setChecked(true);
+}
+
+void frmCondition::FillCard(Db::Recordset &record)
+{
+    for (QLineEdit *box : {m_txtValueFrom, m_txtValueTo, m_txtValueDefault})
+        if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
+    const int type = MivoDataBase::GetFieldValue(record.field(QStringLiteral("ConditionType")), QStringLiteral("0")).toInt();
+    if (type >= 1 && type <= 3) {
+        m_optType[type - 1]->setChecked(true);
+        SetConditionType(type);
+    }
+}
+
+void frmCondition::LockCard(bool locked)
+{
+    for (QRadioButton *option : m_optType) option->setEnabled(!locked);
+    if (locked) SetConditionType(0);
+}
+
+bool frmCondition::SetConditionType(int type)
+{
+    if (type < 0 || type > 3) return true;
+    const bool list = type == 0 || type == 1;
+    m_fraCondition->setEnabled(list);
+    m_flexConditions->setEnabled(list);
+    for (QPushButton *button : {m_cmdAddNewItem, m_cmdDeleteItem, m_cmdDefault}) button->setEnabled(type == 1);
+    // The frames enable their boxes and labels with them.
+    m_fraValue->setEnabled(type == 2);
+    m_fraText->setEnabled(type == 3);
+    return true;
+}
+
+QString frmCondition::TypeValue() const
+{
+    if (m_optType[1]->isChecked()) return QStringLiteral("2");
+    if (m_optType[2]->isChecked()) return QStringLiteral("3");
+    return QStringLiteral("1");
+}
+
+void frmCondition::CheckValueBox(QLineEdit *box)
+{
+    if (box->isReadOnly() || !box->isEnabled()) return;
+    if (MivoCommon::CheckValueCondition(box->text(), false, QString(), QStringLiteral("0"), QStringLiteral("100")))
+        box->setFocus();
+}
+
+bool frmCondition::LoadConditionRows()
+{
+    try {
+        if (m_id.isEmpty()) return true;
+        const QString sql = QStringLiteral("SELECT Number, ObjectID, DefaultValue, Name, ConditionPercent FROM ConditionRow "
+                                           "WHERE ConditionRow.ConditionID = ")
+                            + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY ConditionRow.OrderRow");
+        if (MivoDataBase::LoadDBFlex(*m_flexConditions, MivoDataBase::MainIndex, {QStringLiteral("ConditionRow")}, sql,
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0)
+            throw std::runtime_error("The list values could not be read");
+        for (int r = 1; r < m_flexConditions->Rows(); ++r)
+            m_flexConditions->SetTextMatrix(r, ColDefault, FlagText(m_flexConditions->TextMatrix(r, ColDefault), QStringLiteral("False")));
+        WriteDefaultCaptions();
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        return false;
+    }
+}
+
+void frmCondition::WriteDefaultCaptions()
+{
+    MivoDataBase::SetFlexColumnConstants(*m_flexConditions, QStringLiteral("Default"), ColDefault, ColDefaultCaption, false);
+}
+
+void frmCondition::AddChecks(RecordSave &save) const
+{
+    const QString table = TableName();
+    save.AddCheck([table](qint32 action, const RecordValues &values) {
+        QStringList keys;
+        if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
+        if (action == 1) {
+            const qint32 count = CountExistingNumber(table, values.Value(QStringLiteral("Number")), QString());
+            if (count < 0) keys << QStringLiteral("NumberCheckFailed");
+            else if (count > 0) keys << QStringLiteral("ExistingNumber");
+        }
+        ::Currency from, to, fallback;
+        const bool hasFrom = MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueFrom")), from);
+        const bool hasTo = MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueTo")), to);
+        const bool hasDefault = MivoCommon::NumericCurrency(values.Value(QStringLiteral("DefaultValue")), fallback);
+        if (!hasFrom) keys << QStringLiteral("EnterCriteriaValueFrom");
+        if (!hasTo) keys << QStringLiteral("EnterCriteriaValueTo");
+        if (!hasDefault) keys << QStringLiteral("EnterCriteriaDefaultValue");
+        if (hasFrom && hasTo && hasDefault && to < from) keys << QStringLiteral("CheckFromToValue");
+        return keys;
+    });
+}
+
+void frmCondition::AddWrites(RecordSave &save) const
+{
+    save.AddWriter([this](qint32 action, const QString &id) {
+        SaveConditionRows(action, id);
+        // A failed write marks the action, whose commit then rolls it all back.
+        return QString();
+    });
+}
+
+void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
+{
+    using namespace MivoDataBase;
+    // Deleting the condition closes every value it had.
+    const FlexCells cells(*m_flexConditions, action == 3);
+    const int rows = cells.Rows();
+    const MivoCommon::TextArray changes = MivoCommon::GetFlexRowChanges(m_loadedRows, cells, ColKey, ColKey, 0);
+    for (int i = 1; i <= changes.UBound(2) && !IsDBActionFailed(); ++i) {
+        const QString code = changes(3, i);
+        const bool dataRow = i < rows;
+        const QString flag = dataRow ? FlagText(cells.TextMatrix(i, ColDefault), QStringLiteral("True")) : QString();
+        if (code == MivoCommon::RowChangeNew && dataRow) {
+            const QString percent = cells.TextMatrix(i, ColPercent);
+            ::Currency unused;
+            const QString names[] = {QStringLiteral("ConditionID"), QStringLiteral("Number"), QStringLiteral("Name"),
+                                     QStringLiteral("ConditionPercent"), QStringLiteral("DefaultValue"),
+                                     QStringLiteral("OrderRow")};
+            const QString texts[] = {id,
+                                     cells.TextMatrix(i, ColNumber),
+                                     cells.TextMatrix(i, ColName),
+                                     MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
+                                     flag,
+                                     QString::number(i)};
+            MivoCommon::TextArray fields(2, 6);
+            for (int f = 0; f < 6; ++f) {
+                fields(1, f + 1) = names[f];
+                fields(2, f + 1) = texts[f];
+            }
+            QString newKey;
+            InsertDBObject(fields, QStringLiteral("ConditionRow"), MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                           QStringLiteral("0"));
+        } else if (code == MivoCommon::RowChangeExisting && dataRow) {
+            MivoCommon::TextArray fields(2, 2);
+            fields(1, 1) = QStringLiteral("DefaultValue");
+            fields(2, 1) = flag;
+            fields(1, 2) = QStringLiteral("OrderRow");
+            fields(2, 2) = QString::number(i);
+            UpdateDBObject(fields, QStringLiteral("ConditionRow"), cells.TextMatrix(i, ColKey), MivoCommon::EmptyDate(), false);
+        } else if (code == MivoCommon::RowChangeDeleted && !dataRow) {
+            DeleteDBObject(QStringLiteral("ConditionRow"), changes(1, i), MivoCommon::EmptyDate());
+        }
+    }
+}
+
+void frmCondition::AddConditionRow()
+{
+    MivoCommon::ClearReturnArray();
+    QWidget *dialog = NewForm(QStringLiteral("frmConditionRow"));
+    if (!dialog) return;
+    dialog->setProperty("Action", 1);
+    dialog->setProperty("DefaultValue", m_flexConditions->Rows() < 2);
+    ShowMivoForm(dialog, this, false);
+    m_pendingChooser = PendingRow;
+}
+
+void frmCondition::ShowConditionRow()
+{
+    // Only a value row opens; the header row is no value.
+    const int row = m_flexConditions->Row();
+    if (!m_flexConditions->isEnabled() || row < 1 || row >= m_flexConditions->Rows()) return;
+    QWidget *dialog = NewForm(QStringLiteral("frmConditionRow"));
+    if (!dialog) return;
+    dialog->setProperty("ID", m_flexConditions->TextMatrix(row, ColKey));
+    dialog->setProperty("Action", 4);
+    dialog->setProperty("ConditionNumber", m_flexConditions->TextMatrix(row, ColNumber));
+    dialog->setProperty("ConditionName", m_flexConditions->TextMatrix(row, ColName));
+    dialog->setProperty("ConditionPercent", m_flexConditions->TextMatrix(row, ColPercent));
+    const QString flag = m_flexConditions->TextMatrix(row, ColDefault);
+    if (MivoCommon::IsBoolText(flag)) dialog->setProperty("DefaultValue", FlagText(flag, QString()) == QStringLiteral("True"));
+    ShowMivoForm(dialog, this, false);
+    m_pendingChooser = 0;
+}
+
+bool frmCondition::SecondryFormReturn()
+{
+    try {
+        if (m_pendingChooser == PendingRow) {
+            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+            if (answer.UBound(1) >= 5) {
+                for (int r = 1; r <= answer.UBound(2); ++r) {
+                    const QString key = answer(1, r);
+                    bool listed = false;
+                    for (int g = 1; g < m_flexConditions->Rows() && !key.isEmpty(); ++g)
+                        listed = listed || m_flexConditions->TextMatrix(g, ColKey) == key;
+                    if (listed) {
+                        MivoCommon::ShowMessage(QStringLiteral("ExistingCondition"), Platform::vbExclamation);
+                        continue;
+                    }
+                    const int row = m_flexConditions->Rows();
+                    m_flexConditions->SetRows(row + 1);
+                    m_flexConditions->SetTextMatrix(row, ColKey, key);
+                    m_flexConditions->SetTextMatrix(row, ColNumber, answer(2, r));
+                    m_flexConditions->SetTextMatrix(row, ColDefault, answer(3, r));
+                    m_flexConditions->SetTextMatrix(row, ColName, answer(4, r));
+                    m_flexConditions->SetTextMatrix(row, ColPercent, answer(5, r));
+                }
+            }
+            WriteDefaultCaptions();
+        }
+        m_pendingChooser = 0;
+        return true;
+    } catch (const std::exception &) {
+        m_pendingChooser = 0;
+        return false;
+    }
+}
+
+void frmCondition::SetDefaultRow()
+{
+    if (m_flexConditions->Rows() < 2) return;
+    MivoCommon::SetFlexDefaultRow(*m_flexConditions, ColDefault, m_flexConditions->Row());
+    WriteDefaultCaptions();
+}
+
+void frmCondition::DeleteConditionRow()
+{
+    const int row = m_flexConditions->Row();
+    if (row < 1 || row >= m_flexConditions->Rows()) return;
+    // The default moves to the first value left.
+    if (m_flexConditions->TextMatrix(row, ColDefault) == QStringLiteral("True") && m_flexConditions->Rows() > 2)
+        m_flexConditions->SetTextMatrix(row == 1 ? 2 : 1, ColDefault, QStringLiteral("True"));
+    MivoCommon::DeleteFlexRow(*m_flexConditions, row);
+    WriteDefaultCaptions();
+}
+
+void RegisterConditionForms()
+{
+    if (!IsFormRegistered(QStringLiteral("frmCondition"))) RegisterForm(QStringLiteral("frmCondition"), [] { return new frmCondition; });
+    if (!IsFormRegistered(QStringLiteral("frmConditionRow")))
+        RegisterForm(QStringLiteral("frmConditionRow"), [] { return new frmConditionRow; });
+}
+
+} // namespace MivoReference

@@ -1,0 +1,340 @@
+// The condition card with its list values and the value dialog: the default
+// rule of the list, the checks, the writes in one action (and their roll
+// back), and the header row that is never a value, on both engines.
+
+#include "reference/frmCondition.h"
+#include "reference/frmConditionRow.h"
+#include "reference/ReferenceKinds.h"
+
+#include "common/ReturnArray.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
+#include "shell/ShellRegistrations.h"
+#include "testing/TableFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::FlexGrid;
+
+class ConditionCard : public Testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        if (HasFatalFailure()) return;
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        MivoForms::ClearRecordKinds();
+        MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void TearDown() override
+    {
+        for (int i = FormStack::Count(); i >= 1; --i)
+            if (QWidget *w = FormStack::At(i)) w->close();
+        FormStack::Clear();
+        MivoForms::ClearFormRegistry();
+        MivoForms::SetCommandRightCheck({});
+        QApplication::processEvents();
+        Testing::TableTest::TearDown();
+    }
+    QWidget *top() const { return FormStack::At(FormStack::Count()); }
+    QWidget *open(int action, const QString &id)
+    {
+        QWidget *card = MivoForms::CreateFormByType(4);
+        EXPECT_NE(card, nullptr);
+        if (!id.isEmpty()) card->setProperty("ID", id);
+        card->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        return card;
+    }
+    static void click(QWidget *form, const char *name)
+    {
+        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void ok(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    }
+    static void closeForm(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+        QApplication::processEvents();
+    }
+    static void type(QWidget *form, const char *box, const QString &text)
+    {
+        form->findChild<QLineEdit *>(box)->setText(text);
+    }
+    static FlexGrid *grid(QWidget *card) { return card->findChild<FlexGrid *>("flexConditions"); }
+    // Adds a value through the dialog.
+    void addValue(QWidget *card, const QString &number, const QString &name, const QString &percent)
+    {
+        click(card, "cmdAddNewItem");
+        QWidget *dialog = top();
+        ASSERT_NE(dialog, card);
+        type(dialog, "txtNumber", number);
+        type(dialog, "txtName", name);
+        type(dialog, "txtPercent", percent);
+        ok(dialog);
+        ASSERT_EQ(top(), card);
+    }
+    // Name and default flag of each value in the grid.
+    static QStringList values(QWidget *card)
+    {
+        QStringList rows;
+        FlexGrid *g = grid(card);
+        for (int r = 1; r < g->Rows(); ++r) rows << g->TextMatrix(r, 3) + ":" + g->TextMatrix(r, 2);
+        return rows;
+    }
+    // The current values of a condition as stored: name:default:order.
+    QStringList stored(const QString &condition)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT Name, DefaultValue, OrderRow FROM ConditionRow WHERE ConditionID = " + condition +
+                                      " AND ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow",
+                                  rs));
+        QStringList rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString flag = rs.value(1).toString().toLower();
+            const bool on = flag == "true" || (flag != "false" && flag.toInt() != 0);
+            rows << rs.value(0).toString() + ":" + (on ? "True" : "False") + ":" + rs.value(2).toString();
+        }
+        return rows;
+    }
+    int count(const QString &sql)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs));
+        return rs.value(0).toInt();
+    }
+};
+
+TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
+{
+    QWidget *card = open(1, QString());
+    EXPECT_EQ(grid(card)->Rows(), 1);
+    EXPECT_TRUE(card->findChild<QRadioButton *>("optType0")->isChecked());
+    EXPECT_FALSE(card->findChild<QGroupBox *>("fraValue")->isEnabled());
+    type(card, "txtNumber", "C-1");
+    type(card, "txtName", "Surface");
+
+    // The first value is the default, later ones are not; Close adds nothing.
+    addValue(card, "1", "Smooth", "50");
+    addValue(card, "2", "Rough", "30");
+    click(card, "cmdAddNewItem");
+    closeForm(top());
+    addValue(card, "2", "Scratched", "20");
+    EXPECT_EQ(values(card), (QStringList{"Smooth:True", "Rough:False", "Scratched:False"}));
+    EXPECT_EQ(grid(card)->TextMatrix(1, 5), "Yes");
+    EXPECT_EQ(grid(card)->TextMatrix(2, 5), "No");
+
+    // The default moves to the current row.
+    grid(card)->SetRow(2);
+    click(card, "cmdDefault");
+    EXPECT_EQ(values(card), (QStringList{"Smooth:False", "Rough:True", "Scratched:False"}));
+    ok(card);
+    ASSERT_NE(top(), card);
+    const QString id = QString::number(count("SELECT MAX(ObjectID) FROM Condition"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ConditionType = 1 AND Number = 'C-1'"), 1);
+    EXPECT_EQ(stored(id), (QStringList{"Smooth:False:1", "Rough:True:2", "Scratched:False:3"}));
+
+    // Deleting the default row 2 moves the mark to row 1; a save renumbers.
+    QTest::qWait(1100);
+    card = open(2, id);
+    EXPECT_EQ(values(card), (QStringList{"Smooth:False", "Rough:True", "Scratched:False"}));
+    grid(card)->SetRow(2);
+    click(card, "cmdDeleteItem");
+    EXPECT_EQ(values(card), (QStringList{"Smooth:True", "Scratched:False"}));
+    // Deleting the default row 1 gives it to the new row 1.
+    grid(card)->SetRow(1);
+    click(card, "cmdDeleteItem");
+    EXPECT_EQ(values(card), QStringList{"Scratched:True"});
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(stored(id), QStringList{"Scratched:True:1"});
+
+    // The only value deleted leaves no default; switched to the value type
+    // the list is kept and saved again.
+    QTest::qWait(1100);
+    card = open(2, id);
+    click(card, "optType1");
+    EXPECT_TRUE(card->findChild<QGroupBox *>("fraValue")->isEnabled());
+    EXPECT_FALSE(grid(card)->isEnabled());
+    type(card, "txtValueFrom", "1.5");
+    type(card, "txtValueTo", "1.5");
+    type(card, "txtValueDefault", "7");
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ConditionType = 2 AND ObjectEndDate = '9999-12-31 23:59:59'"), 1);
+    EXPECT_EQ(stored(id), QStringList{"Scratched:True:1"});
+
+    // Viewing: locked, the list enabled for reading, its buttons not.
+    card = open(4, id);
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtValueFrom")->text().toDouble(), 1.5);
+    EXPECT_TRUE(card->findChild<QRadioButton *>("optType1")->isChecked());
+    EXPECT_FALSE(card->findChild<QRadioButton *>("optType0")->isEnabled());
+    EXPECT_TRUE(grid(card)->isEnabled());
+    EXPECT_FALSE(card->findChild<QPushButton *>("cmdAddNewItem")->isEnabled());
+    EXPECT_FALSE(card->findChild<QPushButton *>("cmdDefault")->isEnabled());
+    closeForm(card);
+
+    // Deleting closes the condition and its values in one action.
+    QTest::qWait(1100);
+    card = open(3, id);
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 0);
+    EXPECT_TRUE(stored(id).isEmpty());
+}
+
+TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
+{
+    insertRow("Condition", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ConditionType", {"C-1", "Old", 1});
+    QWidget *card = open(1, QString());
+    type(card, "txtNumber", "C-1");
+    type(card, "txtValueFrom", "5");
+    type(card, "txtValueTo", "4");
+    presenter->boxes.clear();
+    ok(card);
+    EXPECT_EQ(top(), card);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    for (const char *part : {"name", "already in use", "greater"})
+        EXPECT_TRUE(presenter->boxes[0].text.contains(part)) << presenter->boxes[0].text.toStdString();
+    type(card, "txtValueTo", "x");
+    presenter->boxes.clear();
+    ok(card);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("\"To\"")) << presenter->boxes[0].text.toStdString();
+    EXPECT_FALSE(presenter->boxes[0].text.contains("greater"));
+
+    // The dialog: percents from 0 to 100, a name before OK.
+    click(card, "cmdAddNewItem");
+    auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ConditionPercent(), "0");
+    EXPECT_TRUE(dialog->ConditionName().isEmpty());
+    const struct {
+        const char *percent;
+        bool accepted;
+        const char *message;
+    } percents[] = {{"0", true, ""}, {"100", true, ""}, {"12.5", true, ""},
+                    {"-0.5", false, "between"}, {"100.5", false, "between"}, {"abc", false, "number"}};
+    for (const auto &p : percents) {
+        dialog->SetConditionPercent(QString::fromLatin1(p.percent));
+        presenter->boxes.clear();
+        EXPECT_EQ(dialog->CheckPercent(), p.accepted) << p.percent;
+        if (!p.accepted) {
+            ASSERT_EQ(presenter->boxes.size(), 1u) << p.percent;
+            EXPECT_TRUE(presenter->boxes[0].text.contains(p.message)) << presenter->boxes[0].text.toStdString();
+        }
+    }
+    dialog->SetConditionPercent("10");
+    presenter->boxes.clear();
+    ok(dialog);
+    EXPECT_EQ(top(), dialog);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "Please enter the name.");
+    dialog->SetConditionName("Bent");
+    ok(dialog);
+    ASSERT_EQ(top(), card);
+    EXPECT_EQ(values(card), QStringList{"Bent:True"});
+}
+
+TEST_P(ConditionCard, TheHeaderRowIsNoValue)
+{
+    // A list without values: a double click on the header opens nothing.
+    QWidget *card = open(1, QString());
+    grid(card)->SetRow(0);
+    emit grid(card)->DblClick();
+    QApplication::processEvents();
+    EXPECT_EQ(top(), card);
+    addValue(card, "7", "Dull", "5");
+    closeForm(card);
+
+    // A stored value opens read-only, as stored, whatever the card's Action.
+    insertRow("Condition", 3, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ConditionType", {"C-3", "Gloss", 1});
+    insertRow("ConditionRow", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59",
+              "ConditionID, Number, Name, ConditionPercent, DefaultValue, OrderRow", {3, "V1", "Matt", 40, true, 1});
+    for (int action : {2, 4}) {
+        card = open(action, "3");
+        grid(card)->SetRow(1);
+        emit grid(card)->DblClick();
+        QApplication::processEvents();
+        auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(top());
+        ASSERT_NE(dialog, nullptr) << action;
+        EXPECT_EQ(dialog->ConditionName(), "Matt");
+        EXPECT_EQ(dialog->ConditionNumber(), "V1");
+        EXPECT_EQ(dialog->ConditionPercent().toDouble(), 40);
+        EXPECT_TRUE(dialog->DefaultValue());
+        EXPECT_TRUE(dialog->findChild<QLineEdit *>("txtName")->isReadOnly());
+        EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+        closeForm(dialog);
+        EXPECT_EQ(top(), card);
+        EXPECT_EQ(values(card), QStringList{"Matt:True"});
+        closeForm(card);
+    }
+}
+
+TEST_P(ConditionCard, AFailedValueWriteRollsTheConditionBack)
+{
+    QWidget *card = open(1, QString());
+    type(card, "txtNumber", "C-9");
+    type(card, "txtName", "Colour");
+    addValue(card, "1", "Red", "10");
+    // The values cannot be written: the condition must not be kept alone.
+    ASSERT_TRUE(direct->execute("DROP TABLE ConditionRow"));
+    presenter->reports.clear();
+    ok(card);
+    // The failure is told, the card keeps its input, nothing is kept.
+    EXPECT_EQ(top(), card);
+    ASSERT_EQ(presenter->reports.size(), 1u);
+    EXPECT_TRUE(presenter->reports[0].text.contains("could not be saved"));
+    EXPECT_EQ(values(card), QStringList{"Red:True"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 0);
+}
+
+TEST_P(ConditionCard, ShowsItsTextsAndPicture)
+{
+    QWidget *card = open(1, QString());
+    addValue(card, "1", "Smooth", "50");
+    click(card, "cmdAddNewItem");
+    QWidget *dialog = top();
+    for (QWidget *form : {card, dialog}) {
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            QString text = w->toolTip();
+            if (auto *b = qobject_cast<QAbstractButton *>(w)) text += b->text();
+            if (auto *l = qobject_cast<QLabel *>(w)) text += l->text();
+            if (auto *g = qobject_cast<QGroupBox *>(w)) text += g->title();
+            if (auto *e = qobject_cast<QLineEdit *>(w)) text += e->text();
+            EXPECT_FALSE(text.contains("Missing")) << w->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(grid(card)->TextMatrix(0, 4), "Percent");
+    EXPECT_EQ(grid(card)->TextMatrix(0, 5), "Default");
+    EXPECT_EQ(card->findChild<QRadioButton *>("optType2")->text(), "Text");
+    dialog->grab().save(QDir::currentPath() + "/condition_value.png");
+    closeForm(dialog);
+    card->grab().save(QDir::currentPath() + "/condition_card.png");
+}
+
+PELVARINE_BOTH_ENGINES(ConditionCard);
+
+} // namespace
