@@ -494,9 +494,17 @@ bool frmProperty::DoAction()
                 MivoCommon::TextArray fields(2, 1);
                 fields(1, 1) = QStringLiteral("Value");
                 fields(2, 1) = ValueToSave(s);
-                // A setting whose row was not loaded cannot be written: the whole action fails.
                 if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
-                    MivoDataBase::SetDBActionFailureCode(1);
+                    // A new installation holds only the rows the set-up writes:
+                    // the setting's row is made with its first value.
+                    MivoCommon::TextArray row(2, 2);
+                    row(1, 1) = QStringLiteral("Name");
+                    row(2, 1) = s.name;
+                    row(1, 2) = QStringLiteral("Value");
+                    row(2, 2) = fields(2, 1);
+                    QString newKey;
+                    MivoDataBase::InsertDBObject(row, QStringLiteral("MivoProperty"), MivoCommon::EmptyDate(), newKey,
+                                                 QStringLiteral("ObjectID"), QStringLiteral("0"));
                     continue;
                 }
                 MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey, MivoCommon::EmptyDate(), false);

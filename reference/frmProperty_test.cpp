@@ -1,5 +1,5 @@
 // The settings form on both engines: every setting shown by its kind and
-// written back in one action; a missing row fails the whole save; the
+// written back in one action; a missing row is made by the save; the
 // default currency kept by its key; the right checked by the form itself.
 
 #include "reference/frmProperty.h"
@@ -190,7 +190,7 @@ TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
     EXPECT_EQ(versions("LastDateChange"), 1);
 }
 
-TEST_P(PropertyForm, RefusesTaxMissingRowsAndUsersWithoutTheRight)
+TEST_P(PropertyForm, RefusesTaxAndUsersWithoutTheRightAndMakesMissingRows)
 {
     // Without the right the form only shows the settings.
     seed({}, "MailServer");
@@ -208,14 +208,18 @@ TEST_P(PropertyForm, RefusesTaxMissingRowsAndUsersWithoutTheRight)
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_NE(FormStack::PositionOf(form), 0);
 
-    // One row missing: nothing is written at all.
+    // One row missing (a new installation): the save makes it, with the
+    // rest, in the same action.
     form->findChild<QLineEdit *>("txtTax")->setText("20");
+    form->findChild<QLineEdit *>("txtMailServer")->setText("mail.example");
     presenter->boxes.clear();
     ok(form);
-    EXPECT_NE(FormStack::PositionOf(form), 0);
-    EXPECT_EQ(stored("Tax"), "19");
-    EXPECT_EQ(versions("Tax"), 1);
-    EXPECT_EQ(stored("LastDateChange"), "2000-01-01");
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(FormStack::PositionOf(form), 0);
+    EXPECT_EQ(stored("Tax"), "20");
+    EXPECT_EQ(versions("Tax"), 2);
+    EXPECT_EQ(stored("MailServer"), "mail.example");
+    EXPECT_EQ(versions("MailServer"), 1);
 }
 
 TEST_P(PropertyForm, AValueThatCannotBeShownStopsTheLoading)
