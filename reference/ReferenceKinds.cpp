@@ -1,7 +1,9 @@
 #include "reference/ReferenceKinds.h"
 
 #include "reference/frmCommonOrganization.h"
+#include "reference/frmEmployee.h"
 #include "reference/frmOrganization.h"
+#include "reference/frmWareHouse.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/RecordKinds.h"
@@ -33,9 +35,34 @@ void RegisterReferenceForms()
     person.nameCaptionKey = QStringLiteral("PersonLastName");
     person.orderBy = QStringLiteral("FirstName, LastName");
     RegisterRecordKind(person);
-    RegisterRecordKind(list(13, "Workplace", "frmWorkplace", "ChooseWorkplace", "Workplaces", {QStringLiteral("Workplaces")}, "DepartmentID"));
-    RegisterRecordKind(list(14, "Warehouse", "frmWareHouse", "ChooseWarehouse", "Warehouses", {QStringLiteral("Warehouses")}));
-    RegisterRecordKind(list(37, "Employee", "frmEmployee", "ChooseEmployee", "Employees", {QStringLiteral("Employees")}));
+    // Workplaces, warehouses and employees, with the history of their versions.
+    const HistoryColumn hidden{};
+    RecordKind workplace = list(13, "Workplace", "frmWorkplace", "ChooseWorkplace", "Workplaces", {QStringLiteral("Workplaces")}, "DepartmentID");
+    RecordKind warehouse = list(14, "Warehouse", "frmWareHouse", "ChooseWarehouse", "Warehouses", {QStringLiteral("Warehouses")});
+    workplace.cardTitleKey = QStringLiteral("Workplace");
+    warehouse.cardTitleKey = QStringLiteral("WareHouse");
+    workplace.historyCaptionKey = QStringLiteral("WorkplaceHistory");
+    warehouse.historyCaptionKey = QStringLiteral("WarehouseHistory");
+    for (RecordKind *place : {&workplace, &warehouse}) {
+        place->historySelect = QStringLiteral("Number, ObjectID, Name, DepartmentID, ObjectDate");
+        place->historyDateColumn = 4;
+        place->historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}}, hidden,
+                                 {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}}, hidden,
+                                 {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}},
+                                 {QStringLiteral("DepartmentNumber"), QStringLiteral("1000"), {}, {}},
+                                 {QStringLiteral("DepartmentName"), QStringLiteral("1600"), {}, {}}};
+        place->historyLinks = {{3, QStringLiteral("Department"), 5, 6}};
+        RegisterRecordKind(*place);
+    }
+    RecordKind employee = list(37, "Employee", "frmEmployee", "ChooseEmployee", "Employees", {QStringLiteral("Employees")});
+    employee.cardTitleKey = QStringLiteral("Employee");
+    employee.historyCaptionKey = QStringLiteral("EmployeeHistory");
+    employee.historySelect = QStringLiteral("Number, ObjectID, Name, ObjectDate");
+    employee.historyDateColumn = 3;
+    employee.historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}}, hidden,
+                               {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}},
+                               {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
+    RegisterRecordKind(employee);
     // Sub-modules are materials of type 10, made under a product.
     RecordKind subModule = list(52, "SubModule", "frmSubModule", "ChooseSubModule", "SubModules",
                                 {QStringLiteral("AdministrationSubModules")}, "Unit");
@@ -74,6 +101,13 @@ void RegisterReferenceForms()
     if (!IsFormRegistered(QStringLiteral("frmCommonOrganization")))
         RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
     RegisterOrganizationForms();
+    // The employee, warehouse and workplace cards (a new instance each time).
+    const std::pair<const char *, MivoForms::FormFactory> cards[] = {
+        {"frmEmployee", [] { return static_cast<QWidget *>(new frmEmployee); }},
+        {"frmWareHouse", [] { return static_cast<QWidget *>(new frmWareHouse); }},
+        {"frmWorkplace", [] { return static_cast<QWidget *>(new frmWorkplace); }}};
+    for (const auto &[name, factory] : cards)
+        if (!IsFormRegistered(QString::fromLatin1(name))) RegisterForm(QString::fromLatin1(name), factory);
 }
 
 } // namespace MivoReference

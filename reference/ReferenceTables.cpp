@@ -32,6 +32,17 @@ void RegisterReferenceTables()
          true,
          {{QStringLiteral("MainDepartmentID")}}},
     });
+    // Employees, warehouses and workplaces.
+    const MivoDataBase::ColumnDecl department{QStringLiteral("DepartmentID"), ColumnKind::Integer, 0};
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("Employee"),
+         {name, {QStringLiteral("Number"), ColumnKind::Text, 20}, {QStringLiteral("PersonID"), ColumnKind::Integer, 0},
+          {QStringLiteral("MivoUserID"), ColumnKind::Integer, 0}},
+         true,
+         {{QStringLiteral("Number")}}},
+        {QStringLiteral("Warehouse"), {name, number, department}, true, {{QStringLiteral("Number")}}},
+        {QStringLiteral("Workplace"), {name, number, department}, true, {{QStringLiteral("Number")}}},
+    });
 }
 
 } // namespace MivoReference
