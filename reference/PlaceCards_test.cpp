@@ -23,6 +23,8 @@
 #include "testing/TableFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,6 +399,90 @@ TEST_P(PlaceCards, ChoosersFromACardAddOnlyWithTheKindsRight)
         card.close();
         FormStack::Clear();
     }
+}
+
+TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
+{
+    QWidget *list = openFromMenu("AdministrationSubModules");
+    ASSERT_NE(list, nullptr);
+    click(list, "cmdAddNew");
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmSubModule");
+    EXPECT_EQ(card->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Sub-module");
+    expectNoMissingTexts(card);
+    EXPECT_EQ(text(card, "txtPrice"), "0");
+    auto *units = card->findChild<QComboBox *>("cboUnits");
+    ASSERT_EQ(units->count(), 3);
+    EXPECT_EQ(units->currentIndex(), 0);
+
+    // A negative barcode length is refused where it is typed.
+    presenter->boxes.clear();
+    type(card, "txtBarcodeLength", "-1");
+    emit card->findChild<QLineEdit *>("txtBarcodeLength")->editingFinished();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("greater than or equal to 0")) << presenter->boxes[0].text.toStdString();
+
+    type(card, "txtNumber", "SM-1");
+    type(card, "txtName", "Rotor");
+    type(card, "txtPrice", "12.5");
+    type(card, "txtBarcodeLength", "8");
+    units->setCurrentIndex(1);
+    card->findChild<QCheckBox *>("chkExactQuantity")->setChecked(true);
+    screenshot(card, "frmSubModule");
+    ok(card);
+    ASSERT_EQ(top(), list);
+    auto stored = read("SELECT Unit, CAST(Price * 10 AS INTEGER), ExactQuantity, PilotRun, BarcodeLength, LotBarcodeLength FROM SubModule");
+    ASSERT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(stored.value(0).toInt(), 2);
+    EXPECT_EQ(stored.value(1).toInt(), 125);
+    EXPECT_TRUE(stored.value(2).toBool());
+    EXPECT_FALSE(stored.value(3).toBool());
+    EXPECT_EQ(stored.value(4).toInt(), 8);
+    EXPECT_EQ(stored.value(5).toInt(), 0);
+
+    // The same number again: refused when adding, with the other failed checks.
+    click(list, "cmdAddNew");
+    card = top();
+    type(card, "txtNumber", "SM-1");
+    type(card, "txtPrice", "");
+    presenter->boxes.clear();
+    ok(card);
+    ASSERT_EQ(top(), card);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text.split("\r\n"),
+              (QStringList{"Please enter the name.", "Please enter the price.", "This number is already in use."}));
+    type(card, "txtNumber", "SM-2");
+    type(card, "txtName", "Stator");
+    type(card, "txtPrice", "1");
+    ok(card);
+    ASSERT_EQ(top(), list);
+
+    // A changed sub-module may take another's number; the flags and unit load back.
+    QTest::qWait(1100);
+    type(list, "txtName", "Rot%");
+    click(list, "cmdSearch");
+    ASSERT_EQ(column(list, 3), QStringList{"Rotor"});
+    grid(list)->SetRow(1);
+    click(list, "cmdUpdate");
+    card = top();
+    EXPECT_EQ(card->findChild<QComboBox *>("cboUnits")->currentIndex(), 1);
+    EXPECT_TRUE(card->findChild<QCheckBox *>("chkExactQuantity")->isChecked());
+    EXPECT_EQ(text(card, "txtBarcodeLength"), "8");
+    type(card, "txtNumber", "SM-2");
+    ok(card);
+    ASSERT_EQ(top(), list);
+    ASSERT_TRUE(MivoForms::OpenHistoryForm(4, 52, "1", list));
+    EXPECT_EQ(top()->findChild<MivoForms::MivoHistoryShow *>("thsHistory")->FlexRows(), 3);
+    closeForm(top());
+
+    // Seen: everything locked, no OK.
+    grid(list)->SetRow(1);
+    click(list, "cmdView");
+    card = top();
+    EXPECT_FALSE(card->findChild<QComboBox *>("cboUnits")->isEnabled());
+    EXPECT_FALSE(card->findChild<QCheckBox *>("chkPilotRun")->isEnabled());
+    EXPECT_FALSE(card->findChild<QPushButton *>("cmdChooseDocument")->isEnabled());
+    EXPECT_FALSE(card->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
 }
 
 PELVARINE_BOTH_ENGINES(PlaceCards);

@@ -3,6 +3,7 @@
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmEmployee.h"
 #include "reference/frmOrganization.h"
+#include "reference/frmSubModule.h"
 #include "reference/frmWareHouse.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
@@ -68,6 +69,11 @@ void RegisterReferenceForms()
                                 {QStringLiteral("AdministrationSubModules")}, "Unit");
     subModule.materialTypes = {10};
     subModule.parentListType = 41;
+    subModule.cardTitleKey = QStringLiteral("SubModule");
+    subModule.historyCaptionKey = QStringLiteral("SubModuleHistory");
+    subModule.historySelect = employee.historySelect;
+    subModule.historyDateColumn = employee.historyDateColumn;
+    subModule.historyColumns = employee.historyColumns;
     RegisterRecordKind(subModule);
     RecordKind department = list(16, "Department", "frmCommonSingle", "", "", {QStringLiteral("Departments")});
     department.sharedCard = department.cardTakesFormType = true;
@@ -101,11 +107,12 @@ void RegisterReferenceForms()
     if (!IsFormRegistered(QStringLiteral("frmCommonOrganization")))
         RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
     RegisterOrganizationForms();
-    // The employee, warehouse and workplace cards (a new instance each time).
+    // The employee, warehouse, workplace and sub-module cards (a new instance each time).
     const std::pair<const char *, MivoForms::FormFactory> cards[] = {
         {"frmEmployee", [] { return static_cast<QWidget *>(new frmEmployee); }},
         {"frmWareHouse", [] { return static_cast<QWidget *>(new frmWareHouse); }},
-        {"frmWorkplace", [] { return static_cast<QWidget *>(new frmWorkplace); }}};
+        {"frmWorkplace", [] { return static_cast<QWidget *>(new frmWorkplace); }},
+        {"frmSubModule", [] { return static_cast<QWidget *>(new frmSubModule); }}};
     for (const auto &[name, factory] : cards)
         if (!IsFormRegistered(QString::fromLatin1(name))) RegisterForm(QString::fromLatin1(name), factory);
 }

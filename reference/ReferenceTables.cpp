@@ -43,6 +43,23 @@ void RegisterReferenceTables()
         {QStringLiteral("Warehouse"), {name, number, department}, true, {{QStringLiteral("Number")}}},
         {QStringLiteral("Workplace"), {name, number, department}, true, {{QStringLiteral("Number")}}},
     });
+    // Sub-modules: the master records of half-products.
+    const auto integer = [](const char *column) {
+        return MivoDataBase::ColumnDecl{QString::fromLatin1(column), ColumnKind::Integer, 0};
+    };
+    const auto flag = [](const char *column) {
+        return MivoDataBase::ColumnDecl{QString::fromLatin1(column), ColumnKind::Boolean, 0};
+    };
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("SubModule"),
+         {name, number, {QStringLiteral("Description"), ColumnKind::Text, 100}, flag("PilotRun"), integer("Unit"),
+          {QStringLiteral("Price"), ColumnKind::Currency, 0}, integer("DocumentID"),
+          {QStringLiteral("DocumentLink"), ColumnKind::Text, 100}, integer("OperationPlanID"), flag("ExactQuantity"),
+          flag("AllQuantity"), flag("SetPeriod"), integer("BarcodeLength"), integer("LotBarcodeLength"),
+          integer("BillOfMaterialID"), integer("TimeSheetID")},
+         true,
+         {{QStringLiteral("Number")}}},
+    });
 }
 
 } // namespace MivoReference
