@@ -10,6 +10,7 @@
 #include "database/Schema.h"
 #include "database/StoredFiles.h"
 #include "reference/CardChoosers.h"
+#include "shell/FormRegistry.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 
@@ -144,6 +145,8 @@ void frmSubModule::LockCard(bool locked)
 {
     m_cboUnits->setEnabled(!locked);
     m_cmdChooseOperationPlan->setEnabled(!locked && m_hasPlans);
+    // Documents are chosen in the document manager, when the program has it.
+    m_cmdChooseDocument->setEnabled(!locked && IsFormRegistered(QStringLiteral("frmDocuments")));
     for (const auto &flag : m_flags) flag.second->setEnabled(!locked);
 }
 
