@@ -2,11 +2,14 @@
 
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmCalendar.h"
-#include "reference/frmDepartments.h"
 #include "reference/frmCondition.h"
+#include "reference/frmDepartments.h"
+#include "reference/frmEmployee.h"
 #include "reference/frmExtraInfo.h"
 #include "reference/frmOrganization.h"
 #include "reference/frmProperty.h"
+#include "reference/frmSubModule.h"
+#include "reference/frmWareHouse.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/RecordKinds.h"
@@ -42,14 +45,44 @@ void RegisterReferenceForms()
     person.nameCaptionKey = QStringLiteral("PersonLastName");
     person.orderBy = QStringLiteral("FirstName, LastName");
     RegisterRecordKind(person);
-    RegisterRecordKind(list(13, "Workplace", "frmWorkplace", "ChooseWorkplace", "Workplaces", {QStringLiteral("Workplaces")}, "DepartmentID"));
-    RegisterRecordKind(list(14, "Warehouse", "frmWareHouse", "ChooseWarehouse", "Warehouses", {QStringLiteral("Warehouses")}));
-    RegisterRecordKind(list(37, "Employee", "frmEmployee", "ChooseEmployee", "Employees", {QStringLiteral("Employees")}));
+    // Workplaces, warehouses and employees, with the history of their versions.
+    const HistoryColumn hidden{};
+    RecordKind workplace = list(13, "Workplace", "frmWorkplace", "ChooseWorkplace", "Workplaces", {QStringLiteral("Workplaces")}, "DepartmentID");
+    RecordKind warehouse = list(14, "Warehouse", "frmWareHouse", "ChooseWarehouse", "Warehouses", {QStringLiteral("Warehouses")});
+    workplace.cardTitleKey = QStringLiteral("Workplace");
+    warehouse.cardTitleKey = QStringLiteral("WareHouse");
+    workplace.historyCaptionKey = QStringLiteral("WorkplaceHistory");
+    warehouse.historyCaptionKey = QStringLiteral("WarehouseHistory");
+    for (RecordKind *place : {&workplace, &warehouse}) {
+        place->historySelect = QStringLiteral("Number, ObjectID, Name, DepartmentID, ObjectDate");
+        place->historyDateColumn = 4;
+        place->historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}}, hidden,
+                                 {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}}, hidden,
+                                 {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}},
+                                 {QStringLiteral("DepartmentNumber"), QStringLiteral("1000"), {}, {}},
+                                 {QStringLiteral("DepartmentName"), QStringLiteral("1600"), {}, {}}};
+        place->historyLinks = {{3, QStringLiteral("Department"), 5, 6}};
+        RegisterRecordKind(*place);
+    }
+    RecordKind employee = list(37, "Employee", "frmEmployee", "ChooseEmployee", "Employees", {QStringLiteral("Employees")});
+    employee.cardTitleKey = QStringLiteral("Employee");
+    employee.historyCaptionKey = QStringLiteral("EmployeeHistory");
+    employee.historySelect = QStringLiteral("Number, ObjectID, Name, ObjectDate");
+    employee.historyDateColumn = 3;
+    employee.historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}}, hidden,
+                               {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}},
+                               {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
+    RegisterRecordKind(employee);
     // Sub-modules are materials of type 10, made under a product.
     RecordKind subModule = list(52, "SubModule", "frmSubModule", "ChooseSubModule", "SubModules",
                                 {QStringLiteral("AdministrationSubModules")}, "Unit");
     subModule.materialTypes = {10};
     subModule.parentListType = 41;
+    subModule.cardTitleKey = QStringLiteral("SubModule");
+    subModule.historyCaptionKey = QStringLiteral("SubModuleHistory");
+    subModule.historySelect = employee.historySelect;
+    subModule.historyDateColumn = employee.historyDateColumn;
+    subModule.historyColumns = employee.historyColumns;
     RegisterRecordKind(subModule);
     RecordKind department = list(16, "Department", "frmCommonSingle", "", "", {QStringLiteral("Departments")});
     department.sharedCard = department.cardTakesFormType = true;
@@ -89,6 +122,14 @@ void RegisterReferenceForms()
     RegisterCalendarForm();
     RegisterConditionForms();
     RegisterExtraInfoForms();
+    // The employee, warehouse, workplace and sub-module cards (a new instance each time).
+    const std::pair<const char *, MivoForms::FormFactory> cards[] = {
+        {"frmEmployee", [] { return static_cast<QWidget *>(new frmEmployee); }},
+        {"frmWareHouse", [] { return static_cast<QWidget *>(new frmWareHouse); }},
+        {"frmWorkplace", [] { return static_cast<QWidget *>(new frmWorkplace); }},
+        {"frmSubModule", [] { return static_cast<QWidget *>(new frmSubModule); }}};
+    for (const auto &[name, factory] : cards)
+        if (!IsFormRegistered(QString::fromLatin1(name))) RegisterForm(QString::fromLatin1(name), factory);
 }
 
 } // namespace MivoReference

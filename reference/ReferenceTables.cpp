@@ -62,6 +62,34 @@ void RegisterReferenceTables()
          true,
          {{QStringLiteral("ExtraInfoID"), QStringLiteral("OrderRow")}}},
     });
+    // Employees, warehouses and workplaces.
+    const MivoDataBase::ColumnDecl department{QStringLiteral("DepartmentID"), ColumnKind::Integer, 0};
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("Employee"),
+         {name, {QStringLiteral("Number"), ColumnKind::Text, 20}, {QStringLiteral("PersonID"), ColumnKind::Integer, 0},
+          {QStringLiteral("MivoUserID"), ColumnKind::Integer, 0}},
+         true,
+         {{QStringLiteral("Number")}}},
+        {QStringLiteral("Warehouse"), {name, number, department}, true, {{QStringLiteral("Number")}}},
+        {QStringLiteral("Workplace"), {name, number, department}, true, {{QStringLiteral("Number")}}},
+    });
+    // Sub-modules: the master records of half-products.
+    const auto integer = [](const char *column) {
+        return MivoDataBase::ColumnDecl{QString::fromLatin1(column), ColumnKind::Integer, 0};
+    };
+    const auto flag = [](const char *column) {
+        return MivoDataBase::ColumnDecl{QString::fromLatin1(column), ColumnKind::Boolean, 0};
+    };
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("SubModule"),
+         {name, number, {QStringLiteral("Description"), ColumnKind::Text, 100}, flag("PilotRun"), integer("Unit"),
+          {QStringLiteral("Price"), ColumnKind::Currency, 0}, integer("DocumentID"),
+          {QStringLiteral("DocumentLink"), ColumnKind::Text, 100}, integer("OperationPlanID"), flag("ExactQuantity"),
+          flag("AllQuantity"), flag("SetPeriod"), integer("BarcodeLength"), integer("LotBarcodeLength"),
+          integer("BillOfMaterialID"), integer("TimeSheetID")},
+         true,
+         {{QStringLiteral("Number")}}},
+    });
 }
 
 } // namespace MivoReference

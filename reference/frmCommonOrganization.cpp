@@ -1,6 +1,7 @@
 #include "reference/frmCommonOrganization.h"
 
 #include "common/ReturnArray.h"
+#include "reference/CardChoosers.h"
 #include "database/Schema.h"
 #include "shell/Caption.h"
 #include "shell/Openers.h"
@@ -93,7 +94,7 @@ bool frmCommonOrganization::SetSupplierEvaliationVisible()
 bool frmCommonOrganization::OpenChooser(int kind)
 {
     m_pendingChooser = kind;
-    if (OpenCommonChooser(this, kind, false, true, 0, QString(), QStringLiteral("0")) != 0) return true;
+    if (OpenKindChooser(this, kind) != 0) return true;
     m_pendingChooser = 0;
     return false;
 }

@@ -15,6 +15,7 @@
 #include "database/VersionedWrites.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessagePresenter.h"
+#include "reference/CardChoosers.h"
 #include "reference/frmPerson.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -173,7 +174,7 @@ void frmOrganization::SavePersonRows(qint32 action, const QString &id) const
 
 void frmOrganization::AddPersons()
 {
-    m_pendingChooser = OpenCommonChooser(this, 7, false, true, 0, QString(), QStringLiteral("0"));
+    m_pendingChooser = OpenKindChooser(this, 7);
 }
 
 bool frmOrganization::SecondryFormReturn()

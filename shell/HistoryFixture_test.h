@@ -42,7 +42,7 @@ protected:
                                 {"ParentType", ColumnKind::Integer}},
                                true,
                                {}});
-        if (!MivoDataBase::FindTableDecl("Employee"))
+        if (Db::Recordset probe; !MivoDataBase::FindTableDecl("Employee") && !direct->query("SELECT COUNT(*) FROM Employee", probe))
             missing.push_back({"Employee",
                                {{"Name", ColumnKind::Text, 100},
                                 {"Number", ColumnKind::Text, 20},

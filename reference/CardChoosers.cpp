@@ -1,0 +1,69 @@
+#include "reference/CardChoosers.h"
+
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
+#include "fillers/RowArrays.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/RecordFormParts.h"
+#include "shell/Rights.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <exception>
+
+namespace MivoReference {
+
+using namespace MivoForms;
+
+int OpenKindChooser(QWidget *card, int kind)
+{
+    return OpenCommonChooser(card, kind, !UserHasKindRight(kind), true, 0, QString(), QStringLiteral("0"));
+}
+
+int OpenDepartmentChooser(QWidget *card)
+{
+    try {
+        if (!IsFormRegistered(QStringLiteral("frmDepartments"))) return OpenKindChooser(card, 16);
+        QWidget *tree = SharedForm(QStringLiteral("frmDepartments"));
+        if (!tree || FormStack::PositionOf(tree) > 0) return 0;
+        tree->setProperty("Action", 4);
+        return ShowMivoForm(tree, card, false) ? 16 : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+QLineEdit *ChosenBox(QWidget *pane, const char *name, int left, int top, int width)
+{
+    auto *t = new QLineEdit(pane);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setReadOnly(true);
+    t->setBackgroundRole(QPalette::Midlight);
+    t->setAutoFillBackground(true);
+    Place(t, left, top, width, 315);
+    return t;
+}
+
+QPushButton *ChooseButton(QWidget *pane, const char *name, const QString &tag, int left, int top)
+{
+    auto *b = new QPushButton(QStringLiteral("=>"), pane);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", tag); // a tool tip only: the caption stays "=>"
+    Place(b, left, top, 375, 335);
+    return b;
+}
+
+bool TakeChosenRecord(QLineEdit *box, const QString &table, const QString &first, const QString &second)
+{
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return false;
+    const QString key = answer(1, 1);
+    // The text comes from the row itself, whatever columns the chooser answered.
+    MivoDataBase::SetDBTextBoxNameID(box, table, key, MivoCommon::EmptyDate(), first, second, QStringLiteral("   "), false);
+    return true;
+}
+
+} // namespace MivoReference

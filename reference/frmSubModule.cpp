@@ -1,0 +1,213 @@
+#include "reference/frmSubModule.h"
+
+#include "common/ComboRoutines.h"
+#include "common/Enumerations.h"
+#include "common/Globals.h"
+#include "common/Openers.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "database/FieldText.h"
+#include "database/Schema.h"
+#include "database/StoredFiles.h"
+#include "reference/CardChoosers.h"
+#include "shell/FormRegistry.h"
+#include "shell/Openers.h"
+#include "shell/PaneLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+
+namespace MivoReference {
+
+using namespace MivoForms;
+
+namespace {
+const QString Zero = QStringLiteral("0");
+const int DocumentKind = 1; // the stored files of documents
+} // namespace
+
+frmSubModule::frmSubModule(QWidget *parent)
+    : RecordCard(QStringLiteral("frmSubModule"), 6960, 7560, 6375, 6735, parent)
+{
+    SetSecondryFormType(52);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
+                 QStringLiteral("PropertyNumberText"), 2160, 4095);
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
+                 QStringLiteral("PropertyNameText"), 2160, 4095);
+    PaneLabel(Pane(), "lblDescription", tr("Description"), QStringLiteral("Description"), 1080, 1935);
+    auto *description = new QPlainTextEdit(Pane());
+    description->setObjectName(QStringLiteral("txtDescription"));
+    description->setProperty("Tag", QStringLiteral("PropertyDescriptionText"));
+    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitLength(description, 100);
+    Place(description, 2160, 1080, 4095, 795);
+    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+
+    m_txtPrice = AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), 1995, 1935,
+                              "txtPrice", QString(), 2160, 1815);
+    m_txtPrice->setAlignment(Qt::AlignRight);
+    PaneLabel(Pane(), "lblUnits", tr("Units"), QStringLiteral("ArticleUnit"), 2475, 1935);
+    m_cboUnits = new QComboBox(Pane());
+    m_cboUnits->setObjectName(QStringLiteral("cboUnits"));
+    Place(m_cboUnits, 2160, 2475, 1815, 315);
+    MivoCommon::SetComboTypeTag(m_cboUnits, 2);
+    FieldBinding unit{QStringLiteral("Unit"), FieldBinding::Value};
+    unit.value = [this] { return MivoCommon::GetComboValue(m_cboUnits); };
+    Bind(unit);
+
+    PaneLabel(Pane(), "lblOperationPlan", tr("Operation Plan"), QStringLiteral("OperationPlan"), 2955, 1935);
+    m_txtOperationPlan = ChosenBox(Pane(), "txtOperationPlan", 2160, 2955, 3720);
+    m_cmdChooseOperationPlan = ChooseButton(Pane(), "cmdChooseOperationPlan", QStringLiteral("ChooseOperationPlanButton"), 5880, 2955);
+    FieldBinding plan{QStringLiteral("OperationPlanID"), FieldBinding::Link, m_txtOperationPlan};
+    plan.linkTable = QStringLiteral("OperationPlan");
+    plan.chooser = m_cmdChooseOperationPlan;
+    Bind(plan);
+    PaneLabel(Pane(), "lblDocument", tr("Document"), QStringLiteral("Document"), 3435, 1935);
+    m_txtDocument = ChosenBox(Pane(), "txtDocument", 2160, 3435, 3720);
+    m_cmdChooseDocument = ChooseButton(Pane(), "cmdChooseDocument", QStringLiteral("ChooseDocumentButton"), 5880, 3435);
+    FieldBinding document{QStringLiteral("DocumentID"), FieldBinding::Link, m_txtDocument};
+    document.linkTable = QStringLiteral("Document");
+    document.chooser = m_cmdChooseDocument;
+    Bind(document);
+    m_txtLink = AddTextField(QStringLiteral("DocumentLink"), "lblLink", tr("Link"), QStringLiteral("Link"), 3915, 1935,
+                             "txtLink", QString(), 2160, 4095);
+    QFont underlined = m_txtLink->font();
+    underlined.setUnderline(true);
+    m_txtLink->setFont(underlined);
+    m_txtLink->setStyleSheet(QStringLiteral("color: blue"));
+    m_txtLink->installEventFilter(this);
+    m_txtDocument->installEventFilter(this);
+
+    const struct {
+        const char *column, *name, *text, *tag;
+        int left, top;
+    } flags[] = {{"PilotRun", "chkPilotRun", "Pilot Run", "PilotRun", 2160, 4395},
+                 {"ExactQuantity", "chkExactQuantity", "Exact Quantity", "ExactQuantity", 4200, 4395},
+                 {"AllQuantity", "chkAllQuantity", "All Quantity", "AllQuantity", 2160, 4755},
+                 {"SetPeriod", "chkSetPeriod", "Set Expiry Date", "SetExpiryDate", 4200, 4755}};
+    for (const auto &f : flags) {
+        auto *box = new QCheckBox(tr(f.text), Pane());
+        box->setObjectName(QString::fromLatin1(f.name));
+        box->setProperty("Tag", QString::fromLatin1(f.tag));
+        Place(box, f.left, f.top, 2000, 315);
+        m_flags.emplace_back(QString::fromLatin1(f.column), box);
+        FieldBinding flag{QString::fromLatin1(f.column), FieldBinding::Value};
+        flag.value = [box] { return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); };
+        Bind(flag);
+    }
+
+    auto *frame = new QLabel(tr("Barcode Length"), Pane());
+    frame->setObjectName(QStringLiteral("fraBarcodeLength"));
+    frame->setProperty("Tag", QStringLiteral("BarcodeLength"));
+    Place(frame, 120, 5235, 3000, 315);
+    m_txtBarcodeLength = AddTextField(QStringLiteral("BarcodeLength"), "lblBarcodeLength", tr("Barcode"),
+                                      QStringLiteral("Barcode"), 5595, 1935, "txtBarcodeLength", QString(), 2160, 1215);
+    m_txtLotBarcodeLength = AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength", tr("Lot Barcode"),
+                                         QStringLiteral("LotBarcode"), 6075, 1935, "txtLotBarcodeLength", QString(), 2160, 1215);
+    for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) {
+        box->setAlignment(Qt::AlignRight);
+        // A length is a whole number, 0 or more; a refused text keeps the focus.
+        connect(box, &QLineEdit::editingFinished, this, [box] {
+            if (!box->isReadOnly() && MivoCommon::CheckValueCondition(box->text(), true, QStringLiteral(">="), Zero, QString()))
+                box->setFocus();
+        });
+    }
+
+    // Operation plans belong to the routing; without their table the plan is
+    // neither shown nor written (an update keeps the stored one).
+    m_hasPlans = MivoDataBase::FindTableDecl(QStringLiteral("OperationPlan")) != nullptr;
+    SetBindingActive(QStringLiteral("OperationPlanID"), m_hasPlans);
+
+    connect(m_cmdChooseOperationPlan, &QPushButton::clicked, this, [this] { m_pendingChooser = OpenKindChooser(this, 8); });
+    connect(m_cmdChooseDocument, &QPushButton::clicked, this, [this] { m_pendingChooser = OpenDocumentsChooser(this); });
+}
+
+void frmSubModule::resizeEvent(QResizeEvent *event)
+{
+    RecordCard::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+void frmSubModule::ClearCard()
+{
+    for (QLineEdit *box : {m_txtPrice, m_txtBarcodeLength, m_txtLotBarcodeLength}) box->setText(Zero);
+    if (m_cboUnits->count() > 0) m_cboUnits->setCurrentIndex(0);
+    for (const auto &flag : m_flags) flag.second->setChecked(false);
+}
+
+void frmSubModule::LockCard(bool locked)
+{
+    m_cboUnits->setEnabled(!locked);
+    m_cmdChooseOperationPlan->setEnabled(!locked && m_hasPlans);
+    // Documents are chosen in the document manager, when the program has it.
+    m_cmdChooseDocument->setEnabled(!locked && IsFormRegistered(QStringLiteral("frmDocuments")));
+    for (const auto &flag : m_flags) flag.second->setEnabled(!locked);
+}
+
+void frmSubModule::FillCard(Db::Recordset &record)
+{
+    for (const auto &[column, box] : std::vector<std::pair<const char *, QLineEdit *>>{
+             {"Price", m_txtPrice}, {"BarcodeLength", m_txtBarcodeLength}, {"LotBarcodeLength", m_txtLotBarcodeLength}})
+        box->setText(MivoDataBase::GetFieldValue(record.field(QString::fromLatin1(column)), Zero));
+    for (const auto &[column, box] : m_flags)
+        box->setChecked(MivoDataBase::GetFieldValue(record.field(column), QStringLiteral("False")) == QStringLiteral("True"));
+    MivoCommon::SelectComboByID(m_cboUnits, MivoDataBase::GetFieldValue(record.field(QStringLiteral("Unit")), QStringLiteral("-1")).toInt(),
+                                false, QString());
+}
+
+void frmSubModule::AddChecks(RecordSave &save) const
+{
+    // The number is unique among sub-modules when one is added; a changed
+    // sub-module may take another's number.
+    const QString table = TableName();
+    save.AddCheck([table](qint32 action, const RecordValues &values) {
+        QStringList keys;
+        const QString number = values.Value(QStringLiteral("Number"));
+        if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
+        if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
+        if (values.Value(QStringLiteral("Price")).isEmpty()) keys << QStringLiteral("EnterPrice");
+        if (action == 1 && !number.isEmpty() && CountExistingNumber(table, number, QString()) != 0)
+            keys << QStringLiteral("ExistingNumber");
+        return keys;
+    });
+}
+
+bool frmSubModule::eventFilter(QObject *watched, QEvent *event)
+{
+    // The link and the document open in every Action, also when only shown.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_txtLink && !m_txtLink->text().isEmpty()) MivoCommon::OpenUrl(m_txtLink->text());
+        const QString document = m_txtDocument->property("Tag").toString();
+        if (watched == m_txtDocument && !document.isEmpty())
+            MivoDataBase::OpenDBFile(document, MivoCommon::EmptyDate(), DocumentKind);
+    }
+    return RecordCard::eventFilter(watched, event);
+}
+
+bool frmSubModule::SecondryFormReturn()
+{
+    try {
+        const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+        const bool chosen = answer.UBound(1) > 0 && answer.UBound(2) > 0;
+        if (chosen && m_pendingChooser == 1) {
+            m_txtDocument->setProperty("Tag", answer(1, 1));
+            m_txtDocument->setText(answer(2, 1) + QStringLiteral("   ") + answer(3, 1));
+        } else if (chosen && m_pendingChooser == 8) {
+            m_txtOperationPlan->setProperty("Tag", answer(1, 1));
+            m_txtOperationPlan->setText(answer(2, 1) + QStringLiteral("   ") + answer(4, 1));
+        }
+        m_pendingChooser = 0;
+        return true;
+    } catch (const std::exception &) {
+        m_pendingChooser = 0;
+        return false;
+    }
+}
+
+} // namespace MivoReference
