@@ -110,7 +110,10 @@ protected:
         ASSERT_NE(b, nullptr) << button;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    static void captionOK(QWidget *form) { QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK"); }
+    static void captionOK(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+    }
     static void captionClose(QWidget *form)
     {
         MivoForms::ClearReturnArray();
@@ -124,7 +127,6 @@ protected:
         return rs;
     }
     QWidget *top() const { return FormStack::At(FormStack::Count()); }
-
 };
 
 TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherForm)
@@ -355,8 +357,9 @@ TEST_P(ListFormTest, TheOwningCommandsRightGuardsRunningOpeningForChangeAndSavin
 {
     row("Supplier", 1, "S-1", "Steel works");
     const bool pg = GetParam() == Db::Engine::Postgres;
-    const QString insert = "INSERT INTO MivoUserMenu (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, "
-                           "MivoMenuIndexID, MenuEnable) VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, 5, ?, ?)";
+    const QString insert =
+        "INSERT INTO MivoUserMenu (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, "
+        "MivoMenuIndexID, MenuEnable) VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, 5, ?, ?)";
     // User 5 may use "Customers" (item 14); "Suppliers" (item 15) is there but disabled.
     ASSERT_TRUE(direct->execute(insert, {100, 14, pg ? QVariant("true") : QVariant(1)}));
     ASSERT_TRUE(direct->execute(insert, {101, 15, pg ? QVariant("false") : QVariant(0)}));
@@ -430,13 +433,18 @@ TEST(CommonListSql, KindsFiltersAndPatterns)
         bool possible;
         const char *sql;
     } cases[] = {
-        {47, "A%", "", 0, "", true, "SELECT Number, ObjectID, Unit, Name FROM Article WHERE Number LIKE 'A%' ESCAPE '\\' ORDER BY Number"},
+        {47, "A%", "", 0, "", true,
+         "SELECT Number, ObjectID, Unit, Name FROM Article WHERE Number LIKE 'A%' ESCAPE '\\' ORDER BY Number"},
         {7, "Jo_n", "O'Neil", 0, "", true,
-         "SELECT FirstName, ObjectID, '', LastName FROM Person WHERE FirstName LIKE 'Jo_n' ESCAPE '\\' AND LastName LIKE 'O''Neil' ESCAPE '\\' "
+         "SELECT FirstName, ObjectID, '', LastName FROM Person WHERE FirstName LIKE 'Jo_n' ESCAPE '\\' AND LastName "
+         "LIKE 'O''Neil' ESCAPE '\\' "
          "ORDER BY FirstName, LastName"},
-        {53, "", "", 0, "", true, "SELECT Number, ObjectID, CommonStatusType, Name FROM CommonStatus WHERE CommonStatusType = 0 ORDER BY Number"},
+        {53, "", "", 0, "", true,
+         "SELECT Number, ObjectID, CommonStatusType, Name FROM CommonStatus WHERE CommonStatusType = 0 ORDER BY "
+         "Number"},
         {54, "T%", "", 4, "", true,
-         "SELECT Number, ObjectID, CommonTypeType, Name FROM CommonType WHERE CommonTypeType = 4 AND Number LIKE 'T%' ESCAPE '\\' ORDER BY Number"},
+         "SELECT Number, ObjectID, CommonTypeType, Name FROM CommonType WHERE CommonTypeType = 4 AND Number LIKE 'T%' "
+         "ESCAPE '\\' ORDER BY Number"},
         {55, "", "", 4, "", true, "SELECT Number, ObjectID, CommonClassType, Name FROM CommonClass ORDER BY Number"},
         {56, "", "", 0, "12", true,
          "SELECT Supplier.Number, Supplier.ObjectID, '', Supplier.Name FROM Supplier INNER JOIN MaterialSupplier ON "
@@ -455,7 +463,8 @@ TEST(CommonListSql, KindsFiltersAndPatterns)
     for (const auto &c : cases) {
         const MivoForms::RecordKind *kind = MivoForms::FindRecordKind(c.code);
         ASSERT_NE(kind, nullptr) << c.code;
-        EXPECT_EQ(MivoForms::BuildCommonListSQL(*kind, c.number, c.name, c.status, c.material, 3, c.possible), c.sql) << c.code;
+        EXPECT_EQ(MivoForms::BuildCommonListSQL(*kind, c.number, c.name, c.status, c.material, 3, c.possible), c.sql)
+            << c.code;
     }
     EXPECT_EQ(MivoForms::FindRecordKind(3), nullptr);
 }

@@ -100,12 +100,11 @@ TEST_F(RegistryTest, SharedRecordFormsAreOneObjectPerFormAndOthersNew)
 
 TEST_F(RegistryTest, MaterialTypesAndParentChoosers)
 {
-    const std::pair<int, int> types[] = {{1, 47}, {3, 48}, {4, 49}, {5, 25}, {6, 50}, {8, 41},
-                                         {9, 41}, {10, 52}, {11, 23}, {12, 51}, {2, 0}, {7, 0}};
+    const std::pair<int, int> types[] = {{1, 47}, {3, 48},  {4, 49},  {5, 25},  {6, 50}, {8, 41},
+                                         {9, 41}, {10, 52}, {11, 23}, {12, 51}, {2, 0},  {7, 0}};
     for (const auto &[material, code] : types) EXPECT_EQ(GetMaterialFormType(material), code) << material;
 
-    const std::pair<std::pair<int, int>, int> choosers[] = {
-        {{3, 10}, 52}, {{1, 8}, 41}, {{6, 0}, 25}, {{10, 0}, 41}};
+    const std::pair<std::pair<int, int>, int> choosers[] = {{{3, 10}, 52}, {{1, 8}, 41}, {{6, 0}, 25}, {{10, 0}, 41}};
     for (const auto &[args, code] : choosers) {
         QWidget *chooser = CreateParentChooser(args.first, args.second);
         ASSERT_NE(chooser, nullptr);
@@ -114,7 +113,10 @@ TEST_F(RegistryTest, MaterialTypesAndParentChoosers)
         delete chooser;
     }
     EXPECT_EQ(CreateParentChooser(8, 0), nullptr);
-    { std::unique_ptr<QWidget> tree(CreateParentChooser(11, 0)); EXPECT_TRUE(tree && tree->objectName() == "frmDepartments"); }
+    {
+        std::unique_ptr<QWidget> tree(CreateParentChooser(11, 0));
+        EXPECT_TRUE(tree && tree->objectName() == "frmDepartments");
+    }
 }
 
 TEST_F(RegistryTest, CommandsOpenTheirSharedFormWithTheirProperties)
@@ -171,7 +173,8 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     const QStringList names = MenuCommandNames();
     EXPECT_EQ(names.size(), 73);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    for (const char *name : {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})
+    for (const char *name :
+         {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})
         EXPECT_NE(FindMenuCommand(name), nullptr) << name;
     // A subsystem's own registration takes the place of the shell's entry.
     RegisterMenuCommand({"Tests", "frmTests", 0, 2});

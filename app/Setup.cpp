@@ -45,8 +45,9 @@ bool InsertRows(Db::Connection &conn, const QString &table, const QStringList &c
 {
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, %2) VALUES (?, ?, ?, 0, %3)")
-                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, %2) VALUES (?, ?, ?, 0, %3)")
+            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     int id = 0;
     for (const QVariantList &row : rows) {
         QVariantList params;
@@ -113,12 +114,26 @@ bool CreateDictionary(const QString &path, QString *error)
         menuIndex.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2), 1});
         menu.push_back({r.value(0).toInt(), 2, r.value(3), r.value(4)});
     }
-    if (!InsertRows(*conn, QStringLiteral("MivoLanguage"), {QStringLiteral("Language"), QStringLiteral("HelpFileName")}, languages, true, error)
-        || !InsertRows(*conn, QStringLiteral("MivoMessage"), {QStringLiteral("Name"), QStringLiteral("MessageText"), QStringLiteral("LanguageID")}, messages, false, error)
-        || !InsertRows(*conn, QStringLiteral("MivoControl"), {QStringLiteral("ControlName"), QStringLiteral("Caption"), QStringLiteral("ToolTipText"), QStringLiteral("LanguageID")}, controls, false, error)
-        || !InsertRows(*conn, QStringLiteral("MivoConstant"), {QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber"), QStringLiteral("ConstantName")}, constants, false, error)
-        || !InsertRows(*conn, QStringLiteral("MivoMenuIndex"), {QStringLiteral("ParentMenuID"), QStringLiteral("MenuName"), QStringLiteral("MenuVersion")}, menuIndex, true, error)
-        || !InsertRows(*conn, QStringLiteral("MivoMenu"), {QStringLiteral("MivoMenuIndexID"), QStringLiteral("LanguageID"), QStringLiteral("MenuText"), QStringLiteral("MenuToolTip")}, menu, false, error))
+    if (!InsertRows(*conn, QStringLiteral("MivoLanguage"), {QStringLiteral("Language"), QStringLiteral("HelpFileName")},
+                    languages, true, error)
+        || !InsertRows(*conn, QStringLiteral("MivoMessage"),
+                       {QStringLiteral("Name"), QStringLiteral("MessageText"), QStringLiteral("LanguageID")}, messages,
+                       false, error)
+        || !InsertRows(*conn, QStringLiteral("MivoControl"),
+                       {QStringLiteral("ControlName"), QStringLiteral("Caption"), QStringLiteral("ToolTipText"),
+                        QStringLiteral("LanguageID")},
+                       controls, false, error)
+        || !InsertRows(
+            *conn, QStringLiteral("MivoConstant"),
+            {QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber"), QStringLiteral("ConstantName")},
+            constants, false, error)
+        || !InsertRows(*conn, QStringLiteral("MivoMenuIndex"),
+                       {QStringLiteral("ParentMenuID"), QStringLiteral("MenuName"), QStringLiteral("MenuVersion")},
+                       menuIndex, true, error)
+        || !InsertRows(*conn, QStringLiteral("MivoMenu"),
+                       {QStringLiteral("MivoMenuIndexID"), QStringLiteral("LanguageID"), QStringLiteral("MenuText"),
+                        QStringLiteral("MenuToolTip")},
+                       menu, false, error))
         return false;
     if (!conn->commit()) return Fail(error, conn->lastError());
     return true;
@@ -129,17 +144,25 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
     RegisterAllTables();
     RegisterSeeds();
     if (!conn.beginTransaction()) return Fail(error, conn.lastError());
-    if (!MivoDataBase::CreateTables(conn, MivoDataBase::RegisteredTables(), true, error)) { conn.rollback(); return false; }
+    if (!MivoDataBase::CreateTables(conn, MivoDataBase::RegisteredTables(), true, error)) {
+        conn.rollback();
+        return false;
+    }
     const std::vector<QVariantList> properties = {
         {QString(), QStringLiteral("LastDateChange"), QStringLiteral("2000-01-01")},
         {QString(), QStringLiteral("DefaultLanguage"), QStringLiteral("2")},
     };
-    if (!InsertRows(conn, QStringLiteral("MivoProperty"), {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Value")}, properties, false, error)) {
+    if (!InsertRows(conn, QStringLiteral("MivoProperty"),
+                    {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Value")}, properties, false,
+                    error)) {
         conn.rollback();
         return false;
     }
     for (const Seed &seed : Seeds()) {
-        if (!seed(conn, options, error)) { conn.rollback(); return false; }
+        if (!seed(conn, options, error)) {
+            conn.rollback();
+            return false;
+        }
     }
     if (!conn.commit()) return Fail(error, conn.lastError());
     return true;
@@ -174,20 +197,17 @@ bool WriteSettingsFile(const QString &path, const Options &options)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QStringList lines;
-    lines << QStringLiteral("SystemDBPath==> ") + options.folder
-          << QStringLiteral("SystemDBName==> dictionary.sqlite");
+    lines << QStringLiteral("SystemDBPath==> ") + options.folder << QStringLiteral("SystemDBName==> dictionary.sqlite");
     if (options.server) {
-        lines << QStringLiteral("MainDBPath==> ") + options.host + (options.port.isEmpty() ? QString() : u':' + options.port)
-              << QStringLiteral("MainDBName==> ")
-              << QStringLiteral("DataBaseType==> 25")
+        lines << QStringLiteral("MainDBPath==> ") + options.host
+                     + (options.port.isEmpty() ? QString() : u':' + options.port)
+              << QStringLiteral("MainDBName==> ") << QStringLiteral("DataBaseType==> 25")
               << QStringLiteral("CatalogName==> ") + options.catalog;
         if (!options.user.isEmpty()) lines << QStringLiteral("MainDBUser==> ") + options.user;
         if (!options.password.isEmpty()) lines << QStringLiteral("MainDBPassword==> ") + options.password;
     } else {
-        lines << QStringLiteral("MainDBPath==> ") + options.folder
-              << QStringLiteral("MainDBName==> main.sqlite")
-              << QStringLiteral("WorkgroupDBName==> ")
-              << QStringLiteral("DataBaseType==> 4")
+        lines << QStringLiteral("MainDBPath==> ") + options.folder << QStringLiteral("MainDBName==> main.sqlite")
+              << QStringLiteral("WorkgroupDBName==> ") << QStringLiteral("DataBaseType==> 4")
               << QStringLiteral("CatalogName==> pelvarine");
     }
     lines << QStringLiteral("MainCanvas==> ");
@@ -198,7 +218,8 @@ bool WriteSettingsFile(const QString &path, const Options &options)
 QString ExistingInstallation(const Options &options)
 {
     const QString folder = QFileInfo(options.folder).absoluteFilePath();
-    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir()) return folder + QStringLiteral(" is a file, not a folder.");
+    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
+        return folder + QStringLiteral(" is a file, not a folder.");
     QStringList files{QStringLiteral("pelvarine.ini"), QStringLiteral("dictionary.sqlite")};
     if (!options.server) files << QStringLiteral("main.sqlite");
     for (const QString &name : files) {
@@ -233,7 +254,8 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     if (options.adminName.trimmed().isEmpty()) return Fail(error, QStringLiteral("The administrator needs a name."));
     // Only a folder made here gets owner-only permissions; an existing one keeps its own.
     if (!QFileInfo::exists(options.folder)) {
-        if (!QDir().mkpath(options.folder)) return Fail(error, QStringLiteral("Cannot create the folder ") + options.folder);
+        if (!QDir().mkpath(options.folder))
+            return Fail(error, QStringLiteral("Cannot create the folder ") + options.folder);
         QFile::setPermissions(options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     options.folder = QFileInfo(options.folder).absoluteFilePath();

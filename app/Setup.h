@@ -15,7 +15,7 @@ struct Options {
     QString host, port, catalog; // server, its port and the database
     QString user, password;      // server login; empty: the client's own environment and password file
     QString adminName = QStringLiteral("admin");
-    QString adminPassword;       // empty: one is generated and reported once
+    QString adminPassword; // empty: one is generated and reported once
 };
 
 // Seeds that subsystems add to a new main database (first administrator, …),

@@ -11,7 +11,7 @@
 
 namespace {
 class SetupTest : public ::testing::TestWithParam<Db::Engine> {};
-}
+} // namespace
 
 TEST_P(SetupTest, CreatesTablesPropertiesAndDictionary)
 {

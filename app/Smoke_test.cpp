@@ -66,7 +66,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + "/installation";
-        shots = QCoreApplication::applicationDirPath() + "/smoke/" + (GetParam() == Db::Engine::Postgres ? "postgresql" : "sqlite");
+        shots = QCoreApplication::applicationDirPath() + "/smoke/"
+                + (GetParam() == Db::Engine::Postgres ? "postgresql" : "sqlite");
         QDir(shots).removeRecursively();
         QDir().mkpath(shots);
         MivoCommon::SetTempFolder(dir.path() + "/temp");
@@ -202,7 +203,8 @@ protected:
         const int depth = FormStack::Count();
         for (QPushButton *button : form->findChildren<QPushButton *>()) {
             const QString b = button->objectName();
-            const bool opens = b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
+            const bool opens =
+                b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
             if (!opens || !button->isEnabled() || !button->isVisibleTo(form)) continue;
             // Preview and Update need a row: only where the list has one.
             if ((b == "cmdView" || b == "cmdUpdate") && form->property("SecondryFormType").isValid()) {
@@ -215,8 +217,9 @@ protected:
             QApplication::processEvents();
             const QString where = name + " / " + b;
             EXPECT_EQ(FormStack::Count(), depth + 1) << where.toStdString() << ": an enabled button did nothing";
-            EXPECT_EQ(presenter.boxes.size(), boxes) << where.toStdString() << ": "
-                                                     << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+            EXPECT_EQ(presenter.boxes.size(), boxes)
+                << where.toStdString() << ": "
+                << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
             if (FormStack::Count() == depth + 1) {
                 QWidget *opened = top();
                 Shot(opened, name + "_" + b);
@@ -305,8 +308,9 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
             continue;
         }
         EXPECT_EQ(FormStack::Count(), 1) << command.toStdString() << ": an enabled command opened nothing";
-        EXPECT_TRUE(presenter.boxes.empty()) << command.toStdString() << ": "
-                                             << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+        EXPECT_TRUE(presenter.boxes.empty())
+            << command.toStdString() << ": "
+            << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
         if (FormStack::Count() != 1) continue;
         QWidget *form = top();
         if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
@@ -331,7 +335,8 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     Click(list, "cmdAddNew");
     QWidget *customer = top();
     ASSERT_EQ(customer->objectName(), "frmCommonOrganization");
-    EXPECT_EQ(customer->focusWidget(), customer->findChild<QWidget *>("txtNumber")) << "the cursor starts in the first field";
+    EXPECT_EQ(customer->focusWidget(), customer->findChild<QWidget *>("txtNumber"))
+        << "the cursor starts in the first field";
     EXPECT_FALSE(customer->findChild<QPushButton *>("cmdChooseOrganization")->toolTip().isEmpty());
     customer->findChild<QLineEdit *>("txtNumber")->setText("C-1");
     customer->findChild<QLineEdit *>("txtName")->setText("First customer");
@@ -378,10 +383,11 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     EXPECT_TRUE(presenter.boxes.empty()) << presenter.boxes.back().text.toStdString();
     Db::Recordset rs;
     ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
-    ASSERT_TRUE(MivoDataBase::RunQuery(MivoDataBase::GetConnection(MivoDataBase::MainIndex),
-                                       "SELECT Customer.Number, Organization.Name FROM Customer INNER JOIN Organization "
-                                       "ON Organization.ObjectID = Customer.OrganizationID",
-                                       rs));
+    ASSERT_TRUE(
+        MivoDataBase::RunQuery(MivoDataBase::GetConnection(MivoDataBase::MainIndex),
+                               "SELECT Customer.Number, Organization.Name FROM Customer INNER JOIN Organization "
+                               "ON Organization.ObjectID = Customer.OrganizationID",
+                               rs));
     MivoDataBase::CloseMivoConnection();
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toString(), "C-1");

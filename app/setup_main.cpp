@@ -15,12 +15,20 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates the databases and the settings file of pelvarine."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("folder"), QStringLiteral("Folder for the settings file and the embedded databases."), QStringLiteral("folder")});
-    parser.addOption({QStringLiteral("server"), QStringLiteral("Put the main database on this PostgreSQL server (host or host:port)."), QStringLiteral("host")});
-    parser.addOption({QStringLiteral("catalog"), QStringLiteral("Database on the server."), QStringLiteral("name"), QStringLiteral("pelvarine")});
-    parser.addOption({QStringLiteral("user"), QStringLiteral("Server login (default: the client's environment)."), QStringLiteral("user")});
-    parser.addOption({QStringLiteral("admin"), QStringLiteral("Login name of the first administrator."), QStringLiteral("name"), QStringLiteral("admin")});
-    parser.addOption({QStringLiteral("admin-password-stdin"), QStringLiteral("Read the administrator's password from standard input.")});
+    parser.addOption({QStringLiteral("folder"),
+                      QStringLiteral("Folder for the settings file and the embedded databases."),
+                      QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("server"),
+                      QStringLiteral("Put the main database on this PostgreSQL server (host or host:port)."),
+                      QStringLiteral("host")});
+    parser.addOption({QStringLiteral("catalog"), QStringLiteral("Database on the server."), QStringLiteral("name"),
+                      QStringLiteral("pelvarine")});
+    parser.addOption({QStringLiteral("user"), QStringLiteral("Server login (default: the client's environment)."),
+                      QStringLiteral("user")});
+    parser.addOption({QStringLiteral("admin"), QStringLiteral("Login name of the first administrator."),
+                      QStringLiteral("name"), QStringLiteral("admin")});
+    parser.addOption({QStringLiteral("admin-password-stdin"),
+                      QStringLiteral("Read the administrator's password from standard input.")});
     parser.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -34,7 +42,10 @@ int main(int argc, char *argv[])
         options.server = true;
         QString host = parser.value(QStringLiteral("server"));
         const int colon = host.lastIndexOf(u':');
-        if (colon > 0) { options.port = host.mid(colon + 1); host = host.left(colon); }
+        if (colon > 0) {
+            options.port = host.mid(colon + 1);
+            host = host.left(colon);
+        }
         options.host = host;
         options.catalog = parser.value(QStringLiteral("catalog"));
         options.user = parser.value(QStringLiteral("user"));
@@ -46,7 +57,8 @@ int main(int argc, char *argv[])
         options.adminPassword = in.readLine();
         if (options.adminPassword.isEmpty()) {
             err << "pelvarine-setup: --admin-password-stdin read an empty password; "
-                   "give the administrator's password on standard input, or leave the option out to have one generated\n";
+                   "give the administrator's password on standard input, or leave the option out to have one "
+                   "generated\n";
             return 2;
         }
         generated = false;
@@ -58,6 +70,7 @@ int main(int argc, char *argv[])
     }
     out << "Settings file: " << settings << "\n";
     out << "First administrator: " << options.adminName << "\n";
-    if (generated) out << "Password (shown only now, change it after the first login): " << options.adminPassword << "\n";
+    if (generated)
+        out << "Password (shown only now, change it after the first login): " << options.adminPassword << "\n";
     return 0;
 }

@@ -102,9 +102,12 @@ inline Comparison InterleaveTimed(const TimedWork &base, const TimedWork &measur
 inline std::string Duration(double seconds)
 {
     char text[32];
-    if (seconds >= 1) std::snprintf(text, sizeof text, "%.2f s", seconds);
-    else if (seconds >= 1e-3) std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
-    else std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+    if (seconds >= 1)
+        std::snprintf(text, sizeof text, "%.2f s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
     return text;
 }
 
@@ -119,7 +122,8 @@ inline bool PrintComparison(const std::string &prefix, const std::string &what, 
     }
     const double ratio = c.ratio();
     char limitText[64] = "";
-    if (limit > 0) std::snprintf(limitText, sizeof limitText, " (must stay below %g)%s", limit, ratio < limit ? "" : " EXCEEDED");
+    if (limit > 0)
+        std::snprintf(limitText, sizeof limitText, " (must stay below %g)%s", limit, ratio < limit ? "" : " EXCEEDED");
     std::printf("%s: %s: median %s against %s, minimum %s against %s, ratio %.3f%s\n", prefix.c_str(), what.c_str(),
                 Duration(c.measured.median()).c_str(), Duration(c.base.median()).c_str(),
                 Duration(c.measured.minimum()).c_str(), Duration(c.base.minimum()).c_str(), ratio, limitText);

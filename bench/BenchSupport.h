@@ -24,8 +24,10 @@ namespace BenchSupport {
 inline std::vector<Db::Engine> Engines()
 {
     std::vector<Db::Engine> engines{Db::Engine::Sqlite};
-    if (!Testing::PostgresConninfo().isEmpty()) engines.push_back(Db::Engine::Postgres);
-    else std::printf("PELVARINE_TEST_PG is not set: PostgreSQL is skipped\n");
+    if (!Testing::PostgresConninfo().isEmpty())
+        engines.push_back(Db::Engine::Postgres);
+    else
+        std::printf("PELVARINE_TEST_PG is not set: PostgreSQL is skipped\n");
     return engines;
 }
 
@@ -83,8 +85,9 @@ inline void CloseInstallation()
 // which `run` makes its comparisons (given the engine's name as the line
 // prefix). Returns false when an installation failed or a comparison went
 // over its limit.
-inline bool ForEachEngine(const std::function<bool(Db::Connection &)> &fill,
-                          const std::function<bool(Db::Engine, const Testing::Installation &, const std::string &)> &run)
+inline bool
+ForEachEngine(const std::function<bool(Db::Connection &)> &fill,
+              const std::function<bool(Db::Engine, const Testing::Installation &, const std::string &)> &run)
 {
     bool all = true;
     for (Db::Engine engine : Engines()) {

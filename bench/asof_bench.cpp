@@ -33,26 +33,27 @@ const QString Columns = QStringLiteral("ObjectID, Number, Name, Price");
 bool Fill(Db::Connection &conn)
 {
     QString error;
-    const std::vector<TableDecl> tables = {
-        {QStringLiteral("Article"),
-         {{QStringLiteral("Number"), ColumnKind::Text, 20}, {QStringLiteral("Name"), ColumnKind::Text, 80},
-          {QStringLiteral("Price"), ColumnKind::Currency}},
-         true,
-         {}}};
+    const std::vector<TableDecl> tables = {{QStringLiteral("Article"),
+                                            {{QStringLiteral("Number"), ColumnKind::Text, 20},
+                                             {QStringLiteral("Name"), ColumnKind::Text, 80},
+                                             {QStringLiteral("Price"), ColumnKind::Currency}},
+                                            true,
+                                            {}}};
     if (!conn.beginTransaction() || !CreateTables(conn, tables, true, &error)) return false;
     // Versions 0..2 are closed, version 3 is current. The numbers run
     // against the keys, so that an order by number is a real sort.
-    const char *const starts[] = {"2020-01-01 00:00:00", "2021-01-01 00:00:00", "2022-01-01 00:00:00", "2023-01-01 00:00:00"};
+    const char *const starts[] = {"2020-01-01 00:00:00", "2021-01-01 00:00:00", "2022-01-01 00:00:00",
+                                  "2023-01-01 00:00:00"};
     for (int v = 0; v < 4; ++v) {
         const QString end = v < 3 ? QString::fromLatin1(starts[v + 1]) : OpenEndDateText();
-        const QString sql = QStringLiteral(
-                                "INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Price) "
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "SELECT i, '%2', '%3', 1, CASE WHEN i % 2 = 0 THEN 'a-' ELSE 'A-' END || ((i * 7919) % %1), "
-                                "'Article number ' || i || ' version %4', i * 0.25 FROM n")
-                                .arg(Records)
-                                .arg(QString::fromLatin1(starts[v]), end)
-                                .arg(v);
+        const QString sql =
+            QStringLiteral("INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Price) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT i, '%2', '%3', 1, CASE WHEN i % 2 = 0 THEN 'a-' ELSE 'A-' END || ((i * 7919) % %1), "
+                           "'Article number ' || i || ' version %4', i * 0.25 FROM n")
+                .arg(Records)
+                .arg(QString::fromLatin1(starts[v]), end)
+                .arg(v);
         if (!conn.execute(sql)) return false;
     }
     return conn.commit();
@@ -69,7 +70,8 @@ bool Plain(const QString &sql, int expected)
 bool AsOf(const QStringList &tables, const QString &sql, int expected)
 {
     Db::Recordset rs;
-    return GetDBObjects(MainIndex, tables, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) && rs.recordCount() == expected;
+    return GetDBObjects(MainIndex, tables, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
+           && rs.recordCount() == expected;
 }
 
 // Keys spread over the table, a different one at each call.
@@ -90,35 +92,50 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     ok = PrintComparison(name, "as-of read of 100,000 records / plain SELECT",
                          Interleave([&] { return Plain(whole + QStringLiteral(" WHERE ") + CurrentRows(), Records); },
                                     [&] { return AsOf(article, whole, Records); }, 7, 0.3),
-                         1.5) && ok;
+                         1.5)
+         && ok;
 
-    ok = PrintComparison(name, "as-of read by key / plain SELECT by key",
-                         Interleave(
-                             [&] {
-                                 return Plain(whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey())
-                                                  + QStringLiteral(" AND ") + CurrentRows(), 1);
-                             },
-                             [&] { return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey()), 1); }),
-                         1.5) && ok;
+    ok = PrintComparison(
+             name, "as-of read by key / plain SELECT by key",
+             Interleave(
+                 [&] {
+                     return Plain(whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey())
+                                      + QStringLiteral(" AND ") + CurrentRows(),
+                                  1);
+                 },
+                 [&] {
+                     return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey()), 1);
+                 }),
+             1.5)
+         && ok;
 
     const QString pair = QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM Article AS A INNER JOIN Article AS B "
                                         "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
-    ok = PrintComparison(name, "as-of key read joined to the same table / two as-of key reads",
-                         Interleave(
-                             [&] {
-                                 const QString key = QString::number(NextKey());
-                                 return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key, 1)
-                                        && AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key + QStringLiteral(" + 1"), 1);
-                             },
-                             [&] { return AsOf({QStringLiteral("Article"), QStringLiteral("Article")}, pair + QString::number(NextKey()), 1); }),
-                         1.5) && ok;
+    ok = PrintComparison(
+             name, "as-of key read joined to the same table / two as-of key reads",
+             Interleave(
+                 [&] {
+                     const QString key = QString::number(NextKey());
+                     return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key, 1)
+                            && AsOf(article,
+                                    whole + QStringLiteral(" WHERE ObjectID = ") + key + QStringLiteral(" + 1"), 1);
+                 },
+                 [&] {
+                     return AsOf({QStringLiteral("Article"), QStringLiteral("Article")},
+                                 pair + QString::number(NextKey()), 1);
+                 }),
+             1.5)
+         && ok;
 
-    const QString plainOrder = engine == Db::Engine::Postgres ? QStringLiteral("CAST(Number AS TEXT) COLLATE \"default\"")
-                                                              : QStringLiteral("Number COLLATE BINARY");
-    ok = PrintComparison(name, "as-of read ordered by a case-insensitive text / ordered by plain text",
-                         Interleave([&] { return AsOf(article, whole + QStringLiteral(" ORDER BY ") + plainOrder, Records); },
-                                    [&] { return AsOf(article, whole + QStringLiteral(" ORDER BY Number"), Records); }, 7, 0.3),
-                         1.3) && ok;
+    const QString plainOrder = engine == Db::Engine::Postgres
+                                   ? QStringLiteral("CAST(Number AS TEXT) COLLATE \"default\"")
+                                   : QStringLiteral("Number COLLATE BINARY");
+    ok = PrintComparison(
+             name, "as-of read ordered by a case-insensitive text / ordered by plain text",
+             Interleave([&] { return AsOf(article, whole + QStringLiteral(" ORDER BY ") + plainOrder, Records); },
+                        [&] { return AsOf(article, whole + QStringLiteral(" ORDER BY Number"), Records); }, 7, 0.3),
+             1.3)
+         && ok;
 
     if (engine == Db::Engine::Sqlite) {
         const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
@@ -130,11 +147,15 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         auto tool = [&] {
             QProcess p;
             p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(cli, {QStringLiteral("-batch"), QStringLiteral("-readonly"), install.folder() + QStringLiteral("/main.sqlite"), query});
+            p.start(cli, {QStringLiteral("-batch"), QStringLiteral("-readonly"),
+                          install.folder() + QStringLiteral("/main.sqlite"), query});
             return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         };
         ok = PrintComparison(name, "read of 100,000 rows / the sqlite3 command-line tool on the same query",
-                             Interleave(tool, [&] { return Plain(query, Records); }, 7, 0.3), 1.3) && ok;
+                             Interleave(
+                                 tool, [&] { return Plain(query, Records); }, 7, 0.3),
+                             1.3)
+             && ok;
     }
     return ok;
 }

@@ -55,15 +55,20 @@ int Writer(const QString &settings, int writer, int saves)
     const QString own = QString::number(writer);
     int failed = 0;
     for (int i = 1; i <= saves; ++i) {
-        const bool ok = RunDBAction(MainIndex, [&] {
-            QString key;
-            MivoCommon::TextArray item = Fields(QStringLiteral("w%1-%2").arg(writer).arg(i), i);
-            InsertDBObject(item, QStringLiteral("BenchItem"), MivoCommon::EmptyDate(), key, QStringLiteral("ObjectID"), QStringLiteral("0"));
-            UpdateDBObject(Fields(QStringLiteral("save %1").arg(i), i), QStringLiteral("BenchOwn"), own, MivoCommon::EmptyDate(), false);
-            MivoCommon::TextArray stock(3, 0);
-            ChangeDBStockQuantityArray(MainIndex, stock, QStringLiteral("BenchStock"), own, MivoCommon::EmptyDate(), Currency::fromInt(-1),
-                                       QStringLiteral("ChangeDate"), false, true, false);
-        }, false);
+        const bool ok = RunDBAction(
+            MainIndex,
+            [&] {
+                QString key;
+                MivoCommon::TextArray item = Fields(QStringLiteral("w%1-%2").arg(writer).arg(i), i);
+                InsertDBObject(item, QStringLiteral("BenchItem"), MivoCommon::EmptyDate(), key,
+                               QStringLiteral("ObjectID"), QStringLiteral("0"));
+                UpdateDBObject(Fields(QStringLiteral("save %1").arg(i), i), QStringLiteral("BenchOwn"), own,
+                               MivoCommon::EmptyDate(), false);
+                MivoCommon::TextArray stock(3, 0);
+                ChangeDBStockQuantityArray(MainIndex, stock, QStringLiteral("BenchStock"), own, MivoCommon::EmptyDate(),
+                                           Currency::fromInt(-1), QStringLiteral("ChangeDate"), false, true, false);
+            },
+            false);
         if (!ok) ++failed;
     }
     return failed == 0 ? 0 : 5;
@@ -83,7 +88,9 @@ bool Prepare()
         {"BenchItem", {{"Name", ColumnKind::Text, 50}, {"Count", ColumnKind::Integer}}, true, {}},
         {"BenchOwn", {{"Name", ColumnKind::Text, 50}, {"Count", ColumnKind::Integer}}, true, {}},
         {"BenchStock",
-         {{"TotalQuantity", ColumnKind::Currency}, {"RestQuantity", ColumnKind::Currency}, {"Quantity", ColumnKind::Currency},
+         {{"TotalQuantity", ColumnKind::Currency},
+          {"RestQuantity", ColumnKind::Currency},
+          {"Quantity", ColumnKind::Currency},
           {"ChangeDate", ColumnKind::DateTime}},
          true,
          {}},
@@ -93,13 +100,15 @@ bool Prepare()
         return false;
     }
     for (int w = 1; w <= MaxWriters; ++w) {
-        if (!conn->execute(QStringLiteral("INSERT INTO BenchOwn (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Count)"
-                                          " VALUES (?, '2020-01-01 00:00:00', '9999-12-31 23:59:59', 1, 'own', 0)"),
-                           {w})
-            || !conn->execute(QStringLiteral("INSERT INTO BenchStock (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, TotalQuantity,"
-                                             " RestQuantity, Quantity) VALUES (?, '2020-01-01 00:00:00', '9999-12-31 23:59:59', 1,"
-                                             " 1000000, 1000000, 1000000)"),
-                              {w})) {
+        if (!conn->execute(
+                QStringLiteral("INSERT INTO BenchOwn (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Count)"
+                               " VALUES (?, '2020-01-01 00:00:00', '9999-12-31 23:59:59', 1, 'own', 0)"),
+                {w})
+            || !conn->execute(
+                QStringLiteral("INSERT INTO BenchStock (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, TotalQuantity,"
+                               " RestQuantity, Quantity) VALUES (?, '2020-01-01 00:00:00', '9999-12-31 23:59:59', 1,"
+                               " 1000000, 1000000, 1000000)"),
+                {w})) {
             std::fprintf(stderr, "rows: %s\n", qPrintable(conn->lastError()));
             return false;
         }
@@ -118,19 +127,20 @@ void BM_Writers(benchmark::State &state)
         for (int w = 1; w <= writers; ++w) {
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::ForwardedChannels);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--writer"), g_install->settingsPath(), QString::number(w), QString::number(SavesPerWriter)});
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), g_install->settingsPath(),
+                                                               QString::number(w), QString::number(SavesPerWriter)});
             processes.push_back(std::move(p));
         }
         bool ok = true;
-        for (auto &p : processes) ok = p->waitForFinished(600000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 && ok;
+        for (auto &p : processes)
+            ok = p->waitForFinished(600000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 && ok;
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         if (!g_best.count(writers) || seconds < g_best[writers]) g_best[writers] = seconds;
         if (!ok) state.SkipWithError("a writer failed");
     }
-    state.counters["saves_per_second"] =
-        benchmark::Counter(static_cast<double>(writers) * SavesPerWriter, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["saves_per_second"] = benchmark::Counter(static_cast<double>(writers) * SavesPerWriter,
+                                                            benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Writers)->Arg(1)->Arg(8)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -139,7 +149,8 @@ BENCHMARK(BM_Writers)->Arg(1)->Arg(8)->Iterations(1)->Repetitions(3)->UseManualT
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 5 && QByteArray(argv[1]) == "--writer") return Writer(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 5 && QByteArray(argv[1]) == "--writer")
+        return Writer(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (Testing::PostgresConninfo().isEmpty()) {
         std::fprintf(stderr, "PELVARINE_TEST_PG names no server: nothing to measure\n");
         return 1;
@@ -151,7 +162,8 @@ int main(int argc, char **argv)
         // From the best wall time of each: saves per second.
         const double rateOne = SavesPerWriter / g_best[1];
         const double rateEight = MaxWriters * SavesPerWriter / g_best[MaxWriters];
-        std::printf("saves per second: 1 writer %.1f, 8 writers %.1f in all, ratio %.2f\n", rateOne, rateEight, rateEight / rateOne);
+        std::printf("saves per second: 1 writer %.1f, 8 writers %.1f in all, ratio %.2f\n", rateOne, rateEight,
+                    rateEight / rateOne);
     }
     g_install.reset();
     benchmark::Shutdown();

@@ -47,33 +47,36 @@ int main(int argc, char **argv)
 
     std::vector<QStringList> kept;
     ok = PrintComparison("grid", "loading 100,000 rows at once / building their texts",
-                         Interleave([&] {
-                             kept = Texts();
-                             return kept.size() == RowCount;
-                         },
-                                    [&] {
-                                        Platform::FlexGrid grid;
-                                        grid.SetCols(ColumnCount);
-                                        grid.setRowsData(Texts());
-                                        return grid.Rows() == RowCount + 1;
-                                    },
-                                    5, 0.5),
-                         1.3) && ok;
+                         Interleave(
+                             [&] {
+                                 kept = Texts();
+                                 return kept.size() == RowCount;
+                             },
+                             [&] {
+                                 Platform::FlexGrid grid;
+                                 grid.SetCols(ColumnCount);
+                                 grid.setRowsData(Texts());
+                                 return grid.Rows() == RowCount + 1;
+                             },
+                             5, 0.5),
+                         1.3)
+         && ok;
 
     PrintComparison("grid", "adding 100,000 rows one by one with drawing off / building their texts",
-                    Interleave([&] {
-                        kept = Texts();
-                        return kept.size() == RowCount;
-                    },
-                               [&] {
-                                   Platform::FlexGrid grid;
-                                   grid.SetCols(ColumnCount);
-                                   grid.SetRedraw(false);
-                                   for (int r = 0; r < RowCount; ++r) grid.AddItem(RowCells(r).join(u'\t'));
-                                   grid.SetRedraw(true);
-                                   return grid.Rows() == RowCount + 1;
-                               },
-                               5, 0.5),
+                    Interleave(
+                        [&] {
+                            kept = Texts();
+                            return kept.size() == RowCount;
+                        },
+                        [&] {
+                            Platform::FlexGrid grid;
+                            grid.SetCols(ColumnCount);
+                            grid.SetRedraw(false);
+                            for (int r = 0; r < RowCount; ++r) grid.AddItem(RowCells(r).join(u'\t'));
+                            grid.SetRedraw(true);
+                            return grid.Rows() == RowCount + 1;
+                        },
+                        5, 0.5),
                     0);
     kept.clear();
 
@@ -108,6 +111,7 @@ int main(int argc, char **argv)
                                  return sorted;
                              },
                              7, 0.3),
-                         2) && ok;
+                         2)
+         && ok;
     return ok ? 0 : 1;
 }

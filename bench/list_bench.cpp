@@ -29,12 +29,13 @@ constexpr int Records = 100000;
 bool Fill(Db::Connection &conn)
 {
     if (!conn.beginTransaction()) return false;
-    const QString sql = QStringLiteral(
-                            "INSERT INTO Organization (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) "
-                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                            "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'O-' || i, 'Organisation number ' || ((i * 7919) % %1) FROM n")
-                            .arg(Records)
-                            .arg(OpenEndDateText());
+    const QString sql =
+        QStringLiteral(
+            "INSERT INTO Organization (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'O-' || i, 'Organisation number ' || ((i * 7919) % %1) FROM n")
+            .arg(Records)
+            .arg(OpenEndDateText());
     if (!conn.execute(sql)) return false;
     return conn.commit();
 }
@@ -66,14 +67,16 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
     std::unique_ptr<MivoForms::frmCommon> list(OpenList());
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
     ok = PrintComparison(name, "list of 100,000 records loaded into its grid / the as-of read alone",
-                         Interleave(AsOfRead,
-                                    [&] {
-                                        const bool loaded = list->LoadList() && grid->Rows() == Records + 1;
-                                        QApplication::processEvents(); // the view takes the new rows and is ready to paint
-                                        return loaded;
-                                    },
-                                    5, 0.5),
-                         2) && ok;
+                         Interleave(
+                             AsOfRead,
+                             [&] {
+                                 const bool loaded = list->LoadList() && grid->Rows() == Records + 1;
+                                 QApplication::processEvents(); // the view takes the new rows and is ready to paint
+                                 return loaded;
+                             },
+                             5, 0.5),
+                         2)
+         && ok;
 
     // Sorting the loaded list by its name column, against sorting those
     // names alone in plain C++.
@@ -101,7 +104,8 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
                                  return sorted;
                              },
                              7, 0.3),
-                         2) && ok;
+                         2)
+         && ok;
     return ok;
 }
 

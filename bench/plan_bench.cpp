@@ -34,11 +34,13 @@ bool Fill(Db::Connection &conn)
     const bool pg = conn.engine() == Db::Engine::Postgres;
     if (!conn.beginTransaction()) return false;
     const QString testColumns = QStringLiteral(
-        "INSERT INTO Test (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, TestType, AttributeSamplingPlan,"
+        "INSERT INTO Test (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, TestType, "
+        "AttributeSamplingPlan,"
         " AttributeAQLFactor, AttributeInspectionLevel, AttributeInspectionLevelUp, AttributeInspectionLevelDown,"
         " AttributeInspection, AttributeInspectionUp, AttributeInspectionDown, AttributeInspectionLevelUpNumber,"
         " AttributeInspectionLevelUpCount, AttributeInspectionLevelDownNumber, AttributeInspectionLevelDownCount,"
-        " AttributeLockNumber, AttributeLockCount, PreliminaryStepCount, PreliminaryStepPeriod, PreliminaryStepPeriodType,"
+        " AttributeLockNumber, AttributeLockCount, PreliminaryStepCount, PreliminaryStepPeriod, "
+        "PreliminaryStepPeriodType,"
         " PreliminaryStepRejectionNumber, DesignedSamplingAQL, DesignedSamplingProducersRisk, DesignedSamplingLTPD,"
         " DesignedSamplingConsumersRisk, DesignedSamplingDistribution)"
         " VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, ?, ?, ?, 2, '1.0', 'II', 'III', 'I', 1, 2, 3,"
@@ -50,16 +52,21 @@ bool Fill(Db::Connection &conn)
     for (int m = 0; m < 3; ++m) {
         const int count = Histories[m];
         // One inspection a minute, every 17th rejected.
-        const QString rows = pg ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS n(i)").arg(count)
-                                : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                                                 " SELECT i FROM n").arg(count);
+        const QString rows =
+            pg ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS n(i)").arg(count)
+               : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                                " SELECT i FROM n")
+                     .arg(count);
         const QString date = pg ? QStringLiteral("TIMESTAMP '2000-01-01 00:00:00' + i * INTERVAL '1 minute'")
                                 : QStringLiteral("datetime('2000-01-01 00:00:00', '+' || i || ' minutes')");
-        const QString sql = QStringLiteral("INSERT INTO ArticleIncome (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID,"
-                                           " MaterialType, SupplierID, ManufacturerID, TestID, TestType, IncomeDate, BlockType,"
-                                           " Finished, Quantity) SELECT %1 + i, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1,"
-                                           " %2, 1, 7, 9, 1, 3, %3, CASE WHEN i % 17 = 0 THEN 1 ELSE 0 END, %4, 2400 FROM (%5) AS r")
-                                .arg(first).arg(m + 1).arg(date, pg ? QStringLiteral("TRUE") : QStringLiteral("1"), rows);
+        const QString sql =
+            QStringLiteral("INSERT INTO ArticleIncome (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID,"
+                           " MaterialType, SupplierID, ManufacturerID, TestID, TestType, IncomeDate, BlockType,"
+                           " Finished, Quantity) SELECT %1 + i, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1,"
+                           " %2, 1, 7, 9, 1, 3, %3, CASE WHEN i % 17 = 0 THEN 1 ELSE 0 END, %4, 2400 FROM (%5) AS r")
+                .arg(first)
+                .arg(m + 1)
+                .arg(date, pg ? QStringLiteral("TRUE") : QStringLiteral("1"), rows);
         if (!conn.execute(sql)) return false;
         first += count;
     }
@@ -79,11 +86,11 @@ PlanOfLotRequest Request(int material, int test)
     return r;
 }
 
-
 bool TestRowRead()
 {
     Db::Recordset rs;
-    return GetDBObject(QStringLiteral("Test"), QStringLiteral("1"), MivoCommon::EmptyDate(), 1, MainIndex, rs) && !rs.eof();
+    return GetDBObject(QStringLiteral("Test"), QStringLiteral("1"), MivoCommon::EmptyDate(), 1, MainIndex, rs)
+           && !rs.eof();
 }
 
 // The plan of a lot of the attribute test for one material (1, 2 or 3).
@@ -106,7 +113,11 @@ bool PlanDesigned()
 PlanDesignArray DesignInputs()
 {
     PlanDesignArray d{};
-    d[1] = 2400; d[2] = 0.01; d[3] = 0.05; d[4] = 0.05; d[5] = 0.1;
+    d[1] = 2400;
+    d[2] = 0.01;
+    d[3] = 0.05;
+    d[4] = 0.05;
+    d[5] = 0.1;
     return d;
 }
 
@@ -162,9 +173,11 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                               Interleave(TestRowRead, Plan(2), 7, 0.2), 20);
     // No limit: the ratio shows whether the time grows with the history.
     ok = PrintComparison(name, "plan of a lot with 100,000 earlier inspections / with 1,000",
-                         Interleave(Plan(1), Plan(3), 7, 0.2), 0) && ok;
+                         Interleave(Plan(1), Plan(3), 7, 0.2), 0)
+         && ok;
     ok = PrintComparison(name, "plan of a lot of a designed test / as-of read of the test row",
-                         Interleave(TestRowRead, PlanDesigned, 7, 0.2), 0) && ok;
+                         Interleave(TestRowRead, PlanDesigned, 7, 0.2), 0)
+         && ok;
     return PrintStandardTablesLoad(install, name, 5) && ok;
 }
 

@@ -76,9 +76,9 @@ double secondsOf(auto &&work)
 void BM_SearchAgainstExhaustiveScan(benchmark::State &state)
 {
     const DesignInputs inputs[] = {
-        {1000, 0.01, 0.05, 0.05, 0.10},  // a plan at c = 3
-        {3000, 0.01, 0.05, 0.03, 0.10},  // a plan at larger c
-        {300, 0.03, 0.05, 0.035, 0.05},  // no plan: every (n, c) scanned
+        {1000, 0.01, 0.05, 0.05, 0.10}, // a plan at c = 3
+        {3000, 0.01, 0.05, 0.03, 0.10}, // a plan at larger c
+        {300, 0.03, 0.05, 0.035, 0.05}, // no plan: every (n, c) scanned
     };
     const DesignInputs &in = inputs[state.range(0)];
     const float aql = static_cast<float>(in.aql);
@@ -90,7 +90,8 @@ void BM_SearchAgainstExhaustiveScan(benchmark::State &state)
         for (int model : {ModelBinomial, ModelHypergeometric, ModelPoisson}) {
             SinglePlan a, b;
             ours += secondsOf([&] { a = SearchSinglePlan(model, N, aql, 1.0 - in.alpha, ltpd, in.beta); });
-            plain += secondsOf([&] { b = Reference::ExhaustivePlanSearch(model, N, aql, 1.0 - in.alpha, ltpd, in.beta); });
+            plain +=
+                secondsOf([&] { b = Reference::ExhaustivePlanSearch(model, N, aql, 1.0 - in.alpha, ltpd, in.beta); });
             same = same && a.found == b.found && a.n == b.n && a.c == b.c;
         }
     }
@@ -120,7 +121,8 @@ void BM_MultiplePlanCurve(benchmark::State &state)
     }
     DistributionTestMatrix matrix;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CalcDistributionTest(steps, matrix, lot, Currency::fromInt(1), Currency::fromInt(5), 100, 1));
+        benchmark::DoNotOptimize(
+            CalcDistributionTest(steps, matrix, lot, Currency::fromInt(1), Currency::fromInt(5), 100, 1));
     state.counters["points"] = matrix.upperBound(2);
 }
 BENCHMARK(BM_MultiplePlanCurve)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -141,8 +143,10 @@ bool PrintLargeLotTimes()
             }));
         std::sort(seconds.begin(), seconds.end());
         const double median = seconds[seconds.size() / 2];
-        std::printf("design at lot 1,000,000 (AQL %g, alpha %g, LTPD %g, beta %g): median %.1f ms, minimum %.1f ms (must stay below 100 ms)%s\n",
-                    in.aql, in.alpha, in.ltpd, in.beta, median * 1e3, seconds.front() * 1e3, median < 0.1 ? "" : " EXCEEDED");
+        std::printf("design at lot 1,000,000 (AQL %g, alpha %g, LTPD %g, beta %g): median %.1f ms, minimum %.1f ms "
+                    "(must stay below 100 ms)%s\n",
+                    in.aql, in.alpha, in.ltpd, in.beta, median * 1e3, seconds.front() * 1e3,
+                    median < 0.1 ? "" : " EXCEEDED");
         ok = ok && median < 0.1;
     }
     return ok;

@@ -39,24 +39,29 @@ struct PlainTable {
 const std::vector<PlainTable> &PlainTables()
 {
     static const std::vector<PlainTable> tables = {
-        {QStringLiteral("MivoUser"), {QStringLiteral("UserName"), QStringLiteral("UserPassword"), QStringLiteral("UserLanguage"),
-                                      QStringLiteral("UserEnable")}},
-        {QStringLiteral("MivoUserMenu"), {QStringLiteral("MivoUserID"), QStringLiteral("MivoMenuIndexID"), QStringLiteral("MenuEnable")}},
+        {QStringLiteral("MivoUser"),
+         {QStringLiteral("UserName"), QStringLiteral("UserPassword"), QStringLiteral("UserLanguage"),
+          QStringLiteral("UserEnable")}},
+        {QStringLiteral("MivoUserMenu"),
+         {QStringLiteral("MivoUserID"), QStringLiteral("MivoMenuIndexID"), QStringLiteral("MenuEnable")}},
         {QStringLiteral("MivoUserPermissions"),
          {QStringLiteral("MivoUserID"), QStringLiteral("PermissionType"), QStringLiteral("PermissionEnable")}},
-        {QStringLiteral("MivoUserToolbar"), {QStringLiteral("MivoUserID"), QStringLiteral("MivoMenuIndexID"), QStringLiteral("OrderRow")}},
+        {QStringLiteral("MivoUserToolbar"),
+         {QStringLiteral("MivoUserID"), QStringLiteral("MivoMenuIndexID"), QStringLiteral("OrderRow")}},
     };
     return tables;
 }
 
 QString InsertSql(const PlainTable &t, const QString &placeholder)
 {
-    QStringList names{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"), QStringLiteral("ObjectUser")};
+    QStringList names{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"),
+                      QStringLiteral("ObjectUser")};
     names << t.columns;
     QStringList marks;
-    for (int i = 1; i <= names.size(); ++i) marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
-    return QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    for (int i = 1; i <= names.size(); ++i)
+        marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
+    return QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
 struct EngineRun {
@@ -75,7 +80,9 @@ std::vector<std::pair<int, std::vector<QByteArray>>> PlainRows(int key, bool pos
 {
     const QByteArray yes = postgres ? "true" : "1";
     std::vector<std::pair<int, std::vector<QByteArray>>> rows;
-    auto head = [&](int k) { return std::vector<QByteArray>{QByteArray::number(k), "2024-01-01 00:00:00", "9999-12-31 23:59:59", "1"}; };
+    auto head = [&](int k) {
+        return std::vector<QByteArray>{QByteArray::number(k), "2024-01-01 00:00:00", "9999-12-31 23:59:59", "1"};
+    };
     int k = key;
     auto user = head(k++);
     user.insert(user.end(), {"Plain " + QByteArray::number(key), "$argon2id$v=19$m=65536,t=2,p=1$stand-in", "2", yes});
@@ -129,7 +136,8 @@ public:
             sqlite3_stmt *s = m_inserts[static_cast<size_t>(table)];
             if (!s) return false;
             for (size_t i = 0; i < values.size(); ++i)
-                sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].constData(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].constData(), static_cast<int>(values[i].size()),
+                                  SQLITE_TRANSIENT);
             if (sqlite3_step(s) != SQLITE_DONE) return false;
             sqlite3_reset(s);
         }
@@ -161,8 +169,8 @@ public:
         for (const auto &[table, values] : PlainRows(key, true)) {
             std::vector<const char *> ptrs;
             for (const QByteArray &v : values) ptrs.push_back(v.constData());
-            PGresult *res = PQexecPrepared(m_conn, ("plain_" + std::to_string(table)).c_str(), static_cast<int>(ptrs.size()),
-                                           ptrs.data(), nullptr, nullptr, 0);
+            PGresult *res = PQexecPrepared(m_conn, ("plain_" + std::to_string(table)).c_str(),
+                                           static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
             const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
             PQclear(res);
             if (!ok) return false;
@@ -201,7 +209,8 @@ double PlainInserts()
 double SaveNewUser()
 {
     // Actions may follow each other within a second: the stamp of the last commit is set back (untimed).
-    if (!g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+    if (!g_run->direct->execute(
+            QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
         return -1;
     // The stored form of a one-time password is made when the card shows it, not by the save.
     MivoForms::RecordValues values;
@@ -234,16 +243,18 @@ bool Prepare(EngineRun &run)
     {
         ConnectionUse use(SystemIndex);
         Db::Recordset rs;
-        if (!use.ok() || !use.connection()->query(QStringLiteral("SELECT ObjectID, ObjectID IN (SELECT ParentMenuID FROM MivoMenuIndex) "
-                                                                 "FROM MivoMenuIndex ORDER BY ObjectID"),
-                                                  rs))
+        if (!use.ok()
+            || !use.connection()->query(
+                QStringLiteral("SELECT ObjectID, ObjectID IN (SELECT ParentMenuID FROM MivoMenuIndex) "
+                               "FROM MivoMenuIndex ORDER BY ObjectID"),
+                rs))
             return false;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const int item = rs.value(0).toInt();
             run.rights.menu.emplace_back(item, true);
             const QString folder = rs.value(1).toString();
-            if (folder != QStringLiteral("1") && folder.compare(QStringLiteral("true"), Qt::CaseInsensitive) != 0 &&
-                static_cast<int>(run.rights.toolbar.size()) < ToolbarEntries)
+            if (folder != QStringLiteral("1") && folder.compare(QStringLiteral("true"), Qt::CaseInsensitive) != 0
+                && static_cast<int>(run.rights.toolbar.size()) < ToolbarEntries)
                 run.rights.toolbar.push_back(item);
         }
     }
@@ -252,8 +263,11 @@ bool Prepare(EngineRun &run)
                 run.engine == Db::Engine::Postgres ? "PostgreSQL" : "SQLite", run.rights.menu.size(),
                 run.rights.permissions.size(), run.rights.toolbar.size());
 
-    if (run.engine == Db::Engine::Sqlite) g_plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
-    else g_plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog);
+    if (run.engine == Db::Engine::Sqlite)
+        g_plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
+    else
+        g_plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=")
+                                                  + run.install->options().catalog);
     return true;
 }
 
@@ -272,8 +286,10 @@ int main(int argc, char **argv)
         if (!Prepare(run)) return 1;
         g_run = &run;
         char what[200];
-        std::snprintf(what, sizeof what, "saving a new user (%zu menu rights, %d toolbar entries) / plain prepared inserts of the same rows",
-                      run.rights.menu.size(), ToolbarEntries);
+        std::snprintf(
+            what, sizeof what,
+            "saving a new user (%zu menu rights, %d toolbar entries) / plain prepared inserts of the same rows",
+            run.rights.menu.size(), ToolbarEntries);
         ok = PrintComparison(name, what, InterleaveTimed(PlainInserts, SaveNewUser, 10, 7), 3) && ok;
         for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
         presenter.boxes.clear();

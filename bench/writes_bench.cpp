@@ -78,12 +78,14 @@ public:
 protected:
     static QString InsertSql(const QString &placeholder)
     {
-        QStringList names{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"), QStringLiteral("ObjectUser")};
+        QStringList names{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"),
+                          QStringLiteral("ObjectUser")};
         for (const ColumnDecl &c : WideColumns()) names << c.name;
         QStringList marks;
-        for (int i = 1; i <= names.size(); ++i) marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
-        return QStringLiteral("INSERT INTO WidePlain (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-               + marks.join(QStringLiteral(", ")) + u')';
+        for (int i = 1; i <= names.size(); ++i)
+            marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
+        return QStringLiteral("INSERT INTO WidePlain (") + names.join(QStringLiteral(", "))
+               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
     }
     static std::vector<QByteArray> RowValues(int key, int record)
     {
@@ -113,7 +115,8 @@ public:
         for (int r = 1; r <= Records; ++r) {
             const auto values = RowValues(firstKey + r, r);
             for (size_t i = 0; i < values.size(); ++i)
-                sqlite3_bind_text(m_insert, static_cast<int>(i + 1), values[i].constData(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(m_insert, static_cast<int>(i + 1), values[i].constData(),
+                                  static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
             if (sqlite3_step(m_insert) != SQLITE_DONE) return false;
             sqlite3_reset(m_insert);
         }
@@ -130,7 +133,8 @@ public:
     explicit PostgresPlain(const QString &conninfo)
     {
         m_conn = PQconnectdb(conninfo.toUtf8().constData());
-        PGresult *r = PQprepare(m_conn, "plain_insert", InsertSql(QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
+        PGresult *r =
+            PQprepare(m_conn, "plain_insert", InsertSql(QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
         m_ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
     }
@@ -142,7 +146,8 @@ public:
             const auto values = RowValues(firstKey + r, r);
             std::vector<const char *> ptrs;
             for (const QByteArray &v : values) ptrs.push_back(v.constData());
-            PGresult *res = PQexecPrepared(m_conn, "plain_insert", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
+            PGresult *res =
+                PQexecPrepared(m_conn, "plain_insert", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
             const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
             PQclear(res);
             if (!ok) return false;
@@ -178,7 +183,8 @@ EngineRun *g_run = nullptr;
 // commit is set back (untimed) before each begins.
 bool BeginAction()
 {
-    return g_run->direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"))
+    return g_run->direct->execute(
+               QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"))
            && BeginDBAction(MainIndex, 1);
 }
 
@@ -226,7 +232,9 @@ double ActionSingleInserts(std::vector<MivoCommon::TextArray> &arrays)
     const auto start = std::chrono::steady_clock::now();
     QString key;
     for (auto &a : arrays)
-        if (InsertDBObject(a, QStringLiteral("Wide"), MivoCommon::EmptyDate(), key, QStringLiteral("ObjectID"), QStringLiteral("0")) != 0) {
+        if (InsertDBObject(a, QStringLiteral("Wide"), MivoCommon::EmptyDate(), key, QStringLiteral("ObjectID"),
+                           QStringLiteral("0"))
+            != 0) {
             RollbackDBAction(MainIndex, false);
             return -1;
         }
@@ -265,21 +273,27 @@ bool Prepare(EngineRun &run)
     // Record 1 has one version, record 2 a thousand (hourly, the last current).
     if (!run.direct->beginTransaction()) return false;
     const QDateTime first(QDate(2001, 1, 1), QTime(0, 0));
-    if (!run.direct->execute(QStringLiteral("INSERT INTO Wide (ObjectID, ObjectDate, ObjectEndDate, Text1) VALUES (1, ?, ?, 'one')"),
-                             {first, OpenEndDateText()}))
+    if (!run.direct->execute(
+            QStringLiteral("INSERT INTO Wide (ObjectID, ObjectDate, ObjectEndDate, Text1) VALUES (1, ?, ?, 'one')"),
+            {first, OpenEndDateText()}))
         return false;
     for (int v = 0; v < Versions; ++v) {
         const QDateTime start = first.addSecs(3600LL * v);
         const QVariant end = v + 1 < Versions ? QVariant(start.addSecs(3599)) : QVariant(OpenEndDateText());
-        if (!run.direct->execute(QStringLiteral("INSERT INTO Wide (ObjectID, ObjectDate, ObjectEndDate, Text1) VALUES (2, ?, ?, 'many')"),
-                                 {start, end}))
+        if (!run.direct->execute(
+                QStringLiteral(
+                    "INSERT INTO Wide (ObjectID, ObjectDate, ObjectEndDate, Text1) VALUES (2, ?, ?, 'many')"),
+                {start, end}))
             return false;
     }
     if (!run.direct->commit()) return false;
     RefreshStatistics(*run.direct);
 
-    if (run.engine == Db::Engine::Sqlite) run.plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
-    else run.plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog);
+    if (run.engine == Db::Engine::Sqlite)
+        run.plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
+    else
+        run.plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=")
+                                                    + run.install->options().catalog);
     run.records = RecordTable();
     run.plainKey = 0;
 
@@ -307,11 +321,16 @@ int main(int argc, char **argv)
         ok = PrintComparison(name, what, InterleaveTimed(PlainInsert, ActionMultipleInsert, 2, 5), 2) && ok;
         auto arrays = SingleRecords();
         std::snprintf(what, sizeof what, "%d single inserts in one action / plain prepared inserts", Records);
-        PrintComparison(name, what, InterleaveTimed(PlainInsert, [&] { return ActionSingleInserts(arrays); }, 1, 5), 0);
+        PrintComparison(name, what,
+                        InterleaveTimed(
+                            PlainInsert, [&] { return ActionSingleInserts(arrays); }, 1, 5),
+                        0);
         std::snprintf(what, sizeof what, "update of a record with %d versions / with one version", Versions);
         ok = PrintComparison(name, what,
-                             InterleaveTimed([] { return Update(QStringLiteral("1")); }, [] { return Update(QStringLiteral("2")); }, 50, 7),
-                             1.5) && ok;
+                             InterleaveTimed([] { return Update(QStringLiteral("1")); },
+                                             [] { return Update(QStringLiteral("2")); }, 50, 7),
+                             1.5)
+             && ok;
         g_run = nullptr;
         CloseInstallation();
     }

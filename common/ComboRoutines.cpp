@@ -98,9 +98,11 @@ bool LoadCurrencyCombo(QComboBox *combo)
     if (!combo || !g_services.loadCombo) return false;
     TextArray side(1, 0);
     side(1, 0) = QStringLiteral("Abbreviation");
-    g_services.loadCombo(1, combo, {QStringLiteral("CurrencyType")}, QStringLiteral("SELECT * FROM CurrencyType ORDER BY Abbreviation"),
-                         side, EmptyDate(), QStringLiteral("Abbreviation"));
-    const QString setting = g_services.propertyValue ? g_services.propertyValue(QStringLiteral("DefaultCurrency")) : QString();
+    g_services.loadCombo(1, combo, {QStringLiteral("CurrencyType")},
+                         QStringLiteral("SELECT * FROM CurrencyType ORDER BY Abbreviation"), side, EmptyDate(),
+                         QStringLiteral("Abbreviation"));
+    const QString setting =
+        g_services.propertyValue ? g_services.propertyValue(QStringLiteral("DefaultCurrency")) : QString();
     qint32 wanted = 2;
     if (IsNumeric(setting)) {
         const double d = NumericValue(setting);
@@ -140,7 +142,11 @@ qint16 GetBlockTypeLevel(qint32 blockType)
 {
     switch (blockType) {
     case 0: return 1;
-    case 1: case 2: case 7: case 13: case 16: return 2;
+    case 1:
+    case 2:
+    case 7:
+    case 13:
+    case 16: return 2;
     default: return 3;
     }
 }

@@ -51,7 +51,9 @@ qint16 GetBlockTypeLevel(qint32 blockType);
 struct ComboDataServices {
     // Fills a combo box from a query (connection index, combo box, table
     // list, query, side array, as-of date, display field).
-    std::function<bool(int, QComboBox *, const QStringList &, const QString &, TextArray &, const QDateTime &, const QString &)> loadCombo;
+    std::function<bool(int, QComboBox *, const QStringList &, const QString &, TextArray &, const QDateTime &,
+                       const QString &)>
+        loadCombo;
     std::function<QString(const QString &name)> propertyValue;
     std::function<QString(const QString &group, qint32 number)> constantCaption;
 };

@@ -22,7 +22,10 @@ TEST(ComboRoutines, CodeOfAnItemFitsSixteenBitsOrIsMinusOne)
     combo.setCurrentIndex(-1);
     EXPECT_EQ(GetComboID(&combo, -1), -1);
     EXPECT_EQ(GetComboValue(&combo), "-1");
-    struct Case { qint16 index; qint16 code; };
+    struct Case {
+        qint16 index;
+        qint16 code;
+    };
     for (const Case &c : {Case{0, 1}, Case{1, -1}, Case{2, -5}, Case{3, 12}, Case{4, 0}, Case{5, -1}, Case{-1, -1}})
         EXPECT_EQ(GetComboID(&combo, c.index), c.code) << c.index;
     combo.setCurrentIndex(2);
@@ -87,10 +90,13 @@ TEST(ComboRoutines, FindTextIgnoresCaseExactlyOrByBeginning)
     QComboBox combo;
     combo.setEditable(true);
     Fill(combo, {{"Screw M4", 1}, {"Nut", 2}});
-    struct Case { QString typed; bool exact, found; };
+    struct Case {
+        QString typed;
+        bool exact, found;
+    };
     const Case cases[] = {
         {"screw m4", true, true}, {"screw", true, false}, {"screw", false, true},
-        {"NUT", false, true}, {"bolt", false, false}, {"m4", false, false},
+        {"NUT", false, true},     {"bolt", false, false}, {"m4", false, false},
     };
     for (const Case &c : cases) {
         combo.setEditText(c.typed);
@@ -101,17 +107,21 @@ TEST(ComboRoutines, FindTextIgnoresCaseExactlyOrByBeginning)
 
 TEST(ComboRoutines, BlockTypeLevelsAndLabelColours)
 {
-    struct Case { qint32 blockType; qint16 level; QColor colour; };
+    struct Case {
+        qint32 blockType;
+        qint16 level;
+        QColor colour;
+    };
     const QColor black(0, 0, 0), yellow(255, 255, 0), red(255, 0, 0);
     const Case cases[] = {
-        {0, 1, black}, {1, 2, yellow}, {2, 2, yellow}, {7, 2, yellow}, {13, 2, yellow}, {16, 2, yellow},
-        {3, 3, red}, {17, 3, red}, {-1, 3, red},
+        {0, 1, black},   {1, 2, yellow}, {2, 2, yellow}, {7, 2, yellow}, {13, 2, yellow},
+        {16, 2, yellow}, {3, 3, red},    {17, 3, red},   {-1, 3, red},
     };
     std::vector<std::pair<QString, qint32>> asked;
     SetComboDataServices({{}, {}, [&asked](const QString &group, qint32 number) {
-        asked.emplace_back(group, number);
-        return QStringLiteral("caption %1").arg(number);
-    }});
+                              asked.emplace_back(group, number);
+                              return QStringLiteral("caption %1").arg(number);
+                          }});
     QLabel label("designed");
     for (const Case &c : cases) {
         EXPECT_EQ(GetBlockTypeLevel(c.blockType), c.level) << c.blockType;
@@ -134,26 +144,32 @@ TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrency)
     QStringList currencies;
     QString property;
     QString query;
-    SetComboDataServices({
-        [&](int index, QComboBox *combo, const QStringList &tables, const QString &sql, TextArray &side, const QDateTime &, const QString &field) {
-            EXPECT_EQ(index, 1);
-            EXPECT_EQ(tables, QStringList{"CurrencyType"});
-            EXPECT_EQ(side.value(1, 0), "Abbreviation");
-            EXPECT_EQ(field, "Abbreviation");
-            query = sql;
-            combo->clear();
-            for (const QString &c : currencies) {
-                const int row = side.UBound(2) + 1;
-                side.ReDimPreserve(1, row);
-                side(1, row) = c;
-                combo->addItem(c, row);
-            }
-            if (combo->count()) combo->setCurrentIndex(0);
-            return combo->count() > 0;
-        },
-        [&](const QString &name) { return name == "DefaultCurrency" ? property : QString(); },
-        {}});
-    struct Case { const char *name; QStringList currencies; QString property; QString selected; bool ok; };
+    SetComboDataServices({[&](int index, QComboBox *combo, const QStringList &tables, const QString &sql,
+                              TextArray &side, const QDateTime &, const QString &field) {
+                              EXPECT_EQ(index, 1);
+                              EXPECT_EQ(tables, QStringList{"CurrencyType"});
+                              EXPECT_EQ(side.value(1, 0), "Abbreviation");
+                              EXPECT_EQ(field, "Abbreviation");
+                              query = sql;
+                              combo->clear();
+                              for (const QString &c : currencies) {
+                                  const int row = side.UBound(2) + 1;
+                                  side.ReDimPreserve(1, row);
+                                  side(1, row) = c;
+                                  combo->addItem(c, row);
+                              }
+                              if (combo->count()) combo->setCurrentIndex(0);
+                              return combo->count() > 0;
+                          },
+                          [&](const QString &name) { return name == "DefaultCurrency" ? property : QString(); },
+                          {}});
+    struct Case {
+        const char *name;
+        QStringList currencies;
+        QString property;
+        QString selected;
+        bool ok;
+    };
     const Case cases[] = {
         {"default currency by position", {"CHF", "EUR", "USD"}, "3", "USD", true},
         {"no property: the second", {"CHF", "EUR", "USD"}, "", "EUR", true},

@@ -24,8 +24,10 @@ QString FileDialogFilter(const TextList &filterList)
 QString ShowFileDialog(Platform::CommonDialog &dialog, int mode, const TextList &filterList)
 {
     const QString filter = FileDialogFilter(filterList);
-    if (mode == 1) dialog.setDialogTitle(QStringLiteral("Open"));
-    else if (mode == 2) dialog.setDialogTitle(QStringLiteral("Save As"));
+    if (mode == 1)
+        dialog.setDialogTitle(QStringLiteral("Open"));
+    else if (mode == 2)
+        dialog.setDialogTitle(QStringLiteral("Save As"));
     dialog.setCancelError(false);
     dialog.setFilter(filter);
     const bool shown = mode == 1 ? dialog.ShowOpen() : dialog.ShowSave();
@@ -70,7 +72,10 @@ public:
     {
         bool ascii = true;
         for (char c : bytes)
-            if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
         if (ascii) return QString::fromLatin1(bytes);
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8.decode(bytes);

@@ -45,7 +45,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 TEST(DataFileDialog, TitleFilterAndKindFollowTheMode)
 {
-    struct Case { int mode; QString title; Platform::FileDialogKind kind; };
+    struct Case {
+        int mode;
+        QString title;
+        Platform::FileDialogKind kind;
+    };
     const std::vector<Case> cases = {
         {1, "Open", Platform::FileDialogKind::Open},
         {2, "Save As", Platform::FileDialogKind::Save},
@@ -111,7 +115,8 @@ TEST(TextLines, WrittenWithCrLfInUtf8AndReadBack)
     const QString path = dir.filePath("m.td");
     const TextList lines = TextList::fromItems({"a", "", "Größe µm;12,5", "b"});
     ASSERT_TRUE(MivoCommon::WriteTextLines(lines, path));
-    EXPECT_EQ(readBytes(path), QByteArray("a\r\n\r\nGr\xC3\xB6\xC3\x9F" "e \xC2\xB5m;12,5\r\nb\r\n"));
+    EXPECT_EQ(readBytes(path), QByteArray("a\r\n\r\nGr\xC3\xB6\xC3\x9F"
+                                          "e \xC2\xB5m;12,5\r\nb\r\n"));
     const TextList back = MivoCommon::ReadTextLines(path);
     EXPECT_EQ(back.UBound(), 4);
     EXPECT_EQ(back[0], "");
@@ -133,7 +138,11 @@ TEST(TextLines, WriteFailsWhereNoFileCanBeMade)
 
 TEST(TextLines, EveryLineEndAndStrayByteReadsWithoutLosingALine)
 {
-    struct Case { const char *name; QByteArray bytes; QStringList lines; };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QStringList lines;
+    };
     const std::vector<Case> cases = {
         {"crlf", "a\r\nb\r\n", {"a", "b"}},
         {"no end on the last line", "a\r\nb", {"a", "b"}},
@@ -144,7 +153,12 @@ TEST(TextLines, EveryLineEndAndStrayByteReadsWithoutLosingALine)
         {"blank line at the end", "a\r\n\r\n", {"a", ""}},
         {"byte-order mark", "\xEF\xBB\xBFx;1\r\n", {"x;1"}},
         {"valid utf-8", "\xC3\xA4\r\n", {QString::fromUtf8("\xC3\xA4")}},
-        {"old code page", "Gr\xF6\xDF" "e\r\nok", {QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e"), "ok"}},
+        {"old code page",
+         "Gr\xF6\xDF"
+         "e\r\nok",
+         {QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                            "e"),
+          "ok"}},
         {"broken utf-8 sequence", "a\xC3\r\nb", {QString::fromUtf8("a\xC3\x83"), "b"}},
         {"zero byte inside a line", QByteArray("a\0b\r\nc", 6), {QString(QChar(u'a')) + QChar(0) + u'b', "c"}},
     };
@@ -197,7 +211,8 @@ TEST(TextLines, LargeFileReadsEveryLineAcrossReadBoundaries)
         ASSERT_EQ(lines[i], expected) << i;
     }
     for (int i = 1; i <= count; ++i)
-        if (!lines[i].startsWith(QString::number(i) + u';')) FAIL() << "line " << i << ": " << lines[i].left(40).toStdString();
+        if (!lines[i].startsWith(QString::number(i) + u';'))
+            FAIL() << "line " << i << ": " << lines[i].left(40).toStdString();
     EXPECT_EQ(lines[count + 1], "last line without an end");
 }
 

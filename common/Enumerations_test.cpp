@@ -50,7 +50,10 @@ TEST(Enumerations, TagIsReplacedOrKept)
 {
     QComboBox combo;
     combo.addItem("kept item");
-    struct Step { qint32 number; QString tag; };
+    struct Step {
+        qint32 number;
+        QString tag;
+    };
     const Step steps[] = {
         {5, "BlockTypeText 3 BlockTypeNotFixedSupplier 4 BlockTypeBadCriteriaResult 2 BlockTypeBlockByUser"},
         {20, "BlockTypeText 3 BlockTypeNotFixedSupplier 4 BlockTypeBadCriteriaResult 2 BlockTypeBlockByUser"},

@@ -11,13 +11,14 @@ namespace MivoCommon {
 namespace {
 std::function<QDateTime()> g_serverClock;
 bool g_writing = false; // the log file is open: a nested report cannot reach it
-}
+} // namespace
 
 void SetServerClock(std::function<QDateTime()> clock) { g_serverClock = std::move(clock); }
 
 QString ErrorLogPath(const QDate &day)
 {
-    return GetTempFolder() + QStringLiteral("pelvarineLOG ") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".tl");
+    return GetTempFolder() + QStringLiteral("pelvarineLOG ") + day.toString(QStringLiteral("yyyy-MM-dd"))
+           + QStringLiteral(".tl");
 }
 
 bool WriteErrorLog(const QStringList &report)
@@ -40,8 +41,8 @@ bool WriteErrorLog(const QStringList &report)
     return ok;
 }
 
-bool ReportError(const QString &procedure, const QString &number, const QString &description,
-                 const QString &extra, bool showMessage)
+bool ReportError(const QString &procedure, const QString &number, const QString &description, const QString &extra,
+                 bool showMessage)
 {
     QStringList report = {QString(), procedure, number, description};
     if (!extra.isEmpty()) report << extra;
@@ -55,7 +56,8 @@ bool SaveErrorLogAs(const QString &target)
     const QString log = ErrorLogPath(QDate::currentDate());
     if (FolderExists(GetTempFolder()) && FileExists(log)) {
         if (QFile::exists(target) && !QFile::remove(target)) {
-            ShowErrorMessage(QStringLiteral("0000"), QStringLiteral("Cannot replace ") + target, Platform::vbExclamation);
+            ShowErrorMessage(QStringLiteral("0000"), QStringLiteral("Cannot replace ") + target,
+                             Platform::vbExclamation);
             return false;
         }
         if (!QFile::copy(log, target)) {

@@ -9,8 +9,8 @@
 namespace MivoCommon {
 
 // Appends a report to today's log; shows it in a box when asked.
-bool ReportError(const QString &procedure, const QString &number, const QString &description,
-                 const QString &extra, bool showMessage);
+bool ReportError(const QString &procedure, const QString &number, const QString &description, const QString &extra,
+                 bool showMessage);
 // report[0] is not used; positions 1.. are written one a line.
 bool WriteErrorLog(const QStringList &report);
 bool SaveErrorLogAs(const QString &target);

@@ -40,12 +40,16 @@ TEST_F(ErrorLog, ReportsAreAppendedBlocksStampedWithTheServerClock)
     SetServerClock([] { return QDateTime(QDate(2010, 7, 8), QTime(14, 3, 9)); });
     EXPECT_TRUE(ReportError("LoadRecordset", "3265", "Item not found.", "", false));
     EXPECT_TRUE(ReportError("DoAction", "5", "Bad call", "SELECT 1", false));
-    EXPECT_EQ(log(), "2010-07-08 14:03:09\r\nLoadRecordset\r\n3265\r\nItem not found.\r\n" + Rule + "\r\n \r\n"
-                     "2010-07-08 14:03:09\r\nDoAction\r\n5\r\nBad call\r\nSELECT 1\r\n" + Rule + "\r\n \r\n");
+    EXPECT_EQ(log(), "2010-07-08 14:03:09\r\nLoadRecordset\r\n3265\r\nItem not found.\r\n" + Rule
+                         + "\r\n \r\n"
+                           "2010-07-08 14:03:09\r\nDoAction\r\n5\r\nBad call\r\nSELECT 1\r\n"
+                         + Rule + "\r\n \r\n");
     EXPECT_TRUE(presenter.boxes.empty());
     // The folder and the file are the user's own.
     EXPECT_EQ(QFileInfo(GetTempFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
-    EXPECT_EQ(QFileInfo(ErrorLogPath(QDate::currentDate())).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_EQ(QFileInfo(ErrorLogPath(QDate::currentDate())).permissions()
+                  & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              0);
 }
 
 TEST_F(ErrorLog, AFailingClockReadIsNotWrittenAndTheReportStillIs)

@@ -14,9 +14,9 @@ namespace {
 constexpr int LastField = 101;
 constexpr int Groups = 10;
 
-const char *const GroupNames[] = {"ExtraInfoID",         "ExtraInfoRowID", "ConditionID", "ConditionType",
-                                  "ConditionRowID",      "ConditionRowPercent", "ValueFrom", "ValueTo",
-                                  "CurrentValue",        "CurrentText"};
+const char *const GroupNames[] = {"ExtraInfoID",    "ExtraInfoRowID",      "ConditionID", "ConditionType",
+                                  "ConditionRowID", "ConditionRowPercent", "ValueFrom",   "ValueTo",
+                                  "CurrentValue",   "CurrentText"};
 
 } // namespace
 
@@ -49,7 +49,8 @@ TextArray AddExtraInfoIntoArray(const ExtraInfoGrid &grid)
         }
         return out;
     } catch (const std::exception &e) {
-        ReportError(QStringLiteral("AddExtraInfoIntoArray"), QStringLiteral("9"), QString::fromLatin1(e.what()), QString(), false);
+        ReportError(QStringLiteral("AddExtraInfoIntoArray"), QStringLiteral("9"), QString::fromLatin1(e.what()),
+                    QString(), false);
         return TextArray(LastField, 0);
     }
 }

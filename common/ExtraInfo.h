@@ -28,8 +28,8 @@ TextArray AddExtraInfoIntoArray(const ExtraInfoGrid &grid);
 template <class Grid>
 TextArray AddExtraInfoIntoArray(const Grid &grid)
 {
-    return AddExtraInfoIntoArray(ExtraInfoGrid{static_cast<int>(grid.Rows()),
-                                               [&grid](int r, int c) { return QString(grid.TextMatrix(r, c)); }});
+    return AddExtraInfoIntoArray(
+        ExtraInfoGrid{static_cast<int>(grid.Rows()), [&grid](int r, int c) { return QString(grid.TextMatrix(r, c)); }});
 }
 
 // Ticked or greyed: True; unticked or no box: False.

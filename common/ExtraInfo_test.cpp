@@ -39,7 +39,11 @@ TEST(ExtraInfo, GridRowsBecomeOneRecord)
     EXPECT_EQ(names(101, 0), "10CurrentText");
     for (int f = 0; f <= 101; ++f) EXPECT_TRUE(names(f, 1).isEmpty()) << f;
 
-    TableGrid grid{{{}, Row("1", "21", "50", "x"), Row("2", "1", "9", "4.5"), Row("3", "a", "b", "free text"), Row("4", "a", "b", "c")}};
+    TableGrid grid{{{},
+                    Row("1", "21", "50", "x"),
+                    Row("2", "1", "9", "4.5"),
+                    Row("3", "a", "b", "free text"),
+                    Row("4", "a", "b", "c")}};
     const TextArray a = AddExtraInfoIntoArray(grid);
     // group 1, a choice from a list
     EXPECT_EQ(a(2, 1), "11");
@@ -88,7 +92,10 @@ TEST(ExtraInfo, CheckBoxValues)
 {
     QCheckBox box;
     box.setTristate(true);
-    struct Case { Qt::CheckState state; bool checked; };
+    struct Case {
+        Qt::CheckState state;
+        bool checked;
+    };
     for (const Case &c : {Case{Qt::Unchecked, false}, Case{Qt::Checked, true}, Case{Qt::PartiallyChecked, true}}) {
         box.setCheckState(c.state);
         EXPECT_EQ(IsChecked(&box), c.checked) << c.state;

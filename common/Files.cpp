@@ -19,10 +19,7 @@ bool FileExists(const QString &path)
     return fi.exists() && fi.isFile();
 }
 
-bool FolderExists(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
+bool FolderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 QString GetTempFolder()
 {

@@ -157,7 +157,8 @@ qint32 AddReturnRowsToFlex(FlexGrid &grid, const QString &messageName, qint32 co
                     }
                 }
                 int target = updateRow;
-                if (updateRow < 0) target = grid.Row();
+                if (updateRow < 0)
+                    target = grid.Row();
                 else if (updateRow == 0) {
                     Require(grid.AddItem(QString(), grid.Rows()));
                     target = grid.Rows() - 1;
@@ -166,9 +167,12 @@ qint32 AddReturnRowsToFlex(FlexGrid &grid, const QString &messageName, qint32 co
                 Require(target >= 1 && target < grid.Rows());
                 int s = 0;
                 for (int c = 0; c < grid.Cols(); ++c) {
-                    if (c == columnEmpty) Put(grid, target, c, columnEmptyText);
-                    else if (c == columnID) Put(grid, target, c, ret(indexID, i));
-                    else if (c > lastReturnColumn) Put(grid, target, c, otherColumnsDefaultValue);
+                    if (c == columnEmpty)
+                        Put(grid, target, c, columnEmptyText);
+                    else if (c == columnID)
+                        Put(grid, target, c, ret(indexID, i));
+                    else if (c > lastReturnColumn)
+                        Put(grid, target, c, otherColumnsDefaultValue);
                     else {
                         ++s;
                         if (s == notUsed || s == indexID) ++s;
@@ -184,7 +188,8 @@ qint32 AddReturnRowsToFlex(FlexGrid &grid, const QString &messageName, qint32 co
         }
         return refused ? 0 : lastRow;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("AddReturnRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("AddReturnRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return 0;
     }
 }
@@ -211,7 +216,8 @@ bool CheckReturnRowsUnique(FlexGrid &grid, const TextList &columns, const QStrin
         ShowMessage(messageName, Platform::vbExclamation);
         return false;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("CheckReturnRowsUnique"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("CheckReturnRowsUnique"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -244,7 +250,8 @@ bool CopyFlexSelectionToReturn(FlexGrid &grid, qint32 idColumn, qint32 idReturnC
         ReturnArray() = std::move(result);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("CopyFlexSelectionToReturn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("CopyFlexSelectionToReturn"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -269,7 +276,8 @@ bool CopyFlexToReturn(FlexGrid &grid, qint32 firstReturnColumn, bool wholeRows)
             }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("CopyFlexToReturn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("CopyFlexToReturn"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -286,7 +294,8 @@ bool AppendReturnRowsToFlex(FlexGrid &grid, bool clearFirst)
         }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("AppendReturnRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("AppendReturnRowsToFlex"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -302,7 +311,8 @@ bool AddArrayRowsToFlex(FlexGrid &grid, const TextArray &array, bool clearFirst)
         }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("AddArrayRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("AddArrayRowsToFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -315,8 +325,8 @@ TextArray FlexToArray(const FlexGrid &grid)
     return result;
 }
 
-bool ReplaceArrayRowsFromReturn(TextArray &array, const QString &keyText, qint32 keyColumn,
-                                qint32 lastUsedReturnColumn, qint32 lastReturnColumn)
+bool ReplaceArrayRowsFromReturn(TextArray &array, const QString &keyText, qint32 keyColumn, qint32 lastUsedReturnColumn,
+                                qint32 lastReturnColumn)
 {
     try {
         const TextArray &ret = ReturnArray();
@@ -339,7 +349,8 @@ bool ReplaceArrayRowsFromReturn(TextArray &array, const QString &keyText, qint32
         array = std::move(result);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("ReplaceArrayRowsFromReturn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("ReplaceArrayRowsFromReturn"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -365,7 +376,8 @@ bool FillArrayColumn(TextArray &array, qint32 column, const QString &text, qint3
         for (int r = firstRow; r <= lastRow; ++r) array(column, r) = text;
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("FillArrayColumn"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("FillArrayColumn"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -376,11 +388,14 @@ bool SelectFlexRow(FlexGrid &grid, qint32 page)
         Require(grid.SetRow(grid.RowSel()));
         Require(grid.SetColSel(grid.Cols() - 1));
         const int top = grid.TopRow(), row = grid.Row();
-        if (row > top + page && row > page) Require(grid.SetTopRow(row - page));
-        else if (row < top) Require(grid.SetTopRow(row));
+        if (row > top + page && row > page)
+            Require(grid.SetTopRow(row - page));
+        else if (row < top)
+            Require(grid.SetTopRow(row));
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SelectFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SelectFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -404,7 +419,8 @@ bool MoveFlexRow(FlexGrid &grid, qint16 distance, qint32 page, qint32 firstColum
         SelectFlexRow(grid, page);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("MoveFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("MoveFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -418,7 +434,8 @@ bool DeleteFlexRow(FlexGrid &grid, qint32 row)
         SelectRow(grid, r < grid.Rows() ? r : grid.Rows() - 1);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("DeleteFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("DeleteFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -433,7 +450,8 @@ bool SetFlexDefaultRow(FlexGrid &grid, qint32 flagColumn, qint32 row)
         Put(grid, target, flagColumn, QStringLiteral("True"));
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SetFlexDefaultRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SetFlexDefaultRow"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -452,7 +470,8 @@ bool OrderFlexRowsByArray(FlexGrid &grid, const TextArray &order, qint32 firstCo
             Require(d < grid.Rows());
             for (int k = 1; k < grid.Rows(); ++k) {
                 bool match = true;
-                for (int j = 1; j <= m && match; ++j) match = Cell(grid, k, keyColumns[static_cast<size_t>(j - 1)]) == order(j, d);
+                for (int j = 1; j <= m && match; ++j)
+                    match = Cell(grid, k, keyColumns[static_cast<size_t>(j - 1)]) == order(j, d);
                 if (!match) continue;
                 SwapRows(grid, d, k, firstColumn);
                 break;
@@ -460,7 +479,8 @@ bool OrderFlexRowsByArray(FlexGrid &grid, const TextArray &order, qint32 firstCo
         }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("OrderFlexRowsByArray"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("OrderFlexRowsByArray"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -485,7 +505,8 @@ bool SetFlexColumns(FlexGrid &grid, const TextArray &definitions)
         grid.SetTag(tag);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SetFlexColumns"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SetFlexColumns"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -505,7 +526,8 @@ bool FormatFlexDateCell(FlexGrid &grid, qint32 row, qint32 sourceColumn, qint32 
         Put(grid, row, targetColumn, text);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("FormatFlexDateCell"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("FormatFlexDateCell"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -533,7 +555,8 @@ bool SortFlex(FlexGrid &grid, qint16 sortSetting)
         SelectRow(grid, 1);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SortFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SortFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                false);
         return false;
     }
 }

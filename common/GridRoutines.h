@@ -63,8 +63,8 @@ TextArray FlexToArray(const FlexGrid &grid);
 // Drops the rows whose key column equals the key text and appends rows cut,
 // m cells each (m the array's upper column), from return row 1 columns
 // lastUsedReturnColumn + 1 to lastReturnColumn. False (array unchanged) on failure.
-bool ReplaceArrayRowsFromReturn(TextArray &array, const QString &keyText, qint32 keyColumn,
-                                qint32 lastUsedReturnColumn, qint32 lastReturnColumn);
+bool ReplaceArrayRowsFromReturn(TextArray &array, const QString &keyText, qint32 keyColumn, qint32 lastUsedReturnColumn,
+                                qint32 lastReturnColumn);
 // A copy with the same bounds. Our arrays always start at index 0; asked for
 // another number of dimensions (1 to 5) the copy fails and answers (0..0, 0..0);
 // any other number answers an array without elements.

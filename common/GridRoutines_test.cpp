@@ -100,14 +100,22 @@ TEST_F(GridRoutines, AddReturnRowsRefusesDuplicatesWithOneBoxEach)
     };
     const Case cases[] = {
         {"nothing chosen", {{"N-1", "1", "", "One"}}, {}, "ExistingTest", 0, {"1"}, 0},
-        {"second already there", {{"N-2", "2", "", "Two"}}, {{"1", "N-1"}, {"2", "N-2"}, {"3", "N-3"}}, "ExistingTest", 0, {"2", "1", "3"}, 1},
+        {"second already there",
+         {{"N-2", "2", "", "Two"}},
+         {{"1", "N-1"}, {"2", "N-2"}, {"3", "N-3"}},
+         "ExistingTest",
+         0,
+         {"2", "1", "3"},
+         1},
         {"two equal chosen", {}, {{"5", "N-5"}, {"5", "N-5"}}, "ExistingTest", 0, {"5"}, 1},
         {"no key, no test", {{"N-2", "2", "", "Two"}}, {{"2", "N-2"}}, "", 2, {"2", "2"}, 0},
     };
     for (const Case &c : cases) {
         LoadList(c.present);
-        if (c.chosen.empty()) ClearReturnArray();
-        else SetReturnRows(c.chosen);
+        if (c.chosen.empty())
+            ClearReturnArray();
+        else
+            SetReturnRows(c.chosen);
         boxes.boxes.clear();
         EXPECT_EQ(AddChosen(c.key), c.answer) << c.name;
         std::vector<QString> ids;
@@ -143,13 +151,15 @@ TEST_F(GridRoutines, AddReturnRowsNumbersBlanksAndChecksTwoColumns)
     EXPECT_EQ(AddReturnRowsToFlex(grid, QString(), 1, 1, 10000, QStringLiteral("dflt"), QStringLiteral("100000"),
                                   QStringLiteral("3"), QStringLiteral("0"), QString(), 0, -1, -1, 2, 5, 1),
               3);
-    EXPECT_EQ(Cells(grid), (std::vector<QStringList>{{"x", "7", "5", "dflt"}, {"x", "7", "6", "dflt"}, {"x", "7", "7", "dflt"}}));
+    EXPECT_EQ(Cells(grid),
+              (std::vector<QStringList>{{"x", "7", "5", "dflt"}, {"x", "7", "6", "dflt"}, {"x", "7", "7", "dflt"}}));
 
     // A blanked column and a key made of grid columns 1 and 3 (return 1 and 4).
     LoadList({{"M1", "1", "old", "T1"}});
     SetReturnRows({{"1", "M1", "new", "T2"}, {"1", "M1", "new", "T1"}});
     EXPECT_EQ(AddReturnRowsToFlex(grid, QStringLiteral("ExistingMachine"), 1, 1, 2, QString(), QStringLiteral("100000"),
-                                  QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-"), 0, -1, -1, -1, -1, 1, 3, 4),
+                                  QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-"), 0, -1, -1, -1, -1, 1,
+                                  3, 4),
               0);
     // The blanked column takes no return column: the next grid column gets return column 3.
     EXPECT_EQ(Cells(grid), (std::vector<QStringList>{{"M1", "1", "old", "T1"}, {"M1", "1", "-", "new"}}));
@@ -158,13 +168,13 @@ TEST_F(GridRoutines, AddReturnRowsNumbersBlanksAndChecksTwoColumns)
     // Only the first of two return rows when the count is limited.
     LoadList({});
     SetReturnRows({{"1", "A"}, {"2", "B"}});
-    EXPECT_EQ(AddReturnRowsToFlex(grid, QString(), 1, 1, 10000, QString(), QStringLiteral("100000"), QStringLiteral("1"),
-                                  QStringLiteral("1"), QString(), 0),
+    EXPECT_EQ(AddReturnRowsToFlex(grid, QString(), 1, 1, 10000, QString(), QStringLiteral("100000"),
+                                  QStringLiteral("1"), QStringLiteral("1"), QString(), 0),
               1);
     EXPECT_EQ(grid.Rows(), 2);
     // A count that is no number fails before writing.
-    EXPECT_EQ(AddReturnRowsToFlex(grid, QString(), 1, 1, 10000, QString(), QStringLiteral("100000"), QStringLiteral("x"),
-                                  QStringLiteral("0"), QString(), 0),
+    EXPECT_EQ(AddReturnRowsToFlex(grid, QString(), 1, 1, 10000, QString(), QStringLiteral("100000"),
+                                  QStringLiteral("x"), QStringLiteral("0"), QString(), 0),
               0);
     EXPECT_EQ(grid.Rows(), 2);
 }
@@ -185,8 +195,12 @@ TEST_F(GridRoutines, CheckReturnRowsUniqueComparesAllListedColumns)
 
 TEST_F(GridRoutines, CopyFlexSelectionReturnsTheSelectedRowsWhicheverWayTheyWereSelected)
 {
-    LoadList({{"N-1", "1", "a", "One"}, {"N-2", "2", "b", "Two"}, {"N-3", "3", "c", "Three"}, {"N-4", "4", "d", "Four"}});
-    struct Case { int row, rowSel; std::vector<QString> ids; };
+    LoadList(
+        {{"N-1", "1", "a", "One"}, {"N-2", "2", "b", "Two"}, {"N-3", "3", "c", "Three"}, {"N-4", "4", "d", "Four"}});
+    struct Case {
+        int row, rowSel;
+        std::vector<QString> ids;
+    };
     const Case cases[] = {{2, 4, {"2", "3", "4"}}, {4, 2, {"2", "3", "4"}}, {3, 3, {"3"}}, {1, 1, {"1"}}};
     for (const Case &c : cases) {
         grid.SetRow(c.row);
@@ -336,7 +350,9 @@ TEST_F(GridRoutines, SelectFlexRowScrollsTheRowIntoAPageOfRows)
     std::vector<QStringList> rows{{"n"}};
     for (int i = 1; i <= 100; ++i) rows.push_back({QString::number(i)});
     Load(grid, rows);
-    struct Case { int top, row, page, expectedTop; };
+    struct Case {
+        int top, row, page, expectedTop;
+    };
     const Case cases[] = {{1, 20, 4, 16}, {1, 5, 4, 1}, {1, 4, 4, 1}, {30, 10, 4, 10}, {30, 32, 4, 30}};
     for (const Case &c : cases) {
         ASSERT_TRUE(grid.SetTopRow(c.top));
@@ -369,12 +385,15 @@ TEST_F(GridRoutines, MoveFlexRowSwapsFromTheFirstColumnOnAndStopsAtTheEnds)
 
 TEST_F(GridRoutines, DeleteFlexRowSelectsTheRowThatTakesItsPlace)
 {
-    struct Case { int rows, current, given, expectedRows, expectedRow; QString expectedText; };
+    struct Case {
+        int rows, current, given, expectedRows, expectedRow;
+        QString expectedText;
+    };
     const Case cases[] = {
-        {1, 1, 0, 1, 0, "Number"},    // the only row: header left
-        {3, 3, 0, 3, 2, "2"},         // the last: the new last row
-        {3, 2, 0, 3, 2, "3"},         // a middle one: the next moves up
-        {3, 1, 3, 3, 2, "2"},         // a given row rather than the current
+        {1, 1, 0, 1, 0, "Number"}, // the only row: header left
+        {3, 3, 0, 3, 2, "2"},      // the last: the new last row
+        {3, 2, 0, 3, 2, "3"},      // a middle one: the next moves up
+        {3, 1, 3, 3, 2, "2"},      // a given row rather than the current
     };
     for (const Case &c : cases) {
         std::vector<QStringList> rows;
@@ -507,7 +526,10 @@ TEST_F(GridRoutines, ColorFlexRowColoursTheRowAndLeavesTheSelection)
     grid.SetRow(2);
     grid.SetRowSel(3);
     grid.SetCol(1);
-    struct Case { int given; int coloured; };
+    struct Case {
+        int given;
+        int coloured;
+    };
     for (const Case &c : {Case{-1, 2}, Case{7, 2}, Case{1, 1}}) {
         ASSERT_TRUE(ColorFlexRow(grid, 255, true, c.given));
         for (int col = 0; col < 4; ++col) {
@@ -534,15 +556,25 @@ TEST_F(GridRoutines, SumsExtremesAndLookups)
     Load(other, {{"a", "b"}, {"0.0001", ""}});
     EXPECT_EQ(SumFlexColumns(grid, other, 0), Currency::fromRaw(1075001));
 
-    struct Case { int column; bool max; std::int64_t value; int row; };
+    struct Case {
+        int column;
+        bool max;
+        std::int64_t value;
+        int row;
+    };
     const Case cases[] = {
-        {0, true, 100, 5}, {0, false, 0, 4}, {1, true, -922337203685477, 0}, {1, false, 922337203685477, 0},
+        {0, true, 100, 5},
+        {0, false, 0, 4},
+        {1, true, -922337203685477, 0},
+        {1, false, 922337203685477, 0},
     };
     for (const Case &c : cases) {
         qint32 row = -1;
         const Currency v = GetFlexColumnMinMax(grid, c.column, row, c.max);
-        if (c.row == 4) EXPECT_EQ(v, Currency::fromDouble(-2.5));
-        else EXPECT_EQ(v, Currency::fromInt(c.value)) << c.column << c.max;
+        if (c.row == 4)
+            EXPECT_EQ(v, Currency::fromDouble(-2.5));
+        else
+            EXPECT_EQ(v, Currency::fromInt(c.value)) << c.column << c.max;
         EXPECT_EQ(row, c.row) << c.column << c.max;
     }
     // Equal largest values: the first row wins.

@@ -39,7 +39,7 @@ TextList ColumnTexts(const TextArray &keys)
 }
 
 struct BoxTexts {
-    QString text;    // the lines of the keys, or the text of "Missing"
+    QString text; // the lines of the keys, or the text of "Missing"
     bool found = false;
     QString title;
 };
@@ -113,7 +113,8 @@ int ShowMessages(const TextArray &keys, int style)
         const BoxTexts box = Compose(keys);
         return Platform::MsgBox(box.text, style, box.title);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("ShowMessages"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("ShowMessages"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return 0;
     }
 }
@@ -127,7 +128,8 @@ int ShowMessagesWithParameters(const TextArray &keys, const TextList &parameters
         const QString text = box.found ? FillParameters(box.text, parameters) : box.text;
         return Platform::MsgBox(text, style, box.title);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("ShowMessagesWithParameters"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("ShowMessagesWithParameters"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return 0;
     }
 }
@@ -148,7 +150,8 @@ void ShowReportMessages(const TextArray &keys)
         const BoxTexts box = Compose(keys);
         ShowReportMessageText(box.title, box.text);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("ShowReportMessages"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("ShowReportMessages"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
     }
 }
 
@@ -172,7 +175,8 @@ QString FillParameters(const QString &text, const TextList &parameters)
         }
         return out;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("FillParameters"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("FillParameters"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return QString();
     }
 }
@@ -198,7 +202,8 @@ TextList SplitText(const QString &text, const QString &separator, int wanted)
         if (wanted >= 0) pieces.ReDim(wanted, true);
         return pieces;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SplitText"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SplitText"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         TextList error(1);
         error[1] = QStringLiteral("ERROR");
         return error;

@@ -38,7 +38,8 @@ protected:
         for (const auto &c : columns) rows = std::max(rows, c.size());
         TextArray t(static_cast<int>(columns.size()), static_cast<int>(rows));
         for (size_t c = 0; c < columns.size(); ++c)
-            for (size_t r = 0; r < columns[c].size(); ++r) t(static_cast<int>(c) + 1, static_cast<int>(r) + 1) = columns[c][r];
+            for (size_t r = 0; r < columns[c].size(); ++r)
+                t(static_cast<int>(c) + 1, static_cast<int>(r) + 1) = columns[c][r];
         return t;
     }
 
@@ -58,7 +59,12 @@ protected:
 
 TEST_F(Messages, FillParametersPlacesEachParameterInItsPlace)
 {
-    struct Case { const char *name; QString text; QStringList parameters; QString filled; };
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList parameters;
+        QString filled;
+    };
     const Case cases[] = {
         {"two places, two parameters", "From ### to ###.", {"7", "9"}, "From 7 to 9."},
         {"two places, one parameter", "From ### to ###.", {"7"}, "From 7 to ."},
@@ -73,7 +79,13 @@ TEST_F(Messages, FillParametersPlacesEachParameterInItsPlace)
 
 TEST_F(Messages, SplitTextCutsAtEverySeparator)
 {
-    struct Case { const char *name; QString text; QString separator; int wanted; QStringList pieces; };
+    struct Case {
+        const char *name;
+        QString text;
+        QString separator;
+        int wanted;
+        QStringList pieces;
+    };
     const Case cases[] = {
         {"trailing separator gives an empty last piece", "a###b###", "###", -1, {"a", "b", ""}},
         {"wanted count drops the rest", "a###b###", "###", 1, {"a"}},
@@ -92,7 +104,13 @@ TEST_F(Messages, SplitTextCutsAtEverySeparator)
 
 TEST_F(Messages, BoxShowsTextsTitledWithProgramTextInOneQuery)
 {
-    struct Case { const char *name; TextArray keys; QStringList parameters; int style; QString text; };
+    struct Case {
+        const char *name;
+        TextArray keys;
+        QStringList parameters;
+        int style;
+        QString text;
+    };
     const Case cases[] = {
         {"one key with two parameters", Table({{"TwoPlaces"}}), {"7", "9"}, 48, "From 7 to 9."},
         {"line breaks become CR LF", Table({{"Lines"}}), {}, 16, "First\r\nSecond"},

@@ -36,11 +36,16 @@ bool IsRunnableFile(const QString &path)
     if (runnableExtensions.contains(info.suffix().toLower())) return true;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
     static const QStringList runnableTypes = {
-        QStringLiteral("application/x-executable"),  QStringLiteral("application/x-sharedlib"),
-        QStringLiteral("application/x-pie-executable"), QStringLiteral("application/x-shellscript"),
-        QStringLiteral("application/x-desktop"),     QStringLiteral("application/x-ms-dos-executable"),
-        QStringLiteral("application/x-msdownload"),  QStringLiteral("application/x-java-archive"),
-        QStringLiteral("text/x-python"),             QStringLiteral("application/x-perl"),
+        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-java-archive"),
+        QStringLiteral("text/x-python"),
+        QStringLiteral("application/x-perl"),
     };
     for (const QString &t : runnableTypes)
         if (type.inherits(t)) return true;

@@ -37,11 +37,21 @@ public slots:
 TEST(Openers, OnlyWebAndMailAddressesOpen)
 {
     Desktop desktop;
-    struct Case { const char *address; bool opens; };
+    struct Case {
+        const char *address;
+        bool opens;
+    };
     const Case cases[] = {
-        {"https://example.org/a?b=c", true}, {"http://example.org", true}, {"mailto:support@example.org", true},
-        {"file:///etc/passwd", false},        {"javascript:alert(1)", false}, {"ftp://example.org/x", false},
-        {"/usr/bin/xterm", false},            {"smb://server/share", false},  {"", false}, {"https://", false},
+        {"https://example.org/a?b=c", true},
+        {"http://example.org", true},
+        {"mailto:support@example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org/x", false},
+        {"/usr/bin/xterm", false},
+        {"smb://server/share", false},
+        {"", false},
+        {"https://", false},
     };
     for (const Case &c : cases) {
         desktop.opened.clear();
@@ -66,7 +76,11 @@ TEST(Openers, FilesOpenInTheViewerButProgramsNever)
         f.setPermissions(p);
         return f.fileName();
     };
-    struct Case { QString path; bool opens; const char *message; };
+    struct Case {
+        QString path;
+        bool opens;
+        const char *message;
+    };
     const Case cases[] = {
         {write("report.txt", "plain text\n", false), true, ""},
         {write("drawing.pdf", "%PDF-1.4\n", false), true, ""},
@@ -82,16 +96,19 @@ TEST(Openers, FilesOpenInTheViewerButProgramsNever)
         presenter.boxes.clear();
         EXPECT_EQ(OpenFile(c.path), c.opens) << c.path.toStdString();
         EXPECT_EQ(desktop.opened.size(), c.opens ? 1 : 0) << c.path.toStdString();
-        EXPECT_EQ(presenter.boxes.empty() ? QString() : presenter.boxes[0].text, QString::fromLatin1(c.message)) << c.path.toStdString();
+        EXPECT_EQ(presenter.boxes.empty() ? QString() : presenter.boxes[0].text, QString::fromLatin1(c.message))
+            << c.path.toStdString();
     }
     SetMessageLookup({});
 }
 
 TEST(Openers, FileExtensionAndNumberSequences)
 {
-    struct Case { const char *name, *extension; };
-    for (const Case &c : {Case{"report.tl", "tl"}, Case{"noext", ""}, Case{"trailing.", ""}, Case{"/a.b/file", "b/file"},
-                          Case{"archive.tar.gz", "gz"}})
+    struct Case {
+        const char *name, *extension;
+    };
+    for (const Case &c : {Case{"report.tl", "tl"}, Case{"noext", ""}, Case{"trailing.", ""},
+                          Case{"/a.b/file", "b/file"}, Case{"archive.tar.gz", "gz"}})
         EXPECT_EQ(GetFileExtension(c.name), QString::fromLatin1(c.extension)) << c.name;
     EXPECT_EQ(GetNumberSequence(1), (std::vector<qint16>{0, 1, 2, 3, 4}));
     EXPECT_EQ(GetNumberSequence(2), (std::vector<qint16>{0, 1, 2, 3, 4, 5}));

@@ -8,9 +8,6 @@ TextArray &ReturnArray()
     return array;
 }
 
-void ClearReturnArray()
-{
-    ReturnArray().ReDim(0, 0);
-}
+void ClearReturnArray() { ReturnArray().ReDim(0, 0); }
 
 } // namespace MivoCommon

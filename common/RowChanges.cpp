@@ -19,7 +19,8 @@ bool GetFlexColumns(TextArray &snapshot, const GridCells &grid, int keyColumn, i
         snapshot = out;
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("GetFlexColumns"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetFlexColumns"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -33,7 +34,8 @@ bool SetSingleRowArray(TextArray &snapshot, const QString &value)
     return true;
 }
 
-TextArray GetFlexRowChanges(const TextArray &snapshot, const GridCells &grid, int keyColumn, int idColumn, int secondKeyColumn)
+TextArray GetFlexRowChanges(const TextArray &snapshot, const GridCells &grid, int keyColumn, int idColumn,
+                            int secondKeyColumn)
 {
     const TextArray empty(3, 0);
     try {
@@ -68,7 +70,8 @@ TextArray GetFlexRowChanges(const TextArray &snapshot, const GridCells &grid, in
         }
         return list;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("GetFlexRowChanges"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetFlexRowChanges"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return empty;
     }
 }

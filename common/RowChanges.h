@@ -49,7 +49,8 @@ bool GetFlexColumns(TextArray &snapshot, const GridCells &grid, int keyColumn, i
 bool SetSingleRowArray(TextArray &snapshot, const QString &value);
 // The change list of the grid against its snapshot; the empty list (0..3, 0..0)
 // on failure.
-TextArray GetFlexRowChanges(const TextArray &snapshot, const GridCells &grid, int keyColumn, int idColumn, int secondKeyColumn);
+TextArray GetFlexRowChanges(const TextArray &snapshot, const GridCells &grid, int keyColumn, int idColumn,
+                            int secondKeyColumn);
 
 // The change codes.
 inline const QString RowChangeNew = QStringLiteral("1");

@@ -27,15 +27,26 @@ QStringList Entries(const TextArray &list)
 TEST(RowChanges, ChangeListAgainstTheLoadedRows)
 {
     const QList<QStringList> loaded = {{"a", "A", "11", "x"}, {"b", "B", "12", "y"}};
-    struct Case { const char *name; QList<QStringList> now; int secondKey; QStringList expected; };
+    struct Case {
+        const char *name;
+        QList<QStringList> now;
+        int secondKey;
+        QStringList expected;
+    };
     const std::vector<Case> cases = {
         {"unchanged", loaded, 0, {"A:2", "B:2"}},
         {"cleared", {}, 0, {"11:3", "12:3"}},
         {"one kept, one added, one removed", {{"b", "B", "12", "y"}, {"c", "C", "", ""}}, 0, {"B:2", "C:1", "11:3"}},
         {"removed and added again", {{"a", "A", "", "x"}, {"b", "B", "12", "y"}}, 0, {"A:1", "B:2", "11:3"}},
-        {"one loaded key twice", {{"a", "A", "11", "x"}, {"a2", "A", "11", "x"}, {"b", "B", "12", "y"}}, 0, {"A:2", "A:2", "B:2"}},
+        {"one loaded key twice",
+         {{"a", "A", "11", "x"}, {"a2", "A", "11", "x"}, {"b", "B", "12", "y"}},
+         0,
+         {"A:2", "A:2", "B:2"}},
         {"second key must match too", {{"a", "A", "11", "changed"}, {"b", "B", "12", "y"}}, 3, {"A:1", "B:2", "11:3"}},
-        {"second key ignored without its column", {{"a", "A", "11", "changed"}, {"b", "B", "12", "y"}}, 0, {"A:2", "B:2"}},
+        {"second key ignored without its column",
+         {{"a", "A", "11", "changed"}, {"b", "B", "12", "y"}},
+         0,
+         {"A:2", "B:2"}},
     };
     for (const Case &c : cases) {
         TextArray snapshot;
@@ -54,7 +65,8 @@ TEST(RowChanges, SnapshotsOfNewRecordsAndSingleValues)
     ASSERT_TRUE(GetFlexColumns(snapshot, Grid({}), 1, 2, 0));
     EXPECT_EQ(snapshot.UBound(1), 3);
     EXPECT_EQ(snapshot.UBound(2), 0);
-    EXPECT_EQ(Entries(GetFlexRowChanges(snapshot, Grid({{"a", "A", ""}, {"b", "B", ""}}), 1, 2, 0)), (QStringList{"A:1", "B:1"}));
+    EXPECT_EQ(Entries(GetFlexRowChanges(snapshot, Grid({{"a", "A", ""}, {"b", "B", ""}}), 1, 2, 0)),
+              (QStringList{"A:1", "B:1"}));
 
     // One stored value used as key and ID.
     ASSERT_TRUE(SetSingleRowArray(snapshot, "44"));

@@ -18,7 +18,8 @@ QString NormalizeFolder(QString folder, bool relativeRules)
 {
     const QString program = ProgramFolder();
     if (relativeRules) {
-        if (folder == QStringLiteral("./")) folder = program;
+        if (folder == QStringLiteral("./"))
+            folder = program;
         else if (folder == QStringLiteral("../")) {
             int cut = program.lastIndexOf(PathSeparator);
             folder = cut >= 0 ? program.left(cut + 1) : program;
@@ -75,7 +76,10 @@ bool ReadIniFile(IniTable &table)
         const QString key = line.left(marker).trimmed().toLower();
         const QString value = line.mid(marker + 4); // the separator is skipped whatever it is
         for (auto &row : table) {
-            if (row.first.toLower() == key) { row.second = value; break; }
+            if (row.first.toLower() == key) {
+                row.second = value;
+                break;
+            }
         }
     }
     return true;
@@ -84,28 +88,33 @@ bool ReadIniFile(IniTable &table)
 ConnectionSettings LoadINIParameters()
 {
     IniTable t = {
-        {QStringLiteral("SystemDBPath"), {}}, {QStringLiteral("MainDBPath"), {}},
-        {QStringLiteral("SystemDBName"), {}}, {QStringLiteral("MainDBName"), {}},
+        {QStringLiteral("SystemDBPath"), {}},    {QStringLiteral("MainDBPath"), {}},
+        {QStringLiteral("SystemDBName"), {}},    {QStringLiteral("MainDBName"), {}},
         {QStringLiteral("WorkgroupDBName"), {}}, {QStringLiteral("DataBaseType"), {}},
-        {QStringLiteral("CatalogName"), {}}, {QStringLiteral("MainCanvas"), {}},
-        {QStringLiteral("MainDBUser"), {}}, {QStringLiteral("MainDBPassword"), {}},
+        {QStringLiteral("CatalogName"), {}},     {QStringLiteral("MainCanvas"), {}},
+        {QStringLiteral("MainDBUser"), {}},      {QStringLiteral("MainDBPassword"), {}},
     };
     ReadIniFile(t);
     const QString &systemPath = t[0].second, &mainPath = t[1].second, &systemName = t[2].second,
                   &mainName = t[3].second, &workgroup = t[4].second, &type = t[5].second;
     ConnectionSettings s;
     const QString program = ProgramFolder();
-    if (systemPath.isEmpty()) s.SystemDBFile = program + PathSeparator + systemName;
-    else s.SystemDBFile = NormalizeFolder(systemPath, true) + PathSeparator + systemName;
+    if (systemPath.isEmpty())
+        s.SystemDBFile = program + PathSeparator + systemName;
+    else
+        s.SystemDBFile = NormalizeFolder(systemPath, true) + PathSeparator + systemName;
 
     if (mainPath.isEmpty()) {
         s.MainDataSource = program + PathSeparator + mainName;
         s.WorkgroupFile = program + PathSeparator + workgroup;
     } else {
         const QString folder = NormalizeFolder(mainPath, type == QStringLiteral("4"));
-        if (mainName.isEmpty()) s.MainDataSource = folder;
-        else if (mainPath == QStringLiteral(" ")) s.MainDataSource = QStringLiteral(" ") + mainName;
-        else s.MainDataSource = folder + PathSeparator + mainName;
+        if (mainName.isEmpty())
+            s.MainDataSource = folder;
+        else if (mainPath == QStringLiteral(" "))
+            s.MainDataSource = QStringLiteral(" ") + mainName;
+        else
+            s.MainDataSource = folder + PathSeparator + mainName;
         s.WorkgroupFile = folder + PathSeparator + workgroup;
     }
     s.DataBaseType = type;

@@ -66,7 +66,11 @@ TEST_F(SettingsFile, LineRules)
 {
     const QString program = ProgramFolder();
     const QString parent = program.left(program.lastIndexOf('/') + 1);
-    struct Case { QByteArray ini; QString expectedMain; QString expectedDict; };
+    struct Case {
+        QByteArray ini;
+        QString expectedMain;
+        QString expectedDict;
+    };
     const Case cases[] = {
         // no blank after the marker: the separator swallows the first character
         {"MainDBPath==>X/data\nMainDBName==> m.db\nDataBaseType==> 4\n", "/data/m.db", program + "/"},
@@ -107,7 +111,8 @@ TEST_F(SettingsFile, MissingFileIsLoggedAndLeavesEverySettingEmpty)
     QFile log(ErrorLogPath(QDate::currentDate()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains("LoadINIParameters\r\n0000\r\nCould not find file '" + dir.filePath("absent.ini") + "'.\r\n"));
+    EXPECT_TRUE(
+        text.contains("LoadINIParameters\r\n0000\r\nCould not find file '" + dir.filePath("absent.ini") + "'.\r\n"));
 }
 
 TEST_F(SettingsFile, GarbageHugeLinesAndNoFinalNewlineDoNotBreakTheReader)

@@ -25,9 +25,9 @@ namespace MivoCommon {
 namespace {
 
 constexpr char SheetName[] = "pelvarine_extract";
-constexpr int MaxCellText = 32767;          // the longest text a cell holds
-constexpr int MaxPreciseDigits = 15;        // digits a number cell keeps exactly
-constexpr int RowsBetweenEvents = 500;      // rows written between two repaints
+constexpr int MaxCellText = 32767;     // the longest text a cell holds
+constexpr int MaxPreciseDigits = 15;   // digits a number cell keeps exactly
+constexpr int RowsBetweenEvents = 500; // rows written between two repaints
 constexpr double MaxColumnWidth = 255;
 
 bool defaultOpener(const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
@@ -85,14 +85,18 @@ QString spreadsheetDateFormat(const QString &qtFormat)
             i = end;
             continue;
         }
-        if ((c == u'a' || c == u'A') && i + 1 < qtFormat.size() && (qtFormat[i + 1] == u'p' || qtFormat[i + 1] == u'P')) {
+        if ((c == u'a' || c == u'A') && i + 1 < qtFormat.size()
+            && (qtFormat[i + 1] == u'p' || qtFormat[i + 1] == u'P')) {
             out += QStringLiteral("AM/PM");
             ++i;
             continue;
         }
-        if (c == u'M' || c == u'H') out += c.toLower();
-        else if (c == u't' || c == u'z') continue; // time zone, milliseconds: not shown
-        else out += c;
+        if (c == u'M' || c == u'H')
+            out += c.toLower();
+        else if (c == u't' || c == u'z')
+            continue; // time zone, milliseconds: not shown
+        else
+            out += c;
     }
     return out.trimmed();
 }
@@ -115,8 +119,8 @@ QDate isoDate(QStringView text)
 QDate regionalDate(const QString &text, const QString &format)
 {
     QDate date = QDate::fromString(text, format);
-    if (date.isValid() && format.contains(QStringLiteral("yy")) && !format.contains(QStringLiteral("yyyy")) &&
-        date.year() < 1930)
+    if (date.isValid() && format.contains(QStringLiteral("yy")) && !format.contains(QStringLiteral("yyyy"))
+        && date.year() < 1930)
         date = date.addYears(100); // two-digit years 00 to 29 are this century's
     return date;
 }
@@ -204,7 +208,9 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
 {
     if (g_exporting || path.isEmpty() || !QFileInfo(path).absoluteDir().exists()) return false;
     g_exporting = true;
-    struct Reset { ~Reset() { g_exporting = false; } } reset;
+    struct Reset {
+        ~Reset() { g_exporting = false; }
+    } reset;
     WaitCursor waitCursor;
 
     const int rows = grid.Rows();
@@ -248,9 +254,11 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
             lxw_error error = LXW_NO_ERROR;
             const auto col = static_cast<lxw_col_t>(k);
             if (cell.kind == SpreadsheetCell::Text)
-                error = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), col, text.toUtf8().constData(), nullptr);
+                error =
+                    worksheet_write_string(sheet, static_cast<lxw_row_t>(r), col, text.toUtf8().constData(), nullptr);
             else
-                error = worksheet_write_number(sheet, static_cast<lxw_row_t>(r), col, cell.number, formatFor(cell.numberFormat));
+                error = worksheet_write_number(sheet, static_cast<lxw_row_t>(r), col, cell.number,
+                                               formatFor(cell.numberFormat));
             ok = error == LXW_NO_ERROR;
         }
         if ((r + 1) % RowsBetweenEvents == 0 && r + 1 < rows) {
@@ -261,7 +269,8 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
     for (size_t k = 0; ok && k < exported.size(); ++k) {
         // About one width unit per character, a little more for the margins.
         const double width = std::min(MaxColumnWidth, longest[k] == 0 ? LXW_DEF_COL_WIDTH : longest[k] * 1.1 + 2);
-        ok = worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), width, nullptr) == LXW_NO_ERROR;
+        ok = worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), width, nullptr)
+             == LXW_NO_ERROR;
     }
     // Packing the workbook takes a while for long lists: it runs beside the
     // user-interface thread, which keeps repainting meanwhile.

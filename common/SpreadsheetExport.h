@@ -69,8 +69,8 @@ SpreadsheetOpener SetSpreadsheetOpener(SpreadsheetOpener opener);
 struct SpreadsheetCell {
     enum Kind { Text, Number, Date };
     Kind kind = Text;
-    double number = 0;       // Number: the value; Date: the serial day count
-    QString numberFormat;    // Date: the cell's date format
+    double number = 0;    // Number: the value; Date: the serial day count
+    QString numberFormat; // Date: the cell's date format
 };
 SpreadsheetCell ClassifyGridText(const QString &text);
 

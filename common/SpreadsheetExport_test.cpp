@@ -25,7 +25,10 @@ using MivoCommon::SpreadsheetCell;
 // A grid held as texts, widths in twips.
 class TableGrid : public MivoCommon::GridSource {
 public:
-    TableGrid(std::vector<int> widths, std::vector<QStringList> rows) : m_widths(std::move(widths)), m_rows(std::move(rows)) {}
+    TableGrid(std::vector<int> widths, std::vector<QStringList> rows)
+        : m_widths(std::move(widths)), m_rows(std::move(rows))
+    {
+    }
     int Rows() const override { return static_cast<int>(m_rows.size()); }
     int Cols() const override { return static_cast<int>(m_widths.size()); }
     int ColWidth(int col) const override { return m_widths.at(col); }
@@ -38,7 +41,9 @@ private:
 
 // The parts of a written workbook that the export decides.
 struct Workbook {
-    struct Cell { QString type, value, format; };
+    struct Cell {
+        QString type, value, format;
+    };
     QStringList sheetNames;
     std::map<QString, Cell> cells; // by reference, "A1"
     std::map<int, double> widths;  // by column from 1
@@ -57,7 +62,8 @@ QString formatCodeOf(const QString &styles, int xfIndex)
             customFormats[xml.attributes().value("numFmtId").toInt()] = xml.attributes().value("formatCode").toString();
         if (xml.isStartElement() && xml.name() == u"cellXfs") inCellXfs = true;
         if (xml.isEndElement() && xml.name() == u"cellXfs") inCellXfs = false;
-        if (inCellXfs && xml.isStartElement() && xml.name() == u"xf") xfFormats.push_back(xml.attributes().value("numFmtId").toInt());
+        if (inCellXfs && xml.isStartElement() && xml.name() == u"xf")
+            xfFormats.push_back(xml.attributes().value("numFmtId").toInt());
     }
     if (xfIndex < 0 || xfIndex >= static_cast<int>(xfFormats.size())) return QString();
     const int id = xfFormats[xfIndex];
@@ -71,7 +77,8 @@ bool readParts(const QString &path, QJsonObject &parts, QString &error)
 {
     const QString unzip = QStandardPaths::findExecutable("unzip");
     if (!unzip.isEmpty()) {
-        for (const char *name : {"xl/workbook.xml", "xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet1.xml"}) {
+        for (const char *name :
+             {"xl/workbook.xml", "xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet1.xml"}) {
             QProcess p;
             p.start(unzip, {"-p", path, name});
             if (!p.waitForFinished(60000)) {
@@ -84,11 +91,12 @@ bool readParts(const QString &path, QJsonObject &parts, QString &error)
         return error.isEmpty();
     }
     QProcess python;
-    python.start("python3", {"-c",
-        "import json,sys,zipfile\n"
-        "z=zipfile.ZipFile(sys.argv[1])\n"
-        "print(json.dumps({n:z.read(n).decode('utf-8') for n in z.namelist() if n.endswith('.xml')}))\n",
-        path});
+    python.start("python3",
+                 {"-c",
+                  "import json,sys,zipfile\n"
+                  "z=zipfile.ZipFile(sys.argv[1])\n"
+                  "print(json.dumps({n:z.read(n).decode('utf-8') for n in z.namelist() if n.endswith('.xml')}))\n",
+                  path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         error = "python3 could not read the workbook: " + QString::fromUtf8(python.readAllStandardError());
         return false;
@@ -120,7 +128,8 @@ Workbook readWorkbook(const QString &path)
         if (!sheet.isStartElement()) continue;
         const auto a = sheet.attributes();
         if (sheet.name() == u"col") {
-            for (int c = a.value("min").toInt(); c <= a.value("max").toInt(); ++c) book.widths[c] = a.value("width").toDouble();
+            for (int c = a.value("min").toInt(); c <= a.value("max").toInt(); ++c)
+                book.widths[c] = a.value("width").toDouble();
         } else if (sheet.name() == u"c") {
             ref = a.value("r").toString();
             Workbook::Cell &cell = book.cells[ref];
@@ -138,7 +147,8 @@ Workbook readWorkbook(const QString &path)
 // Points the temporary folder and the opener at the test's own, and puts them
 // back when the test ends, whatever happened.
 struct ExportPlace {
-    explicit ExportPlace(MivoCommon::SpreadsheetOpener opener) : previous(MivoCommon::SetSpreadsheetOpener(std::move(opener)))
+    explicit ExportPlace(MivoCommon::SpreadsheetOpener opener)
+        : previous(MivoCommon::SetSpreadsheetOpener(std::move(opener)))
     {
         MivoCommon::SetTempFolder(dir.path());
     }
@@ -156,13 +166,17 @@ bool isText(const Workbook::Cell &cell) { return cell.type == "s" || cell.type =
 TEST(SpreadsheetExport, GridTextsBecomeTextsNumbersOrDates)
 {
     const double serial = QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5));
-    struct Case { QString text; SpreadsheetCell::Kind kind; double number; };
+    struct Case {
+        QString text;
+        SpreadsheetCell::Kind kind;
+        double number;
+    };
     const std::vector<Case> cases = {
         {"12", SpreadsheetCell::Number, 12},
         {"-3.25", SpreadsheetCell::Number, -3.25},
         {"0.5", SpreadsheetCell::Number, 0.5},
         {"0", SpreadsheetCell::Number, 0},
-        {"00123", SpreadsheetCell::Text, 0},          // a code keeps its leading zeros
+        {"00123", SpreadsheetCell::Text, 0},            // a code keeps its leading zeros
         {"1234567890123456", SpreadsheetCell::Text, 0}, // more digits than a number cell keeps
         {"1,234.5", SpreadsheetCell::Text, 0},
         {"12 kg", SpreadsheetCell::Text, 0},
@@ -173,7 +187,7 @@ TEST(SpreadsheetExport, GridTextsBecomeTextsNumbersOrDates)
         {"2024-03-05", SpreadsheetCell::Date, serial},
         {"2024-03-05 18:00:00", SpreadsheetCell::Date, serial + 0.75},
         {"2024-02-30", SpreadsheetCell::Text, 0},
-        {"0100-01-01", SpreadsheetCell::Text, 0},      // before the spreadsheet's first day
+        {"0100-01-01", SpreadsheetCell::Text, 0}, // before the spreadsheet's first day
         {"True", SpreadsheetCell::Text, 0},
     };
     for (const Case &c : cases) {
@@ -197,12 +211,13 @@ TEST(SpreadsheetExport, WorkbookHoldsTheVisibleColumnsWithTheHeaderRow)
     QTemporaryDir dir;
     const QString path = dir.filePath("out.xlsx");
     // Column 1 is the hidden ID; column 3 is hidden too.
-    TableGrid grid({600, 0, 1200, 0, 1500, 1500}, {
-        {"No.", "ID", "Material", "Secret", "Quantity", "Received"},
-        {"1", "17", "Bolt M8 stainless steel, long", "x", "12.5", "2024-03-05"},
-        {"2", "18", "00123", "y", "7", "2024-03-06 14:30:00"},
-        {"3", "19", "", "z", "", "not a date"},
-    });
+    TableGrid grid({600, 0, 1200, 0, 1500, 1500},
+                   {
+                       {"No.", "ID", "Material", "Secret", "Quantity", "Received"},
+                       {"1", "17", "Bolt M8 stainless steel, long", "x", "12.5", "2024-03-05"},
+                       {"2", "18", "00123", "y", "7", "2024-03-06 14:30:00"},
+                       {"3", "19", "", "z", "", "not a date"},
+                   });
     ASSERT_TRUE(MivoCommon::WriteGridWorkbook(grid, path));
     const Workbook book = readWorkbook(path);
     ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
@@ -213,7 +228,8 @@ TEST(SpreadsheetExport, WorkbookHoldsTheVisibleColumnsWithTheHeaderRow)
         return it == book.cells.end() ? Workbook::Cell{"<none>", {}, {}} : it->second;
     };
     // Header row: the captions of the visible columns in grid order, as texts.
-    for (auto [ref, text] : std::vector<std::pair<const char *, QString>>{{"A1", "No."}, {"B1", "Material"}, {"C1", "Quantity"}, {"D1", "Received"}}) {
+    for (auto [ref, text] : std::vector<std::pair<const char *, QString>>{
+             {"A1", "No."}, {"B1", "Material"}, {"C1", "Quantity"}, {"D1", "Received"}}) {
         EXPECT_TRUE(isText(cell(ref))) << ref;
         EXPECT_EQ(cell(ref).value, text) << ref;
     }

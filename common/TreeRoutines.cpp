@@ -15,9 +15,10 @@ int ImageList::addFolder(const QString &folder)
 {
     int added = 0;
     const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.svg"), QStringLiteral("*.ico"),
-                                                   QStringLiteral("*.bmp"), QStringLiteral("*.gif"), QStringLiteral("*.jpg")},
-                                                  QDir::Files, QDir::Name);
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.svg"), QStringLiteral("*.ico"),
+                           QStringLiteral("*.bmp"), QStringLiteral("*.gif"), QStringLiteral("*.jpg")},
+                          QDir::Files, QDir::Name);
     for (const QFileInfo &f : files) {
         add(f.completeBaseName(), QIcon(f.filePath()));
         ++added;
@@ -52,7 +53,10 @@ QTreeWidgetItem *TreeNodeByIndex(QTreeWidget *tree, qint32 index)
     return nullptr;
 }
 
-QString TreeNodeKey(const QTreeWidgetItem *node) { return node ? node->data(0, TreeNodeKeyRole).toString() : QString(); }
+QString TreeNodeKey(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, TreeNodeKeyRole).toString() : QString();
+}
 
 qint32 TreeNodeIndex(const QTreeWidgetItem *node) { return node ? node->data(0, TreeNodeIndexRole).toInt() : 0; }
 

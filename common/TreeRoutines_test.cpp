@@ -51,7 +51,12 @@ TEST_F(TreeRoutines, ExistenceAndParentTests)
 TEST_F(TreeRoutines, IndexesAboveAndBelowANode)
 {
     using List = std::vector<qint32>;
-    struct Case { const char *name; qint32 start; qint16 mode; List expected; };
+    struct Case {
+        const char *name;
+        qint32 start;
+        qint16 mode;
+        List expected;
+    };
     const Case cases[] = {
         {"root upwards", 1, 0, {0, 1}},
         {"grandchild upwards", 5, 0, {0, 5, 3, 2, 1}},

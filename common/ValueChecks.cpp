@@ -58,7 +58,11 @@ bool CheckValueCondition(const QString &text, bool wholeNumber, const QString &o
             ShowMessage(QStringLiteral("CheckValueBetween"), Platform::vbExclamation, QStringList{limit, secondLimit});
             return true;
         }
-        struct Rule { const char *op; QString key; bool (*passes)(Currency, Currency); };
+        struct Rule {
+            const char *op;
+            QString key;
+            bool (*passes)(Currency, Currency);
+        };
         // Three keys end in the Cyrillic letters Т and о: they are stored so.
         static const Rule rules[] = {
             {"=", QStringLiteral("CheckValueEqualТо"), [](Currency v, Currency l) { return v == l; }},
@@ -76,7 +80,8 @@ bool CheckValueCondition(const QString &text, bool wholeNumber, const QString &o
         }
         return false;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("CheckValueCondition"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("CheckValueCondition"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return true;
     }
 }

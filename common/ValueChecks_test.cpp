@@ -32,7 +32,13 @@ protected:
 
 TEST_F(Checks, ValueConditionRefusesWithItsMessage)
 {
-    struct Case { const char *text; bool whole; const char *op, *limit, *second; bool refused; QString box; };
+    struct Case {
+        const char *text;
+        bool whole;
+        const char *op, *limit, *second;
+        bool refused;
+        QString box;
+    };
     const Case cases[] = {
         {"abc", false, ">", "5", "", true, "EnterDigit(###,###)"},
         {"2.5", true, ">", "1", "", true, "EnterIntegerDigit(###,###)"},
@@ -58,9 +64,7 @@ TEST_F(Checks, ValueConditionRefusesWithItsMessage)
         presenter.boxes.clear();
         EXPECT_EQ(CheckValueCondition(c.text, c.whole, c.op, c.limit, c.second), c.refused) << c.text << " " << c.op;
         EXPECT_EQ(lastBox(), c.box) << c.text << " " << c.op;
-        if (!presenter.boxes.empty()) {
-            EXPECT_EQ(presenter.boxes.back().style, 48);
-        }
+        if (!presenter.boxes.empty()) { EXPECT_EQ(presenter.boxes.back().style, 48); }
     }
 }
 

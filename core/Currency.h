@@ -15,7 +15,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromRaw(std::int64_t raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
     // Rounds half away from zero to four decimals.
     static Currency fromDouble(double v) { return fromRaw(static_cast<std::int64_t>(std::llround(v * Scale))); }
@@ -30,8 +35,16 @@ public:
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
-    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    Currency &operator+=(Currency o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Currency &operator-=(Currency o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     // Products and quotients round half away from zero to four decimals.
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const;
@@ -46,14 +59,17 @@ private:
 namespace currency_detail {
 inline std::int64_t roundedDiv(__int128 num, __int128 den)
 {
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     __int128 q = num / den;
     __int128 r = num % den;
     if (r < 0) r = -r;
     if (2 * r >= den) q += (num < 0 ? -1 : 1);
     return static_cast<std::int64_t>(q);
 }
-}
+} // namespace currency_detail
 
 inline bool Currency::parse(const QString &text, Currency &out)
 {
@@ -61,7 +77,10 @@ inline bool Currency::parse(const QString &text, Currency &out)
     if (t.isEmpty()) return false;
     bool neg = false;
     int i = 0;
-    if (t[0] == u'-' || t[0] == u'+') { neg = t[0] == u'-'; i = 1; }
+    if (t[0] == u'-' || t[0] == u'+') {
+        neg = t[0] == u'-';
+        i = 1;
+    }
     std::int64_t whole = 0, frac = 0;
     int fracDigits = 0;
     bool seenSep = false, anyDigit = false, roundUp = false;
@@ -87,7 +106,10 @@ inline bool Currency::parse(const QString &text, Currency &out)
         }
     }
     if (!anyDigit) return false;
-    while (fracDigits < 4) { frac *= 10; ++fracDigits; }
+    while (fracDigits < 4) {
+        frac *= 10;
+        ++fracDigits;
+    }
     std::int64_t raw = whole * Scale + frac + (roundUp ? 1 : 0);
     out = fromRaw(neg ? -raw : raw);
     return true;

@@ -4,16 +4,17 @@
 
 TEST(Currency, ParsesAndPrintsFourDecimals)
 {
-    struct Case { const char *text; bool ok; std::int64_t raw; const char *printed; };
+    struct Case {
+        const char *text;
+        bool ok;
+        std::int64_t raw;
+        const char *printed;
+    };
     const Case cases[] = {
-        {"12", true, 120000, "12"},
-        {"-3.5", true, -35000, "-3.5"},
-        {"0,25", true, 2500, "0.25"},
-        {"0.00005", true, 1, "0.0001"}, // rounds half away from zero
-        {" 7.1000 ", true, 71000, "7.1"},
-        {"abc", false, 0, ""},
-        {"1.2.3", false, 0, ""},
-        {"", false, 0, ""},
+        {"12", true, 120000, "12"},       {"-3.5", true, -35000, "-3.5"},
+        {"0,25", true, 2500, "0.25"},     {"0.00005", true, 1, "0.0001"}, // rounds half away from zero
+        {" 7.1000 ", true, 71000, "7.1"}, {"abc", false, 0, ""},
+        {"1.2.3", false, 0, ""},          {"", false, 0, ""},
     };
     for (const Case &c : cases) {
         Currency v;

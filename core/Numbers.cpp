@@ -23,8 +23,14 @@ double NumericValue(const QString &text, bool *ok)
     int digits = 0;
     bool seenSep = false;
     for (; i < t.size(); ++i) {
-        if (t[i].isDigit() && t[i].unicode() < 128) { ++digits; continue; }
-        if (t[i] == sep && !seenSep) { seenSep = true; continue; }
+        if (t[i].isDigit() && t[i].unicode() < 128) {
+            ++digits;
+            continue;
+        }
+        if (t[i] == sep && !seenSep) {
+            seenSep = true;
+            continue;
+        }
         break;
     }
     if (digits == 0) return 0;
@@ -32,7 +38,10 @@ double NumericValue(const QString &text, bool *ok)
         int j = i + 1;
         if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) ++j;
         int expDigits = 0;
-        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) { ++j; ++expDigits; }
+        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) {
+            ++j;
+            ++expDigits;
+        }
         if (expDigits == 0) return 0;
         i = j;
     }

@@ -24,8 +24,10 @@ public:
     int UBound() const { return static_cast<int>(m_items.size()) - 1; }
     void ReDim(int upperBound, bool preserve = false)
     {
-        if (!preserve) m_items.assign(upperBound < 0 ? 0 : upperBound + 1, QString());
-        else m_items.resize(upperBound < 0 ? 0 : upperBound + 1);
+        if (!preserve)
+            m_items.assign(upperBound < 0 ? 0 : upperBound + 1, QString());
+        else
+            m_items.resize(upperBound < 0 ? 0 : upperBound + 1);
     }
     QString &operator[](int i) { return m_items.at(i); }
     const QString &operator[](int i) const { return m_items.at(i); }
@@ -77,7 +79,10 @@ public:
     const QString &operator()(int col, int row) const { return m_cells.at(index(col, row)); }
     QString value(int col, int row) const { return valid(col, row) ? m_cells[index(col, row)] : QString(); }
 
-    bool operator==(const TextArray &o) const { return m_cols == o.m_cols && m_rows == o.m_rows && m_cells == o.m_cells; }
+    bool operator==(const TextArray &o) const
+    {
+        return m_cols == o.m_cols && m_rows == o.m_rows && m_cells == o.m_cells;
+    }
 
 private:
     size_t index(int col, int row) const

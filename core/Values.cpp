@@ -30,17 +30,27 @@ QDateTime ReadDate(const QString &text, bool *ok)
     const QString t = text.trimmed();
     *ok = false;
     if (t.isEmpty()) return {};
-    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"};
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
+                                          "yyyy-MM-ddTHH:mm:ss"};
     for (const char *f : formats) {
         const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) { *ok = true; return d; }
+        if (d.isValid()) {
+            *ok = true;
+            return d;
+        }
     }
     const QLocale locale;
     for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         QDateTime d = locale.toDateTime(t, type);
-        if (d.isValid()) { *ok = true; return d; }
+        if (d.isValid()) {
+            *ok = true;
+            return d;
+        }
         const QDate day = locale.toDate(t, type);
-        if (day.isValid()) { *ok = true; return QDateTime(day, QTime(0, 0, 0)); }
+        if (day.isValid()) {
+            *ok = true;
+            return QDateTime(day, QTime(0, 0, 0));
+        }
     }
     return {};
 }
@@ -58,7 +68,8 @@ Currency TextToCurrency(const QString &text)
             const QString wholeText = text.left(at).trimmed();
             const QString digits = text.mid(at + 1).trimmed();
             Currency whole;
-            if (!wholeText.isEmpty() && wholeText != QStringLiteral("-") && !NumericCurrency(wholeText, whole)) return {};
+            if (!wholeText.isEmpty() && wholeText != QStringLiteral("-") && !NumericCurrency(wholeText, whole))
+                return {};
             bool allDigits = !digits.isEmpty() && digits.size() <= 18;
             for (QChar c : digits) allDigits = allDigits && c.isDigit() && c.unicode() < 128;
             if (!allDigits) return {};
@@ -73,8 +84,14 @@ Currency TextToCurrency(const QString &text)
         QString number;
         for (QChar c : text) {
             if (c == u' ' || c == u'\t') continue;
-            if ((c == u'-' || c == u'+') && number.isEmpty()) { number += c; continue; }
-            if (c.isDigit() && c.unicode() < 128 && number.size() < 15) { number += c; continue; }
+            if ((c == u'-' || c == u'+') && number.isEmpty()) {
+                number += c;
+                continue;
+            }
+            if (c.isDigit() && c.unicode() < 128 && number.size() < 15) {
+                number += c;
+                continue;
+            }
             break;
         }
         if (!Currency::parse(number, out)) return {};
@@ -99,13 +116,19 @@ QDateTime AddPeriodToDate(const QString &dateText, const QString &amount, const 
             const qint64 n = static_cast<qint64>(rounded);
             const int code = static_cast<int>(std::nearbyint(NumericValue(unit)));
             if (calendar) {
-                if (code == 1) result = result.addDays(n);
-                else if (code == 2) result = result.addMonths(static_cast<int>(n));
-                else if (code == 3) result = result.addYears(static_cast<int>(n));
+                if (code == 1)
+                    result = result.addDays(n);
+                else if (code == 2)
+                    result = result.addMonths(static_cast<int>(n));
+                else if (code == 3)
+                    result = result.addYears(static_cast<int>(n));
             } else {
-                if (code == 1) result = result.addSecs(n);
-                else if (code == 2) result = result.addSecs(n * 60);
-                else if (code == 3) result = result.addSecs(n * 3600);
+                if (code == 1)
+                    result = result.addSecs(n);
+                else if (code == 2)
+                    result = result.addSecs(n * 60);
+                else if (code == 3)
+                    result = result.addSecs(n * 3600);
             }
         }
         if (calendar) result = QDateTime(result.date(), QTime(0, 0, 0));

@@ -17,29 +17,33 @@ protected:
 
 TEST_F(Values, TextToCurrencyReadsForeignSeparatorsAndLeadingNumbers)
 {
-    struct Case { const char *text; const char *value; };
+    struct Case {
+        const char *text;
+        const char *value;
+    };
     const Case cases[] = {{"12.5", "12.5"}, {"12,05", "12.05"}, {"12,5", "12.5"}, {"-12,5", "-12.5"}, {"12abc", "12"},
-                          {"  7 kg", "7"}, {"abc", "0"}, {"", "0"}, {"1,2,3", "0"}, {",5", "0.5"}};
+                          {"  7 kg", "7"},  {"abc", "0"},       {"", "0"},        {"1,2,3", "0"},     {",5", "0.5"}};
     for (const Case &c : cases) EXPECT_EQ(TextToCurrency(c.text).toString(), QString::fromLatin1(c.value)) << c.text;
 }
 
 TEST_F(Values, AddPeriodToDate)
 {
     const QString start = "2024-01-31 14:30:00";
-    struct Case { const char *amount, *unit; bool calendar; const char *result; };
+    struct Case {
+        const char *amount, *unit;
+        bool calendar;
+        const char *result;
+    };
     const Case cases[] = {
-        {"1", "2", true, "2024-02-29 00:00:00"},
-        {"10", "1", true, "2024-02-10 00:00:00"},
-        {"1", "3", true, "2025-01-31 00:00:00"},
-        {"1", "9", true, "2024-01-31 00:00:00"},
-        {"x", "2", true, "2024-01-31 00:00:00"},
-        {"x", "2", false, "2024-01-31 14:30:00"},
-        {"90", "1", false, "2024-01-31 14:31:30"},
-        {"2", "3", false, "2024-01-31 16:30:00"},
+        {"1", "2", true, "2024-02-29 00:00:00"},   {"10", "1", true, "2024-02-10 00:00:00"},
+        {"1", "3", true, "2025-01-31 00:00:00"},   {"1", "9", true, "2024-01-31 00:00:00"},
+        {"x", "2", true, "2024-01-31 00:00:00"},   {"x", "2", false, "2024-01-31 14:30:00"},
+        {"90", "1", false, "2024-01-31 14:31:30"}, {"2", "3", false, "2024-01-31 16:30:00"},
         {"2", "7", false, "2024-01-31 14:30:00"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AddPeriodToDate(start, c.amount, c.unit, c.calendar).toString("yyyy-MM-dd HH:mm:ss"), QString::fromLatin1(c.result))
+        EXPECT_EQ(AddPeriodToDate(start, c.amount, c.unit, c.calendar).toString("yyyy-MM-dd HH:mm:ss"),
+                  QString::fromLatin1(c.result))
             << c.amount << " " << c.unit;
     EXPECT_EQ(AddPeriodToDate("no date", "1", "1", true).toString("yyyy-MM-dd HH:mm:ss"), "1753-01-01 00:00:00");
 }
@@ -48,7 +52,8 @@ TEST_F(Values, DateTextAndBooleanTexts)
 {
     const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
     EXPECT_EQ(FormatDateTimeText(midnight), QLocale().toString(midnight.date(), QLocale::ShortFormat));
-    EXPECT_EQ(FormatDateTimeText(midnight.addSecs(3661)), QLocale().toString(midnight.date(), QLocale::ShortFormat) + " 01:01:01");
+    EXPECT_EQ(FormatDateTimeText(midnight.addSecs(3661)),
+              QLocale().toString(midnight.date(), QLocale::ShortFormat) + " 01:01:01");
     for (const char *yes : {"True", "false", "FALSE", "0", "-1", "2.5"}) EXPECT_TRUE(IsBoolText(yes)) << yes;
     for (const char *no : {"", "yes", "Truee"}) EXPECT_FALSE(IsBoolText(no)) << no;
     EXPECT_EQ(GetBoolTextOrDefault("maybe", "False"), "False");
@@ -73,9 +78,12 @@ TEST_F(Values, ArraysOfKeysAndRows)
     EXPECT_EQ(unique.UBound(1), 3);
 
     TextArray rows(3, 2);
-    rows(1, 1) = "x"; rows(1, 2) = "one";
-    rows(2, 1) = "y"; rows(2, 2) = "two";
-    rows(3, 1) = "x"; rows(3, 2) = "three";
+    rows(1, 1) = "x";
+    rows(1, 2) = "one";
+    rows(2, 1) = "y";
+    rows(2, 2) = "two";
+    rows(3, 1) = "x";
+    rows(3, 2) = "three";
     const TextArray picked = FilterArrayRows(rows, "x", 1);
     EXPECT_EQ(picked.UBound(1), 2);
     EXPECT_EQ(picked.UBound(2), 2);

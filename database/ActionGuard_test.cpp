@@ -19,7 +19,10 @@ protected:
         direct = install->connectMain();
         ASSERT_TRUE(direct->execute("CREATE TABLE Probe (Id INTEGER)"));
     }
-    bool insertProbe(int id) { return ExecuteOneSQL(MivoCommon::GetOpenConnection(), QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id)); }
+    bool insertProbe(int id)
+    {
+        return ExecuteOneSQL(MivoCommon::GetOpenConnection(), QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id));
+    }
     int probeRows()
     {
         Db::Recordset rs;

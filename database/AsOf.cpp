@@ -56,14 +56,18 @@ bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
     flags.versioned.clear();
     if (DialectOf(conn->engine()).mayLackTableNames()) {
         Db::Recordset rs;
-        if (!conn->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'MivoTableName' COLLATE NOCASE"), rs))
+        if (!conn->query(
+                QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'MivoTableName' COLLATE NOCASE"),
+                rs))
             return false; // let the real query show the failure
         if (rs.eof()) return true;
     }
     const QString sql = QStringLiteral("SELECT TableName, TrackChanges FROM MivoTableName");
     Db::Recordset rs;
     if (!RunQuery(conn, sql, rs)) {
-        MivoCommon::ReportError(QStringLiteral("MivoTableName"), QString::number(conn->lastErrorCode()), conn->lastError(), sql, false);
+        MivoCommon::ReportError(QStringLiteral("MivoTableName"), QString::number(conn->lastErrorCode()),
+                                conn->lastError(), sql, false);
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -103,7 +107,8 @@ bool SplitOwnWith(const QString &sql, QString &keyword, QString &rest)
     int first = 0;
     while (first < sql.size() && sql[first].isSpace()) ++first;
     if (QStringView(sql).mid(first, 4).compare(QLatin1String("WITH"), Qt::CaseInsensitive) != 0) return false;
-    static const QRegularExpression rx(QStringLiteral(R"(^\s*(WITH(?:\s+RECURSIVE)?)\s+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rx(QStringLiteral(R"(^\s*(WITH(?:\s+RECURSIVE)?)\s+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
     const auto m = rx.match(sql);
     if (!m.hasMatch()) return false;
     keyword = m.captured(1);
@@ -121,7 +126,9 @@ QString DateCondition(const QDateTime &date, Db::Connection *conn)
 {
     // (Compared by its parts: comparing whole local dates consults the time
     // zone, which costs more than the rest of a key read.)
-    const auto empty = [](const QDateTime &d) { return !d.isValid() || (d.date() == QDate(100, 1, 1) && d.time() == QTime(0, 0)); };
+    const auto empty = [](const QDateTime &d) {
+        return !d.isValid() || (d.date() == QDate(100, 1, 1) && d.time() == QTime(0, 0));
+    };
     QDateTime at = date;
     if (empty(at)) at = GetViewDate();
     if (!empty(at)) return DateToSQL(at, true, true, MainIndex, true);
@@ -131,7 +138,8 @@ QString DateCondition(const QDateTime &date, Db::Connection *conn)
     // time zone files).
     thread_local qint64 second = -1;
     thread_local QString text;
-    const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (now != second) {
         text = DateToSQL(QDateTime::currentDateTime(), true, true, MainIndex, true);
         second = now;
@@ -141,7 +149,8 @@ QString DateCondition(const QDateTime &date, Db::Connection *conn)
 
 // The subset in neutral SQL, or (inList) with IN for ANY, which both
 // engines read alike and which needs no further translation.
-QString VersionViewSql(const QString &table, const QString &dateSql, const QString &objectId, int viewMode, bool inList = false)
+QString VersionViewSql(const QString &table, const QString &dateSql, const QString &objectId, int viewMode,
+                       bool inList = false)
 {
     QString text;
     switch (viewMode) {
@@ -151,7 +160,8 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
         break;
     case ViewFirstVersion:
     case ViewLastVersion:
-        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" AS TempTable WHERE ObjectDate ") + (inList ? QStringLiteral("IN (") : QStringLiteral("= ANY("))
+        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" AS TempTable WHERE ObjectDate ")
+               + (inList ? QStringLiteral("IN (") : QStringLiteral("= ANY("))
                + (viewMode == ViewFirstVersion ? QStringLiteral(" SELECT MIN(") : QStringLiteral(" SELECT MAX("))
                + QStringLiteral("ObjectDate) FROM ") + table
                + QStringLiteral(" WHERE ObjectEndDate >= ObjectDate AND ObjectID = TempTable.ObjectID)");
@@ -161,7 +171,9 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
     }
     // Mode 4 has no condition yet for the key to join.
     if (!objectId.isEmpty())
-        text += (viewMode == ViewAllVersions ? QStringLiteral(" WHERE ObjectID = ") : QStringLiteral(" AND ObjectID = ")) + IDToSQL(objectId);
+        text +=
+            (viewMode == ViewAllVersions ? QStringLiteral(" WHERE ObjectID = ") : QStringLiteral(" AND ObjectID = "))
+            + IDToSQL(objectId);
     return text;
 }
 
@@ -197,7 +209,8 @@ QString Rewrite(const QStringList &tables, const QStringList &views, const QStri
                     break;
                 }
                 out += QStringView(chunk).mid(from, at - from);
-                if (IsLetter(chunk, at) || IsLetter(chunk, at + table.size() + 1)) out += table; // part of a longer name
+                if (IsLetter(chunk, at) || IsLetter(chunk, at + table.size() + 1))
+                    out += table; // part of a longer name
                 else {
                     out += view;
                     if (used) used->insert(table);
@@ -226,7 +239,8 @@ QString GetPlainViewSQL(const QString &table, int viewMode, int index)
 {
     if (viewMode == ViewAllVersions) return QStringLiteral("SELECT * FROM ") + table;
     const QDateTime removed = Db::dbTextToDateTime(RemovedEndDateText());
-    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectEndDate > ") + DateToSQL(removed, true, true, index, true);
+    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectEndDate > ")
+           + DateToSQL(removed, true, true, index, true);
 }
 
 bool MivoTableName(Db::Connection *conn, const QString &table)
@@ -235,8 +249,8 @@ bool MivoTableName(Db::Connection *conn, const QString &table)
     return VersionedTables(conn, {table}).contains(table);
 }
 
-bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode, Db::Recordset &out,
-                  const QVariantList &params)
+bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
+                  Db::Recordset &out, const QVariantList &params)
 {
     out.close();
     ConnectionUse use(index);
@@ -281,7 +295,8 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     // Only the caller's text needs the engine's dialect: the subsets are
     // written in SQL that both engines read.
     if (!conn->query(full, out, params)) {
-        MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()), conn->lastError(), sql, false);
+        MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
+                                conn->lastError(), sql, false);
         out.close();
         return false;
     }
@@ -297,11 +312,15 @@ QString GetAllMaterialsSQL(MivoCommon::TextList &fields, QStringList &tables, Mi
 {
     int n = 0;
     for (int i = tables.size() - 1; i >= 0; --i)
-        if (!tables[i].isEmpty()) { n = i + 1; break; }
+        if (!tables[i].isEmpty()) {
+            n = i + 1;
+            break;
+        }
     tables = tables.mid(0, n);
     tables << QStringLiteral("Article") << QStringLiteral("Consumable") << QStringLiteral("Machine")
            << QStringLiteral("MachineSparePart") << QStringLiteral("PackingMaterial") << QStringLiteral("SubModule")
-           << QStringLiteral("Tool") << QStringLiteral("OtherMaterial") << QStringLiteral("Product") << QStringLiteral("Department");
+           << QStringLiteral("Tool") << QStringLiteral("OtherMaterial") << QStringLiteral("Product")
+           << QStringLiteral("Department");
     if (fields.UBound() >= 0 && !fields[0].isEmpty()) ++n;
 
     auto part = [&](int materialType) {
@@ -325,7 +344,8 @@ QString GetAllMaterialsSQL(MivoCommon::TextList &fields, QStringList &tables, Mi
         add(product);
         if (!product.isEmpty()) tables << QStringLiteral("Product");
     }
-    if (!orderBy.isEmpty()) query += (query.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("ORDER BY ") + orderBy;
+    if (!orderBy.isEmpty())
+        query += (query.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("ORDER BY ") + orderBy;
     return query;
 }
 

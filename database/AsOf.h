@@ -67,7 +67,7 @@ using MaterialSqlBuilder = std::function<QString(MaterialSqlRequest &request)>;
 void SetMaterialSqlBuilder(MaterialSqlBuilder builder);
 
 QString GetAllMaterialsSQL(MivoCommon::TextList &fields, QStringList &tables, MivoCommon::TextList &firstJoins,
-                           MivoCommon::TextList &secondJoins,
-                           QString &linkField, const QString &linkValue, const QString &orderBy, bool withoutProducts);
+                           MivoCommon::TextList &secondJoins, QString &linkField, const QString &linkValue,
+                           const QString &orderBy, bool withoutProducts);
 
 } // namespace MivoDataBase

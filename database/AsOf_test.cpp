@@ -33,15 +33,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplaceCase{"LongerNamesStay",
                     {"InvoiceBillOfMaterial", "InvoiceRow", "Invoice", "BillOfMaterial"},
-                    "SELECT BillOfMaterial.Number, InvoiceBillOfMaterial.InvoiceRowID FROM ((InvoiceBillOfMaterial INNER JOIN InvoiceRow "
-                    "ON InvoiceBillOfMaterial.InvoiceRowID = InvoiceRow.ObjectID) INNER JOIN Invoice ON InvoiceRow.InvoiceID = Invoice.ObjectID)",
-                    "SELECT BillOfMaterialQuery.Number, InvoiceBillOfMaterialQuery.InvoiceRowID FROM ((InvoiceBillOfMaterialQuery INNER JOIN "
-                    "InvoiceRowQuery ON InvoiceBillOfMaterialQuery.InvoiceRowID = InvoiceRowQuery.ObjectID) INNER JOIN InvoiceQuery ON "
+                    "SELECT BillOfMaterial.Number, InvoiceBillOfMaterial.InvoiceRowID FROM ((InvoiceBillOfMaterial "
+                    "INNER JOIN InvoiceRow "
+                    "ON InvoiceBillOfMaterial.InvoiceRowID = InvoiceRow.ObjectID) INNER JOIN Invoice ON "
+                    "InvoiceRow.InvoiceID = Invoice.ObjectID)",
+                    "SELECT BillOfMaterialQuery.Number, InvoiceBillOfMaterialQuery.InvoiceRowID FROM "
+                    "((InvoiceBillOfMaterialQuery INNER JOIN "
+                    "InvoiceRowQuery ON InvoiceBillOfMaterialQuery.InvoiceRowID = InvoiceRowQuery.ObjectID) INNER JOIN "
+                    "InvoiceQuery ON "
                     "InvoiceRowQuery.InvoiceID = InvoiceQuery.ObjectID)"},
         ReplaceCase{"PrefixOfAnotherTableEitherOrder",
                     {"Product", "ProductLot"},
                     "SELECT Product.Name FROM Product INNER JOIN ProductLot ON ProductLot.ProductID = Product.ObjectID",
-                    "SELECT ProductQuery.Name FROM ProductQuery INNER JOIN ProductLotQuery ON ProductLotQuery.ProductID = ProductQuery.ObjectID"},
+                    "SELECT ProductQuery.Name FROM ProductQuery INNER JOIN ProductLotQuery ON "
+                    "ProductLotQuery.ProductID = ProductQuery.ObjectID"},
         ReplaceCase{"PrefixListedSecond",
                     {"ProductLot", "Product"},
                     "SELECT ProductLot.LotNumber FROM ProductLot, Product",
@@ -71,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IsLetterTest, OnlyAsciiLettersInsideTheText)
 {
     const QString text = QString::fromUtf8("aZ1_ é.");
-    const std::vector<std::pair<int, bool>> cases = {{0, false}, {1, true}, {2, true}, {3, false}, {4, false},
+    const std::vector<std::pair<int, bool>> cases = {{0, false}, {1, true},  {2, true},  {3, false}, {4, false},
                                                      {5, false}, {6, false}, {7, false}, {8, false}};
     for (const auto &[position, expected] : cases) EXPECT_EQ(IsLetter(text, position), expected) << position;
 }
@@ -79,9 +84,10 @@ TEST(IsLetterTest, OnlyAsciiLettersInsideTheText)
 TEST(VersionViewText, ModesOnTheEmbeddedDialect)
 {
     const QDateTime d = At("2024-03-05 10:20:30");
-    EXPECT_EQ(GetVersionViewSQL("Article", d, "", 1),
-              "SELECT * FROM Article WHERE ObjectDate <= '2024-03-05 10:20:30' AND ObjectEndDate >= '2024-03-05 10:20:30' "
-              "AND ObjectDate < ObjectEndDate");
+    EXPECT_EQ(
+        GetVersionViewSQL("Article", d, "", 1),
+        "SELECT * FROM Article WHERE ObjectDate <= '2024-03-05 10:20:30' AND ObjectEndDate >= '2024-03-05 10:20:30' "
+        "AND ObjectDate < ObjectEndDate");
     EXPECT_EQ(GetVersionViewSQL("Article", d, "", 2),
               "SELECT * FROM Article AS TempTable WHERE ObjectDate = ANY( SELECT MIN(ObjectDate) FROM Article WHERE "
               "ObjectEndDate >= ObjectDate AND ObjectID = TempTable.ObjectID)");
@@ -119,10 +125,11 @@ TEST_F(MaterialsText, AsksEachTypeInOrderAndJoinsTheParts)
     const QString sql = GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "T", false);
     EXPECT_EQ(asked, (std::vector<int>{1, 3, 5, 6, 4, 11, 12, 10, 8}));
     EXPECT_EQ(counts, std::vector<int>(9, 1)); // the caller's tables up to the last named one
-    EXPECT_EQ(sql, "SELECT * FROM (SELECT 1 AS T) AS MaterialPart UNION ALL SELECT * FROM (SELECT 4 AS T) AS MaterialPart "
-                   "UNION ALL SELECT * FROM (SELECT 8 AS T) AS MaterialPart ORDER BY T");
-    EXPECT_EQ(tables, (QStringList{"Stock", "Article", "Consumable", "Machine", "MachineSparePart", "PackingMaterial", "SubModule",
-                                   "Tool", "OtherMaterial", "Product", "Department", "Product"}));
+    EXPECT_EQ(sql,
+              "SELECT * FROM (SELECT 1 AS T) AS MaterialPart UNION ALL SELECT * FROM (SELECT 4 AS T) AS MaterialPart "
+              "UNION ALL SELECT * FROM (SELECT 8 AS T) AS MaterialPart ORDER BY T");
+    EXPECT_EQ(tables, (QStringList{"Stock", "Article", "Consumable", "Machine", "MachineSparePart", "PackingMaterial",
+                                   "SubModule", "Tool", "OtherMaterial", "Product", "Department", "Product"}));
 }
 
 TEST_F(MaterialsText, WithoutProductsAndWithoutParts)
@@ -139,7 +146,8 @@ TEST_F(MaterialsText, WithoutProductsAndWithoutParts)
     QStringList tables;
     QString link;
     // The first part that is not empty starts the text without a joining word.
-    EXPECT_EQ(GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "", true), "SELECT * FROM (SELECT 3 AS T) AS MaterialPart");
+    EXPECT_EQ(GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "", true),
+              "SELECT * FROM (SELECT 3 AS T) AS MaterialPart");
     EXPECT_EQ(asked, (std::vector<int>{1, 3, 5, 6, 4, 11}));
     EXPECT_EQ(counts, std::vector<int>(6, 1));
     EXPECT_EQ(tables.size(), 10);
@@ -157,19 +165,24 @@ protected:
     QStringList names(int mode, const QDateTime &date, const QString &order = "ObjectID, Name")
     {
         Db::Recordset rs;
-        EXPECT_TRUE(GetDBObjects(1, {"Product"}, "SELECT ObjectID, Name FROM Product ORDER BY " + order, date, mode, rs));
+        EXPECT_TRUE(
+            GetDBObjects(1, {"Product"}, "SELECT ObjectID, Name FROM Product ORDER BY " + order, date, mode, rs));
         return Column(rs, "Name");
     }
 };
 
 TEST_P(AsOfRead, ViewModes)
 {
-    struct Case { int mode; const char *date; QStringList expected; };
+    struct Case {
+        int mode;
+        const char *date;
+        QStringList expected;
+    };
     const std::vector<Case> cases = {
         {1, "2020-06-01 00:00:00", {"Alpha old", "Gamma"}}, // a version of no length never shows
         {1, "2020-07-01 00:00:00", {"Alpha old", "Beta", "Gamma"}},
         {1, "2021-01-01 00:00:00", {"Alpha", "Alpha old", "Beta", "Gamma"}}, // both versions touch the moment of change
-        {1, "2022-01-01 10:00:00", {"Alpha", "Beta", "Gamma"}},             // removed at 10:00:00, still there then
+        {1, "2022-01-01 10:00:00", {"Alpha", "Beta", "Gamma"}},              // removed at 10:00:00, still there then
         {1, "2022-01-01 10:00:01", {"Alpha", "Beta"}},
         {1, "2019-01-01 00:00:00", {}},
         {2, "2019-01-01 00:00:00", {"Alpha old", "Beta draft", "Gamma"}}, // a version of no length counts here
@@ -191,21 +204,25 @@ TEST_P(AsOfRead, TablesWithoutVersionsShowEveryRowNotRemoved)
 {
     for (const char *date : {"1900-01-01 00:00:00", "2030-01-01 00:00:00"}) {
         Db::Recordset rs;
-        ASSERT_TRUE(GetDBObjects(1, {"ProductLot"}, "SELECT LotNumber FROM ProductLot ORDER BY LotNumber", At(date), 1, rs));
+        ASSERT_TRUE(
+            GetDBObjects(1, {"ProductLot"}, "SELECT LotNumber FROM ProductLot ORDER BY LotNumber", At(date), 1, rs));
         EXPECT_EQ(Column(rs, "LotNumber"), (QStringList{"L-1", "L-3"})) << date;
     }
     Db::Recordset all;
-    ASSERT_TRUE(GetDBObjects(1, {"ProductLot"}, "SELECT LotNumber FROM ProductLot ORDER BY LotNumber", At("2030-01-01 00:00:00"), 4, all));
+    ASSERT_TRUE(GetDBObjects(1, {"ProductLot"}, "SELECT LotNumber FROM ProductLot ORDER BY LotNumber",
+                             At("2030-01-01 00:00:00"), 4, all));
     EXPECT_EQ(Column(all, "LotNumber"), (QStringList{"L-1", "L-2", "L-3"}));
 }
 
 TEST_P(AsOfRead, JoinOfPrefixTablesWithLiteralsAndRepeatedNames)
 {
     Db::Recordset rs;
-    const QString sql = "SELECT Product.Name, ProductLot.LotNumber, 'Product' AS Kind FROM Product INNER JOIN ProductLot "
-                        "ON ProductLot.ProductID = Product.ObjectID WHERE Product.Name <> 'ProductLot' "
-                        "AND Product.ObjectID IN (SELECT ObjectID FROM Product) ORDER BY ProductLot.LotNumber";
-    ASSERT_TRUE(GetDBObjects(1, {"Product", "ProductLot", "Product", "ProductLot"}, sql, At("2020-07-01 00:00:00"), 1, rs));
+    const QString sql =
+        "SELECT Product.Name, ProductLot.LotNumber, 'Product' AS Kind FROM Product INNER JOIN ProductLot "
+        "ON ProductLot.ProductID = Product.ObjectID WHERE Product.Name <> 'ProductLot' "
+        "AND Product.ObjectID IN (SELECT ObjectID FROM Product) ORDER BY ProductLot.LotNumber";
+    ASSERT_TRUE(
+        GetDBObjects(1, {"Product", "ProductLot", "Product", "ProductLot"}, sql, At("2020-07-01 00:00:00"), 1, rs));
     EXPECT_EQ(Column(rs, "Name"), (QStringList{"Alpha old", "Beta"}));
     EXPECT_EQ(Column(rs, "Kind"), (QStringList{"Product", "Product"}));
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
@@ -221,22 +238,25 @@ TEST_P(AsOfRead, UnlistedOrDifferentlyWrittenNamesReadTheRealTable)
 TEST_P(AsOfRead, UnionSubqueryAndOwnWithClause)
 {
     Db::Recordset rs;
-    ASSERT_TRUE(GetDBObjects(1, {"Product", "ProductLot"},
-                             "SELECT Name AS Item FROM Product WHERE ObjectID = 1 UNION ALL SELECT LotNumber FROM ProductLot "
-                             "WHERE ProductID IN (SELECT ObjectID FROM Product WHERE Name = 'Beta') ORDER BY Item",
-                             At("2023-01-01 00:00:00"), 1, rs));
+    ASSERT_TRUE(
+        GetDBObjects(1, {"Product", "ProductLot"},
+                     "SELECT Name AS Item FROM Product WHERE ObjectID = 1 UNION ALL SELECT LotNumber FROM ProductLot "
+                     "WHERE ProductID IN (SELECT ObjectID FROM Product WHERE Name = 'Beta') ORDER BY Item",
+                     At("2023-01-01 00:00:00"), 1, rs));
     EXPECT_EQ(Column(rs, "Item"), (QStringList{"Alpha", "L-3"}));
     Db::Recordset own;
-    ASSERT_TRUE(GetDBObjects(1, {"Product"},
-                             "  with Heavy AS (SELECT ObjectID, Name FROM Product WHERE Weight > 2) SELECT Name FROM Heavy ORDER BY Name",
-                             At("2023-01-01 00:00:00"), 1, own));
+    ASSERT_TRUE(GetDBObjects(
+        1, {"Product"},
+        "  with Heavy AS (SELECT ObjectID, Name FROM Product WHERE Weight > 2) SELECT Name FROM Heavy ORDER BY Name",
+        At("2023-01-01 00:00:00"), 1, own));
     EXPECT_EQ(Column(own, "Name"), (QStringList{"Alpha", "Beta"}));
 }
 
 TEST_P(AsOfRead, NoRowGivesAnOpenEmptyResult)
 {
     Db::Recordset rs;
-    ASSERT_TRUE(GetDBObjects(1, {"Product"}, "SELECT * FROM Product WHERE Name = 'nobody'", MivoCommon::EmptyDate(), 1, rs));
+    ASSERT_TRUE(
+        GetDBObjects(1, {"Product"}, "SELECT * FROM Product WHERE Name = 'nobody'", MivoCommon::EmptyDate(), 1, rs));
     EXPECT_TRUE(rs.isOpen());
     EXPECT_TRUE(rs.eof());
     EXPECT_TRUE(rs.bof());
@@ -245,7 +265,12 @@ TEST_P(AsOfRead, NoRowGivesAnOpenEmptyResult)
 
 TEST_P(AsOfRead, FailingQueryIsLoggedOnceWithTheCallersText)
 {
-    struct Case { const char *name; QStringList tables; const char *sql; int mode; };
+    struct Case {
+        const char *name;
+        QStringList tables;
+        const char *sql;
+        int mode;
+    };
     const std::vector<Case> cases = {
         {"syntax", {"Product"}, "SELEC Name FROM Product", 1},
         {"missing table", {"NoSuchTable"}, "SELECT * FROM NoSuchTable", 1},
@@ -273,10 +298,12 @@ TEST_P(AsOfRead, FailingQueryIsLoggedOnceWithTheCallersText)
 TEST_P(AsOfRead, InsideAnActionReadsTheActionsOwnWritesAndTheDictionary)
 {
     ASSERT_TRUE(BeginDBAction(1, 1));
-    ASSERT_TRUE(ExecuteOneSQL(MivoCommon::GetOpenConnection(),
-                              "INSERT INTO Product (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Weight) VALUES "
-                              "(9, " + DateToSQL(At("2020-01-01 00:00:00"), true, true, 1, true) + ", "
-                                  + DateToSQL(At("9999-12-31 23:59:59"), true, true, 1, true) + ", 1, 'P-9', 'Omega', 0)"));
+    ASSERT_TRUE(ExecuteOneSQL(
+        MivoCommon::GetOpenConnection(),
+        "INSERT INTO Product (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Weight) VALUES "
+        "(9, "
+            + DateToSQL(At("2020-01-01 00:00:00"), true, true, 1, true) + ", "
+            + DateToSQL(At("9999-12-31 23:59:59"), true, true, 1, true) + ", 1, 'P-9', 'Omega', 0)"));
     EXPECT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{"Alpha", "Beta", "Omega"}));
     Db::Recordset dict;
     ASSERT_TRUE(GetDBObjects(2, {"MivoMessage"}, "SELECT MessageText FROM MivoMessage WHERE Name = 'pelvarine'",

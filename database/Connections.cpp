@@ -62,7 +62,10 @@ Db::ConnectionSpec SpecOf(int index)
         // "host:port" or "host,port"
         int sep = host.lastIndexOf(u',');
         if (sep < 0 && host.count(u':') == 1) sep = host.indexOf(u':');
-        if (sep > 0) { spec.port = host.mid(sep + 1); host = host.left(sep); }
+        if (sep > 0) {
+            spec.port = host.mid(sep + 1);
+            host = host.left(sep);
+        }
         spec.host = host;
         spec.database = StringPart(str, QStringLiteral("Initial Catalog"));
         spec.user = s.settings.MainDBUser;
@@ -99,7 +102,8 @@ void ConnectionLost(const QString &cause)
                 State &s = S();
                 if (!s.lostPending || s.lostCause.isEmpty()) return;
                 s.lostPending = false;
-                MivoCommon::ShowMessageWithParameter(QStringLiteral("DatabaseConnectionLost"), s.lostCause, Platform::vbCritical);
+                MivoCommon::ShowMessageWithParameter(QStringLiteral("DatabaseConnectionLost"), s.lostCause,
+                                                     Platform::vbCritical);
             },
             Qt::QueuedConnection);
 }
@@ -184,8 +188,10 @@ bool OpenMivoConnection(int index)
     auto &slot = Slot(index);
     if (slot && slot->isOpen()) return true;
     auto &idle = IdleSlot(index);
-    if (idle && idle->isOpen()) slot = std::move(idle); // the physical connection of the last opening
-    else if (!slot) slot = Db::Connection::create(SpecOf(index));
+    if (idle && idle->isOpen())
+        slot = std::move(idle); // the physical connection of the last opening
+    else if (!slot)
+        slot = Db::Connection::create(SpecOf(index));
     if (!slot->open()) {
         s.lastOpenError = slot->lastError();
         MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QString::number(slot->lastErrorCode()),
@@ -267,7 +273,8 @@ bool LoadDefaultLanguage()
 {
     State &s = S();
     s.language = 2;
-    const QString value = MivoCommon::NormalizeNumber(GetPropertyValue(QStringLiteral("DefaultLanguage")), true, QStringLiteral("2"));
+    const QString value =
+        MivoCommon::NormalizeNumber(GetPropertyValue(QStringLiteral("DefaultLanguage")), true, QStringLiteral("2"));
     bool ok = false;
     const int language = value.toInt(&ok);
     s.language = ok && language > 0 && language <= 32767 ? static_cast<qint16>(language) : 2;
@@ -286,7 +293,8 @@ QDateTime GetFullServerDate()
     ConnectionUse use(MainIndex);
     Db::Recordset rs;
     if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
-        const QString err = use.ok() && use.connection() ? use.connection()->lastError() : QStringLiteral("Connection is closed.");
+        const QString err =
+            use.ok() && use.connection() ? use.connection()->lastError() : QStringLiteral("Connection is closed.");
         MivoCommon::ReportError(QStringLiteral("GetFullServerDate"), QStringLiteral("1"), err, sql, false);
         return QDateTime::currentDateTime();
     }
@@ -310,7 +318,8 @@ QString CastFieldToOther(int index, const QString &expression, const QString &ta
     Db::Column info;
     if (!use.ok() || !use.connection()->columnInfo(table, column, info)) {
         MivoCommon::ReportError(QStringLiteral("CastFieldToOther"), QStringLiteral("1"),
-                                use.ok() ? use.connection()->lastError() : QStringLiteral("Connection is closed."), QString(), false);
+                                use.ok() ? use.connection()->lastError() : QStringLiteral("Connection is closed."),
+                                QString(), false);
         return expression;
     }
     const QString type = dialect.unionCastType(info.type);
@@ -369,4 +378,4 @@ Db::Connection *GetOpenConnection()
     const int index = MivoDataBase::CurrentConnectionIndex();
     return index == 0 ? nullptr : MivoDataBase::GetConnection(index);
 }
-}
+} // namespace MivoCommon

@@ -55,7 +55,8 @@ Db::Engine EngineOf(int index);
 // Runs SQL in this system's dialect on a connection, after translating it to
 // the engine's own. Errors are left in the connection's lastError().
 bool RunQuery(Db::Connection *conn, const QString &sql, Db::Recordset &out, const QVariantList &params = {});
-bool RunStatement(Db::Connection *conn, const QString &sql, const QVariantList &params = {}, qint64 *affected = nullptr);
+bool RunStatement(Db::Connection *conn, const QString &sql, const QVariantList &params = {},
+                  qint64 *affected = nullptr);
 
 // Keeps the current connection index and restores it when it goes out of
 // scope, closing what it opened itself: the current-connection protocol.
@@ -79,4 +80,4 @@ private:
 namespace MivoCommon {
 // The connection that is current (none: nullptr).
 Db::Connection *GetOpenConnection();
-}
+} // namespace MivoCommon

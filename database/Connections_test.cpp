@@ -67,7 +67,10 @@ TEST_P(Connections, ServerClockAndDateOnly)
 
 TEST_P(Connections, DefaultLanguageFromTheProperty)
 {
-    struct Case { const char *value; qint16 expected; };
+    struct Case {
+        const char *value;
+        qint16 expected;
+    };
     const Case cases[] = {{"3", 3}, {"3,0", 3}, {"3.0", 3}, {"word", 2}, {"", 2}};
     for (const Case &c : cases) {
         setProperty("DefaultLanguage", c.value);

@@ -15,8 +15,9 @@ QString ConstantGroupSQL(const QString &group, bool captionFirst)
 {
     return (captionFirst ? QStringLiteral("SELECT MivoControl.Caption, MivoConstant.ConstantNumber")
                          : QStringLiteral("SELECT MivoConstant.ConstantNumber, MivoControl.Caption"))
-           + QStringLiteral(" FROM MivoControl INNER JOIN MivoConstant ON MivoControl.ControlName = MivoConstant.ConstantName"
-                            " WHERE MivoConstant.ConstantMain = ")
+           + QStringLiteral(
+               " FROM MivoControl INNER JOIN MivoConstant ON MivoControl.ControlName = MivoConstant.ConstantName"
+               " WHERE MivoConstant.ConstantMain = ")
            + QuoteText(group) + QStringLiteral(" AND MivoControl.LanguageID = ") + QString::number(CurrentLanguageID())
            + QStringLiteral(" ORDER BY MivoConstant.ConstantNumber");
 }
@@ -24,13 +25,13 @@ QString ConstantGroupSQL(const QString &group, bool captionFirst)
 void GetConstantByArray(const QString &group, MivoCommon::TextArray &constants)
 {
     if (constants.UBound(1) < 2) {
-        MivoCommon::ReportError(QStringLiteral("GetConstantByArray"), QStringLiteral("9"), QStringLiteral("Subscript out of range"),
-                                QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetConstantByArray"), QStringLiteral("9"),
+                                QStringLiteral("Subscript out of range"), QString(), false);
         return;
     }
     Db::Recordset rs;
-    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")}, ConstantGroupSQL(group, false),
-                      MivoCommon::EmptyDate(), ViewAtDate, rs)
+    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")},
+                      ConstantGroupSQL(group, false), MivoCommon::EmptyDate(), ViewAtDate, rs)
         || rs.eof())
         return;
     const int numberField = rs.fieldIndex(QStringLiteral("ConstantNumber"));
@@ -55,8 +56,8 @@ int LoadConstantsFlex(Platform::FlexGrid *grid, const QString &group)
     if (!grid) return -1;
     grid->SetRows(1);
     Db::Recordset rs;
-    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")}, ConstantGroupSQL(group, true),
-                      MivoCommon::EmptyDate(), ViewAtDate, rs))
+    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")},
+                      ConstantGroupSQL(group, true), MivoCommon::EmptyDate(), ViewAtDate, rs))
         return -1;
     if (rs.eof()) return 0;
     grid->SetVisible(false);

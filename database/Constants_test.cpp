@@ -33,13 +33,19 @@ protected:
 
 TEST_P(Constants, CaptionOfOneNumber)
 {
-    struct Case { const char *group; qint32 number; QString expected; };
-    const std::vector<Case> cases = {
-        {"YesNo", -1, "Yes"}, {"YesNo", 0, "No"}, {"YesNo", 7, ""}, {"YesNo", 5, ""},
-        {"Other", 1, "Other one"}, {"Nowhere", 0, ""}, {"It's", 0, ""},
-        {"BlockType", 7, "Blocked by supplier evaluation"}, // from the shipped dictionary
+    struct Case {
+        const char *group;
+        qint32 number;
+        QString expected;
     };
-    for (const Case &c : cases) EXPECT_EQ(GetConstantCaption(c.group, c.number), c.expected) << c.group << " " << c.number;
+    const std::vector<Case> cases = {
+        {"YesNo", -1, "Yes"},      {"YesNo", 0, "No"},
+        {"YesNo", 7, ""},          {"YesNo", 5, ""},
+        {"Other", 1, "Other one"}, {"Nowhere", 0, ""},
+        {"It's", 0, ""},           {"BlockType", 7, "Blocked by supplier evaluation"}, // from the shipped dictionary
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetConstantCaption(c.group, c.number), c.expected) << c.group << " " << c.number;
     SetCurrentLanguageID(3);
     EXPECT_EQ(GetConstantCaption("YesNo", -1), "Ja");
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);

@@ -13,7 +13,8 @@ QString NumberText(double value)
     if (!std::isfinite(value)) return QStringLiteral("0");
     QString t;
     const double a = std::fabs(value);
-    if (a != 0 && (a >= 1e15 || a < 1e-4)) t = QString::number(value, 'g', 15);
+    if (a != 0 && (a >= 1e15 || a < 1e-4))
+        t = QString::number(value, 'g', 15);
     else {
         t = QString::number(value, 'f', 15 - std::max(0, static_cast<int>(std::floor(std::log10(a > 0 ? a : 1))) + 1));
         if (t.contains(u'.')) {
@@ -31,9 +32,12 @@ QString GetFieldValue(const Db::Field &field, const QString &defaultText)
 {
     QString fallback = defaultText;
     if (fallback.isEmpty()) {
-        if (Db::isNumberType(field.type)) fallback = QStringLiteral("0");
-        else if (Db::isDateType(field.type)) fallback = QStringLiteral("1753-01-01 00:00:00");
-        else if (field.type == Db::adBoolean) fallback = QStringLiteral("False");
+        if (Db::isNumberType(field.type))
+            fallback = QStringLiteral("0");
+        else if (Db::isDateType(field.type))
+            fallback = QStringLiteral("1753-01-01 00:00:00");
+        else if (field.type == Db::adBoolean)
+            fallback = QStringLiteral("False");
     }
     if (field.isNull()) return fallback;
     const QVariant &v = field.value;
@@ -44,7 +48,8 @@ QString GetFieldValue(const Db::Field &field, const QString &defaultText)
     QString text;
     switch (v.metaType().id()) {
     case QMetaType::Bool: text = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
-    case QMetaType::Double: case QMetaType::Float: text = NumberText(v.toDouble()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: text = NumberText(v.toDouble()); break;
     case QMetaType::QByteArray: text = QString::fromLatin1(v.toByteArray()); break;
     default:
         if (v.metaType() == QMetaType::fromType<Currency>()) {

@@ -10,11 +10,22 @@ using namespace Db;
 
 TEST(FieldText, NullsFallBackByTypeGroupOrToTheDefault)
 {
-    struct Case { int type; const char *def; const char *expected; };
+    struct Case {
+        int type;
+        const char *def;
+        const char *expected;
+    };
     const Case cases[] = {
-        {adInteger, "", "0"}, {adInteger, "-", "-"}, {adCurrency, "", "0"}, {adDouble, "", "0"},
-        {adDBTimeStamp, "", "1753-01-01 00:00:00"}, {adDate, "", "1753-01-01 00:00:00"},
-        {adBoolean, "", "False"}, {adVarWChar, "", ""}, {adNumeric, "", ""}, {adVarWChar, "x", "x"},
+        {adInteger, "", "0"},
+        {adInteger, "-", "-"},
+        {adCurrency, "", "0"},
+        {adDouble, "", "0"},
+        {adDBTimeStamp, "", "1753-01-01 00:00:00"},
+        {adDate, "", "1753-01-01 00:00:00"},
+        {adBoolean, "", "False"},
+        {adVarWChar, "", ""},
+        {adNumeric, "", ""},
+        {adVarWChar, "x", "x"},
     };
     for (const Case &c : cases) {
         Field f;
@@ -27,7 +38,8 @@ TEST(FieldText, NullsFallBackByTypeGroupOrToTheDefault)
 
 TEST(FieldText, ValuesAsTheSystemWritesThem)
 {
-    EXPECT_EQ(GetFieldValue({"d", adDBTimeStamp, 0, QDateTime(QDate(2010, 7, 8), QTime(0, 0))}, ""), "2010-07-08 00:00:00");
+    EXPECT_EQ(GetFieldValue({"d", adDBTimeStamp, 0, QDateTime(QDate(2010, 7, 8), QTime(0, 0))}, ""),
+              "2010-07-08 00:00:00");
     EXPECT_EQ(GetFieldValue({"b", adBoolean, 0, true}, ""), "True");
     EXPECT_EQ(GetFieldValue({"b", adBoolean, 0, qlonglong(0)}, ""), "False");
     EXPECT_EQ(GetFieldValue({"q", adCurrency, 19, QVariant::fromValue(Currency::fromDouble(1.5))}, ""), "1.5");

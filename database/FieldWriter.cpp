@@ -76,8 +76,14 @@ bool IsPlainNumber(const QString &t, QChar sep)
     bool seenSep = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
-        if (c.unicode() >= u'0' && c.unicode() <= u'9') { ++digits; continue; }
-        if (!sep.isNull() && c == sep && !seenSep) { seenSep = true; continue; }
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            ++digits;
+            continue;
+        }
+        if (!sep.isNull() && c == sep && !seenSep) {
+            seenSep = true;
+            continue;
+        }
         return false;
     }
     return digits > 0;
@@ -85,36 +91,59 @@ bool IsPlainNumber(const QString &t, QChar sep)
 
 bool IsWholeNumberType(int t)
 {
-    return t == Db::adSmallInt || t == Db::adInteger || t == Db::adBigInt || t == Db::adTinyInt || t == Db::adUnsignedTinyInt
-           || t == Db::adUnsignedSmallInt || t == Db::adUnsignedInt || t == Db::adUnsignedBigInt;
+    return t == Db::adSmallInt || t == Db::adInteger || t == Db::adBigInt || t == Db::adTinyInt
+           || t == Db::adUnsignedTinyInt || t == Db::adUnsignedSmallInt || t == Db::adUnsignedInt
+           || t == Db::adUnsignedBigInt;
 }
 
 bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error)
 {
-    if (text.trimmed().isEmpty()) { out = qlonglong(0); return true; }
+    if (text.trimmed().isEmpty()) {
+        out = qlonglong(0);
+        return true;
+    }
     if (IsPlainNumber(text, QChar()) && type != Db::adBigInt) {
         const qlonglong n = text.toLongLong();
-        const qlonglong low = type == Db::adSmallInt ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
-        const qlonglong high = type == Db::adSmallInt ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
-        if (n < low || n > high) { error = Overflow; return false; }
+        const qlonglong low =
+            type == Db::adSmallInt ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
+        const qlonglong high =
+            type == Db::adSmallInt ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+        if (n < low || n > high) {
+            error = Overflow;
+            return false;
+        }
         out = n;
         return true;
     }
     bool ok = false;
     const double v = MivoCommon::NumericValue(text, &ok);
-    if (!ok) { error = TypeMismatch; return false; }
+    if (!ok) {
+        error = TypeMismatch;
+        return false;
+    }
     const double r = std::nearbyint(v);
     double low = std::numeric_limits<qint32>::min(), high = std::numeric_limits<qint32>::max();
-    if (type == Db::adSmallInt) { low = std::numeric_limits<qint16>::min(); high = std::numeric_limits<qint16>::max(); }
-    else if (type == Db::adBigInt) { low = -9.2e18; high = 9.2e18; }
-    if (r < low || r > high) { error = Overflow; return false; }
+    if (type == Db::adSmallInt) {
+        low = std::numeric_limits<qint16>::min();
+        high = std::numeric_limits<qint16>::max();
+    } else if (type == Db::adBigInt) {
+        low = -9.2e18;
+        high = 9.2e18;
+    }
+    if (r < low || r > high) {
+        error = Overflow;
+        return false;
+    }
     out = static_cast<qlonglong>(MivoCommon::RoundHalfEven(v));
     return true;
 }
 
 bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
 {
-    if (text.trimmed().isEmpty()) { out = QVariant::fromValue(Currency()); return true; }
+    if (text.trimmed().isEmpty()) {
+        out = QVariant::fromValue(Currency());
+        return true;
+    }
     const QChar sep = MivoCommon::DecimalSeparator();
     Currency exact;
     if (IsPlainNumber(text, sep) && Currency::parse(text, exact)) {
@@ -123,8 +152,14 @@ bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
     }
     bool ok = false;
     const double v = MivoCommon::NumericValue(text, &ok);
-    if (!ok) { error = TypeMismatch; return false; }
-    if (std::fabs(v) >= 9.2e14) { error = Overflow; return false; }
+    if (!ok) {
+        error = TypeMismatch;
+        return false;
+    }
+    if (std::fabs(v) >= 9.2e14) {
+        error = Overflow;
+        return false;
+    }
     // Exact from the digits whenever they read as a plain decimal.
     QString plain = text.trimmed();
     if (sep != u'.') plain.replace(sep, u'.');
@@ -136,12 +171,21 @@ bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
 
 bool FloatValue(const QString &text, int type, QVariant &out, WriteError &error)
 {
-    if (text.trimmed().isEmpty()) { out = 0.0; return true; }
+    if (text.trimmed().isEmpty()) {
+        out = 0.0;
+        return true;
+    }
     bool ok = false;
     const double v = MivoCommon::NumericValue(text, &ok);
-    if (!ok) { error = TypeMismatch; return false; }
+    if (!ok) {
+        error = TypeMismatch;
+        return false;
+    }
     if (type == Db::adSingle) {
-        if (std::fabs(v) > std::numeric_limits<float>::max()) { error = Overflow; return false; }
+        if (std::fabs(v) > std::numeric_limits<float>::max()) {
+            error = Overflow;
+            return false;
+        }
         out = static_cast<double>(static_cast<float>(v));
     } else {
         out = v;
@@ -152,8 +196,14 @@ bool FloatValue(const QString &text, int type, QVariant &out, WriteError &error)
 bool BoolValue(const QString &text, QVariant &out, WriteError &error)
 {
     const QString t = text.trimmed().toLower();
-    if (t == QStringLiteral("true") || t == QStringLiteral("-1") || t == QStringLiteral("1")) { out = true; return true; }
-    if (t == QStringLiteral("false") || t == QStringLiteral("0") || t.isEmpty()) { out = false; return true; }
+    if (t == QStringLiteral("true") || t == QStringLiteral("-1") || t == QStringLiteral("1")) {
+        out = true;
+        return true;
+    }
+    if (t == QStringLiteral("false") || t == QStringLiteral("0") || t.isEmpty()) {
+        out = false;
+        return true;
+    }
     error = TypeMismatch;
     return false;
 }
@@ -209,34 +259,48 @@ bool ReadDateText(const QString &text, QDateTime &out)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return false;
-    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyyMMdd HH:mm:ss",
-                                          "yyyyMMdd"};
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",        "yyyy-MM-dd HH:mm",
+                                          "yyyy-MM-ddTHH:mm:ss", "yyyyMMdd HH:mm:ss", "yyyyMMdd"};
     for (const char *f : formats) {
         const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) { out = d; return true; }
+        if (d.isValid()) {
+            out = d;
+            return true;
+        }
     }
     const QLocale locale;
     for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         const QDateTime d = locale.toDateTime(t, type);
-        if (d.isValid()) { out = d; return true; }
+        if (d.isValid()) {
+            out = d;
+            return true;
+        }
         const QDate day = locale.toDate(t, type);
-        if (day.isValid()) { out = QDateTime(day, QTime(0, 0)); return true; }
+        if (day.isValid()) {
+            out = QDateTime(day, QTime(0, 0));
+            return true;
+        }
     }
     // The regional short date followed by a time, as the forms show dates.
     const int blank = t.lastIndexOf(u' ');
     if (blank > 0) {
         const QDate day = locale.toDate(t.left(blank), QLocale::ShortFormat);
         const QTime time = QTime::fromString(t.mid(blank + 1), QStringLiteral("HH:mm:ss"));
-        if (day.isValid() && time.isValid()) { out = QDateTime(day, time); return true; }
+        if (day.isValid() && time.isValid()) {
+            out = QDateTime(day, time);
+            return true;
+        }
     }
     return false;
 }
 
 namespace {
-bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date);
+bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value,
+                   const QDateTime &date);
 }
 
-bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date)
+bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value,
+                           const QDateTime &date)
 {
     try {
         return WriteOneField(row, table, field, value, date);
@@ -246,16 +310,21 @@ bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &fi
 }
 
 namespace {
-bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date)
+bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value,
+                   const QDateTime &date)
 {
     if (field.isEmpty()) return true;
     const int i = row.fieldIndex(field);
     if (i < 0)
-        return Report(table, field, value,
-                      {3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")});
+        return Report(
+            table, field, value,
+            {3265,
+             QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")});
     // The row's own auto-numbered key is never written.
     if (row.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) == 0)
-        return Report(table, field, value, {3251, QStringLiteral("The operation requested by the application is not supported by the provider.")});
+        return Report(
+            table, field, value,
+            {3251, QStringLiteral("The operation requested by the application is not supported by the provider.")});
 
     const int type = row.field(i).type;
     QVariant out;
@@ -297,12 +366,16 @@ bool WriteOneField(EditRow &row, const QString &table, const QString &field, con
 
 } // namespace
 
-bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, bool stamp)
+bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
+                      bool stamp)
 {
     bool ok = true;
     for (int i = 1; i <= fields.UBound(2); ++i)
         ok = UpdateCurrentDBFields(row, table, fields.value(1, i), fields.value(2, i), date) && ok;
-    if (stamp) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date) && ok;
+    if (stamp)
+        ok =
+            UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
+            && ok;
     const QString user = GetMainUserID();
     if (!user.isEmpty()) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
     return ok;
@@ -314,7 +387,8 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
     bool ok = true;
     for (int f = 1; f <= records.UBound(1); ++f)
         ok = UpdateCurrentDBFields(row, table, records.value(f, 0), records.value(f, record), date) && ok;
-    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date) && ok;
+    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
+         && ok;
     ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date) && ok;
     return ok;
 }
@@ -345,7 +419,8 @@ bool CheckFieldConditions(Db::Recordset &rs, const MivoCommon::TextArray &condit
     for (int i = 1; i <= conditions.UBound(2) && result; ++i) {
         const QString name = conditions.value(1, i);
         if (name.isEmpty() || !RecordHasField(rs, name)) continue;
-        result = CompareFieldValue(conditions.value(3, i), conditions.value(2, i), GetFieldValue(rs.field(name), QString()));
+        result =
+            CompareFieldValue(conditions.value(3, i), conditions.value(2, i), GetFieldValue(rs.field(name), QString()));
     }
     return result;
 }

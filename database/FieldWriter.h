@@ -51,11 +51,13 @@ private:
 // column as it is. Booleans: True/False (any case), -1, 1, 0.
 // A value that its column cannot take, or a field the table lacks, records
 // failure 12, is logged and answers false. An empty field name does nothing.
-bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value, const QDateTime &date);
+bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value,
+                           const QDateTime &date);
 
 // Every field of the FieldValueArray ((1, i) name, (2, i) value), then
 // ObjectDate (with stamp) and ObjectUser (when a user is logged in).
-bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, bool stamp);
+bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
+                      bool stamp);
 // Record i of a FieldValueTable ((f, 0) names, (f, i) values), then
 // ObjectDate and ObjectUser, the latter always.
 bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,

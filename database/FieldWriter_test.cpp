@@ -33,12 +33,21 @@ QVariant Normal(const QVariant &v)
 Db::Recordset Shape()
 {
     Db::Recordset rs;
-    rs.setColumns({{"MainID", Db::adInteger}, {"ObjectID", Db::adInteger}, {"ObjectDate", Db::adDBTimeStamp},
-                   {"ObjectUser", Db::adInteger}, {"Small", Db::adSmallInt}, {"Count", Db::adInteger}, {"Ratio", Db::adSingle},
-                   {"Amount", Db::adDouble}, {"Price", Db::adCurrency}, {"Made", Db::adDBTimeStamp}, {"Active", Db::adBoolean},
-                   {"Picture", Db::adLongVarBinary}, {"Name", Db::adVarWChar}});
-    rs.appendRow({1, 5, At("2020-01-01 00:00:00"), 1, 0, 0, 0.0, 0.0, QVariant::fromValue(Currency()), At("2019-01-01 10:00:00"), false,
-                  QByteArray("old"), QString("old")});
+    rs.setColumns({{"MainID", Db::adInteger},
+                   {"ObjectID", Db::adInteger},
+                   {"ObjectDate", Db::adDBTimeStamp},
+                   {"ObjectUser", Db::adInteger},
+                   {"Small", Db::adSmallInt},
+                   {"Count", Db::adInteger},
+                   {"Ratio", Db::adSingle},
+                   {"Amount", Db::adDouble},
+                   {"Price", Db::adCurrency},
+                   {"Made", Db::adDBTimeStamp},
+                   {"Active", Db::adBoolean},
+                   {"Picture", Db::adLongVarBinary},
+                   {"Name", Db::adVarWChar}});
+    rs.appendRow({1, 5, At("2020-01-01 00:00:00"), 1, 0, 0, 0.0, 0.0, QVariant::fromValue(Currency()),
+                  At("2019-01-01 10:00:00"), false, QByteArray("old"), QString("old")});
     rs.finish();
     return rs;
 }
@@ -73,10 +82,14 @@ protected:
 
 TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
 {
-    struct Case { const char *field; const char *value; QVariant expected; };
+    struct Case {
+        const char *field;
+        const char *value;
+        QVariant expected;
+    };
     const std::vector<Case> cases = {
         {"Count", "12", qlonglong(12)},
-        {"Count", "2.5", qlonglong(2)},   // halves to even
+        {"Count", "2.5", qlonglong(2)}, // halves to even
         {"Count", "3.5", qlonglong(4)},
         {"Count", "", qlonglong(0)},
         {"Small", "-32768", qlonglong(-32768)},
@@ -106,10 +119,13 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
 
 TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
 {
-    struct Case { const char *field; const char *value; };
+    struct Case {
+        const char *field;
+        const char *value;
+    };
     const std::vector<Case> cases = {
-        {"Count", "abc"}, {"Count", "1e12"}, {"Small", "40000"}, {"Amount", "12,5,1"}, {"Price", "ten"},
-        {"Made", "not a date"}, {"Active", "maybe"}, {"Missing", "1"}, {"MainID", "9"},
+        {"Count", "abc"},       {"Count", "1e12"},   {"Small", "40000"}, {"Amount", "12,5,1"}, {"Price", "ten"},
+        {"Made", "not a date"}, {"Active", "maybe"}, {"Missing", "1"},   {"MainID", "9"},
     };
     for (const Case &c : cases) {
         ResetActionState();
@@ -119,9 +135,7 @@ TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
         EXPECT_EQ(DBActionFailureCode(), FailureFieldValue) << c.field << " " << c.value;
         EXPECT_EQ(LogCount("UpdateCurrentDBFields"), before + 1) << c.field << " " << c.value;
         const int i = row.fieldIndex(c.field);
-        if (i >= 0) {
-            EXPECT_FALSE(row.isSet(i)) << c.field << " " << c.value;
-        }
+        if (i >= 0) { EXPECT_FALSE(row.isSet(i)) << c.field << " " << c.value; }
     }
 }
 
@@ -152,8 +166,10 @@ TEST_F(FieldWriter, EmptyDatesAndFilesLeaveOrClearTheColumn)
 TEST_F(FieldWriter, LoopsStampTheVersionDateAndTheUser)
 {
     MivoCommon::TextArray fields(3, 2);
-    fields(1, 1) = "Name"; fields(2, 1) = "new";
-    fields(1, 2) = "Count"; fields(2, 2) = "x"; // refused, the loop goes on
+    fields(1, 1) = "Name";
+    fields(2, 1) = "new";
+    fields(1, 2) = "Count";
+    fields(2, 2) = "x"; // refused, the loop goes on
     {
         EditRow row = EditRow::fromCurrentRow(Shape());
         EXPECT_FALSE(WriteFieldValues(row, fields, "T", VersionDate, true));
@@ -172,8 +188,10 @@ TEST_F(FieldWriter, LoopsStampTheVersionDateAndTheUser)
     // A record of a FieldValueTable: ObjectUser always, 0 without a user.
     SetCurrentUser(QString(), QString());
     MivoCommon::TextArray records(2, 2);
-    records(1, 0) = "Name"; records(2, 0) = "Count";
-    records(1, 2) = "second"; records(2, 2) = "8";
+    records(1, 0) = "Name";
+    records(2, 0) = "Count";
+    records(1, 2) = "second";
+    records(2, 2) = "8";
     EditRow row = EditRow::emptyOf(Shape());
     EXPECT_TRUE(WriteFieldValuesOfRow(row, records, 2, "T", VersionDate));
     EXPECT_EQ(row.field(row.fieldIndex("Name")).value.toString(), "second");
@@ -188,13 +206,16 @@ TEST_F(FieldWriter, ConditionsCompareTheCurrentTextsInOrder)
     rs.setColumns({{"RestQuantity", Db::adCurrency}, {"Name", Db::adVarWChar}});
     rs.appendRow({QVariant::fromValue(Currency::fromRaw(55000)), QString("Lot")});
     rs.finish();
-    struct Case { std::vector<std::vector<QString>> conditions; bool holds; };
+    struct Case {
+        std::vector<std::vector<QString>> conditions;
+        bool holds;
+    };
     const std::vector<Case> cases = {
         {{{"RestQuantity", "5.5", "="}}, true},
         {{{"RestQuantity", "5", "="}}, false},
         {{{"Name", "lot", "="}}, false}, // texts compare with case
         {{{"Name", "Lot", "<>"}}, false},
-        {{{"Name", "Lo", ">"}}, true},   // a beginning is the smaller text
+        {{{"Name", "Lo", ">"}}, true},          // a beginning is the smaller text
         {{{"RestQuantity", "10", "<"}}, false}, // "5.5" is not smaller than "10" as a text
         {{{"NoSuchColumn", "1", "="}}, true},
         {{{"Name", "x", "~"}}, true},
@@ -205,7 +226,8 @@ TEST_F(FieldWriter, ConditionsCompareTheCurrentTextsInOrder)
         MivoCommon::TextArray a(3, static_cast<int>(c.conditions.size()));
         for (int i = 0; i < static_cast<int>(c.conditions.size()); ++i)
             for (int j = 0; j < 3; ++j) a(j + 1, i + 1) = c.conditions[i][j];
-        EXPECT_EQ(CheckFieldConditions(rs, a), c.holds) << c.conditions[0][0].toStdString() << " " << c.conditions[0][2].toStdString();
+        EXPECT_EQ(CheckFieldConditions(rs, a), c.holds)
+            << c.conditions[0][0].toStdString() << " " << c.conditions[0][2].toStdString();
     }
     Db::Recordset none;
     none.setColumns({{"Name", Db::adVarWChar}});

@@ -36,8 +36,10 @@ bool RefuseLogin(const QString &userName, const QString &key)
     const int failures = ++FailedLogins()[userName.toLower()];
     const int pause = failures < 2 ? 0 : std::min(16000, 1000 << std::min(failures - 2, 4));
     if (pause > 0) {
-        if (g_pause) g_pause(pause);
-        else QThread::msleep(static_cast<unsigned long>(pause));
+        if (g_pause)
+            g_pause(pause);
+        else
+            QThread::msleep(static_cast<unsigned long>(pause));
     }
     MivoCommon::ShowMessage(key, Platform::vbExclamation);
     return false;
@@ -70,8 +72,9 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
             return false;
         }
         // The typed name reaches the statement only as a bound parameter.
-        const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable, PasswordChange") + QStringLiteral(" FROM ")
-                            + QStringLiteral("MivoUser") + QStringLiteral(" WHERE UserName = ?");
+        const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable, PasswordChange")
+                            + QStringLiteral(" FROM ") + QStringLiteral("MivoUser")
+                            + QStringLiteral(" WHERE UserName = ?");
         MivoCommon::TextList row;
         const int answer = GetOneRowValue(MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(), row,
                                           QString(), QStringLiteral("MoreThanOneUser"), false, {userName});
@@ -100,7 +103,8 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
         if (language > 0) SetCurrentLanguageID(language);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("5"), QString::fromLatin1(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("5"), QString::fromLatin1(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -111,11 +115,13 @@ bool GetUserPermission(qint32 permissionType)
         const QString sql = QStringLiteral("SELECT PermissionEnable") + QStringLiteral(" FROM MivoUserPermissions")
                             + QStringLiteral(" WHERE MivoUserID = ") + IDToSQL(GetMainUserID())
                             + QStringLiteral(" AND PermissionType = ") + QString::number(permissionType);
-        const QString value = GetOneValueBySQL(MainIndex, sql, {QStringLiteral("MivoUserPermissions")}, MivoCommon::EmptyDate(),
-                                               QString(), QString(), QStringLiteral("False"), false);
+        const QString value =
+            GetOneValueBySQL(MainIndex, sql, {QStringLiteral("MivoUserPermissions")}, MivoCommon::EmptyDate(),
+                             QString(), QString(), QStringLiteral("False"), false);
         return IsTrueText(value);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("GetUserPermission"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetUserPermission"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }

@@ -11,14 +11,15 @@ namespace MivoDataBase {
 int GetPropertyByArray(MivoCommon::TextArray &requests)
 {
     if (requests.UBound(1) < 2) {
-        MivoCommon::ReportError(QStringLiteral("GetPropertyByArray"), QStringLiteral("9"), QStringLiteral("Subscript out of range"),
-                                QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetPropertyByArray"), QStringLiteral("9"),
+                                QStringLiteral("Subscript out of range"), QString(), false);
         return 9;
     }
     Db::Recordset rs;
-    if (!GetDBObjects(MainIndex, {QStringLiteral("MivoProperty")},
-                      QStringLiteral("SELECT MivoProperty.Number, MivoProperty.Name, MivoProperty.Value FROM MivoProperty"),
-                      MivoCommon::EmptyDate(), ViewAtDate, rs)) {
+    if (!GetDBObjects(
+            MainIndex, {QStringLiteral("MivoProperty")},
+            QStringLiteral("SELECT MivoProperty.Number, MivoProperty.Name, MivoProperty.Value FROM MivoProperty"),
+            MivoCommon::EmptyDate(), ViewAtDate, rs)) {
         // The engine has logged the query; an unopened result is this routine's failure too.
         MivoCommon::ReportError(QStringLiteral("GetPropertyByArray"), QStringLiteral("91"),
                                 QStringLiteral("Object variable or With block variable not set"), QString(), false);

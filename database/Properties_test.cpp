@@ -25,9 +25,10 @@ protected:
     }
     void property(int id, const char *from, const char *to, const char *name, const char *value)
     {
-        ASSERT_TRUE(direct->execute("INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Value) "
-                                    "VALUES (?, ?, ?, 1, '', ?, ?)",
-                                    {id, QString(from), QString(to), QString(name), QString(value)}));
+        ASSERT_TRUE(direct->execute(
+            "INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Value) "
+            "VALUES (?, ?, ?, 1, '', ?, ?)",
+            {id, QString(from), QString(to), QString(name), QString(value)}));
     }
 };
 

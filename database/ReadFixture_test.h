@@ -23,7 +23,10 @@ protected:
         using MivoDataBase::ColumnKind;
         const std::vector<MivoDataBase::TableDecl> tables = {
             {"Product",
-             {{"Number", ColumnKind::Text, 20}, {"Name", ColumnKind::Text, 50}, {"Made", ColumnKind::DateTime}, {"Weight", ColumnKind::Double}},
+             {{"Number", ColumnKind::Text, 20},
+              {"Name", ColumnKind::Text, 50},
+              {"Made", ColumnKind::DateTime},
+              {"Weight", ColumnKind::Double}},
              true,
              {}},
             {"ProductLot", {{"ProductID", ColumnKind::Integer}, {"LotNumber", ColumnKind::Text, 20}}, false, {}},
@@ -41,9 +44,11 @@ protected:
         lot(3, 2, "L-3", "9999-12-31 23:59:59");
     }
 
-    void product(int id, const char *from, const char *to, const char *number, const char *name, const char *made, double weight)
+    void product(int id, const char *from, const char *to, const char *number, const char *name, const char *made,
+                 double weight)
     {
-        insertRow("Product", id, from, to, "Number, Name, Made, Weight", {QString(number), QString(name), QString(made), weight});
+        insertRow("Product", id, from, to, "Number, Name, Made, Weight",
+                  {QString(number), QString(name), QString(made), weight});
     }
     void lot(int id, int productId, const char *number, const char *end)
     {
@@ -63,24 +68,27 @@ protected:
     }
     void addMessage(const QString &name, const QVariant &text, int language = 2)
     {
-        ASSERT_TRUE(dictionary().execute("INSERT INTO MivoMessage (ObjectID, ObjectDate, ObjectEndDate, Name, MessageText, LanguageID) "
-                                         "VALUES ((SELECT MAX(ObjectID) + 1 FROM MivoMessage), '2000-01-01 00:00:00', "
-                                         "'9999-12-31 23:59:59', ?, ?, ?)",
-                                         {name, text, language}));
+        ASSERT_TRUE(dictionary().execute(
+            "INSERT INTO MivoMessage (ObjectID, ObjectDate, ObjectEndDate, Name, MessageText, LanguageID) "
+            "VALUES ((SELECT MAX(ObjectID) + 1 FROM MivoMessage), '2000-01-01 00:00:00', "
+            "'9999-12-31 23:59:59', ?, ?, ?)",
+            {name, text, language}));
     }
     void addControl(const QString &name, const QString &caption, const QString &tip, int language = 2)
     {
-        ASSERT_TRUE(dictionary().execute("INSERT INTO MivoControl (ObjectID, ObjectDate, ObjectEndDate, ControlName, Caption, "
-                                         "ToolTipText, LanguageID) VALUES ((SELECT MAX(ObjectID) + 1 FROM MivoControl), "
-                                         "'2000-01-01 00:00:00', '9999-12-31 23:59:59', ?, ?, ?, ?)",
-                                         {name, caption, tip, language}));
+        ASSERT_TRUE(
+            dictionary().execute("INSERT INTO MivoControl (ObjectID, ObjectDate, ObjectEndDate, ControlName, Caption, "
+                                 "ToolTipText, LanguageID) VALUES ((SELECT MAX(ObjectID) + 1 FROM MivoControl), "
+                                 "'2000-01-01 00:00:00', '9999-12-31 23:59:59', ?, ?, ?, ?)",
+                                 {name, caption, tip, language}));
     }
     void addConstant(const QString &group, int number, const QString &name)
     {
-        ASSERT_TRUE(dictionary().execute("INSERT INTO MivoConstant (ObjectID, ObjectDate, ObjectEndDate, ConstantMain, ConstantNumber, "
-                                         "ConstantName) VALUES ((SELECT COALESCE(MAX(ObjectID), 0) + 1 FROM MivoConstant), "
-                                         "'2000-01-01 00:00:00', '9999-12-31 23:59:59', ?, ?, ?)",
-                                         {group, number, name}));
+        ASSERT_TRUE(dictionary().execute(
+            "INSERT INTO MivoConstant (ObjectID, ObjectDate, ObjectEndDate, ConstantMain, ConstantNumber, "
+            "ConstantName) VALUES ((SELECT COALESCE(MAX(ObjectID), 0) + 1 FROM MivoConstant), "
+            "'2000-01-01 00:00:00', '9999-12-31 23:59:59', ?, ?, ?)",
+            {group, number, name}));
     }
 
     // The column's values, one text per row, in result order.

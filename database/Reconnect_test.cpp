@@ -34,7 +34,8 @@ quint16 FreePort()
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     quint16 port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
         port = ntohs(addr.sin_port);
     close(fd);
     return port;
@@ -52,7 +53,8 @@ public:
         m_port = FreePort();
         if (m_port == 0) return;
         if (!m_runAs.isEmpty() && !run("chown", {m_runAs, m_dir.path()}, false)) return;
-        m_ok = run(m_bin + "/initdb", {"-D", data(), "-U", "postgres", "-A", "trust", "-E", "UTF8", "--locale=C.UTF-8"}) && start();
+        m_ok = run(m_bin + "/initdb", {"-D", data(), "-U", "postgres", "-A", "trust", "-E", "UTF8", "--locale=C.UTF-8"})
+               && start();
     }
     ~OwnServer()
     {
@@ -62,9 +64,11 @@ public:
     QString conninfo() const { return QStringLiteral("host=127.0.0.1 port=%1 user=postgres").arg(m_port); }
     bool start()
     {
-        return run(m_bin + "/pg_ctl", {"-D", data(), "-l", m_dir.path() + "/server.log", "-w", "-t", "60", "-o",
-                                       QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off").arg(m_port).arg(m_dir.path()),
-                                       "start"});
+        return run(
+            m_bin + "/pg_ctl",
+            {"-D", data(), "-l", m_dir.path() + "/server.log", "-w", "-t", "60", "-o",
+             QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off").arg(m_port).arg(m_dir.path()),
+             "start"});
     }
     bool stop() { return run(m_bin + "/pg_ctl", {"-D", data(), "-m", "fast", "-w", "stop"}); }
 
@@ -73,8 +77,10 @@ private:
     bool run(const QString &program, const QStringList &args, bool asServerUser = true)
     {
         QProcess p;
-        if (asServerUser && !m_runAs.isEmpty()) p.start("runuser", QStringList{"-u", m_runAs, "--", program} + args);
-        else p.start(program, args);
+        if (asServerUser && !m_runAs.isEmpty())
+            p.start("runuser", QStringList{"-u", m_runAs, "--", program} + args);
+        else
+            p.start(program, args);
         if (!p.waitForFinished(120000)) return false;
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
@@ -87,7 +93,9 @@ private:
 int PropertyRows()
 {
     Db::Recordset rs;
-    if (!GetDBObjects(MainIndex, {"MivoProperty"}, "SELECT Name FROM MivoProperty", MivoCommon::EmptyDate(), ViewAtDate, rs)) return -1;
+    if (!GetDBObjects(MainIndex, {"MivoProperty"}, "SELECT Name FROM MivoProperty", MivoCommon::EmptyDate(), ViewAtDate,
+                      rs))
+        return -1;
     return rs.recordCount();
 }
 
@@ -95,8 +103,10 @@ bool SaveProperty(const QString &name)
 {
     return RunDBAction(MainIndex, [&] {
         if (!ExecuteOneSQL(MivoCommon::GetOpenConnection(),
-                           "INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, Name, Value) VALUES (900, '2020-01-01 00:00:00', "
-                           "'9999-12-31 23:59:59', '" + name + "', 'x')"))
+                           "INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, Name, Value) VALUES (900, "
+                           "'2020-01-01 00:00:00', "
+                           "'9999-12-31 23:59:59', '"
+                               + name + "', 'x')"))
             RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureRunTime);
     });
 }
@@ -141,10 +151,12 @@ TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
     EXPECT_TRUE(RunDBAction(MainIndex, [&] {
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         auto insert = [&](const char *name, int id) {
-            if (!ExecuteOneSQL(conn, QStringLiteral("INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, Name, Value) VALUES "
-                                                    "(%1, '2020-01-01 00:00:00', '9999-12-31 23:59:59', '%2', 'x')")
-                                         .arg(id)
-                                         .arg(QLatin1String(name))))
+            if (!ExecuteOneSQL(
+                    conn,
+                    QStringLiteral("INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, Name, Value) VALUES "
+                                   "(%1, '2020-01-01 00:00:00', '9999-12-31 23:59:59', '%2', 'x')")
+                        .arg(id)
+                        .arg(QLatin1String(name))))
                 RecordStatementFailure(conn, FailureRunTime);
         };
         insert("MiddleOne", 901);
@@ -166,7 +178,8 @@ TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
     EXPECT_EQ(PropertyRows(), -1);
     QCoreApplication::processEvents();
     ASSERT_EQ(presenter.boxes.size(), 1u);
-    EXPECT_TRUE(presenter.boxes[0].text.contains("connection to the database server was lost")) << presenter.boxes[0].text.toStdString();
+    EXPECT_TRUE(presenter.boxes[0].text.contains("connection to the database server was lost"))
+        << presenter.boxes[0].text.toStdString();
     EXPECT_TRUE(presenter.boxes[0].text.contains("127.0.0.1")) << presenter.boxes[0].text.toStdString();
     presenter.boxes.clear();
     EXPECT_FALSE(SaveProperty("Away"));

@@ -11,14 +11,16 @@
 
 namespace MivoDataBase {
 
-bool GetDBObject(const QString &table, const QString &objectId, const QDateTime &date, int viewMode, int index, Db::Recordset &out)
+bool GetDBObject(const QString &table, const QString &objectId, const QDateTime &date, int viewMode, int index,
+                 Db::Recordset &out)
 {
     out.close();
     ConnectionUse use(index);
     Db::Connection *conn = use.ok() ? use.connection() : nullptr;
     if (!conn) {
         MivoCommon::ReportError(QStringLiteral("GetDBObject"), QStringLiteral("3709"),
-                                QStringLiteral("The connection cannot be used to perform this operation."), QString(), false);
+                                QStringLiteral("The connection cannot be used to perform this operation."), QString(),
+                                false);
         return false;
     }
     QString sql;
@@ -30,11 +32,13 @@ bool GetDBObject(const QString &table, const QString &objectId, const QDateTime 
     } else {
         const QDateTime removed = Db::dbTextToDateTime(RemovedEndDateText());
         sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + IDToSQL(objectId)
-              + QStringLiteral(" AND ObjectEndDate > ") + DateToSQL(removed, true, true, index, true) + QStringLiteral(" ORDER BY ObjectID");
+              + QStringLiteral(" AND ObjectEndDate > ") + DateToSQL(removed, true, true, index, true)
+              + QStringLiteral(" ORDER BY ObjectID");
     }
     if (sql.isEmpty() || !RunQuery(conn, sql, out)) {
-        MivoCommon::ReportError(QStringLiteral("GetDBObject"), QString::number(sql.isEmpty() ? 5 : conn->lastErrorCode()),
-                                sql.isEmpty() ? QStringLiteral("Invalid procedure call or argument") : conn->lastError(), sql, false);
+        MivoCommon::ReportError(
+            QStringLiteral("GetDBObject"), QString::number(sql.isEmpty() ? 5 : conn->lastErrorCode()),
+            sql.isEmpty() ? QStringLiteral("Invalid procedure call or argument") : conn->lastError(), sql, false);
         out.close();
         return false;
     }
@@ -46,13 +50,14 @@ namespace {
 
 bool DefaultsToZero(int type)
 {
-    return type == Db::adSmallInt || type == Db::adInteger || type == Db::adDouble || type == Db::adCurrency || type == Db::adDecimal;
+    return type == Db::adSmallInt || type == Db::adInteger || type == Db::adDouble || type == Db::adCurrency
+           || type == Db::adDecimal;
 }
 
 } // namespace
 
-bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const QDateTime &date, MivoCommon::TextArray &target,
-                 bool reset, bool localDates, int viewMode)
+bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const QDateTime &date,
+                 MivoCommon::TextArray &target, bool reset, bool localDates, int viewMode)
 {
     Db::Recordset rs;
     if (!GetDBObjects(index, tables, sql, date, viewMode, rs)) return false;
@@ -61,8 +66,10 @@ bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const
         return false;
     }
     const int k = rs.fieldCount();
-    if (reset || target.UBound(1) == 0) target.ReDim(k, 0);
-    else if (target.UBound(1) != k) return false; // an array of another width
+    if (reset || target.UBound(1) == 0)
+        target.ReDim(k, 0);
+    else if (target.UBound(1) != k)
+        return false; // an array of another width
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const int m = target.UBound(2) + 1;
         target.ReDimPreserve(k, m);
@@ -70,7 +77,8 @@ bool LoadDBArray(int index, const QStringList &tables, const QString &sql, const
             const Db::Field field = rs.field(f);
             if (Db::isDateType(field.type)) {
                 const QDateTime d = Db::dbTextToDateTime(GetFieldValue(field, QString()));
-                target(f + 1, m) = localDates ? MivoCommon::FormatDateTimeText(d) : DateToSQL(d, false, true, index, false);
+                target(f + 1, m) =
+                    localDates ? MivoCommon::FormatDateTimeText(d) : DateToSQL(d, false, true, index, false);
             } else {
                 target(f + 1, m) = GetFieldValue(field, DefaultsToZero(field.type) ? QStringLiteral("0") : QString());
             }

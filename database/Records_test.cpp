@@ -17,7 +17,8 @@ protected:
         ReadTest::TearDown();
     }
     // The names read for the key, in result order.
-    QStringList read(const QString &table, const QString &id, const QDateTime &date, int mode = 1, const QString &field = "Name")
+    QStringList read(const QString &table, const QString &id, const QDateTime &date, int mode = 1,
+                     const QString &field = "Name")
     {
         Db::Recordset rs;
         EXPECT_TRUE(GetDBObject(table, id, date, mode, 1, rs)) << table.toStdString() << " " << id.toStdString();
@@ -27,7 +28,14 @@ protected:
 
 TEST_P(Records, VersionValidAtTheDate)
 {
-    struct Case { const char *table; const char *id; const char *date; int mode; const char *field; QStringList expected; };
+    struct Case {
+        const char *table;
+        const char *id;
+        const char *date;
+        int mode;
+        const char *field;
+        QStringList expected;
+    };
     const std::vector<Case> cases = {
         {"Product", "1", "2020-06-01 00:00:00", 1, "Name", {"Alpha old"}},
         {"Product", "1", "2023-01-01 00:00:00", 1, "Name", {"Alpha"}},

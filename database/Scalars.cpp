@@ -16,7 +16,8 @@ namespace MivoDataBase {
 
 namespace {
 
-const QString MissingField = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+const QString MissingField =
+    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
 
 void Warn(const QString &key)
 {
@@ -42,8 +43,9 @@ QString LocalDateText(const QDateTime &date, bool withTime)
     return text;
 }
 
-int GetOneRowValue(int index, const QString &sql, const QStringList &tables, const QDateTime &date, MivoCommon::TextList &values,
-                   const QString &noRowKey, const QString &manyRowsKey, bool localDates, const QVariantList &params)
+int GetOneRowValue(int index, const QString &sql, const QStringList &tables, const QDateTime &date,
+                   MivoCommon::TextList &values, const QString &noRowKey, const QString &manyRowsKey, bool localDates,
+                   const QVariantList &params)
 {
     values = MivoCommon::TextList();
     Db::Recordset rs;
@@ -66,11 +68,13 @@ int GetOneRowValue(int index, const QString &sql, const QStringList &tables, con
     return OneRow;
 }
 
-QString GetOneValueBySQL(int index, const QString &sql, const QStringList &tables, const QDateTime &date, const QString &noRowKey,
-                         const QString &manyRowsKey, const QString &defaultText, bool localDates)
+QString GetOneValueBySQL(int index, const QString &sql, const QStringList &tables, const QDateTime &date,
+                         const QString &noRowKey, const QString &manyRowsKey, const QString &defaultText,
+                         bool localDates)
 {
     MivoCommon::TextList values;
-    if (GetOneRowValue(index, sql, tables, date, values, noRowKey, manyRowsKey, localDates) == OneRow && values.UBound() >= 1)
+    if (GetOneRowValue(index, sql, tables, date, values, noRowKey, manyRowsKey, localDates) == OneRow
+        && values.UBound() >= 1)
         return values[1];
     return defaultText;
 }
@@ -85,15 +89,17 @@ QString GetAggregateValue(int index, const QString &table, const QString &field,
     // An aggregate over no rows is NULL; it answers the default on both
     // engines (SQLite gives such a column no type to read a "0" from).
     Db::Recordset rs;
-    if (!GetDBObjects(index, {table}, sql, date, ViewAtDate, rs) || rs.recordCount() != 1 || rs.fieldCount() < 1) return defaultText;
+    if (!GetDBObjects(index, {table}, sql, date, ViewAtDate, rs) || rs.recordCount() != 1 || rs.fieldCount() < 1)
+        return defaultText;
     const Db::Field result = rs.field(0);
     if (result.isNull() || Db::isDateType(result.type)) return defaultText; // a date is not a number
     const QString value = GetFieldValue(result, QString());
     return MivoCommon::IsNumeric(value) ? value : defaultText;
 }
 
-QString GetOneFieldDBObject(int index, const QString &table, const QString &field, const QString &objectId, const QDateTime &date,
-                            const QString &defaultText, const QString &noRowKey, const QString &manyRowsKey)
+QString GetOneFieldDBObject(int index, const QString &table, const QString &field, const QString &objectId,
+                            const QDateTime &date, const QString &defaultText, const QString &noRowKey,
+                            const QString &manyRowsKey)
 {
     Db::Recordset rs;
     if (!GetDBObject(table, objectId, date, ViewAtDate, index, rs)) return QString();
@@ -106,7 +112,8 @@ QString GetOneFieldDBObject(int index, const QString &table, const QString &fiel
         return defaultText;
     }
     if (!rs.hasField(field)) {
-        MivoCommon::ReportError(QStringLiteral("GetOneFieldDBObject"), QStringLiteral("3265"), MissingField, QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetOneFieldDBObject"), QStringLiteral("3265"), MissingField, QString(),
+                                false);
         return defaultText;
     }
     rs.moveFirst();
@@ -134,8 +141,8 @@ qint32 GetCountByTables(int index, const QStringList &tables, const QDateTime &d
     return static_cast<qint32>(MivoCommon::RoundHalfEven(number));
 }
 
-bool GetNumberNameByObjectID(const QString &table, const QString &objectId, const QDateTime &date, QString &number, QString &name,
-                             const QString &numberField, const QString &nameField, bool timeFlag)
+bool GetNumberNameByObjectID(const QString &table, const QString &objectId, const QDateTime &date, QString &number,
+                             QString &name, const QString &numberField, const QString &nameField, bool timeFlag)
 {
     number.clear();
     name.clear();
@@ -143,7 +150,8 @@ bool GetNumberNameByObjectID(const QString &table, const QString &objectId, cons
     Db::Recordset rs;
     if (!GetDBObject(table, objectId, date, ViewAtDate, MainIndex, rs) || rs.eof()) return false;
     if (!rs.hasField(nameField) || !rs.hasField(numberField)) {
-        MivoCommon::ReportError(QStringLiteral("GetNumberNameByObjectID"), QStringLiteral("3265"), MissingField, QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetNumberNameByObjectID"), QStringLiteral("3265"), MissingField,
+                                QString(), false);
         return false;
     }
     name = NameText(GetFieldValue(rs.field(nameField), QString()), timeFlag);
@@ -151,8 +159,9 @@ bool GetNumberNameByObjectID(const QString &table, const QString &objectId, cons
     return true;
 }
 
-bool GetNumberNameBySQL(const QString &sql, const QStringList &tables, const QDateTime &date, QString &key, QString &number,
-                        QString &name, const QString &keyField, const QString &numberField, const QString &nameField, bool timeFlag)
+bool GetNumberNameBySQL(const QString &sql, const QStringList &tables, const QDateTime &date, QString &key,
+                        QString &number, QString &name, const QString &keyField, const QString &numberField,
+                        const QString &nameField, bool timeFlag)
 {
     number.clear();
     name.clear();
@@ -160,7 +169,8 @@ bool GetNumberNameBySQL(const QString &sql, const QStringList &tables, const QDa
     Db::Recordset rs;
     if (!GetDBObjects(MainIndex, tables, sql, date, ViewAtDate, rs) || rs.eof()) return false;
     if (!rs.hasField(keyField) || !rs.hasField(nameField) || !rs.hasField(numberField)) {
-        MivoCommon::ReportError(QStringLiteral("GetNumberNameBySQL"), QStringLiteral("3265"), MissingField, QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetNumberNameBySQL"), QStringLiteral("3265"), MissingField, QString(),
+                                false);
         return false;
     }
     key = GetFieldValue(rs.field(keyField), QString());

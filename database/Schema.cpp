@@ -58,13 +58,17 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
     const QString lower = table.name.toLower();
     // A record's versions by key; the end date before the start date lets a
     // read at a date find the one version without visiting the others.
-    sql << QStringLiteral("CREATE INDEX ix_%1_object ON %2 (ObjectID, ObjectEndDate, ObjectDate)").arg(lower, table.name);
+    sql << QStringLiteral("CREATE INDEX ix_%1_object ON %2 (ObjectID, ObjectEndDate, ObjectDate)")
+               .arg(lower, table.name);
     sql << QStringLiteral("CREATE INDEX ix_%1_current ON %2 (ObjectEndDate, ObjectID)").arg(lower, table.name);
     int n = 0;
     for (const QStringList &index : table.indexes) {
         QStringList names;
         for (const QString &c : index) names << ColumnName(c, engine);
-        sql << QStringLiteral("CREATE INDEX ix_%1_%2 ON %3 (%4)").arg(lower).arg(++n).arg(table.name, names.join(QStringLiteral(", ")));
+        sql << QStringLiteral("CREATE INDEX ix_%1_%2 ON %3 (%4)")
+                   .arg(lower)
+                   .arg(++n)
+                   .arg(table.name, names.join(QStringLiteral(", ")));
     }
     return sql;
 }
@@ -87,7 +91,9 @@ bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bo
 {
     NoteSchemaChange();
     // Also afterwards: a reader may have looked in between.
-    struct Noted { ~Noted() { NoteSchemaChange(); } } noted;
+    struct Noted {
+        ~Noted() { NoteSchemaChange(); }
+    } noted;
     for (const TableDecl &t : tables) {
         for (const QString &statement : CreateTableSql(t, conn.engine())) {
             if (!conn.execute(statement)) {
@@ -96,8 +102,10 @@ bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bo
             }
         }
         if (withTableNames && t.name != QStringLiteral("MivoTableName")) {
-            if (!conn.execute(QStringLiteral("INSERT INTO MivoTableName (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, TableName, TrackChanges) "
-                                             "VALUES ((SELECT COALESCE(MAX(ObjectID), 0) + 1 FROM MivoTableName), ?, ?, 0, ?, ?)"),
+            if (!conn.execute(QStringLiteral(
+                                  "INSERT INTO MivoTableName (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                  "TableName, TrackChanges) "
+                                  "VALUES ((SELECT COALESCE(MAX(ObjectID), 0) + 1 FROM MivoTableName), ?, ?, 0, ?, ?)"),
                               {QStringLiteral("2000-01-01 00:00:00"), OpenEndDateText(), t.name, t.versioned})) {
                 if (error) *error = conn.lastError();
                 return false;
@@ -127,27 +135,41 @@ const std::vector<TableDecl> &DictionaryTables()
 {
     static const std::vector<TableDecl> tables = {
         {QStringLiteral("MivoLanguage"),
-         {{QStringLiteral("Language"), ColumnKind::Text, 50}, {QStringLiteral("HelpFileName"), ColumnKind::Text, 255}}, false, {}},
+         {{QStringLiteral("Language"), ColumnKind::Text, 50}, {QStringLiteral("HelpFileName"), ColumnKind::Text, 255}},
+         false,
+         {}},
         {QStringLiteral("MivoMessage"),
-         {{QStringLiteral("Name"), ColumnKind::Text, 100}, {QStringLiteral("MessageText"), ColumnKind::LongText},
+         {{QStringLiteral("Name"), ColumnKind::Text, 100},
+          {QStringLiteral("MessageText"), ColumnKind::LongText},
           {QStringLiteral("LanguageID"), ColumnKind::Integer}},
-         false, {{QStringLiteral("Name"), QStringLiteral("LanguageID")}}},
+         false,
+         {{QStringLiteral("Name"), QStringLiteral("LanguageID")}}},
         {QStringLiteral("MivoControl"),
-         {{QStringLiteral("ControlName"), ColumnKind::Text, 100}, {QStringLiteral("Caption"), ColumnKind::Text, 255},
-          {QStringLiteral("ToolTipText"), ColumnKind::Text, 255}, {QStringLiteral("LanguageID"), ColumnKind::Integer}},
-         false, {{QStringLiteral("ControlName"), QStringLiteral("LanguageID")}}},
+         {{QStringLiteral("ControlName"), ColumnKind::Text, 100},
+          {QStringLiteral("Caption"), ColumnKind::Text, 255},
+          {QStringLiteral("ToolTipText"), ColumnKind::Text, 255},
+          {QStringLiteral("LanguageID"), ColumnKind::Integer}},
+         false,
+         {{QStringLiteral("ControlName"), QStringLiteral("LanguageID")}}},
         {QStringLiteral("MivoConstant"),
-         {{QStringLiteral("ConstantMain"), ColumnKind::Text, 50}, {QStringLiteral("ConstantNumber"), ColumnKind::Integer},
+         {{QStringLiteral("ConstantMain"), ColumnKind::Text, 50},
+          {QStringLiteral("ConstantNumber"), ColumnKind::Integer},
           {QStringLiteral("ConstantName"), ColumnKind::Text, 100}},
-         false, {{QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber")}}},
+         false,
+         {{QStringLiteral("ConstantMain"), QStringLiteral("ConstantNumber")}}},
         {QStringLiteral("MivoMenuIndex"),
-         {{QStringLiteral("ParentMenuID"), ColumnKind::Integer}, {QStringLiteral("MenuName"), ColumnKind::Text, 100},
+         {{QStringLiteral("ParentMenuID"), ColumnKind::Integer},
+          {QStringLiteral("MenuName"), ColumnKind::Text, 100},
           {QStringLiteral("MenuVersion"), ColumnKind::Integer}},
-         false, {{QStringLiteral("ParentMenuID")}}},
+         false,
+         {{QStringLiteral("ParentMenuID")}}},
         {QStringLiteral("MivoMenu"),
-         {{QStringLiteral("MivoMenuIndexID"), ColumnKind::Integer}, {QStringLiteral("LanguageID"), ColumnKind::Integer},
-          {QStringLiteral("MenuText"), ColumnKind::Text, 255}, {QStringLiteral("MenuToolTip"), ColumnKind::Text, 255}},
-         false, {{QStringLiteral("MivoMenuIndexID"), QStringLiteral("LanguageID")}}},
+         {{QStringLiteral("MivoMenuIndexID"), ColumnKind::Integer},
+          {QStringLiteral("LanguageID"), ColumnKind::Integer},
+          {QStringLiteral("MenuText"), ColumnKind::Text, 255},
+          {QStringLiteral("MenuToolTip"), ColumnKind::Text, 255}},
+         false,
+         {{QStringLiteral("MivoMenuIndexID"), QStringLiteral("LanguageID")}}},
     };
     return tables;
 }

@@ -20,8 +20,8 @@ struct ColumnDecl {
 
 struct TableDecl {
     QString name;
-    std::vector<ColumnDecl> columns; // without the system columns
-    bool versioned = true;           // its MivoTableName row: TrackChanges
+    std::vector<ColumnDecl> columns;  // without the system columns
+    bool versioned = true;            // its MivoTableName row: TrackChanges
     std::vector<QStringList> indexes; // extra indexes, column lists
 };
 

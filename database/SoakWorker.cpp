@@ -87,17 +87,20 @@ int main(int argc, char **argv)
             using namespace MivoDataBase;
             MivoCommon::TextArray item = Fields(tag, QString::number(i));
             auto insert = [&] {
-                InsertDBObject(item, QStringLiteral("SoakItem"), MivoCommon::EmptyDate(), key, QStringLiteral("ObjectID"), QStringLiteral("0"));
+                InsertDBObject(item, QStringLiteral("SoakItem"), MivoCommon::EmptyDate(), key,
+                               QStringLiteral("ObjectID"), QStringLiteral("0"));
             };
             if (insertFirst) insert();
             const QStringList shared = aFirst ? QStringList{QStringLiteral("1"), QStringLiteral("2")}
                                               : QStringList{QStringLiteral("2"), QStringLiteral("1")};
             for (const QString &id : shared)
-                UpdateDBObject(Fields(tag, QString::number(i)), QStringLiteral("SoakShared"), id, MivoCommon::EmptyDate(), false);
+                UpdateDBObject(Fields(tag, QString::number(i)), QStringLiteral("SoakShared"), id,
+                               MivoCommon::EmptyDate(), false);
             if (!insertFirst) insert();
             MivoCommon::TextArray stock(3, 0);
-            ChangeDBStockQuantityArray(MainIndex, stock, QStringLiteral("SoakStock"), QStringLiteral("1"), MivoCommon::EmptyDate(),
-                                       Currency::fromInt(-amount), QStringLiteral("ChangeDate"), false, true, false);
+            ChangeDBStockQuantityArray(MainIndex, stock, QStringLiteral("SoakStock"), QStringLiteral("1"),
+                                       MivoCommon::EmptyDate(), Currency::fromInt(-amount),
+                                       QStringLiteral("ChangeDate"), false, true, false);
         });
         if (ok)
             lines << "ok " << tag << ' ' << amount << ' ' << key << ' ' << MivoDataBase::LastDBActionAttempts() << '\n';

@@ -44,7 +44,9 @@ protected:
             {"SoakItem", {{"Name", ColumnKind::Text, 50}, {"Count", ColumnKind::Integer}}, true, {}},
             {"SoakShared", {{"Name", ColumnKind::Text, 50}, {"Count", ColumnKind::Integer}}, true, {}},
             {"SoakStock",
-             {{"TotalQuantity", ColumnKind::Currency}, {"RestQuantity", ColumnKind::Currency}, {"Quantity", ColumnKind::Currency},
+             {{"TotalQuantity", ColumnKind::Currency},
+              {"RestQuantity", ColumnKind::Currency},
+              {"Quantity", ColumnKind::Currency},
               {"ChangeDate", ColumnKind::DateTime}},
              true,
              {}},
@@ -83,8 +85,8 @@ TEST_P(Soak, ConcurrentWritersKeepEverySaveAndEverySum)
     for (int w = 1; w <= writers(); ++w) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(program, {install->settingsPath(), QString::number(w), QString::number(Actions), QString::number(7919 * w),
-                           install->folder() + QStringLiteral("/writer%1.txt").arg(w)});
+        p->start(program, {install->settingsPath(), QString::number(w), QString::number(Actions),
+                           QString::number(7919 * w), install->folder() + QStringLiteral("/writer%1.txt").arg(w)});
         ASSERT_TRUE(p->waitForStarted(10000)) << program.toStdString();
         processes.push_back(std::move(p));
     }
@@ -137,9 +139,10 @@ TEST_P(Soak, ConcurrentWritersKeepEverySaveAndEverySum)
             ADD_FAILURE() << it.key().toStdString() << ": " << it->shown.toStdString();
         }
     }
-    std::cout << "[ soak     ] " << writers() << " writers x " << Actions << " actions in " << elapsed << " ms: " << saved.size()
-              << " saved (" << retried << " after a lock conflict, " << attempts << " attempts), " << refusedForStock
-              << " refused for stock, " << otherFailures << " other failures" << std::endl;
+    std::cout << "[ soak     ] " << writers() << " writers x " << Actions << " actions in " << elapsed
+              << " ms: " << saved.size() << " saved (" << retried << " after a lock conflict, " << attempts
+              << " attempts), " << refusedForStock << " refused for stock, " << otherFailures << " other failures"
+              << std::endl;
     EXPECT_EQ(otherFailures, 0);
     EXPECT_GT(refusedForStock, 0);
     EXPECT_GT(saved.size(), writers() * Actions / 2);
@@ -150,18 +153,21 @@ TEST_P(Soak, ConcurrentWritersKeepEverySaveAndEverySum)
     EXPECT_EQ(count("SELECT COUNT(DISTINCT ObjectID) FROM SoakItem"), saved.size());
     // Never two current versions, never a version that starts in the future.
     for (const char *table : {"SoakItem", "SoakShared", "SoakStock"}) {
-        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM (SELECT ObjectID FROM %1 WHERE ObjectEndDate >= '9999-12-31 23:59:59'"
-                                " GROUP BY ObjectID HAVING COUNT(*) > 1) AS Doubles")
-                            .arg(table)),
-                  0)
+        EXPECT_EQ(
+            count(QString("SELECT COUNT(*) FROM (SELECT ObjectID FROM %1 WHERE ObjectEndDate >= '9999-12-31 23:59:59'"
+                          " GROUP BY ObjectID HAVING COUNT(*) > 1) AS Doubles")
+                      .arg(table)),
+            0)
             << table;
-        const QDateTime latest = Db::dbTextToDateTime(Column(*direct, QString("SELECT MAX(ObjectDate) FROM %1").arg(table)).value(0));
+        const QDateTime latest =
+            Db::dbTextToDateTime(Column(*direct, QString("SELECT MAX(ObjectDate) FROM %1").arg(table)).value(0));
         EXPECT_LE(latest, QDateTime::currentDateTime()) << table;
     }
 
     // Every saved record is there "now", with its values.
     Db::Recordset now;
-    ASSERT_TRUE(GetDBObjects(MainIndex, {"SoakItem"}, "SELECT ObjectID, Name FROM SoakItem", MivoCommon::EmptyDate(), ViewAtDate, now));
+    ASSERT_TRUE(GetDBObjects(MainIndex, {"SoakItem"}, "SELECT ObjectID, Name FROM SoakItem", MivoCommon::EmptyDate(),
+                             ViewAtDate, now));
     QSet<QString> visible;
     for (now.moveFirst(); !now.eof(); now.moveNext()) visible.insert(now.value(1).toString());
     EXPECT_EQ(visible, saved);
@@ -170,7 +176,8 @@ TEST_P(Soak, ConcurrentWritersKeepEverySaveAndEverySum)
     // history, no gap, no overlap, and "now" shows the last of them.
     for (const char *id : {"1", "2"}) {
         const QStringList names =
-            Column(*direct, "SELECT Name FROM SoakShared WHERE ObjectID = ? ORDER BY ObjectDate, MainID", {QString(id).toLongLong()});
+            Column(*direct, "SELECT Name FROM SoakShared WHERE ObjectID = ? ORDER BY ObjectDate, MainID",
+                   {QString(id).toLongLong()});
         ASSERT_EQ(names.size(), saved.size() + 1) << id;
         EXPECT_EQ(QSet<QString>(names.cbegin() + 1, names.cend()), saved) << id;
         const auto v = versions("SoakShared", QString(id).toLongLong());

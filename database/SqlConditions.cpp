@@ -47,7 +47,8 @@ QString AddSqlCondition(const QString &where, const QString &field, const QStrin
     if (quote.isEmpty()) {
         // Unquoted only as a plain number; anything else becomes a text literal.
         const QString number = MivoCommon::NormalizeNumber(value, false, QString());
-        if (!number.isEmpty()) return AddCondition(where, field + u' ' + op + u' ' + QString(number).replace(u',', u'.'));
+        if (!number.isEmpty())
+            return AddCondition(where, field + u' ' + op + u' ' + QString(number).replace(u',', u'.'));
     }
     return AddCondition(where, TextCondition(field, op, value));
 }

@@ -10,7 +10,9 @@ using namespace MivoDataBase;
 
 TEST(SqlConditions, TypedValuesStayInsideTheirLiteral)
 {
-    struct Case { const char *where, *field, *value, *op, *quote, *result; };
+    struct Case {
+        const char *where, *field, *value, *op, *quote, *result;
+    };
     const Case cases[] = {
         {"", "Number", "ab%", "LIKE", "'", " WHERE Number LIKE 'ab%' ESCAPE '\\'"},
         {" WHERE A = 1", "Name", "x_y", "LIKE", "'", " WHERE A = 1 AND Name LIKE 'x_y' ESCAPE '\\'"},
@@ -22,12 +24,17 @@ TEST(SqlConditions, TypedValuesStayInsideTheirLiteral)
         {" WHERE A = 1", "", "x", "=", "'", " WHERE A = 1"},
         {" WHERE A = 1", "Name", "", "=", "'", " WHERE A = 1"},
     };
-    for (const Case &c : cases) EXPECT_EQ(AddSqlCondition(c.where, c.field, c.value, c.op, c.quote), QString::fromLatin1(c.result)) << c.value;
+    for (const Case &c : cases)
+        EXPECT_EQ(AddSqlCondition(c.where, c.field, c.value, c.op, c.quote), QString::fromLatin1(c.result)) << c.value;
 }
 
 TEST(SqlConditions, PatternsEscapeWhatThePersonDidNotTypeAsWildcard)
 {
-    struct Case { const char *text; LikeText kind; const char *pattern; };
+    struct Case {
+        const char *text;
+        LikeText kind;
+        const char *pattern;
+    };
     const Case cases[] = {
         {"a%b_c", LikeText::Pattern, "a%b_c"},
         {"a%b_c", LikeText::Plain, "a\\%b\\_c"},
@@ -53,12 +60,14 @@ protected:
         ASSERT_TRUE(direct->execute("CREATE TABLE Probe (Id INTEGER, Name VARCHAR(40))"));
         int id = 0;
         for (const char *name : {"50%", "50\\%", "50\\x", "500", "a_b", "axb", "back\\", "back", "it's\\"})
-            ASSERT_TRUE(direct->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {++id, QString::fromLatin1(name)}));
+            ASSERT_TRUE(
+                direct->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {++id, QString::fromLatin1(name)}));
     }
     QStringList names(const QString &where)
     {
         Db::Recordset rs;
-        if (!RunQuery(direct.get(), "SELECT Name FROM Probe" + where + " ORDER BY Id", rs)) return {"failed: " + direct->lastError()};
+        if (!RunQuery(direct.get(), "SELECT Name FROM Probe" + where + " ORDER BY Id", rs))
+            return {"failed: " + direct->lastError()};
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(0).toString();
         return out;
@@ -77,7 +86,11 @@ protected:
 
 TEST_P(Searches, OneEscapeRuleGivesTheSameRowsOnBothEngines)
 {
-    struct Case { const char *text; LikeText kind; QStringList rows; };
+    struct Case {
+        const char *text;
+        LikeText kind;
+        QStringList rows;
+    };
     const std::vector<Case> cases = {
         {"50%", LikeText::Pattern, {"50%", "50\\%", "50\\x", "500"}},
         {"50%", LikeText::Plain, {"50%"}},
@@ -103,9 +116,11 @@ TEST_P(Searches, QuotedTextReadsBackAsTypedWhateverTheServerSettings)
     const QString hostile[] = {"\\' OR 1=1 --", "\\\\''\\", "x\\'); DROP TABLE Probe; --"};
     for (const QString &text : hostile) {
         Db::Recordset rs;
-        ASSERT_TRUE(RunQuery(direct.get(), "SELECT " + QuoteText(text) + " AS T", rs)) << text.toStdString() << direct->lastError().toStdString();
+        ASSERT_TRUE(RunQuery(direct.get(), "SELECT " + QuoteText(text) + " AS T", rs))
+            << text.toStdString() << direct->lastError().toStdString();
         EXPECT_EQ(rs.value(0).toString(), text);
-        EXPECT_EQ(names(AddCondition(QString(), TextCondition("Name", "=", text))), QStringList{}) << text.toStdString();
+        EXPECT_EQ(names(AddCondition(QString(), TextCondition("Name", "=", text))), QStringList{})
+            << text.toStdString();
     }
     EXPECT_EQ(names(AddCondition(QString(), TextCondition("Name", "=", "it's\\"))), QStringList{"it's\\"});
 }

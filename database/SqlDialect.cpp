@@ -16,7 +16,8 @@ QString EscapeBackslashLiterals(const QString &sql)
     QString out;
     for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
         const QStringView piece = QStringView(sql).mid(p.start, p.length);
-        if (p.kind != Db::SqlPiece::Literal || piece.startsWith(u'E') || piece.startsWith(u'e') || !piece.contains(u'\\')) {
+        if (p.kind != Db::SqlPiece::Literal || piece.startsWith(u'E') || piece.startsWith(u'e')
+            || !piece.contains(u'\\')) {
             out += piece;
             continue;
         }
@@ -44,7 +45,8 @@ QString Dialect::translate(const QString &sql) const
     static const QRegularExpression bracket(QStringLiteral(R"(\[([^\]\[]+)\])"));
     static const QRegularExpression top(QStringLiteral(R"(^(\s*SELECT\s+(?:DISTINCT\s+)?)TOP\s+(\d+)\s+)"),
                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression emptyIn(QStringLiteral(R"(\bIN\s*\(\s*\))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression emptyIn(QStringLiteral(R"(\bIN\s*\(\s*\))"),
+                                            QRegularExpression::CaseInsensitiveOption);
     bool first = true;
     QString out = Db::MapOutsideLiterals(sql, [&](QStringView chunkIn) {
         QString chunk = chunkIn.toString();
@@ -119,7 +121,8 @@ public:
 protected:
     QString translatePlain(const QString &chunk) const override
     {
-        static const QRegularExpression anyRx(QStringLiteral(R"(=\s*ANY\s*\()"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression anyRx(QStringLiteral(R"(=\s*ANY\s*\()"),
+                                              QRegularExpression::CaseInsensitiveOption);
         QString out = chunk;
         out.replace(anyRx, QStringLiteral("IN ("));
         return out;
@@ -150,7 +153,8 @@ public:
     QString columnType(const ColumnDecl &c) const override
     {
         switch (c.kind) {
-        case ColumnKind::Text: case ColumnKind::LongText: return QStringLiteral("CITEXT");
+        case ColumnKind::Text:
+        case ColumnKind::LongText: return QStringLiteral("CITEXT");
         case ColumnKind::Double: return QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0");
         case ColumnKind::DateTime: return QStringLiteral("TIMESTAMP(0)");
         case ColumnKind::Boolean: return QStringLiteral("BOOLEAN NOT NULL DEFAULT FALSE");
@@ -166,7 +170,10 @@ public:
     }
     QString boolLiteral(const QString &word) const override { return u'\'' + word + u'\''; }
     QVariant boolValue(bool value) const override { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-    QString clockQuery() const override { return QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')"); }
+    QString clockQuery() const override
+    {
+        return QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')");
+    }
     QString clockExpression(bool inTransaction) const override
     {
         // The statement's own start (inside a transaction LOCALTIMESTAMP
@@ -183,7 +190,10 @@ public:
         case Db::adSingle: return QStringLiteral("REAL");
         case Db::adDouble: return QStringLiteral("DOUBLE PRECISION");
         case Db::adCurrency: return QStringLiteral("NUMERIC(19,4)");
-        case Db::adDate: case Db::adDBDate: case Db::adDBTime: case Db::adDBTimeStamp: return QStringLiteral("TIMESTAMP(0)");
+        case Db::adDate:
+        case Db::adDBDate:
+        case Db::adDBTime:
+        case Db::adDBTimeStamp: return QStringLiteral("TIMESTAMP(0)");
         case Db::adBoolean: return QStringLiteral("BOOLEAN");
         case Db::adVarWChar: return QStringLiteral("CITEXT");
         case Db::adLongVarWChar: return QStringLiteral("TEXT");

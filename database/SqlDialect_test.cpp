@@ -7,11 +7,16 @@ using Db::Engine;
 
 TEST(SqlDialect, TranslatesOutsideLiteralsOnly)
 {
-    struct Case { Engine engine; const char *in; const char *out; };
+    struct Case {
+        Engine engine;
+        const char *in;
+        const char *out;
+    };
     const Case cases[] = {
         {Engine::Sqlite, "SELECT [Value] FROM [MivoProperty]", "SELECT \"Value\" FROM \"MivoProperty\""},
         {Engine::Postgres, "SELECT [Value] FROM MivoProperty", "SELECT \"value\" FROM MivoProperty"},
-        {Engine::Sqlite, "SELECT x FROM t WHERE d = ANY ( SELECT MAX(d) FROM t)", "SELECT x FROM t WHERE d IN ( SELECT MAX(d) FROM t)"},
+        {Engine::Sqlite, "SELECT x FROM t WHERE d = ANY ( SELECT MAX(d) FROM t)",
+         "SELECT x FROM t WHERE d IN ( SELECT MAX(d) FROM t)"},
         {Engine::Postgres, "SELECT x FROM t WHERE d = ANY (SELECT 1)", "SELECT x FROM t WHERE d = ANY (SELECT 1)"},
         {Engine::Sqlite, "SELECT TOP 5 Name FROM t ORDER BY Name", "SELECT Name FROM t ORDER BY Name LIMIT 5"},
         {Engine::Postgres, "SELECT DISTINCT TOP 1 Name FROM t", "SELECT DISTINCT Name FROM t LIMIT 1"},

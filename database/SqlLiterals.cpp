@@ -48,9 +48,12 @@ QString BoolToSQL(const QString &text, int index)
 {
     const QString t = text.trimmed().toLower();
     QString word;
-    if (t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1")) word = QStringLiteral("True");
-    else if (t == QLatin1String("false") || t == QLatin1String("0")) word = QStringLiteral("False");
-    else return QStringLiteral("NULL"); // not a Boolean: nothing of it enters SQL
+    if (t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1"))
+        word = QStringLiteral("True");
+    else if (t == QLatin1String("false") || t == QLatin1String("0"))
+        word = QStringLiteral("False");
+    else
+        return QStringLiteral("NULL"); // not a Boolean: nothing of it enters SQL
     return DialectAt(index).boolLiteral(word);
 }
 

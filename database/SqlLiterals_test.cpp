@@ -42,7 +42,12 @@ const QDateTime Midnight(QDate(2010, 7, 8), QTime(0, 0, 0));
 
 TEST_F(Literals, DatesInBothDialects)
 {
-    struct Case { const char *type; QDateTime date; bool delimit, withTime, compact; const char *expected; };
+    struct Case {
+        const char *type;
+        QDateTime date;
+        bool delimit, withTime, compact;
+        const char *expected;
+    };
     const Case cases[] = {
         // server kind: the forms as they stand
         {"25", Afternoon, true, true, true, "'20100708 14:03:09'"},
@@ -88,19 +93,32 @@ TEST_F(Literals, BooleansAndNumbers)
     useKind("4");
     EXPECT_EQ(BoolToSQL("True", MainIndex), "True");
 
-    struct Case { const char *in; const char *out; };
-    const Case numbers[] = {{"12", "12"}, {"12.5", "12.5"}, {"1,5", "1.5"}, {"-0.25", "-0.25"}, {" 3 ", "3"},
-                            {"abc,d", "NULL"}, {"1; DELETE FROM MivoUser", "NULL"}, {"", "NULL"}};
+    struct Case {
+        const char *in;
+        const char *out;
+    };
+    const Case numbers[] = {{"12", "12"},
+                            {"12.5", "12.5"},
+                            {"1,5", "1.5"},
+                            {"-0.25", "-0.25"},
+                            {" 3 ", "3"},
+                            {"abc,d", "NULL"},
+                            {"1; DELETE FROM MivoUser", "NULL"},
+                            {"", "NULL"}};
     for (const Case &c : numbers) EXPECT_EQ(NumberToSQL(c.in), QString(c.out)) << c.in;
 }
 
 TEST_F(Literals, NextCodes)
 {
     useKind("4");
-    struct Case { const char *in; const char *out; };
+    struct Case {
+        const char *in;
+        const char *out;
+    };
     const Case cases[] = {
-        {"41", "42"}, {"0099", "100"}, {"009", "10"}, {"A9", "AA"}, {"AZ", "B0"}, {"9Z", "A0"}, {"0Z", "10"},
-        {"x7", "x8"}, {"7x", "70"}, {"1234567899", "123456789A"}, {"ZZ", "ZZ"}, {"Z", "Z"}, {"", ""},
+        {"41", "42"}, {"0099", "100"}, {"009", "10"}, {"A9", "AA"}, {"AZ", "B0"},
+        {"9Z", "A0"}, {"0Z", "10"},    {"x7", "x8"},  {"7x", "70"}, {"1234567899", "123456789A"},
+        {"ZZ", "ZZ"}, {"Z", "Z"},      {"", ""},
     };
     for (const Case &c : cases) EXPECT_EQ(GetNextID(c.in), QString(c.out)) << c.in;
     QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));

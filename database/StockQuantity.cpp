@@ -51,7 +51,9 @@ void AppendDateColumn(MivoCommon::TextArray &fields, const QString &dateColumn, 
 {
     if (dateColumn.isEmpty()) return;
     // The empty date reads "0100-01-01", which the field writer turns into the version's date.
-    AppendField(fields, dateColumn, DateToSQL(MivoCommon::IsEmptyDate(date) ? MivoCommon::EmptyDate() : date, false, true, MainIndex, false));
+    AppendField(
+        fields, dateColumn,
+        DateToSQL(MivoCommon::IsEmptyDate(date) ? MivoCommon::EmptyDate() : date, false, true, MainIndex, false));
 }
 
 qint32 Refuse(qint32 code)
@@ -82,8 +84,8 @@ qint32 RunTimeFailure(const QString &procedure, const std::exception &e)
 } // namespace
 
 qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
-                                  const QDateTime &date, Currency amount, const QString &dateColumn, bool cancel, bool totalTest,
-                                  bool resetToTotal)
+                                  const QDateTime &date, Currency amount, const QString &dateColumn, bool cancel,
+                                  bool totalTest, bool resetToTotal)
 {
     const QString procedure = QStringLiteral("ChangeDBStockQuantityArray");
     try {
@@ -116,11 +118,12 @@ qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QStr
     }
 }
 
-qint32 ChangeDBQuantity(int index, const QString &table, const QString &objectId, const QDateTime &date, const QString &dateColumn,
-                        bool totalTest)
+qint32 ChangeDBQuantity(int index, const QString &table, const QString &objectId, const QDateTime &date,
+                        const QString &dateColumn, bool totalTest)
 {
     MivoCommon::TextArray fields(3, 0);
-    return ChangeDBStockQuantityArray(index, fields, table, objectId, date, Currency::fromInt(1), dateColumn, true, totalTest, false);
+    return ChangeDBStockQuantityArray(index, fields, table, objectId, date, Currency::fromInt(1), dateColumn, true,
+                                      totalTest, false);
 }
 
 qint32 AddDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString &table, const QString &objectId,

@@ -16,12 +16,12 @@ namespace MivoDataBase {
 // rest; totalTest refuses a cancel when total and rest differ;
 // resetToTotal fills the rest up to the total. dateColumn (may be empty)
 // gets the date (the empty date: the version's own date).
-qint32 ChangeDBStockQuantityArray(int index, MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
-                                  const QDateTime &date, Currency amount, const QString &dateColumn, bool cancel, bool totalTest,
-                                  bool resetToTotal);
+qint32 ChangeDBStockQuantityArray(int index, MivoCommon::TextArray &fields, const QString &table,
+                                  const QString &objectId, const QDateTime &date, Currency amount,
+                                  const QString &dateColumn, bool cancel, bool totalTest, bool resetToTotal);
 // Cancels the rest of the row.
-qint32 ChangeDBQuantity(int index, const QString &table, const QString &objectId, const QDateTime &date, const QString &dateColumn,
-                        bool totalTest);
+qint32 ChangeDBQuantity(int index, const QString &table, const QString &objectId, const QDateTime &date,
+                        const QString &dateColumn, bool totalTest);
 // Adds the amount without any test (the rest may go below zero).
 qint32 AddDBStockQuantityArray(int index, MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                                const QDateTime &date, Currency amount, const QString &dateColumn);

@@ -40,8 +40,16 @@ TEST_P(Stock, ChangesAndRefusals)
 {
     enum Kind { Change, Cancel, Add };
     struct Case {
-        const char *name; Kind kind; const char *amount; bool totalTest; bool reset;
-        const char *total; const char *rest; qint32 answer; const char *quantity; const char *newRest;
+        const char *name;
+        Kind kind;
+        const char *amount;
+        bool totalTest;
+        bool reset;
+        const char *total;
+        const char *rest;
+        qint32 answer;
+        const char *quantity;
+        const char *newRest;
     };
     const std::vector<Case> cases = {
         {"withdrawal", Change, "-15", true, false, "100", "40", 0, "-15", "25"},
@@ -68,9 +76,12 @@ TEST_P(Stock, ChangesAndRefusals)
             begin();
             auto fields = Fields({{"Name", "Changed"}});
             qint32 answer;
-            if (c.kind == Add) answer = AddDBStockQuantityArray(1, fields, table, QString::number(id), MivoCommon::EmptyDate(), C(c.amount), "");
-            else answer = ChangeDBStockQuantityArray(1, fields, table, QString::number(id), MivoCommon::EmptyDate(), C(c.amount), "",
-                                                     c.kind == Cancel, c.totalTest, c.reset);
+            if (c.kind == Add)
+                answer = AddDBStockQuantityArray(1, fields, table, QString::number(id), MivoCommon::EmptyDate(),
+                                                 C(c.amount), "");
+            else
+                answer = ChangeDBStockQuantityArray(1, fields, table, QString::number(id), MivoCommon::EmptyDate(),
+                                                    C(c.amount), "", c.kind == Cancel, c.totalTest, c.reset);
             EXPECT_EQ(answer, c.answer) << c.name << " " << table;
             EXPECT_EQ(DBActionFailureCode(), c.answer) << c.name << " " << table;
             EXPECT_EQ(commit(), c.answer == 0) << c.name << " " << table;
@@ -115,7 +126,9 @@ TEST_P(Stock, RepeatedChangesOfOneRowInOneActionMakeOneVersion)
     begin();
     for (int i = 0; i < 20; ++i) {
         auto fields = Fields({});
-        EXPECT_EQ(ChangeDBStockQuantityArray(1, fields, "Stock", "1", MivoCommon::EmptyDate(), C("-1"), "StoreDate", false, true, false), 0);
+        EXPECT_EQ(ChangeDBStockQuantityArray(1, fields, "Stock", "1", MivoCommon::EmptyDate(), C("-1"), "StoreDate",
+                                             false, true, false),
+                  0);
     }
     ASSERT_TRUE(commit());
     const QDateTime committed = QDateTime::currentDateTime();
@@ -145,7 +158,10 @@ TEST_P(Stock, TwoConnectionsAtOnceNeverShareAKeyOrARest)
         auto conn = install->connectMain();
         while (!go) std::this_thread::yield();
         for (int i = 0; i < Rounds; ++i) {
-            if (!conn->beginTransaction()) { ++failures; continue; }
+            if (!conn->beginTransaction()) {
+                ++failures;
+                continue;
+            }
             bool ok = true;
             RecordVersion version;
             VersionRule rule;
@@ -157,16 +173,21 @@ TEST_P(Stock, TwoConnectionsAtOnceNeverShareAKeyOrARest)
                 const Currency rest = version.row.value("RestQuantity").value<Currency>();
                 if (rest >= C("1")) {
                     const QString text = (rest - C("1")).toString();
-                    ok = WriteVersionOn(conn.get(), Fields({{"RestQuantity", text}, {"Quantity", "-1"}}), "Stock", version) == 0;
+                    ok = WriteVersionOn(conn.get(), Fields({{"RestQuantity", text}, {"Quantity", "-1"}}), "Stock",
+                                        version)
+                         == 0;
                     if (ok) ++withdrawn;
                 }
             }
             const QString key = ok ? NextObjectID(conn.get(), "Item") : QString();
             ok = ok && !key.isEmpty()
                  && conn->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, Name) VALUES (?, ?, ?, ?)",
-                                  {key.toLongLong(), QString("2020-01-01 00:00:00"), QString("9999-12-31 23:59:59"), QString("w%1").arg(who)});
-            if (ok) ok = conn->commit();
-            else conn->rollback();
+                                  {key.toLongLong(), QString("2020-01-01 00:00:00"), QString("9999-12-31 23:59:59"),
+                                   QString("w%1").arg(who)});
+            if (ok)
+                ok = conn->commit();
+            else
+                conn->rollback();
             if (!ok) ++failures;
         }
     };
@@ -181,7 +202,8 @@ TEST_P(Stock, TwoConnectionsAtOnceNeverShareAKeyOrARest)
     EXPECT_EQ(count("SELECT MAX(ObjectID) FROM Item"), 2 * Rounds);
     // One current version, whose rest is what all withdrawals left.
     Db::Recordset rs;
-    ASSERT_TRUE(direct->query("SELECT RestQuantity FROM Stock WHERE ObjectID = 1 AND ObjectEndDate >= '9999-12-31 23:59:59'", rs));
+    ASSERT_TRUE(direct->query(
+        "SELECT RestQuantity FROM Stock WHERE ObjectID = 1 AND ObjectEndDate >= '9999-12-31 23:59:59'", rs));
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(Text(rs, "RestQuantity"), "0");
     const auto v = versions("Stock", 1);

@@ -65,7 +65,8 @@ bool SaveFileToDB(Db::Field &field, const QString &path)
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) return Fail(QStringLiteral("SaveFileToDB"), 75, file.errorString());
     const QByteArray value = StoredFileValue(content, extension);
-    if (value.isEmpty()) return Fail(QStringLiteral("SaveFileToDB"), 5, QStringLiteral("Invalid procedure call or argument"));
+    if (value.isEmpty())
+        return Fail(QStringLiteral("SaveFileToDB"), 5, QStringLiteral("Invalid procedure call or argument"));
     field.value = value;
     return true;
 }
@@ -105,8 +106,8 @@ QString WriteTemporaryCopy(const Db::Field &field, const QString &baseName)
     const QByteArray value = field.value.toByteArray();
     const QString extension = QString::fromLatin1(value.right(ExtensionWidth)).trimmed();
     const QString slot = baseName + u'.' + extension;
-    QString path = MivoCommon::GetTempFolder() + baseName + u'_'
-                   + QString::number(QRandomGenerator::system()->generate64(), 36);
+    QString path =
+        MivoCommon::GetTempFolder() + baseName + u'_' + QString::number(QRandomGenerator::system()->generate64(), 36);
     if (!LoadFileFromDB(field, path)) return QString();
     const QString previous = LastCopies().value(slot);
     if (!previous.isEmpty() && previous != path) {
@@ -120,17 +121,20 @@ QString WriteTemporaryCopy(const Db::Field &field, const QString &baseName)
 
 bool OpenDBFile(const QString &objectId, const QDateTime &date, int kind)
 {
-    const QString columns = QStringLiteral("SELECT CommonFile.FileContent AS FileContent, CommonFile.LocationType AS LocationType, "
-                                           "CommonFile.FileLocation AS FileLocation");
+    const QString columns =
+        QStringLiteral("SELECT CommonFile.FileContent AS FileContent, CommonFile.LocationType AS LocationType, "
+                       "CommonFile.FileLocation AS FileLocation");
     QStringList tables{QStringLiteral("CommonFile")};
     QString sql;
     if (kind == 5) {
         sql = columns + QStringLiteral(" FROM CommonFile WHERE CommonFile.ObjectID = ") + IDToSQL(objectId);
     } else {
         tables << QStringLiteral("DocumentFile") << QStringLiteral("Document");
-        sql = columns + QStringLiteral(" FROM (CommonFile INNER JOIN DocumentFile ON DocumentFile.CommonFileID = CommonFile.ObjectID)"
-                                       " INNER JOIN Document ON Document.ObjectID = DocumentFile.DocumentID"
-                                       " WHERE Document.ObjectID = ")
+        sql = columns
+              + QStringLiteral(
+                  " FROM (CommonFile INNER JOIN DocumentFile ON DocumentFile.CommonFileID = CommonFile.ObjectID)"
+                  " INNER JOIN Document ON Document.ObjectID = DocumentFile.DocumentID"
+                  " WHERE Document.ObjectID = ")
               + IDToSQL(objectId);
     }
     Db::Recordset rs;

@@ -50,7 +50,11 @@ public slots:
 
 TEST_F(StoredFile, TheStoredLayoutAndTheWayBack)
 {
-    struct Case { const char *name; QByteArray content; const char *extension; };
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *extension;
+    };
     const std::vector<Case> cases = {
         {"drawing.pdf", "0123456789", "pdf"},
         {"noextension", QByteArray("a\0b", 3), ""},
@@ -74,8 +78,10 @@ TEST_F(StoredFile, TheStoredLayoutAndTheWayBack)
             ASSERT_TRUE(LoadFileFromDB(field, path)) << c.name;
             EXPECT_EQ(path, dir.path() + "/back." + c.extension) << c.name;
             EXPECT_EQ(ReadFile(path), c.content) << c.name;
-            EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther),
-                      QFileDevice::Permissions()) << c.name;
+            EXPECT_EQ(QFileInfo(path).permissions()
+                          & (QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                      QFileDevice::Permissions())
+                << c.name;
         }
         QFile::setPermissions(dir.path() + "/back." + c.extension, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(dir.path() + "/back." + c.extension);
@@ -111,8 +117,9 @@ TEST_F(StoredFile, TemporaryCopiesArePrivateAndReplaceTheirPredecessor)
     ASSERT_FALSE(a.isEmpty());
     EXPECT_TRUE(a.startsWith(MivoCommon::GetTempFolder() + "TempDocument"));
     EXPECT_TRUE(a.endsWith(".txt"));
-    const auto others = QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto others = QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                        | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(a).permissions() & others, QFileDevice::Permissions());
     const QString b = WriteTemporaryCopy(second, "TempDocument");
     ASSERT_FALSE(b.isEmpty());
@@ -133,7 +140,12 @@ protected:
         QString error;
         ASSERT_TRUE(MivoDataBase::CreateTables(
             *direct,
-            {{"CommonFile", {{"LocationType", ColumnKind::Boolean}, {"FileContent", ColumnKind::Binary}, {"FileLocation", ColumnKind::Text, 255}}, true, {}},
+            {{"CommonFile",
+              {{"LocationType", ColumnKind::Boolean},
+               {"FileContent", ColumnKind::Binary},
+               {"FileLocation", ColumnKind::Text, 255}},
+              true,
+              {}},
              {"DocumentFile", {{"CommonFileID", ColumnKind::Integer}, {"DocumentID", ColumnKind::Integer}}, true, {}},
              {"Document", {{"Name", ColumnKind::Text, 50}}, true, {}}},
             true, &error))

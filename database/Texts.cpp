@@ -66,11 +66,13 @@ QString GetMessagesByArray(const MivoCommon::TextArray &keys, MivoCommon::TextLi
     QStringList all;
     for (int c = 1; c <= columns; ++c)
         for (int r = 1; r <= rows; ++r) all << keys(c, r);
-    const QString sql = QStringLiteral("SELECT MivoMessage.Name, MivoMessage.MessageText FROM MivoMessage WHERE MivoMessage.Name In ")
-                        + KeyList(all) + QStringLiteral(" AND MivoMessage.LanguageID = ") + QString::number(CurrentLanguageID())
-                        + QStringLiteral(" ORDER BY MivoMessage.Name, MivoMessage.ObjectID");
+    const QString sql =
+        QStringLiteral("SELECT MivoMessage.Name, MivoMessage.MessageText FROM MivoMessage WHERE MivoMessage.Name In ")
+        + KeyList(all) + QStringLiteral(" AND MivoMessage.LanguageID = ") + QString::number(CurrentLanguageID())
+        + QStringLiteral(" ORDER BY MivoMessage.Name, MivoMessage.ObjectID");
     Db::Recordset rs;
-    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoMessage")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) || rs.eof())
+    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoMessage")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
+        || rs.eof())
         return QString();
     const int nameField = rs.fieldIndex(QStringLiteral("Name"));
     const int textField = rs.fieldIndex(QStringLiteral("MessageText"));
@@ -106,12 +108,14 @@ QString GetControlsByArray(MivoCommon::TextArray &controls)
     if (rows < 1 || controls.UBound(1) < 3) return QString();
     QStringList all;
     for (int r = 1; r <= rows; ++r) all << controls(1, r);
-    const QString sql = QStringLiteral("SELECT MivoControl.ControlName, MivoControl.Caption, MivoControl.ToolTipText FROM MivoControl "
-                                       "WHERE MivoControl.ControlName In ")
-                        + KeyList(all) + QStringLiteral(" AND MivoControl.LanguageID = ") + QString::number(CurrentLanguageID())
-                        + QStringLiteral(" ORDER BY MivoControl.ControlName, MivoControl.ObjectID");
+    const QString sql =
+        QStringLiteral("SELECT MivoControl.ControlName, MivoControl.Caption, MivoControl.ToolTipText FROM MivoControl "
+                       "WHERE MivoControl.ControlName In ")
+        + KeyList(all) + QStringLiteral(" AND MivoControl.LanguageID = ") + QString::number(CurrentLanguageID())
+        + QStringLiteral(" ORDER BY MivoControl.ControlName, MivoControl.ObjectID");
     Db::Recordset rs;
-    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) || rs.eof())
+    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
+        || rs.eof())
         return QString();
     const int nameField = rs.fieldIndex(QStringLiteral("ControlName"));
     const int captionField = rs.fieldIndex(QStringLiteral("Caption"));

@@ -24,7 +24,7 @@ struct ActionState {
     QDateTime actionDate = MivoCommon::EmptyDate();
     QSet<QString> ownVersions;
     LockSet locks;
-    QString lostCause; // why the connection of the last failed action broke
+    QString lostCause;                                // why the connection of the last failed action broke
     Db::ErrorKind beginFailure = Db::ErrorKind::None; // why the last transaction could not begin
     int attempts = 0;
 };
@@ -45,16 +45,19 @@ void ShowFailure(int code)
         MivoCommon::ShowMessageWithParameter(key, A().lostCause, Platform::vbCritical);
         return;
     }
-    if (key == QStringLiteral("CannotSaveData")) MivoCommon::ShowReportMessage(key);
-    else MivoCommon::ShowMessage(key, Platform::vbCritical);
+    if (key == QStringLiteral("CannotSaveData"))
+        MivoCommon::ShowReportMessage(key);
+    else
+        MivoCommon::ShowMessage(key, Platform::vbCritical);
 }
 
 // The part of the stamp statements that finds the latest valid stamp row.
 QString StampCondition(const QString &d)
 {
-    return QStringLiteral(" WHERE Name = 'LastDateChange' AND ObjectDate = ANY ( SELECT MAX(ObjectDate) FROM MivoProperty"
-                          " WHERE ObjectDate <= ") + d + QStringLiteral(" AND ObjectEndDate >= ") + d
-           + QStringLiteral(" AND Name = 'LastDateChange')");
+    return QStringLiteral(
+               " WHERE Name = 'LastDateChange' AND ObjectDate = ANY ( SELECT MAX(ObjectDate) FROM MivoProperty"
+               " WHERE ObjectDate <= ")
+           + d + QStringLiteral(" AND ObjectEndDate >= ") + d + QStringLiteral(" AND Name = 'LastDateChange')");
 }
 } // namespace
 
@@ -107,7 +110,8 @@ void RecordStatementFailure(const Db::Connection *conn, int code)
         kind = conn->transactionTrouble();
         text = conn->transactionTroubleText();
     }
-    if (kind == Db::ErrorKind::Conflict) code = FailureBusy;
+    if (kind == Db::ErrorKind::Conflict)
+        code = FailureBusy;
     else if (kind == Db::ErrorKind::ConnectionLost) {
         code = FailureConnectionLost;
         A().lostCause = text;
@@ -119,7 +123,8 @@ bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
 {
     taken = false;
     const bool table = key.second == TableLock;
-    const QString args = table ? QStringLiteral("(hashtext(?::text))") : QStringLiteral("(hashtext(?::text), ?::integer)");
+    const QString args =
+        table ? QStringLiteral("(hashtext(?::text))") : QStringLiteral("(hashtext(?::text), ?::integer)");
     const QVariantList params = table ? QVariantList{key.first} : QVariantList{key.first, key.second};
     if (wait) {
         if (!conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock") + args, params)) return false;
@@ -201,7 +206,8 @@ bool BeginTransaction(int index)
     if (!GetConnection(index) || !OpenMivoConnection(index)) {
         a.beginFailure = Db::ErrorKind::Other;
         MivoCommon::ReportError(QStringLiteral("BeginTransaction"), QStringLiteral("3709"),
-                                QStringLiteral("The connection cannot be used to perform this operation."), QString(), false);
+                                QStringLiteral("The connection cannot be used to perform this operation."), QString(),
+                                false);
         return false;
     }
     Db::Connection *conn = MivoCommon::GetOpenConnection();
@@ -277,7 +283,8 @@ bool BeginDBAction(int index, int actionDateSwitch)
     if (!BeginTransaction(index)) {
         // Silent, as before, unless another writer held the database or the
         // server could not be reached: then the save may run again.
-        if (a.beginFailure == Db::ErrorKind::Conflict) a.failureCode = FailureBusy;
+        if (a.beginFailure == Db::ErrorKind::Conflict)
+            a.failureCode = FailureBusy;
         else if (!LostConnectionCause().isEmpty()) {
             a.failureCode = FailureConnectionLost;
             a.lostCause = LostConnectionCause();
@@ -285,7 +292,8 @@ bool BeginDBAction(int index, int actionDateSwitch)
         return false;
     }
     const QDateTime now = GetServerDate(false);
-    const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition(DateToSQL(now, true, true, index, true));
+    const QString sql =
+        QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition(DateToSQL(now, true, true, index, true));
     Db::Recordset rs;
     QDateTime stamp;
     if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs))
@@ -312,7 +320,8 @@ bool BeginDBAction(int index, int actionDateSwitch)
     a.actionActive = true;
     a.dateSwitch = actionDateSwitch != 0;
     // A new attempt after a lock conflict takes the locks it met, in order.
-    if (!a.locks.takeLearned(MivoCommon::GetOpenConnection())) RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureRunTime);
+    if (!a.locks.takeLearned(MivoCommon::GetOpenConnection()))
+        RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureRunTime);
     return true;
 }
 
@@ -335,16 +344,17 @@ bool FinishDBAction(int index)
     // of their clocks leave the later time.
     const QString value = DateToSQL(now, false, true, MainIndex, false);
     const QString sql = QStringLiteral("UPDATE [MivoProperty] SET [Value] = '") + value + u'\''
-                        + StampCondition(DateToSQL(now, true, true, index, true)) + QStringLiteral(" AND [Value] < '") + value
-                        + u'\'';
+                        + StampCondition(DateToSQL(now, true, true, index, true)) + QStringLiteral(" AND [Value] < '")
+                        + value + u'\'';
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     bool ok = ExecuteOneSQL(conn, sql);
-    if (!ok) RecordStatementFailure(conn, FailureRunTime);
+    if (!ok)
+        RecordStatementFailure(conn, FailureRunTime);
     else if (!conn->commit()) {
         ok = false;
         RecordStatementFailure(conn, FailureRunTime);
-        MivoCommon::ReportError(QStringLiteral("CommitTransaction"), QString::number(conn->lastErrorCode()), conn->lastError(),
-                                QString(), false);
+        MivoCommon::ReportError(QStringLiteral("CommitTransaction"), QString::number(conn->lastErrorCode()),
+                                conn->lastError(), QString(), false);
     }
     if (ok) {
         a.transactionOpen = false;
@@ -374,8 +384,10 @@ bool RollbackDBAction(int, bool showMessage)
     RollbackTransaction();
     a.locks.forget();
     if (showMessage) {
-        if (a.failureCode == 0) MivoCommon::ShowReportMessage(QStringLiteral("CannotSaveData"));
-        else ShowFailure(a.failureCode);
+        if (a.failureCode == 0)
+            MivoCommon::ShowReportMessage(QStringLiteral("CannotSaveData"));
+        else
+            ShowFailure(a.failureCode);
     }
     return false;
 }
@@ -393,7 +405,8 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
             try {
                 body();
             } catch (const std::exception &e) {
-                MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), showMessage);
+                MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                        QString(), showMessage);
                 RollbackDBAction(index, false);
                 a.locks.forget();
                 return false;

@@ -39,7 +39,10 @@ protected:
         direct->query("SELECT COUNT(*) FROM Probe", rs);
         return rs.value(0).toInt();
     }
-    bool insertProbe(int id) { return ExecuteOneSQL(MivoCommon::GetOpenConnection(), QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id)); }
+    bool insertProbe(int id)
+    {
+        return ExecuteOneSQL(MivoCommon::GetOpenConnection(), QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id));
+    }
     std::unique_ptr<Db::Connection> direct;
 };
 
@@ -87,7 +90,11 @@ TEST_P(Action, MissingOrEmptyStampRefusesSilently)
 
 TEST_P(Action, FailureCodeRollsEverythingBackWithItsMessage)
 {
-    struct Case { int code; const char *boxText; bool report; };
+    struct Case {
+        int code;
+        const char *boxText;
+        bool report;
+    };
     const Case cases[] = {
         {FailureNotEnoughQuantity, "not enough quantity", false},
         {FailureCannotDelete, "could not be deleted", false},
@@ -113,9 +120,7 @@ TEST_P(Action, FailureCodeRollsEverythingBackWithItsMessage)
             EXPECT_EQ(presenter->boxes[0].style, 16);
         }
         ASSERT_EQ(presenter->reports.size(), c.report ? 1u : 0u) << c.code;
-        if (c.report) {
-            EXPECT_TRUE(presenter->reports[0].text.contains("could not be saved")) << c.code;
-        }
+        if (c.report) { EXPECT_TRUE(presenter->reports[0].text.contains("could not be saved")) << c.code; }
         EXPECT_EQ(DBActionFailureCode(), c.code); // kept until the next begin
     }
 }
@@ -217,7 +222,8 @@ void LockedInsert(const std::vector<qlonglong> &keys, int id)
             RecordStatementFailure(conn, FailureRunTime);
             return;
         }
-    if (!ExecuteOneSQL(conn, QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id))) RecordStatementFailure(conn, FailureRunTime);
+    if (!ExecuteOneSQL(conn, QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id)))
+        RecordStatementFailure(conn, FailureRunTime);
 }
 
 struct ShortLockWaits {

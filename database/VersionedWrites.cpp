@@ -26,8 +26,9 @@ constexpr int MaxBoundValues = 8000;
 
 bool IsSystemColumn(const QString &name)
 {
-    static const QStringList names = {QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"),
-                                      QStringLiteral("ObjectUser"), QStringLiteral("MainID")};
+    static const QStringList names = {QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"),
+                                      QStringLiteral("ObjectEndDate"), QStringLiteral("ObjectUser"),
+                                      QStringLiteral("MainID")};
     return names.contains(name); // exact, case included
 }
 
@@ -84,7 +85,8 @@ VersionRule ActionRule(const QDateTime &date, bool useClock)
     return rule;
 }
 
-qint32 RunTimeFailure(const QString &procedure, const QString &extra, int number, const QString &text, bool record = true)
+qint32 RunTimeFailure(const QString &procedure, const QString &extra, int number, const QString &text,
+                      bool record = true)
 {
     if (number <= 0) number = 1;
     if (record) SetDBActionFailureCode(FailureRunTime);
@@ -111,19 +113,20 @@ QString NextKey(const QString &table, Db::ErrorKind &kind)
     kind = Db::ErrorKind::None;
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     if (!conn) {
-        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(NoConnectionNumber), NoConnectionText, table, false);
+        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(NoConnectionNumber), NoConnectionText,
+                                table, false);
         return QString();
     }
     if (!IsPlainName(table)) {
-        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QStringLiteral("5"), QStringLiteral("Invalid procedure call or argument"),
-                                table, false);
+        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QStringLiteral("5"),
+                                QStringLiteral("Invalid procedure call or argument"), table, false);
         return QString();
     }
     const QString key = NextObjectID(conn, table, ActionLocks());
     if (key.isEmpty()) {
         kind = conn->lastErrorKind();
-        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(std::max(1, conn->lastErrorCode())), conn->lastError(),
-                                table, false);
+        MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(std::max(1, conn->lastErrorCode())),
+                                conn->lastError(), table, false);
     }
     return key;
 }
@@ -134,9 +137,12 @@ QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, Lo
 // not a table without keys: recorded as what it was.
 bool RecordKeyFailure(Db::ErrorKind kind)
 {
-    if (kind == Db::ErrorKind::Conflict) SetDBActionFailureCode(FailureBusy);
-    else if (kind == Db::ErrorKind::ConnectionLost) SetDBActionFailureCode(FailureConnectionLost);
-    else return false;
+    if (kind == Db::ErrorKind::Conflict)
+        SetDBActionFailureCode(FailureBusy);
+    else if (kind == Db::ErrorKind::ConnectionLost)
+        SetDBActionFailureCode(FailureConnectionLost);
+    else
+        return false;
     return true;
 }
 
@@ -177,7 +183,8 @@ bool LockRecord(Db::Connection *conn, const QString &table, qlonglong key, LockS
 {
     if (!IsServer(conn)) return true;
     if (locks) return locks->take(conn, table, key);
-    return conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), ?::integer)"), {table.toLower(), key});
+    return conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), ?::integer)"),
+                         {table.toLower(), key});
 }
 
 // An empty result that carries the table's columns.
@@ -191,7 +198,8 @@ std::vector<int> InsertColumns(const EditRow &row)
 {
     std::vector<int> cols;
     for (int i = 0; i < row.fieldCount(); ++i)
-        if (row.isSet(i) && row.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0) cols.push_back(i);
+        if (row.isSet(i) && row.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0)
+            cols.push_back(i);
     return cols;
 }
 
@@ -297,7 +305,8 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         ViewDateAside aside;
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table)) return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+        if (!IsPlainName(table))
+            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         // The key first: its lock is held before the version date is read.
         Db::ErrorKind kind;
         newKey = NextKey(table, kind);
@@ -308,11 +317,13 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         const QDateTime versionDate = ResolveVersionDate(date);
 
         Db::Recordset templ;
-        const bool withTemplate = !templateField.isEmpty() && !templateValue.isEmpty() && templateValue != QStringLiteral("0");
+        const bool withTemplate =
+            !templateField.isEmpty() && !templateValue.isEmpty() && templateValue != QStringLiteral("0");
         if (withTemplate) {
-            if (!IsPlainName(templateField)) return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
-            if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + templateField + QStringLiteral(" = ")
-                                 + IDToSQL(templateValue) + QStringLiteral(" LIMIT 1"),
+            if (!IsPlainName(templateField))
+                return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+            if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + templateField
+                                 + QStringLiteral(" = ") + IDToSQL(templateValue) + QStringLiteral(" LIMIT 1"),
                              templ))
                 return ConnectionFailure(conn, procedure, table);
         }
@@ -356,7 +367,8 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
         if (Doomed(doomed)) return doomed;
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, QString(), NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table)) return RunTimeFailure(procedure, QString(), 5, QStringLiteral("Invalid procedure call or argument"));
+        if (!IsPlainName(table))
+            return RunTimeFailure(procedure, QString(), 5, QStringLiteral("Invalid procedure call or argument"));
         Db::Recordset shape;
         if (!ReadShape(conn, table, shape)) return ConnectionFailure(conn, procedure, QString());
         const EditRow blank = EditRow::emptyOf(shape);
@@ -387,7 +399,8 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
             }
         }
         // Nothing of a failed action reaches the database.
-        if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, QString());
+        if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows))
+            return ConnectionFailure(conn, procedure, QString());
         for (int i = 1; i <= records.UBound(2) && DBActionFailureCode() == FailureNone; ++i)
             if (!records(0, i).isEmpty()) MarkOwnVersion(table, records(0, i).toLongLong(), versionDate);
         // After a bulk load the planner's old statistics would mislead it
@@ -412,7 +425,8 @@ QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, Lo
         if (!locks->reserve(conn, table, key, taken)) return QString();
         if (!taken) continue;
         Db::Recordset used;
-        if (!conn->query(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ObjectID = ?"), used, {key}))
+        if (!conn->query(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ObjectID = ?"), used,
+                         {key}))
             return QString();
         if (used.eof() || used.value(0).toLongLong() == 0) return QString::number(key);
     }
@@ -434,8 +448,8 @@ QString NextObjectID(Db::Connection *conn, const QString &table, LockSet *locks)
     return ReserveKey(conn, table, MivoCommon::RoundHalfEven(v + 1), locks);
 }
 
-qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned, const VersionRule &rule,
-                       RecordVersion &version)
+qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned,
+                       const VersionRule &rule, RecordVersion &version)
 {
     version = RecordVersion();
     version.versioned = versioned;
@@ -452,23 +466,28 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
         version.versionDate = given ? rule.date : undated();
         version.inPlace = true;
         const QString sql = QStringLiteral("SELECT * FROM ") + table
-                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate > ? ORDER BY MainID LIMIT 1") + forUpdate;
+                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate > ? ORDER BY MainID LIMIT 1")
+                            + forUpdate;
         if (!conn->query(sql, version.row, {key, RemovedEnd()})) return StatementFailed;
     } else if (given) {
         // A dated change: the version valid at that date, split there (or
         // changed in place when this transaction wrote it from that date).
         version.versionDate = rule.date;
-        const QString sql = QStringLiteral("SELECT * FROM ") + table
-                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectDate < ObjectEndDate"
-                                             " ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
-                            + forUpdate;
+        const QString sql =
+            QStringLiteral("SELECT * FROM ") + table
+            + QStringLiteral(
+                " WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectDate < ObjectEndDate"
+                " ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
+            + forUpdate;
         if (!conn->query(sql, version.row, {key, rule.date, rule.date})) return StatementFailed;
     } else {
         // The record's latest version (a version closed before its own start
         // was superseded within its second and does not count).
-        const QString sql = QStringLiteral("SELECT * FROM ") + table
-                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
-                            + forUpdate;
+        const QString sql =
+            QStringLiteral("SELECT * FROM ") + table
+            + QStringLiteral(
+                " WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
+            + forUpdate;
         if (!conn->query(sql, version.row, {key})) return StatementFailed;
         if (version.row.eof()) return FailureNotFound;
         version.row.moveFirst();
@@ -498,7 +517,8 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     return FailureNone;
 }
 
-qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table, RecordVersion &version)
+qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
+                      RecordVersion &version)
 {
     version.row.moveFirst();
     EditRow row = EditRow::fromCurrentRow(version.row);
@@ -514,7 +534,8 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
         // same second (another user's) so ends before its own start: valid
         // at no moment, kept for the history.
         qint64 closed = 0;
-        if (!conn->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID = ? AND ObjectEndDate >= ?"),
+        if (!conn->execute(QStringLiteral("UPDATE ") + table
+                               + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID = ? AND ObjectEndDate >= ?"),
                            {versionDate.addSecs(-1), mainId, versionDate}, &closed))
             return StatementFailed;
         if (closed != 1) return FailureNotFound;
@@ -536,11 +557,13 @@ qint32 LocateRecordVersion(const QString &table, const QString &objectId, const 
         version = RecordVersion();
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table)) return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+        if (!IsPlainName(table))
+            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         qint32 doomed = 0;
         if (Doomed(doomed)) return doomed;
         const bool versioned = MivoTableName(conn, table);
-        const qint32 answer = LocateVersionOn(conn, table, IDToSQL(objectId).toLongLong(), versioned, ActionRule(date, useClock), version);
+        const qint32 answer = LocateVersionOn(conn, table, IDToSQL(objectId).toLongLong(), versioned,
+                                              ActionRule(date, useClock), version);
         if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
         if (answer != FailureNone) SetDBActionFailureCode(answer);
         return answer;
@@ -563,8 +586,8 @@ qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &ta
     });
 }
 
-qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId, const QDateTime &date,
-                         const MivoCommon::TextArray &conditions, bool useClock)
+qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
+                         const QDateTime &date, const MivoCommon::TextArray &conditions, bool useClock)
 {
     return Guarded(QStringLiteral("UpdateDBSubObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("UpdateDBSubObject");
@@ -580,8 +603,8 @@ qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &tab
     });
 }
 
-qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId, const QDateTime &date,
-                      bool useClock)
+qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
+                      const QDateTime &date, bool useClock)
 {
     if (HasSystemFields(fields)) {
         SetDBActionFailureCode(FailureSystemColumn);
@@ -591,14 +614,17 @@ qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table,
 }
 
 qint32 UpdateDBObjectChecked(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
-                             const QDateTime &date, const QString &expectedValue, const QString &fieldName, bool useClock)
+                             const QDateTime &date, const QString &expectedValue, const QString &fieldName,
+                             bool useClock)
 {
     if (HasSystemFields(fields)) {
         SetDBActionFailureCode(FailureSystemColumn);
         return FailureSystemColumn;
     }
-    const qint32 answer = UpdateDBSubObject(fields, table, objectId, date, OneField(fieldName, expectedValue, QStringLiteral("=")), useClock);
-    if (answer == FailureCondition && DBActionFailureCode() == FailureCondition) SetDBActionFailureCode(FailureWrongQuantity);
+    const qint32 answer = UpdateDBSubObject(fields, table, objectId, date,
+                                            OneField(fieldName, expectedValue, QStringLiteral("=")), useClock);
+    if (answer == FailureCondition && DBActionFailureCode() == FailureCondition)
+        SetDBActionFailureCode(FailureWrongQuantity);
     return answer;
 }
 
@@ -617,7 +643,8 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
         ViewDateAside aside;
         Db::Connection *conn = MivoCommon::GetOpenConnection();
         if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table)) return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+        if (!IsPlainName(table))
+            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         const qlonglong key = IDToSQL(objectId).toLongLong();
         const bool versioned = MivoTableName(conn, table);
         if (!LockRecord(conn, table, key, ActionLocks())) return ConnectionFailure(conn, procedure, table);
@@ -626,15 +653,16 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
         if (versioned) {
             // Never the action's date: the record ends at the moment of its removal.
             const QDateTime removal = MivoCommon::IsEmptyDate(date) ? GetServerDate(false) : date;
-            sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ObjectEndDate = ? WHERE ObjectEndDate >= ? AND ObjectID = ?");
+            sql = QStringLiteral("UPDATE ") + table
+                  + QStringLiteral(" SET ObjectEndDate = ? WHERE ObjectEndDate >= ? AND ObjectID = ?");
             params = {removal, OpenEnd(), key};
         } else {
             sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ObjectEndDate = ? WHERE ObjectID = ?");
             params = {RemovedEnd(), key};
         }
         if (!conn->execute(sql, params)) {
-            MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(std::max(1, conn->lastErrorCode())), conn->lastError(),
-                                    QString(), false);
+            MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(std::max(1, conn->lastErrorCode())),
+                                    conn->lastError(), QString(), false);
             RecordStatementFailure(conn, FailureCannotDelete);
             return DBActionFailureCode();
         }

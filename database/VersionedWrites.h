@@ -45,14 +45,15 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
 qint32 InsertMultipleDBObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date);
 qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date);
 
-qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId, const QDateTime &date,
-                      bool useClock);
+qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
+                      const QDateTime &date, bool useClock);
 qint32 UpdateDBObjectChecked(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
-                             const QDateTime &date, const QString &expectedValue, const QString &fieldName, bool useClock);
+                             const QDateTime &date, const QString &expectedValue, const QString &fieldName,
+                             bool useClock);
 qint32 UpdateOneField(const QString &field, const QString &value, const QString &table, const QString &objectId,
                       const QDateTime &date, const QVariant &unused = {});
-qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId, const QDateTime &date,
-                         const MivoCommon::TextArray &conditions, bool useClock);
+qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
+                         const QDateTime &date, const MivoCommon::TextArray &conditions, bool useClock);
 qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDateTime &date);
 
 // The table's largest ObjectID plus one (all rows counted), or "" on failure.
@@ -68,14 +69,14 @@ struct RecordVersion {
     bool versioned = false; // the table keeps versions
     bool inPlace = false;   // the write changes this version (or the row of a table without versions)
     qlonglong key = 0;
-    QDateTime versionDate;  // the start of the version the write makes
+    QDateTime versionDate; // the start of the version the write makes
     QDateTime oldStart;
 };
 
 // How the date of a write is settled, on a given connection.
 struct VersionRule {
-    QDateTime date;        // a date the caller gave (valid): the version starts there
-    bool useClock = false; // else the clock of the write
+    QDateTime date;                        // a date the caller gave (valid): the version starts there
+    bool useClock = false;                 // else the clock of the write
     std::function<QDateTime()> clock;      // the server clock, read once the lock is held
     std::function<QDateTime()> actionDate; // else the action's date (unset: the clock)
     // A version this transaction wrote itself.
@@ -103,10 +104,11 @@ inline constexpr qint32 StatementFailed = -1;
 QString NextObjectID(Db::Connection *conn, const QString &table, LockSet *locks = nullptr);
 // Locks the record, settles the version date by the rule and reads the
 // version the write supersedes. 0, FailureNotFound or StatementFailed.
-qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned, const VersionRule &rule,
-                       RecordVersion &version);
+qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned,
+                       const VersionRule &rule, RecordVersion &version);
 // 0, FailureFieldValue, FailureNotFound (the version is no longer valid) or
 // StatementFailed.
-qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table, RecordVersion &version);
+qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
+                      RecordVersion &version);
 
 } // namespace MivoDataBase

@@ -5,7 +5,6 @@
 
 #include <QThread>
 
-
 using namespace MivoDataBase;
 using WriteTesting::At;
 using WriteTesting::Fields;
@@ -45,7 +44,8 @@ TEST_P(Writes, InsertTakesTheNextKeyTheActionDateAndTheUser)
 
 TEST_P(Writes, InsertWithATemplateCopiesItsDataColumns)
 {
-    row("Item", 5, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Count, Note", {"T-5", "Template", 9, "kept"});
+    row("Item", 5, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Count, Note",
+        {"T-5", "Template", 9, "kept"});
     begin();
     auto fields = Fields({{"Name", "Copy"}});
     QString key;
@@ -64,16 +64,34 @@ TEST_P(Writes, InsertWithATemplateCopiesItsDataColumns)
 
 TEST_P(Writes, ArraysNamingSystemColumnsFailTheWholeAction)
 {
-    struct Case { const char *name; std::function<qint32()> write; };
+    struct Case {
+        const char *name;
+        std::function<qint32()> write;
+    };
     QString key;
     row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"One"});
     const std::vector<Case> cases = {
-        {"insert", [&] { auto f = Fields({{"Name", "x"}, {"ObjectUser", "3"}}); return InsertDBObject(f, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0"); }},
-        {"update", [&] { return UpdateDBObject(Fields({{"ObjectDate", "2020-01-01"}}), "Item", "1", MivoCommon::EmptyDate(), false); }},
-        {"checked update", [&] { return UpdateDBObjectChecked(Fields({{"MainID", "1"}}), "Item", "1", MivoCommon::EmptyDate(), "One", "Name", false); }},
-        {"multiple insert", [&] {
+        {"insert",
+         [&] {
+             auto f = Fields({{"Name", "x"}, {"ObjectUser", "3"}});
+             return InsertDBObject(f, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+         }},
+        {"update",
+         [&] {
+             return UpdateDBObject(Fields({{"ObjectDate", "2020-01-01"}}), "Item", "1", MivoCommon::EmptyDate(), false);
+         }},
+        {"checked update",
+         [&] {
+             return UpdateDBObjectChecked(Fields({{"MainID", "1"}}), "Item", "1", MivoCommon::EmptyDate(), "One",
+                                          "Name", false);
+         }},
+        {"multiple insert",
+         [&] {
              MivoCommon::TextArray t(2, 1);
-             t(1, 0) = "Name"; t(2, 0) = "ObjectEndDate"; t(1, 1) = "x"; t(2, 1) = "2020-01-01";
+             t(1, 0) = "Name";
+             t(2, 0) = "ObjectEndDate";
+             t(1, 1) = "x";
+             t(2, 1) = "2020-01-01";
              return InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate());
          }},
     };
@@ -135,16 +153,55 @@ TEST_P(Writes, UpdateFailuresRecordTheirCodes)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Price", {"One", 5.5});
     row("Item", 2, "2020-01-01 00:00:00", "2020-06-01 00:00:00", "Name", {"Removed"});
-    struct Case { const char *name; std::function<qint32()> write; qint32 answer; int code; };
+    struct Case {
+        const char *name;
+        std::function<qint32()> write;
+        qint32 answer;
+        int code;
+    };
     const std::vector<Case> cases = {
-        {"before the first version", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "1", At("2019-01-01 00:00:00"), false); }, 3, 3},
-        {"after the removal", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "2", At("2021-01-01 00:00:00"), false); }, 3, 3},
-        {"no such key", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "77", MivoCommon::EmptyDate(), false); }, 3, 3},
-        {"no current row of a plain table", [] { return UpdateDBObject(Fields({{"Name", "x"}}), "Plain", "9", MivoCommon::EmptyDate(), false); }, 3, 3},
-        {"condition", [] { return UpdateDBSubObject(Fields({{"Name", "x"}}), "Item", "1", MivoCommon::EmptyDate(), Fields({{"Name", "one", "="}}), false); }, 4, 4},
-        {"expected value", [] { return UpdateDBObjectChecked(Fields({{"Name", "x"}}), "Item", "1", MivoCommon::EmptyDate(), "5", "Price", false); }, 4, 5},
-        {"value of the wrong type", [] { return UpdateDBObject(Fields({{"Count", "abc"}}), "Item", "1", MivoCommon::EmptyDate(), false); }, 12, 12},
-        {"unknown column", [] { return UpdateDBObject(Fields({{"Nothing", "1"}}), "Item", "1", MivoCommon::EmptyDate(), false); }, 12, 12},
+        {"before the first version",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "1", At("2019-01-01 00:00:00"), false);
+         },
+         3, 3},
+        {"after the removal",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "2", At("2021-01-01 00:00:00"), false);
+         },
+         3, 3},
+        {"no such key",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "77", MivoCommon::EmptyDate(), false);
+         },
+         3, 3},
+        {"no current row of a plain table",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Plain", "9", MivoCommon::EmptyDate(), false);
+         },
+         3, 3},
+        {"condition",
+         [] {
+             return UpdateDBSubObject(Fields({{"Name", "x"}}), "Item", "1", MivoCommon::EmptyDate(),
+                                      Fields({{"Name", "one", "="}}), false);
+         },
+         4, 4},
+        {"expected value",
+         [] {
+             return UpdateDBObjectChecked(Fields({{"Name", "x"}}), "Item", "1", MivoCommon::EmptyDate(), "5", "Price",
+                                          false);
+         },
+         4, 5},
+        {"value of the wrong type",
+         [] {
+             return UpdateDBObject(Fields({{"Count", "abc"}}), "Item", "1", MivoCommon::EmptyDate(), false);
+         },
+         12, 12},
+        {"unknown column",
+         [] {
+             return UpdateDBObject(Fields({{"Nothing", "1"}}), "Item", "1", MivoCommon::EmptyDate(), false);
+         },
+         12, 12},
     };
     for (const Case &c : cases) {
         begin();
@@ -155,7 +212,9 @@ TEST_P(Writes, UpdateFailuresRecordTheirCodes)
     }
     // The expected value read through the field reader holds.
     begin();
-    EXPECT_EQ(UpdateDBObjectChecked(Fields({{"Name", "checked"}}), "Item", "1", MivoCommon::EmptyDate(), "5.5", "Price", false), 0);
+    EXPECT_EQ(UpdateDBObjectChecked(Fields({{"Name", "checked"}}), "Item", "1", MivoCommon::EmptyDate(), "5.5", "Price",
+                                    false),
+              0);
     ASSERT_TRUE(commit());
     EXPECT_EQ(versions("Item", 1).back().row.value("Name").toString(), "checked");
 }
@@ -217,8 +276,12 @@ TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
 {
     row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
     MivoCommon::TextArray t(2, 3);
-    t(1, 0) = "Name"; t(2, 0) = "Count";
-    for (int i = 1; i <= 3; ++i) { t(1, i) = QString("N%1").arg(i); t(2, i) = QString::number(i * 10); }
+    t(1, 0) = "Name";
+    t(2, 0) = "Count";
+    for (int i = 1; i <= 3; ++i) {
+        t(1, i) = QString("N%1").arg(i);
+        t(2, i) = QString::number(i * 10);
+    }
     begin();
     const QDateTime d = GetActionDate();
     EXPECT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
@@ -248,7 +311,8 @@ TEST_P(Writes, ChangesOfOneRecordInOneActionKeepOneVersionThatNeverStartsInTheFu
     // Clock updates and action-dated updates of one record, twenty in all.
     for (int i = 1; i <= 20; ++i) {
         const qint32 answer = i % 2 ? UpdateOneField("Count", QString::number(i), "Item", "1", MivoCommon::EmptyDate())
-                                    : UpdateDBObject(Fields({{"Count", QString::number(i)}}), "Item", "1", MivoCommon::EmptyDate(), false);
+                                    : UpdateDBObject(Fields({{"Count", QString::number(i)}}), "Item", "1",
+                                                     MivoCommon::EmptyDate(), false);
         EXPECT_EQ(answer, 0) << i;
     }
     ASSERT_TRUE(commit());
@@ -270,12 +334,16 @@ TEST_P(Writes, ChangesOfOneRecordInOneActionKeepOneVersionThatNeverStartsInTheFu
 // the later one is current, and nothing starts in the future.
 TEST_P(Writes, TwoActionsInTheSameSecondKeepBothVersions)
 {
-    const QDateTime second = QDateTime::fromString(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
-    row("Item", 1, "2020-01-01 00:00:00", Db::dateTimeToDbText(second.addSecs(-1)).toUtf8().constData(), "Name", {"old"});
-    ASSERT_TRUE(direct->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (1, ?, ?, 3, 'theirs')",
-                                {second, OpenEnd}));
+    const QDateTime second =
+        QDateTime::fromString(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
+    row("Item", 1, "2020-01-01 00:00:00", Db::dateTimeToDbText(second.addSecs(-1)).toUtf8().constData(), "Name",
+        {"old"});
+    ASSERT_TRUE(direct->execute(
+        "INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (1, ?, ?, 3, 'theirs')",
+        {second, OpenEnd}));
     // The same second as the last commit is no reason to refuse a save.
-    ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange'", {Db::dateTimeToDbText(second)}));
+    ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange'",
+                                {Db::dateTimeToDbText(second)}));
     ASSERT_TRUE(BeginDBAction(1, 1));
     EXPECT_EQ(UpdateDBObject(Fields({{"Name", "mine"}}), "Item", "1", MivoCommon::EmptyDate(), false), 0);
     ASSERT_TRUE(commit());
@@ -305,10 +373,12 @@ TEST_P(Writes, AVersionIsNeverFiledBehindANewerOne)
     row("Item", 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"old"});
     // The newer version of record 2 starts a little later than the action's
     // date will be (with room for a busy machine).
-    const QDateTime newer = QDateTime::fromString(QDateTime::currentDateTime().addSecs(3).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
+    const QDateTime newer = QDateTime::fromString(
+        QDateTime::currentDateTime().addSecs(3).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss");
     ASSERT_TRUE(direct->execute("UPDATE Item SET ObjectEndDate = ? WHERE ObjectID = 2", {newer.addSecs(-1)}));
-    ASSERT_TRUE(direct->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (2, ?, ?, 3, 'theirs')",
-                                {newer, OpenEnd}));
+    ASSERT_TRUE(direct->execute(
+        "INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (2, ?, ?, 3, 'theirs')",
+        {newer, OpenEnd}));
     begin();
     EXPECT_EQ(UpdateDBObject(Fields({{"Name", "mine"}}), "Item", "1", MivoCommon::EmptyDate(), false), 0);
     const QDateTime actionDate = GetActionDate();

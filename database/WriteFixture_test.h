@@ -47,21 +47,37 @@ protected:
         using MivoDataBase::ColumnKind;
         const std::vector<MivoDataBase::TableDecl> tables = {
             {"Item",
-             {{"Number", ColumnKind::Text, 20}, {"Name", ColumnKind::Text, 50}, {"Amount", ColumnKind::Double},
-              {"Price", ColumnKind::Currency}, {"Count", ColumnKind::Integer}, {"Small", ColumnKind::SmallInt},
-              {"Made", ColumnKind::DateTime}, {"Active", ColumnKind::Boolean}, {"Picture", ColumnKind::Binary},
+             {{"Number", ColumnKind::Text, 20},
+              {"Name", ColumnKind::Text, 50},
+              {"Amount", ColumnKind::Double},
+              {"Price", ColumnKind::Currency},
+              {"Count", ColumnKind::Integer},
+              {"Small", ColumnKind::SmallInt},
+              {"Made", ColumnKind::DateTime},
+              {"Active", ColumnKind::Boolean},
+              {"Picture", ColumnKind::Binary},
               {"Note", ColumnKind::LongText}},
              true,
              {}},
-            {"Plain", {{"Number", ColumnKind::Text, 20}, {"Name", ColumnKind::Text, 50}, {"Count", ColumnKind::Integer}}, false, {}},
+            {"Plain",
+             {{"Number", ColumnKind::Text, 20}, {"Name", ColumnKind::Text, 50}, {"Count", ColumnKind::Integer}},
+             false,
+             {}},
             {"Stock",
-             {{"Name", ColumnKind::Text, 50}, {"TotalQuantity", ColumnKind::Currency}, {"RestQuantity", ColumnKind::Currency},
-              {"Quantity", ColumnKind::Currency}, {"StoreDate", ColumnKind::DateTime}, {"ChangeDate", ColumnKind::DateTime}},
+             {{"Name", ColumnKind::Text, 50},
+              {"TotalQuantity", ColumnKind::Currency},
+              {"RestQuantity", ColumnKind::Currency},
+              {"Quantity", ColumnKind::Currency},
+              {"StoreDate", ColumnKind::DateTime},
+              {"ChangeDate", ColumnKind::DateTime}},
              true,
              {}},
             {"PlainStock",
-             {{"Name", ColumnKind::Text, 50}, {"TotalQuantity", ColumnKind::Currency}, {"RestQuantity", ColumnKind::Currency},
-              {"Quantity", ColumnKind::Currency}, {"ChangeDate", ColumnKind::DateTime}},
+             {{"Name", ColumnKind::Text, 50},
+              {"TotalQuantity", ColumnKind::Currency},
+              {"RestQuantity", ColumnKind::Currency},
+              {"Quantity", ColumnKind::Currency},
+              {"ChangeDate", ColumnKind::DateTime}},
              false,
              {}},
         };
@@ -95,7 +111,8 @@ protected:
     std::vector<Version> versions(const char *table, qlonglong id)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query(QString("SELECT * FROM %1 WHERE ObjectID = ? ORDER BY ObjectDate, MainID").arg(table), rs, {id}))
+        EXPECT_TRUE(direct->query(QString("SELECT * FROM %1 WHERE ObjectID = ? ORDER BY ObjectDate, MainID").arg(table),
+                                  rs, {id}))
             << direct->lastError().toStdString();
         std::vector<Version> out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

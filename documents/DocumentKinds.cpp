@@ -40,8 +40,10 @@ void AddDocumentHistory(RecordKind &kind)
         {QStringLiteral("CommonTypeNumber"), {}, {}, {}},
         {QStringLiteral("CommonTypeName"), QStringLiteral("1200"), {}, {}},
     };
-    kind.historyLinks = {{2, QStringLiteral("DocumentCategory"), 11, 12}, {8, QStringLiteral("Employee"), 13, 14},
-                         {5, QStringLiteral("CommonClass"), 15, 16},      {6, QStringLiteral("CommonStatus"), 17, 18},
+    kind.historyLinks = {{2, QStringLiteral("DocumentCategory"), 11, 12},
+                         {8, QStringLiteral("Employee"), 13, 14},
+                         {5, QStringLiteral("CommonClass"), 15, 16},
+                         {6, QStringLiteral("CommonStatus"), 17, 18},
                          {7, QStringLiteral("CommonType"), 19, 20}};
 }
 

@@ -6,8 +6,8 @@ namespace MivoDocuments {
 
 void RegisterDocumentTables()
 {
-    using MivoDataBase::ColumnKind;
     using MivoDataBase::ColumnDecl;
+    using MivoDataBase::ColumnKind;
     auto codeList = [](const QString &table, const QString &owner) {
         return MivoDataBase::TableDecl{table,
                                        {ColumnDecl{QStringLiteral("Number"), ColumnKind::Text, 100},

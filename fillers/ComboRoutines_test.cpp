@@ -24,7 +24,9 @@ protected:
         main = install->connectMain();
         ASSERT_TRUE(main->isOpen());
         const MivoDataBase::TableDecl currencies{QStringLiteral("CurrencyType"),
-                                                 {{QStringLiteral("Abbreviation"), MivoDataBase::ColumnKind::Text, 10}}, true, {}};
+                                                 {{QStringLiteral("Abbreviation"), MivoDataBase::ColumnKind::Text, 10}},
+                                                 true,
+                                                 {}};
         QString error;
         ASSERT_TRUE(MivoDataBase::CreateTables(*main, {currencies}, true, &error)) << error.toStdString();
     }
@@ -35,16 +37,19 @@ protected:
     }
     void AddCurrency(int id, const QString &abbreviation, const QString &endDate)
     {
-        ASSERT_TRUE(main->execute(QStringLiteral("INSERT INTO CurrencyType (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Abbreviation) "
-                                                 "VALUES (?, '2000-01-01 00:00:00', ?, 0, ?)"),
-                                  {id, endDate, abbreviation}))
+        ASSERT_TRUE(main->execute(
+            QStringLiteral("INSERT INTO CurrencyType (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Abbreviation) "
+                           "VALUES (?, '2000-01-01 00:00:00', ?, 0, ?)"),
+            {id, endDate, abbreviation}))
             << main->lastError().toStdString();
     }
     void SetDefaultCurrency(const QString &value)
     {
-        ASSERT_TRUE(main->execute(QStringLiteral("INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Value) "
-                                                 "VALUES (900, '2000-01-01 00:00:00', ?, 0, '', 'DefaultCurrency', ?)"),
-                                  {MivoDataBase::OpenEndDateText(), value}))
+        ASSERT_TRUE(main->execute(
+            QStringLiteral(
+                "INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Value) "
+                "VALUES (900, '2000-01-01 00:00:00', ?, 0, '', 'DefaultCurrency', ?)"),
+            {MivoDataBase::OpenEndDateText(), value}))
             << main->lastError().toStdString();
     }
     std::unique_ptr<Db::Connection> main;

@@ -160,7 +160,8 @@ private:
             if (row < 0 || col < 0) continue;
             if (rows.isValid() && row >= rows.toInt()) continue;
             if (cols.isValid() && col >= cols.toInt()) continue;
-            QMetaObject::invokeMethod(grid, "SetTextMatrix", Q_ARG(int, row), Q_ARG(int, col), Q_ARG(QString, caption(t[i + 1])));
+            QMetaObject::invokeMethod(grid, "SetTextMatrix", Q_ARG(int, row), Q_ARG(int, col),
+                                      Q_ARG(QString, caption(t[i + 1])));
         }
     }
 
@@ -172,8 +173,10 @@ private:
             int number = 0;
             if (!NumericIndex(t[i].mid(1), number)) continue;
             const QString text = caption(t[i + 1]);
-            if (t[i][0] == u'r') rowLabel(view, number, text);
-            else if (t[i][0] == u'c') columnLabel(view, number, text);
+            if (t[i][0] == u'r')
+                rowLabel(view, number, text);
+            else if (t[i][0] == u'c')
+                columnLabel(view, number, text);
         }
     }
 
@@ -238,10 +241,14 @@ private:
         QString text, tip;
         FindControlTexts(tag, m_table, text, tip);
         if (!text.isEmpty()) {
-            if (auto *edit = qobject_cast<QLineEdit *>(control)) edit->setText(text);
-            else if (auto *rich = qobject_cast<QTextEdit *>(control)) rich->setPlainText(text);
-            else if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) plain->setPlainText(text);
-            else setCaption(control, text);
+            if (auto *edit = qobject_cast<QLineEdit *>(control))
+                edit->setText(text);
+            else if (auto *rich = qobject_cast<QTextEdit *>(control))
+                rich->setPlainText(text);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+                plain->setPlainText(text);
+            else
+                setCaption(control, text);
         }
         SetToolTip(control, tip);
     }

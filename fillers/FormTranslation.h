@@ -45,7 +45,10 @@ bool SetFormLanguage(QWidget *form);
 // Translates a collection of controls (a user control passes its own).
 bool SetFormLanguage(const QList<QWidget *> &controls);
 // A braced list of controls is a collection too, never a form.
-inline bool SetFormLanguage(std::initializer_list<QWidget *> controls) { return SetFormLanguage(QList<QWidget *>(controls)); }
+inline bool SetFormLanguage(std::initializer_list<QWidget *> controls)
+{
+    return SetFormLanguage(QList<QWidget *>(controls));
+}
 
 // The caption and tool tip of a key in a key table (column 1 the key, 2 the
 // caption, 3 the tool tip; rows from 1): the first row with exactly the key;

@@ -47,7 +47,8 @@ public:
 class SampleUserControl : public QWidget {
     Q_OBJECT
 public:
-    explicit SampleUserControl(QWidget *parent) : QWidget(parent), inner(new QLabel(QStringLiteral("inner design"), this))
+    explicit SampleUserControl(QWidget *parent)
+        : QWidget(parent), inner(new QLabel(QStringLiteral("inner design"), this))
     {
         inner->setProperty("Tag", QStringLiteral("SampleLabel"));
     }
@@ -55,7 +56,8 @@ public:
     QLabel *inner;
 };
 
-template <class W> W *Add(QWidget *form, const char *name, const QString &tag)
+template <class W>
+W *Add(QWidget *form, const char *name, const QString &tag)
 {
     auto *w = new W(form);
     w->setObjectName(QString::fromLatin1(name));
@@ -108,21 +110,22 @@ protected:
     // The test's own text of a key replaces whatever the shipped dictionary has.
     void AddControl(const QString &key, const QString &caption, const QString &tip, int language = 2)
     {
-        ASSERT_TRUE(dictionary->execute(QStringLiteral("DELETE FROM MivoControl WHERE ControlName = ? AND LanguageID = ?"),
-                                        {key, language}));
         ASSERT_TRUE(dictionary->execute(
-            QStringLiteral("INSERT INTO MivoControl (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ControlName, Caption, ToolTipText, LanguageID) "
-                           "VALUES (?, '2000-01-01 00:00:00', ?, 0, ?, ?, ?, ?)"),
-            {++nextId, OpenEndDateText(), key, caption, tip, language}))
+            QStringLiteral("DELETE FROM MivoControl WHERE ControlName = ? AND LanguageID = ?"), {key, language}));
+        ASSERT_TRUE(dictionary->execute(QStringLiteral("INSERT INTO MivoControl (ObjectID, ObjectDate, ObjectEndDate, "
+                                                       "ObjectUser, ControlName, Caption, ToolTipText, LanguageID) "
+                                                       "VALUES (?, '2000-01-01 00:00:00', ?, 0, ?, ?, ?, ?)"),
+                                        {++nextId, OpenEndDateText(), key, caption, tip, language}))
             << dictionary->lastError().toStdString();
     }
     void AddMessage(const QString &key, const QString &text)
     {
-        ASSERT_TRUE(dictionary->execute(QStringLiteral("DELETE FROM MivoMessage WHERE Name = ? AND LanguageID = 2"), {key}));
-        ASSERT_TRUE(dictionary->execute(
-            QStringLiteral("INSERT INTO MivoMessage (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, MessageText, LanguageID) "
-                           "VALUES (?, '2000-01-01 00:00:00', ?, 0, ?, ?, 2)"),
-            {++nextId, OpenEndDateText(), key, text}))
+        ASSERT_TRUE(
+            dictionary->execute(QStringLiteral("DELETE FROM MivoMessage WHERE Name = ? AND LanguageID = 2"), {key}));
+        ASSERT_TRUE(dictionary->execute(QStringLiteral("INSERT INTO MivoMessage (ObjectID, ObjectDate, ObjectEndDate, "
+                                                       "ObjectUser, Name, MessageText, LanguageID) "
+                                                       "VALUES (?, '2000-01-01 00:00:00', ?, 0, ?, ?, 2)"),
+                                        {++nextId, OpenEndDateText(), key, text}))
             << dictionary->lastError().toStdString();
     }
     // Counts the dictionary queries of a translation.
@@ -170,8 +173,10 @@ TEST_P(FormTranslation, EveryKindOfControlGetsItsTextsWithOneQuery)
 
     auto *list = Add<QTreeWidget>(&form, "lvwDocuments", "Documents DocumentName DocumentStatus DocumentType");
     list->setColumnCount(2);
-    auto *grid = Add<SampleGrid>(&form, "flxList", "List 0###0 Number ###0 InvoiceDate 0###2 InvoiceDate 5###0 Number 1###1");
-    auto *tabs = Add<QTabWidget>(&form, "tabProperties", "Properties PropertiesCommon AttributeSampling VariableSampling");
+    auto *grid =
+        Add<SampleGrid>(&form, "flxList", "List 0###0 Number ###0 InvoiceDate 0###2 InvoiceDate 5###0 Number 1###1");
+    auto *tabs =
+        Add<QTabWidget>(&form, "tabProperties", "Properties PropertiesCommon AttributeSampling VariableSampling");
     tabs->addTab(new QWidget, "t0");
     tabs->addTab(new QWidget, "t1");
     auto *onPage = new QLabel("designed", tabs->widget(1)); // controls on a page belong to the form
@@ -213,8 +218,8 @@ TEST_P(FormTranslation, EveryKindOfControlGetsItsTextsWithOneQuery)
     EXPECT_EQ(group->title(), "Group caption");
     EXPECT_EQ(check->text(), "Label caption");
 
-    EXPECT_EQ(Items(unit), QStringList({"Article=1", "Machine=5", "Machine spare part=6", "Packing material=4", "Consumable=3",
-                                        "Tool=11", "Product=8", "Other material=12"}));
+    EXPECT_EQ(Items(unit), QStringList({"Article=1", "Machine=5", "Machine spare part=6", "Packing material=4",
+                                        "Consumable=3", "Tool=11", "Product=8", "Other material=12"}));
     EXPECT_EQ(unit->toolTip(), "The kind of material");
     EXPECT_EQ(Items(enable), QStringList({"Enabled=-1", "Disabled=0"}));
     EXPECT_EQ(Items(odd), QStringList({"Piece=0", "=7"}));

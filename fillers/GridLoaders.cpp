@@ -186,7 +186,8 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         }
         return answer;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRows"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadRows"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                false);
         if (progress) progress->visible(false);
         return -1;
     }
@@ -205,11 +206,14 @@ qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const 
 {
     try {
         QString key;
-        if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1) key = grid.TextMatrix(grid.Row(), keyColumn);
-        else keyColumn = -1;
+        if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1)
+            key = grid.TextMatrix(grid.Row(), keyColumn);
+        else
+            keyColumn = -1;
         return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, keyColumn, key, nullptr);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("ReloadDBFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("ReloadDBFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return -1;
     }
 }
@@ -246,7 +250,8 @@ bool LoadDBFlexRow(FlexGrid &grid, int index, const QStringList &tables, const Q
         for (int c = 0; c < last; ++c) grid.SetTextMatrix(target, c, CellText(rs, c, localDates, true));
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadDBFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadDBFlexRow"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -301,7 +306,8 @@ bool LoadDBFlexByQueries(FlexGrid &grid, const MivoCommon::TextArray &plan)
         }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadDBFlexByQueries"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadDBFlexByQueries"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -358,8 +364,9 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
         if (grid.Rows() < 2) return 0;
         list.chop(2);
         Db::Recordset rs;
-        const QString sql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + table +
-                            QStringLiteral(" WHERE ObjectDate < ObjectEndDate ORDER BY ObjectID, ObjectDate, ObjectEndDate");
+        const QString sql =
+            QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + table
+            + QStringLiteral(" WHERE ObjectDate < ObjectEndDate ORDER BY ObjectID, ObjectDate, ObjectEndDate");
         if (!GetDBObjects(1, {table}, sql, MivoCommon::EmptyDate(), ViewAllVersions, rs) || !rs.isOpen())
             throw std::runtime_error("The query could not be read");
         if (rs.recordCount() == 0) return 1;
@@ -369,12 +376,13 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
             if (id.isEmpty() || !date.isValid()) continue;
             const QString d = u'#' + date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'#';
             rs.moveFirst();
-            if (rs.setFilter(QStringLiteral("ObjectID = ") + id + QStringLiteral(" AND ObjectDate <= ") + d +
-                             QStringLiteral(" AND ObjectEndDate >= ") + d) &&
-                rs.recordCount() > 0) {
+            if (rs.setFilter(QStringLiteral("ObjectID = ") + id + QStringLiteral(" AND ObjectDate <= ") + d
+                             + QStringLiteral(" AND ObjectEndDate >= ") + d)
+                && rs.recordCount() > 0) {
                 rs.moveFirst();
                 for (int f = 1; f <= fields.UBound(2); ++f)
-                    grid.SetTextMatrix(r, fields.value(2, f).toInt(), GetFieldValue(rs.field(fields.value(1, f)), QString()));
+                    grid.SetTextMatrix(r, fields.value(2, f).toInt(),
+                                       GetFieldValue(rs.field(fields.value(1, f)), QString()));
             }
             rs.clearFilter();
         }
@@ -395,14 +403,17 @@ bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColu
         MivoCommon::TextArray constants(2, rows);
         for (int r = 1; r <= rows; ++r) {
             const QString cell = grid.TextMatrix(r, sourceColumn);
-            if (numbers) constants(1, r) = cell;
-            else constants(1, r) = cell == QStringLiteral("True") ? QStringLiteral("-1") : QStringLiteral("0");
+            if (numbers)
+                constants(1, r) = cell;
+            else
+                constants(1, r) = cell == QStringLiteral("True") ? QStringLiteral("-1") : QStringLiteral("0");
         }
         GetConstantByArray(group, constants);
         for (int r = 1; r <= rows; ++r) grid.SetTextMatrix(r, targetColumn, constants(2, r));
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SetFlexColumnConstants"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SetFlexColumnConstants"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }

@@ -41,8 +41,12 @@ protected:
         using MivoDataBase::ColumnKind;
         const std::vector<MivoDataBase::TableDecl> tables = {
             {"GridItem",
-             {{"Number", ColumnKind::Text, 20}, {"Name", ColumnKind::Text, 50}, {"Qty", ColumnKind::Double},
-              {"Flag", ColumnKind::Boolean}, {"Made", ColumnKind::DateTime}, {"Kind", ColumnKind::Integer}},
+             {{"Number", ColumnKind::Text, 20},
+              {"Name", ColumnKind::Text, 50},
+              {"Qty", ColumnKind::Double},
+              {"Flag", ColumnKind::Boolean},
+              {"Made", ColumnKind::DateTime},
+              {"Kind", ColumnKind::Integer}},
              true,
              {}},
         };
@@ -63,8 +67,8 @@ protected:
     qint32 load(const QString &where, bool clear, int keyColumn = -1, const QString &key = {})
     {
         return MivoDataBase::LoadDBFlex(grid, 1, {"GridItem"},
-                                        "SELECT ObjectID, Number, Name, Qty, Flag, Made FROM GridItem" + where +
-                                            " ORDER BY ObjectID",
+                                        "SELECT ObjectID, Number, Name, Qty, Flag, Made FROM GridItem" + where
+                                            + " ORDER BY ObjectID",
                                         MivoCommon::EmptyDate(), clear, false, ViewAtDate, keyColumn, key);
     }
 
@@ -94,8 +98,8 @@ TEST_P(GridLoaderTest, EmptyResultLeavesGridAndFailedQueryAnswersMinusOne)
     ASSERT_EQ(load("", true), 3);
     EXPECT_EQ(load(" WHERE Number = 'none'", false), 0);
     EXPECT_EQ(grid.Rows(), 4);
-    EXPECT_EQ(MivoDataBase::LoadDBFlex(grid, 1, {"GridItem"}, "SELECT NoSuchColumn FROM GridItem", MivoCommon::EmptyDate(),
-                                       false, false, ViewAtDate, -1, {}),
+    EXPECT_EQ(MivoDataBase::LoadDBFlex(grid, 1, {"GridItem"}, "SELECT NoSuchColumn FROM GridItem",
+                                       MivoCommon::EmptyDate(), false, false, ViewAtDate, -1, {}),
               -1);
     EXPECT_EQ(grid.Rows(), 4);
     EXPECT_TRUE(grid.Visible());
@@ -124,13 +128,15 @@ TEST_P(GridLoaderTest, KeySelectsTheLastMatchAndReloadKeepsTheSelectedRecord)
     // Select record 2, then reload in another order: record 2 is selected where it now is.
     grid.SetRow(2);
     const QString sql = "SELECT ObjectID, Number, Name FROM GridItem ORDER BY Number DESC";
-    ASSERT_EQ(MivoDataBase::ReloadDBFlex(grid, 1, {"GridItem"}, sql, MivoCommon::EmptyDate(), 0, true, true, ViewAtDate), 3);
+    ASSERT_EQ(
+        MivoDataBase::ReloadDBFlex(grid, 1, {"GridItem"}, sql, MivoCommon::EmptyDate(), 0, true, true, ViewAtDate), 3);
     EXPECT_EQ(grid.TextMatrix(grid.Row(), 0), "2");
     EXPECT_EQ(grid.Row(), 2);
 
     // Reload of a grid without data rows selects nothing.
     grid.SetRows(1);
-    ASSERT_EQ(MivoDataBase::ReloadDBFlex(grid, 1, {"GridItem"}, sql, MivoCommon::EmptyDate(), 0, true, true, ViewAtDate), 3);
+    ASSERT_EQ(
+        MivoDataBase::ReloadDBFlex(grid, 1, {"GridItem"}, sql, MivoCommon::EmptyDate(), 0, true, true, ViewAtDate), 3);
     EXPECT_NE(grid.TextMatrix(grid.Row(), 0), "2");
 }
 
@@ -144,7 +150,8 @@ TEST_P(GridLoaderTest, ProgressRunsFromStartToEndAndHides)
     EXPECT_FALSE(probe.visible);
 
     probe.shown.clear();
-    EXPECT_EQ(MivoDataBase::LoadDBFlexProgress(grid, 1, {"GridItem"}, "SELECT ObjectID FROM GridItem WHERE ObjectID = 77",
+    EXPECT_EQ(MivoDataBase::LoadDBFlexProgress(grid, 1, {"GridItem"},
+                                               "SELECT ObjectID FROM GridItem WHERE ObjectID = 77",
                                                MivoCommon::EmptyDate(), &probe, 20, 96, true, false, ViewAtDate),
               0);
     EXPECT_EQ(probe.shown, (std::vector<int>{20, 0}));
@@ -155,16 +162,19 @@ TEST_P(GridLoaderTest, RowLoaderFillsEmptiesOrRemovesOneRow)
 {
     ASSERT_EQ(load(" WHERE ObjectID = 1", true), 1);
     grid.SetTextMatrix(1, 2, "stale");
-    EXPECT_TRUE(MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, "SELECT ObjectID, Number, Name FROM GridItem WHERE ObjectID = 3",
+    EXPECT_TRUE(MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"},
+                                            "SELECT ObjectID, Number, Name FROM GridItem WHERE ObjectID = 3",
                                             MivoCommon::EmptyDate(), 1, false, false, ViewAtDate));
     EXPECT_EQ(grid.TextMatrix(1, 2), "Gamma");
 
     const QString none = "SELECT ObjectID, Number FROM GridItem WHERE ObjectID = 99";
-    EXPECT_FALSE(MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, none, MivoCommon::EmptyDate(), 1, false, false, ViewAtDate));
+    EXPECT_FALSE(
+        MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, none, MivoCommon::EmptyDate(), 1, false, false, ViewAtDate));
     EXPECT_EQ(grid.Rows(), 2);
     EXPECT_EQ(grid.TextMatrix(1, 0), "3");
     EXPECT_EQ(grid.TextMatrix(1, 2), "");
-    EXPECT_FALSE(MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, none, MivoCommon::EmptyDate(), 1, true, false, ViewAtDate));
+    EXPECT_FALSE(
+        MivoDataBase::LoadDBFlexRow(grid, 1, {"GridItem"}, none, MivoCommon::EmptyDate(), 1, true, false, ViewAtDate));
     EXPECT_EQ(grid.Rows(), 1);
 }
 
@@ -205,7 +215,8 @@ TEST_P(GridLoaderTest, ColumnByDateTakesTheVersionValidAtEachRowsDate)
     // Record 1 was renamed on 2021-01-01.
     ASSERT_TRUE(direct->execute("UPDATE GridItem SET ObjectEndDate = '2021-01-01 00:00:00' WHERE ObjectID = 1"));
     item(1, "A-1", "Alpha new", 1.5, true, "2020-03-04 00:00:00", 1);
-    ASSERT_TRUE(direct->execute("UPDATE GridItem SET ObjectDate = '2021-01-01 00:00:00' WHERE ObjectID = 1 AND Name = 'Alpha new'"));
+    ASSERT_TRUE(direct->execute(
+        "UPDATE GridItem SET ObjectDate = '2021-01-01 00:00:00' WHERE ObjectID = 1 AND Name = 'Alpha new'"));
     grid.SetRows(4);
     const char *dates[] = {"2020-06-01", "2022-06-01 10:00:00", "no date"};
     for (int r = 1; r <= 3; ++r) {

@@ -46,8 +46,8 @@ TextArray Fields(const std::vector<std::pair<QString, QString>> &pairs)
 
 bool IsBooleanText(const QString &text)
 {
-    return text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
-           text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || IsNumeric(text.trimmed());
+    return text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+           || text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || IsNumeric(text.trimmed());
 }
 
 // Lock code and fixed flag of one row made valid.
@@ -88,7 +88,8 @@ bool SaveMaterialOrganizations(const Platform::FlexGrid &grid, const TextArray &
                                            {kind + QStringLiteral("Fixed"), grid.TextMatrix(i, 4)},
                                            {QStringLiteral("TestID"), grid.TextMatrix(i, 5)}});
                 QString newKey;
-                result = InsertDBObject(fields, table, EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
+                result =
+                    InsertDBObject(fields, table, EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
             } else if (code == RowChangeExisting && dataRow) {
                 const TextArray fields = Fields({{kind + QStringLiteral("Number"), grid.TextMatrix(i, numberColumn)},
                                                  {kind + QStringLiteral("Locked"), grid.TextMatrix(i, 3)},
@@ -104,7 +105,8 @@ bool SaveMaterialOrganizations(const Platform::FlexGrid &grid, const TextArray &
         }
         return answer;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SaveMaterialOrganizations"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SaveMaterialOrganizations"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -126,17 +128,23 @@ bool SaveMaterialTests(const Platform::FlexGrid &grid, const TextArray &snapshot
                                            {QStringLiteral("MaterialType"), QString::number(materialType)},
                                            {QStringLiteral("OrderRow"), QString::number(i)}});
                 QString newKey;
-                answer = InsertDBObject(fields, table, EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0")) == 0 && answer;
+                answer =
+                    InsertDBObject(fields, table, EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"))
+                        == 0
+                    && answer;
             } else if (code == RowChangeExisting && dataRow) {
-                answer = UpdateDBObject(Fields({{QStringLiteral("OrderRow"), QString::number(i)}}), table, grid.TextMatrix(i, 2),
-                                        EmptyDate(), false) == 0 && answer;
+                answer = UpdateDBObject(Fields({{QStringLiteral("OrderRow"), QString::number(i)}}), table,
+                                        grid.TextMatrix(i, 2), EmptyDate(), false)
+                             == 0
+                         && answer;
             } else if (code == RowChangeDeleted && !dataRow) {
                 answer = DeleteDBObject(table, changes(1, i), EmptyDate()) == 0 && answer;
             }
         }
         return answer;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SaveMaterialTests"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SaveMaterialTests"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -149,7 +157,8 @@ bool PrepareSupplierFlexFlags(Platform::FlexGrid &grid)
             return false;
         return MivoDataBase::SetFlexColumnConstants(grid, QStringLiteral("SupplierManufacturerFixed"), 4, 8, false);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("PrepareSupplierFlexFlags"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("PrepareSupplierFlexFlags"), QStringLiteral("5"),
+                                QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
 }
@@ -167,7 +176,8 @@ bool ShowSupplierRowInfo(Platform::FlexGrid &grid, QLineEdit *numberBox, QComboB
         fixedBox->setCheckState(IntToBool(IsTrueText(grid.TextMatrix(row, 4)) ? -1 : 0) ? Qt::Checked : Qt::Unchecked);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("ShowSupplierRowInfo"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("ShowSupplierRowInfo"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -180,17 +190,19 @@ bool GetBarcodeLengths(qint32 materialType, const QString &materialId, const QDa
         const QString id = MivoDataBase::IDToSQL(materialId);
         if (table.isEmpty() || id.isEmpty()) return false;
         TextList values;
-        const QString sql = QStringLiteral("SELECT BarcodeLength, LotBarcodeLength FROM ") + table +
-                            QStringLiteral(" WHERE ObjectID = ") + id;
-        if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, date, values, QString(), QString(), false) !=
-                MivoDataBase::OneRow ||
-            values.UBound() < 1)
+        const QString sql = QStringLiteral("SELECT BarcodeLength, LotBarcodeLength FROM ") + table
+                            + QStringLiteral(" WHERE ObjectID = ") + id;
+        if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, date, values, QString(), QString(),
+                                         false)
+                != MivoDataBase::OneRow
+            || values.UBound() < 1)
             return false;
         barcodeLength = NormalizeNumber(values.value(1), true, QStringLiteral("0")).toInt();
         lotBarcodeLength = NormalizeNumber(values.value(2), true, QStringLiteral("0")).toInt();
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("GetBarcodeLengths"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetBarcodeLengths"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }

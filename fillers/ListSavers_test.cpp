@@ -43,10 +43,10 @@ protected:
     }
     void testLink(int id, int testId, int order)
     {
-        ASSERT_TRUE(direct->execute(
-            "INSERT INTO MaterialTest (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, MaterialType, TestID, OrderRow) "
-            "VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, 7, 1, ?, ?)",
-            {id, testId, order}))
+        ASSERT_TRUE(direct->execute("INSERT INTO MaterialTest (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                    "MaterialID, MaterialType, TestID, OrderRow) "
+                                    "VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, 7, 1, ?, ?)",
+                                    {id, testId, order}))
             << direct->lastError().toStdString();
     }
     // A grid row: organisation, link row, lock, fixed, test, and the number in column 7.
@@ -71,8 +71,8 @@ protected:
     QStringList current(const QString &table, const QString &fields)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query("SELECT " + fields + " FROM " + table +
-                                      " WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY ObjectID",
+        EXPECT_TRUE(direct->query("SELECT " + fields + " FROM " + table
+                                      + " WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY ObjectID",
                                   rs))
             << direct->lastError().toStdString();
         QStringList out;
@@ -86,7 +86,8 @@ protected:
         }
         return out;
     }
-    template <class Save> bool inAction(Save save)
+    template <class Save>
+    bool inAction(Save save)
     {
         EXPECT_TRUE(MivoDataBase::BeginDBAction(MivoDataBase::MainIndex, 1));
         const bool answer = save();
@@ -123,7 +124,8 @@ TEST_P(ListSaverTest, ExistingCardUpdatesKeptRowsDeletesRemovedAndInsertsChosenA
     suppliers.RemoveItem(2);
     suppliers.SetTextMatrix(1, 7, "new-11");
     supplierRow("13", "", "1", "True", "again-13");
-    EXPECT_TRUE(inAction([&] { return MivoCommon::SaveMaterialOrganizations(suppliers, snapshot, "Supplier", "7", 1); }));
+    EXPECT_TRUE(
+        inAction([&] { return MivoCommon::SaveMaterialOrganizations(suppliers, snapshot, "Supplier", "7", 1); }));
     EXPECT_EQ(current("MaterialSupplier", "ObjectID, SupplierID, SupplierNumber, SupplierLocked"),
               QStringList({"1|11|new-11|2", "4|13|again-13|1"}));
 }
@@ -178,7 +180,8 @@ TEST(BarcodeLength, EmptyTextOrNoRequirementPassesElseTheLengthMustMatch)
         int length;
         bool valid;
     } cases[] = {{"12345", 5, true}, {"12345", 6, false}, {"12345", 0, true}, {"", 6, true}, {"123", -1, true}};
-    for (const auto &c : cases) EXPECT_EQ(MivoCommon::IsBarcodeLengthValid(c.barcode, c.length), c.valid) << c.barcode << c.length;
+    for (const auto &c : cases)
+        EXPECT_EQ(MivoCommon::IsBarcodeLengthValid(c.barcode, c.length), c.valid) << c.barcode << c.length;
 }
 
 PELVARINE_BOTH_ENGINES(ListSaverTest);

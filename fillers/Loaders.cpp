@@ -20,7 +20,8 @@ namespace MivoDataBase {
 
 namespace {
 
-const QString MissingField = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+const QString MissingField =
+    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
 
 QString FieldText(const Db::Recordset &rs, const QString &name, const QString &defaultText)
 {
@@ -51,7 +52,8 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
                     const QString &imageField)
 {
     const QString procedure = QStringLiteral("LoadDBTreeView");
-    if (!tree) return Fail(procedure, QStringLiteral("91"), QStringLiteral("Object variable or With block variable not set"));
+    if (!tree)
+        return Fail(procedure, QStringLiteral("91"), QStringLiteral("Object variable or With block variable not set"));
     MivoCommon::ClearTreeNodes(tree);
     Db::Recordset rs;
     if (!GetDBObjects(index, tables, sql, date, ViewAtDate, rs))
@@ -65,7 +67,8 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
 
     QHash<QString, QTreeWidgetItem *> nodes;
     auto decorate = [&](QTreeWidgetItem *node) {
-        if (numberToTag) node->setData(0, MivoCommon::TreeNodeTagRole, FieldText(rs, QStringLiteral("Number"), QString()));
+        if (numberToTag)
+            node->setData(0, MivoCommon::TreeNodeTagRole, FieldText(rs, QStringLiteral("Number"), QString()));
         if (!imageField.isEmpty()) {
             const QString picture = FieldText(rs, imageField, QString());
             if (!picture.isEmpty() && !SetNodeImage(node, picture) && !imageKey.isEmpty()) SetNodeImage(node, imageKey);
@@ -77,7 +80,8 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     };
     auto add = [&](const QString &parentKey) -> bool {
         const QString key = FieldText(rs, QStringLiteral("ID"), QStringLiteral("0")) + u'c';
-        QTreeWidgetItem *node = MivoCommon::AddTreeNode(tree, parentKey, key, FieldText(rs, QStringLiteral("Name"), QString()));
+        QTreeWidgetItem *node =
+            MivoCommon::AddTreeNode(tree, parentKey, key, FieldText(rs, QStringLiteral("Name"), QString()));
         if (!node) return Fail(procedure, QStringLiteral("35602"), QStringLiteral("Key is not unique in collection"));
         nodes.insert(key, node);
         decorate(node);
@@ -117,11 +121,12 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     return true;
 }
 
-bool LoadDBComboByArray(int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
-                        const MivoCommon::TextList &fieldNames, const QDateTime &date)
+bool LoadDBComboByArray(int index, QComboBox *combo, const QStringList &tables, const QString &sql,
+                        MivoCommon::TextArray &side, const MivoCommon::TextList &fieldNames, const QDateTime &date)
 {
     const QString procedure = QStringLiteral("LoadDBComboByArray");
-    if (!combo) return Fail(procedure, QStringLiteral("91"), QStringLiteral("Object variable or With block variable not set"));
+    if (!combo)
+        return Fail(procedure, QStringLiteral("91"), QStringLiteral("Object variable or With block variable not set"));
     combo->clear();
     Db::Recordset rs;
     if (!GetDBObjects(index, tables, sql, date, ViewAtDate, rs))
@@ -150,8 +155,8 @@ bool LoadDBComboByArray(int index, QComboBox *combo, const QStringList &tables, 
     return true;
 }
 
-bool LoadDBCombo(int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
-                 const QDateTime &date, const QString &field)
+bool LoadDBCombo(int index, QComboBox *combo, const QStringList &tables, const QString &sql,
+                 MivoCommon::TextArray &side, const QDateTime &date, const QString &field)
 {
     MivoCommon::TextList fields(1);
     fields[1] = field;
@@ -175,7 +180,8 @@ bool LoadLanguageCombo(QComboBox *combo, qint16 language)
         MivoCommon::SelectComboByID(combo, language == 0 ? CurrentLanguageID() : language, false, QString());
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadLanguageCombo"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadLanguageCombo"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -183,10 +189,9 @@ bool LoadLanguageCombo(QComboBox *combo, qint16 language)
 void InstallComboServices()
 {
     MivoCommon::ComboDataServices services;
-    services.loadCombo = [](int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
-                            const QDateTime &date, const QString &field) {
-        return LoadDBCombo(index, combo, tables, sql, side, date, field);
-    };
+    services.loadCombo = [](int index, QComboBox *combo, const QStringList &tables, const QString &sql,
+                            MivoCommon::TextArray &side, const QDateTime &date,
+                            const QString &field) { return LoadDBCombo(index, combo, tables, sql, side, date, field); };
     services.propertyValue = [](const QString &name) { return GetPropertyValue(name); };
     services.constantCaption = [](const QString &group, qint32 number) { return GetConstantCaption(group, number); };
     MivoCommon::SetComboDataServices(std::move(services));

@@ -34,10 +34,10 @@ bool SetNodeImage(QTreeWidgetItem *node, const QString &imageKey);
 // row appends a row of those fields to side and the item's code is that row
 // (0 when side names no field). Selects the first item. False when the query
 // finds no row or fails.
-bool LoadDBComboByArray(int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
-                        const MivoCommon::TextList &fieldNames, const QDateTime &date);
-bool LoadDBCombo(int index, QComboBox *combo, const QStringList &tables, const QString &sql, MivoCommon::TextArray &side,
-                 const QDateTime &date, const QString &field);
+bool LoadDBComboByArray(int index, QComboBox *combo, const QStringList &tables, const QString &sql,
+                        MivoCommon::TextArray &side, const MivoCommon::TextList &fieldNames, const QDateTime &date);
+bool LoadDBCombo(int index, QComboBox *combo, const QStringList &tables, const QString &sql,
+                 MivoCommon::TextArray &side, const QDateTime &date, const QString &field);
 
 // Fills the combo box with the dictionary's languages (item code: the
 // language's ObjectID) and selects the language (0: the current one).

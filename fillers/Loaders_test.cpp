@@ -22,21 +22,29 @@ protected:
         if (HasFatalFailure()) return;
         using MivoDataBase::ColumnKind;
         QString error;
-        ASSERT_TRUE(CreateTables(*direct, {{"Folder", {{"Number", ColumnKind::Text, 20}, {"Name", ColumnKind::Text, 50}, {"ParentFolderID", ColumnKind::Integer}}, false, {}}},
+        ASSERT_TRUE(CreateTables(*direct,
+                                 {{"Folder",
+                                   {{"Number", ColumnKind::Text, 20},
+                                    {"Name", ColumnKind::Text, 50},
+                                    {"ParentFolderID", ColumnKind::Integer}},
+                                   false,
+                                   {}}},
                                  true, &error))
             << error.toStdString();
     }
     void folder(int id, int parent, const char *number, const char *name)
     {
-        ASSERT_TRUE(direct->execute("INSERT INTO Folder (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, ParentFolderID) "
-                                    "VALUES (?, '2020-01-01 00:00:00', '9999-12-31 23:59:59', 1, ?, ?, ?)",
-                                    {id, QString(number), QString(name), parent}));
+        ASSERT_TRUE(direct->execute(
+            "INSERT INTO Folder (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, ParentFolderID) "
+            "VALUES (?, '2020-01-01 00:00:00', '9999-12-31 23:59:59', 1, ?, ?, ?)",
+            {id, QString(number), QString(name), parent}));
     }
     bool load(QTreeWidget &tree, const QString &order = "ObjectID", bool expand = true, const QString &imageKey = "",
               const QString &imageField = "")
     {
         return LoadDBTreeView(1, &tree, {"Folder"},
-                              "SELECT ObjectID AS ID, Number, Name, ParentFolderID AS ParentID FROM Folder ORDER BY " + order,
+                              "SELECT ObjectID AS ID, Number, Name, ParentFolderID AS ParentID FROM Folder ORDER BY "
+                                  + order,
                               MivoCommon::EmptyDate(), true, expand, "", imageKey, imageField);
     }
     // Each node as "key<parent key:tag", depth first.
@@ -44,7 +52,8 @@ protected:
     {
         QStringList out;
         std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
-            out << MivoCommon::TreeNodeKey(n) + "<" + MivoCommon::TreeNodeKey(n->parent()) + ":" + n->data(0, MivoCommon::TreeNodeTagRole).toString();
+            out << MivoCommon::TreeNodeKey(n) + "<" + MivoCommon::TreeNodeKey(n->parent()) + ":"
+                       + n->data(0, MivoCommon::TreeNodeTagRole).toString();
             for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
         };
         for (int i = 0; i < tree.topLevelItemCount(); ++i) walk(tree.topLevelItem(i));
@@ -116,7 +125,8 @@ TEST_P(Loaders, TreeFailures)
                                 MivoCommon::EmptyDate(), false, false, "", "", ""));
     EXPECT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(ReadTest::LogCount("LoadDBTreeView"), 1);
-    EXPECT_FALSE(LoadDBTreeView(1, &tree, {"Folder"}, "SELECT nonsense FROM Folder", MivoCommon::EmptyDate(), false, false, "", "", ""));
+    EXPECT_FALSE(LoadDBTreeView(1, &tree, {"Folder"}, "SELECT nonsense FROM Folder", MivoCommon::EmptyDate(), false,
+                                false, "", "", ""));
     EXPECT_EQ(tree.topLevelItemCount(), 0);
     EXPECT_EQ(ReadTest::LogCount("LoadDBTreeView"), 2);
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 1);
@@ -157,10 +167,12 @@ TEST_P(Loaders, ComboWithoutRowsOrWithAFailure)
     QComboBox combo;
     combo.addItem("old");
     MivoCommon::TextArray side;
-    EXPECT_FALSE(LoadDBCombo(1, &combo, {"Product"}, "SELECT Name FROM Product WHERE ObjectID = 42", side, MivoCommon::EmptyDate(), "Name"));
+    EXPECT_FALSE(LoadDBCombo(1, &combo, {"Product"}, "SELECT Name FROM Product WHERE ObjectID = 42", side,
+                             MivoCommon::EmptyDate(), "Name"));
     EXPECT_EQ(combo.count(), 0);
     EXPECT_EQ(ReadTest::LogCount("LoadDBComboByArray"), 0);
-    EXPECT_FALSE(LoadDBCombo(1, &combo, {"Product"}, "SELECT Name FROM Product", side, MivoCommon::EmptyDate(), "Missing"));
+    EXPECT_FALSE(
+        LoadDBCombo(1, &combo, {"Product"}, "SELECT Name FROM Product", side, MivoCommon::EmptyDate(), "Missing"));
     EXPECT_FALSE(LoadDBCombo(1, &combo, {"Product"}, "SELECT FROM", side, MivoCommon::EmptyDate(), "Name"));
     EXPECT_EQ(ReadTest::LogCount("LoadDBComboByArray"), 2);
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 1);

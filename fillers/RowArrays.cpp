@@ -49,8 +49,8 @@ bool SetDBTextBoxNameID(QLineEdit *box, const QString &table, const QString &obj
 }
 
 bool SetDBTextBoxNameIDBySQL(QLineEdit *box, const QString &sql, const QStringList &tables, const QDateTime &date,
-                             const QString &idField, const QString &numberField, const QString &nameField, const QString &separator,
-                             bool withTime)
+                             const QString &idField, const QString &numberField, const QString &nameField,
+                             const QString &separator, bool withTime)
 {
     if (!box) {
         MivoCommon::ReportError(QStringLiteral("SetDBTextBoxNameIDBySQL"), QStringLiteral("91"),
@@ -59,7 +59,8 @@ bool SetDBTextBoxNameIDBySQL(QLineEdit *box, const QString &sql, const QStringLi
     }
     ClearBox(box);
     QString key, number, name;
-    if (!GetNumberNameBySQL(sql, tables, date, key, number, name, idField, numberField, nameField, withTime)) return true;
+    if (!GetNumberNameBySQL(sql, tables, date, key, number, name, idField, numberField, nameField, withTime))
+        return true;
     box->setProperty("Tag", key);
     box->setText(number + separator + name);
     return true;
@@ -76,7 +77,8 @@ qint32 GetNextFlexNumber(const MivoCommon::GridCells &grid, int column)
         }
         return static_cast<qint32>(largest + 1);
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("GetNextFlexNumber"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetNextFlexNumber"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return 0;
     }
 }
@@ -88,8 +90,8 @@ bool LoadInspectionLevelCombo(QComboBox *combo, int samplingType)
     MivoCommon::TextArray side(1, 0);
     side(1, 0) = QStringLiteral("Level");
     LoadDBCombo(MainIndex, combo, {QStringLiteral("InspectionLevel")},
-                QStringLiteral("SELECT InspectionLevel.Level FROM InspectionLevel WHERE SamplingType = ") + QString::number(samplingType)
-                    + QStringLiteral(" GROUP BY InspectionLevel.Level"),
+                QStringLiteral("SELECT InspectionLevel.Level FROM InspectionLevel WHERE SamplingType = ")
+                    + QString::number(samplingType) + QStringLiteral(" GROUP BY InspectionLevel.Level"),
                 side, MivoCommon::EmptyDate(), QStringLiteral("Level"));
     return true;
 }
@@ -104,8 +106,8 @@ bool LoadFactorCombo(QComboBox *combo, int testType, int planType, int inspectio
     MivoCommon::TextArray side(1, 0);
     side(1, 0) = QStringLiteral("Factor");
     LoadDBCombo(MainIndex, combo, {QStringLiteral("AcceptanceSampling")},
-                QStringLiteral("SELECT Factor FROM AcceptanceSampling") + where + QStringLiteral(" GROUP BY Factor"), side,
-                MivoCommon::EmptyDate(), QStringLiteral("Factor"));
+                QStringLiteral("SELECT Factor FROM AcceptanceSampling") + where + QStringLiteral(" GROUP BY Factor"),
+                side, MivoCommon::EmptyDate(), QStringLiteral("Factor"));
     return true;
 }
 

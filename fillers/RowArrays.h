@@ -26,8 +26,8 @@ namespace MivoDataBase {
 bool SetDBTextBoxNameID(QLineEdit *box, const QString &table, const QString &objectId, const QDateTime &date,
                         const QString &numberField, const QString &nameField, const QString &separator, bool withTime);
 bool SetDBTextBoxNameIDBySQL(QLineEdit *box, const QString &sql, const QStringList &tables, const QDateTime &date,
-                             const QString &idField, const QString &numberField, const QString &nameField, const QString &separator,
-                             bool withTime);
+                             const QString &idField, const QString &numberField, const QString &nameField,
+                             const QString &separator, bool withTime);
 
 // The largest whole number of the column's data rows plus 1 (1 when none).
 qint32 GetNextFlexNumber(const MivoCommon::GridCells &grid, int column);

@@ -19,8 +19,10 @@ protected:
     {
         WriteTest::SetUp();
         if (HasFatalFailure()) return;
-        row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Made, Amount", {"A-1", "Alpha", "2019-05-06 00:00:00", 1.5});
-        row("Item", 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Made", {"B-2", "Beta", "2019-05-06 08:30:00"});
+        row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Made, Amount",
+            {"A-1", "Alpha", "2019-05-06 00:00:00", 1.5});
+        row("Item", 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Made",
+            {"B-2", "Beta", "2019-05-06 08:30:00"});
         row("Item", 3, "2020-01-01 00:00:00", "2020-02-01 00:00:00", "Number, Name", {"C-3", "Gone"});
     }
     static QStringList Row(const MivoCommon::TextArray &a, int r)
@@ -55,8 +57,8 @@ TEST_P(RowArrays, QueryRowsIntoATextArray)
     // Another width, or no row: false, the array as it was.
     const MivoCommon::TextArray kept = a;
     EXPECT_FALSE(LoadDBArray(1, {"Item"}, "SELECT Number FROM Item", MivoCommon::EmptyDate(), a, false, false, 1));
-    EXPECT_FALSE(LoadDBArray(1, {"Item"}, "SELECT Number, Made, Count, Amount FROM Item WHERE Number = 'none'", MivoCommon::EmptyDate(), a,
-                             true, false, 1));
+    EXPECT_FALSE(LoadDBArray(1, {"Item"}, "SELECT Number, Made, Count, Amount FROM Item WHERE Number = 'none'",
+                             MivoCommon::EmptyDate(), a, true, false, 1));
     EXPECT_EQ(a, kept);
     // All versions: the removed record too.
     ASSERT_TRUE(LoadDBArray(1, {"Item"}, sql, MivoCommon::EmptyDate(), a, true, false, 4));
@@ -71,7 +73,8 @@ TEST_P(RowArrays, NameBoxesShowNumberAndNameAndKeepTheKey)
     EXPECT_TRUE(SetDBTextBoxNameID(&box, "Item", "2", MivoCommon::EmptyDate(), "Number", "Name", "   ", false));
     EXPECT_EQ(box.text(), "B-2   Beta");
     EXPECT_EQ(box.property("Tag").toString(), "2");
-    EXPECT_TRUE(SetDBTextBoxNameID(&box, "Item", "3", MivoCommon::EmptyDate(), "Number", "Name", "   ", false)); // removed
+    EXPECT_TRUE(
+        SetDBTextBoxNameID(&box, "Item", "3", MivoCommon::EmptyDate(), "Number", "Name", "   ", false)); // removed
     EXPECT_EQ(box.text(), "");
     EXPECT_EQ(box.property("Tag").toString(), "");
     EXPECT_TRUE(SetDBTextBoxNameIDBySQL(&box, "SELECT ObjectID, Number, Name FROM Item WHERE Number = 'A-1'", {"Item"},
@@ -90,7 +93,8 @@ TEST_P(RowArrays, PicturesKeptInTheDatabaseShow)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(picture.save(&buffer, "PNG"));
     ASSERT_TRUE(direct->execute("UPDATE Item SET Picture = ? WHERE ObjectID = 1", {StoredFileValue(png, "png")}));
-    ASSERT_TRUE(direct->execute("UPDATE Item SET Picture = ? WHERE ObjectID = 2", {StoredFileValue("%PDF-1.4 not a picture", "pdf")}));
+    ASSERT_TRUE(direct->execute("UPDATE Item SET Picture = ? WHERE ObjectID = 2",
+                                {StoredFileValue("%PDF-1.4 not a picture", "pdf")}));
 
     QLabel image;
     EXPECT_TRUE(LoadDBObjectImage("Item", "1", "Picture", &image));
@@ -107,7 +111,10 @@ PELVARINE_BOTH_ENGINES(RowArrays);
 
 TEST(GridNumbers, NextFreeNumberOfAColumn)
 {
-    struct Case { QList<QStringList> rows; qint32 next; };
+    struct Case {
+        QList<QStringList> rows;
+        qint32 next;
+    };
     const std::vector<Case> cases = {
         {{{"No."}, {"3"}, {"abc"}, {"7"}, {""}}, 8},
         {{{"No."}}, 1},

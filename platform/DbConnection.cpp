@@ -43,10 +43,7 @@ void Connection::sessionOpened()
     m_session = ++sessions;
 }
 
-QString dateTimeToDbText(const QDateTime &dt)
-{
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString dateTimeToDbText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QDateTime dbTextToDateTime(const QString &text)
 {

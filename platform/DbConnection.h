@@ -28,12 +28,12 @@ void notifyConnectionLost(const QString &cause);
 
 struct ConnectionSpec {
     Engine engine = Engine::Sqlite;
-    QString path;      // SQLite: the database file
-    QString host;      // PostgreSQL
+    QString path; // SQLite: the database file
+    QString host; // PostgreSQL
     QString port;
     QString database;
-    QString user;      // empty: libpq takes PGUSER / the system user
-    QString password;  // empty: libpq takes PGPASSWORD / ~/.pgpass
+    QString user;        // empty: libpq takes PGUSER / the system user
+    QString password;    // empty: libpq takes PGPASSWORD / ~/.pgpass
     bool create = false; // SQLite: create the file when missing (set-up only)
 };
 

@@ -20,10 +20,11 @@ protected:
         ASSERT_TRUE(install->ok()) << install->error().toStdString();
         conn = install->connectMain();
         ASSERT_TRUE(conn->isOpen()) << conn->lastError().toStdString();
-        ASSERT_TRUE(conn->execute("CREATE TABLE Probe (Id INTEGER, Name " +
-                                  QString(GetParam() == Engine::Postgres ? "CITEXT" : "VARCHAR(20) COLLATE NOCASE") +
-                                  ", Qty NUMERIC(19,4), At " + QString(GetParam() == Engine::Postgres ? "TIMESTAMP(0)" : "TIMESTAMP") +
-                                  ", Ok BOOLEAN, Data " + QString(GetParam() == Engine::Postgres ? "BYTEA" : "BLOB") + ")"))
+        ASSERT_TRUE(conn->execute(
+            "CREATE TABLE Probe (Id INTEGER, Name "
+            + QString(GetParam() == Engine::Postgres ? "CITEXT" : "VARCHAR(20) COLLATE NOCASE")
+            + ", Qty NUMERIC(19,4), At " + QString(GetParam() == Engine::Postgres ? "TIMESTAMP(0)" : "TIMESTAMP")
+            + ", Ok BOOLEAN, Data " + QString(GetParam() == Engine::Postgres ? "BYTEA" : "BLOB") + ")"))
             << conn->lastError().toStdString();
     }
     std::unique_ptr<Testing::Installation> install;
@@ -36,11 +37,13 @@ TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
 {
     const QDateTime at(QDate(2010, 7, 8), QTime(14, 3, 9));
     QByteArray bytes("a\0b'c", 5);
-    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name, Qty, At, Ok, Data) VALUES (?, ?, ?, ?, ?, ?)",
-                              {7, QString("O'Brien ?"), QVariant::fromValue(Currency::fromDouble(12.3456)), at, true, bytes}))
+    ASSERT_TRUE(
+        conn->execute("INSERT INTO Probe (Id, Name, Qty, At, Ok, Data) VALUES (?, ?, ?, ?, ?, ?)",
+                      {7, QString("O'Brien ?"), QVariant::fromValue(Currency::fromDouble(12.3456)), at, true, bytes}))
         << conn->lastError().toStdString();
     Recordset rs;
-    ASSERT_TRUE(conn->query("SELECT Id, Name, Qty, At, Ok, Data, COUNT(*) OVER () AS n FROM Probe WHERE Name = ?", rs, {QString("o'brien ?")}))
+    ASSERT_TRUE(conn->query("SELECT Id, Name, Qty, At, Ok, Data, COUNT(*) OVER () AS n FROM Probe WHERE Name = ?", rs,
+                            {QString("o'brien ?")}))
         << conn->lastError().toStdString();
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.field("Id").type, adInteger);

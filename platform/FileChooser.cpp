@@ -97,17 +97,14 @@ bool CommonDialog::show(FileDialogKind kind)
     request.initialName = m_fileName;
     const FileDialogAnswer answer = fileChooser().choose(request);
     switch (answer.status) {
-    case FileDialogAnswer::Chosen:
-        m_fileName = answer.path;
-        return true;
+    case FileDialogAnswer::Chosen: m_fileName = answer.path; return true;
     case FileDialogAnswer::Cancelled:
         m_fileName.clear();
         if (!m_cancelError) return true;
         m_errorNumber = CancelErrorNumber;
         m_errorText = QStringLiteral("Cancel was selected.");
         return false;
-    case FileDialogAnswer::Failed:
-        break;
+    case FileDialogAnswer::Failed: break;
     }
     m_errorNumber = answer.errorNumber;
     m_errorText = answer.errorText;

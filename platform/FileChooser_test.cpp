@@ -30,7 +30,10 @@ private:
 
 TEST(FileChooser, ClassicFiltersBecomeNameFilters)
 {
-    struct Case { QString filter; QStringList expected; };
+    struct Case {
+        QString filter;
+        QStringList expected;
+    };
     const std::vector<Case> cases = {
         {"Data File (*.td)|*.td", {"Data File (*.td)"}},
         {"Pictures (*.png;*.jpg)|*.png;*.jpg", {"Pictures (*.png *.jpg)"}},

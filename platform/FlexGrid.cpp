@@ -118,10 +118,7 @@ bool FlexGrid::SetCols(int cols)
     return true;
 }
 
-bool FlexGrid::SetTextMatrix(int row, int col, const QString &text)
-{
-    return m_model->setText(row, col, text);
-}
+bool FlexGrid::SetTextMatrix(int row, int col, const QString &text) { return m_model->setText(row, col, text); }
 
 void FlexGrid::setCurrent(int row, int col, int rowSel, int colSel)
 {
@@ -224,7 +221,8 @@ void FlexGrid::applyColumnWidth(int col)
     m_syncing = true;
     setColumnHidden(col, w == 0);
     if (w != 0) {
-        const int pixels = w < 0 ? horizontalHeader()->defaultSectionSize() : std::max(1, (w + TwipsPerPixel / 2) / TwipsPerPixel);
+        const int pixels =
+            w < 0 ? horizontalHeader()->defaultSectionSize() : std::max(1, (w + TwipsPerPixel / 2) / TwipsPerPixel);
         setColumnWidth(col, pixels);
     }
     m_syncing = false;
@@ -282,10 +280,7 @@ bool FlexGrid::RemoveItem(int index)
     return true;
 }
 
-void FlexGrid::Clear()
-{
-    m_model->clearCells();
-}
+void FlexGrid::Clear() { m_model->clearCells(); }
 
 bool FlexGrid::SetSort(int setting)
 {
@@ -302,10 +297,7 @@ bool FlexGrid::SetSort(int setting)
     return m_model->sortRows(first, last, keys, setting, [&](double done) { progress.report(done); });
 }
 
-void FlexGrid::updateDeferred()
-{
-    m_model->setDeferred(!m_redraw || !m_visible || m_bulk > 0);
-}
+void FlexGrid::updateDeferred() { m_model->setDeferred(!m_redraw || !m_visible || m_bulk > 0); }
 
 void FlexGrid::SetRedraw(bool redraw)
 {
@@ -337,15 +329,9 @@ bool FlexGrid::SetSelectionMode(int mode)
     return true;
 }
 
-QString FlexGrid::Tag() const
-{
-    return property("Tag").toString();
-}
+QString FlexGrid::Tag() const { return property("Tag").toString(); }
 
-void FlexGrid::SetTag(const QString &tag)
-{
-    setProperty("Tag", tag);
-}
+void FlexGrid::SetTag(const QString &tag) { setProperty("Tag", tag); }
 
 void FlexGrid::beginBulkLoad()
 {
@@ -392,7 +378,8 @@ void FlexGrid::showSelection()
     QItemSelection selection;
     if (Cols() > 0 && last >= first && last < Rows() && right >= left && right < Cols())
         selection.select(m_model->index(first - 1, left), m_model->index(last - 1, right));
-    const QModelIndex current = m_row >= 1 && m_row < Rows() && m_col < Cols() ? m_model->index(m_row - 1, m_col) : QModelIndex();
+    const QModelIndex current =
+        m_row >= 1 && m_row < Rows() && m_col < Cols() ? m_model->index(m_row - 1, m_col) : QModelIndex();
     sm->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     sm->select(selection, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
@@ -414,9 +401,12 @@ void FlexGrid::mousePressEvent(QMouseEvent *event)
     m_mouseCol = ix.column();
     if (event->button() != Qt::LeftButton) return;
     m_dragging = true;
-    if (event->modifiers() & Qt::ShiftModifier) setCurrent(m_row, m_col, m_mouseRow, m_mouseCol);
-    else if (m_selectionMode == SelectionByRow) setCurrent(m_mouseRow, 0, m_mouseRow, Cols() - 1);
-    else setCurrent(m_mouseRow, m_mouseCol, m_mouseRow, m_mouseCol);
+    if (event->modifiers() & Qt::ShiftModifier)
+        setCurrent(m_row, m_col, m_mouseRow, m_mouseCol);
+    else if (m_selectionMode == SelectionByRow)
+        setCurrent(m_mouseRow, 0, m_mouseRow, Cols() - 1);
+    else
+        setCurrent(m_mouseRow, m_mouseCol, m_mouseRow, m_mouseCol);
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent *event)
@@ -435,7 +425,8 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool wasDragging = m_dragging;
     m_dragging = false;
-    if (event->button() == Qt::LeftButton && (wasDragging || indexAt(event->position().toPoint()).isValid())) emit Click();
+    if (event->button() == Qt::LeftButton && (wasDragging || indexAt(event->position().toPoint()).isValid()))
+        emit Click();
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
@@ -455,15 +446,28 @@ void FlexGrid::moveByKey(int key, bool extend, bool control)
     case Qt::Key_Right: ++col; break;
     case Qt::Key_PageUp: row -= page; break;
     case Qt::Key_PageDown: row += page; break;
-    case Qt::Key_Home: if (control) row = 1; else col = 0; break;
-    case Qt::Key_End: if (control) row = Rows() - 1; else col = Cols() - 1; break;
+    case Qt::Key_Home:
+        if (control)
+            row = 1;
+        else
+            col = 0;
+        break;
+    case Qt::Key_End:
+        if (control)
+            row = Rows() - 1;
+        else
+            col = Cols() - 1;
+        break;
     default: return;
     }
     row = std::clamp(row, 1, Rows() - 1);
     col = std::clamp(col, 0, Cols() - 1);
-    if (extend) setCurrent(m_row, m_col, row, m_selectionMode == SelectionByRow ? m_colSel : col);
-    else if (m_selectionMode == SelectionByRow) setCurrent(row, 0, row, Cols() - 1);
-    else setCurrent(row, col, row, col);
+    if (extend)
+        setCurrent(m_row, m_col, row, m_selectionMode == SelectionByRow ? m_colSel : col);
+    else if (m_selectionMode == SelectionByRow)
+        setCurrent(row, 0, row, Cols() - 1);
+    else
+        setCurrent(row, col, row, col);
     if (row >= 1) scrollTo(m_model->index(row - 1, col));
 }
 
@@ -478,8 +482,10 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) emit KeyPress(13);
-    else if (!text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab) emit KeyPress(text.at(0).unicode());
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        emit KeyPress(13);
+    else if (!text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        emit KeyPress(text.at(0).unicode());
     // Other keys go on to the form (Tab moves the focus on).
     event->ignore();
 }

@@ -50,7 +50,8 @@ QPoint CellCentre(FlexGrid &grid, int row, int col)
 
 void SendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {})
 {
-    QMouseEvent e(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, mods);
+    QMouseEvent e(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  mods);
     QApplication::sendEvent(target, &e);
 }
 
@@ -206,9 +207,12 @@ TEST(FlexGridModel, RowAndColResetTheirSelectionEnds)
 
 TEST(FlexGridModel, SortsByTheSettingAndKeepsCellLooksWithTheirRows)
 {
-    struct Case { int setting; QStringList expected; };
-    const QStringList cells{QStringLiteral("10"), QStringLiteral("b"), QStringLiteral("9"), QStringLiteral("B"),
-                            QStringLiteral("a"), QStringLiteral("100")};
+    struct Case {
+        int setting;
+        QStringList expected;
+    };
+    const QStringList cells{QStringLiteral("10"), QStringLiteral("b"), QStringLiteral("9"),
+                            QStringLiteral("B"),  QStringLiteral("a"), QStringLiteral("100")};
     const Case cases[] = {
         {GridModel::GenericAscending, {"9", "10", "100", "a", "B", "b"}},
         {GridModel::GenericDescending, {"b", "B", "a", "100", "10", "9"}},
@@ -234,9 +238,10 @@ TEST(FlexGridModel, SortsByTheSettingAndKeepsCellLooksWithTheirRows)
 
 TEST(FlexGridModel, SortWithoutCaseOrdersAsQtComparesBeyondAscii)
 {
-    const QStringList cells{QStringLiteral("Äpfel"), QStringLiteral("apfel"), QStringLiteral("äb"), QStringLiteral("Zebra"),
-                            QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("σοφια"), QStringLiteral("x\U0001F600"), QStringLiteral("X"),
-                            QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral("a"), QString()};
+    const QStringList cells{QStringLiteral("Äpfel"),       QStringLiteral("apfel"), QStringLiteral("äb"),
+                            QStringLiteral("Zebra"),       QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("σοφια"),
+                            QStringLiteral("x\U0001F600"), QStringLiteral("X"),     QStringLiteral("ab"),
+                            QStringLiteral("AB"),          QStringLiteral("a"),     QString()};
     for (int setting : {GridModel::StringNoCaseAscending, GridModel::StringNoCaseDescending}) {
         QStringList expected = cells;
         const bool down = setting == GridModel::StringNoCaseDescending;
@@ -332,7 +337,8 @@ TEST_F(ShownGrid, KeysGiveTheOldCodesAndMoveTheCurrentCell)
 {
     Fill(grid, 5);
     grid.setFocus();
-    QSignalSpy down(&grid, &FlexGrid::KeyDown), press(&grid, &FlexGrid::KeyPress), moved(&grid, &FlexGrid::RowColChange);
+    QSignalSpy down(&grid, &FlexGrid::KeyDown), press(&grid, &FlexGrid::KeyPress),
+        moved(&grid, &FlexGrid::RowColChange);
     QTest::keyClick(&grid, Qt::Key_Down);
     QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&grid, Qt::Key_Return);

@@ -12,10 +12,7 @@ namespace Platform {
 namespace {
 
 // The old colour values: red + 256 * green + 65536 * blue.
-QColor ColorOfValue(qint32 value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
+QColor ColorOfValue(qint32 value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
 // A key cell read as a number, under the user's format or the plain one.
 struct NumberReader {
@@ -30,8 +27,8 @@ struct NumberReader {
         while (i < text.size() && text[i].isSpace()) ++i;
         if (i == text.size()) return false;
         const QChar first = text[i];
-        if (!first.isDigit() && first != u'+' && first != u'-' && first != u'.' && first != u',' && first != QChar(0x2212)
-            && first != minus && first != point)
+        if (!first.isDigit() && first != u'+' && first != u'-' && first != u'.' && first != u','
+            && first != QChar(0x2212) && first != minus && first != point)
             return false;
         const QString t = text.trimmed();
         static const QLocale c = QLocale::c();
@@ -95,14 +92,11 @@ int CompareKeys(const SortKey &a, const SortKey &b, int setting)
 {
     switch (setting) {
     case GridModel::NumericAscending:
-    case GridModel::NumericDescending:
-        return Compare(a.number, b.number);
+    case GridModel::NumericDescending: return Compare(a.number, b.number);
     case GridModel::StringNoCaseAscending:
-    case GridModel::StringNoCaseDescending:
-        return CompareNoCase(a.text, b.text);
+    case GridModel::StringNoCaseDescending: return CompareNoCase(a.text, b.text);
     case GridModel::StringAscending:
-    case GridModel::StringDescending:
-        return a.text.compare(b.text, Qt::CaseSensitive);
+    case GridModel::StringDescending: return a.text.compare(b.text, Qt::CaseSensitive);
     default: {
         // Generic: numbers as numbers, numbers before texts, texts without case.
         if (a.numeric && b.numeric) return Compare(a.number, b.number);
@@ -116,25 +110,16 @@ int CompareKeys(const SortKey &a, const SortKey &b, int setting)
 bool Descending(int setting)
 {
     return setting == GridModel::GenericDescending || setting == GridModel::NumericDescending
-        || setting == GridModel::StringNoCaseDescending || setting == GridModel::StringDescending;
+           || setting == GridModel::StringNoCaseDescending || setting == GridModel::StringDescending;
 }
 
 } // namespace
 
-GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
-{
-    m_rows.resize(1);
-}
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) { m_rows.resize(1); }
 
-int GridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : gridRows() - 1;
-}
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : gridRows() - 1; }
 
-int GridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_cols;
-}
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_cols; }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
@@ -144,8 +129,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const Row &r = m_rows[static_cast<size_t>(row)];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
+    case Qt::EditRole: return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {
@@ -160,8 +144,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         const qint32 value = role == Qt::BackgroundRole ? s.backColor : s.foreColor;
         return value < 0 ? QVariant() : QVariant(ColorOfValue(value));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -215,8 +198,10 @@ bool GridModel::setText(int row, int col, const QString &text)
     const bool silent = quiet();
     r.cells[col] = text;
     if (silent) return true;
-    if (row == 0) emit headerDataChanged(Qt::Horizontal, col, col);
-    else emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::DisplayRole, Qt::EditRole});
+    if (row == 0)
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    else
+        emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
@@ -340,7 +325,8 @@ bool GridModel::setCellStyle(int row, int col, const CellStyle &style)
     if (static_cast<int>(r.styles.size()) < m_cols) r.styles.resize(static_cast<size_t>(m_cols));
     r.styles[static_cast<size_t>(col)] = style;
     if (!silent && row > 0)
-        emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole});
+        emit dataChanged(index(row - 1, col), index(row - 1, col),
+                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole});
     return true;
 }
 

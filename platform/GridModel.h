@@ -28,8 +28,14 @@ public:
     };
     // How SortRows compares the key cells (the old grid's sort settings).
     enum SortSetting {
-        GenericAscending = 1, GenericDescending = 2, NumericAscending = 3, NumericDescending = 4,
-        StringNoCaseAscending = 5, StringNoCaseDescending = 6, StringAscending = 7, StringDescending = 8,
+        GenericAscending = 1,
+        GenericDescending = 2,
+        NumericAscending = 3,
+        NumericDescending = 4,
+        StringNoCaseAscending = 5,
+        StringNoCaseDescending = 6,
+        StringAscending = 7,
+        StringDescending = 8,
     };
 
     explicit GridModel(QObject *parent = nullptr);
@@ -39,7 +45,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Sorts the data rows by one column, generic ascending or descending.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -80,7 +87,7 @@ public:
 
 private:
     struct Row {
-        QStringList cells; // as handed over (shared, not copied); may be shorter than the columns
+        QStringList cells;             // as handed over (shared, not copied); may be shorter than the columns
         std::vector<CellStyle> styles; // empty while the row has no styled cell
     };
     Row makeRow(QStringList cells) const;

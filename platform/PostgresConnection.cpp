@@ -13,9 +13,21 @@ namespace {
 
 // Type oids of the built-in types we read.
 enum : Oid {
-    BOOLOID = 16, BYTEAOID = 17, INT8OID = 20, INT2OID = 21, INT4OID = 23, TEXTOID = 25,
-    FLOAT4OID = 700, FLOAT8OID = 701, BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082,
-    TIMEOID = 1083, TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700,
+    BOOLOID = 16,
+    BYTEAOID = 17,
+    INT8OID = 20,
+    INT2OID = 21,
+    INT4OID = 23,
+    TEXTOID = 25,
+    FLOAT4OID = 700,
+    FLOAT8OID = 701,
+    BPCHAROID = 1042,
+    VARCHAROID = 1043,
+    DATEOID = 1082,
+    TIMEOID = 1083,
+    TIMESTAMPOID = 1114,
+    TIMESTAMPTZOID = 1184,
+    NUMERICOID = 1700,
 };
 
 // '?' placeholders become $1, $2 … outside literals and quoted names.
@@ -26,10 +38,15 @@ QString numberPlaceholders(const QString &sql)
     int n = 0;
     for (const SqlPiece &p : ScanSql(sql)) {
         const QStringView piece = QStringView(sql).mid(p.start, p.length);
-        if (p.kind != SqlPiece::Plain) { out += piece; continue; }
+        if (p.kind != SqlPiece::Plain) {
+            out += piece;
+            continue;
+        }
         for (QChar c : piece) {
-            if (c == u'?') out += u'$' + QString::number(++n);
-            else out += c;
+            if (c == u'?')
+                out += u'$' + QString::number(++n);
+            else
+                out += c;
         }
     }
     return out;
@@ -43,7 +60,8 @@ ErrorKind kindOf(const char *sqlstate)
     const QByteArray code(sqlstate);
     if (code.startsWith("40") || code == "55P03") return ErrorKind::Conflict;
     // Connection exceptions and a server shutting down.
-    if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03") return ErrorKind::ConnectionLost;
+    if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03")
+        return ErrorKind::ConnectionLost;
     return ErrorKind::Other;
 }
 
@@ -68,7 +86,10 @@ public:
         clearError();
         std::vector<QByteArray> keys, values;
         auto add = [&](const char *k, const QString &v) {
-            if (!v.isEmpty()) { keys.emplace_back(k); values.push_back(v.toUtf8()); }
+            if (!v.isEmpty()) {
+                keys.emplace_back(k);
+                values.push_back(v.toUtf8());
+            }
         };
         add("host", m_spec.host);
         add("port", m_spec.port);
@@ -81,7 +102,10 @@ public:
         // Standard literals read backslashes as they stand, whatever the server's default.
         add("options", QStringLiteral("-c standard_conforming_strings=on"));
         std::vector<const char *> k, v;
-        for (size_t i = 0; i < keys.size(); ++i) { k.push_back(keys[i].constData()); v.push_back(values[i].constData()); }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            k.push_back(keys[i].constData());
+            v.push_back(values[i].constData());
+        }
         k.push_back(nullptr);
         v.push_back(nullptr);
         m_conn = PQconnectdbParams(k.data(), v.data(), 0);
@@ -93,7 +117,8 @@ public:
             if (EverConnected()) notifyConnectionLost(lastError());
             return false;
         }
-        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void *, const char *) {}, nullptr);
         sessionOpened();
         setLockWait();
         EverConnected() = true;
@@ -116,7 +141,10 @@ public:
     bool execute(const QString &sql, const QVariantList &params, qint64 *affected) override
     {
         PGresult *res = run(sql, params);
-        if (!res) { if (affected) *affected = 0; return false; }
+        if (!res) {
+            if (affected) *affected = 0;
+            return false;
+        }
         if (affected) *affected = QByteArray(PQcmdTuples(res)).toLongLong();
         PQclear(res);
         return true;
@@ -167,7 +195,8 @@ public:
     {
         if (m_transactionLost) {
             m_transactionLost = false;
-            setError(1, QStringLiteral("The transaction was lost with the connection to the server."), ErrorKind::ConnectionLost);
+            setError(1, QStringLiteral("The transaction was lost with the connection to the server."),
+                     ErrorKind::ConnectionLost);
             return false;
         }
         if (!m_inTransaction) return true;
@@ -199,7 +228,10 @@ public:
             "WHERE c.relname = lower(?) AND a.attname = lower(?) AND a.attnum > 0 AND NOT a.attisdropped "
             "AND pg_table_is_visible(c.oid)");
         if (!query(sql, rs, {table, column})) return false;
-        if (rs.eof()) { setError(1, QStringLiteral("Unknown column %1.%2").arg(table, column)); return false; }
+        if (rs.eof()) {
+            setError(1, QStringLiteral("Unknown column %1.%2").arg(table, column));
+            return false;
+        }
         out.name = rs.value(0).toString();
         mapType(static_cast<Oid>(rs.value(1).toLongLong()), static_cast<int>(rs.value(2).toLongLong()), out);
         if (rs.value(1).toLongLong() == citextOid()) out.type = adVarWChar;
@@ -210,7 +242,9 @@ public:
     {
         Recordset rs;
         QStringList names;
-        if (!query(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"), rs, {}))
+        if (!query(QStringLiteral(
+                       "SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename"),
+                   rs, {}))
             return names;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) names << rs.value(0).toString();
         return names;
@@ -221,7 +255,8 @@ private:
     {
         if (m_citextOid == 0) {
             PGresult *r = PQexec(m_conn, "SELECT coalesce(to_regtype('citext')::oid, 1)");
-            m_citextOid = (r && PQresultStatus(r) == PGRES_TUPLES_OK) ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : 1;
+            m_citextOid =
+                (r && PQresultStatus(r) == PGRES_TUPLES_OK) ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : 1;
             PQclear(r);
         }
         return m_citextOid;
@@ -239,16 +274,21 @@ private:
         case FLOAT4OID: c.type = adSingle; break;
         case FLOAT8OID: c.type = adDouble; break;
         case TEXTOID: c.type = adLongVarWChar; break;
-        case BPCHAROID: case VARCHAROID:
+        case BPCHAROID:
+        case VARCHAROID:
             c.type = adVarWChar;
             c.definedSize = mod > 4 ? mod - 4 : 0;
             break;
         case DATEOID: c.type = adDBDate; break;
         case TIMEOID: c.type = adDBTime; break;
-        case TIMESTAMPOID: case TIMESTAMPTZOID: c.type = adDBTimeStamp; break;
+        case TIMESTAMPOID:
+        case TIMESTAMPTZOID: c.type = adDBTimeStamp; break;
         case NUMERICOID:
-            if (mod >= 4 && ((mod - 4) & 0xffff) == 4) { c.type = adCurrency; c.definedSize = 19; }
-            else c.type = adNumeric;
+            if (mod >= 4 && ((mod - 4) & 0xffff) == 4) {
+                c.type = adCurrency;
+                c.definedSize = 19;
+            } else
+                c.type = adNumeric;
             break;
         default: c.type = adVarWChar; break;
         }
@@ -259,14 +299,19 @@ private:
         const QByteArray raw(text, len);
         switch (type) {
         case adBoolean: return raw == "t";
-        case adSmallInt: case adInteger: case adBigInt: return raw.toLongLong();
-        case adSingle: case adDouble: case adNumeric: return raw.toDouble();
+        case adSmallInt:
+        case adInteger:
+        case adBigInt: return raw.toLongLong();
+        case adSingle:
+        case adDouble:
+        case adNumeric: return raw.toDouble();
         case adCurrency: {
             Currency c;
             Currency::parse(QString::fromLatin1(raw), c);
             return QVariant::fromValue(c);
         }
-        case adDBTimeStamp: case adDBDate: {
+        case adDBTimeStamp:
+        case adDBDate: {
             QDateTime dt = dbTextToDateTime(QString::fromLatin1(raw.left(19)));
             return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
         }
@@ -277,15 +322,16 @@ private:
             PQfreemem(bytes);
             return b;
         }
-        default:
-            (void)oid;
-            return QString::fromUtf8(raw);
+        default: (void)oid; return QString::fromUtf8(raw);
         }
     }
 
     bool plain(const char *sql)
     {
-        if (!m_conn) { setError(1, QStringLiteral("Connection is closed.")); return false; }
+        if (!m_conn) {
+            setError(1, QStringLiteral("Connection is closed."));
+            return false;
+        }
         PGresult *r = PQexec(m_conn, sql);
         bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) failed(r);
@@ -325,7 +371,8 @@ private:
             notifyConnectionLost(lastError());
             return false;
         }
-        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void *, const char *) {}, nullptr);
         setLockWait();
         notifyConnectionLost(QString());
         setError(1, cause, ErrorKind::ConnectionLost);
@@ -339,7 +386,8 @@ private:
         if (m_transactionLost) {
             // Nothing of a lost transaction may run on the new connection
             // outside a transaction: its owner must end it first.
-            setError(1, QStringLiteral("The transaction was lost with the connection to the server."), ErrorKind::ConnectionLost);
+            setError(1, QStringLiteral("The transaction was lost with the connection to the server."),
+                     ErrorKind::ConnectionLost);
             return nullptr;
         }
         const bool inTransaction = m_inTransaction;
@@ -355,7 +403,10 @@ private:
 
     PGresult *runOnce(const QString &sql, const QVariantList &params)
     {
-        if (!m_conn) { setError(1, QStringLiteral("Connection is closed.")); return nullptr; }
+        if (!m_conn) {
+            setError(1, QStringLiteral("Connection is closed."));
+            return nullptr;
+        }
         clearError();
         if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
@@ -369,24 +420,34 @@ private:
         for (int i = 0; i < params.size(); ++i) {
             const QVariant &v = params[i];
             formats[i] = 0;
-            if (!v.isValid() || v.isNull()) { ptrs[i] = nullptr; continue; }
-            if (v.metaType().id() == QMetaType::Bool) values[i] = v.toBool() ? "true" : "false";
-            else if (v.metaType().id() == QMetaType::QDateTime) values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
-            else if (v.metaType().id() == QMetaType::QByteArray) { values[i] = v.toByteArray(); formats[i] = 1; }
-            else if (v.metaType() == QMetaType::fromType<Currency>()) values[i] = v.value<Currency>().toString().toUtf8();
-            else values[i] = v.toString().toUtf8();
+            if (!v.isValid() || v.isNull()) {
+                ptrs[i] = nullptr;
+                continue;
+            }
+            if (v.metaType().id() == QMetaType::Bool)
+                values[i] = v.toBool() ? "true" : "false";
+            else if (v.metaType().id() == QMetaType::QDateTime)
+                values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
+            else if (v.metaType().id() == QMetaType::QByteArray) {
+                values[i] = v.toByteArray();
+                formats[i] = 1;
+            } else if (v.metaType() == QMetaType::fromType<Currency>())
+                values[i] = v.value<Currency>().toString().toUtf8();
+            else
+                values[i] = v.toString().toUtf8();
             ptrs[i] = values[i].constData();
             lengths[i] = static_cast<int>(values[i].size());
         }
-        PGresult *res = PQexecParams(m_conn, text.constData(), static_cast<int>(params.size()), nullptr,
-                                     ptrs.data(), lengths.data(), formats.data(), 0);
+        PGresult *res = PQexecParams(m_conn, text.constData(), static_cast<int>(params.size()), nullptr, ptrs.data(),
+                                     lengths.data(), formats.data(), 0);
         ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             failed(res);
             PQclear(res);
             const QString err = lastError();
             const ErrorKind kind = lastErrorKind();
-            if (m_inTransaction && kind != ErrorKind::ConnectionLost) plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
+            if (m_inTransaction && kind != ErrorKind::ConnectionLost)
+                plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
             setError(1, err, kind);
             return nullptr;
         }

@@ -19,8 +19,8 @@ struct Condition {
     QVariant value; // invalid for Null
     bool isText = false;
 };
-using Clause = std::vector<Condition>;          // joined by AND
-using Criteria = std::vector<Clause>;           // joined by OR
+using Clause = std::vector<Condition>; // joined by AND
+using Criteria = std::vector<Clause>;  // joined by OR
 
 // Splits on a keyword (AND / OR) outside quotes and #…#.
 QStringList splitKeyword(const QString &text, const QString &keyword)
@@ -35,7 +35,10 @@ QStringList splitKeyword(const QString &text, const QString &keyword)
             if (c == quote) quote = QChar();
             continue;
         }
-        if (c == u'\'' || c == u'#') { quote = c; continue; }
+        if (c == u'\'' || c == u'#') {
+            quote = c;
+            continue;
+        }
         if (i > 0 && text[i - 1].isSpace() && i + kl < text.size() && text[i + kl].isSpace()
             && text.mid(i, kl).compare(keyword, Qt::CaseInsensitive) == 0) {
             parts << text.mid(start, i - start);
@@ -51,9 +54,12 @@ QString likeToRegex(const QString &pattern)
 {
     QString rx = QStringLiteral("^");
     for (QChar c : pattern) {
-        if (c == u'*' || c == u'%') rx += QStringLiteral(".*");
-        else if (c == u'_' || c == u'?') rx += u'.';
-        else rx += QRegularExpression::escape(QString(c));
+        if (c == u'*' || c == u'%')
+            rx += QStringLiteral(".*");
+        else if (c == u'_' || c == u'?')
+            rx += u'.';
+        else
+            rx += QRegularExpression::escape(QString(c));
     }
     return rx + u'$';
 }
@@ -65,7 +71,9 @@ int compareValues(const QVariant &a, const QVariant &b, bool text)
         QDateTime da = a.toDateTime(), db = b.toDateTime();
         return da < db ? -1 : (da > db ? 1 : 0);
     }
-    double x = a.canConvert<Currency>() && a.metaType() == QMetaType::fromType<Currency>() ? a.value<Currency>().toDouble() : a.toDouble();
+    double x = a.canConvert<Currency>() && a.metaType() == QMetaType::fromType<Currency>()
+                   ? a.value<Currency>().toDouble()
+                   : a.toDouble();
     double y = b.toDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
 }
@@ -129,21 +137,32 @@ bool rowMatches(const Recordset &rs, int row, const Criteria &crit)
             } else if (isNull) {
                 ok = false;
             } else if (c.op == QStringLiteral("LIKE")) {
-                QRegularExpression rx(likeToRegex(c.value.toString()), QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                QRegularExpression rx(likeToRegex(c.value.toString()),
+                                      QRegularExpression::CaseInsensitiveOption
+                                          | QRegularExpression::DotMatchesEverythingOption);
                 ok = rx.match(v.toString()).hasMatch();
             } else {
                 QVariant left = v;
                 if (left.metaType() == QMetaType::fromType<Currency>()) left = left.value<Currency>().toDouble();
                 if (left.metaType().id() == QMetaType::Bool && !c.isText) left = left.toBool() ? -1 : 0;
                 int cmp = compareValues(left, c.value, c.isText);
-                if (c.op == QStringLiteral("=")) ok = cmp == 0;
-                else if (c.op == QStringLiteral("<>")) ok = cmp != 0;
-                else if (c.op == QStringLiteral("<")) ok = cmp < 0;
-                else if (c.op == QStringLiteral(">")) ok = cmp > 0;
-                else if (c.op == QStringLiteral("<=")) ok = cmp <= 0;
-                else ok = cmp >= 0;
+                if (c.op == QStringLiteral("="))
+                    ok = cmp == 0;
+                else if (c.op == QStringLiteral("<>"))
+                    ok = cmp != 0;
+                else if (c.op == QStringLiteral("<"))
+                    ok = cmp < 0;
+                else if (c.op == QStringLiteral(">"))
+                    ok = cmp > 0;
+                else if (c.op == QStringLiteral("<="))
+                    ok = cmp <= 0;
+                else
+                    ok = cmp >= 0;
             }
-            if (!ok) { all = false; break; }
+            if (!ok) {
+                all = false;
+                break;
+            }
         }
         if (all) return true;
     }
@@ -253,7 +272,10 @@ bool Recordset::find(const QString &criteria, int skipRecords, bool forward)
     int i = m_pos + (forward ? skipRecords : -skipRecords);
     if (i < 0) i = forward ? 0 : -1;
     for (; forward ? i < n : i >= 0; forward ? ++i : --i) {
-        if (rowMatches(*this, m_view[i], crit)) { m_pos = i; return true; }
+        if (rowMatches(*this, m_view[i], crit)) {
+            m_pos = i;
+            return true;
+        }
     }
     m_pos = forward ? n : -1; // end of file (or beginning) when nothing matches
     return true;
@@ -261,7 +283,10 @@ bool Recordset::find(const QString &criteria, int skipRecords, bool forward)
 
 bool Recordset::setFilter(const QString &criteria)
 {
-    if (criteria.trimmed().isEmpty()) { clearFilter(); return true; }
+    if (criteria.trimmed().isEmpty()) {
+        clearFilter();
+        return true;
+    }
     Criteria crit;
     if (!parseCriteria(*this, criteria, crit)) return false;
     m_view.clear();

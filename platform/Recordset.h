@@ -53,8 +53,14 @@ public:
     bool bof() const { return m_pos < 0 || recordCount() == 0; }
     void moveFirst() { m_pos = 0; }
     void moveLast() { m_pos = recordCount() - 1; }
-    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    void moveNext()
+    {
+        if (m_pos < recordCount()) ++m_pos;
+    }
+    void movePrevious()
+    {
+        if (m_pos >= 0) --m_pos;
+    }
     int absolutePosition() const { return eof() || bof() ? -1 : m_pos + 1; } // 1-based
     bool setAbsolutePosition(int position);
 
@@ -75,7 +81,10 @@ public:
 
     // Rows as loaded, independent of the filter and position.
     int rawRowCount() const { return m_data->rows; }
-    const QVariant &rawValue(int row, int col) const { return m_data->cells[static_cast<size_t>(row) * m_data->columns.size() + col]; }
+    const QVariant &rawValue(int row, int col) const
+    {
+        return m_data->cells[static_cast<size_t>(row) * m_data->columns.size() + col];
+    }
 
 private:
     struct Data {

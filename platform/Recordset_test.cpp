@@ -11,10 +11,15 @@ namespace {
 Recordset People()
 {
     Recordset rs;
-    rs.setColumns({{"ObjectID", adInteger, 0}, {"Name", adVarWChar, 50}, {"Born", adDBTimeStamp, 0},
-                   {"Quantity", adCurrency, 19}, {"Enabled", adBoolean, 0}});
-    rs.appendRow({1, QString("Anna"), QDateTime(QDate(1980, 5, 1), QTime(0, 0)), QVariant::fromValue(Currency::fromDouble(2.5)), true});
-    rs.appendRow({2, QString("bob O'Neil"), QDateTime(QDate(1990, 1, 1), QTime(12, 0)), QVariant::fromValue(Currency::fromInt(7)), false});
+    rs.setColumns({{"ObjectID", adInteger, 0},
+                   {"Name", adVarWChar, 50},
+                   {"Born", adDBTimeStamp, 0},
+                   {"Quantity", adCurrency, 19},
+                   {"Enabled", adBoolean, 0}});
+    rs.appendRow({1, QString("Anna"), QDateTime(QDate(1980, 5, 1), QTime(0, 0)),
+                  QVariant::fromValue(Currency::fromDouble(2.5)), true});
+    rs.appendRow({2, QString("bob O'Neil"), QDateTime(QDate(1990, 1, 1), QTime(12, 0)),
+                  QVariant::fromValue(Currency::fromInt(7)), false});
     rs.appendRow({3, QString("Carla"), QVariant(), QVariant::fromValue(Currency::fromDouble(0.0001)), true});
     rs.finish();
     return rs;
@@ -38,10 +43,13 @@ TEST(Recordset, MovesAndReadsFieldsByNameWithoutCase)
 
 TEST(Recordset, FindCriteria)
 {
-    struct Case { const char *criteria; int expectedId; };
+    struct Case {
+        const char *criteria;
+        int expectedId;
+    };
     const Case cases[] = {
-        {"Name = 'carla'", 3},               // text ignores case
-        {"Name = 'bob O''Neil'", 2},         // doubled quote inside a text
+        {"Name = 'carla'", 3},       // text ignores case
+        {"Name = 'bob O''Neil'", 2}, // doubled quote inside a text
         {"ObjectID > 1", 2},
         {"Name LIKE 'c*'", 3},
         {"Name LIKE '%Neil'", 2},

@@ -21,7 +21,10 @@ std::vector<SqlPiece> ScanSql(QStringView sql)
             qsizetype end = i + 1;
             while (end < n) {
                 if (sql[end] == u'"') {
-                    if (end + 1 < n && sql[end + 1] == u'"') { end += 2; continue; }
+                    if (end + 1 < n && sql[end + 1] == u'"') {
+                        end += 2;
+                        continue;
+                    }
                     ++end;
                     break;
                 }
@@ -43,9 +46,15 @@ std::vector<SqlPiece> ScanSql(QStringView sql)
             closePlain(start);
             qsizetype end = i + 1;
             while (end < n) {
-                if (escapes && sql[end] == u'\\') { end += 2; continue; }
+                if (escapes && sql[end] == u'\\') {
+                    end += 2;
+                    continue;
+                }
                 if (sql[end] == u'\'') {
-                    if (end + 1 < n && sql[end + 1] == u'\'') { end += 2; continue; }
+                    if (end + 1 < n && sql[end + 1] == u'\'') {
+                        end += 2;
+                        continue;
+                    }
                     ++end;
                     break;
                 }
@@ -76,7 +85,10 @@ QString MapOutsideLiterals(QStringView sql, const std::function<QString(QStringV
             inRun = false;
             continue;
         }
-        if (!inRun) { runStart = p.start; inRun = true; }
+        if (!inRun) {
+            runStart = p.start;
+            inRun = true;
+        }
     }
     out += fn(sql.mid(runStart, inRun ? sql.size() - runStart : 0));
     return out;

@@ -14,10 +14,7 @@ namespace {
 
 // A file locked by another writer is a lock conflict: worth running the
 // transaction again.
-ErrorKind kindOf(int rc)
-{
-    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ErrorKind::Conflict : ErrorKind::Other;
-}
+ErrorKind kindOf(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ErrorKind::Conflict : ErrorKind::Other; }
 
 void sqlNow(sqlite3_context *ctx, int, sqlite3_value **)
 {
@@ -38,7 +35,8 @@ int typeFromDecl(const char *decl, int *size)
     if (base == QLatin1String("BIGINT")) return adBigInt;
     if (base == QLatin1String("REAL")) return adSingle;
     if (base == QLatin1String("DOUBLE") || base == QLatin1String("FLOAT")) return adDouble;
-    if (base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) return *size == 19 ? adCurrency : adNumeric;
+    if (base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL"))
+        return *size == 19 ? adCurrency : adNumeric;
     if (base == QLatin1String("TIMESTAMP") || base == QLatin1String("DATETIME")) return adDBTimeStamp;
     if (base == QLatin1String("BOOLEAN")) return adBoolean;
     if (base == QLatin1String("VARCHAR")) return adVarWChar;
@@ -106,7 +104,8 @@ public:
         const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         QFileInfo fi(m_spec.path);
         QFileInfo dir(fi.absolutePath());
-        return !fi.isWritable() || !dir.isWritable() || !(fi.permissions() & anyWrite) || !(dir.permissions() & anyWrite);
+        return !fi.isWritable() || !dir.isWritable() || !(fi.permissions() & anyWrite)
+               || !(dir.permissions() & anyWrite);
     }
 
     bool execute(const QString &sql, const QVariantList &params, qint64 *affected) override
@@ -150,8 +149,9 @@ public:
                 if (!typed[i] && storage != SQLITE_NULL) {
                     // An expression column takes the type of its first value.
                     cols[i].type = storage == SQLITE_INTEGER ? adInteger
-                                 : storage == SQLITE_FLOAT ? adDouble
-                                 : storage == SQLITE_BLOB ? adLongVarBinary : adVarWChar;
+                                   : storage == SQLITE_FLOAT ? adDouble
+                                   : storage == SQLITE_BLOB  ? adLongVarBinary
+                                                             : adVarWChar;
                     typed[i] = true;
                 }
                 row[i] = readValue(st, i, storage, cols[i].type);
@@ -196,8 +196,12 @@ public:
     {
         Recordset rs;
         if (!query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), rs, {table})) return false;
-        if (!rs.find(QStringLiteral("name = '%1'").arg(QString(column).replace(u'\'', QStringLiteral("''"))))) return false;
-        if (rs.eof()) { setError(1, QStringLiteral("Unknown column %1.%2").arg(table, column)); return false; }
+        if (!rs.find(QStringLiteral("name = '%1'").arg(QString(column).replace(u'\'', QStringLiteral("''")))))
+            return false;
+        if (rs.eof()) {
+            setError(1, QStringLiteral("Unknown column %1.%2").arg(table, column));
+            return false;
+        }
         int size = 0;
         out.name = rs.value(0).toString();
         out.type = typeFromDecl(rs.value(1).toString().toLatin1().constData(), &size);
@@ -209,7 +213,8 @@ public:
     {
         Recordset rs;
         QStringList names;
-        if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), rs, {})) return names;
+        if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), rs, {}))
+            return names;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) names << rs.value(0).toString();
         return names;
     }
@@ -217,7 +222,10 @@ public:
 private:
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &params)
     {
-        if (!m_db) { setError(1, QStringLiteral("Connection is closed.")); return nullptr; }
+        if (!m_db) {
+            setError(1, QStringLiteral("Connection is closed."));
+            return nullptr;
+        }
         clearError();
         if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
@@ -227,7 +235,8 @@ private:
         sqlite3_stmt *st = nullptr;
         int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, nullptr);
         if (rc != SQLITE_OK || !st) {
-            setError(rc == SQLITE_OK ? 1 : rc, rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
+            setError(rc == SQLITE_OK ? 1 : rc,
+                     rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
                      kindOf(rc));
             sqlite3_finalize(st);
             return nullptr;
@@ -247,11 +256,15 @@ private:
         if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i) == SQLITE_OK;
         switch (v.metaType().id()) {
         case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0) == SQLITE_OK;
-        case QMetaType::Int: case QMetaType::Short: case QMetaType::LongLong: case QMetaType::UInt:
-        case QMetaType::Long: case QMetaType::ULongLong: case QMetaType::UShort:
-            return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
-        case QMetaType::Double: case QMetaType::Float:
-            return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort: return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
+        case QMetaType::Double:
+        case QMetaType::Float: return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
         case QMetaType::QDateTime: {
             QByteArray t = dateTimeToDbText(v.toDateTime()).toUtf8();
             return sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
@@ -273,26 +286,32 @@ private:
         if (storage == SQLITE_NULL) return QVariant();
         switch (type) {
         case adBoolean:
-            if (storage == SQLITE_TEXT) return textToBool(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+            if (storage == SQLITE_TEXT)
+                return textToBool(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
             return sqlite3_column_int64(st, i) != 0;
-        case adSmallInt: case adInteger: case adBigInt:
+        case adSmallInt:
+        case adInteger:
+        case adBigInt:
             if (storage == SQLITE_INTEGER) return static_cast<qlonglong>(sqlite3_column_int64(st, i));
             break;
         case adCurrency:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
                 return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(st, i)));
             break;
-        case adSingle: case adDouble: case adNumeric:
+        case adSingle:
+        case adDouble:
+        case adNumeric:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(st, i);
             break;
-        case adDBTimeStamp: case adDate:
+        case adDBTimeStamp:
+        case adDate:
             if (storage == SQLITE_TEXT) {
-                QDateTime dt = dbTextToDateTime(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+                QDateTime dt =
+                    dbTextToDateTime(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
                 if (dt.isValid()) return dt;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         switch (storage) {
         case SQLITE_INTEGER: return static_cast<qlonglong>(sqlite3_column_int64(st, i));
@@ -300,7 +319,8 @@ private:
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
         default:
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
         }
     }
 

@@ -62,7 +62,8 @@ bool TakeChosenRecord(QLineEdit *box, const QString &table, const QString &first
     if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return false;
     const QString key = answer(1, 1);
     // The text comes from the row itself, whatever columns the chooser answered.
-    MivoDataBase::SetDBTextBoxNameID(box, table, key, MivoCommon::EmptyDate(), first, second, QStringLiteral("   "), false);
+    MivoDataBase::SetDBTextBoxNameID(box, table, key, MivoCommon::EmptyDate(), first, second, QStringLiteral("   "),
+                                     false);
     return true;
 }
 

@@ -358,7 +358,8 @@ TEST_P(PlaceCards, EmployeeWithPersonAndUserLink)
     choose("Turing");
     ok(card);
     ASSERT_EQ(top(), list);
-    stored = read("SELECT PersonID, MivoUserID FROM Employee WHERE Number = 'E-1' AND ObjectEndDate = '9999-12-31 23:59:59'");
+    stored = read(
+        "SELECT PersonID, MivoUserID FROM Employee WHERE Number = 'E-1' AND ObjectEndDate = '9999-12-31 23:59:59'");
     EXPECT_EQ(stored.value(0).toInt(), 2);
     EXPECT_EQ(stored.value(1).toInt(), 1);
     ASSERT_TRUE(MivoForms::OpenHistoryForm(4, 37, "1", list));
@@ -429,7 +430,8 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
     type(card, "txtBarcodeLength", "-1");
     emit card->findChild<QLineEdit *>("txtBarcodeLength")->editingFinished();
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    EXPECT_TRUE(presenter->boxes[0].text.contains("greater than or equal to 0")) << presenter->boxes[0].text.toStdString();
+    EXPECT_TRUE(presenter->boxes[0].text.contains("greater than or equal to 0"))
+        << presenter->boxes[0].text.toStdString();
 
     type(card, "txtNumber", "SM-1");
     type(card, "txtName", "Rotor");
@@ -440,7 +442,8 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
     screenshot(card, "frmSubModule");
     ok(card);
     ASSERT_EQ(top(), list);
-    auto stored = read("SELECT Unit, CAST(Price * 10 AS INTEGER), ExactQuantity, PilotRun, BarcodeLength, LotBarcodeLength FROM SubModule");
+    auto stored = read("SELECT Unit, CAST(Price * 10 AS INTEGER), ExactQuantity, PilotRun, BarcodeLength, "
+                       "LotBarcodeLength FROM SubModule");
     ASSERT_EQ(stored.recordCount(), 1);
     EXPECT_EQ(stored.value(0).toInt(), 2);
     EXPECT_EQ(stored.value(1).toInt(), 125);

@@ -47,8 +47,10 @@ void RegisterReferenceForms()
     RegisterRecordKind(person);
     // Workplaces, warehouses and employees, with the history of their versions.
     const HistoryColumn hidden{};
-    RecordKind workplace = list(13, "Workplace", "frmWorkplace", "ChooseWorkplace", "Workplaces", {QStringLiteral("Workplaces")}, "DepartmentID");
-    RecordKind warehouse = list(14, "Warehouse", "frmWareHouse", "ChooseWarehouse", "Warehouses", {QStringLiteral("Warehouses")});
+    RecordKind workplace = list(13, "Workplace", "frmWorkplace", "ChooseWorkplace", "Workplaces",
+                                {QStringLiteral("Workplaces")}, "DepartmentID");
+    RecordKind warehouse =
+        list(14, "Warehouse", "frmWareHouse", "ChooseWarehouse", "Warehouses", {QStringLiteral("Warehouses")});
     workplace.cardTitleKey = QStringLiteral("Workplace");
     warehouse.cardTitleKey = QStringLiteral("WareHouse");
     workplace.historyCaptionKey = QStringLiteral("WorkplaceHistory");
@@ -56,20 +58,24 @@ void RegisterReferenceForms()
     for (RecordKind *place : {&workplace, &warehouse}) {
         place->historySelect = QStringLiteral("Number, ObjectID, Name, DepartmentID, ObjectDate");
         place->historyDateColumn = 4;
-        place->historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}}, hidden,
-                                 {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}}, hidden,
+        place->historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}},
+                                 hidden,
+                                 {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}},
+                                 hidden,
                                  {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}},
                                  {QStringLiteral("DepartmentNumber"), QStringLiteral("1000"), {}, {}},
                                  {QStringLiteral("DepartmentName"), QStringLiteral("1600"), {}, {}}};
         place->historyLinks = {{3, QStringLiteral("Department"), 5, 6}};
         RegisterRecordKind(*place);
     }
-    RecordKind employee = list(37, "Employee", "frmEmployee", "ChooseEmployee", "Employees", {QStringLiteral("Employees")});
+    RecordKind employee =
+        list(37, "Employee", "frmEmployee", "ChooseEmployee", "Employees", {QStringLiteral("Employees")});
     employee.cardTitleKey = QStringLiteral("Employee");
     employee.historyCaptionKey = QStringLiteral("EmployeeHistory");
     employee.historySelect = QStringLiteral("Number, ObjectID, Name, ObjectDate");
     employee.historyDateColumn = 3;
-    employee.historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}}, hidden,
+    employee.historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}},
+                               hidden,
                                {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}},
                                {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
     RegisterRecordKind(employee);
@@ -93,11 +99,13 @@ void RegisterReferenceForms()
         int code;
         const char *table, *choose, *title, *card, *command;
         bool linked;
-    } roleKinds[] = {{38, "Customer", "ChooseCustomer", "Customers", "Customer", "Customers", false},
-                     {56, "Supplier", "ChooseSupplier", "Suppliers", "Supplier", "Suppliers", true},
-                     {62, "Manufacturer", "ChooseManufacturer", "Manufacturers", "Manufacturer", "Manufacturers", true}};
+    } roleKinds[] = {
+        {38, "Customer", "ChooseCustomer", "Customers", "Customer", "Customers", false},
+        {56, "Supplier", "ChooseSupplier", "Suppliers", "Supplier", "Suppliers", true},
+        {62, "Manufacturer", "ChooseManufacturer", "Manufacturers", "Manufacturer", "Manufacturers", true}};
     for (const auto &r : roleKinds) {
-        RecordKind kind = list(r.code, r.table, "frmCommonOrganization", r.choose, r.title, {QString::fromLatin1(r.command)});
+        RecordKind kind =
+            list(r.code, r.table, "frmCommonOrganization", r.choose, r.title, {QString::fromLatin1(r.command)});
         kind.sharedCard = kind.cardTakesFormType = true;
         kind.cardTitleKey = QString::fromLatin1(r.card);
         // Suppliers and manufacturers are linked to the materials they deliver or make.
@@ -107,8 +115,9 @@ void RegisterReferenceForms()
 
     RegisterMenuCommand({QStringLiteral("Departments"), QStringLiteral("frmDepartments"), 0, 2});
     RegisterMenuCommand({QStringLiteral("Properties"), QStringLiteral("frmProperty"), 0, 2});
-    const std::pair<const char *, int> lists[] = {{"Customers", 38}, {"AdministrationSubModules", 52}, {"Employees", 37},
-                                                  {"Warehouses", 14}, {"Workplaces", 13}, {"Suppliers", 56},
+    const std::pair<const char *, int> lists[] = {{"Customers", 38},    {"AdministrationSubModules", 52},
+                                                  {"Employees", 37},    {"Warehouses", 14},
+                                                  {"Workplaces", 13},   {"Suppliers", 56},
                                                   {"Manufacturers", 62}};
     for (const auto &[name, code] : lists)
         RegisterMenuCommand({QString::fromLatin1(name), QStringLiteral("frmCommon"), code, 0, 0, true});

@@ -130,16 +130,20 @@ bool frmCalendar::LoadRecordset()
 {
     try {
         const QDate today = MivoDataBase::GetServerDate(true).date();
-        const QString literal = MivoDataBase::DateToSQL(QDateTime(today, QTime(0, 0)), true, false, MivoDataBase::MainIndex, false);
-        const QString select = QStringLiteral("SELECT '' AS TextWorkDate, WorkDate, ObjectID, 'False' AS RowChange, '' AS WeekDayText, "
-                                              "WorkHours FROM MivoCalendar WHERE WorkDate ");
+        const QString literal =
+            MivoDataBase::DateToSQL(QDateTime(today, QTime(0, 0)), true, false, MivoDataBase::MainIndex, false);
+        const QString select =
+            QStringLiteral("SELECT '' AS TextWorkDate, WorkDate, ObjectID, 'False' AS RowChange, '' AS WeekDayText, "
+                           "WorkHours FROM MivoCalendar WHERE WorkDate ");
         const QStringList tables{QStringLiteral("MivoCalendar")};
         if (MivoDataBase::LoadDBFlex(*m_before, MivoDataBase::MainIndex, tables,
                                      select + QStringLiteral("<= ") + literal + QStringLiteral(" ORDER BY WorkDate"),
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0 ||
-            MivoDataBase::LoadDBFlex(*m_after, MivoDataBase::MainIndex, tables,
-                                     select + QStringLiteral("> ") + literal + QStringLiteral(" ORDER BY WorkDate"),
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0)
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+                < 0
+            || MivoDataBase::LoadDBFlex(*m_after, MivoDataBase::MainIndex, tables,
+                                        select + QStringLiteral("> ") + literal + QStringLiteral(" ORDER BY WorkDate"),
+                                        MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+                   < 0)
             throw std::runtime_error("The calendar could not be read");
         FormatDateColumns(*m_before);
         FormatDateColumns(*m_after);
@@ -147,7 +151,8 @@ bool frmCalendar::LoadRecordset()
         ShowHours();
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -157,7 +162,9 @@ void frmCalendar::AddFutureDays(const QDate &today)
     const QLocale locale;
     m_lblTodayDate->setText(locale.toString(today, QLocale::ShortFormat));
     const int last = m_after->Rows() - 1;
-    const QDate latest = last >= 1 ? QDate::fromString(m_after->TextMatrix(last, ColDate).left(10), QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QDate latest =
+        last >= 1 ? QDate::fromString(m_after->TextMatrix(last, ColDate).left(10), QStringLiteral("yyyy-MM-dd"))
+                  : QDate();
     for (const auto &[day, hours] : GenerateFutureDays(today, latest)) {
         const int row = m_after->Rows();
         m_after->SetRows(row + 1);
@@ -181,7 +188,8 @@ bool frmCalendar::TakeHours()
     const QString text = m_txtWorkHours->text();
     if (text.isEmpty()) return true;
     // Any number is taken; the limits only go with a comparison.
-    if (MivoCommon::CheckValueCondition(text, false, QString(), QStringLiteral("0"), QStringLiteral("100"))) return false;
+    if (MivoCommon::CheckValueCondition(text, false, QString(), QStringLiteral("0"), QStringLiteral("100")))
+        return false;
     const int row = m_after->Row();
     if (row >= 1 && row < m_after->Rows()) {
         m_after->SetTextMatrix(row, ColChanged, QStringLiteral("True"));
@@ -204,7 +212,8 @@ bool frmCalendar::DoAction()
         return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [this] {
             for (int r = 1; r < m_after->Rows(); ++r) {
                 if (MivoDataBase::IsDBActionFailed()) break;
-                if (m_after->TextMatrix(r, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0) continue;
+                if (m_after->TextMatrix(r, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0)
+                    continue;
                 MivoCommon::TextArray fields(2, 2);
                 fields(1, 1) = QStringLiteral("WorkDate");
                 fields(2, 1) = m_after->TextMatrix(r, ColDate);
@@ -213,16 +222,18 @@ bool frmCalendar::DoAction()
                 const QString key = m_after->TextMatrix(r, ColKey);
                 if (key.isEmpty()) {
                     QString newKey;
-                    MivoDataBase::InsertDBObject(fields, QStringLiteral("MivoCalendar"), MivoCommon::EmptyDate(), newKey,
-                                                 QStringLiteral("ObjectID"), QStringLiteral("0"));
+                    MivoDataBase::InsertDBObject(fields, QStringLiteral("MivoCalendar"), MivoCommon::EmptyDate(),
+                                                 newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
                 } else {
-                    MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoCalendar"), key, MivoCommon::EmptyDate(), false);
+                    MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoCalendar"), key, MivoCommon::EmptyDate(),
+                                                 false);
                 }
             }
         });
     } catch (const std::exception &e) {
         MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
+        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                true);
         return false;
     }
 }
@@ -235,7 +246,8 @@ void frmCalendar::resizeEvent(QResizeEvent *event)
 
 void RegisterCalendarForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmCalendar"))) RegisterForm(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
+    if (!IsFormRegistered(QStringLiteral("frmCalendar")))
+        RegisterForm(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
 }
 
 } // namespace MivoReference

@@ -34,7 +34,8 @@ TEST(GenerateFutureDays, RunsToTheSameDayNextYear)
         {"2024-03-15", "2025-03-15", "", "", 0},                       // stored up to the limit
     };
     for (const auto &c : cases) {
-        const auto days = GenerateFutureDays(QDate::fromString(c.today, Qt::ISODate), QDate::fromString(c.latest, Qt::ISODate));
+        const auto days =
+            GenerateFutureDays(QDate::fromString(c.today, Qt::ISODate), QDate::fromString(c.latest, Qt::ISODate));
         ASSERT_EQ(days.size(), c.count) << c.today << " " << c.latest;
         if (!c.count) continue;
         EXPECT_EQ(days.front().first.toString(Qt::ISODate), c.first);
@@ -80,11 +81,15 @@ protected:
         QApplication::processEvents();
         return form;
     }
-    static Platform::FlexGrid *grid(QWidget *form, const char *name) { return form->findChild<Platform::FlexGrid *>(name); }
+    static Platform::FlexGrid *grid(QWidget *form, const char *name)
+    {
+        return form->findChild<Platform::FlexGrid *>(name);
+    }
     int count(const QString &condition = "1 = 1")
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM MivoCalendar WHERE ObjectEndDate = '9999-12-31 23:59:59' AND " + condition, rs));
+        EXPECT_TRUE(direct->query(
+            "SELECT COUNT(*) FROM MivoCalendar WHERE ObjectEndDate = '9999-12-31 23:59:59' AND " + condition, rs));
         return rs.value(0).toInt();
     }
     static QString day(int offset) { return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd") + " 00:00:00"; }
@@ -98,7 +103,8 @@ TEST_P(Calendar, GeneratesChangesAndStoresTheFutureDays)
     Platform::FlexGrid *before = grid(form, "flexDateBefore"), *after = grid(form, "flexDateAfter");
     ASSERT_EQ(before->Rows(), 2);
     EXPECT_EQ(before->TextMatrix(0, 5), "Hours");
-    const int generated = static_cast<int>(GenerateFutureDays(QDate::currentDate(), QDate::currentDate().addDays(10)).size());
+    const int generated =
+        static_cast<int>(GenerateFutureDays(QDate::currentDate(), QDate::currentDate().addDays(10)).size());
     ASSERT_EQ(after->Rows(), 2 + generated);
     EXPECT_EQ(after->TextMatrix(1, 3), "False");
     EXPECT_EQ(after->TextMatrix(2, 1), QDate::currentDate().addDays(11).toString("yyyy-MM-dd"));

@@ -51,12 +51,13 @@ frmCommonOrganization::frmCommonOrganization(QWidget *parent)
                  QStringLiteral("ProductNameText"), 2160, 4095);
     PaneLabel(Pane(), "lblOrganization", tr("Organization"), QStringLiteral("Organization"), 1080, 1935);
     m_txtOrganization = LinkBox(Pane(), "txtOrganization", 1080);
-    QPushButton *chooseOrganization = ChooseButton(Pane(), "cmdChooseOrganization", 1080, QStringLiteral("ChooseOrganizationButton"));
+    QPushButton *chooseOrganization =
+        ChooseButton(Pane(), "cmdChooseOrganization", 1080, QStringLiteral("ChooseOrganizationButton"));
     m_lblSupplierEvaluation =
         PaneLabel(Pane(), "lblSupplierEvaluation", tr("Evaluation"), QStringLiteral("EvaluationMethod"), 1560, 1935);
     m_txtSupplierEvaluation = LinkBox(Pane(), "txtSupplierEvaluation", 1560);
-    m_cmdChooseSupplierEvaluation = ChooseButton(Pane(), "cmdChooseSupplierEvaluation", 1560,
-                                                 QStringLiteral("ChooseSupplierEvaluationButton"));
+    m_cmdChooseSupplierEvaluation =
+        ChooseButton(Pane(), "cmdChooseSupplierEvaluation", 1560, QStringLiteral("ChooseSupplierEvaluationButton"));
 
     FieldBinding organisation{QStringLiteral("OrganizationID"), FieldBinding::Link, m_txtOrganization};
     organisation.linkTable = QStringLiteral("Organization");
@@ -103,7 +104,7 @@ bool frmCommonOrganization::SecondryFormReturn()
 {
     try {
         const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-        QLineEdit *box = m_pendingChooser == 6 ? m_txtOrganization
+        QLineEdit *box = m_pendingChooser == 6    ? m_txtOrganization
                          : m_pendingChooser == 57 ? m_txtSupplierEvaluation
                                                   : nullptr;
         if (box && answer.UBound(1) >= 4 && answer.UBound(2) >= 1) {

@@ -58,8 +58,9 @@ QString FlagText(const QString &cell, const QString &fallback)
 {
     if (!MivoCommon::IsBoolText(cell)) return fallback;
     const QString t = cell.trimmed();
-    const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
-                    (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 && MivoCommon::TextToCurrency(t) != ::Currency());
+    const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+                    || (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0
+                        && MivoCommon::TextToCurrency(t) != ::Currency());
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
@@ -71,7 +72,8 @@ QLineEdit *ValueBox(QWidget *parent, const char *name, int top)
 }
 } // namespace
 
-frmCondition::frmCondition(QWidget *parent) : RecordCard(QStringLiteral("frmCondition"), 10440, 6135, 9855, 4980, parent)
+frmCondition::frmCondition(QWidget *parent)
+    : RecordCard(QStringLiteral("frmCondition"), 10440, 6135, 9855, 4980, parent)
 {
     SetSecondryFormType(4);
     setProperty("Tag", QStringLiteral("Condition"));
@@ -201,7 +203,8 @@ void frmCondition::FillCard(Db::Recordset &record)
 {
     for (QLineEdit *box : {m_txtValueFrom, m_txtValueTo, m_txtValueDefault})
         if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
-    const int type = MivoDataBase::GetFieldValue(record.field(QStringLiteral("ConditionType")), QStringLiteral("0")).toInt();
+    const int type =
+        MivoDataBase::GetFieldValue(record.field(QStringLiteral("ConditionType")), QStringLiteral("0")).toInt();
     if (type >= 1 && type <= 3) {
         m_optType[type - 1]->setChecked(true);
         SetConditionType(type);
@@ -245,25 +248,30 @@ bool frmCondition::LoadConditionRows()
 {
     try {
         if (m_id.isEmpty()) return true;
-        const QString sql = QStringLiteral("SELECT Number, ObjectID, DefaultValue, Name, ConditionPercent FROM ConditionRow "
-                                           "WHERE ConditionRow.ConditionID = ")
-                            + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY ConditionRow.OrderRow");
+        const QString sql =
+            QStringLiteral("SELECT Number, ObjectID, DefaultValue, Name, ConditionPercent FROM ConditionRow "
+                           "WHERE ConditionRow.ConditionID = ")
+            + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY ConditionRow.OrderRow");
         if (MivoDataBase::LoadDBFlex(*m_flexConditions, MivoDataBase::MainIndex, {QStringLiteral("ConditionRow")}, sql,
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0)
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+            < 0)
             throw std::runtime_error("The list values could not be read");
         for (int r = 1; r < m_flexConditions->Rows(); ++r)
-            m_flexConditions->SetTextMatrix(r, ColDefault, FlagText(m_flexConditions->TextMatrix(r, ColDefault), QStringLiteral("False")));
+            m_flexConditions->SetTextMatrix(
+                r, ColDefault, FlagText(m_flexConditions->TextMatrix(r, ColDefault), QStringLiteral("False")));
         WriteDefaultCaptions();
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
 
 void frmCondition::WriteDefaultCaptions()
 {
-    MivoDataBase::SetFlexColumnConstants(*m_flexConditions, QStringLiteral("Default"), ColDefault, ColDefaultCaption, false);
+    MivoDataBase::SetFlexColumnConstants(*m_flexConditions, QStringLiteral("Default"), ColDefault, ColDefaultCaption,
+                                         false);
 }
 
 void frmCondition::AddChecks(RecordSave &save) const
@@ -274,8 +282,10 @@ void frmCondition::AddChecks(RecordSave &save) const
         if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
         if (action == 1) {
             const qint32 count = CountExistingNumber(table, values.Value(QStringLiteral("Number")), QString());
-            if (count < 0) keys << QStringLiteral("NumberCheckFailed");
-            else if (count > 0) keys << QStringLiteral("ExistingNumber");
+            if (count < 0)
+                keys << QStringLiteral("NumberCheckFailed");
+            else if (count > 0)
+                keys << QStringLiteral("ExistingNumber");
         }
         ::Currency from, to, fallback;
         const bool hasFrom = MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueFrom")), from);
@@ -312,9 +322,9 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
         if (code == MivoCommon::RowChangeNew && dataRow) {
             const QString percent = cells.TextMatrix(i, ColPercent);
             ::Currency unused;
-            const QString names[] = {QStringLiteral("ConditionID"), QStringLiteral("Number"), QStringLiteral("Name"),
-                                     QStringLiteral("ConditionPercent"), QStringLiteral("DefaultValue"),
-                                     QStringLiteral("OrderRow")};
+            const QString names[] = {QStringLiteral("ConditionID"),  QStringLiteral("Number"),
+                                     QStringLiteral("Name"),         QStringLiteral("ConditionPercent"),
+                                     QStringLiteral("DefaultValue"), QStringLiteral("OrderRow")};
             const QString texts[] = {id,
                                      cells.TextMatrix(i, ColNumber),
                                      cells.TextMatrix(i, ColName),
@@ -327,15 +337,16 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
                 fields(2, f + 1) = texts[f];
             }
             QString newKey;
-            InsertDBObject(fields, QStringLiteral("ConditionRow"), MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
-                           QStringLiteral("0"));
+            InsertDBObject(fields, QStringLiteral("ConditionRow"), MivoCommon::EmptyDate(), newKey,
+                           QStringLiteral("ObjectID"), QStringLiteral("0"));
         } else if (code == MivoCommon::RowChangeExisting && dataRow) {
             MivoCommon::TextArray fields(2, 2);
             fields(1, 1) = QStringLiteral("DefaultValue");
             fields(2, 1) = flag;
             fields(1, 2) = QStringLiteral("OrderRow");
             fields(2, 2) = QString::number(i);
-            UpdateDBObject(fields, QStringLiteral("ConditionRow"), cells.TextMatrix(i, ColKey), MivoCommon::EmptyDate(), false);
+            UpdateDBObject(fields, QStringLiteral("ConditionRow"), cells.TextMatrix(i, ColKey), MivoCommon::EmptyDate(),
+                           false);
         } else if (code == MivoCommon::RowChangeDeleted && !dataRow) {
             DeleteDBObject(QStringLiteral("ConditionRow"), changes(1, i), MivoCommon::EmptyDate());
         }
@@ -366,7 +377,8 @@ void frmCondition::ShowConditionRow()
     dialog->setProperty("ConditionName", m_flexConditions->TextMatrix(row, ColName));
     dialog->setProperty("ConditionPercent", m_flexConditions->TextMatrix(row, ColPercent));
     const QString flag = m_flexConditions->TextMatrix(row, ColDefault);
-    if (MivoCommon::IsBoolText(flag)) dialog->setProperty("DefaultValue", FlagText(flag, QString()) == QStringLiteral("True"));
+    if (MivoCommon::IsBoolText(flag))
+        dialog->setProperty("DefaultValue", FlagText(flag, QString()) == QStringLiteral("True"));
     ShowMivoForm(dialog, this, false);
     m_pendingChooser = 0;
 }
@@ -425,7 +437,8 @@ void frmCondition::DeleteConditionRow()
 
 void RegisterConditionForms()
 {
-    if (!IsFormRegistered(QStringLiteral("frmCondition"))) RegisterForm(QStringLiteral("frmCondition"), [] { return new frmCondition; });
+    if (!IsFormRegistered(QStringLiteral("frmCondition")))
+        RegisterForm(QStringLiteral("frmCondition"), [] { return new frmCondition; });
     if (!IsFormRegistered(QStringLiteral("frmConditionRow")))
         RegisterForm(QStringLiteral("frmConditionRow"), [] { return new frmConditionRow; });
 }

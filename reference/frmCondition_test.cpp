@@ -108,8 +108,8 @@ protected:
     QStringList stored(const QString &condition)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query("SELECT Name, DefaultValue, OrderRow FROM ConditionRow WHERE ConditionID = " + condition +
-                                      " AND ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow",
+        EXPECT_TRUE(direct->query("SELECT Name, DefaultValue, OrderRow FROM ConditionRow WHERE ConditionID = "
+                                      + condition + " AND ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow",
                                   rs));
         QStringList rows;
         for (; !rs.eof(); rs.moveNext()) {
@@ -183,7 +183,8 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
     type(card, "txtValueDefault", "7");
     ok(card);
     ASSERT_NE(top(), card);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ConditionType = 2 AND ObjectEndDate = '9999-12-31 23:59:59'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ConditionType = 2 AND ObjectEndDate = '9999-12-31 23:59:59'"),
+              1);
     EXPECT_EQ(stored(id), QStringList{"Scratched:True:1"});
 
     // Viewing: locked, the list enabled for reading, its buttons not.
@@ -207,7 +208,8 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
 
 TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
 {
-    insertRow("Condition", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ConditionType", {"C-1", "Old", 1});
+    insertRow("Condition", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ConditionType",
+              {"C-1", "Old", 1});
     QWidget *card = open(1, QString());
     type(card, "txtNumber", "C-1");
     type(card, "txtValueFrom", "5");
@@ -235,8 +237,12 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
         const char *percent;
         bool accepted;
         const char *message;
-    } percents[] = {{"0", true, ""}, {"100", true, ""}, {"12.5", true, ""},
-                    {"-0.5", false, "between"}, {"100.5", false, "between"}, {"abc", false, "number"}};
+    } percents[] = {{"0", true, ""},
+                    {"100", true, ""},
+                    {"12.5", true, ""},
+                    {"-0.5", false, "between"},
+                    {"100.5", false, "between"},
+                    {"abc", false, "number"}};
     for (const auto &p : percents) {
         dialog->SetConditionPercent(QString::fromLatin1(p.percent));
         presenter->boxes.clear();
@@ -270,7 +276,8 @@ TEST_P(ConditionCard, TheHeaderRowIsNoValue)
     closeForm(card);
 
     // A stored value opens read-only, as stored, whatever the card's Action.
-    insertRow("Condition", 3, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ConditionType", {"C-3", "Gloss", 1});
+    insertRow("Condition", 3, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ConditionType",
+              {"C-3", "Gloss", 1});
     insertRow("ConditionRow", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59",
               "ConditionID, Number, Name, ConditionPercent, DefaultValue, OrderRow", {3, "V1", "Matt", 40, true, 1});
     for (int action : {2, 4}) {

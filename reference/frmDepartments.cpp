@@ -129,10 +129,11 @@ bool frmDepartments::LoadDepartments()
     try {
         m_tree->clear();
         Db::Recordset rs;
-        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("Department")},
-                                        QStringLiteral("SELECT ObjectID AS ID, Number, Name, MainDepartmentID AS ParentID "
-                                                       "FROM Department ORDER BY Name"),
-                                        MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs))
+        if (!MivoDataBase::GetDBObjects(
+                MivoDataBase::MainIndex, {QStringLiteral("Department")},
+                QStringLiteral("SELECT ObjectID AS ID, Number, Name, MainDepartmentID AS ParentID "
+                               "FROM Department ORDER BY Name"),
+                MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs))
             throw std::runtime_error("The departments could not be read");
         std::vector<DepartmentRow> rows;
         for (; !rs.eof(); rs.moveNext())
@@ -159,7 +160,8 @@ bool frmDepartments::LoadDepartments()
         }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadDepartments"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadDepartments"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -172,8 +174,10 @@ void frmDepartments::OpenDepartment(qint32 action)
         if (id.isEmpty() && (action != 1 || m_tree->topLevelItemCount() > 0)) return;
         QWidget *editor = CreateFormByType(16);
         if (!editor || FormStack::PositionOf(editor) > 0) return;
-        if (action == 1) editor->setProperty("MainID", id.isEmpty() ? QStringLiteral("0") : id);
-        else editor->setProperty("ID", id);
+        if (action == 1)
+            editor->setProperty("MainID", id.isEmpty() ? QStringLiteral("0") : id);
+        else
+            editor->setProperty("ID", id);
         editor->setProperty("Action", action);
         editor->setProperty("SecondryFormType", 16);
         ShowMivoForm(editor, this, false);

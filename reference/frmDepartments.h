@@ -40,7 +40,11 @@ public:
     void SetStartPosition(bool workingList);
     Q_INVOKABLE QString GetID() const;
     Q_INVOKABLE bool SetFormLanguage();
-    Q_INVOKABLE bool LockButtons(bool blnLock) { Q_UNUSED(blnLock); return true; }
+    Q_INVOKABLE bool LockButtons(bool blnLock)
+    {
+        Q_UNUSED(blnLock);
+        return true;
+    }
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:

@@ -56,7 +56,8 @@ protected:
     }
     void department(int id, const char *number, const char *name, int parent)
     {
-        insertRow("Department", id, kFrom, kOpen, "Number, Name, Description, MainDepartmentID", {number, name, "", parent});
+        insertRow("Department", id, kFrom, kOpen, "Number, Name, Description, MainDepartmentID",
+                  {number, name, "", parent});
     }
     QWidget *top() const { return FormStack::At(FormStack::Count()); }
     QWidget *open(int action, bool startPosition)
@@ -74,7 +75,8 @@ protected:
     static QStringList paths(QWidget *form)
     {
         QStringList out;
-        std::function<void(QTreeWidgetItem *, const QString &)> walk = [&](QTreeWidgetItem *node, const QString &above) {
+        std::function<void(QTreeWidgetItem *, const QString &)> walk = [&](QTreeWidgetItem *node,
+                                                                           const QString &above) {
             const QString path = above.isEmpty() ? node->text(0) : above + "/" + node->text(0);
             out << path;
             for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), path);
@@ -103,8 +105,8 @@ TEST_P(DepartmentTree, MaintainsTheTreeWithOrphansAndCirclesAtTheTop)
     department(5, "X", "Xray", 6);     // 5 and 6 hang on each other
     department(6, "Y", "Yard", 5);
     QWidget *form = open(2, true);
-    EXPECT_EQ(paths(form), (QStringList{"Production", "Production/Assembly", "Production/Welding", "Quality", "Xray",
-                                        "Xray/Yard"}));
+    EXPECT_EQ(paths(form),
+              (QStringList{"Production", "Production/Assembly", "Production/Welding", "Quality", "Xray", "Xray/Yard"}));
     QTreeWidgetItem *first = tree(form)->topLevelItem(0);
     EXPECT_TRUE(first->font(0).bold());
     EXPECT_TRUE(first->isExpanded());
@@ -188,7 +190,8 @@ TEST(ArrangeDepartments, EveryRowGetsOneNode)
         {"children after their parent", {{"2", "", "", "1"}, {"1", "", "", "0"}}, {"1>", "2>1"}},
         {"missing and empty parents", {{"1", "", "", "7"}, {"2", "", "", ""}}, {"1>", "2>"}},
         {"a row of its own parent", {{"1", "", "", "1"}}, {"1>"}},
-        {"a circle of three with a child", {{"1", "", "", "3"}, {"2", "", "", "1"}, {"3", "", "", "2"}, {"4", "", "", "2"}},
+        {"a circle of three with a child",
+         {{"1", "", "", "3"}, {"2", "", "", "1"}, {"3", "", "", "2"}, {"4", "", "", "2"}},
          {"1>", "2>1", "3>2", "4>2"}},
         {"a key read twice", {{"1", "", "", "0"}, {"1", "", "", "0"}}, {"1>"}},
     };

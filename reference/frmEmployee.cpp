@@ -83,7 +83,8 @@ void frmEmployee::FillCard(Db::Recordset &record)
     const QString person = MivoDataBase::GetFieldValue(record.field(QStringLiteral("PersonID")), QStringLiteral("0"));
     const QString user = MivoDataBase::GetFieldValue(record.field(QStringLiteral("MivoUserID")), QStringLiteral("0"));
     MivoDataBase::SetDBTextBoxNameID(m_txtPerson, QStringLiteral("Person"), person, MivoCommon::EmptyDate(),
-                                     QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("   "), false);
+                                     QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("   "),
+                                     false);
     ShowUser(user);
 }
 
@@ -127,7 +128,8 @@ bool frmEmployee::SecondryFormReturn()
 {
     try {
         if (m_pendingChooser == 7) {
-            TakeChosenRecord(m_txtPerson, QStringLiteral("Person"), QStringLiteral("FirstName"), QStringLiteral("LastName"));
+            TakeChosenRecord(m_txtPerson, QStringLiteral("Person"), QStringLiteral("FirstName"),
+                             QStringLiteral("LastName"));
         } else if (m_pendingChooser == UserList) {
             const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
             if (answer.UBound(1) >= 1 && answer.UBound(2) >= 1) ShowUser(answer(1, 1));

@@ -118,16 +118,20 @@ bool frmExtraInfo::LoadConditions()
     try {
         if (m_id.isEmpty()) return true;
         const QString sql =
-            QStringLiteral("SELECT Condition.Number, Condition.ObjectID, ExtraInfoRow.ObjectID AS ExtraInfoRowID, Condition.Name "
-                           "FROM ExtraInfoRow INNER JOIN Condition ON ExtraInfoRow.ConditionID = Condition.ObjectID "
-                           "WHERE ExtraInfoRow.ExtraInfoID = ")
+            QStringLiteral(
+                "SELECT Condition.Number, Condition.ObjectID, ExtraInfoRow.ObjectID AS ExtraInfoRowID, Condition.Name "
+                "FROM ExtraInfoRow INNER JOIN Condition ON ExtraInfoRow.ConditionID = Condition.ObjectID "
+                "WHERE ExtraInfoRow.ExtraInfoID = ")
             + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY ExtraInfoRow.OrderRow");
-        if (MivoDataBase::LoadDBFlex(*m_flexValue, MivoDataBase::MainIndex, {QStringLiteral("Condition"), QStringLiteral("ExtraInfoRow")},
-                                     sql, MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0)
+        if (MivoDataBase::LoadDBFlex(*m_flexValue, MivoDataBase::MainIndex,
+                                     {QStringLiteral("Condition"), QStringLiteral("ExtraInfoRow")}, sql,
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+            < 0)
             throw std::runtime_error("The conditions of the set could not be read");
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -160,13 +164,14 @@ void frmExtraInfo::SaveExtraInfoRows(qint32 action, const QString &id) const
             fields(1, 3) = QStringLiteral("OrderRow");
             fields(2, 3) = QString::number(i);
             QString newKey;
-            InsertDBObject(fields, QStringLiteral("ExtraInfoRow"), MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
-                           QStringLiteral("0"));
+            InsertDBObject(fields, QStringLiteral("ExtraInfoRow"), MivoCommon::EmptyDate(), newKey,
+                           QStringLiteral("ObjectID"), QStringLiteral("0"));
         } else if (code == MivoCommon::RowChangeExisting && dataRow) {
             MivoCommon::TextArray fields(2, 1);
             fields(1, 1) = QStringLiteral("OrderRow");
             fields(2, 1) = QString::number(i);
-            UpdateDBObject(fields, QStringLiteral("ExtraInfoRow"), cells.TextMatrix(i, ColRow), MivoCommon::EmptyDate(), false);
+            UpdateDBObject(fields, QStringLiteral("ExtraInfoRow"), cells.TextMatrix(i, ColRow), MivoCommon::EmptyDate(),
+                           false);
         } else if (code == MivoCommon::RowChangeDeleted && !dataRow) {
             DeleteDBObject(QStringLiteral("ExtraInfoRow"), changes(1, i), MivoCommon::EmptyDate());
         }
@@ -188,7 +193,8 @@ bool frmExtraInfo::SecondryFormReturn()
                     const QString key = answer(1, r);
                     if (key.isEmpty()) continue;
                     bool listed = false;
-                    for (int g = 1; g < m_flexValue->Rows(); ++g) listed = listed || m_flexValue->TextMatrix(g, ColCondition) == key;
+                    for (int g = 1; g < m_flexValue->Rows(); ++g)
+                        listed = listed || m_flexValue->TextMatrix(g, ColCondition) == key;
                     if (listed) {
                         MivoCommon::ShowMessage(QStringLiteral("ExistingExtraInfo"), Platform::vbExclamation);
                         continue;
@@ -240,7 +246,8 @@ void frmExtraInfo::OpenCondition()
 
 void RegisterExtraInfoForms()
 {
-    if (!IsFormRegistered(QStringLiteral("frmExtraInfo"))) RegisterForm(QStringLiteral("frmExtraInfo"), [] { return new frmExtraInfo; });
+    if (!IsFormRegistered(QStringLiteral("frmExtraInfo")))
+        RegisterForm(QStringLiteral("frmExtraInfo"), [] { return new frmExtraInfo; });
 }
 
 } // namespace MivoReference

@@ -89,8 +89,8 @@ protected:
     QStringList stored(const QString &set)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query("SELECT ConditionID, OrderRow FROM ExtraInfoRow WHERE ExtraInfoID = " + set +
-                                      " AND ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow",
+        EXPECT_TRUE(direct->query("SELECT ConditionID, OrderRow FROM ExtraInfoRow WHERE ExtraInfoID = " + set
+                                      + " AND ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow",
                                   rs));
         QStringList rows;
         for (; !rs.eof(); rs.moveNext()) rows << rs.value(0).toString() + ":" + rs.value(1).toString();

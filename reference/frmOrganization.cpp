@@ -53,8 +53,8 @@ frmOrganization::frmOrganization(QWidget *parent)
     SetSecondryFormType(6);
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), 120, 1935,
                  "txtNumber", QStringLiteral("OrganizationNumberText"), 2160, 4095);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1935, "txtName",
-                 QStringLiteral("OrganizationNameText"), 2160, 4095);
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1935,
+                 "txtName", QStringLiteral("OrganizationNameText"), 2160, 4095);
     auto *frame = new QGroupBox(tr("Persons"), Pane());
     frame->setObjectName(QStringLiteral("fraPersons"));
     frame->setProperty("Tag", QStringLiteral("OrganizationPersons"));
@@ -76,7 +76,8 @@ frmOrganization::frmOrganization(QWidget *parent)
     Place(m_cmdDeletePerson, 4800, 2760, 1215, 375);
     connect(m_cmdAddNewPerson, &QPushButton::clicked, this, [this] { AddPersons(); });
     connect(m_cmdDeletePerson, &QPushButton::clicked, this, [this] { DeletePerson(); });
-    connect(m_flexPerson, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexPerson, 4); });
+    connect(m_flexPerson, &Platform::FlexGrid::SelChange, this,
+            [this] { MivoCommon::SelectFlexRow(*m_flexPerson, 4); });
     connect(m_flexPerson, &Platform::FlexGrid::DblClick, this, [this] { ShowPerson(); });
 }
 
@@ -113,17 +114,20 @@ void frmOrganization::LockCard(bool locked)
 bool frmOrganization::LoadPersons()
 {
     try {
-        const QString sql = QStringLiteral("SELECT Person.FirstName, Person.ObjectID, OrganizationPerson.ObjectID, Person.LastName "
-                                           "FROM OrganizationPerson INNER JOIN Person ON Person.ObjectID = OrganizationPerson.PersonID "
-                                           "WHERE OrganizationPerson.OrganizationID = ")
-                            + MivoDataBase::IDToSQL(m_id);
+        const QString sql =
+            QStringLiteral("SELECT Person.FirstName, Person.ObjectID, OrganizationPerson.ObjectID, Person.LastName "
+                           "FROM OrganizationPerson INNER JOIN Person ON Person.ObjectID = OrganizationPerson.PersonID "
+                           "WHERE OrganizationPerson.OrganizationID = ")
+            + MivoDataBase::IDToSQL(m_id);
         if (MivoDataBase::LoadDBFlex(*m_flexPerson, MivoDataBase::MainIndex,
                                      {QStringLiteral("OrganizationPerson"), QStringLiteral("Person")}, sql,
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString()) < 0)
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+            < 0)
             throw std::runtime_error("The persons could not be read");
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -164,18 +168,15 @@ void frmOrganization::SavePersonRows(qint32 action, const QString &id) const
             fields(1, 2) = QStringLiteral("PersonID");
             fields(2, 2) = m_flexPerson->TextMatrix(i, 1);
             QString newKey;
-            InsertDBObject(fields, QStringLiteral("OrganizationPerson"), MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
-                           QStringLiteral("0"));
+            InsertDBObject(fields, QStringLiteral("OrganizationPerson"), MivoCommon::EmptyDate(), newKey,
+                           QStringLiteral("ObjectID"), QStringLiteral("0"));
         } else if (code == MivoCommon::RowChangeDeleted && !dataRow) {
             DeleteDBObject(QStringLiteral("OrganizationPerson"), changes(1, i), MivoCommon::EmptyDate());
         }
     }
 }
 
-void frmOrganization::AddPersons()
-{
-    m_pendingChooser = OpenKindChooser(this, 7);
-}
+void frmOrganization::AddPersons() { m_pendingChooser = OpenKindChooser(this, 7); }
 
 bool frmOrganization::SecondryFormReturn()
 {
@@ -186,7 +187,8 @@ bool frmOrganization::SecondryFormReturn()
                 for (int r = 1; r <= answer.UBound(2); ++r) {
                     const QString key = answer(1, r);
                     bool listed = false;
-                    for (int g = 1; g < m_flexPerson->Rows(); ++g) listed = listed || m_flexPerson->TextMatrix(g, 1) == key;
+                    for (int g = 1; g < m_flexPerson->Rows(); ++g)
+                        listed = listed || m_flexPerson->TextMatrix(g, 1) == key;
                     if (listed) {
                         MivoCommon::ShowMessage(QStringLiteral("ExistingPerson"), Platform::vbExclamation);
                         continue;
@@ -226,7 +228,8 @@ void RegisterOrganizationForms()
 {
     if (!IsFormRegistered(QStringLiteral("frmOrganization")))
         RegisterForm(QStringLiteral("frmOrganization"), [] { return new frmOrganization; });
-    if (!IsFormRegistered(QStringLiteral("frmPerson"))) RegisterForm(QStringLiteral("frmPerson"), [] { return new frmPerson; });
+    if (!IsFormRegistered(QStringLiteral("frmPerson")))
+        RegisterForm(QStringLiteral("frmPerson"), [] { return new frmPerson; });
 }
 
 } // namespace MivoReference

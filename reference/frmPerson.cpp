@@ -25,9 +25,9 @@ frmPerson::frmPerson(QWidget *parent) : RecordCard(QStringLiteral("frmPerson"), 
     SetSecondryFormType(7);
     int top = 120;
     for (const Row &r : Rows) {
-        QLineEdit *box = AddTextField(QString::fromLatin1(r.column), r.label, QString::fromLatin1(r.text),
-                                      QString::fromLatin1(r.labelTag), top, 1935, r.box, QString::fromLatin1(r.boxTag),
-                                      2160, 4095);
+        QLineEdit *box =
+            AddTextField(QString::fromLatin1(r.column), r.label, QString::fromLatin1(r.text),
+                         QString::fromLatin1(r.labelTag), top, 1935, r.box, QString::fromLatin1(r.boxTag), 2160, 4095);
         box->setMaxLength(r.maxLength);
         top += 480;
     }

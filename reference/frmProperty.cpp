@@ -118,7 +118,8 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
     m_cboLanguage = List(common, QStringLiteral("cboLanguage"), 2400, 720, 2415);
     Caption(common, QStringLiteral("lblCurrency"), QStringLiteral("DefaultCurrency"), tr("Currency"), 240, 1200, 2055);
     m_cboCurrency = List(common, QStringLiteral("cboCurrency"), 2400, 1200, 1215);
-    Caption(common, QStringLiteral("lblLastDateChange"), QStringLiteral("LastDateChange"), tr("Last Change"), 240, 1680, 2055);
+    Caption(common, QStringLiteral("lblLastDateChange"), QStringLiteral("LastDateChange"), tr("Last Change"), 240, 1680,
+            2055);
     m_txtStamp = Box(common, QStringLiteral("txtLastDateChange"), 2400, 1680, 2415, false);
     m_txtStamp->setReadOnly(true);
     auto *calendar = new QPushButton(tr("Calendar"), common);
@@ -140,8 +141,8 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
     mails->setObjectName(QStringLiteral("fraMailsToSend"));
     mails->setProperty("Tag", QStringLiteral("EMailsToSend"));
     Place(mails, 120, 3360, 8415, 735);
-    Caption(mails, QStringLiteral("lblBlockedMaterialsEmail"), QStringLiteral("BlockedMaterials"), tr("Blocked Materials"),
-            120, 300, 2055);
+    Caption(mails, QStringLiteral("lblBlockedMaterialsEmail"), QStringLiteral("BlockedMaterials"),
+            tr("Blocked Materials"), 120, 300, 2055);
     m_txtTemplate = Box(mails, QStringLiteral("txtBlockedMaterialsEmail"), 2280, 300, 5295, false);
     m_txtTemplate->setReadOnly(true);
     m_txtTemplate->setBackgroundRole(QPalette::Button);
@@ -170,20 +171,28 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
         AddSetting(n + QStringLiteral("Plan"), Code, plan);
         int gridTop = 1200;
         if (t == 1) {
-            Caption(page, QStringLiteral("lblAttributeAQLFactor"), QStringLiteral("AQLFactor"), tr("AQL Factor"), 4200, 240, 1695);
-            AddSetting(QStringLiteral("AttributeAQLFactor"), Listed, List(page, QStringLiteral("cboAttributeAQLFactor"), 6000, 240, 1215));
+            Caption(page, QStringLiteral("lblAttributeAQLFactor"), QStringLiteral("AQLFactor"), tr("AQL Factor"), 4200,
+                    240, 1695);
+            AddSetting(QStringLiteral("AttributeAQLFactor"), Listed,
+                       List(page, QStringLiteral("cboAttributeAQLFactor"), 6000, 240, 1215));
             gridTop = 840;
         } else {
             m_cboVariablePlan = plan;
             Caption(page, QStringLiteral("lblVariableMethod"), QStringLiteral("Method"), tr("Method"), 240, 600, 1695);
-            AddSetting(QStringLiteral("VariableMethod"), Code, List(page, QStringLiteral("cboVariableMethod"), 2040, 600, 1815, 30));
-            Caption(page, QStringLiteral("lblVariableLimitType"), QStringLiteral("CheckBy"), tr("Check By"), 240, 960, 1695);
+            AddSetting(QStringLiteral("VariableMethod"), Code,
+                       List(page, QStringLiteral("cboVariableMethod"), 2040, 600, 1815, 30));
+            Caption(page, QStringLiteral("lblVariableLimitType"), QStringLiteral("CheckBy"), tr("Check By"), 240, 960,
+                    1695);
             AddSetting(QStringLiteral("VariableSpecificationLimitType"), Code,
                        List(page, QStringLiteral("cboVariableLimitType"), 2040, 960, 1815, 29));
-            Caption(page, QStringLiteral("lblVariableLowerAQL"), QStringLiteral("LowerAQL"), tr("Lower AQL"), 4200, 240, 1695);
-            AddSetting(QStringLiteral("VariableLowerAQL"), Listed, List(page, QStringLiteral("cboVariableLowerAQL"), 6000, 240, 1215));
-            Caption(page, QStringLiteral("lblVariableUpperAQL"), QStringLiteral("UpperAQL"), tr("Upper AQL"), 4200, 600, 1695);
-            AddSetting(QStringLiteral("VariableUpperAQL"), Listed, List(page, QStringLiteral("cboVariableUpperAQL"), 6000, 600, 1215));
+            Caption(page, QStringLiteral("lblVariableLowerAQL"), QStringLiteral("LowerAQL"), tr("Lower AQL"), 4200, 240,
+                    1695);
+            AddSetting(QStringLiteral("VariableLowerAQL"), Listed,
+                       List(page, QStringLiteral("cboVariableLowerAQL"), 6000, 240, 1215));
+            Caption(page, QStringLiteral("lblVariableUpperAQL"), QStringLiteral("UpperAQL"), tr("Upper AQL"), 4200, 600,
+                    1695);
+            AddSetting(QStringLiteral("VariableUpperAQL"), Listed,
+                       List(page, QStringLiteral("cboVariableUpperAQL"), 6000, 600, 1215));
             m_chkAutomatic = new QCheckBox(tr("Automatic Calculation"), page);
             m_chkAutomatic->setObjectName(QStringLiteral("chkVariableAutomaticCalculation"));
             m_chkAutomatic->setProperty("Tag", QStringLiteral("AutomaticCalculation"));
@@ -195,10 +204,13 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
         const int cols[] = {2040, 3840, 5520, 7080};
         const struct {
             const char *label, *key;
-        } heads[] = {{"InspectionLevel", "InspectionLevel"}, {"InspectionName", "Inspection"}, {"Switch", "Switch"}, {"Lock", "Lock"}};
+        } heads[] = {{"InspectionLevel", "InspectionLevel"},
+                     {"InspectionName", "Inspection"},
+                     {"Switch", "Switch"},
+                     {"Lock", "Lock"}};
         for (int c = 0; c < 4; ++c)
-            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(heads[c].label), QString::fromLatin1(heads[c].key),
-                    QString::fromLatin1(heads[c].key), cols[c], gridTop, 1575);
+            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(heads[c].label),
+                    QString::fromLatin1(heads[c].key), QString::fromLatin1(heads[c].key), cols[c], gridTop, 1575);
         const struct {
             const char *label, *key, *suffix;
         } rows[] = {{"InspectionUp", "InspectionTypeTightened", "Up"},
@@ -207,8 +219,8 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
         for (int r = 0; r < 3; ++r) {
             const int top = gridTop + 480 * (r + 1);
             const QString suffix = QString::fromLatin1(rows[r].suffix);
-            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(rows[r].label), QString::fromLatin1(rows[r].key),
-                    QString::fromLatin1(rows[r].key), 240, top, 1695);
+            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(rows[r].label),
+                    QString::fromLatin1(rows[r].key), QString::fromLatin1(rows[r].key), 240, top, 1695);
             const QString level = p + QStringLiteral("InspectionLevel") + suffix;
             AddSetting(level, Listed, List(page, QStringLiteral("cbo") + level, cols[0], top, 1575));
             const QString inspection = p + QStringLiteral("Inspection") + suffix;
@@ -217,9 +229,12 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
             const int at = suffix.isEmpty() ? cols[3] : cols[2];
             const QString stem = suffix.isEmpty() ? p + QStringLiteral("Lock") : level;
             const QString of = suffix.isEmpty() ? QStringLiteral("OfLock") : QStringLiteral("Of") + suffix;
-            AddSetting(stem + QStringLiteral("Number"), Whole, Box(page, QStringLiteral("txt") + stem + QStringLiteral("Number"), at, top, 495, true));
-            Caption(page, QStringLiteral("lbl") + p + of, QStringLiteral("NumberOFnumber"), tr("of"), at + 540, top, 375);
-            AddSetting(stem + QStringLiteral("Count"), Whole, Box(page, QStringLiteral("txt") + stem + QStringLiteral("Count"), at + 960, top, 495, true));
+            AddSetting(stem + QStringLiteral("Number"), Whole,
+                       Box(page, QStringLiteral("txt") + stem + QStringLiteral("Number"), at, top, 495, true));
+            Caption(page, QStringLiteral("lbl") + p + of, QStringLiteral("NumberOFnumber"), tr("of"), at + 540, top,
+                    375);
+            AddSetting(stem + QStringLiteral("Count"), Whole,
+                       Box(page, QStringLiteral("txt") + stem + QStringLiteral("Count"), at + 960, top, 495, true));
         }
     }
 
@@ -227,12 +242,15 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
     QWidget *designed = tab[3];
     const struct {
         const char *name, *key, *text;
-    } ratios[] = {{"AQL", "AQL", "AQL"}, {"ProducersRisk", "ProducersRisk", "Producer's Risk"},
-                  {"LTPD", "LTPD", "LTPD"}, {"ConsumersRisk", "ConsumersRisk", "Consumer's Risk"}};
+    } ratios[] = {{"AQL", "AQL", "AQL"},
+                  {"ProducersRisk", "ProducersRisk", "Producer's Risk"},
+                  {"LTPD", "LTPD", "LTPD"},
+                  {"ConsumersRisk", "ConsumersRisk", "Consumer's Risk"}};
     for (int i = 0; i < 4; ++i) {
         const QString name = QStringLiteral("DesignedSampling") + QString::fromLatin1(ratios[i].name);
         const int top = 240 + 480 * i;
-        Caption(designed, QStringLiteral("lbl") + name, QString::fromLatin1(ratios[i].key), QString::fromLatin1(ratios[i].text), 240, top, 2055);
+        Caption(designed, QStringLiteral("lbl") + name, QString::fromLatin1(ratios[i].key),
+                QString::fromLatin1(ratios[i].text), 240, top, 2055);
         AddSetting(name, Ratio, Box(designed, QStringLiteral("txt") + name, 2400, top, 1215, true));
     }
     auto *distribution = new QGroupBox(tr("Distribution"), designed);
@@ -267,7 +285,8 @@ void frmProperty::LoadForm()
     m_pendingChooser = 0;
     FillLists();
     m_caption->setCaption(kCommand);
-    m_tabs->setProperty("Tag", QStringLiteral("Properties PropertiesCommon AttributeSampling VariableSampling DesignedSampling"));
+    m_tabs->setProperty(
+        "Tag", QStringLiteral("Properties PropertiesCommon AttributeSampling VariableSampling DesignedSampling"));
     SetFormLanguage();
     // The form checks the right itself: without it the settings are only shown.
     if (m_action >= 1 && m_action <= 3 && !UserHasCommandRight(kCommand)) {
@@ -299,8 +318,8 @@ void frmProperty::FillLists()
         currencies = currencies || table.name == QStringLiteral("CurrencyType");
     if (currencies)
         MivoDataBase::LoadDBCombo(MivoDataBase::MainIndex, m_cboCurrency, {QStringLiteral("CurrencyType")},
-                              QStringLiteral("SELECT * FROM CurrencyType ORDER BY Abbreviation"), side,
-                              MivoCommon::EmptyDate(), QStringLiteral("Abbreviation"));
+                                  QStringLiteral("SELECT * FROM CurrencyType ORDER BY Abbreviation"), side,
+                                  MivoCommon::EmptyDate(), QStringLiteral("Abbreviation"));
     for (int i = 0; i < m_cboCurrency->count(); ++i) {
         const int row = m_cboCurrency->itemData(i, MivoCommon::ItemDataRole).toInt();
         const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
@@ -323,7 +342,10 @@ void frmProperty::InitAction()
         LockForm(m_action != 2);
         m_caption->setOKvisible(m_action != 4);
         break;
-    default: LockForm(true); m_caption->setOKvisible(false); break;
+    default:
+        LockForm(true);
+        m_caption->setOKvisible(false);
+        break;
     }
 }
 
@@ -332,7 +354,8 @@ void frmProperty::ClearForm()
     // A shared instance starts every opening from the design state.
     for (Setting &s : m_settings) {
         s.rowKey.clear();
-        if (auto *combo = qobject_cast<QComboBox *>(s.control)) combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        if (auto *combo = qobject_cast<QComboBox *>(s.control))
+            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
         else if (auto *box = qobject_cast<QLineEdit *>(s.control))
             box->setText(s.kind == Whole || s.kind == Ratio ? QStringLiteral("0") : QString());
     }
@@ -344,8 +367,10 @@ void frmProperty::ClearForm()
 void frmProperty::LockForm(bool locked)
 {
     for (const Setting &s : m_settings) {
-        if (s.kind == Tax || s.kind == Whole || s.kind == Ratio) qobject_cast<QLineEdit *>(s.control)->setReadOnly(locked);
-        else if (s.kind == Listed || s.kind == Code || s.kind == Flag || s.kind == Distribution) s.control->setEnabled(!locked);
+        if (s.kind == Tax || s.kind == Whole || s.kind == Ratio)
+            qobject_cast<QLineEdit *>(s.control)->setReadOnly(locked);
+        else if (s.kind == Listed || s.kind == Code || s.kind == Flag || s.kind == Distribution)
+            s.control->setEnabled(!locked);
     }
     m_cboVariablePlan->setEnabled(false);
     // The mail boxes and the template follow the action as well: a shown-only form changes nothing.
@@ -361,7 +386,9 @@ void frmProperty::ShowValue(Setting &s, const QString &value)
     case Text:
     case Tax:
     case Whole: qobject_cast<QLineEdit *>(s.control)->setText(value); break;
-    case Ratio: qobject_cast<QLineEdit *>(s.control)->setText(MivoCommon::NormalizeNumber(value, false, QStringLiteral("0"))); break;
+    case Ratio:
+        qobject_cast<QLineEdit *>(s.control)->setText(MivoCommon::NormalizeNumber(value, false, QStringLiteral("0")));
+        break;
     case Listed: {
         auto *combo = qobject_cast<QComboBox *>(s.control);
         const int at = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -373,21 +400,27 @@ void frmProperty::ShowValue(Setting &s, const QString &value)
         bool ok = false;
         const double number = MivoCommon::NumericValue(value, &ok);
         if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max()) fail();
-        MivoCommon::SelectComboByID(qobject_cast<QComboBox *>(s.control), static_cast<qint32>(MivoCommon::RoundHalfEven(number)),
-                                    false, QString());
+        MivoCommon::SelectComboByID(qobject_cast<QComboBox *>(s.control),
+                                    static_cast<qint32>(MivoCommon::RoundHalfEven(number)), false, QString());
         break;
     }
     case Flag: {
         bool ok = false;
         const double number = MivoCommon::NumericValue(value, &ok);
         const QString word = value.trimmed().toLower();
-        if (word == QStringLiteral("true")) m_chkAutomatic->setChecked(true);
-        else if (word == QStringLiteral("false")) m_chkAutomatic->setChecked(false);
-        else if (ok) m_chkAutomatic->setChecked(number != 0);
-        else fail();
+        if (word == QStringLiteral("true"))
+            m_chkAutomatic->setChecked(true);
+        else if (word == QStringLiteral("false"))
+            m_chkAutomatic->setChecked(false);
+        else if (ok)
+            m_chkAutomatic->setChecked(number != 0);
+        else
+            fail();
         break;
     }
-    case Distribution: m_optDistribution[value == QStringLiteral("4") ? 2 : value == QStringLiteral("3") ? 1 : 0]->setChecked(true); break;
+    case Distribution:
+        m_optDistribution[value == QStringLiteral("4") ? 2 : value == QStringLiteral("3") ? 1 : 0]->setChecked(true);
+        break;
     case Template: m_templateKey = value; break;
     case Stamp: {
         const QDateTime stamp = ReadStamp(value);
@@ -410,8 +443,7 @@ bool frmProperty::LoadRecordset()
         case Ratio: return QStringLiteral("0");
         case Flag: return QStringLiteral("True");
         case Distribution: return QStringLiteral("2");
-        case Stamp:
-            return MivoDataBase::GetServerDate(false).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        case Stamp: return MivoDataBase::GetServerDate(false).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         default: return QString();
         }
     };
@@ -436,16 +468,17 @@ bool frmProperty::LoadRecordset()
         const QString key = MivoDataBase::IDToSQL(m_templateKey);
         if (!m_templateKey.isEmpty() && !key.isEmpty()) {
             MivoCommon::TextList values;
-            if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                             QStringLiteral("SELECT Number, Name FROM Email WHERE ObjectID = ") + key,
-                                             {QStringLiteral("Email")}, MivoCommon::EmptyDate(), values, QString(), QString(),
-                                             false) == 0)
+            if (MivoDataBase::GetOneRowValue(
+                    MivoDataBase::MainIndex, QStringLiteral("SELECT Number, Name FROM Email WHERE ObjectID = ") + key,
+                    {QStringLiteral("Email")}, MivoCommon::EmptyDate(), values, QString(), QString(), false)
+                == 0)
                 m_txtTemplate->setText(values[1] + QStringLiteral("   ") + values[2]);
         }
         return true;
     } catch (const std::exception &e) {
         rs.close();
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -464,7 +497,7 @@ QString frmProperty::ValueToSave(const Setting &s) const
     }
     case Flag: return m_chkAutomatic->checkState() != Qt::Unchecked ? QStringLiteral("True") : QStringLiteral("False");
     case Distribution:
-        return m_optDistribution[2]->isChecked() ? QStringLiteral("4")
+        return m_optDistribution[2]->isChecked()   ? QStringLiteral("4")
                : m_optDistribution[1]->isChecked() ? QStringLiteral("3")
                                                    : QStringLiteral("2");
     case Template: return m_templateKey;
@@ -507,12 +540,14 @@ bool frmProperty::DoAction()
                                                  QStringLiteral("ObjectID"), QStringLiteral("0"));
                     continue;
                 }
-                MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey, MivoCommon::EmptyDate(), false);
+                MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey, MivoCommon::EmptyDate(),
+                                             false);
             }
         });
     } catch (const std::exception &e) {
         MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
-        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), true);
+        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                true);
         return false;
     }
 }
@@ -523,7 +558,10 @@ void frmProperty::OnOK()
     if (ready && DoAction()) close();
 }
 
-void frmProperty::ChooseTemplate() { m_pendingChooser = OpenCommonChooser(this, 26, false, true, 0, QString(), QStringLiteral("0")); }
+void frmProperty::ChooseTemplate()
+{
+    m_pendingChooser = OpenCommonChooser(this, 26, false, true, 0, QString(), QStringLiteral("0"));
+}
 
 bool frmProperty::SecondryFormReturn()
 {
@@ -545,7 +583,8 @@ bool frmProperty::SecondryFormReturn()
 
 void frmProperty::OpenCalendar()
 {
-    QWidget *calendar = IsFormRegistered(QStringLiteral("frmCalendar")) ? SharedForm(QStringLiteral("frmCalendar")) : nullptr;
+    QWidget *calendar =
+        IsFormRegistered(QStringLiteral("frmCalendar")) ? SharedForm(QStringLiteral("frmCalendar")) : nullptr;
     m_pendingChooser = 0;
     if (!calendar || FormStack::PositionOf(calendar) > 0) return;
     calendar->setProperty("Action", 2);
@@ -593,7 +632,8 @@ bool frmProperty::eventFilter(QObject *watched, QEvent *event)
 
 void RegisterPropertyForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmProperty"))) RegisterForm(QStringLiteral("frmProperty"), [] { return new frmProperty; });
+    if (!IsFormRegistered(QStringLiteral("frmProperty")))
+        RegisterForm(QStringLiteral("frmProperty"), [] { return new frmProperty; });
 }
 
 } // namespace MivoReference

@@ -48,7 +48,9 @@ protected:
         MivoForms::SetCommandRightCheck([this](const QString &) { return allowed; });
         // Currencies are set-up data of another subsystem: registered here for the list.
         const MivoDataBase::TableDecl currency{QStringLiteral("CurrencyType"),
-                                               {{QStringLiteral("Abbreviation"), MivoDataBase::ColumnKind::Text, 10}}, true, {}};
+                                               {{QStringLiteral("Abbreviation"), MivoDataBase::ColumnKind::Text, 10}},
+                                               true,
+                                               {}};
         MivoDataBase::RegisterTables({currency});
         createTables({currency});
         // Keys deliberately not in the order of abbreviations.
@@ -118,8 +120,8 @@ protected:
     QString stored(const QString &name)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query("SELECT Value FROM MivoProperty WHERE Name = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
-                                  rs, {name}));
+        EXPECT_TRUE(direct->query(
+            "SELECT Value FROM MivoProperty WHERE Name = ? AND ObjectEndDate = '9999-12-31 23:59:59'", rs, {name}));
         return rs.eof() ? QStringLiteral("<none>") : rs.value(0).toString();
     }
     int versions(const QString &name)
@@ -133,9 +135,14 @@ protected:
 
 TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
 {
-    seed({{"MailServer", "PropertyNumberText"}, {"DefaultCurrency", "7"}, {"VariableAutomaticCalculation", "0"},
-          {"DesignedSamplingDistribution", "3"}, {"DesignedSamplingLTPD", "0,25"}, {"DesignedSamplingAQL", "abc"},
-          {"AttributeInspectionUp", "9"}, {"VariableMethod", "2"}});
+    seed({{"MailServer", "PropertyNumberText"},
+          {"DefaultCurrency", "7"},
+          {"VariableAutomaticCalculation", "0"},
+          {"DesignedSamplingDistribution", "3"},
+          {"DesignedSamplingLTPD", "0,25"},
+          {"DesignedSamplingAQL", "abc"},
+          {"AttributeInspectionUp", "9"},
+          {"VariableMethod", "2"}});
     frmProperty *form = open();
     EXPECT_EQ(LogCount("LoadRecordset"), 0);
     // A stored value that happens to be a dictionary key is shown as it stands.
@@ -155,16 +162,20 @@ TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
     QWidget *pane = form->findChild<QTabWidget *>("sstabProperty");
     for (QLabel *label : pane->findChildren<QLabel *>())
         if (label->objectName().startsWith("lbl")) {
-            EXPECT_FALSE(label->text().isEmpty() || label->text().contains("Missing")) << label->objectName().toStdString();
+            EXPECT_FALSE(label->text().isEmpty() || label->text().contains("Missing"))
+                << label->objectName().toStdString();
         }
     for (QAbstractButton *button : pane->findChildren<QAbstractButton *>())
-        if (button->objectName().startsWith("cmd") || button->objectName().startsWith("opt") || button->objectName().startsWith("chk")) {
-            EXPECT_FALSE(button->text().isEmpty() || button->text().contains("Missing")) << button->objectName().toStdString();
+        if (button->objectName().startsWith("cmd") || button->objectName().startsWith("opt")
+            || button->objectName().startsWith("chk")) {
+            EXPECT_FALSE(button->text().isEmpty() || button->text().contains("Missing"))
+                << button->objectName().toStdString();
         }
     auto *tabs = form->findChild<QTabWidget *>("sstabProperty");
     for (int i = 0; i < tabs->count(); ++i) EXPECT_FALSE(tabs->tabText(i).isEmpty()) << i;
     for (QComboBox *combo : form->findChildren<QComboBox *>())
-        for (int i = 0; i < combo->count(); ++i) EXPECT_FALSE(combo->itemText(i).contains("Missing")) << combo->objectName().toStdString();
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_FALSE(combo->itemText(i).contains("Missing")) << combo->objectName().toStdString();
     EXPECT_EQ(form->windowTitle().isEmpty() ? QString("Settings") : form->windowTitle(), "Settings");
 
     // The settings form and its first tab as a picture in the build folder.
@@ -180,10 +191,16 @@ TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
     form->findChild<QLineEdit *>("txtAttributeLockCount")->clear();
     ok(form);
     EXPECT_EQ(FormStack::PositionOf(form), 0) << "closed after saving";
-    const std::pair<const char *, const char *> expected[] = {
-        {"DefaultCurrency", "3"}, {"MailAddress", "qa@example.org"}, {"MailServer", "PropertyNumberText"},
-        {"DesignedSamplingDistribution", "4"}, {"VariableAutomaticCalculation", "False"}, {"VariableMethod", "2"},
-        {"AttributeLockCount", ""}, {"DesignedSamplingAQL", "0"}, {"Tax", "19"}, {"VariableSamplingPlan", "1"}};
+    const std::pair<const char *, const char *> expected[] = {{"DefaultCurrency", "3"},
+                                                              {"MailAddress", "qa@example.org"},
+                                                              {"MailServer", "PropertyNumberText"},
+                                                              {"DesignedSamplingDistribution", "4"},
+                                                              {"VariableAutomaticCalculation", "False"},
+                                                              {"VariableMethod", "2"},
+                                                              {"AttributeLockCount", ""},
+                                                              {"DesignedSamplingAQL", "0"},
+                                                              {"Tax", "19"},
+                                                              {"VariableSamplingPlan", "1"}};
     for (const auto &[name, value] : expected) EXPECT_EQ(stored(name), value) << name;
     // The stamp is the action's own; the form never writes it.
     EXPECT_NE(stored("LastDateChange"), "2000-01-01");
@@ -234,9 +251,9 @@ TEST_P(PropertyForm, ChecksWholeNumbersAndRatios)
     const struct {
         const char *text;
         bool whole, refused;
-    } cases[] = {{"5", true, false},   {"-3", true, false},  {"250", true, false}, {"05", true, true},
-                 {"5.0", true, true},  {"", true, true},     {"+5", true, true},   {" 5", true, true},
-                 {"0", false, false},  {"1", false, false},  {"0.5", false, false}, {"1.0001", false, true},
+    } cases[] = {{"5", true, false},    {"-3", true, false}, {"250", true, false},  {"05", true, true},
+                 {"5.0", true, true},   {"", true, true},    {"+5", true, true},    {" 5", true, true},
+                 {"0", false, false},   {"1", false, false}, {"0.5", false, false}, {"1.0001", false, true},
                  {"-0.1", false, true}, {"x", false, true}};
     for (const auto &c : cases) {
         const bool refused = c.whole ? frmProperty::RefuseWholeNumber(c.text) : frmProperty::RefuseRatio(c.text);

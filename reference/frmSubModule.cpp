@@ -32,8 +32,7 @@ const QString Zero = QStringLiteral("0");
 const int DocumentKind = 1; // the stored files of documents
 } // namespace
 
-frmSubModule::frmSubModule(QWidget *parent)
-    : RecordCard(QStringLiteral("frmSubModule"), 6960, 7560, 6375, 6735, parent)
+frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubModule"), 6960, 7560, 6375, 6735, parent)
 {
     SetSecondryFormType(52);
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
@@ -63,7 +62,8 @@ frmSubModule::frmSubModule(QWidget *parent)
 
     PaneLabel(Pane(), "lblOperationPlan", tr("Operation Plan"), QStringLiteral("OperationPlan"), 2955, 1935);
     m_txtOperationPlan = ChosenBox(Pane(), "txtOperationPlan", 2160, 2955, 3720);
-    m_cmdChooseOperationPlan = ChooseButton(Pane(), "cmdChooseOperationPlan", QStringLiteral("ChooseOperationPlanButton"), 5880, 2955);
+    m_cmdChooseOperationPlan =
+        ChooseButton(Pane(), "cmdChooseOperationPlan", QStringLiteral("ChooseOperationPlanButton"), 5880, 2955);
     FieldBinding plan{QStringLiteral("OperationPlanID"), FieldBinding::Link, m_txtOperationPlan};
     plan.linkTable = QStringLiteral("OperationPlan");
     plan.chooser = m_cmdChooseOperationPlan;
@@ -108,13 +108,15 @@ frmSubModule::frmSubModule(QWidget *parent)
     Place(frame, 120, 5235, 3000, 315);
     m_txtBarcodeLength = AddTextField(QStringLiteral("BarcodeLength"), "lblBarcodeLength", tr("Barcode"),
                                       QStringLiteral("Barcode"), 5595, 1935, "txtBarcodeLength", QString(), 2160, 1215);
-    m_txtLotBarcodeLength = AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength", tr("Lot Barcode"),
-                                         QStringLiteral("LotBarcode"), 6075, 1935, "txtLotBarcodeLength", QString(), 2160, 1215);
+    m_txtLotBarcodeLength =
+        AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength", tr("Lot Barcode"),
+                     QStringLiteral("LotBarcode"), 6075, 1935, "txtLotBarcodeLength", QString(), 2160, 1215);
     for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) {
         box->setAlignment(Qt::AlignRight);
         // A length is a whole number, 0 or more; a refused text keeps the focus.
         connect(box, &QLineEdit::editingFinished, this, [box] {
-            if (!box->isReadOnly() && MivoCommon::CheckValueCondition(box->text(), true, QStringLiteral(">="), Zero, QString()))
+            if (!box->isReadOnly()
+                && MivoCommon::CheckValueCondition(box->text(), true, QStringLiteral(">="), Zero, QString()))
                 box->setFocus();
         });
     }
@@ -124,8 +126,10 @@ frmSubModule::frmSubModule(QWidget *parent)
     m_hasPlans = MivoDataBase::FindTableDecl(QStringLiteral("OperationPlan")) != nullptr;
     SetBindingActive(QStringLiteral("OperationPlanID"), m_hasPlans);
 
-    connect(m_cmdChooseOperationPlan, &QPushButton::clicked, this, [this] { m_pendingChooser = OpenKindChooser(this, 8); });
-    connect(m_cmdChooseDocument, &QPushButton::clicked, this, [this] { m_pendingChooser = OpenDocumentsChooser(this); });
+    connect(m_cmdChooseOperationPlan, &QPushButton::clicked, this,
+            [this] { m_pendingChooser = OpenKindChooser(this, 8); });
+    connect(m_cmdChooseDocument, &QPushButton::clicked, this,
+            [this] { m_pendingChooser = OpenDocumentsChooser(this); });
 }
 
 void frmSubModule::resizeEvent(QResizeEvent *event)
@@ -156,9 +160,11 @@ void frmSubModule::FillCard(Db::Recordset &record)
              {"Price", m_txtPrice}, {"BarcodeLength", m_txtBarcodeLength}, {"LotBarcodeLength", m_txtLotBarcodeLength}})
         box->setText(MivoDataBase::GetFieldValue(record.field(QString::fromLatin1(column)), Zero));
     for (const auto &[column, box] : m_flags)
-        box->setChecked(MivoDataBase::GetFieldValue(record.field(column), QStringLiteral("False")) == QStringLiteral("True"));
-    MivoCommon::SelectComboByID(m_cboUnits, MivoDataBase::GetFieldValue(record.field(QStringLiteral("Unit")), QStringLiteral("-1")).toInt(),
-                                false, QString());
+        box->setChecked(MivoDataBase::GetFieldValue(record.field(column), QStringLiteral("False"))
+                        == QStringLiteral("True"));
+    MivoCommon::SelectComboByID(
+        m_cboUnits, MivoDataBase::GetFieldValue(record.field(QStringLiteral("Unit")), QStringLiteral("-1")).toInt(),
+        false, QString());
 }
 
 void frmSubModule::AddChecks(RecordSave &save) const

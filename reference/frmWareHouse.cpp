@@ -23,7 +23,8 @@ frmWareHouse::frmWareHouse(const QString &objectName, int formType, bool departm
         ->setMaxLength(100);
     PaneLabel(Pane(), "lblDepartment", tr("Department"), QStringLiteral("Department"), 1080, 1935);
     m_txtDepartment = ChosenBox(Pane(), "txtDepartment", 2160, 1080, 3720);
-    QPushButton *choose = ChooseButton(Pane(), "cmdChooseDepartment", QStringLiteral("ChooseDepartmentButton"), 5880, 1080);
+    QPushButton *choose =
+        ChooseButton(Pane(), "cmdChooseDepartment", QStringLiteral("ChooseDepartmentButton"), 5880, 1080);
     FieldBinding department{QStringLiteral("DepartmentID"), FieldBinding::Link, m_txtDepartment};
     department.linkTable = QStringLiteral("Department");
     department.chooser = choose;
@@ -55,7 +56,8 @@ bool frmWareHouse::SecondryFormReturn()
 {
     try {
         if (m_pendingChooser == 16)
-            TakeChosenRecord(m_txtDepartment, QStringLiteral("Department"), QStringLiteral("Number"), QStringLiteral("Name"));
+            TakeChosenRecord(m_txtDepartment, QStringLiteral("Department"), QStringLiteral("Number"),
+                             QStringLiteral("Name"));
         m_pendingChooser = 0;
         return true;
     } catch (const std::exception &) {

@@ -13,7 +13,9 @@ class frmWareHouse : public MivoForms::RecordCard {
     Q_OBJECT
 
 public:
-    explicit frmWareHouse(QWidget *parent = nullptr) : frmWareHouse(QStringLiteral("frmWareHouse"), 14, false, parent) {}
+    explicit frmWareHouse(QWidget *parent = nullptr) : frmWareHouse(QStringLiteral("frmWareHouse"), 14, false, parent)
+    {
+    }
 
     Q_INVOKABLE bool SecondryFormReturn() override;
 

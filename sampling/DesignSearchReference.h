@@ -36,8 +36,7 @@ inline SinglePlan ExhaustivePlanSearch(int model, qint32 N, float aql, double on
     };
     for (qint32 c = 0; c <= N; ++c) {
         for (qint32 n = N; n >= c; --n) {
-            if (meets(n, c) && (n <= c || !meets(n - 1, c)))
-                return {true, n, c};
+            if (meets(n, c) && (n <= c || !meets(n - 1, c))) return {true, n, c};
         }
     }
     return {};
@@ -68,11 +67,9 @@ inline SinglePlan SkippingPlanSearch(int model, qint32 N, float aql, double oneM
         n = std::max(n, c);
         if (!consumer(n, c)) {
             n = firstByHalving(n, N, [&](qint32 m) { return consumer(m, c); });
-            if (n > N)
-                return {};
+            if (n > N) return {};
         }
-        if (producer(n, c))
-            return {true, n, c};
+        if (producer(n, c)) return {true, n, c};
         c = firstByHalving(c, N, [&](qint32 k) { return producer(n, k); });
     }
     return {};
@@ -88,8 +85,7 @@ inline void PlainAoqlScan(qint32 N, qint32 n, qint32 c, qint32 model, double &ao
         const double aoq = MivoQuality::CalcAOQ(N, n, p, pa);
         if (pa != previousPa) {
             previousPa = pa;
-            if (aoq < aoql)
-                return;
+            if (aoq < aoql) return;
             aoql = aoq;
             fraction = p;
         }

@@ -18,10 +18,7 @@ constexpr int ColumnsPerStep = 33;
 constexpr int ModelBase[] = {4, 14, 24}; // binomial, hypergeometric, Poisson
 constexpr int ModelCode[] = {ModelBinomial, ModelHypergeometric, ModelPoisson};
 
-int stepCount(const PlanStepMatrix &steps)
-{
-    return std::max(0, steps.upperBound(2));
-}
+int stepCount(const PlanStepMatrix &steps) { return std::max(0, steps.upperBound(2)); }
 
 double cumulativeOf(int model, qint32 N, qint32 n, qint32 c, float p)
 {
@@ -37,15 +34,12 @@ struct PathIndex {
     const PlanPathTable *table = nullptr;
     std::vector<int> first, last; // path range of each length
 
-    explicit PathIndex(const PlanPathTable &t, int steps)
-        : table(&t), first(steps + 2, 1), last(steps + 2, 0)
+    explicit PathIndex(const PlanPathTable &t, int steps) : table(&t), first(steps + 2, 1), last(steps + 2, 0)
     {
         for (int r = 1; r <= t.upperBound(2); ++r) {
             const int k = t(0, r);
-            if (k < 1 || k > steps)
-                continue;
-            if (last[k] < first[k])
-                first[k] = r;
+            if (k < 1 || k > steps) continue;
+            if (last[k] < first[k]) first[k] = r;
             last[k] = r;
         }
     }
@@ -69,14 +63,11 @@ struct StepTerms {
                                 ? TermWalk::hypergeometric(N, n, defectives < 0 ? qint64(N) + 1 : defectives)
                             : model == ModelPoisson ? TermWalk::poisson(n, p)
                                                     : TermWalk::binomial(n, p);
-            if (!walk.valid())
-                continue;
+            if (!walk.valid()) continue;
             zeroTerm[u][0] = walk.zeroDefectTerm();
             for (int i = 0; i <= L; ++i) {
-                if (i < walk.index())
-                    continue;
-                while (walk.index() < i)
-                    walk.advance();
+                if (i < walk.index()) continue;
+                while (walk.index() < i) walk.advance();
                 term[u][i] = walk.term();
                 cumulative[u][i] = walk.cumulative();
             }
@@ -90,8 +81,7 @@ struct StepTerms {
             out = 1.0 - zeroTerm[u][0];
             return true;
         }
-        if (d - 1 >= static_cast<int>(cumulative[u].size()))
-            return false;
+        if (d - 1 >= static_cast<int>(cumulative[u].size())) return false;
         out = 1.0 - cumulative[u][d - 1];
         return true;
     }
@@ -103,26 +93,22 @@ struct StepTerms {
 double sumOverPaths(const PathIndex &paths, const StepTerms &terms, int u, bool rejection)
 {
     const PlanPathTable &t = *paths.table;
-    if (u >= static_cast<int>(paths.first.size()))
-        return 0.0;
+    if (u >= static_cast<int>(paths.first.size())) return 0.0;
     std::vector<double> prefix(u + 1, 1.0);
     double sum = 0;
     int previous = 0;
     for (int r = paths.first[u]; r <= paths.last[u]; ++r) {
         int from = 1;
         if (previous != 0) {
-            while (from < u && t(from, r) == t(from, previous))
-                ++from;
+            while (from < u && t(from, r) == t(from, previous)) ++from;
         }
         for (int j = from; j <= u; ++j) {
             const int d = t(j, r);
             double factor = 0;
             if (rejection && j == u) {
-                if (!terms.tail(u, d, factor))
-                    return 0.0;
+                if (!terms.tail(u, d, factor)) return 0.0;
             } else {
-                if (d < 0 || d >= static_cast<int>(terms.term[j].size()))
-                    return 0.0;
+                if (d < 0 || d >= static_cast<int>(terms.term[j].size())) return 0.0;
                 factor = terms.term[j][d];
             }
             prefix[j] = prefix[j - 1] * factor;
@@ -141,8 +127,7 @@ Decision decide(const PlanStepMatrix &steps, const std::vector<qint32> &d, int k
     const int S = stepCount(steps);
     qint64 cumulative = 0;
     for (int m = 1; m <= S; ++m) {
-        if (m <= k)
-            cumulative += d[m];
+        if (m <= k) cumulative += d[m];
         if (cumulative <= steps(2, m)) {
             at = m;
             return Decision::Accept;
@@ -160,8 +145,7 @@ PlanPathTable toTable(const std::vector<std::vector<qint32>> &paths, int S)
 {
     PlanPathTable table(S, static_cast<int>(paths.size()));
     for (int r = 1; r <= static_cast<int>(paths.size()); ++r)
-        for (int position = 0; position <= S; ++position)
-            table(position, r) = paths[r - 1][position];
+        for (int position = 0; position <= S; ++position) table(position, r) = paths[r - 1][position];
     return table;
 }
 
@@ -169,10 +153,8 @@ PlanPathTable toTable(const std::vector<std::vector<qint32>> &paths, int S)
 
 double GetDistributionValue(const DistributionTestMatrix &matrix, int k, int u, int row)
 {
-    if (u < 1 || !matrix.contains(0, 0))
-        return 0.0;
-    if (u > std::nearbyint(matrix(0, 0)))
-        return 0.0;
+    if (u < 1 || !matrix.contains(0, 0)) return 0.0;
+    if (u > std::nearbyint(matrix(0, 0))) return 0.0;
     return matrix.value((u - 1) * ColumnsPerStep + k, row);
 }
 
@@ -187,8 +169,7 @@ bool BuildPlanPaths(const PlanStepMatrix &steps, PlanPathTable &acceptance, Plan
     std::vector<std::vector<qint32>> accepted, rejected;
     std::vector<qint32> d(S + 1, 0), top(S + 1, 0);
     for (int k = 1; k <= S; ++k) {
-        for (int j = 1; j <= k; ++j)
-            top[j] = j == k ? steps(3, j) : steps(3, j) - 1;
+        for (int j = 1; j <= k; ++j) top[j] = j == k ? steps(3, j) : steps(3, j) - 1;
         std::fill(d.begin(), d.end(), 0);
         qint64 advanced = 0;
         while (true) {
@@ -209,23 +190,19 @@ bool BuildPlanPaths(const PlanStepMatrix &steps, PlanPathTable &acceptance, Plan
                             break;
                         }
                     }
-                    if (!stored)
-                        rejected.push_back(std::move(path));
+                    if (!stored) rejected.push_back(std::move(path));
                 }
             }
-            if (advanced > lastCumulative)
-                break;
+            if (advanced > lastCumulative) break;
             // Odometer: the last position moves fastest.
             int position = k;
             ++d[position];
             while (d[position] > top[position]) {
                 d[position] = 0;
-                if (--position == 0)
-                    break;
+                if (--position == 0) break;
                 ++d[position];
             }
-            if (position == 0)
-                break;
+            if (position == 0) break;
             advanced = d[position];
         }
     }
@@ -239,19 +216,16 @@ double CalcStepProbability(const PlanStepMatrix &steps, const StepProbabilityTab
 {
     double sum = 0;
     for (int r = 1; r <= paths.upperBound(2); ++r) {
-        if (paths(0, r) != u)
-            continue;
+        if (paths(0, r) != u) continue;
         double product = 1;
         for (int j = 1; j <= u; ++j) {
             const int d = paths(j, r);
             double factor = 0;
             if (rejection && j == u) {
-                if (!steps.contains(1, u))
-                    return 0.0;
+                if (!steps.contains(1, u)) return 0.0;
                 factor = 1.0 - cumulativeOf(model, N, steps(1, u), d - 1, p);
             } else {
-                if (!table.contains(j, d))
-                    return 0.0;
+                if (!table.contains(j, d)) return 0.0;
                 factor = table(j, d);
             }
             product *= factor;
@@ -266,20 +240,16 @@ bool CalcDistributionTest(const PlanStepMatrix &steps, DistributionTestMatrix &m
                           float stepProbability)
 {
     PlanPathTable accepted, rejected;
-    if (!BuildPlanPaths(steps, accepted, rejected))
-        return false;
+    if (!BuildPlanPaths(steps, accepted, rejected)) return false;
     const int S = stepCount(steps);
     const int L = S >= 1 ? steps(3, S) : 0;
-    if (L < 0)
-        return false;
+    if (L < 0) return false;
     matrix.redim(ColumnsPerStep * S, 0);
     matrix(0, 0) = S;
-    if (maxProbability <= 0 || stepProbability <= 0)
-        return true;
+    if (maxProbability <= 0 || stepProbability <= 0) return true;
 
     Currency fullInspection;
-    if (!MivoQuality::FullInspectionCost(inspectionCost, N, fullInspection))
-        return false;
+    if (!MivoQuality::FullInspectionCost(inspectionCost, N, fullInspection)) return false;
     const PathIndex acceptancePaths(accepted, S);
     const PathIndex rejectionPaths(rejected, S);
     const float upper = static_cast<float>(static_cast<double>(maxProbability) / 100);
@@ -287,15 +257,12 @@ bool CalcDistributionTest(const PlanStepMatrix &steps, DistributionTestMatrix &m
     StepTerms terms[3];
 
     for (float p = 0; p <= upper; p = p + step) {
-        if (p >= 1.0f)
-            continue;
-        for (int m = 0; m < 3; ++m)
-            terms[m].fill(steps, ModelCode[m], N, p, L);
+        if (p >= 1.0f) continue;
+        for (int m = 0; m < 3; ++m) terms[m].fill(steps, ModelCode[m], N, p, L);
         const int row = matrix.upperBound(2) + 1;
         matrix.redimPreserve(row);
         Currency noInspection;
-        if (!MivoQuality::NoInspectionCost(externalFailureCost, N, p, noInspection))
-            return false;
+        if (!MivoQuality::NoInspectionCost(externalFailureCost, N, p, noInspection)) return false;
         for (int u = 1; u <= S; ++u) {
             const int base = (u - 1) * ColumnsPerStep;
             matrix(base + 1, row) = p;
@@ -333,14 +300,14 @@ bool CalcDistributionTest(const PlanStepMatrix &steps, DistributionTestMatrix &m
 
 namespace MivoQuality {
 
-bool CalcMultiplePlanValues(const MivoDataBase::PlanStepMatrix &steps, const MivoDataBase::DistributionTestMatrix &matrix,
-                            qint32 N, float p, int u, int row, int model, double &aoq, double &ati, double &asn,
-                            double &cumulativeAcceptance, double &cumulativeRejection)
+bool CalcMultiplePlanValues(const MivoDataBase::PlanStepMatrix &steps,
+                            const MivoDataBase::DistributionTestMatrix &matrix, qint32 N, float p, int u, int row,
+                            int model, double &aoq, double &ati, double &asn, double &cumulativeAcceptance,
+                            double &cumulativeRejection)
 {
     using namespace MivoDataBase;
     const int base = model == ModelBinomial ? 4 : model == ModelHypergeometric ? 14 : model == ModelPoisson ? 24 : 0;
-    if (u > std::max(0, steps.upperBound(2)) || N == 0)
-        return false;
+    if (u > std::max(0, steps.upperBound(2)) || N == 0) return false;
     cumulativeAcceptance = 0;
     cumulativeRejection = 0;
     qint64 cumulativeSample = 0;
@@ -355,8 +322,7 @@ bool CalcMultiplePlanValues(const MivoDataBase::PlanStepMatrix &steps, const Miv
         cumulativeRejection += pr;
         cumulativeSample += steps(1, i);
         const qint64 left = static_cast<qint64>(N) - cumulativeSample;
-        if (left < std::numeric_limits<qint32>::min() || left > std::numeric_limits<qint32>::max())
-            return false;
+        if (left < std::numeric_limits<qint32>::min() || left > std::numeric_limits<qint32>::max()) return false;
         atiSum += static_cast<double>(cumulativeSample) * pa;
         remainder -= pa;
         aoqSum += static_cast<double>(left) * pa;

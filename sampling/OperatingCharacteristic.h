@@ -41,8 +41,9 @@ namespace MivoQuality {
 
 // AOQ, ATI, ASN and the cumulative acceptance and rejection probabilities of
 // steps 1..u, from the step probabilities of the model in the matrix row.
-bool CalcMultiplePlanValues(const MivoDataBase::PlanStepMatrix &steps, const MivoDataBase::DistributionTestMatrix &matrix,
-                            qint32 N, float p, int u, int row, int model, double &aoq, double &ati, double &asn,
-                            double &cumulativeAcceptance, double &cumulativeRejection);
+bool CalcMultiplePlanValues(const MivoDataBase::PlanStepMatrix &steps,
+                            const MivoDataBase::DistributionTestMatrix &matrix, qint32 N, float p, int u, int row,
+                            int model, double &aoq, double &ati, double &asn, double &cumulativeAcceptance,
+                            double &cumulativeRejection);
 
 } // namespace MivoQuality

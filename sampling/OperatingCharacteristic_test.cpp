@@ -36,8 +36,7 @@ std::vector<std::vector<int>> pathsOf(const PlanPathTable &t)
     std::vector<std::vector<int>> out;
     for (int r = 1; r <= t.upperBound(2); ++r) {
         std::vector<int> path;
-        for (int j = 1; j <= t(0, r); ++j)
-            path.push_back(t(j, r));
+        for (int j = 1; j <= t(0, r); ++j) path.push_back(t(j, r));
         out.push_back(path);
     }
     return out;
@@ -90,7 +89,8 @@ TEST(BuildPlanPaths, SingleAndDoublePlans)
 TEST(CalcDistributionTest, SingleStepMatchesTheBinomialPlan)
 {
     DistributionTestMatrix m;
-    ASSERT_TRUE(CalcDistributionTest(planOf({{80, 2, 3}}), m, 1000, Currency::fromInt(2), Currency::fromInt(10), 10, 5));
+    ASSERT_TRUE(
+        CalcDistributionTest(planOf({{80, 2, 3}}), m, 1000, Currency::fromInt(2), Currency::fromInt(10), 10, 5));
     ASSERT_EQ(m(0, 0), 1.0);
     for (int row = 1; row <= m.upperBound(2); ++row) {
         const float p = static_cast<float>(GetDistributionValue(m, 1, 1, row));
@@ -144,7 +144,8 @@ TEST(CalcDistributionTest, DoublePlanAtTwoPercent)
 TEST(CalcDistributionTest, MultiplePlanAgreesWithStepByStepDistribution)
 {
     const std::vector<Step> plan{{13, -1, 2}, {13, 0, 3}, {13, 1, 4}, {13, 2, 5}, {13, 3, 6}, {13, 4, 6}, {13, 6, 7}};
-    PlanStepMatrix steps = planOf({{13, -1, 2}, {13, 0, 3}, {13, 1, 4}, {13, 2, 5}, {13, 3, 6}, {13, 4, 6}, {13, 6, 7}});
+    PlanStepMatrix steps =
+        planOf({{13, -1, 2}, {13, 0, 3}, {13, 1, 4}, {13, 2, 5}, {13, 3, 6}, {13, 4, 6}, {13, 6, 7}});
     DistributionTestMatrix m;
     ASSERT_TRUE(CalcDistributionTest(steps, m, 5000, Currency::fromInt(1), Currency::fromInt(1), 20, 10));
     ASSERT_EQ(m.upperBound(2), 20); // the single-precision sum passes 0.2 just above it
@@ -157,7 +158,8 @@ TEST(CalcDistributionTest, MultiplePlanAgreesWithStepByStepDistribution)
             EXPECT_NEAR(GetDistributionValue(m, 6, u, row), reject[u - 1], 1e-13) << "row " << row << " step " << u;
         }
         for (int base : {4, 14, 24})
-            EXPECT_NEAR(GetDistributionValue(m, base + 1, 7, row) + GetDistributionValue(m, base + 3, 7, row), 1.0, 1e-12);
+            EXPECT_NEAR(GetDistributionValue(m, base + 1, 7, row) + GetDistributionValue(m, base + 3, 7, row), 1.0,
+                        1e-12);
     }
     // p = 0: nothing is accepted at step 1 (acceptance number -1), all at step 2.
     EXPECT_EQ(GetDistributionValue(m, 4, 1, 1), 0.0);
@@ -182,8 +184,9 @@ TEST(CalcStepProbability, PathByPathSumMatchesTheTable)
         for (int u = 1; u <= 3; ++u)
             for (int i = 0; i <= 5; ++i)
                 table(u, i) = model == ModelBinomial ? MivoQuality::BinomialProbability(30, i, gridP, false)
-                            : model == ModelPoisson  ? MivoQuality::PoissonProbability(30, i, gridP, false)
-                                                     : MivoQuality::HypergeometricProbability(400, 30, i, gridP, false);
+                              : model == ModelPoisson
+                                  ? MivoQuality::PoissonProbability(30, i, gridP, false)
+                                  : MivoQuality::HypergeometricProbability(400, 30, i, gridP, false);
         const int base = model == ModelBinomial ? 4 : model == ModelHypergeometric ? 14 : 24;
         for (int u = 1; u <= 3; ++u) {
             EXPECT_EQ(CalcStepProbability(steps, table, accepted, u, model, false, 400, gridP),
@@ -193,7 +196,8 @@ TEST(CalcStepProbability, PathByPathSumMatchesTheTable)
         }
     }
     // A table without any path gives 0.
-    EXPECT_EQ(CalcStepProbability(steps, StepProbabilityTable(3, 5), PlanPathTable(), 1, ModelBinomial, true, 400, p), 0.0);
+    EXPECT_EQ(CalcStepProbability(steps, StepProbabilityTable(3, 5), PlanPathTable(), 1, ModelBinomial, true, 400, p),
+              0.0);
 }
 
 TEST(CalcDistributionTest, GridRowsFollowSinglePrecisionSums)
@@ -222,8 +226,7 @@ TEST(CalcDistributionTest, PlanWithoutStepsHasEmptyRows)
     EXPECT_EQ(m(0, 0), 0.0);
     EXPECT_EQ(m.upperBound(1), 0);
     EXPECT_EQ(m.upperBound(2), 10);
-    for (int u : {0, 1, 2})
-        EXPECT_EQ(GetDistributionValue(m, 1, u, 1), 0.0);
+    for (int u : {0, 1, 2}) EXPECT_EQ(GetDistributionValue(m, 1, u, 1), 0.0);
 }
 
 TEST(GetDistributionValue, StepsOutsideThePlan)

@@ -30,22 +30,17 @@ constexpr qint64 StepReach = 65536;
 // answer for the same arguments.
 class AcceptanceModel {
 public:
-    AcceptanceModel(int model, qint32 N, float p)
-        : m_model(model), m_N(N), m_p(p)
+    AcceptanceModel(int model, qint32 N, float p) : m_model(model), m_N(N), m_p(p)
     {
-        if (model == ModelHypergeometric)
-            m_defectives = MivoQuality::DefectivesInLot(p, N);
+        if (model == ModelHypergeometric) m_defectives = MivoQuality::DefectivesInLot(p, N);
     }
 
     TermWalk walk(qint32 n) const
     {
         switch (m_model) {
-        case ModelHypergeometric:
-            return TermWalk::hypergeometric(m_N, n, m_defectives < 0 ? m_N + 1 : m_defectives);
-        case ModelPoisson:
-            return TermWalk::poisson(n, m_p);
-        default:
-            return TermWalk::binomial(n, m_p);
+        case ModelHypergeometric: return TermWalk::hypergeometric(m_N, n, m_defectives < 0 ? m_N + 1 : m_defectives);
+        case ModelPoisson: return TermWalk::poisson(n, m_p);
+        default: return TermWalk::binomial(n, m_p);
         }
     }
 
@@ -54,12 +49,9 @@ public:
     TermStepper stepper() const
     {
         switch (m_model) {
-        case ModelHypergeometric:
-            return TermStepper::hypergeometric(m_N, m_defectives < 0 ? m_N + 1 : m_defectives);
-        case ModelPoisson:
-            return TermStepper::poisson(m_p);
-        default:
-            return TermStepper::binomial(m_p);
+        case ModelHypergeometric: return TermStepper::hypergeometric(m_N, m_defectives < 0 ? m_N + 1 : m_defectives);
+        case ModelPoisson: return TermStepper::poisson(m_p);
+        default: return TermStepper::binomial(m_p);
         }
     }
 
@@ -75,8 +67,7 @@ public:
     // of the other model's fraction (its fraction is not worse).
     bool notBetterThan(const AcceptanceModel &other) const
     {
-        if (m_model == ModelHypergeometric)
-            return m_defectives >= other.m_defectives;
+        if (m_model == ModelHypergeometric) return m_defectives >= other.m_defectives;
         return m_p >= other.m_p;
     }
 
@@ -104,10 +95,8 @@ public:
     bool holdsAt(qint32 n, qint32 c)
     {
         reach(n, c);
-        if (m_stepper.moves() == 0)
-            return m_exact(m_stepper.cumulative());
-        if (const std::optional<bool> verdict = steppedVerdict())
-            return *verdict;
+        if (m_stepper.moves() == 0) return m_exact(m_stepper.cumulative());
+        if (const std::optional<bool> verdict = steppedVerdict()) return *verdict;
         return m_exact(m_model.pa(n, c));
     }
 
@@ -115,7 +104,7 @@ public:
     bool standsAt(qint32 n, qint32 c) const
     {
         return m_stepper.ready() && m_stepper.sample() == n && m_stepper.count() == c
-            && m_stepper.moves() < RestartMoves;
+               && m_stepper.moves() < RestartMoves;
     }
 
     // True when a stepped value fails the side beyond doubt.
@@ -125,13 +114,10 @@ public:
     // and clear of the margin.
     std::optional<bool> steppedVerdict() const
     {
-        if (!m_stepper.ready())
-            return std::nullopt;
+        if (!m_stepper.ready()) return std::nullopt;
         const double margin = m_sign * (m_stepper.cumulative() - m_limit);
-        if (margin > StepMargin)
-            return true;
-        if (margin < -StepMargin)
-            return false;
+        if (margin > StepMargin) return true;
+        if (margin < -StepMargin) return false;
         return std::nullopt;
     }
 
@@ -145,8 +131,7 @@ public:
                 m_stepper.nextSample();
             else
                 m_stepper.nextCount();
-            if (const std::optional<bool> verdict = steppedVerdict())
-                return *verdict;
+            if (const std::optional<bool> verdict = steppedVerdict()) return *verdict;
         }
         return sample ? holdsAt(n + 1, c) : holdsAt(n, c + 1);
     }
@@ -166,8 +151,7 @@ public:
             const TermStepper::Position before = m_stepper.position();
             const qint32 ahead = static_cast<qint32>(n + stride);
             if (holdsAt(ahead, c)) {
-                if (m_stepper.moves() > 0)
-                    m_stepper.restore(before);
+                if (m_stepper.moves() > 0) m_stepper.restore(before);
                 return firstHoldingStep(n, c, ahead, true);
             }
             n = ahead;
@@ -197,13 +181,11 @@ private:
                 if (reached > moving) {
                     // Every place before reached clearly fails.
                     moving = reached;
-                    if (holdsAt(n, c))
-                        return reached;
+                    if (holdsAt(n, c)) return reached;
                     continue;
                 }
             }
-            if (holdsNext(n, c, sample))
-                return moving + 1;
+            if (holdsNext(n, c, sample)) return moving + 1;
             ++moving;
         }
         return last + 1;
@@ -287,24 +269,21 @@ bool PlanMeetsRisks(double oneMinusAlpha, double paAql, double paLtpd, double be
 SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha, float ltpd, double beta)
 {
     SinglePlan none;
-    if (N < 0)
-        return none;
+    if (N < 0) return none;
     const AcceptanceModel atAql(model, N, aql);
     const AcceptanceModel atLtpd(model, N, ltpd);
 
     // Pa is never below 0, so a consumer's risk of 0.001 or less is never met.
-    if (!((0.0 - beta) < -0.001))
-        return none;
+    if (!((0.0 - beta) < -0.001)) return none;
     // Lots at the AQL no better than at the LTPD: Pa(AQL) <= Pa(LTPD) for
     // every plan, and both sides together would need 1 - alpha < beta.
-    if (atAql.notBetterThan(atLtpd) && (oneMinusAlpha - beta) > 1e-6)
-        return none;
+    if (atAql.notBetterThan(atLtpd) && (oneMinusAlpha - beta) > 1e-6) return none;
 
     // Pa never exceeds 1: a producer's risk below -0.001 is never met.
-    if ((oneMinusAlpha - 1.0) >= 0.001 + 1e-9)
-        return none;
+    if ((oneMinusAlpha - 1.0) >= 0.001 + 1e-9) return none;
 
-    RiskSide producer(atAql, 1.0, oneMinusAlpha - 0.001, [oneMinusAlpha](double pa) { return (oneMinusAlpha - pa) < 0.001; });
+    RiskSide producer(atAql, 1.0, oneMinusAlpha - 0.001,
+                      [oneMinusAlpha](double pa) { return (oneMinusAlpha - pa) < 0.001; });
     RiskSide consumer(atLtpd, -1.0, beta - 0.001, [beta](double pa) { return (pa - beta) < -0.001; });
 
     // Pa(LTPD) falls as n grows and rises as c grows, so the smallest sample
@@ -325,8 +304,7 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
     while (true) {
         n = std::max(n, c);
         if (!consumer.holdsAt(n, c)) {
-            if (n >= N)
-                return none;
+            if (n >= N) return none;
             const double ahead = std::max<double>(1.0, (c - previousC) * slope);
             bool stepped = false;
             if (ahead <= StepReach) {
@@ -334,23 +312,19 @@ SinglePlan SearchSinglePlan(int model, qint32 N, float aql, double oneMinusAlpha
                 const qint32 first = consumer.firstSampleHolding(n, c, last);
                 stepped = first <= last;
                 n = std::min(first, last);
-                if (!stepped && n >= N)
-                    return none;
+                if (!stepped && n >= N) return none;
             }
             if (!stepped) {
                 const qint32 known = n;
                 n = firstHolding(known, N, static_cast<qint64>(std::min<double>(known + ahead, N)),
                                  [&](qint32 m) { return consumer.exactAt(m, c); });
-                if (n == N && !consumer.exactAt(N, c))
-                    return none;
+                if (n == N && !consumer.exactAt(N, c)) return none;
             }
         }
-        if (producer.holdsAt(n, c))
-            return {true, n, c};
+        if (producer.holdsAt(n, c)) return {true, n, c};
         previousC = c;
         c = producer.firstCountHolding(n, c, N);
-        if (c > N)
-            return none;
+        if (c > N) return none;
     }
 }
 
@@ -359,17 +333,14 @@ bool CalcAOQL(qint32 N, qint32 n, qint32 c, qint32 model, double &aoql, double &
     aoql = 0;
     fraction = 0;
     auto acceptance = [&](float p) {
-        if (model == ModelHypergeometric)
-            return MivoQuality::HypergeometricProbability(N, n, c, p, true);
-        if (model == ModelPoisson)
-            return MivoQuality::PoissonProbability(n, c, p, true);
+        if (model == ModelHypergeometric) return MivoQuality::HypergeometricProbability(N, n, c, p, true);
+        if (model == ModelPoisson) return MivoQuality::PoissonProbability(n, c, p, true);
         return MivoQuality::BinomialProbability(n, c, p, true);
     };
     // The fractions scanned: from 0 by 0.0001, each step rounded to single.
     std::vector<float> grid;
     grid.reserve(10001);
-    for (float p = 0; p < 1.0f; p = static_cast<float>(static_cast<double>(p) + 0.01 / 100))
-        grid.push_back(p);
+    for (float p = 0; p < 1.0f; p = static_cast<float>(static_cast<double>(p) + 0.01 / 100)) grid.push_back(p);
 
     double previousPa = -1;
     qint64 previousDefectives = -1;
@@ -431,19 +402,16 @@ bool CalcAOQL(qint32 N, qint32 n, qint32 c, qint32 model, double &aoql, double &
 
 PlanDesignArray DesignSamplingPlan(PlanDesignArray &design)
 {
-    for (int model : {ModelBinomial, ModelHypergeometric, ModelPoisson})
-        DesignSamplingPlanModel(design, model);
+    for (int model : {ModelBinomial, ModelHypergeometric, ModelPoisson}) DesignSamplingPlanModel(design, model);
     return design;
 }
 
 bool DesignSamplingPlanModel(PlanDesignArray &design, int model)
 {
     const int base = model == ModelBinomial ? 6 : model == ModelHypergeometric ? 13 : model == ModelPoisson ? 20 : 0;
-    if (base == 0)
-        return false;
+    if (base == 0) return false;
     const double lot = std::nearbyint(design[1]);
-    if (!(lot >= std::numeric_limits<qint32>::min() && lot <= std::numeric_limits<qint32>::max()))
-        return false;
+    if (!(lot >= std::numeric_limits<qint32>::min() && lot <= std::numeric_limits<qint32>::max())) return false;
     const qint32 N = static_cast<qint32>(lot);
     const float aql = static_cast<float>(design[2]);
     const double oneMinusAlpha = 1.0 - design[3];
@@ -455,8 +423,7 @@ bool DesignSamplingPlanModel(PlanDesignArray &design, int model)
     design[base + 3] = 1;
     design[base + 4] = 0;
     const SinglePlan plan = SearchSinglePlan(model, N, aql, oneMinusAlpha, ltpd, beta);
-    if (!plan.found)
-        return false;
+    if (!plan.found) return false;
     design[base] = plan.n;
     design[base + 1] = plan.c;
     design[base + 2] = plan.c + 1.0;

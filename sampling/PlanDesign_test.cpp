@@ -234,8 +234,7 @@ TEST(CalcAOQL, ZeroAcceptancePlanPeaksAndStops)
     float p = 0;
     while (p < 1.0f) {
         const double aoq = MivoQuality::CalcAOQ(1000, 50, p, MivoQuality::BinomialProbability(50, 0, p, true));
-        if (aoq < best)
-            break;
+        if (aoq < best) break;
         best = aoq;
         bestP = p;
         p = static_cast<float>(static_cast<double>(p) + 0.0001);

@@ -35,10 +35,7 @@ long double logFalling(qint64 a, qint64 k)
 }
 
 // log(a! / (k! (a - k)!))
-long double logChoose(qint64 a, qint64 k)
-{
-    return logFalling(a, k) - logGamma(static_cast<long double>(k) + 1);
-}
+long double logChoose(qint64 a, qint64 k) { return logFalling(a, k) - logGamma(static_cast<long double>(k) + 1); }
 
 // e^l as a mantissa in [1, 2) times 2^exponent, for l far beyond the range
 // of a double.
@@ -76,18 +73,16 @@ void fallingRatioProduct(qint64 top, qint64 bottom, qint64 count, long double &m
 // (sum of term i times weight i). Four interleaved products and sums keep
 // each step from waiting on the one before.
 template <int K>
-void poissonMove(double term, double c, double inverse, const double *weights, const double *tails,
-                 double &lost, double &newTerm)
+void poissonMove(double term, double c, double inverse, const double *weights, const double *tails, double &lost,
+                 double &newTerm)
 {
     double ratios[K];
 #pragma GCC unroll 32
-    for (int i = 1; i < K; ++i)
-        ratios[i] = (c - (i - 1)) * inverse;
+    for (int i = 1; i < K; ++i) ratios[i] = (c - (i - 1)) * inverse;
     double terms[K];
     terms[0] = term;
 #pragma GCC unroll 32
-    for (int i = 1; i < 4; ++i)
-        terms[i] = terms[i - 1] * ratios[i];
+    for (int i = 1; i < 4; ++i) terms[i] = terms[i - 1] * ratios[i];
 #pragma GCC unroll 32
     for (int i = 4; i < K; ++i)
         terms[i] = terms[i - 4] * ((ratios[i - 3] * ratios[i - 2]) * (ratios[i - 1] * ratios[i]));
@@ -139,8 +134,7 @@ TermWalk TermWalk::binomial(qint32 n, float p)
 {
     TermWalk w;
     w.m_kind = Kind::Binomial;
-    if (n < 0 || !(p >= 0.0f && p <= 1.0f))
-        return w;
+    if (n < 0 || !(p >= 0.0f && p <= 1.0f)) return w;
     w.m_valid = true;
     w.m_n = n;
     w.m_p = p;
@@ -160,8 +154,7 @@ TermWalk TermWalk::poisson(qint32 n, float p)
 {
     TermWalk w;
     w.m_kind = Kind::Poisson;
-    if (n < 0 || !(p >= 0.0f && p <= 1.0f))
-        return w;
+    if (n < 0 || !(p >= 0.0f && p <= 1.0f)) return w;
     w.m_valid = true;
     w.m_p = p;
     w.m_lambda = w.m_p * n;
@@ -175,8 +168,7 @@ TermWalk TermWalk::hypergeometric(qint64 N, qint64 n, qint64 D)
 {
     TermWalk w;
     w.m_kind = Kind::Hypergeometric;
-    if (N < 0 || n < 0 || n > N || D < 0 || D > N)
-        return w;
+    if (N < 0 || n < 0 || n > N || D < 0 || D > N) return w;
     w.m_valid = true;
     w.m_N = N;
     w.m_n = n;
@@ -211,32 +203,21 @@ TermWalk TermWalk::hypergeometric(qint64 N, qint64 n, qint64 D)
     return w;
 }
 
-double TermWalk::term() const
-{
-    return m_zero && m_v == 0 ? 0.0 : std::ldexp(m_v, static_cast<int>(m_e));
-}
+double TermWalk::term() const { return m_zero && m_v == 0 ? 0.0 : std::ldexp(m_v, static_cast<int>(m_e)); }
 
-double TermWalk::cumulative() const
-{
-    return std::ldexp(m_s, static_cast<int>(m_e));
-}
+double TermWalk::cumulative() const { return std::ldexp(m_s, static_cast<int>(m_e)); }
 
-bool TermWalk::sumSettled() const
-{
-    return m_zero || (m_lastRatio <= 1.0 && m_v < std::ldexp(m_s, -60));
-}
+bool TermWalk::sumSettled() const { return m_zero || (m_lastRatio <= 1.0 && m_v < std::ldexp(m_s, -60)); }
 
 double TermWalk::ratio(qint64 i) const
 {
     switch (m_kind) {
-    case Kind::Binomial:
-        return m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
-    case Kind::Poisson:
-        return m_lambda / static_cast<double>(i);
+    case Kind::Binomial: return m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
+    case Kind::Poisson: return m_lambda / static_cast<double>(i);
     case Kind::Hypergeometric: {
         const qint64 k = m_N - m_D - m_n;
         return (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
-             / (static_cast<double>(i + k) * static_cast<double>(i));
+               / (static_cast<double>(i + k) * static_cast<double>(i));
     }
     }
     return 0.0;
@@ -259,8 +240,7 @@ void TermWalk::advance()
         m_s = std::ldexp(m_s, -RescaleBits);
         m_e += RescaleBits;
     }
-    if (m_v == 0)
-        m_zero = true;
+    if (m_v == 0) m_zero = true;
 }
 
 long double TermWalk::logTerm(qint64 i) const
@@ -269,12 +249,11 @@ long double TermWalk::logTerm(qint64 i) const
     switch (m_kind) {
     case Kind::Binomial:
         return logChoose(m_n, i) + x(i) * std::log(static_cast<long double>(m_p))
-             + x(m_n - i) * std::log1p(-static_cast<long double>(m_p));
+               + x(m_n - i) * std::log1p(-static_cast<long double>(m_p));
     case Kind::Poisson:
         return -static_cast<long double>(m_lambda) * std::log(static_cast<long double>(PoissonBase))
-             + x(i) * std::log(static_cast<long double>(m_lambda)) - logGamma(x(i) + 1);
-    case Kind::Hypergeometric:
-        return logChoose(m_D, i) + logChoose(m_N - m_D, m_n - i) - logChoose(m_N, m_n);
+               + x(i) * std::log(static_cast<long double>(m_lambda)) - logGamma(x(i) + 1);
+    case Kind::Hypergeometric: return logChoose(m_D, i) + logChoose(m_N - m_D, m_n - i) - logChoose(m_N, m_n);
     }
     return 0.0L;
 }
@@ -283,36 +262,28 @@ qint64 TermWalk::mode() const
 {
     double peak = 0;
     switch (m_kind) {
-    case Kind::Binomial:
-        peak = std::floor((static_cast<double>(m_n) + 1) * m_p);
-        break;
-    case Kind::Poisson:
-        peak = std::floor(m_lambda);
-        break;
+    case Kind::Binomial: peak = std::floor((static_cast<double>(m_n) + 1) * m_p); break;
+    case Kind::Poisson: peak = std::floor(m_lambda); break;
     case Kind::Hypergeometric:
         peak = std::floor((static_cast<double>(m_n) + 1) * (static_cast<double>(m_D) + 1)
                           / (static_cast<double>(m_N) + 2));
         break;
     }
-    if (!(peak > static_cast<double>(m_lo)))
-        return m_lo;
-    if (peak >= static_cast<double>(m_hi))
-        return m_hi;
+    if (!(peak > static_cast<double>(m_lo))) return m_lo;
+    if (peak >= static_cast<double>(m_hi)) return m_hi;
     return static_cast<qint64>(peak);
 }
 
 bool TermWalk::farFromFirst(qint64 c) const
 {
-    return m_valid && !m_zero && m_i == m_lo && std::min(c, m_hi) - m_lo > FarWalkSteps
-        && mode() - m_lo > FarWalkSteps;
+    return m_valid && !m_zero && m_i == m_lo && std::min(c, m_hi) - m_lo > FarWalkSteps && mode() - m_lo > FarWalkSteps;
 }
 
 double TermWalk::cumulativeFromPeak(qint64 c) const
 {
     const qint64 start = std::min(c, mode());
     const long double logStart = logTerm(start);
-    if (!std::isfinite(logStart))
-        return 0.0;
+    if (!std::isfinite(logStart)) return 0.0;
     // The start term as a mantissa times 2^scale; every other term is smaller
     // (the terms fall on both sides of the peak), so none can overflow.
     double first = 0.0;
@@ -324,8 +295,7 @@ double TermWalk::cumulativeFromPeak(qint64 c) const
         const double r = ratio(i);
         v *= r;
         sum += v;
-        if (r <= 1.0 && v < sum * 0x1p-60)
-            break;
+        if (r <= 1.0 && v < sum * 0x1p-60) break;
     }
     return std::ldexp(sum, scale);
 }
@@ -341,19 +311,16 @@ double TermWalk::sumFromPeakDown(qint64 start, long double logStart, double &fir
         const double r = ratio(i);
         v /= r;
         sum += v;
-        if (r >= 1.0 && v < sum * 0x1p-60)
-            break;
+        if (r >= 1.0 && v < sum * 0x1p-60) break;
     }
     return sum;
 }
 
 double TermWalk::termAt(qint64 c) const
 {
-    if (!m_valid || c < m_lo || c > m_hi)
-        return 0.0;
+    if (!m_valid || c < m_lo || c > m_hi) return 0.0;
     const long double l = logTerm(c);
-    if (!std::isfinite(l))
-        return 0.0;
+    if (!std::isfinite(l)) return 0.0;
     long long exponent = 0;
     const double mantissa = static_cast<double>(splitExp(l, exponent));
     return std::ldexp(mantissa, static_cast<int>(exponent));
@@ -361,29 +328,20 @@ double TermWalk::termAt(qint64 c) const
 
 double walkTo(TermWalk walk, qint32 c, bool cumulative)
 {
-    if (!walk.valid())
-        return 0.0;
-    if (c < 0)
-        return walk.zeroDefectTerm();
-    if (c < walk.index())
-        return 0.0;
-    if (walk.farFromFirst(c))
-        return cumulative ? walk.cumulativeFromPeak(c) : walk.termAt(c);
+    if (!walk.valid()) return 0.0;
+    if (c < 0) return walk.zeroDefectTerm();
+    if (c < walk.index()) return 0.0;
+    if (walk.farFromFirst(c)) return cumulative ? walk.cumulativeFromPeak(c) : walk.termAt(c);
     while (walk.index() < c) {
-        if (walk.exhausted() || (cumulative && walk.sumSettled()))
-            break;
+        if (walk.exhausted() || (cumulative && walk.sumSettled())) break;
         walk.advance();
     }
-    if (cumulative)
-        return walk.cumulative();
+    if (cumulative) return walk.cumulative();
     return walk.index() == c ? walk.term() : 0.0;
 }
 
 // Rounding in long sums can carry a probability just past 1.
-double evaluate(TermWalk walk, qint32 c, bool cumulative)
-{
-    return std::clamp(walkTo(walk, c, cumulative), 0.0, 1.0);
-}
+double evaluate(TermWalk walk, qint32 c, bool cumulative) { return std::clamp(walkTo(walk, c, cumulative), 0.0, 1.0); }
 
 TermStepper TermStepper::binomial(float p)
 {
@@ -402,12 +360,11 @@ TermStepper TermStepper::poisson(float p)
     s.m_p = p;
     if (p > 0.0f && p <= 1.0f) {
         // base^-p p^j / j!, as far as the weights count against a sum near 1.
-        const double zero = static_cast<double>(std::exp(-static_cast<long double>(s.m_p)
-                                                         * std::log(static_cast<long double>(PoissonBase))));
+        const double zero = static_cast<double>(
+            std::exp(-static_cast<long double>(s.m_p) * std::log(static_cast<long double>(PoissonBase))));
         double w = zero;
         for (int j = 0; j < 32 && (j == 0 || w > 0x1p-60); ++j) {
-            if (j > 0)
-                w *= s.m_p / j;
+            if (j > 0) w *= s.m_p / j;
             s.m_weights[j] = w;
             s.m_weightCount = j + 1;
         }
@@ -488,8 +445,8 @@ void TermStepper::poissonSample(qint64 n)
     } else {
         P = m_weights[0] * m_P;
         t = m_weights[0] * m_t;
-        double below = m_t;  // P(X = c - j + 1)
-        double above = 0;    // P(c - j < X <= c)
+        double below = m_t; // P(X = c - j + 1)
+        double above = 0;   // P(c - j < X <= c)
         for (int j = 1; j < count && j <= m_c; ++j) {
             above += below;
             below *= static_cast<double>(m_c - j + 1) * inverse;
@@ -504,8 +461,7 @@ void TermStepper::poissonSample(qint64 n)
 
 void TermStepper::prepareStride(qint64 k)
 {
-    if (m_strideWeights && m_strideSamples == k)
-        return;
+    if (m_strideWeights && m_strideSamples == k) return;
     // Poisson weights of mean k p in the base of the zero term, built outward
     // from the peak until they stop counting against a sum near 1.
     const long double mean = static_cast<long double>(m_p) * k;
@@ -518,8 +474,7 @@ void TermStepper::prepareStride(qint64 k)
     for (qint64 j = peak; j > 0;) {
         const double w = (down.empty() ? top : down.back()) * static_cast<double>(j) / static_cast<double>(mean);
         --j;
-        if (w < 0x1p-60)
-            break;
+        if (w < 0x1p-60) break;
         down.push_back(w);
     }
     auto weights = std::make_shared<std::vector<double>>(down.rbegin(), down.rend());
@@ -527,8 +482,7 @@ void TermStepper::prepareStride(qint64 k)
     weights->push_back(top);
     for (qint64 j = peak + 1;; ++j) {
         const double w = weights->back() * static_cast<double>(mean) / static_cast<double>(j);
-        if (w < 0x1p-60)
-            break;
+        if (w < 0x1p-60) break;
         weights->push_back(w);
     }
     m_strideWeights = weights;
@@ -545,14 +499,12 @@ void TermStepper::nextSamples(qint64 k)
         return;
     }
     if (k < PoissonStride || !m_ready || m_weightCount == 0) {
-        for (qint64 i = 0; i < k; ++i)
-            nextSample();
+        for (qint64 i = 0; i < k; ++i) nextSample();
         return;
     }
     // Whole strides in one sum each (their weights are computed once), the
     // rest one at a time.
-    for (; k >= PoissonStride && m_ready; k -= PoissonStride)
-        strideSamples();
+    for (; k >= PoissonStride && m_ready; k -= PoissonStride) strideSamples();
     nextSamples(k);
 }
 
@@ -597,15 +549,12 @@ void TermStepper::strideSamples()
 
 qint64 DefectivesInLot(float p, qint32 N)
 {
-    if (!(p >= 0.0f && p <= 1.0f) || N < 0)
-        return -1;
-    if (p == 0.0f || N == 0)
-        return 0;
+    if (!(p >= 0.0f && p <= 1.0f) || N < 0) return -1;
+    if (p == 0.0f || N == 0) return 0;
     // Shortest scientific text that reads back as the same single: "1e-02".
     char text[48];
     auto [end, ec] = std::to_chars(text, text + sizeof text, p, std::chars_format::scientific);
-    if (ec != std::errc())
-        return -1;
+    if (ec != std::errc()) return -1;
     qint64 digits = 0;
     int digitCount = 0;
     const char *at = text;
@@ -616,21 +565,17 @@ qint64 DefectivesInLot(float p, qint32 N)
         }
     }
     int exponent = 0;
-    if (at < end)
-        std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
+    if (at < end) std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
     // p = digits * 10^shift; p <= 1 keeps shift <= 0.
     const int shift = exponent - (digitCount - 1);
     __int128 product = static_cast<__int128>(digits) * N;
     if (shift >= 0) {
-        for (int k = 0; k < shift; ++k)
-            product *= 10;
+        for (int k = 0; k < shift; ++k) product *= 10;
         return static_cast<qint64>(product);
     }
-    if (-shift > 36)
-        return 0;
+    if (-shift > 36) return 0;
     __int128 divisor = 1;
-    for (int k = 0; k < -shift; ++k)
-        divisor *= 10;
+    for (int k = 0; k < -shift; ++k) divisor *= 10;
     return static_cast<qint64>(product / divisor);
 }
 
@@ -647,8 +592,7 @@ double PoissonProbability(qint32 n, qint32 c, float p, bool cumulative)
 double HypergeometricProbability(qint32 N, qint32 n, qint32 c, float p, bool cumulative)
 {
     const qint64 defectives = DefectivesInLot(p, N);
-    if (defectives < 0)
-        return 0.0;
+    if (defectives < 0) return 0.0;
     return Terms::evaluate(Terms::TermWalk::hypergeometric(N, n, defectives), c, cumulative);
 }
 

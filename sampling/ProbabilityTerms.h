@@ -104,19 +104,14 @@ public:
     {
         const qint64 i = ++m_c;
         ++m_moves;
-        if (!m_ready)
-            return;
+        if (!m_ready) return;
         double r = 0;
         switch (m_kind) {
-        case Kind::Binomial:
-            r = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
-            break;
-        case Kind::Poisson:
-            r = m_p * static_cast<double>(m_n) / static_cast<double>(i);
-            break;
+        case Kind::Binomial: r = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i)); break;
+        case Kind::Poisson: r = m_p * static_cast<double>(m_n) / static_cast<double>(i); break;
         case Kind::Hypergeometric:
             r = (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
-              / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
+                / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
             break;
         }
         m_t *= r;
@@ -128,8 +123,7 @@ public:
     {
         const qint64 n = m_n++;
         ++m_moves;
-        if (!m_ready)
-            return;
+        if (!m_ready) return;
         const double c = static_cast<double>(m_c);
         switch (m_kind) {
         case Kind::Binomial:
@@ -148,12 +142,10 @@ public:
             const double left = static_cast<double>(m_N - n);
             m_P -= m_t * (static_cast<double>(m_D) - c) / left;
             m_t *= static_cast<double>(n + 1) * (static_cast<double>(m_N - m_D - n) + c)
-                 / ((static_cast<double>(n + 1) - c) * left);
+                   / ((static_cast<double>(n + 1) - c) * left);
             break;
         }
-        case Kind::Poisson:
-            poissonSample(n);
-            return;
+        case Kind::Poisson: poissonSample(n); return;
         }
         settle();
     }
@@ -236,12 +228,10 @@ void TermStepper::runCounts(qint64 last, qint64 limit, Until until)
             case Kind::Binomial:
                 ratios[k] = m_p * static_cast<double>(m_n - i + 1) / ((1.0 - m_p) * static_cast<double>(i));
                 break;
-            case Kind::Poisson:
-                ratios[k] = m_p * static_cast<double>(m_n) / static_cast<double>(i);
-                break;
+            case Kind::Poisson: ratios[k] = m_p * static_cast<double>(m_n) / static_cast<double>(i); break;
             case Kind::Hypergeometric:
                 ratios[k] = (static_cast<double>(m_D - i + 1) * static_cast<double>(m_n - i + 1))
-                          / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
+                            / (static_cast<double>(i + m_N - m_D - m_n) * static_cast<double>(i));
                 break;
             }
         }
@@ -251,8 +241,7 @@ void TermStepper::runCounts(qint64 last, qint64 limit, Until until)
             ++m_c;
             ++m_moves;
             settle();
-            if (!m_ready || until(m_P))
-                return;
+            if (!m_ready || until(m_P)) return;
         }
     }
 }
@@ -264,8 +253,7 @@ void TermStepper::runSamples(qint64 last, qint64 limit, Until until)
     while (m_ready && m_n < last && m_moves < limit) {
         if (m_kind == Kind::Poisson) {
             nextSample();
-            if (!m_ready || until(m_P))
-                return;
+            if (!m_ready || until(m_P)) return;
             continue;
         }
         const int block = static_cast<int>(std::min<qint64>({Ahead, last - m_n, limit - m_moves}));
@@ -283,7 +271,7 @@ void TermStepper::runSamples(qint64 last, qint64 limit, Until until)
                 const double left = static_cast<double>(m_N - n);
                 losses[k] = (static_cast<double>(m_D) - c) / left;
                 factors[k] = static_cast<double>(n + 1) * (static_cast<double>(m_N - m_D - n) + c)
-                           / ((static_cast<double>(n + 1) - c) * left);
+                             / ((static_cast<double>(n + 1) - c) * left);
             }
         }
         for (int k = 0; k < block; ++k) {
@@ -296,8 +284,7 @@ void TermStepper::runSamples(qint64 last, qint64 limit, Until until)
             ++m_n;
             ++m_moves;
             settle();
-            if (!m_ready || until(m_P))
-                return;
+            if (!m_ready || until(m_P)) return;
         }
     }
 }

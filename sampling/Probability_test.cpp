@@ -17,21 +17,16 @@ namespace {
 // precision and summed term by term, no recurrence shared with the code.
 using Quad = __float128;
 
-Quad logChooseQ(long long a, long long k)
-{
-    return lgammaq(a + 1) - lgammaq(k + 1) - lgammaq(a - k + 1);
-}
+Quad logChooseQ(long long a, long long k) { return lgammaq(a + 1) - lgammaq(k + 1) - lgammaq(a - k + 1); }
 
 enum class Model { Binomial, Hypergeometric, Poisson };
 
 Quad termQ(Model model, long long N, long long n, long long D, Quad p, long long k)
 {
-    if (p == 0 && model != Model::Hypergeometric)
-        return k == 0 ? 1 : 0;
+    if (p == 0 && model != Model::Hypergeometric) return k == 0 ? 1 : 0;
     switch (model) {
     case Model::Binomial:
-        if (k > n)
-            return 0;
+        if (k > n) return 0;
         return expq(logChooseQ(n, k) + k * logq(p) + (n - k) * log1pq(-p));
     case Model::Poisson: {
         const Quad lambda = static_cast<Quad>(static_cast<double>(p) * static_cast<double>(n));
@@ -39,8 +34,7 @@ Quad termQ(Model model, long long N, long long n, long long D, Quad p, long long
         return expq(-lambda * logq(static_cast<Quad>(2.718281828459)) + k * logq(lambda) - lgammaq(k + 1));
     }
     case Model::Hypergeometric:
-        if (k > D || n - k > N - D || k < 0 || n - k < 0)
-            return 0;
+        if (k > D || n - k > N - D || k < 0 || n - k < 0) return 0;
         return expq(logChooseQ(D, k) + logChooseQ(N - D, n - k) - logChooseQ(N, n));
     }
     return 0;
@@ -49,15 +43,13 @@ Quad termQ(Model model, long long N, long long n, long long D, Quad p, long long
 double referenceProbability(Model model, long long N, long long n, long long D, float p, long long c, bool cumulative)
 {
     const Quad pq = static_cast<double>(p);
-    if (!cumulative)
-        return static_cast<double>(termQ(model, N, n, D, pq, c));
+    if (!cumulative) return static_cast<double>(termQ(model, N, n, D, pq, c));
     // Terms more than 60 standard deviations below the mean or below c add
     // nothing a double can hold.
     const double mean = model == Model::Hypergeometric ? double(n) * D / N : double(n) * double(p);
     const long long from = std::max(0LL, static_cast<long long>(std::min<double>(mean, c) - 60 * std::sqrt(mean) - 10));
     Quad sum = 0;
-    for (long long k = from; k <= c; ++k)
-        sum += termQ(model, N, n, D, pq, k);
+    for (long long k = from; k <= c; ++k) sum += termQ(model, N, n, D, pq, k);
     // The decimal Poisson base lets the plain sum pass 1 by a few ulps; a
     // probability stays at most 1.
     return std::min(1.0, static_cast<double>(sum));
@@ -251,19 +243,13 @@ struct DefectivesCase {
 TEST(Probability, DefectivesOfALotFollowTheFractionAsWritten)
 {
     const DefectivesCase cases[] = {
-        {"one_percent_of_100", 0.01f, 100, 1},
-        {"29_percent_of_100", 0.29f, 100, 29},
-        {"one_percent_of_1000", 0.01f, 1000, 10},
-        {"five_percent_of_1000", 0.05f, 1000, 50},
-        {"rounds_down", 0.015f, 100, 1},
-        {"seven_digits_large_lot", 0.1234567f, 9999999, 1234566},
-        {"whole_lot", 1.0f, 10000000, 10000000},
-        {"none", 0.0f, 500, 0},
-        {"tiny_fraction", 1e-9f, 10000000, 0},
-        {"not_a_fraction", 1.01f, 10, -1},
+        {"one_percent_of_100", 0.01f, 100, 1},    {"29_percent_of_100", 0.29f, 100, 29},
+        {"one_percent_of_1000", 0.01f, 1000, 10}, {"five_percent_of_1000", 0.05f, 1000, 50},
+        {"rounds_down", 0.015f, 100, 1},          {"seven_digits_large_lot", 0.1234567f, 9999999, 1234566},
+        {"whole_lot", 1.0f, 10000000, 10000000},  {"none", 0.0f, 500, 0},
+        {"tiny_fraction", 1e-9f, 10000000, 0},    {"not_a_fraction", 1.01f, 10, -1},
     };
-    for (const DefectivesCase &k : cases)
-        EXPECT_EQ(DefectivesInLot(k.p, k.N), k.expected) << k.name;
+    for (const DefectivesCase &k : cases) EXPECT_EQ(DefectivesInLot(k.p, k.N), k.expected) << k.name;
 }
 
 TEST(Probability, SinglePlanAoqAndAti)
@@ -298,7 +284,9 @@ struct StepperCase {
 double exactCumulative(const StepperCase &k, qint64 n, qint64 c)
 {
     switch (k.model) {
-    case 3: return HypergeometricProbability(static_cast<qint32>(k.N), static_cast<qint32>(n), static_cast<qint32>(c), k.p, true);
+    case 3:
+        return HypergeometricProbability(static_cast<qint32>(k.N), static_cast<qint32>(n), static_cast<qint32>(c), k.p,
+                                         true);
     case 4: return PoissonProbability(static_cast<qint32>(n), static_cast<qint32>(c), k.p, true);
     default: return BinomialProbability(static_cast<qint32>(n), static_cast<qint32>(c), k.p, true);
     }

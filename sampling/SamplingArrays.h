@@ -22,10 +22,7 @@ public:
     // dimension 1 or 2; -1 when the array has no bounds.
     int upperBound(int dimension) const { return dimension == 1 ? m_upper1 : m_upper2; }
 
-    bool contains(int i, int j) const
-    {
-        return i >= 0 && j >= 0 && i <= m_upper1 && j <= m_upper2;
-    }
+    bool contains(int i, int j) const { return i >= 0 && j >= 0 && i <= m_upper1 && j <= m_upper2; }
 
     T &operator()(int i, int j) { return m_data[index(i, j)]; }
     const T &operator()(int i, int j) const { return m_data[index(i, j)]; }

@@ -21,8 +21,7 @@ struct ModelPlan {
 bool readCount(double value, qint32 &out)
 {
     const double rounded = std::nearbyint(value);
-    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
-        return false;
+    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max())) return false;
     out = static_cast<qint32>(rounded);
     return true;
 }
@@ -44,8 +43,7 @@ bool fill(SamplingCostMatrix &matrix, const PlanDesignArray &design, qint32 N, C
         if (!readCount(design[plan.designBase], plan.n) || !readCount(design[plan.designBase + 1], plan.c))
             return false;
     }
-    if (maxProbability <= 0 || stepProbability <= 0)
-        return true;
+    if (maxProbability <= 0 || stepProbability <= 0) return true;
     Currency upper, step, fullInspection;
     if (!MivoQuality::CurrencyFromDouble(static_cast<float>(static_cast<double>(maxProbability) / 100), upper)
         || !MivoQuality::CurrencyFromDouble(static_cast<float>(static_cast<double>(stepProbability) / 1000), step)
@@ -55,8 +53,7 @@ bool fill(SamplingCostMatrix &matrix, const PlanDesignArray &design, qint32 N, C
     for (Currency p; p <= upper && p < one; p += step) {
         const double fraction = p.toDouble();
         Currency noInspection;
-        if (!MivoQuality::NoInspectionCost(externalFailureCost, N, fraction, noInspection))
-            return false;
+        if (!MivoQuality::NoInspectionCost(externalFailureCost, N, fraction, noInspection)) return false;
         const int row = matrix.upperBound(2) + 1;
         matrix.redimPreserve(row);
         matrix(1, row) = fraction;
@@ -88,8 +85,7 @@ bool CalcSamplingCosts(SamplingCostMatrix &matrix, const PlanDesignArray &design
                        Currency externalFailureCost, float maxProbability, float stepProbability)
 {
     matrix.redim(33, 0);
-    if (fill(matrix, design, N, inspectionCost, externalFailureCost, maxProbability, stepProbability))
-        return true;
+    if (fill(matrix, design, N, inspectionCost, externalFailureCost, maxProbability, stepProbability)) return true;
     matrix.redim(33, 0);
     return false;
 }

@@ -25,8 +25,7 @@ PlanDesignArray designedLotOfThousand()
 int rowAt(const SamplingCostMatrix &m, double p)
 {
     for (int row = 1; row <= m.upperBound(2); ++row)
-        if (m(1, row) == p)
-            return row;
+        if (m(1, row) == p) return row;
     return -1;
 }
 
@@ -64,8 +63,7 @@ TEST(CalcSamplingCosts, GridOfExactDecimalSteps)
     SamplingCostMatrix m;
     ASSERT_TRUE(CalcSamplingCosts(m, d, 1000, Currency::fromInt(1), Currency::fromInt(1), 10, 1));
     ASSERT_EQ(m.upperBound(2), 101);
-    for (int row = 1; row <= 101; ++row)
-        EXPECT_EQ(m(1, row), (row - 1) / 1000.0);
+    for (int row = 1; row <= 101; ++row) EXPECT_EQ(m(1, row), (row - 1) / 1000.0);
 
     ASSERT_TRUE(CalcSamplingCosts(m, d, 1000, Currency::fromInt(1), Currency::fromInt(1), 100, 10));
     ASSERT_EQ(m.upperBound(2), 100);

@@ -7,36 +7,28 @@
 
 namespace MivoQuality {
 
-int GetValueCount(const ValueArray &values)
-{
-    return values.empty() ? 0 : static_cast<int>(values.size()) - 1;
-}
+int GetValueCount(const ValueArray &values) { return values.empty() ? 0 : static_cast<int>(values.size()) - 1; }
 
 ValueArray CopyArray(const ValueArray &values)
 {
-    if (values.empty())
-        return ValueArray(1, 0.0);
+    if (values.empty()) return ValueArray(1, 0.0);
     return values;
 }
 
 bool SwapValues(ValueArray &values, int first, int second)
 {
     const int upper = static_cast<int>(values.size()) - 1;
-    if (first < 0 || second < 0 || first > upper || second > upper)
-        return false;
+    if (first < 0 || second < 0 || first > upper || second > upper) return false;
     std::swap(values[first], values[second]);
     return true;
 }
 
 bool QuickSort(ValueArray &values, int lower, int upper)
 {
-    if (values.empty())
-        return false;
+    if (values.empty()) return false;
     const int bound = static_cast<int>(values.size()) - 1;
-    if (upper == 0)
-        upper = bound;
-    if (lower < 0 || upper < 0 || lower > bound || upper > bound)
-        return false;
+    if (upper == 0) upper = bound;
+    if (lower < 0 || upper < 0 || lower > bound || upper > bound) return false;
     // Ranges still to sort; the larger part of each split waits here so that
     // the pending list stays short.
     std::vector<std::pair<int, int>> pending{{lower, upper}};
@@ -45,33 +37,26 @@ bool QuickSort(ValueArray &values, int lower, int upper)
         pending.pop_back();
         while (lo < hi) {
             if (hi - lo == 1) {
-                if (values[lo] > values[hi])
-                    std::swap(values[lo], values[hi]);
+                if (values[lo] > values[hi]) std::swap(values[lo], values[hi]);
                 break;
             }
             const double pivot = values[lo + (hi - lo) / 2];
             int i = lo;
             int j = hi;
             while (true) {
-                while (values[i] < pivot)
-                    ++i;
-                while (values[j] > pivot)
-                    --j;
-                if (i >= j)
-                    break;
+                while (values[i] < pivot) ++i;
+                while (values[j] > pivot) --j;
+                if (i >= j) break;
                 std::swap(values[i], values[j]);
                 ++i;
                 --j;
-                if (i >= j)
-                    break;
+                if (i >= j) break;
             }
             // Sort lo..j and i..hi (each only when it holds two or more).
             std::pair<int, int> left{lo, j};
             std::pair<int, int> right{i, hi};
-            if (left.second - left.first > right.second - right.first)
-                std::swap(left, right);
-            if (right.first < right.second)
-                pending.push_back(right);
+            if (left.second - left.first > right.second - right.first) std::swap(left, right);
+            if (right.first < right.second) pending.push_back(right);
             lo = left.first;
             hi = left.second;
         }
@@ -81,13 +66,10 @@ bool QuickSort(ValueArray &values, int lower, int upper)
 
 bool SortArray(ValueArray &values, bool ascending)
 {
-    if (values.empty())
-        return false;
+    if (values.empty()) return false;
     const int n = GetValueCount(values);
-    if (n >= 2 && !QuickSort(values, 1, n))
-        return false;
-    if (!ascending)
-        std::reverse(values.begin() + 1, values.end());
+    if (n >= 2 && !QuickSort(values, 1, n)) return false;
+    if (!ascending) std::reverse(values.begin() + 1, values.end());
     return true;
 }
 
@@ -146,8 +128,7 @@ double GetMode(const ValueArray &values)
 double GetPercentile(const ValueArray &values, double fraction, bool sortFirst)
 {
     const int n = GetValueCount(values);
-    if (n == 0 || !(fraction >= 0.0 && fraction <= 1.0))
-        return 0.0;
+    if (n == 0 || !(fraction >= 0.0 && fraction <= 1.0)) return 0.0;
     ValueArray copy;
     const ValueArray *v = &values;
     if (sortFirst) {
@@ -157,8 +138,7 @@ double GetPercentile(const ValueArray &values, double fraction, bool sortFirst)
     }
     const double h = (n - 1) * fraction;
     const int k = static_cast<int>(std::floor(h + 1));
-    if (k == n)
-        return (*v)[n];
+    if (k == n) return (*v)[n];
     return (*v)[k] + ((*v)[k + 1] - (*v)[k]) * (h - std::floor(h));
 }
 
@@ -166,8 +146,7 @@ StatisticsArray GetStatistics(const ValueArray &values)
 {
     StatisticsArray s{};
     const int n = GetValueCount(values);
-    if (n == 0)
-        return s;
+    if (n == 0) return s;
     ValueArray ordered = CopyArray(values);
     SortArray(ordered, true);
 
@@ -210,9 +189,8 @@ StatisticsArray GetStatistics(const ValueArray &values)
         }
         if (n >= 4)
             kurtosis = count * (count + 1) / ((count - 1) * (count - 2) * (count - 3)) * z4
-                     - 3 * (count - 1) * (count - 1) / ((count - 2) * (count - 3));
-        if (n >= 3)
-            skewness = count / ((count - 1) * (count - 2)) * z3;
+                       - 3 * (count - 1) * (count - 1) / ((count - 2) * (count - 3));
+        if (n >= 3) skewness = count / ((count - 1) * (count - 2)) * z3;
     }
 
     s[1] = count;
@@ -229,8 +207,7 @@ StatisticsArray GetStatistics(const ValueArray &values)
     s[12] = skewness;
     s[13] = deviation / std::sqrt(count);
     for (double x : s) {
-        if (!std::isfinite(x))
-            return StatisticsArray{};
+        if (!std::isfinite(x)) return StatisticsArray{};
     }
     return s;
 }

@@ -22,8 +22,7 @@ ValueArray valuesOf(std::initializer_list<double> list)
 std::vector<std::pair<double, double>> columnsOf(const FrequencyTable &t)
 {
     std::vector<std::pair<double, double>> out;
-    for (int j = 1; j <= t.upperBound(2); ++j)
-        out.emplace_back(t(1, j), t(2, j));
+    for (int j = 1; j <= t.upperBound(2); ++j) out.emplace_back(t(1, j), t(2, j));
     return out;
 }
 
@@ -32,8 +31,7 @@ TEST(GetStatistics, TextbookSample)
     const StatisticsArray s = GetStatistics(valuesOf({2, 4, 4, 4, 5, 5, 7, 9}));
     const double expected[] = {0, 8, 2, 9, 7, 40, 5, 4.5, 4, 4.5714286, 2.1380899, 0.940625, 0.8184876, 0.7559289};
     EXPECT_EQ(s[0], 0.0);
-    for (int i = 1; i <= 13; ++i)
-        EXPECT_NEAR(s[i], expected[i], 5e-7) << "element " << i;
+    for (int i = 1; i <= 13; ++i) EXPECT_NEAR(s[i], expected[i], 5e-7) << "element " << i;
 }
 
 struct StatisticsCase {
@@ -51,8 +49,7 @@ TEST_P(GetStatisticsCases, AllThirteen)
     ValueArray v{0.0};
     v.insert(v.end(), k.values.begin(), k.values.end());
     const StatisticsArray s = GetStatistics(v);
-    for (int i = 0; i <= 13; ++i)
-        EXPECT_NEAR(s[i], k.expected[i], k.tolerance) << "element " << i;
+    for (int i = 0; i <= 13; ++i) EXPECT_NEAR(s[i], k.expected[i], k.tolerance) << "element " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,22 +59,23 @@ INSTANTIATE_TEST_SUITE_P(
         // One value is its own minimum, maximum, mean, median and mode.
         StatisticsCase{"single_value", {7.25}, {0, 1, 7.25, 7.25, 0, 7.25, 7.25, 7.25, 7.25, 0, 0, 0, 0, 0}, 0},
         StatisticsCase{"three_equal", {5, 5, 5}, {0, 3, 5, 5, 0, 15, 5, 5, 5, 0, 0, 0, 0, 0}, 0},
-        StatisticsCase{"three_equal_inexact", {0.1, 0.1, 0.1}, {0, 3, 0.1, 0.1, 0, 0.3, 0.1, 0.1, 0.1, 0, 0, 0, 0, 0}, 1e-15},
+        StatisticsCase{
+            "three_equal_inexact", {0.1, 0.1, 0.1}, {0, 3, 0.1, 0.1, 0, 0.3, 0.1, 0.1, 0.1, 0, 0, 0, 0, 0}, 1e-15},
         // Three values: skewness, and no kurtosis (needs four).
-        StatisticsCase{"three_values", {1, 2, 6}, {0, 3, 1, 6, 5, 9, 3, 2, 1, 7, 2.6457513, 0, 1.4578629, 1.5275252}, 5e-7},
+        StatisticsCase{
+            "three_values", {1, 2, 6}, {0, 3, 1, 6, 5, 9, 3, 2, 1, 7, 2.6457513, 0, 1.4578629, 1.5275252}, 5e-7},
         // Large values with small differences: the variance must not cancel.
         StatisticsCase{"large_offset",
                        {1000000.01, 1000000.02, 1000000.03},
-                       {0, 3, 1000000.01, 1000000.03, 0.02, 3000000.06, 1000000.02, 1000000.02, 1000000.01, 0.0001, 0.01, 0, 0,
-                        0.0057735027},
+                       {0, 3, 1000000.01, 1000000.03, 0.02, 3000000.06, 1000000.02, 1000000.02, 1000000.01, 0.0001,
+                        0.01, 0, 0, 0.0057735027},
                        1e-6}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GetStatistics, OverflowAnswersZeros)
 {
     const StatisticsArray s = GetStatistics(valuesOf({1e308, 1e308, -1e308}));
-    for (double x : s)
-        EXPECT_EQ(x, 0.0);
+    for (double x : s) EXPECT_EQ(x, 0.0);
 }
 
 TEST(GetFrequencyTable, SortedAndFirstAppearance)
@@ -125,8 +123,7 @@ TEST(SortArray, SortsElementsOneToNAndLeavesElementZero)
     std::uniform_int_distribution<int> pick(-50, 50);
     for (int size : {0, 1, 2, 3, 10, 257, 5000}) {
         ValueArray v{99.0};
-        for (int i = 0; i < size; ++i)
-            v.push_back(pick(random) / 4.0);
+        for (int i = 0; i < size; ++i) v.push_back(pick(random) / 4.0);
         ValueArray expected = v;
         std::sort(expected.begin() + 1, expected.end());
         ValueArray ascending = v;

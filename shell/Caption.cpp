@@ -144,13 +144,15 @@ bool MivoCaption::SetLanguage(bool okDbVisible)
     // Each frame shows the middle of its button only: a flat square.
     const QRect okRect = m_ok->geometry();
     if (!m_framed) {
-        m_flatOK->setGeometry(okRect.adjusted(TwipsToPixels(100), TwipsToPixels(100), -TwipsToPixels(100), -TwipsToPixels(100)));
+        m_flatOK->setGeometry(
+            okRect.adjusted(TwipsToPixels(100), TwipsToPixels(100), -TwipsToPixels(100), -TwipsToPixels(100)));
         m_ok->setParent(m_flatOK);
         m_okDbButton->setParent(m_flatOK);
         m_ok->move(-TwipsToPixels(100), -TwipsToPixels(100));
         m_okDbButton->move(-TwipsToPixels(100), -TwipsToPixels(100));
         const QRect closeRect = m_close->geometry();
-        m_flatClose->setGeometry(closeRect.adjusted(TwipsToPixels(100), TwipsToPixels(100), -TwipsToPixels(100), -TwipsToPixels(100)));
+        m_flatClose->setGeometry(
+            closeRect.adjusted(TwipsToPixels(100), TwipsToPixels(100), -TwipsToPixels(100), -TwipsToPixels(100)));
         m_close->setParent(m_flatClose);
         m_close->move(-TwipsToPixels(100), -TwipsToPixels(100));
         m_framed = true;
@@ -171,7 +173,8 @@ bool MivoCaption::SetLanguage(bool okDbVisible)
 bool MivoCaption::UpdateStatus(double fraction)
 {
     const double value = std::floor(fraction * 100.0 + 0.5);
-    if (!std::isfinite(value) || value > std::numeric_limits<qint16>::max() || value < std::numeric_limits<qint16>::min())
+    if (!std::isfinite(value) || value > std::numeric_limits<qint16>::max()
+        || value < std::numeric_limits<qint16>::min())
         return false;
     m_percent = static_cast<qint16>(value);
     return DrawProgress();
@@ -207,7 +210,8 @@ bool MivoCaption::ArrangeControls()
     const int anchor = m_okVisible ? PixelsToTwips(m_flatOK->x()) : PixelsToTwips(m_flatClose->x());
     int room = anchor - (PixelsToTwips(m_caption->x()) + PixelsToTwips(m_caption->width()) + 200) - 200;
     room = std::clamp(room, 500, 2000);
-    m_progress->setGeometry(TwipsToPixels(anchor - room - 200), m_progress->y(), TwipsToPixels(room), m_progress->height());
+    m_progress->setGeometry(TwipsToPixels(anchor - room - 200), m_progress->y(), TwipsToPixels(room),
+                            m_progress->height());
     return true;
 }
 

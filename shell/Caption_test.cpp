@@ -68,9 +68,13 @@ TEST_F(CaptionTest, SetLanguageTranslatesAndChoosesTheOkPicture)
 TEST_F(CaptionTest, ProgressPercentRounding)
 {
     MivoCaption bar;
-    struct Case { double fraction; bool ok; int percent; };
-    const Case cases[] = {{0.456, true, 46}, {1, true, 100}, {0, true, 0}, {1.5, true, 150}, {-0.01, true, -1},
-                          {1e6, false, -1}};
+    struct Case {
+        double fraction;
+        bool ok;
+        int percent;
+    };
+    const Case cases[] = {{0.456, true, 46}, {1, true, 100},    {0, true, 0},
+                          {1.5, true, 150},  {-0.01, true, -1}, {1e6, false, -1}};
     for (const Case &c : cases) {
         EXPECT_EQ(bar.UpdateStatus(c.fraction), c.ok) << c.fraction;
         EXPECT_EQ(bar.percent(), c.percent) << c.fraction << " (a failure keeps the previous value)";

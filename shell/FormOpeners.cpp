@@ -23,11 +23,13 @@ namespace MivoCommon {
 
 QString HelpFilePath()
 {
-    const QString sql = QStringLiteral("SELECT HelpFileName") + QStringLiteral(" FROM ") + QStringLiteral("MivoLanguage")
-                        + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(QString::number(MivoDataBase::GetLanguageID()));
-    const QString name = MivoDataBase::GetOneValueBySQL(MivoDataBase::SystemIndex, sql, {QStringLiteral("MivoLanguage")},
-                                                        EmptyDate(), QString(), QString(), QString(), false)
-                             .trimmed();
+    const QString sql = QStringLiteral("SELECT HelpFileName") + QStringLiteral(" FROM ")
+                        + QStringLiteral("MivoLanguage") + QStringLiteral(" WHERE ObjectID = ")
+                        + MivoDataBase::IDToSQL(QString::number(MivoDataBase::GetLanguageID()));
+    const QString name =
+        MivoDataBase::GetOneValueBySQL(MivoDataBase::SystemIndex, sql, {QStringLiteral("MivoLanguage")}, EmptyDate(),
+                                       QString(), QString(), QString(), false)
+            .trimmed();
     // Only a file name inside the program's folder.
     const QString file = name.isEmpty() ? QStringLiteral("pelvarine.html") : QFileInfo(name).fileName();
     return ProgramFolder() + PathSeparator + file;
@@ -56,16 +58,19 @@ bool ShowMaterialIncome(int action, int materialType, const QString &incomeId, M
         const QString table = GetMaterialTypeName(materialType, 4);
         if (table.isEmpty()) return false;
         const QString id = MivoDataBase::IDToSQL(incomeId);
-        const QString depot = MivoDataBase::GetOneValueBySQL(
-            MivoDataBase::MainIndex, QStringLiteral("SELECT DepotID") + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + id,
-            {table}, EmptyDate(), QString(), QString(), QString(), false);
+        const QString depot =
+            MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex,
+                                           QStringLiteral("SELECT DepotID") + QStringLiteral(" FROM ") + table
+                                               + QStringLiteral(" WHERE ObjectID = ") + id,
+                                           {table}, EmptyDate(), QString(), QString(), QString(), false);
         int count = 1;
         if (depot != QStringLiteral("0") && !depot.isEmpty()) {
-            const QString sql = QStringLiteral("SELECT COUNT(*)") + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE DepotID = (")
-                                + QStringLiteral(" SELECT DepotID") + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + id
+            const QString sql = QStringLiteral("SELECT COUNT(*)") + QStringLiteral(" FROM ") + table
+                                + QStringLiteral(" WHERE DepotID = (") + QStringLiteral(" SELECT DepotID")
+                                + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + id
                                 + QStringLiteral(")");
-            count = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {table}, EmptyDate(), QString(), QString(),
-                                                   QStringLiteral("0"), false)
+            count = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {table}, EmptyDate(), QString(),
+                                                   QString(), QStringLiteral("0"), false)
                         .toInt();
         }
         QWidget *form = nullptr;

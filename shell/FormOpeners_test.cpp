@@ -55,15 +55,20 @@ protected:
             });
         }
         auto conn = install->connectMain();
-        MivoDataBase::TableDecl income{QStringLiteral("ArticleIncome"), {{QStringLiteral("DepotID"), MivoDataBase::ColumnKind::Integer}}, true, {}};
+        MivoDataBase::TableDecl income{QStringLiteral("ArticleIncome"),
+                                       {{QStringLiteral("DepotID"), MivoDataBase::ColumnKind::Integer}},
+                                       true,
+                                       {}};
         // The installation has it when the incoming subsystem is built in.
         if (!conn->tableNames().contains(income.name, Qt::CaseInsensitive)) {
-            for (const QString &sql : MivoDataBase::CreateTableSql(income, GetParam())) ASSERT_TRUE(conn->execute(sql)) << conn->lastError().toStdString();
+            for (const QString &sql : MivoDataBase::CreateTableSql(income, GetParam()))
+                ASSERT_TRUE(conn->execute(sql)) << conn->lastError().toStdString();
         }
         for (auto [id, depot] : {std::pair{1, 5}, std::pair{2, 5}, std::pair{3, 0}})
-            ASSERT_TRUE(conn->execute("INSERT INTO ArticleIncome (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, DepotID) "
-                                      "VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, ?)",
-                                      {id, depot}));
+            ASSERT_TRUE(
+                conn->execute("INSERT INTO ArticleIncome (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, DepotID) "
+                              "VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, ?)",
+                              {id, depot}));
     }
     void TearDown() override
     {
@@ -99,7 +104,8 @@ TEST_P(Opening, StoredIncomeOpensTheChooserOrTheView)
     EXPECT_EQ(made[1]->loadedWith, &openerCaption);
     EXPECT_EQ(FormStack::Count(), 2);
 
-    EXPECT_FALSE(MivoCommon::ShowMaterialIncome(4, 7, "3", &openerCaption, &opener)) << "a type without an income table";
+    EXPECT_FALSE(MivoCommon::ShowMaterialIncome(4, 7, "3", &openerCaption, &opener))
+        << "a type without an income table";
 }
 
 TEST_P(Opening, ToolCalibrationIsTheSharedForm)

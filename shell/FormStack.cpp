@@ -69,7 +69,8 @@ QString CaptionTextOf(QWidget *form)
 void FocusFirstField(QWidget *form)
 {
     for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
-        if (!form->isAncestorOf(w) || !w->isVisibleTo(form) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!form->isAncestorOf(w) || !w->isVisibleTo(form) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
         if (auto *line = qobject_cast<QLineEdit *>(w)) {
             if (line->isReadOnly()) continue;
         } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
@@ -122,7 +123,8 @@ bool ShowMivoForm(QWidget *form, QWidget *parent, bool keepParentEnabled)
         FocusFirstField(form);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("ShowMivoForm"), QStringLiteral("438"), QString::fromLatin1(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("ShowMivoForm"), QStringLiteral("438"), QString::fromLatin1(e.what()),
+                                QString(), false);
         return false;
     }
 }

@@ -42,7 +42,8 @@ protected:
                                 {"ParentType", ColumnKind::Integer}},
                                true,
                                {}});
-        if (Db::Recordset probe; !MivoDataBase::FindTableDecl("Employee") && !direct->query("SELECT COUNT(*) FROM Employee", probe))
+        if (Db::Recordset probe;
+            !MivoDataBase::FindTableDecl("Employee") && !direct->query("SELECT COUNT(*) FROM Employee", probe))
             missing.push_back({"Employee",
                                {{"Name", ColumnKind::Text, 100},
                                 {"Number", ColumnKind::Text, 20},
@@ -85,7 +86,6 @@ protected:
                 "CommonTypeID", "EmployeeID"},
                {QString(number), QString(name), QString(from), 7, 2, 4, 5, 6, 3});
     }
-
 };
 
 } // namespace HistoryTesting

@@ -76,8 +76,8 @@ bool MivoHistoryShow::LoadHistory(const MivoCommon::TextList &arrTables, const Q
 {
     try {
         if (MivoDataBase::LoadDBFlex(*m_grid, MivoDataBase::MainIndex, arrTables.items(), strSQL,
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAllVersions, -1,
-                                     QString()) < 0)
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAllVersions, -1, QString())
+            < 0)
             return false;
         return DeriveColumns();
     } catch (const std::exception &) {

@@ -81,8 +81,7 @@ public:
     Currency GetSumFromHistoryFlexColumn(qint32 ColumnNumber) const;
     // The largest (MaxValue) or smallest numeric value of the column and the
     // first row holding it; without numbers the starting value and row 0.
-    Currency GetMaxMinValueFromHistoryFlexColumn(qint32 ColumnNumber, qint32 &MinMaxValueRow,
-                                                             bool MaxValue) const;
+    Currency GetMaxMinValueFromHistoryFlexColumn(qint32 ColumnNumber, qint32 &MinMaxValueRow, bool MaxValue) const;
     // The first data row whose cell equals the text exactly; 0 when none.
     qint32 GetHistoryFlexRowFromValue(qint32 ColumnNumber, const QString &strValue) const;
     // Colours every cell of the row (below 0 or beyond the grid: the current

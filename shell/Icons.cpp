@@ -8,22 +8,27 @@ namespace MivoForms {
 
 namespace {
 
-struct Family { const char *prefix; QColor colour; const char *mark; };
+struct Family {
+    const char *prefix;
+    QColor colour;
+    const char *mark;
+};
 
 // Menu commands by family: one colour per kind of work, a short mark for the kind of material.
 const Family Families[] = {
-    {"Administration", QColor(40, 90, 170), nullptr},
-    {"WareIncome", QColor(30, 130, 70), nullptr},
-    {"BookInTheStore", QColor(200, 120, 20), nullptr},
-    {"Store", QColor(140, 90, 40), nullptr},
+    {"Administration", QColor(40, 90, 170), nullptr},  {"WareIncome", QColor(30, 130, 70), nullptr},
+    {"BookInTheStore", QColor(200, 120, 20), nullptr}, {"Store", QColor(140, 90, 40), nullptr},
     {"Production", QColor(120, 60, 150), nullptr},
 };
 
 QString MaterialMark(const QString &key)
 {
-    struct M { const char *word; const char *mark; };
-    static const M marks[] = {{"MachineSpareP", "SP"}, {"Machine", "M"}, {"Article", "A"}, {"Consumable", "C"},
-                              {"PackingMaterial", "P"}, {"Tool", "T"}, {"SubModule", "S"}, {"Product", "Pr"}};
+    struct M {
+        const char *word;
+        const char *mark;
+    };
+    static const M marks[] = {{"MachineSpareP", "SP"},  {"Machine", "M"}, {"Article", "A"},   {"Consumable", "C"},
+                              {"PackingMaterial", "P"}, {"Tool", "T"},    {"SubModule", "S"}, {"Product", "Pr"}};
     for (const M &m : marks)
         if (key.contains(QLatin1String(m.word))) return QLatin1String(m.mark);
     return QString();
@@ -128,25 +133,51 @@ QPixmap Cross(int size)
 const QStringList &MenuImageKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("AdministrationArticles"), QStringLiteral("AdministrationConsumables"),
-        QStringLiteral("AdministrationPackingMaterials"), QStringLiteral("AdministrationMachines"),
-        QStringLiteral("AdministrationMachineSpareParts"), QStringLiteral("AdministrationTools"),
-        QStringLiteral("AdministrationSubModules"), QStringLiteral("WareIncomeArticles"),
-        QStringLiteral("WareIncomeConsumables"), QStringLiteral("WareIncomePackingMaterials"),
-        QStringLiteral("WareIncomeMachines"), QStringLiteral("WareIncomeMachineSpareParts"),
-        QStringLiteral("WareIncomeTools"), QStringLiteral("BookInTheStoreArticle"),
-        QStringLiteral("BookInTheStoreConsumable"), QStringLiteral("BookInTheStorePackingMaterial"),
-        QStringLiteral("BookInTheStoreMachine"), QStringLiteral("BookInTheStoreMachineSparePart"),
-        QStringLiteral("BookInTheStoreTool"), QStringLiteral("BookInTheStoreSubModule"),
-        QStringLiteral("StoreArticle"), QStringLiteral("StoreConsumable"), QStringLiteral("StorePackingMaterial"),
-        QStringLiteral("StoreMachine"), QStringLiteral("StoreMachineSparePart"), QStringLiteral("StoreTool"),
-        QStringLiteral("StoreSubModule"), QStringLiteral("ProductionArticles"), QStringLiteral("ProductionConsumables"),
-        QStringLiteral("ProductionPackingMaterials"), QStringLiteral("ProductionMachines"),
-        QStringLiteral("ProductionMachineSpareParts"), QStringLiteral("ProductionTools"),
-        QStringLiteral("ProductionSubModules"), QStringLiteral("Delivery"), QStringLiteral("Export"),
-        QStringLiteral("Suppliers"), QStringLiteral("Manufacturers"), QStringLiteral("Tests"),
-        QStringLiteral("AdministrationProducts"), QStringLiteral("Warehouses"), QStringLiteral("Workplaces"),
-        QStringLiteral("OperationPlans"), QStringLiteral("MaterialIncomeReport"), QStringLiteral("LotControlReport"),
+        QStringLiteral("AdministrationArticles"),
+        QStringLiteral("AdministrationConsumables"),
+        QStringLiteral("AdministrationPackingMaterials"),
+        QStringLiteral("AdministrationMachines"),
+        QStringLiteral("AdministrationMachineSpareParts"),
+        QStringLiteral("AdministrationTools"),
+        QStringLiteral("AdministrationSubModules"),
+        QStringLiteral("WareIncomeArticles"),
+        QStringLiteral("WareIncomeConsumables"),
+        QStringLiteral("WareIncomePackingMaterials"),
+        QStringLiteral("WareIncomeMachines"),
+        QStringLiteral("WareIncomeMachineSpareParts"),
+        QStringLiteral("WareIncomeTools"),
+        QStringLiteral("BookInTheStoreArticle"),
+        QStringLiteral("BookInTheStoreConsumable"),
+        QStringLiteral("BookInTheStorePackingMaterial"),
+        QStringLiteral("BookInTheStoreMachine"),
+        QStringLiteral("BookInTheStoreMachineSparePart"),
+        QStringLiteral("BookInTheStoreTool"),
+        QStringLiteral("BookInTheStoreSubModule"),
+        QStringLiteral("StoreArticle"),
+        QStringLiteral("StoreConsumable"),
+        QStringLiteral("StorePackingMaterial"),
+        QStringLiteral("StoreMachine"),
+        QStringLiteral("StoreMachineSparePart"),
+        QStringLiteral("StoreTool"),
+        QStringLiteral("StoreSubModule"),
+        QStringLiteral("ProductionArticles"),
+        QStringLiteral("ProductionConsumables"),
+        QStringLiteral("ProductionPackingMaterials"),
+        QStringLiteral("ProductionMachines"),
+        QStringLiteral("ProductionMachineSpareParts"),
+        QStringLiteral("ProductionTools"),
+        QStringLiteral("ProductionSubModules"),
+        QStringLiteral("Delivery"),
+        QStringLiteral("Export"),
+        QStringLiteral("Suppliers"),
+        QStringLiteral("Manufacturers"),
+        QStringLiteral("Tests"),
+        QStringLiteral("AdministrationProducts"),
+        QStringLiteral("Warehouses"),
+        QStringLiteral("Workplaces"),
+        QStringLiteral("OperationPlans"),
+        QStringLiteral("MaterialIncomeReport"),
+        QStringLiteral("LotControlReport"),
     };
     return keys;
 }
@@ -162,13 +193,22 @@ QIcon ShellIcon(const QString &key, int size)
     if (!MenuImageKeys().contains(key)) return QIcon();
     for (const Family &f : Families)
         if (key.startsWith(QLatin1String(f.prefix))) return QIcon(Badge(size, f.colour, MaterialMark(key)));
-    struct Own { const char *key; QColor colour; const char *text; };
+    struct Own {
+        const char *key;
+        QColor colour;
+        const char *text;
+    };
     static const Own own[] = {
-        {"Delivery", QColor(0, 120, 140), "D"},      {"Export", QColor(0, 120, 140), "E"},
-        {"Suppliers", QColor(70, 110, 60), "Su"},    {"Manufacturers", QColor(70, 110, 60), "Mf"},
-        {"Tests", QColor(180, 40, 60), "T"},         {"Warehouses", QColor(110, 110, 110), "W"},
-        {"Workplaces", QColor(110, 110, 110), "Wp"}, {"OperationPlans", QColor(60, 60, 140), "Op"},
-        {"MaterialIncomeReport", QColor(160, 60, 60), "R"}, {"LotControlReport", QColor(160, 60, 60), "L"},
+        {"Delivery", QColor(0, 120, 140), "D"},
+        {"Export", QColor(0, 120, 140), "E"},
+        {"Suppliers", QColor(70, 110, 60), "Su"},
+        {"Manufacturers", QColor(70, 110, 60), "Mf"},
+        {"Tests", QColor(180, 40, 60), "T"},
+        {"Warehouses", QColor(110, 110, 110), "W"},
+        {"Workplaces", QColor(110, 110, 110), "Wp"},
+        {"OperationPlans", QColor(60, 60, 140), "Op"},
+        {"MaterialIncomeReport", QColor(160, 60, 60), "R"},
+        {"LotControlReport", QColor(160, 60, 60), "L"},
     };
     for (const Own &o : own)
         if (key == QLatin1String(o.key)) return QIcon(Badge(size, o.colour, QLatin1String(o.text)));
@@ -177,7 +217,8 @@ QIcon ShellIcon(const QString &key, int size)
 
 void FillMenuImageList(MivoCommon::ImageList &images)
 {
-    for (const char *k : {"MenuClose", "MenuOpen", "MenuCommon"}) images.add(QLatin1String(k), ShellIcon(QLatin1String(k)));
+    for (const char *k : {"MenuClose", "MenuOpen", "MenuCommon"})
+        images.add(QLatin1String(k), ShellIcon(QLatin1String(k)));
     for (const QString &k : MenuImageKeys()) images.add(k, ShellIcon(k));
 }
 

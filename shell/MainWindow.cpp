@@ -49,21 +49,25 @@ MenuCommandHandler g_menuHandler;
 // their form yet say so.
 const QStringList &MenuCommands()
 {
-    static const QStringList commands = QStringLiteral(
-        "Departments Properties Users Customers AdministrationArticles AdministrationConsumables "
-        "AdministrationPackingMaterials AdministrationMachines AdministrationMachineSpareParts AdministrationTools "
-        "AdministrationOther AdministrationProducts AdministrationSubModules Employees Warehouses Workplaces Tests "
-        "Suppliers Manufacturers OperationPlans Delivery WareIncomeArticles WareIncomeConsumables "
-        "WareIncomePackingMaterials WareIncomeMachines WareIncomeMachineSpareParts WareIncomeTools "
-        "IncomeRejectedMaterials Isolator BlockedMaterials RejectedMaterials SupplierEvaluationReport "
-        "MaterialIncomeChartReport MaterialIncomeReport CancelMaterialIncome LotControlReport IsolatorReport "
-        "RejectedMaterialsReport Orders Export BookInTheOutgoingStore BookInTheStoreArticle BookInTheStoreConsumable "
-        "BookInTheStorePackingMaterial BookInTheStoreMachine BookInTheStoreMachineSparePart BookInTheStoreTool "
-        "BookInTheStoreSubModule StoreArticle StoreConsumable StorePackingMaterial StoreMachine StoreMachineSparePart "
-        "StoreTool StoreSubModule ProductionArticles ProductionConsumables ProductionPackingMaterials ProductionMachines "
-        "ProductionMachineSpareParts ProductionTools ProductionSubModules CreateProductionPlan ViewProductionPlan "
-        "CancelInvoice Lots DoLotControl LotAddMaterial LotRemoveMaterial Documents DocumentsReport About Help")
-                                             .split(u' ');
+    static const QStringList commands =
+        QStringLiteral(
+            "Departments Properties Users Customers AdministrationArticles AdministrationConsumables "
+            "AdministrationPackingMaterials AdministrationMachines AdministrationMachineSpareParts AdministrationTools "
+            "AdministrationOther AdministrationProducts AdministrationSubModules Employees Warehouses Workplaces Tests "
+            "Suppliers Manufacturers OperationPlans Delivery WareIncomeArticles WareIncomeConsumables "
+            "WareIncomePackingMaterials WareIncomeMachines WareIncomeMachineSpareParts WareIncomeTools "
+            "IncomeRejectedMaterials Isolator BlockedMaterials RejectedMaterials SupplierEvaluationReport "
+            "MaterialIncomeChartReport MaterialIncomeReport CancelMaterialIncome LotControlReport IsolatorReport "
+            "RejectedMaterialsReport Orders Export BookInTheOutgoingStore BookInTheStoreArticle "
+            "BookInTheStoreConsumable "
+            "BookInTheStorePackingMaterial BookInTheStoreMachine BookInTheStoreMachineSparePart BookInTheStoreTool "
+            "BookInTheStoreSubModule StoreArticle StoreConsumable StorePackingMaterial StoreMachine "
+            "StoreMachineSparePart "
+            "StoreTool StoreSubModule ProductionArticles ProductionConsumables ProductionPackingMaterials "
+            "ProductionMachines "
+            "ProductionMachineSpareParts ProductionTools ProductionSubModules CreateProductionPlan ViewProductionPlan "
+            "CancelInvoice Lots DoLotControl LotAddMaterial LotRemoveMaterial Documents DocumentsReport About Help")
+            .split(u' ');
     return commands;
 }
 
@@ -143,7 +147,8 @@ frmCanvas::frmCanvas(QWidget *parent) : QWidget(parent)
         f.setItalic(true);
         p.setFont(f);
         p.setPen(QColor(30, 50, 140));
-        p.drawText(picture.rect().adjusted(0, 0, 0, -picture.height() / 5), Qt::AlignCenter, QStringLiteral("pelvarine"));
+        p.drawText(picture.rect().adjusted(0, 0, 0, -picture.height() / 5), Qt::AlignCenter,
+                   QStringLiteral("pelvarine"));
         f.setPixelSize(picture.height() / 12);
         f.setItalic(false);
         f.setBold(false);
@@ -178,7 +183,8 @@ frmCanvas::frmCanvas(QWidget *parent) : QWidget(parent)
         using QObject::QObject;
         bool eventFilter(QObject *, QEvent *e) override
         {
-            if (e->type() == QEvent::MouseButtonRelease) MivoCommon::OpenUrl(QStringLiteral("https://pelvarine.example.org"));
+            if (e->type() == QEvent::MouseButtonRelease)
+                MivoCommon::OpenUrl(QStringLiteral("https://pelvarine.example.org"));
             return false;
         }
     };
@@ -274,8 +280,10 @@ frmMivoMain::frmMivoMain(QWidget *parent) : QMainWindow(parent)
         panel->setFrameShadow(QFrame::Sunken);
         panel->setMinimumWidth(i < 2 ? 140 : 50);
         if (i >= 2 && i <= 5) panel->setEnabled(false);
-        if (i < 2) status->addWidget(panel, 1);
-        else status->addPermanentWidget(panel);
+        if (i < 2)
+            status->addWidget(panel, 1);
+        else
+            status->addPermanentWidget(panel);
         panel->installEventFilter(this);
         m_panels.push_back(panel);
     }
@@ -292,7 +300,8 @@ frmMivoMain::frmMivoMain(QWidget *parent) : QMainWindow(parent)
     m_splitterMenu->moved = [this](QPoint p) { DragHorizontalSplitterTo(PixelsToTwips(m_splitterMenu->y() + p.y())); };
     m_splitterMenu->released = [this] { SizeControls(m_vertical, m_horizontal); };
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { RunMenuCommand(MenuNodeCommand(node)); });
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *node) { RunMenuCommand(MenuNodeCommand(node)); });
     m_tree->installEventFilter(this);
     // Only folders change their picture: a command keeps its own image even
     // when the tree reports it expanded (expanding everything does so).
@@ -302,7 +311,8 @@ frmMivoMain::frmMivoMain(QWidget *parent) : QMainWindow(parent)
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *node) {
         if (node->childCount() > 0) MivoDataBase::SetNodeImage(node, QStringLiteral("MenuClose"));
     });
-    connect(m_steps, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ActivateStackForm(GetFormIndex(item)); });
+    connect(m_steps, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ActivateStackForm(GetFormIndex(item)); });
 
     SetStackHost(this);
     if (!g_menuHandler) InstallMenuDispatcher();
@@ -318,8 +328,10 @@ frmMivoMain::~frmMivoMain()
     while (m_work->count() > 0) {
         QWidget *w = m_work->widget(0);
         m_work->removeWidget(w);
-        if (w == m_canvasForm || w->testAttribute(Qt::WA_DeleteOnClose)) delete w;
-        else w->setParent(nullptr);
+        if (w == m_canvasForm || w->testAttribute(Qt::WA_DeleteOnClose))
+            delete w;
+        else
+            w->setParent(nullptr);
     }
     FormStack::Clear();
 }
@@ -349,8 +361,10 @@ bool frmMivoMain::LoadMainWindow()
             setWindowState(Qt::WindowMaximized);
         } else {
             setWindowState(Qt::WindowNoState);
-            setGeometry(TwipsToPixels(SettingNumber(QStringLiteral("MainLeft"), 1000)), TwipsToPixels(SettingNumber(QStringLiteral("MainTop"), 1000)),
-                        TwipsToPixels(SettingNumber(QStringLiteral("MainWidth"), 6500)), TwipsToPixels(SettingNumber(QStringLiteral("MainHeight"), 6500)));
+            setGeometry(TwipsToPixels(SettingNumber(QStringLiteral("MainLeft"), 1000)),
+                        TwipsToPixels(SettingNumber(QStringLiteral("MainTop"), 1000)),
+                        TwipsToPixels(SettingNumber(QStringLiteral("MainWidth"), 6500)),
+                        TwipsToPixels(SettingNumber(QStringLiteral("MainHeight"), 6500)));
         }
         m_splitter->dragging = false;
         m_splitterMenu->dragging = false;
@@ -398,14 +412,16 @@ bool frmMivoMain::SizeControls(int x, int y)
     const int innerWidth = PixelsToTwips(m_panel->width());
     const int innerHeight = PixelsToTwips(m_panel->height());
     // 4-5
-    if (innerWidth > splitterWidth) m_splitterMenu->resize(TwipsToPixels(innerWidth - splitterWidth), TwipsToPixels(105));
+    if (innerWidth > splitterWidth)
+        m_splitterMenu->resize(TwipsToPixels(innerWidth - splitterWidth), TwipsToPixels(105));
     m_splitter->resize(m_splitter->width(), TwipsToPixels(innerHeight));
     // 6-7: tree and step list beside the toolbar strip
     const int left = toolWidth;
     const int listWidth = x - left;
     m_tree->setGeometry(TwipsToPixels(left), m_tree->y(), std::max(0, TwipsToPixels(listWidth)), m_tree->height());
     m_steps->setGeometry(TwipsToPixels(left), m_steps->y(), std::max(0, TwipsToPixels(listWidth)), m_steps->height());
-    m_menuLabel->setGeometry(TwipsToPixels(left + 50), 0, std::max(0, TwipsToPixels(listWidth - 50)), m_menuLabel->sizeHint().height());
+    m_menuLabel->setGeometry(TwipsToPixels(left + 50), 0, std::max(0, TwipsToPixels(listWidth - 50)),
+                             m_menuLabel->sizeHint().height());
     // 8: the horizontal splitter, the steps label and the step list
     m_splitterMenu->move(0, TwipsToPixels(y));
     m_stepsLabel->setGeometry(TwipsToPixels(left + 50), m_splitterMenu->y() + m_splitterMenu->height(),
@@ -418,7 +434,8 @@ bool frmMivoMain::SizeControls(int x, int y)
     m_tree->move(m_tree->x(), TwipsToPixels(treeTop));
     if (treeTop + 50 < y) m_tree->resize(m_tree->width(), TwipsToPixels(y - treeTop - 50));
     // 10-11: the lines and the toolbar strip
-    m_menuLine->setGeometry(TwipsToPixels(50), TwipsToPixels(y), std::max(0, m_splitterMenu->width() - TwipsToPixels(50)), 2);
+    m_menuLine->setGeometry(TwipsToPixels(50), TwipsToPixels(y),
+                            std::max(0, m_splitterMenu->width() - TwipsToPixels(50)), 2);
     m_toolBar->resize(m_toolBar->width(), m_panel->height());
     m_toolbarLine->setGeometry(TwipsToPixels(lineX), 0, 2, m_toolBar->height());
     // 12-13
@@ -461,17 +478,18 @@ bool frmMivoMain::GetUserToolbar()
         Db::Recordset tips;
         const bool tipsUsable =
             MivoDataBase::GetDBObjects(MivoDataBase::SystemIndex, {QStringLiteral("MivoMenu")},
-                                       QStringLiteral("SELECT MenuToolTip, MivoMenuIndexID") + QStringLiteral(" FROM MivoMenu")
-                                           + QStringLiteral(" WHERE LanguageID = ")
+                                       QStringLiteral("SELECT MenuToolTip, MivoMenuIndexID")
+                                           + QStringLiteral(" FROM MivoMenu") + QStringLiteral(" WHERE LanguageID = ")
                                            + MivoDataBase::IDToSQL(QString::number(MivoDataBase::GetLanguageID())),
                                        MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, tips)
             && tips.isOpen() && tips.recordCount() > 0;
         Db::Recordset entries;
-        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("MivoUserToolbar")},
-                                        QStringLiteral("SELECT ObjectID, MivoMenuIndexID") + QStringLiteral(" FROM MivoUserToolbar")
-                                            + QStringLiteral(" WHERE MivoUserID = ") + MivoDataBase::IDToSQL(MivoDataBase::GetMainUserID())
-                                            + QStringLiteral(" ORDER BY OrderRow"),
-                                        MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, entries))
+        if (!MivoDataBase::GetDBObjects(
+                MivoDataBase::MainIndex, {QStringLiteral("MivoUserToolbar")},
+                QStringLiteral("SELECT ObjectID, MivoMenuIndexID") + QStringLiteral(" FROM MivoUserToolbar")
+                    + QStringLiteral(" WHERE MivoUserID = ") + MivoDataBase::IDToSQL(MivoDataBase::GetMainUserID())
+                    + QStringLiteral(" ORDER BY OrderRow"),
+                MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, entries))
             throw std::runtime_error("The personal toolbar could not be read.");
         const int size = TwipsToPixels(375);
         int top = TwipsToPixels(80);
@@ -497,13 +515,15 @@ bool frmMivoMain::GetUserToolbar()
             if (tipsUsable) tips.moveFirst();
             // A command that cannot act is shown, but disabled, as in the tree.
             button->setEnabled(!node->isDisabled());
-            connect(button, &QToolButton::clicked, this, [this, button] { RunMenuCommand(button->property("Tag").toString()); });
+            connect(button, &QToolButton::clicked, this,
+                    [this, button] { RunMenuCommand(button->property("Tag").toString()); });
             button->show();
             m_buttons.push_back(button);
         }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("GetUserToolbar"), QStringLiteral("5"), QString::fromLatin1(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetUserToolbar"), QStringLiteral("5"), QString::fromLatin1(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -530,7 +550,8 @@ bool frmMivoMain::DeleteStep(int stepIndex)
     if (stepIndex < 1 || stepIndex > m_steps->count()) return false;
     delete m_steps->takeItem(stepIndex - 1);
     // The keys follow the stack positions, also when a step below the top went.
-    for (int i = 0; i < m_steps->count(); ++i) m_steps->item(i)->setData(Qt::UserRole, QStringLiteral("step") + QString::number(i + 1));
+    for (int i = 0; i < m_steps->count(); ++i)
+        m_steps->item(i)->setData(Qt::UserRole, QStringLiteral("step") + QString::number(i + 1));
     if (m_steps->count() > 0) m_steps->setCurrentRow(m_steps->count() - 1);
     return true;
 }
@@ -629,8 +650,10 @@ bool frmMivoMain::eventFilter(QObject *watched, QEvent *event)
         QTreeWidgetItem *node = m_tree->currentItem();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && node && !node->isDisabled()) {
             // Enter runs the command as a click does; on a folder it opens or closes it.
-            if (node->childCount() > 0) node->setExpanded(!node->isExpanded());
-            else RunMenuCommand(MenuNodeCommand(node));
+            if (node->childCount() > 0)
+                node->setExpanded(!node->isExpanded());
+            else
+                RunMenuCommand(MenuNodeCommand(node));
             return true;
         }
     }

@@ -108,13 +108,15 @@ TEST_P(MainWindowTest, AdministratorSeesEveryItemAUserWithoutRightsNone)
 TEST_P(MainWindowTest, RightsFilterTheMenuAndAChildWithoutItsFolderStaysOut)
 {
     const QVariant yes = GetParam() == Db::Engine::Postgres ? QVariant("true") : QVariant(1);
-    const QString insert = "INSERT INTO MivoUserMenu (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, MivoMenuIndexID, "
-                           "MenuEnable) VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, 5, ?, ?)";
+    const QString insert =
+        "INSERT INTO MivoUserMenu (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, MivoMenuIndexID, "
+        "MenuEnable) VALUES (?, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 0, 5, ?, ?)";
     for (int item : {9, 3, 7}) ASSERT_TRUE(direct->execute(insert, {100 + item, item, yes}));
     MivoDataBase::SetCurrentUser("5", "limited");
     EXPECT_EQ(GetUserMenuFilter(), " AND MivoMenuIndex.ObjectID IN (3, 7, 9)");
     frmMivoMain main;
-    EXPECT_EQ(main.MenuTree()->topLevelItemCount(), 0) << "items 3, 7 and 9 sit in folder 1, which the user may not open";
+    EXPECT_EQ(main.MenuTree()->topLevelItemCount(), 0)
+        << "items 3, 7 and 9 sit in folder 1, which the user may not open";
 }
 
 TEST_P(MainWindowTest, PlacementIsRestoredAndSaved)

@@ -15,15 +15,19 @@ namespace MivoForms {
 struct MenuCommand {
     MenuCommand(QString name = {}, QString form = {}, int formType = 0, int action = 0, int materialType = 0,
                 bool startPosition = false)
-        : name(std::move(name)), form(std::move(form)), formType(formType), action(action),
-          materialType(materialType), startPosition(startPosition)
+        : name(std::move(name)),
+          form(std::move(form)),
+          formType(formType),
+          action(action),
+          materialType(materialType),
+          startPosition(startPosition)
     {
     }
     QString name;
-    QString form;        // empty: the command runs `run` instead of opening a form
-    int formType = 0;    // SecondryFormType (0: not set)
-    int action = 0;      // Action (0: not set)
-    int materialType = 0; // MaterialType (0: not set)
+    QString form;               // empty: the command runs `run` instead of opening a form
+    int formType = 0;           // SecondryFormType (0: not set)
+    int action = 0;             // Action (0: not set)
+    int materialType = 0;       // MaterialType (0: not set)
     bool startPosition = false; // StartPosition True
     // A setting of the command's own, given to the form before it opens.
     std::function<void(QWidget *form, QWidget *mainWindow)> prepare;
@@ -51,7 +55,8 @@ bool IsMenuCommandKindAvailable(const QString &name);
 
 // Opens a form from the menu: sets the opening properties and pushes it (the
 // main window's OpenFromMenu).
-using MenuFormOpener = std::function<bool(QWidget *form, int action, int materialType, int formType, bool startPosition)>;
+using MenuFormOpener =
+    std::function<bool(QWidget *form, int action, int materialType, int formType, bool startPosition)>;
 
 // Runs a command: without the user's menu right for it "NoRight" is shown
 // and nothing opens; otherwise its form's shared instance gets the command's

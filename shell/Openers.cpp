@@ -131,9 +131,11 @@ qint32 OpenMaterialSupplierStep(QWidget *parent, Platform::FlexGrid &grid, qint3
             Set(form, "TestID", cell(5));
             Set(form, "OrganizationNumber", cell(0));
             if (MivoCommon::IsNumeric(cell(3)))
-                Set(form, "OrganizationLocked", MivoCommon::NormalizeNumber(cell(3), true, QStringLiteral("0")).toInt());
-            Set(form, "OrganizationFixed", cell(4).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
-                                               (MivoCommon::IsNumeric(cell(4)) && cell(4).toDouble() != 0));
+                Set(form, "OrganizationLocked",
+                    MivoCommon::NormalizeNumber(cell(3), true, QStringLiteral("0")).toInt());
+            Set(form, "OrganizationFixed",
+                cell(4).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+                    || (MivoCommon::IsNumeric(cell(4)) && cell(4).toDouble() != 0));
             Set(form, "OrganizationName", cell(6));
             Set(form, "OrganizationArticleNumber", cell(7));
             Set(form, "TestNumber", cell(10));

@@ -78,7 +78,10 @@ bool CalculatePaneLayout(MivoCommon::TextList &layout)
         }
         const bool corner = hVisible && vVisible;
 
-        auto put = [&layout](int slot, qint64 v) { Check32(v); layout[slot] = QString::number(v); };
+        auto put = [&layout](int slot, qint64 v) {
+            Check32(v);
+            layout[slot] = QString::number(v);
+        };
         put(SlotMargin, m);
         put(SlotMarginOut1, m);
         put(SlotMarginOut2, m);

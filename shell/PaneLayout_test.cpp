@@ -28,26 +28,63 @@ MivoCommon::TextList Layout(int W, int H, int caption, int pw, int ph, int bar, 
 
 TEST(PaneLayout, PanelPlacesAndScrollBars)
 {
-    struct Expect { int slot; const char *value; };
-    struct Case { const char *name; int W, H; std::vector<Expect> expect; };
+    struct Expect {
+        int slot;
+        const char *value;
+    };
+    struct Case {
+        const char *name;
+        int W, H;
+        std::vector<Expect> expect;
+    };
     const Case cases[] = {
-        {"everything fits: the panel centred, halves to even", 8000, 6000,
-         {{SlotMargin, "100"}, {SlotContentTop, "815"}, {SlotPaneLeft, "622"}, {SlotPaneTop, "2020"},
-          {SlotHBarVisible, "False"}, {SlotVBarVisible, "False"}, {SlotCornerVisible, "False"},
-          {SlotHBarMax, "1"}, {SlotVBarMax, "1"}, {SlotCaptionWidth, "8000"}, {SlotLeftHeight, "6000"}}},
-        {"too narrow: a horizontal bar", 5000, 6000,
-         {{SlotPaneLeft, "100"}, {SlotHBarVisible, "True"}, {SlotHBarLeft, "100"}, {SlotHBarTop, "5745"},
-          {SlotHBarWidth, "4900"}, {SlotHBarMax, "1955"}, {SlotVBarVisible, "False"}, {SlotVBarMax, "256"}}},
-        {"too small: both bars and the corner", 5000, 3000,
-         {{SlotPaneTop, "815"}, {SlotHBarVisible, "True"}, {SlotVBarVisible, "True"}, {SlotCornerVisible, "True"},
-          {SlotCornerLeft, "4745"}, {SlotCornerTop, "2745"}, {SlotCornerWidth, "255"}, {SlotCornerHeight, "255"},
-          {SlotHBarWidth, "4645"}, {SlotHBarMax, "2210"}, {SlotVBarHeight, "1930"}, {SlotVBarMax, "845"}}},
+        {"everything fits: the panel centred, halves to even",
+         8000,
+         6000,
+         {{SlotMargin, "100"},
+          {SlotContentTop, "815"},
+          {SlotPaneLeft, "622"},
+          {SlotPaneTop, "2020"},
+          {SlotHBarVisible, "False"},
+          {SlotVBarVisible, "False"},
+          {SlotCornerVisible, "False"},
+          {SlotHBarMax, "1"},
+          {SlotVBarMax, "1"},
+          {SlotCaptionWidth, "8000"},
+          {SlotLeftHeight, "6000"}}},
+        {"too narrow: a horizontal bar",
+         5000,
+         6000,
+         {{SlotPaneLeft, "100"},
+          {SlotHBarVisible, "True"},
+          {SlotHBarLeft, "100"},
+          {SlotHBarTop, "5745"},
+          {SlotHBarWidth, "4900"},
+          {SlotHBarMax, "1955"},
+          {SlotVBarVisible, "False"},
+          {SlotVBarMax, "256"}}},
+        {"too small: both bars and the corner",
+         5000,
+         3000,
+         {{SlotPaneTop, "815"},
+          {SlotHBarVisible, "True"},
+          {SlotVBarVisible, "True"},
+          {SlotCornerVisible, "True"},
+          {SlotCornerLeft, "4745"},
+          {SlotCornerTop, "2745"},
+          {SlotCornerWidth, "255"},
+          {SlotCornerHeight, "255"},
+          {SlotHBarWidth, "4645"},
+          {SlotHBarMax, "2210"},
+          {SlotVBarHeight, "1930"},
+          {SlotVBarMax, "845"}}},
         {"narrower than the margin: a bar of width 0", 50, 6000, {{SlotHBarVisible, "True"}, {SlotHBarWidth, "0"}}},
     };
     for (const Case &c : cases) {
         MivoCommon::TextList l = Layout(c.W, c.H, 615, 6855, 2775, 255);
         ASSERT_TRUE(CalculatePaneLayout(l)) << c.name;
-        for (const Expect &e : c.expect) EXPECT_EQ(l[e.slot], QString::fromLatin1(e.value)) << c.name << ", slot " << e.slot;
+        for (const Expect &e : c.expect)
+            EXPECT_EQ(l[e.slot], QString::fromLatin1(e.value)) << c.name << ", slot " << e.slot;
     }
 }
 

@@ -45,10 +45,13 @@ void expectCentred(const QImage &image, const QRect &label)
 
 TEST(ProgressBar, LabelIsTheRoundedPercentage)
 {
-    struct Case { float fraction; QString label; };
+    struct Case {
+        float fraction;
+        QString label;
+    };
     const std::vector<Case> cases = {
-        {0.0f, "0%"}, {0.456f, "46%"}, {0.004f, "0%"}, {0.005f, "1%"}, {1.0f, "100%"},
-        {1.5f, "150%"}, {-0.2f, "-20%"}, {0.994f, "99%"},
+        {0.0f, "0%"},   {0.456f, "46%"}, {0.004f, "0%"},  {0.005f, "1%"},
+        {1.0f, "100%"}, {1.5f, "150%"},  {-0.2f, "-20%"}, {0.994f, "99%"},
     };
     for (const Case &c : cases) EXPECT_EQ(MivoProgressBar::PercentLabel(c.fraction), c.label) << c.fraction;
 }
@@ -107,7 +110,8 @@ TEST(ProgressBar, PercentDrawsTheSamePictureAsTheFraction)
     MivoProgressBar byFraction, byPercent;
     bool answer = false;
     ASSERT_TRUE(byFraction.UpdateStatus(0.5f));
-    ASSERT_TRUE(QMetaObject::invokeMethod(&byPercent, "UpdateStatusInPercent", Q_RETURN_ARG(bool, answer), Q_ARG(float, 50.0f)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&byPercent, "UpdateStatusInPercent", Q_RETURN_ARG(bool, answer),
+                                          Q_ARG(float, 50.0f)));
     EXPECT_TRUE(answer);
     EXPECT_EQ(byFraction.Picture(), byPercent.Picture());
 }

@@ -119,8 +119,10 @@ void RecordCard::SetUpForAction()
 void RecordCard::ClearFields()
 {
     for (const FieldBinding &b : m_bindings) {
-        if (auto *line = qobject_cast<QLineEdit *>(b.widget)) line->clear();
-        else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) text->clear();
+        if (auto *line = qobject_cast<QLineEdit *>(b.widget))
+            line->clear();
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget))
+            text->clear();
         if (b.kind == FieldBinding::Link && b.widget) b.widget->setProperty("Tag", QString());
     }
     ClearCard();
@@ -156,13 +158,16 @@ bool RecordCard::LoadRecord()
                 MivoDataBase::SetDBTextBoxNameID(qobject_cast<QLineEdit *>(b.widget), b.linkTable, value,
                                                  MivoCommon::EmptyDate(), QStringLiteral("Number"),
                                                  QStringLiteral("Name"), three, false);
-            else if (auto *line = qobject_cast<QLineEdit *>(b.widget)) line->setText(value);
-            else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) text->setPlainText(value);
+            else if (auto *line = qobject_cast<QLineEdit *>(b.widget))
+                line->setText(value);
+            else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget))
+                text->setPlainText(value);
         }
         FillCard(rs);
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }
@@ -193,7 +198,10 @@ RecordValues RecordCard::GetValues() const
     return values;
 }
 
-void RecordCard::AddChecks(RecordSave &save) const { save.AddCheck(RecordSave::NumberAndName(TableName(), NumberCondition())); }
+void RecordCard::AddChecks(RecordSave &save) const
+{
+    save.AddCheck(RecordSave::NumberAndName(TableName(), NumberCondition()));
+}
 
 RecordSave RecordCard::MakeSave() const
 {

@@ -42,11 +42,11 @@ struct FieldBinding {
     QString column;
     Kind kind = Text;
     QWidget *widget = nullptr;
-    QString linkTable;               // Link: the table the key points into
-    QWidget *chooser = nullptr;      // Link: the button that chooses it (disabled when locked)
-    std::function<QString()> value;  // Value: what is written
-    bool addOnly = false;            // written only when a record is added
-    bool active = true;              // the current kind has the column
+    QString linkTable;              // Link: the table the key points into
+    QWidget *chooser = nullptr;     // Link: the button that chooses it (disabled when locked)
+    std::function<QString()> value; // Value: what is written
+    bool addOnly = false;           // written only when a record is added
+    bool active = true;             // the current kind has the column
 };
 
 class RecordCard : public SharedRecordForm {

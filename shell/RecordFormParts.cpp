@@ -163,12 +163,10 @@ QWidget *BuildRecordPane(QWidget *form, int paneWidthTwips, int paneHeightTwips)
     auto *bottom = new QWidget(form);
     bottom->setObjectName(QStringLiteral("picBottom"));
     bottom->hide();
-    QObject::connect(hsb, &QScrollBar::valueChanged, pane, [pane, hsb](int value) {
-        pane->move(GetHorizontalScrollOffset(hsb->x(), value), pane->y());
-    });
-    QObject::connect(vsb, &QScrollBar::valueChanged, pane, [pane, vsb](int value) {
-        pane->move(pane->x(), GetVerticalScrollOffset(vsb->y(), value));
-    });
+    QObject::connect(hsb, &QScrollBar::valueChanged, pane,
+                     [pane, hsb](int value) { pane->move(GetHorizontalScrollOffset(hsb->x(), value), pane->y()); });
+    QObject::connect(vsb, &QScrollBar::valueChanged, pane,
+                     [pane, vsb](int value) { pane->move(pane->x(), GetVerticalScrollOffset(vsb->y(), value)); });
     return pane;
 }
 

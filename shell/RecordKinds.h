@@ -24,13 +24,13 @@ struct HistoryLink {
 };
 
 struct RecordKind {
-    int formType = 0;      // the kind's form-type code
-    QString table;         // where its records live
-    QString cardForm;      // its record form ("" when it has none)
-    bool sharedCard = false; // one shared instance of the card serves every opening
+    int formType = 0;               // the kind's form-type code
+    QString table;                  // where its records live
+    QString cardForm;               // its record form ("" when it has none)
+    bool sharedCard = false;        // one shared instance of the card serves every opening
     bool cardTakesFormType = false; // the card serves several kinds: openers tell it which
-    QString cardTitleKey;  // the card's caption
-    QString ownerColumn;   // code lists: the column that holds the owner of a new record
+    QString cardTitleKey;           // the card's caption
+    QString ownerColumn;            // code lists: the column that holds the owner of a new record
 
     // The generic list: title, the key shown when an action needs a row,
     // the columns of its four grid columns (number, key, hidden third, name),
@@ -39,10 +39,10 @@ struct RecordKind {
     QString numberColumn = QStringLiteral("Number"), nameColumn = QStringLiteral("Name");
     QString thirdColumn = QStringLiteral("''");
     QString numberCaptionKey = QStringLiteral("Number"), nameCaptionKey = QStringLiteral("Name");
-    QString orderBy;               // "" : the number column
-    QString statusFilterColumn;    // compared with the list's CommonStatusType
-    QString linkTable;             // the materials linked to a record ("Possible" filter)
-    bool ownerFromList = false;    // a new record's owner is the list's CommonStatusType
+    QString orderBy;            // "" : the number column
+    QString statusFilterColumn; // compared with the list's CommonStatusType
+    QString linkTable;          // the materials linked to a record ("Possible" filter)
+    bool ownerFromList = false; // a new record's owner is the list's CommonStatusType
 
     // The menu commands whose right opens and saves records of the kind
     // (any of them); none: every logged-in user.

@@ -83,7 +83,8 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
         MivoCommon::TextArray written = fields;
         if (action == 1) {
             QString newKey;
-            InsertDBObject(written, m_table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
+            InsertDBObject(written, m_table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                           QStringLiteral("0"));
             id = newKey;
         } else if (action == 2) {
             UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
@@ -114,8 +115,10 @@ RecordSave::Check RecordSave::NumberAndName(const QString &table, const QString 
         if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
         if (action == 1 && !number.isEmpty()) {
             const qint32 count = CountExistingNumber(table, number, condition);
-            if (count < 0) keys << QStringLiteral("NumberCheckFailed");
-            else if (count > 0) keys << QStringLiteral("ExistingNumber");
+            if (count < 0)
+                keys << QStringLiteral("NumberCheckFailed");
+            else if (count > 0)
+                keys << QStringLiteral("ExistingNumber");
         }
         return keys;
     };
@@ -123,12 +126,13 @@ RecordSave::Check RecordSave::NumberAndName(const QString &table, const QString 
 
 qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table +
-                        QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number) +
-                        (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table
+                        + QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number)
+                        + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
     MivoCommon::TextList values;
     if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(), values, QString(),
-                                     QString(), false) != MivoDataBase::OneRow)
+                                     QString(), false)
+        != MivoDataBase::OneRow)
         return -1;
     bool ok = false;
     const qint32 count = values.value(1).toInt(&ok);
@@ -147,8 +151,8 @@ bool ShowCheckMessages(const QStringList &keys)
 bool ReadCurrentRecord(const QString &table, const QString &id, Db::Recordset &rs)
 {
     return MivoDataBase::GetDBObject(table, id, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate,
-                                     MivoDataBase::MainIndex, rs) &&
-           rs.isOpen();
+                                     MivoDataBase::MainIndex, rs)
+           && rs.isOpen();
 }
 
 } // namespace MivoForms

@@ -25,12 +25,11 @@ protected:
     {
         Testing::TableTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(createTables({{"Gadget",
-                                               {{"Number", ColumnKind::Text, 100},
-                                                {"Name", ColumnKind::Text, 100},
-                                                {"OwnerID", ColumnKind::Integer}},
-                                               true,
-                                               {}}}));
+        ASSERT_NO_FATAL_FAILURE(createTables(
+            {{"Gadget",
+              {{"Number", ColumnKind::Text, 100}, {"Name", ColumnKind::Text, 100}, {"OwnerID", ColumnKind::Integer}},
+              true,
+              {}}}));
         RecordKind gadget = ListKind(GadgetKind, "Gadget", "frmGadget", "ChooseGadget", "Gadgets");
         gadget.commands = {"Gadgets", "Widgets"};
         RegisterRecordKind(gadget);
@@ -57,7 +56,8 @@ protected:
     {
         Db::Recordset rs;
         EXPECT_TRUE(direct->query("SELECT Number, Name FROM Gadget WHERE ObjectEndDate = '9999-12-31 23:59:59' "
-                                  "ORDER BY Number", rs));
+                                  "ORDER BY Number",
+                                  rs));
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(0).toString() + "/" + rs.value(1).toString();
         return out;

@@ -82,7 +82,8 @@ bool SaveReport(Platform::CommonDialog *dialog, const std::function<bool(const Q
         dialog->setCancelError(false);
         dialog->setFilter(QStringLiteral("Report File  (*.tl)|*.tl"));
         if (!dialog->ShowSave()) {
-            MivoCommon::ShowErrorMessage(QString::number(dialog->LastErrorNumber()), dialog->LastErrorText(), Platform::vbExclamation);
+            MivoCommon::ShowErrorMessage(QString::number(dialog->LastErrorNumber()), dialog->LastErrorText(),
+                                         Platform::vbExclamation);
             return false;
         }
         QString name = dialog->FileName();
@@ -111,7 +112,9 @@ frmReportMessage::frmReportMessage(QWidget *parent) : QDialog(parent)
     m_message->setWordWrap(true);
     m_message->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
     // Literal texts: the report message also serves before the dictionary can be read.
-    auto *send = new QLabel(QStringLiteral("Please send the report file to your support: ") + QStringLiteral("support@pelvarine.example.org"), this);
+    auto *send = new QLabel(QStringLiteral("Please send the report file to your support: ")
+                                + QStringLiteral("support@pelvarine.example.org"),
+                            this);
     send->setObjectName(QStringLiteral("lblSend"));
     send->setWordWrap(true);
     send->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
@@ -146,14 +149,14 @@ void frmReportMessage::setMessageText(const QString &text) { m_message->setText(
 
 void InstallReportMessageForm()
 {
-    Platform::setDefaultReportForm([](const QString &caption, const QString &text,
-                                      const std::function<bool(const QString &)> &saveLog) {
-        frmReportMessage form(QApplication::activeWindow());
-        form.setMessageCaption(caption);
-        form.setMessageText(text);
-        form.setSaveLog(saveLog);
-        form.exec();
-    });
+    Platform::setDefaultReportForm(
+        [](const QString &caption, const QString &text, const std::function<bool(const QString &)> &saveLog) {
+            frmReportMessage form(QApplication::activeWindow());
+            form.setMessageCaption(caption);
+            form.setMessageText(text);
+            form.setSaveLog(saveLog);
+            form.exec();
+        });
 }
 
 frmMivoAbout::frmMivoAbout(QWidget *parent) : StackedForm(parent)
@@ -178,14 +181,19 @@ frmMivoAbout::frmMivoAbout(QWidget *parent) : StackedForm(parent)
     name->setFont(big);
     name->setStyleSheet(QStringLiteral("color: rgb(0, 0, 160);"));
     m_version = Label(m_pane, QStringLiteral("lblVersion"), QStringLiteral("Version"), QStringLiteral("lblVersion"));
-    auto *maker = Label(m_pane, QStringLiteral("lblMaker"), QStringLiteral("The pelvarine project"), QStringLiteral("lblMaker"));
-    auto *address = Label(m_pane, QStringLiteral("lblAddress"), QStringLiteral("Quality and production management"), QStringLiteral("lblAddress"));
-    auto *phone = Label(m_pane, QStringLiteral("lblPhone"), QStringLiteral("Support by e-mail"), QStringLiteral("lblPhone"));
-    auto *notice = Label(m_pane, QStringLiteral("lblNotice"), QStringLiteral("This program is protected by copyright law."), QStringLiteral("lblNotice"));
+    auto *maker =
+        Label(m_pane, QStringLiteral("lblMaker"), QStringLiteral("The pelvarine project"), QStringLiteral("lblMaker"));
+    auto *address = Label(m_pane, QStringLiteral("lblAddress"), QStringLiteral("Quality and production management"),
+                          QStringLiteral("lblAddress"));
+    auto *phone =
+        Label(m_pane, QStringLiteral("lblPhone"), QStringLiteral("Support by e-mail"), QStringLiteral("lblPhone"));
+    auto *notice = Label(m_pane, QStringLiteral("lblNotice"),
+                         QStringLiteral("This program is protected by copyright law."), QStringLiteral("lblNotice"));
     const QString mail = QStringLiteral("support@pelvarine.example.org");
     auto *email = new LinkLabel(mail, m_pane, [mail] { MivoCommon::OpenUrl(QStringLiteral("mailto:") + mail); });
     email->setObjectName(QStringLiteral("lblEmail"));
-    auto *site = new LinkLabel(QString::fromLatin1(MakerSite), m_pane, [] { MivoCommon::OpenUrl(QString::fromLatin1(MakerSite)); });
+    auto *site = new LinkLabel(QString::fromLatin1(MakerSite), m_pane,
+                               [] { MivoCommon::OpenUrl(QString::fromLatin1(MakerSite)); });
     site->setObjectName(QStringLiteral("lblSite"));
     auto *ok = Button(m_pane, QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral("cmdOK"));
     auto *report = Button(m_pane, QStringLiteral("cmdReport"), QStringLiteral("Report"), QStringLiteral("cmdReport"));
@@ -197,7 +205,8 @@ frmMivoAbout::frmMivoAbout(QWidget *parent) : StackedForm(parent)
     head->addStretch();
     lines->addLayout(head);
     lines->addWidget(m_version);
-    for (QWidget *w : {static_cast<QWidget *>(maker), static_cast<QWidget *>(address), static_cast<QWidget *>(phone)}) lines->addWidget(w);
+    for (QWidget *w : {static_cast<QWidget *>(maker), static_cast<QWidget *>(address), static_cast<QWidget *>(phone)})
+        lines->addWidget(w);
     auto *line = new QFrame(m_pane);
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
@@ -230,8 +239,8 @@ void frmMivoAbout::resizeEvent(QResizeEvent *event)
     StackedForm::resizeEvent(event);
     m_caption->setGeometry(0, 0, width(), m_caption->height());
     qint64 left = 0, top = 0;
-    CenterPanel(PixelsToTwips(width()), PixelsToTwips(height()), PixelsToTwips(m_caption->height()), PixelsToTwips(m_pane->width()),
-                PixelsToTwips(m_pane->height()), left, top);
+    CenterPanel(PixelsToTwips(width()), PixelsToTwips(height()), PixelsToTwips(m_caption->height()),
+                PixelsToTwips(m_pane->width()), PixelsToTwips(m_pane->height()), left, top);
     m_pane->move(TwipsToPixels(static_cast<double>(left)), TwipsToPixels(static_cast<double>(top)));
 }
 

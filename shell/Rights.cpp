@@ -18,8 +18,8 @@ namespace MivoForms {
 
 QString MenuItemKeys(const QString &command)
 {
-    const QString sql = QStringLiteral("SELECT ObjectID FROM MivoMenuIndex WHERE MenuName = ") +
-                        MivoDataBase::QuoteText(command) + QStringLiteral(" ORDER BY ObjectID");
+    const QString sql = QStringLiteral("SELECT ObjectID FROM MivoMenuIndex WHERE MenuName = ")
+                        + MivoDataBase::QuoteText(command) + QStringLiteral(" ORDER BY ObjectID");
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::SystemIndex, {QStringLiteral("MivoMenuIndex")}, sql,
                                     MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs))
@@ -49,12 +49,13 @@ bool DatabaseCommandRight(const QString &command)
         if (command.isEmpty()) return true;
         const QString items = MenuItemKeys(command);
         if (items.isEmpty()) return false;
-        const QString sql = QStringLiteral("SELECT MivoMenuIndexID FROM MivoUserMenu WHERE MivoUserID = ") + user +
-                            QStringLiteral(" AND MenuEnable = ") +
-                            MivoDataBase::BoolToSQL(QStringLiteral("True"), MivoDataBase::MainIndex) +
-                            QStringLiteral(" AND MivoMenuIndexID IN (") + items + u')';
+        const QString sql = QStringLiteral("SELECT MivoMenuIndexID FROM MivoUserMenu WHERE MivoUserID = ") + user
+                            + QStringLiteral(" AND MenuEnable = ")
+                            + MivoDataBase::BoolToSQL(QStringLiteral("True"), MivoDataBase::MainIndex)
+                            + QStringLiteral(" AND MivoMenuIndexID IN (") + items + u')';
         return MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUserMenu")},
-                                           MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate) > 0;
+                                           MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)
+               > 0;
     } catch (const std::exception &) {
         return false;
     }

@@ -39,14 +39,19 @@ void RegisterPlannedCommands()
     // Tests and criteria; routings.
     add("Tests", "frmCommon", 17, 0, 0, true);
     add("OperationPlans", "frmCommon", 8, 0, 0, true);
-    for (RecordKind kind : {ListKind(17, QStringLiteral("Test"), QStringLiteral("frmTest"), QStringLiteral("ChooseTest"), QStringLiteral("Tests")),
-                            ListKind(18, QStringLiteral("Criteria"), QStringLiteral("frmCriteria"), QStringLiteral("ChooseCriteria"), QStringLiteral("TestCriteria")),
-                            ListKind(24, QStringLiteral("Drawing"), QStringLiteral("frmDrawing"), QStringLiteral("ChooseDrawing"), QStringLiteral("Drawings"))}) {
+    for (RecordKind kind : {ListKind(17, QStringLiteral("Test"), QStringLiteral("frmTest"),
+                                     QStringLiteral("ChooseTest"), QStringLiteral("Tests")),
+                            ListKind(18, QStringLiteral("Criteria"), QStringLiteral("frmCriteria"),
+                                     QStringLiteral("ChooseCriteria"), QStringLiteral("TestCriteria")),
+                            ListKind(24, QStringLiteral("Drawing"), QStringLiteral("frmDrawing"),
+                                     QStringLiteral("ChooseDrawing"), QStringLiteral("Drawings"))}) {
         kind.commands = {QStringLiteral("Tests")};
         RegisterRecordKind(kind);
     }
-    for (RecordKind kind : {ListKind(8, QStringLiteral("OperationPlan"), QStringLiteral("frmOperationPlan"), QStringLiteral("ChooseOperationPlan"), QStringLiteral("OperationPlans")),
-                            ListKind(15, QStringLiteral("Operation"), QStringLiteral("frmOperation"), QStringLiteral("ChooseOperation"), QStringLiteral("Operations"))}) {
+    for (RecordKind kind : {ListKind(8, QStringLiteral("OperationPlan"), QStringLiteral("frmOperationPlan"),
+                                     QStringLiteral("ChooseOperationPlan"), QStringLiteral("OperationPlans")),
+                            ListKind(15, QStringLiteral("Operation"), QStringLiteral("frmOperation"),
+                                     QStringLiteral("ChooseOperation"), QStringLiteral("Operations"))}) {
         kind.commands = {QStringLiteral("OperationPlans")};
         RegisterRecordKind(kind);
     }
@@ -73,10 +78,11 @@ void RegisterPlannedCommands()
     add("Orders", "frmOrders", 0, 0, 0, true);
     add("Export", "frmExports", 0, 0, 0, true);
     add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
-    const std::pair<const char *, int> materials[] = {{"Article", 1}, {"Consumable", 3}, {"PackingMaterial", 4},
-                                                      {"Machine", 5}, {"MachineSparePart", 6}, {"Tool", 11},
+    const std::pair<const char *, int> materials[] = {{"Article", 1},   {"Consumable", 3},       {"PackingMaterial", 4},
+                                                      {"Machine", 5},   {"MachineSparePart", 6}, {"Tool", 11},
                                                       {"SubModule", 10}};
-    for (const auto &[word, type] : materials) add("BookInTheStore" + std::string(word), "frmStockIncome", 0, 2, type, false);
+    for (const auto &[word, type] : materials)
+        add("BookInTheStore" + std::string(word), "frmStockIncome", 0, 2, type, false);
     for (const auto &[word, type] : materials) add("Store" + std::string(word), "frmStockIncomeOut", 0, 2, type, false);
     for (const auto &[word, type] : materials)
         add("Production" + std::string(word) + "s", "frmProductionIncomeOut", 0, 2, type, false);

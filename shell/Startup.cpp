@@ -38,20 +38,21 @@ QWidget *PlaceholderLogin()
 }
 QString Quoted(const QString &path) { return u'"' + path + u'"'; }
 
-
 // What is wrong with the settings file itself: missing, empty, not text, or
 // without one setting of the program.
 QString SettingsFileProblem(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() && MivoCommon::CommandLine().trimmed().isEmpty())
-        return QStringLiteral("No settings file was named, and neither %1 nor %2 exists. Start pelvarine with the settings "
-                              "file of an installation: pelvarine FOLDER/pelvarine.ini (pelvarine-setup --folder FOLDER "
-                              "creates one; scripts/run.sh creates %2).")
+        return QStringLiteral(
+                   "No settings file was named, and neither %1 nor %2 exists. Start pelvarine with the settings "
+                   "file of an installation: pelvarine FOLDER/pelvarine.ini (pelvarine-setup --folder FOLDER "
+                   "creates one; scripts/run.sh creates %2).")
             .arg(Quoted(path), Quoted(DefaultSettingsFile()));
     if (!info.exists())
-        return QStringLiteral("The settings file %1 does not exist. Start pelvarine with the settings file of an "
-                              "installation: pelvarine FOLDER/pelvarine.ini (pelvarine-setup --folder FOLDER creates one).")
+        return QStringLiteral(
+                   "The settings file %1 does not exist. Start pelvarine with the settings file of an "
+                   "installation: pelvarine FOLDER/pelvarine.ini (pelvarine-setup --folder FOLDER creates one).")
             .arg(Quoted(path));
     if (info.isDir()) return QStringLiteral("%1 is a folder, not a settings file.").arg(Quoted(path));
     QFile file(path);
@@ -61,7 +62,8 @@ QString SettingsFileProblem(const QString &path)
     if (head.isEmpty()) return QStringLiteral("The settings file %1 is empty.").arg(Quoted(path));
     if (head.contains('\0')) return QStringLiteral("The settings file %1 is not a text file.").arg(Quoted(path));
     if (!head.contains("==>"))
-        return QStringLiteral("The settings file %1 holds no setting of pelvarine (one a line, as \"DataBaseType==> 4\").")
+        return QStringLiteral(
+                   "The settings file %1 holds no setting of pelvarine (one a line, as \"DataBaseType==> 4\").")
             .arg(Quoted(path));
     return QString();
 }
@@ -73,11 +75,14 @@ QString DatabaseFileProblem(const QString &what, const QString &path, const QStr
     const QString where = QStringLiteral(" (%1 in %2)").arg(keys, Quoted(ini));
     if (info.fileName().isEmpty()) return what + QStringLiteral(" is not named") + where + u'.';
     if (!QFileInfo(info.absolutePath()).isDir())
-        return what + QStringLiteral(" cannot be found: the folder %1 does not exist").arg(Quoted(info.absolutePath())) + where + u'.';
+        return what + QStringLiteral(" cannot be found: the folder %1 does not exist").arg(Quoted(info.absolutePath()))
+               + where + u'.';
     if (!info.exists()) return what + u' ' + Quoted(path) + QStringLiteral(" does not exist") + where + u'.';
-    if (info.isDir()) return what + u' ' + Quoted(path) + QStringLiteral(" is a folder, not a database file") + where + u'.';
+    if (info.isDir())
+        return what + u' ' + Quoted(path) + QStringLiteral(" is a folder, not a database file") + where + u'.';
     if (info.size() == 0)
-        return what + u' ' + Quoted(path) + QStringLiteral(" is empty (0 bytes): it is not a database of pelvarine") + where + u'.';
+        return what + u' ' + Quoted(path) + QStringLiteral(" is empty (0 bytes): it is not a database of pelvarine")
+               + where + u'.';
     return QString();
 }
 
@@ -93,9 +98,10 @@ QString ForeignDatabaseProblem(int index, const QString &what, const QStringList
     MivoDataBase::CloseMivoConnection();
     for (const QString &t : tables) {
         if (!found.contains(t.toLower()))
-            return what + QStringLiteral(" is not a database of pelvarine: it has no table %1. Name the settings file "
-                                         "of an installation made by pelvarine-setup.")
-                              .arg(t);
+            return what
+                   + QStringLiteral(" is not a database of pelvarine: it has no table %1. Name the settings file "
+                                    "of an installation made by pelvarine-setup.")
+                         .arg(t);
     }
     return QString();
 }
@@ -104,7 +110,8 @@ void ReportStartupFailure(const QString &headline, const QString &cause)
 {
     const QString text = cause.isEmpty() ? headline : headline + QStringLiteral("\n\n") + cause;
     std::fprintf(stderr, "pelvarine: %s\n", qPrintable(text.simplified()));
-    if (!cause.isEmpty()) MivoCommon::ReportError(QStringLiteral("Main"), QStringLiteral("0000"), cause, QString(), false);
+    if (!cause.isEmpty())
+        MivoCommon::ReportError(QStringLiteral("Main"), QStringLiteral("0000"), cause, QString(), false);
     MivoCommon::ShowReportMessageText(QStringLiteral("pelvarine"), text);
 }
 
@@ -112,7 +119,8 @@ void ReportStartupFailure(const QString &headline, const QString &cause)
 
 QString DefaultSettingsFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pelvarine/pelvarine.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/pelvarine/pelvarine.ini");
 }
 
 QString StartupProblem(bool connected)
@@ -121,14 +129,18 @@ QString StartupProblem(bool connected)
     const MivoCommon::ConnectionSettings &settings = MivoDataBase::Settings();
     const bool embedded = settings.DataBaseType == QStringLiteral("4");
     const QString mainWhat = embedded ? QStringLiteral("The main database file") : QStringLiteral("The main database");
-    const QString mainNamed = mainWhat + u' '
-                              + Quoted(embedded ? settings.MainDataSource : settings.CatalogName + QStringLiteral(" on ") + settings.MainDataSource);
+    const QString mainNamed =
+        mainWhat + u' '
+        + Quoted(embedded ? settings.MainDataSource
+                          : settings.CatalogName + QStringLiteral(" on ") + settings.MainDataSource);
     if (connected) {
-        QString problem = ForeignDatabaseProblem(MivoDataBase::MainIndex, mainNamed,
-                                                 {QStringLiteral("MivoTableName"), QStringLiteral("MivoProperty"), QStringLiteral("MivoUser")});
+        QString problem = ForeignDatabaseProblem(
+            MivoDataBase::MainIndex, mainNamed,
+            {QStringLiteral("MivoTableName"), QStringLiteral("MivoProperty"), QStringLiteral("MivoUser")});
         if (problem.isEmpty())
-            problem = ForeignDatabaseProblem(MivoDataBase::SystemIndex, QStringLiteral("The dictionary file ") + Quoted(settings.SystemDBFile),
-                                             {QStringLiteral("MivoLanguage"), QStringLiteral("MivoMessage"), QStringLiteral("MivoMenu")});
+            problem = ForeignDatabaseProblem(
+                MivoDataBase::SystemIndex, QStringLiteral("The dictionary file ") + Quoted(settings.SystemDBFile),
+                {QStringLiteral("MivoLanguage"), QStringLiteral("MivoMessage"), QStringLiteral("MivoMenu")});
         return problem;
     }
     QString problem = SettingsFileProblem(ini);
@@ -139,10 +151,12 @@ QString StartupProblem(bool connected)
                               "embedded database file, 25 or 28 a PostgreSQL server).")
             .arg(Quoted(ini), type.isEmpty() ? QStringLiteral("missing") : Quoted(type));
     if (embedded) {
-        problem = DatabaseFileProblem(mainWhat, settings.MainDataSource, QStringLiteral("MainDBPath and MainDBName"), ini);
+        problem =
+            DatabaseFileProblem(mainWhat, settings.MainDataSource, QStringLiteral("MainDBPath and MainDBName"), ini);
         if (!problem.isEmpty()) return problem;
     } else if (settings.MainDataSource.trimmed().isEmpty() || settings.CatalogName.trimmed().isEmpty()) {
-        return QStringLiteral("The settings file %1 names no database server (MainDBPath) or no database on it (CatalogName).")
+        return QStringLiteral(
+                   "The settings file %1 names no database server (MainDBPath) or no database on it (CatalogName).")
             .arg(Quoted(ini));
     }
     return DatabaseFileProblem(QStringLiteral("The dictionary file"), settings.SystemDBFile,
@@ -200,10 +214,11 @@ bool Main()
             // Which of the two files would not open.
             const bool mainOpens = MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex);
             MivoDataBase::CloseMivoConnection();
-            ReportStartupFailure(invalid, QStringLiteral("The %1 %2 cannot be opened (%3): it is not a database of pelvarine.")
-                                              .arg(mainOpens ? QStringLiteral("dictionary file") : QStringLiteral("main database file"),
-                                                   Quoted(mainOpens ? settings.SystemDBFile : settings.MainDataSource),
-                                                   MivoDataBase::LastOpenError().trimmed()));
+            ReportStartupFailure(
+                invalid, QStringLiteral("The %1 %2 cannot be opened (%3): it is not a database of pelvarine.")
+                             .arg(mainOpens ? QStringLiteral("dictionary file") : QStringLiteral("main database file"),
+                                  Quoted(mainOpens ? settings.SystemDBFile : settings.MainDataSource),
+                                  MivoDataBase::LastOpenError().trimmed()));
         }
         return false;
     }

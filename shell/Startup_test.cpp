@@ -90,48 +90,93 @@ TEST(StartupFailures, EveryFailureNamesItsCause)
         ASSERT_TRUE(conn->execute("CREATE TABLE Recipes (Name TEXT)"));
     };
 
-    struct Case { const char *name; std::function<void()> prepare; const char *headline; QStringList cause; };
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;
+        const char *headline;
+        QStringList cause;
+    };
     const Case cases[] = {
-        {"no argument", [&] { MivoCommon::SetCommandLine(QString()); }, "Invalid Connection!",
+        {"no argument",
+         [&] { MivoCommon::SetCommandLine(QString()); },
+         "Invalid Connection!",
          {"No settings file was named", "pelvarine-setup --folder"}},
-        {"missing settings file", [&] { MivoCommon::SetCommandLine(folder + "/absent.ini"); }, "Invalid Connection!",
+        {"missing settings file",
+         [&] { MivoCommon::SetCommandLine(folder + "/absent.ini"); },
+         "Invalid Connection!",
          {folder + "/absent.ini", "does not exist"}},
         {"empty settings file", [&] { settings(""); }, "Invalid Connection!", {"case.ini", "is empty"}},
-        {"binary settings file", [&] { settings(QByteArray("\x7f" "ELF\0\0\x01\x02==> x", 14)); }, "Invalid Connection!",
+        {"binary settings file",
+         [&] {
+             settings(QByteArray("\x7f"
+                                 "ELF\0\0\x01\x02==> x",
+                                 14));
+         },
+         "Invalid Connection!",
          {"case.ini", "not a text file"}},
-        {"text without settings", [&] { settings("hello\nworld\n"); }, "Invalid Connection!", {"case.ini", "no setting"}},
-        {"unknown database type", [&] { settings(replaced("DataBaseType==> 4", "DataBaseType==> 9")); }, "Invalid Connection!",
+        {"text without settings",
+         [&] { settings("hello\nworld\n"); },
+         "Invalid Connection!",
+         {"case.ini", "no setting"}},
+        {"unknown database type",
+         [&] { settings(replaced("DataBaseType==> 4", "DataBaseType==> 9")); },
+         "Invalid Connection!",
          {"DataBaseType", "\"9\""}},
-        {"database file missing", [&] { settings(replaced("MainDBName==> main.sqlite", "MainDBName==> gone.sqlite")); },
-         "Invalid Connection!", {folder + "/gone.sqlite", "does not exist", "MainDBPath and MainDBName"}},
-        {"wrong database folder", [&] { settings(replaced(("MainDBPath==> " + folder).toUtf8(), "MainDBPath==> /nonexistent/place")); },
-         "Invalid Connection!", {"/nonexistent/place", "folder"}},
-        {"dictionary missing", [&] { settings(replaced("SystemDBName==> dictionary.sqlite", "SystemDBName==> words.sqlite")); },
-         "Invalid Connection!", {"dictionary file", folder + "/words.sqlite"}},
-        {"empty database file", [&] {
+        {"database file missing",
+         [&] { settings(replaced("MainDBName==> main.sqlite", "MainDBName==> gone.sqlite")); },
+         "Invalid Connection!",
+         {folder + "/gone.sqlite", "does not exist", "MainDBPath and MainDBName"}},
+        {"wrong database folder",
+         [&] { settings(replaced(("MainDBPath==> " + folder).toUtf8(), "MainDBPath==> /nonexistent/place")); },
+         "Invalid Connection!",
+         {"/nonexistent/place", "folder"}},
+        {"dictionary missing",
+         [&] { settings(replaced("SystemDBName==> dictionary.sqlite", "SystemDBName==> words.sqlite")); },
+         "Invalid Connection!",
+         {"dictionary file", folder + "/words.sqlite"}},
+        {"empty database file",
+         [&] {
              writeFile("empty.sqlite", "");
              settings(replaced("MainDBName==> main.sqlite", "MainDBName==> empty.sqlite"));
-         }, "Invalid Connection!", {folder + "/empty.sqlite", "empty (0 bytes)"}},
-        {"foreign database", [&] {
+         },
+         "Invalid Connection!",
+         {folder + "/empty.sqlite", "empty (0 bytes)"}},
+        {"foreign database",
+         [&] {
              foreignDatabase("recipes.sqlite");
              settings(replaced("MainDBName==> main.sqlite", "MainDBName==> recipes.sqlite"));
-         }, "Invalid Connection!", {"recipes.sqlite", "not a database of pelvarine", "MivoTableName"}},
-        {"text file as database", [&] {
+         },
+         "Invalid Connection!",
+         {"recipes.sqlite", "not a database of pelvarine", "MivoTableName"}},
+        {"text file as database",
+         [&] {
              writeFile("notes.sqlite", "just some notes\n");
              settings(replaced("MainDBName==> main.sqlite", "MainDBName==> notes.sqlite"));
-         }, "Invalid Connection!", {"main database file", "notes.sqlite", "not a database of pelvarine"}},
-        {"foreign dictionary", [&] {
+         },
+         "Invalid Connection!",
+         {"main database file", "notes.sqlite", "not a database of pelvarine"}},
+        {"foreign dictionary",
+         [&] {
              foreignDatabase("other.sqlite");
              settings(replaced("SystemDBName==> dictionary.sqlite", "SystemDBName==> other.sqlite"));
-         }, "Invalid Connection!", {"dictionary file", "other.sqlite", "MivoLanguage"}},
-        {"unreachable server", [&] {
-             settings("SystemDBPath==> " + folder.toUtf8() + "\nSystemDBName==> dictionary.sqlite\n"
-                      "MainDBPath==> 127.0.0.1:1\nDataBaseType==> 25\nCatalogName==> none\n");
-         }, "Invalid Connection!", {"\"none\"", "127.0.0.1:1", "cannot be opened"}},
-        {"read-only main database", [&] {
+         },
+         "Invalid Connection!",
+         {"dictionary file", "other.sqlite", "MivoLanguage"}},
+        {"unreachable server",
+         [&] {
+             settings("SystemDBPath==> " + folder.toUtf8()
+                      + "\nSystemDBName==> dictionary.sqlite\n"
+                        "MainDBPath==> 127.0.0.1:1\nDataBaseType==> 25\nCatalogName==> none\n");
+         },
+         "Invalid Connection!",
+         {"\"none\"", "127.0.0.1:1", "cannot be opened"}},
+        {"read-only main database",
+         [&] {
              MivoCommon::SetCommandLine(install.settingsPath());
              QFile::setPermissions(folder + "/main.sqlite", QFileDevice::ReadOwner);
-         }, "pelvarine is blocked by your operating system!", {"main.sqlite", "cannot be written"}},
+         },
+         "pelvarine is blocked by your operating system!",
+         {"main.sqlite", "cannot be written"}},
     };
     for (const Case &c : cases) {
         presenter.reports.clear();

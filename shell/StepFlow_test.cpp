@@ -77,8 +77,14 @@ TEST(StepFlow, NextBackSkipsChecksAndFinishPerKind)
     EXPECT_FALSE(flow.Next()) << "no page after the last";
 
     // Finish: the saver's answer, once per finish.
-    EXPECT_FALSE(flow.Finish([&rules] { ++rules.saves; return false; }));
-    EXPECT_TRUE(flow.Finish([&rules] { ++rules.saves; return true; }));
+    EXPECT_FALSE(flow.Finish([&rules] {
+        ++rules.saves;
+        return false;
+    }));
+    EXPECT_TRUE(flow.Finish([&rules] {
+        ++rules.saves;
+        return true;
+    }));
     EXPECT_EQ(rules.saves, 2);
     EXPECT_FALSE(flow.Finish({})) << "no saver, no finish";
     // A new start forgets the history.
@@ -124,10 +130,19 @@ protected:
         FormStack::Clear();
         SetStackHost(nullptr);
     }
-    static void click(QWidget *form, const char *name) { QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton); }
+    static void click(QWidget *form, const char *name)
+    {
+        QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton);
+    }
     static bool enabled(QWidget *form, const char *name) { return form->findChild<QPushButton *>(name)->isEnabled(); }
-    static bool okShown(QWidget *form) { return form->findChild<QObject *>("tcCaption")->property("OKvisible").toBool(); }
-    static QString shown(QWidget *form) { return form->findChild<QStackedWidget *>("stkPages")->currentWidget()->objectName(); }
+    static bool okShown(QWidget *form)
+    {
+        return form->findChild<QObject *>("tcCaption")->property("OKvisible").toBool();
+    }
+    static QString shown(QWidget *form)
+    {
+        return form->findChild<QStackedWidget *>("stkPages")->currentWidget()->objectName();
+    }
     FormTesting::RecordingHost host;
     Testing::RecordingPresenter presenter;
 };

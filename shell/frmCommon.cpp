@@ -35,17 +35,18 @@ QString BuildCommonListSQL(const RecordKind &kind, const QString &numberText, co
     // With a link table the columns are named with their table.
     const QString prefix = kind.linkTable.isEmpty() ? QString() : kind.table + u'.';
     const QString number = prefix + kind.numberColumn, name = prefix + kind.nameColumn;
-    QString head = QStringLiteral("SELECT ") + number + QStringLiteral(", ") + prefix + QStringLiteral("ObjectID, ") +
-                   kind.thirdColumn + QStringLiteral(", ") + name + QStringLiteral(" FROM ") + kind.table;
+    QString head = QStringLiteral("SELECT ") + number + QStringLiteral(", ") + prefix + QStringLiteral("ObjectID, ")
+                   + kind.thirdColumn + QStringLiteral(", ") + name + QStringLiteral(" FROM ") + kind.table;
     QString where;
     if (!kind.statusFilterColumn.isEmpty())
-        where = AddSqlCondition(where, kind.statusFilterColumn, QString::number(statusType), QStringLiteral("="), QString());
+        where = AddSqlCondition(where, kind.statusFilterColumn, QString::number(statusType), QStringLiteral("="),
+                                QString());
     where = AddSqlCondition(where, number, numberText, like, quote);
     where = AddSqlCondition(where, name, nameText, like, quote);
     if (!kind.linkTable.isEmpty() && !materialId.isEmpty() && possibleOnly) {
         const QString &t1 = kind.table, &t2 = kind.linkTable;
-        head += QStringLiteral(" INNER JOIN ") + t2 + QStringLiteral(" ON ") + t1 + QStringLiteral(".ObjectID = ") + t2 +
-                u'.' + t1 + QStringLiteral("ID");
+        head += QStringLiteral(" INNER JOIN ") + t2 + QStringLiteral(" ON ") + t1 + QStringLiteral(".ObjectID = ") + t2
+                + u'.' + t1 + QStringLiteral("ID");
         // Keys and codes are compared as numbers: a text that is not one cannot match.
         where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialID"), materialId, QStringLiteral("="), QString());
         where = AddSqlCondition(where, t2 + QStringLiteral(".MaterialType"), QString::number(materialType),
@@ -155,8 +156,8 @@ bool frmCommon::SetFormLanguage()
 {
     try {
         m_caption->setCaption(m_kind.titleKey);
-        m_grid->SetTag(QStringLiteral("List 0###0 ") + m_kind.numberCaptionKey + QStringLiteral(" 0###3 ") +
-                       m_kind.nameCaptionKey);
+        m_grid->SetTag(QStringLiteral("List 0###0 ") + m_kind.numberCaptionKey + QStringLiteral(" 0###3 ")
+                       + m_kind.nameCaptionKey);
         m_lblNumber->setProperty("Tag", m_kind.numberCaptionKey);
         m_lblName->setProperty("Tag", m_kind.nameCaptionKey);
         m_caption->SetLanguage(false);

@@ -73,9 +73,9 @@ bool frmMivoHistory::SetHistoryInformation()
     m_dateColumn = kind->historyDateColumn;
     m_links = kind->historyLinks;
     // The key is a whole number or nothing; the versions in the order they were valid.
-    m_query = QStringLiteral("SELECT ") + kind->historySelect + QStringLiteral(" FROM ") + m_table +
-              QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_id) +
-              QStringLiteral(" ORDER BY ObjectDate, ObjectEndDate");
+    m_query = QStringLiteral("SELECT ") + kind->historySelect + QStringLiteral(" FROM ") + m_table
+              + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_id)
+              + QStringLiteral(" ORDER BY ObjectDate, ObjectEndDate");
     const int n = static_cast<int>(kind->historyColumns.size());
     m_columns = MivoCommon::TextArray(4, n);
     for (int c = 1; c <= n; ++c) {

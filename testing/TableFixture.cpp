@@ -42,8 +42,9 @@ void TableTest::createTables(const std::vector<MivoDataBase::TableDecl> &tables)
 void TableTest::insertRow(const QString &table, const QVariant &id, const QString &from, const QString &to,
                           const QString &columns, const QVariantList &values)
 {
-    QString sql = QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser%2) VALUES (?, ?, ?, 1")
-                      .arg(table, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns);
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser%2) VALUES (?, ?, ?, 1")
+            .arg(table, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns);
     for (int i = 0; i < values.size(); ++i) sql += QStringLiteral(", ?");
     sql += u')';
     QVariantList params{id, from, to};

@@ -25,7 +25,8 @@ int RecordingPresenter::showMessage(const QString &text, const QString &title, i
         return a;
     }
     switch (style & 7) {
-    case Platform::vbYesNoCancel: case Platform::vbYesNo: return Platform::vbYes;
+    case Platform::vbYesNoCancel:
+    case Platform::vbYesNo: return Platform::vbYes;
     case Platform::vbAbortRetryIgnore: return Platform::vbAbort;
     case Platform::vbRetryCancel: return Platform::vbRetry;
     default: return Platform::vbOK;
@@ -44,14 +45,18 @@ QString PostgresConninfo() { return qEnvironmentVariable("PELVARINE_TEST_PG"); }
 namespace {
 std::atomic<int> g_counter{0};
 
-QString EngineKey(Db::Engine engine) { return engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+QString EngineKey(Db::Engine engine)
+{
+    return engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+}
 QString TemplateBase() { return QStringLiteral(PELVARINE_TEST_TEMPLATE_DIR); }
 QString TemplateFolder(Db::Engine engine) { return TemplateBase() + u'/' + EngineKey(engine); }
 
 // The server's template database, one per build folder.
 QString TemplateCatalog()
 {
-    const QByteArray hash = QCryptographicHash::hash(TemplateBase().toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    const QByteArray hash =
+        QCryptographicHash::hash(TemplateBase().toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
     return QStringLiteral("pelvarine_tpl_") + QString::fromLatin1(hash);
 }
 
@@ -167,7 +172,8 @@ bool Installation::copyTemplate()
         }
     }
     m_settings = to + QStringLiteral("/pelvarine.ini");
-    if (!WriteCopiedSettings(from + QStringLiteral("/pelvarine.ini"), m_settings, to, server ? m_options.catalog : QString())) {
+    if (!WriteCopiedSettings(from + QStringLiteral("/pelvarine.ini"), m_settings, to,
+                             server ? m_options.catalog : QString())) {
         m_error = QStringLiteral("Cannot write ") + m_settings;
         return false;
     }
@@ -177,7 +183,8 @@ bool Installation::copyTemplate()
         m_error = QStringLiteral("Cannot reach the test server");
         return false;
     }
-    const QString create = QStringLiteral("CREATE DATABASE ") + m_options.catalog + QStringLiteral(" TEMPLATE ") + TemplateCatalog();
+    const QString create =
+        QStringLiteral("CREATE DATABASE ") + m_options.catalog + QStringLiteral(" TEMPLATE ") + TemplateCatalog();
     if (admin->execute(create)) return true;
     // A server started afresh on a port used before has no template yet.
     if (!admin->lastError().contains(QStringLiteral("does not exist"))) {
@@ -194,7 +201,8 @@ Installation::~Installation()
 {
     if (m_engine != Db::Engine::Postgres || m_options.catalog.isEmpty()) return;
     auto conn = ServerAdmin(m_options);
-    if (conn) conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
+    if (conn)
+        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
 }
 
 std::unique_ptr<Db::Connection> Installation::connectMain() const

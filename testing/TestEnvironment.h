@@ -19,8 +19,13 @@ namespace Testing {
 // Records every box and answers from a script (default: the first button).
 class RecordingPresenter : public Platform::MessagePresenter {
 public:
-    struct Box { QString text, title; int style = 0; };
-    struct Report { QString caption, text; };
+    struct Box {
+        QString text, title;
+        int style = 0;
+    };
+    struct Report {
+        QString caption, text;
+    };
 
     RecordingPresenter();
     ~RecordingPresenter() override;
@@ -31,8 +36,8 @@ public:
 
     std::vector<Box> boxes;
     std::vector<Report> reports;
-    std::deque<int> answers;     // next answers of message boxes
-    QString saveReportTo;        // when set, the report message saves the log there
+    std::deque<int> answers; // next answers of message boxes
+    QString saveReportTo;    // when set, the report message saves the log there
 
 private:
     Platform::MessagePresenter *m_previous;
@@ -71,7 +76,8 @@ private:
 
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info);
 
-#define PELVARINE_BOTH_ENGINES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Db::Engine::Sqlite, Db::Engine::Postgres), ::Testing::EngineName)
+#define PELVARINE_BOTH_ENGINES(Suite)                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Db::Engine::Sqlite, Db::Engine::Postgres),              \
+                             ::Testing::EngineName)
 
 } // namespace Testing

@@ -58,7 +58,8 @@ int main(int argc, char *argv[])
         }
         // A template cannot be dropped; an old one is unmarked first (it may not exist).
         admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog + QStringLiteral(" IS_TEMPLATE false"));
-        if (!admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + options.catalog + QStringLiteral(" WITH (FORCE)"))) {
+        if (!admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + options.catalog
+                            + QStringLiteral(" WITH (FORCE)"))) {
             err << "pelvarine-test-template: " << admin->lastError() << "\n";
             return 1;
         }
@@ -69,8 +70,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Nobody connects to the template, so copies of it never wait for a session to end.
-    if (server && !admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog
-                                  + QStringLiteral(" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false"))) {
+    if (server
+        && !admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog
+                           + QStringLiteral(" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false"))) {
         err << "pelvarine-test-template: " << admin->lastError() << "\n";
         return 1;
     }

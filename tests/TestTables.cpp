@@ -25,23 +25,23 @@ void RegisterTestTables()
         const QString k = QString::fromLatin1(kind);
         for (const char *suffix : {"InspectionLevel", "InspectionLevelUp", "InspectionLevelDown"})
             test.push_back({k + QString::fromLatin1(suffix), ColumnKind::Text, 10});
-        for (const char *suffix : {"Inspection", "InspectionUp", "InspectionDown", "InspectionLevelUpNumber",
-                                   "InspectionLevelUpCount", "InspectionLevelDownNumber", "InspectionLevelDownCount",
-                                   "LockNumber", "LockCount"})
+        for (const char *suffix :
+             {"Inspection", "InspectionUp", "InspectionDown", "InspectionLevelUpNumber", "InspectionLevelUpCount",
+              "InspectionLevelDownNumber", "InspectionLevelDownCount", "LockNumber", "LockCount"})
             test.push_back({k + QString::fromLatin1(suffix), ColumnKind::Integer, 0});
     }
-    for (const char *name : {"VariableSpecificationLimitType", "VariableMethod", "CriteriaID", "VariableBlockType",
-                             "NormalBlockType"})
+    for (const char *name :
+         {"VariableSpecificationLimitType", "VariableMethod", "CriteriaID", "VariableBlockType", "NormalBlockType"})
         test.push_back({QString::fromLatin1(name), ColumnKind::Integer, 0});
     test.push_back({QStringLiteral("VariableAutomaticCalculation"), ColumnKind::Boolean, 0});
     for (const char *name : {"DesignedSamplingAQL", "DesignedSamplingProducersRisk", "DesignedSamplingLTPD",
                              "DesignedSamplingConsumersRisk"})
         test.push_back({QString::fromLatin1(name), ColumnKind::Double, 0});
-    for (const char *name : {"DesignedSamplingDistribution", "ResultTestType", "CheckAllAcceptanceNumber",
-                             "CheckAllRejectionNumber", "NoControlSubgroupSampleSize", "NoControlSubGroupsNumber",
-                             "ZeroLotSizeType", "PreliminaryStepCount", "PreliminaryStepPeriod",
-                             "PreliminaryStepPeriodType", "PreliminaryStepAcceptanceNumber",
-                             "PreliminaryStepRejectionNumber"})
+    for (const char *name :
+         {"DesignedSamplingDistribution", "ResultTestType", "CheckAllAcceptanceNumber", "CheckAllRejectionNumber",
+          "NoControlSubgroupSampleSize", "NoControlSubGroupsNumber", "ZeroLotSizeType", "PreliminaryStepCount",
+          "PreliminaryStepPeriod", "PreliminaryStepPeriodType", "PreliminaryStepAcceptanceNumber",
+          "PreliminaryStepRejectionNumber"})
         test.push_back({QString::fromLatin1(name), ColumnKind::Integer, 0});
 
     MivoDataBase::RegisterTables({

@@ -36,7 +36,8 @@ QLabel *FixedLabel(QWidget *parent, const QString &name, const QString &text)
 }
 } // namespace
 
-frmMivoLogin::frmMivoLogin(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmMivoLogin::frmMivoLogin(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMivoLogin"));
     setWindowTitle(QStringLiteral("Login"));
@@ -108,14 +109,18 @@ bool frmMivoLogin::LoadForm()
         MivoDataBase::LoadLanguageCombo(m_language, 0);
         m_userLanguages = MivoCommon::TextArray(1, 0);
         m_userLanguages(1, 0) = QStringLiteral("UserLanguage");
-        const QString sql = QStringLiteral("SELECT *") + QStringLiteral(" FROM MivoUser") + QStringLiteral(" WHERE UserEnable = ")
+        const QString sql = QStringLiteral("SELECT *") + QStringLiteral(" FROM MivoUser")
+                            + QStringLiteral(" WHERE UserEnable = ")
                             + MivoDataBase::BoolToSQL(MivoCommon::BoolToText(1), MivoDataBase::MainIndex)
                             + QStringLiteral(" ORDER BY UserName");
         const QSignalBlocker block(m_user);
-        const bool found = MivoDataBase::LoadDBCombo(MivoDataBase::MainIndex, m_user, {QStringLiteral("MivoUser")}, sql,
-                                                     m_userLanguages, MivoCommon::EmptyDate(), QStringLiteral("UserName"));
-        if (found && m_user->count() > 0) UserChosen(0);
-        else m_user->setCurrentIndex(-1);
+        const bool found =
+            MivoDataBase::LoadDBCombo(MivoDataBase::MainIndex, m_user, {QStringLiteral("MivoUser")}, sql,
+                                      m_userLanguages, MivoCommon::EmptyDate(), QStringLiteral("UserName"));
+        if (found && m_user->count() > 0)
+            UserChosen(0);
+        else
+            m_user->setCurrentIndex(-1);
         return true;
     } catch (const std::exception &) {
         return false;
@@ -126,7 +131,8 @@ void frmMivoLogin::UserChosen(int index)
 {
     try {
         const int row = m_user->itemData(index, MivoCommon::ItemDataRole).toInt();
-        const int language = MivoCommon::NormalizeNumber(m_userLanguages.value(1, row), true, QStringLiteral("0")).toInt();
+        const int language =
+            MivoCommon::NormalizeNumber(m_userLanguages.value(1, row), true, QStringLiteral("0")).toInt();
         if (language > 0) MivoCommon::SelectComboByID(m_language, language, false, QString());
         m_password->clear();
     } catch (const std::exception &) {
@@ -152,8 +158,8 @@ bool frmMivoLogin::ChangePassword()
     const QString sql = QStringLiteral("SELECT ObjectID FROM MivoUser WHERE UserName = ?");
     MivoCommon::TextList row;
     QString id;
-    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(), row,
-                                     QString(), QString(), false, {m_user->currentText()})
+    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")},
+                                     MivoCommon::EmptyDate(), row, QString(), QString(), false, {m_user->currentText()})
         == MivoDataBase::OneRow)
         id = row.value(1);
     frmMivoPassword form(this);

@@ -23,7 +23,8 @@ protected:
         SetCurrentUser(QString(), QString());
         if (install->engine() == Db::Engine::Postgres) {
             auto direct = install->connectMain();
-            ASSERT_TRUE(direct->execute("ALTER DATABASE " + install->options().catalog + " SET standard_conforming_strings = off"));
+            ASSERT_TRUE(direct->execute("ALTER DATABASE " + install->options().catalog
+                                        + " SET standard_conforming_strings = off"));
         }
     }
     void TearDown() override

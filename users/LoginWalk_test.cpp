@@ -135,7 +135,8 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
     addUser(3, "Kept", "kept-pass", true);
     ASSERT_TRUE(direct->execute("UPDATE MivoUser SET UserEnable = ? WHERE ObjectID = 3", {no}));
     int id = 100;
-    for (int item : {1, 2, 3}) row("MivoUserMenu", "ObjectID, MivoUserID, MivoMenuIndexID, MenuEnable", {++id, 2, item, yes});
+    for (int item : {1, 2, 3})
+        row("MivoUserMenu", "ObjectID, MivoUserID, MivoMenuIndexID, MenuEnable", {++id, 2, item, yes});
     row("MivoUserMenu", "ObjectID, MivoUserID, MivoMenuIndexID, MenuEnable", {++id, 2, 4, no});
     // Toolbar: item 20 is not among the clerk's rights and makes no button.
     row("MivoUserToolbar", "ObjectID, MivoUserID, MivoMenuIndexID, OrderRow", {201, 2, 3, 1});
@@ -154,7 +155,9 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
     EXPECT_EQ(login()->findChild<QComboBox *>("cboLanguage")->currentText(), "English");
     login()->grab().save(QDir::currentPath() + "/login_form.png");
 
-    struct Refusal { const char *user, *password, *message; };
+    struct Refusal {
+        const char *user, *password, *message;
+    };
     const Refusal refusals[] = {
         {"Clerk", "wrong", "The user name or the password is not correct."},
         {"Ghost", "clerk-pass", "The user name or the password is not correct."},
@@ -330,7 +333,8 @@ TEST_P(LoginWalk, AdministratorAddsAUserFromTheMenu)
     EXPECT_EQ(main->WorkArea()->currentWidget(), list);
     ASSERT_EQ(grid->Rows(), 3);
     Db::Recordset rs;
-    ASSERT_TRUE(direct->query("SELECT MivoMenuIndexID FROM MivoUserToolbar WHERE MivoUserID = 2 ORDER BY OrderRow", rs));
+    ASSERT_TRUE(
+        direct->query("SELECT MivoMenuIndexID FROM MivoUserToolbar WHERE MivoUserID = 2 ORDER BY OrderRow", rs));
     QStringList order;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) order << rs.value(0).toString();
     EXPECT_EQ(order, (QStringList{"15", "38", "14"}));

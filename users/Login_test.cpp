@@ -27,9 +27,14 @@ TEST(PasswordStorage, StoredFormMatchesOnlyItsOwnPassword)
     EXPECT_FALSE(stored.contains(QStringLiteral("Secret-1")));
     EXPECT_NE(stored, MivoCommon::EncodePassword(QStringLiteral("Secret-1"))) << "each stored form has its own salt";
 
-    struct Case { const char *typed; bool matches; };
-    const Case cases[] = {{"Secret-1", true}, {"secret-1", false}, {"Secret-1 ", false}, {"Secret", false}, {"", false}};
-    for (const Case &c : cases) EXPECT_EQ(MivoCommon::CheckPassword(QString::fromLatin1(c.typed), stored), c.matches) << c.typed;
+    struct Case {
+        const char *typed;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Secret-1", true}, {"secret-1", false}, {"Secret-1 ", false}, {"Secret", false}, {"", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(MivoCommon::CheckPassword(QString::fromLatin1(c.typed), stored), c.matches) << c.typed;
     EXPECT_FALSE(MivoCommon::CheckPassword(QStringLiteral("Secret-1"), QString()));
     EXPECT_FALSE(MivoCommon::CheckPassword(QStringLiteral("Secret-1"), QStringLiteral("Secret-1")));
     EXPECT_TRUE(MivoCommon::EncodePassword(QString()).isEmpty());
@@ -66,11 +71,13 @@ protected:
     // A current MivoUser row of our own.
     void addUser(int id, const QString &name, const QString &password, bool enabled, int language = 2)
     {
-        const QVariant flag = install->engine() == Db::Engine::Postgres ? QVariant(enabled ? "true" : "false") : QVariant(enabled ? 1 : 0);
-        ASSERT_TRUE(direct->execute(QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserName, "
-                                                   "UserPassword, UserLanguage, UserEnable) VALUES (?, '2000-01-01 00:00:00', "
-                                                   "'9999-12-31 23:59:59', 0, ?, ?, ?, ?)"),
-                                    {id, name, MivoCommon::EncodePassword(password), language, flag}))
+        const QVariant flag = install->engine() == Db::Engine::Postgres ? QVariant(enabled ? "true" : "false")
+                                                                        : QVariant(enabled ? 1 : 0);
+        ASSERT_TRUE(direct->execute(
+            QStringLiteral("INSERT INTO MivoUser (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, UserName, "
+                           "UserPassword, UserLanguage, UserEnable) VALUES (?, '2000-01-01 00:00:00', "
+                           "'9999-12-31 23:59:59', 0, ?, ?, ?, ?)"),
+            {id, name, MivoCommon::EncodePassword(password), language, flag}))
             << direct->lastError().toStdString();
     }
     QStringList boxTexts() const
@@ -93,7 +100,9 @@ TEST_P(Users, LoginRefusesWithOneMessageEach)
     addUser(5, QStringLiteral("Twin"), QStringLiteral("a"), true);
     addUser(6, QStringLiteral("O'Brien"), QStringLiteral("quote-pass"), true);
 
-    struct Case { QString name, password, message; };
+    struct Case {
+        QString name, password, message;
+    };
     const Case cases[] = {
         {"", "", "Please enter your user name."},
         {"Maria", "", "Please enter your password."},
@@ -123,7 +132,8 @@ TEST_P(Users, RepeatedFailuresOfANameAreAnsweredLaterAndLater)
 {
     addUser(2, QStringLiteral("Maria"), QStringLiteral("maria-pass"), true);
     for (int i = 0; i < 7; ++i) EXPECT_FALSE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("guess"), 2));
-    EXPECT_EQ(pauses, (std::vector<int>{1000, 2000, 4000, 8000, 16000, 16000})) << "from the second failure on, doubling to 16 s";
+    EXPECT_EQ(pauses, (std::vector<int>{1000, 2000, 4000, 8000, 16000, 16000}))
+        << "from the second failure on, doubling to 16 s";
     // Counted per name, without case; an unknown name counts like a known one.
     pauses.clear();
     EXPECT_FALSE(SetMainUser(QStringLiteral("Nobody"), QStringLiteral("guess"), 2));
@@ -165,8 +175,9 @@ TEST_P(Users, PermissionsBeforeAndAfterLogin)
     addUser(2, QStringLiteral("Maria"), QStringLiteral("maria-pass"), true);
     const auto yes = install->engine() == Db::Engine::Postgres ? QVariant("true") : QVariant(1);
     const auto no = install->engine() == Db::Engine::Postgres ? QVariant("false") : QVariant(0);
-    const QString insert = QStringLiteral("INSERT INTO MivoUserPermissions (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, "
-                                          "PermissionType, PermissionEnable) VALUES (?, '2000-01-01 00:00:00', ?, 0, 2, ?, ?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO MivoUserPermissions (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MivoUserID, "
+                       "PermissionType, PermissionEnable) VALUES (?, '2000-01-01 00:00:00', ?, 0, 2, ?, ?)");
     ASSERT_TRUE(direct->execute(insert, {10, QStringLiteral("9999-12-31 23:59:59"), 1, yes}));
     ASSERT_TRUE(direct->execute(insert, {11, QStringLiteral("9999-12-31 23:59:59"), 2, no}));
     // An ended version grants nothing.
@@ -179,7 +190,8 @@ TEST_P(Users, PermissionsBeforeAndAfterLogin)
     EXPECT_FALSE(GetUserPermission(2));
     EXPECT_FALSE(GetUserPermission(3));
     EXPECT_FALSE(GetUserPermission(4));
-    EXPECT_EQ(QFile::exists(MivoCommon::ErrorLogPath(QDate::currentDate())) ? "log" : "", logBefore) << "no SQL error was logged";
+    EXPECT_EQ(QFile::exists(MivoCommon::ErrorLogPath(QDate::currentDate())) ? "log" : "", logBefore)
+        << "no SQL error was logged";
 }
 
 TEST_P(Users, LanguageListSelectsTheGivenOrCurrentLanguage)
@@ -197,14 +209,14 @@ TEST_P(Users, PasswordChangeWritesANewVersion)
 {
     addUser(2, QStringLiteral("Maria"), QStringLiteral("old-pass"), true, 3);
 
-    struct Case { QString current, fresh, retype, message; };
+    struct Case {
+        QString current, fresh, retype, message;
+    };
     const QString wrong = "The user name or the password is not correct.";
     const QString differ = "The new password and its retype differ. Type the same new password twice.";
     const Case refused[] = {
-        {"", "new-pass", "new-pass", wrong},
-        {"old-pass", "", "", wrong},
-        {"old-pass", "new-pass", "New-pass", differ},
-        {"old-pass", "new-pass", "", differ},
+        {"", "new-pass", "new-pass", wrong},          {"old-pass", "", "", wrong},
+        {"old-pass", "new-pass", "New-pass", differ}, {"old-pass", "new-pass", "", differ},
         {"wrong", "new-pass", "new-pass", wrong},
     };
     for (const Case &c : refused) {
@@ -232,7 +244,9 @@ TEST_P(Users, PasswordChangeWritesANewVersion)
     ASSERT_TRUE(form.Accept()) << boxTexts().join("|").toStdString();
 
     Db::Recordset rs;
-    ASSERT_TRUE(direct->query("SELECT UserName, UserLanguage, UserEnable, ObjectEndDate FROM MivoUser WHERE ObjectID = 2 ORDER BY ObjectDate", rs));
+    ASSERT_TRUE(direct->query(
+        "SELECT UserName, UserLanguage, UserEnable, ObjectEndDate FROM MivoUser WHERE ObjectID = 2 ORDER BY ObjectDate",
+        rs));
     ASSERT_EQ(rs.recordCount(), 2) << "the old version is kept, closed";
     rs.moveLast();
     EXPECT_EQ(rs.value("UserName").toString(), "Maria");

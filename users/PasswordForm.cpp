@@ -82,7 +82,10 @@ frmMivoPassword::frmMivoPassword(QWidget *parent) : QDialog(parent)
     m_cancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout(this);
-    const struct { const char *name, *text; QLineEdit *box; } rows[] = {
+    const struct {
+        const char *name, *text;
+        QLineEdit *box;
+    } rows[] = {
         {"lblUserName", "User Name", m_userName},
         {"lblPassword", "Password", m_password},
         {"lblNewPassword", "New Password", m_newPassword},
@@ -124,8 +127,8 @@ void frmMivoPassword::EnsureLoaded()
     for (QLineEdit *box : {m_userName, m_password, m_newPassword, m_retype}) box->clear();
     const QString sql = QStringLiteral("SELECT UserPassword") + QStringLiteral(" FROM ") + QStringLiteral("MivoUser")
                         + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_id);
-    m_stored = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")}, MivoCommon::EmptyDate(),
-                                              QString(), QString(), QString(), false);
+    m_stored = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUser")},
+                                              MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
     for (QLineEdit *box : {m_password, m_newPassword, m_retype}) box->setReadOnly(false);
     m_ok->show();
 }

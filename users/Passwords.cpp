@@ -17,7 +17,8 @@ QString EncodePassword(const QString &password)
     const QByteArray bytes = PasswordBytes(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         return QString();
     return QString::fromLatin1(out);
 }
@@ -28,7 +29,8 @@ bool CheckPassword(const QString &typed, const QString &stored)
     const QByteArray hash = stored.toLatin1();
     if (hash.size() >= crypto_pwhash_STRBYTES) return false;
     const QByteArray bytes = PasswordBytes(typed);
-    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
+           == 0;
 }
 
 } // namespace MivoCommon

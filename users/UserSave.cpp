@@ -38,9 +38,9 @@ bool ReadRows(const QString &table, const QString &userId, const QString &keyCol
 {
     const QString user = MivoDataBase::IDToSQL(userId);
     if (user.isEmpty()) return false;
-    const QString sql = QStringLiteral("SELECT ObjectID, ") + keyColumn + QStringLiteral(", ") + valueColumn +
-                        QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE MivoUserID = ") + user +
-                        QStringLiteral(" ORDER BY ") + order;
+    const QString sql = QStringLiteral("SELECT ObjectID, ") + keyColumn + QStringLiteral(", ") + valueColumn
+                        + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE MivoUserID = ") + user
+                        + QStringLiteral(" ORDER BY ") + order;
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MainIndex, {table}, sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs))
         return false;
@@ -68,7 +68,8 @@ QString WriteFlags(const QString &table, const QString &keyColumn, const QString
                    const std::vector<std::pair<int, bool>> &flags, bool newUser)
 {
     std::vector<StoredRow> stored;
-    if (!newUser && !ReadRows(table, userId, keyColumn, flagColumn, QStringLiteral("ObjectID"), stored)) return WriteFailed;
+    if (!newUser && !ReadRows(table, userId, keyColumn, flagColumn, QStringLiteral("ObjectID"), stored))
+        return WriteFailed;
     std::map<int, StoredRow *> byKey;
     for (StoredRow &row : stored) byKey.emplace(row.item, &row); // the first row of a key counts
     std::vector<std::pair<int, bool>> missing;
@@ -118,8 +119,9 @@ QString WriteUserToolbar(const QString &userId, const std::vector<int> &toolbar,
 {
     const QString table = QStringLiteral("MivoUserToolbar");
     std::vector<StoredRow> stored;
-    if (!newUser && !ReadRows(table, userId, QStringLiteral("MivoMenuIndexID"), QStringLiteral("OrderRow"),
-                  QStringLiteral("OrderRow"), stored))
+    if (!newUser
+        && !ReadRows(table, userId, QStringLiteral("MivoMenuIndexID"), QStringLiteral("OrderRow"),
+                     QStringLiteral("OrderRow"), stored))
         return WriteFailed;
     // Entries no longer listed go first, so that no two current entries share a position.
     std::vector<std::pair<int, int>> added; // position, item
@@ -144,7 +146,8 @@ QString WriteUserToolbar(const QString &userId, const std::vector<int> &toolbar,
         MivoCommon::TextArray fields(3, 1);
         fields(1, 1) = QStringLiteral("OrderRow");
         fields(2, 1) = QString::number(position);
-        if (MivoDataBase::UpdateDBObject(fields, table, row->id, MivoCommon::EmptyDate(), false) != 0) return WriteFailed;
+        if (MivoDataBase::UpdateDBObject(fields, table, row->id, MivoCommon::EmptyDate(), false) != 0)
+            return WriteFailed;
     }
     if (added.empty()) return QString();
     MivoCommon::TextArray records(3, static_cast<int>(added.size()));
@@ -167,19 +170,20 @@ QString CheckAdministratorLeft(const QString &deletedId)
     // A record removed in this action may still be read as current within its second.
     const QString deleted = MivoDataBase::IDToSQL(deletedId);
     const QString sql = QStringLiteral("SELECT MivoUser.ObjectID FROM MivoUser INNER JOIN MivoUserMenu ON "
-                                       "MivoUser.ObjectID = MivoUserMenu.MivoUserID WHERE MivoUser.UserEnable = ") +
-                        yes + QStringLiteral(" AND MivoUserMenu.MenuEnable = ") + yes +
-                        QStringLiteral(" AND MivoUserMenu.MivoMenuIndexID IN (") + items + u')' +
-                        (deleted.isEmpty() ? QString() : QStringLiteral(" AND MivoUser.ObjectID <> ") + deleted);
-    const qint32 count = MivoDataBase::GetCountBySQL(MainIndex, sql, {QStringLiteral("MivoUser"), QStringLiteral("MivoUserMenu")},
-                                                     MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate);
+                                       "MivoUser.ObjectID = MivoUserMenu.MivoUserID WHERE MivoUser.UserEnable = ")
+                        + yes + QStringLiteral(" AND MivoUserMenu.MenuEnable = ") + yes
+                        + QStringLiteral(" AND MivoUserMenu.MivoMenuIndexID IN (") + items + u')'
+                        + (deleted.isEmpty() ? QString() : QStringLiteral(" AND MivoUser.ObjectID <> ") + deleted);
+    const qint32 count =
+        MivoDataBase::GetCountBySQL(MainIndex, sql, {QStringLiteral("MivoUser"), QStringLiteral("MivoUserMenu")},
+                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate);
     return count > 0 ? QString() : QStringLiteral("LastAdministrator");
 }
 
 qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
 {
-    QString sql = QStringLiteral("SELECT MivoUser.UserName FROM MivoUser WHERE MivoUser.UserName = ") +
-                  MivoDataBase::QuoteText(name);
+    QString sql = QStringLiteral("SELECT MivoUser.UserName FROM MivoUser WHERE MivoUser.UserName = ")
+                  + MivoDataBase::QuoteText(name);
     const QString except = MivoDataBase::IDToSQL(exceptId);
     if (!except.isEmpty()) sql += QStringLiteral(" AND MivoUser.ObjectID <> ") + except;
     try {

@@ -69,9 +69,10 @@ bool CreateFirstAdministrator(Db::Connection &conn, const QString &name, const Q
         return fail(conn.lastError() + QStringLiteral(" in MivoUser"));
     int id = 0;
     for (int type : PermissionTypes) {
-        if (!conn.execute(QStringLiteral("INSERT INTO MivoUserPermissions (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                         "MivoUserID, PermissionType, PermissionEnable) VALUES (?, ?, ?, 0, ?, ?, ?)"),
-                          {++id, start, open, userId, type, yes}))
+        if (!conn.execute(
+                QStringLiteral("INSERT INTO MivoUserPermissions (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                               "MivoUserID, PermissionType, PermissionEnable) VALUES (?, ?, ?, 0, ?, ?, ?)"),
+                {++id, start, open, userId, type, yes}))
             return fail(conn.lastError() + QStringLiteral(" in MivoUserPermissions"));
     }
     id = 0;

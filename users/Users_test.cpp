@@ -78,7 +78,10 @@ protected:
         ASSERT_NE(b, nullptr) << button;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    static void captionOK(QWidget *form) { QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK"); }
+    static void captionOK(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+    }
     static QTreeWidgetItem *node(QWidget *card, int item)
     {
         return MivoCommon::TreeNodeByKey(card->findChild<QTreeWidget *>("tvUserMenu"), QString::number(item) + "c");
@@ -128,7 +131,8 @@ protected:
     QString userValue(const QString &name, const QString &column)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query("SELECT " + column + " FROM MivoUser WHERE UserName = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
+        EXPECT_TRUE(direct->query("SELECT " + column
+                                      + " FROM MivoUser WHERE UserName = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
                                   rs, {name}));
         rs.moveFirst();
         return rs.eof() ? QString() : rs.value(0).toString();
@@ -155,8 +159,15 @@ TEST_P(UserFormTest, TickingAnItemTicksItsFoldersUntickingAFolderUnticksEverythi
     ASSERT_NE(card, nullptr);
     // 35 Stock > 36 Stock in > 38, 39; 35 > 44 Stock out > 48.
     const std::set<int> watched{35, 36, 38, 39, 44, 48};
-    struct Step { int item; bool on; };
-    struct Case { const char *what; std::vector<Step> steps; std::set<int> expected; };
+    struct Step {
+        int item;
+        bool on;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+        std::set<int> expected;
+    };
     const Case cases[] = {
         {"an item three levels deep ticks its two folders", {{38, true}}, {35, 36, 38}},
         {"unticking the top folder unticks everything below it", {{38, true}, {48, true}, {35, false}}, {}},
@@ -215,7 +226,8 @@ TEST_P(UserFormTest, NewUserWithTwoItemsAndAPermissionSeesOnlyThose)
     for (int r = 1; r < names->Rows(); ++r) listed << names->TextMatrix(r, 0);
     EXPECT_TRUE(listed.contains("Maria")) << "the list was loaded again";
     // Every menu item has a row, written in one batch; every permission type one.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID = " + id), count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID = 1"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID = " + id),
+              count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID = 1"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions WHERE MivoUserID = " + id), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserToolbar WHERE MivoUserID = " + id), 2);
     EXPECT_TRUE(truth(userValue("Maria", "PasswordChange")));
@@ -223,9 +235,8 @@ TEST_P(UserFormTest, NewUserWithTwoItemsAndAPermissionSeesOnlyThose)
     // Maria logs in (choosing her own password first) and sees only her items.
     MivoDataBase::SetCurrentUser(QString(), QString());
     QTest::qWait(1100); // the password's save follows in another second
-    MivoDataBase::SetPasswordChangeRequest([](const QString &userId, const QString &) {
-        return MivoUsers::SaveNewPassword(userId, "maria-own");
-    });
+    MivoDataBase::SetPasswordChangeRequest(
+        [](const QString &userId, const QString &) { return MivoUsers::SaveNewPassword(userId, "maria-own"); });
     presenter->boxes.clear();
     ASSERT_TRUE(MivoDataBase::SetMainUser("Maria", oneTime, 2)) << boxTexts().join("|").toStdString();
     EXPECT_EQ(MivoDataBase::GetMainUserID(), id);
@@ -241,7 +252,8 @@ TEST_P(UserFormTest, NewUserWithTwoItemsAndAPermissionSeesOnlyThose)
         };
         for (int i = 0; i < main.MenuTree()->topLevelItemCount(); ++i) walk(main.MenuTree()->topLevelItem(i));
         std::set<QString> expected{"14c", "15c"};
-        for (QTreeWidgetItem *n = node(card, 14)->parent(); n; n = n->parent()) expected.insert(MivoCommon::TreeNodeKey(n));
+        for (QTreeWidgetItem *n = node(card, 14)->parent(); n; n = n->parent())
+            expected.insert(MivoCommon::TreeNodeKey(n));
         EXPECT_EQ(keys, expected);
         QStringList commands;
         for (QToolButton *b : main.ToolbarButtons()) commands << b->property("Tag").toString();
@@ -255,8 +267,8 @@ TEST_P(UserFormTest, OnlyAHolderOfTheUsersRightSaves)
 {
     const bool pg = GetParam() == Db::Engine::Postgres;
     // User 5 may use Customers (14) only.
-    insertRow("MivoUserMenu", 100, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "MivoUserID, MivoMenuIndexID, MenuEnable",
-              {5, 14, pg ? QVariant("true") : QVariant(1)});
+    insertRow("MivoUserMenu", 100, "2000-01-01 00:00:00", "9999-12-31 23:59:59",
+              "MivoUserID, MivoMenuIndexID, MenuEnable", {5, 14, pg ? QVariant("true") : QVariant(1)});
     MivoDataBase::SetCurrentUser("5", "limited");
     presenter->boxes.clear();
     EXPECT_EQ(openList(), nullptr);
@@ -299,7 +311,11 @@ TEST_P(UserFormTest, TheLastAdministratorKeepsTheRightAndANameIsNotTakenTwice)
     const QString last = "At least one enabled user must keep the right to manage users.\r\nNothing was saved.";
 
     // Stripped of the right, disabled, deleted: each refused, nothing written.
-    struct Case { const char *what; int action; std::function<void(QWidget *)> change; };
+    struct Case {
+        const char *what;
+        int action;
+        std::function<void(QWidget *)> change;
+    };
     const Case cases[] = {
         {"stripped", 2, [](QWidget *card) { tick(card, 84, false); }},
         {"folder stripped", 2, [](QWidget *card) { tick(card, 83, false); }},
@@ -371,7 +387,8 @@ TEST_P(UserFormTest, TheLastAdministratorKeepsTheRightAndANameIsNotTakenTwice)
     captionOK(card);
     EXPECT_EQ(top(), list);
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    EXPECT_TRUE(presenter->boxes[0].text.startsWith("Your own rights were changed.")) << presenter->boxes[0].text.toStdString();
+    EXPECT_TRUE(presenter->boxes[0].text.startsWith("Your own rights were changed."))
+        << presenter->boxes[0].text.toStdString();
 }
 
 TEST_P(UserFormTest, OneTimePasswordIsShownOnceAndMustBeChanged)
@@ -403,7 +420,8 @@ TEST_P(UserFormTest, OneTimePasswordIsShownOnceAndMustBeChanged)
     presenter->boxes.clear();
     EXPECT_FALSE(MivoDataBase::SetMainUser("Olga", first, 2));
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(boxTexts(), QStringList{"Your password was set by an administrator and must be changed before you can log in."});
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Your password was set by an administrator and must be changed before you can log in."});
     EXPECT_TRUE(MivoDataBase::GetMainUserID().isEmpty());
 
     // Changed at the login: the own password works from then on, the one-time one no more.

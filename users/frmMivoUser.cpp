@@ -96,8 +96,9 @@ std::vector<std::pair<QString, QString>> ReadUserRows(const QString &table, cons
     std::vector<std::pair<QString, QString>> rows;
     const QString user = MivoDataBase::IDToSQL(userId);
     if (user.isEmpty()) return rows;
-    const QString sql = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + valueColumn + QStringLiteral(" FROM ") +
-                        table + QStringLiteral(" WHERE MivoUserID = ") + user + QStringLiteral(" ORDER BY ") + order;
+    const QString sql = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + valueColumn
+                        + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE MivoUserID = ") + user
+                        + QStringLiteral(" ORDER BY ") + order;
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table}, sql, MivoCommon::EmptyDate(),
                                     MivoDataBase::ViewAtDate, rs))
@@ -227,9 +228,11 @@ void frmMivoUser::ClearCard()
 
 void frmMivoUser::FillCard(Db::Recordset &record)
 {
-    const QString language = MivoDataBase::GetFieldValue(record.field(QStringLiteral("UserLanguage")), QStringLiteral("0"));
+    const QString language =
+        MivoDataBase::GetFieldValue(record.field(QStringLiteral("UserLanguage")), QStringLiteral("0"));
     MivoCommon::SelectComboByID(m_language, language.toInt(), false, QString());
-    m_enable->setChecked(IsTrueText(MivoDataBase::GetFieldValue(record.field(QStringLiteral("UserEnable")), QStringLiteral("False"))));
+    m_enable->setChecked(
+        IsTrueText(MivoDataBase::GetFieldValue(record.field(QStringLiteral("UserEnable")), QStringLiteral("False"))));
 }
 
 void frmMivoUser::LockCard(bool locked)
@@ -295,7 +298,8 @@ void frmMivoUser::LoadMenuRights()
         });
         if (m_tree->topLevelItemCount() > 0) m_tree->setCurrentItem(m_tree->topLevelItem(0));
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SetUserMenu"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SetUserMenu"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
     }
 }
 
@@ -340,8 +344,10 @@ void frmMivoUser::AddEntry(int item)
         entry->setToolTip(node->text(0));
         MivoCommon::ImageList *images = m_images ? m_images : m_ownImages;
         const QString key = GetMenuImageKey(images, MenuNodeCommand(node));
-        if (!key.isEmpty()) entry->setIcon(images->icon(key));
-        else entry->setText(node->text(0));
+        if (!key.isEmpty())
+            entry->setIcon(images->icon(key));
+        else
+            entry->setText(node->text(0));
     } else {
         entry->setText(QString::number(item));
     }
@@ -357,7 +363,8 @@ void frmMivoUser::LoadToolbar()
         m_toolbar->setCurrentRow(-1);
         UpdateToolbarButtons();
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("GetUserToolbar"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("GetUserToolbar"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
     }
 }
 
@@ -425,7 +432,8 @@ void frmMivoUser::LoadPermissions()
         if (m_permissions->Rows() > 1) m_permissions->SetRow(1);
         PermissionRowChosen();
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("SetUserPermissions"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("SetUserPermissions"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
     }
 }
 
@@ -451,7 +459,8 @@ UserRights frmMivoUser::CurrentRights() const
 {
     UserRights rights;
     ForEachNode(m_tree, [&](QTreeWidgetItem *node) {
-        if (const int item = NodeItem(node); item > 0) rights.menu.emplace_back(item, node->checkState(0) == Qt::Checked);
+        if (const int item = NodeItem(node); item > 0)
+            rights.menu.emplace_back(item, node->checkState(0) == Qt::Checked);
     });
     for (int r = 1; r < m_permissions->Rows(); ++r) {
         bool ok = false;

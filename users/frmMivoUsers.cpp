@@ -35,10 +35,10 @@ using namespace MivoForms;
 
 QString UserListSQL(const QString &namePattern, bool enabled)
 {
-    QString where = QStringLiteral(" WHERE UserEnable = ") +
-                    MivoDataBase::BoolToSQL(MivoCommon::BoolToText(enabled ? 1 : 0), MivoDataBase::MainIndex);
+    QString where = QStringLiteral(" WHERE UserEnable = ")
+                    + MivoDataBase::BoolToSQL(MivoCommon::BoolToText(enabled ? 1 : 0), MivoDataBase::MainIndex);
     where = MivoDataBase::AddSqlCondition(where, QStringLiteral("UserName"), namePattern, QStringLiteral("LIKE"),
-                                        QStringLiteral("'"));
+                                          QStringLiteral("'"));
     return QStringLiteral("SELECT UserName, ObjectID, UserEnable") + QStringLiteral(" FROM MivoUser") + where;
 }
 
@@ -139,8 +139,9 @@ bool frmMivoUsers::LoadList()
 {
     try {
         const QString sql = UserListSQL(m_txtUserName->text(), m_chkEnable->isChecked());
-        const qint32 rows = MivoDataBase::ReloadDBFlex(*m_grid, MivoDataBase::MainIndex, {QStringLiteral("MivoUser")}, sql,
-                                                       MivoCommon::EmptyDate(), 1, true, true, MivoDataBase::ViewAtDate);
+        const qint32 rows =
+            MivoDataBase::ReloadDBFlex(*m_grid, MivoDataBase::MainIndex, {QStringLiteral("MivoUser")}, sql,
+                                       MivoCommon::EmptyDate(), 1, true, true, MivoDataBase::ViewAtDate);
         MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Enable"), 2, 3, false);
         return rows >= 0;
     } catch (const std::exception &) {
@@ -174,8 +175,8 @@ bool frmMivoUsers::SecondryFormReturn()
     try {
         ok = LoadList();
         const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-        if (m_updating && answer.UBound(1) > 0 && answer.UBound(2) > 0 &&
-            answer.value(1, 1) == MivoDataBase::GetMainUserID())
+        if (m_updating && answer.UBound(1) > 0 && answer.UBound(2) > 0
+            && answer.value(1, 1) == MivoDataBase::GetMainUserID())
             MivoCommon::ShowMessage(QStringLiteral("RestartApplication"), Platform::vbExclamation);
     } catch (const std::exception &) {
         ok = false;
@@ -215,7 +216,8 @@ void frmMivoUsers::resizeEvent(QResizeEvent *event)
 
 void frmMivoUsers::ArrangeControls()
 {
-    ArrangeListFrame(this, {m_cmdSearch, m_cmdView, m_cmdAddNew, m_cmdUpdate, m_grid}, {}, {m_txtUserName}, m_frame, m_caption);
+    ArrangeListFrame(this, {m_cmdSearch, m_cmdView, m_cmdAddNew, m_cmdUpdate, m_grid}, {}, {m_txtUserName}, m_frame,
+                     m_caption);
 }
 
 } // namespace MivoUsers

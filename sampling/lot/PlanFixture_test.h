@@ -32,13 +32,15 @@ protected:
     void income(int id, int material, int testId, int testType, const QString &date, int blockType, int supplier = 0,
                 int manufacturer = 0, bool finished = true, const QString &table = "ArticleIncome")
     {
-        insertRow(table, id, Start, Open,
-                  "MaterialID, MaterialType, TestID, TestType, IncomeDate, BlockType, SupplierID, ManufacturerID, Finished",
-                  {material, 1, testId, testType, date, blockType, supplier, manufacturer, finished});
+        insertRow(
+            table, id, Start, Open,
+            "MaterialID, MaterialType, TestID, TestType, IncomeDate, BlockType, SupplierID, ManufacturerID, Finished",
+            {material, 1, testId, testType, date, blockType, supplier, manufacturer, finished});
     }
     void productControl(int id, int material, int testId, int testType, const QString &date, int blockType)
     {
-        insertRow("ProductLotControl", id, Start, Open, "MaterialID, MaterialType, TestID, TestType, ControlDate, BlockType",
+        insertRow("ProductLotControl", id, Start, Open,
+                  "MaterialID, MaterialType, TestID, TestType, ControlDate, BlockType",
                   {material, 8, testId, testType, date, blockType});
     }
     void sampling(int id, int incomeId, int materialType, const QString &factor)
@@ -55,7 +57,8 @@ protected:
     void planStep(int id, int testId, int order, double from, double to, int n, int c, int r, int cumulative)
     {
         insertRow("TestSamplingPlanStep", id, Start, Open,
-                  "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, CumulativeSampleSize",
+                  "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+                  "CumulativeSampleSize",
                   {testId, order, from, to, n, c, r, cumulative});
     }
 
@@ -84,7 +87,8 @@ protected:
         return out;
     }
 
-    static const MivoSamplingLot::StandardFile &file(const std::vector<MivoSamplingLot::StandardFile> &files, const QString &name)
+    static const MivoSamplingLot::StandardFile &file(const std::vector<MivoSamplingLot::StandardFile> &files,
+                                                     const QString &name)
     {
         for (const auto &f : files)
             if (f.name == name) return f;

@@ -21,10 +21,7 @@ namespace {
 constexpr int InfoSize = 36;
 
 // The text of a real read as a single-precision number.
-QString SingleText(double value)
-{
-    return NumberText(QString::number(static_cast<float>(value), 'g', 7).toDouble());
-}
+QString SingleText(double value) { return NumberText(QString::number(static_cast<float>(value), 'g', 7).toDouble()); }
 
 double RealOf(const Db::Recordset &rs, const QString &name, const QString &defaultText)
 {
@@ -43,10 +40,12 @@ bool UserDefinedPlan(const Lot &lot, PlanInfoArray &info, PlanStepArray &plan)
 {
     info[7] = QString::number(lot.whole);
     Db::Recordset rs;
-    const QString sql = QStringLiteral("SELECT OrderRow, SampleSize, CumulativeSampleSize, AcceptanceNumber, RejectionNumber,"
-                                       " LotSizeFrom, LotSizeTo FROM TestSamplingPlanStep WHERE TestID = ")
-                        + IDToSQL(lot.testId) + QStringLiteral(" ORDER BY OrderRow");
-    if (!GetDBObjects(MainIndex, {QStringLiteral("TestSamplingPlanStep")}, sql, AsOfNow(), ViewAtDate, rs) || !rs.isOpen())
+    const QString sql =
+        QStringLiteral("SELECT OrderRow, SampleSize, CumulativeSampleSize, AcceptanceNumber, RejectionNumber,"
+                       " LotSizeFrom, LotSizeTo FROM TestSamplingPlanStep WHERE TestID = ")
+        + IDToSQL(lot.testId) + QStringLiteral(" ORDER BY OrderRow");
+    if (!GetDBObjects(MainIndex, {QStringLiteral("TestSamplingPlanStep")}, sql, AsOfNow(), ViewAtDate, rs)
+        || !rs.isOpen())
         return true;
     if (rs.eof()) {
         SetSingleStep(plan, lot.whole, 0, 1);
@@ -59,12 +58,20 @@ bool UserDefinedPlan(const Lot &lot, PlanInfoArray &info, PlanStepArray &plan)
     const Currency whole = Currency::fromInt(lot.whole);
     qint64 cumulative = 0; // over the steps of this lot's range only
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const Currency from = CurrencyOf(MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("LotSizeFrom")), QStringLiteral("0")), false, QStringLiteral("0")), Currency());
-        const Currency to = CurrencyOf(MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("LotSizeTo")), QStringLiteral("0")), false, QStringLiteral("0")), Currency());
+        const Currency from = CurrencyOf(
+            MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("LotSizeFrom")), QStringLiteral("0")),
+                                        false, QStringLiteral("0")),
+            Currency());
+        const Currency to = CurrencyOf(
+            MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("LotSizeTo")), QStringLiteral("0")),
+                                        false, QStringLiteral("0")),
+            Currency());
         if (from > whole || to < whole) continue;
         const qint32 n = WholeNumber(GetFieldValue(rs.field(QStringLiteral("SampleSize")), QStringLiteral("0")), 0);
-        const qint32 c = WholeNumber(GetFieldValue(rs.field(QStringLiteral("AcceptanceNumber")), QStringLiteral("0")), 0);
-        const qint32 r = WholeNumber(GetFieldValue(rs.field(QStringLiteral("RejectionNumber")), QStringLiteral("0")), 0);
+        const qint32 c =
+            WholeNumber(GetFieldValue(rs.field(QStringLiteral("AcceptanceNumber")), QStringLiteral("0")), 0);
+        const qint32 r =
+            WholeNumber(GetFieldValue(rs.field(QStringLiteral("RejectionNumber")), QStringLiteral("0")), 0);
         cumulative += n;
         AppendStep(plan, n, cumulative, 1, n, c, r);
         const int step = StepCount(plan);
@@ -83,7 +90,8 @@ bool DesignedPlan(const Lot &lot, const TestSettingsArray &settings, PlanInfoArr
     PlanDesignArray design{};
     design[1] = lot.size.toDouble();
     for (int i = 0; i < 4; ++i)
-        design[2 + i] = MivoCommon::NormalizeNumber(settings.value(SetDesignedAQL + i), false, QStringLiteral("0")).toDouble();
+        design[2 + i] =
+            MivoCommon::NormalizeNumber(settings.value(SetDesignedAQL + i), false, QStringLiteral("0")).toDouble();
     const qint32 model = WholeNumber(settings.value(SetDesignedDistribution), 0);
     // Only the model the test uses is designed.
     DesignSamplingPlanModel(design, model);
@@ -109,22 +117,25 @@ bool ZeroAcceptancePlan(const Lot &lot, qint32 testType, const TestSettingsArray
 {
     info[7] = QString::number(lot.whole);
     SetSingleStep(plan, lot.whole, 0, 1);
-    const QString lotSizeType = MivoCommon::IsNumeric(settings.value(SetZeroLotSizeType)) ? settings.value(SetZeroLotSizeType)
-                                                                                         : QStringLiteral("1");
-    const QString factor = GetZeroAQLFactor(lot.testId, lot.supplierId, lot.manufacturerId, lot.materialId,
-                                            lot.materialType, settings);
+    const QString lotSizeType = MivoCommon::IsNumeric(settings.value(SetZeroLotSizeType))
+                                    ? settings.value(SetZeroLotSizeType)
+                                    : QStringLiteral("1");
+    const QString factor =
+        GetZeroAQLFactor(lot.testId, lot.supplierId, lot.manufacturerId, lot.materialId, lot.materialType, settings);
     if (factor.isEmpty()) return true;
     info[30] = factor;
     info[31] = lotSizeType;
-    const QString sql = QStringLiteral("SELECT AcceptanceSampling.SampleSize FROM AcceptanceSampling"
-                                       " WHERE AcceptanceSampling.TestType = %1 AND AcceptanceSampling.Factor = %2"
-                                       " AND AcceptanceSampling.InspectionType = %3 AND AcceptanceSampling.MinLotSize <= %4"
-                                       " AND AcceptanceSampling.MaxLotSize >= %4 ORDER BY AcceptanceSampling.SampleNumber")
-                            .arg(testType)
-                            .arg(QuoteText(factor), NumberToSQL(lotSizeType))
-                            .arg(lot.whole);
+    const QString sql =
+        QStringLiteral("SELECT AcceptanceSampling.SampleSize FROM AcceptanceSampling"
+                       " WHERE AcceptanceSampling.TestType = %1 AND AcceptanceSampling.Factor = %2"
+                       " AND AcceptanceSampling.InspectionType = %3 AND AcceptanceSampling.MinLotSize <= %4"
+                       " AND AcceptanceSampling.MaxLotSize >= %4 ORDER BY AcceptanceSampling.SampleNumber")
+            .arg(testType)
+            .arg(QuoteText(factor), NumberToSQL(lotSizeType))
+            .arg(lot.whole);
     Db::Recordset rs;
-    if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rs) || !rs.isOpen())
+    if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rs)
+        || !rs.isOpen())
         return true;
     if (rs.eof()) {
         messageKey = QString::fromLatin1(NoStandardPlanKey);
@@ -146,22 +157,27 @@ bool StandardPlan(const Lot &lot, qint32 testType, const TestSettingsArray &sett
     const qint32 planType = WholeNumber(settings.value(attribute ? SetAttributePlan : SetVariablePlan), 1);
     const qint32 method = attribute ? 1 : WholeNumber(settings.value(SetVariableMethod), 1);
     const qint32 limitType = attribute ? 1 : WholeNumber(settings.value(SetVariableLimitType), 1);
-    const QString automatic = attribute ? QStringLiteral("False")
-                                        : MivoCommon::GetBoolTextOrDefault(settings.value(SetVariableAutomatic), QStringLiteral("False"));
+    const QString automatic =
+        attribute ? QStringLiteral("False")
+                  : MivoCommon::GetBoolTextOrDefault(settings.value(SetVariableAutomatic), QStringLiteral("False"));
     QString level, inspectionType;
-    GetTestInspectionLevel(lot.testId, lot.supplierId, lot.manufacturerId, lot.materialId, lot.materialType, settings, level,
-                           inspectionType, supplierLock, manufacturerLock);
+    GetTestInspectionLevel(lot.testId, lot.supplierId, lot.manufacturerId, lot.materialId, lot.materialType, settings,
+                           level, inspectionType, supplierLock, manufacturerLock);
 
     const QString quotedLevel = QuoteText(level);
     const QString letterSql =
-        QStringLiteral("SELECT InspectionLevel.MinLot, InspectionLevel.MaxLot, InspectionLevel.Level,"
-                       " InspectionLevel.CheckSize, InspectionLevel.SizeCode FROM InspectionLevel"
-                       " WHERE InspectionLevel.Level = %1 AND InspectionLevel.SamplingType = %2"
-                       " AND InspectionLevel.MinLot = ANY( SELECT Max(InspectionLevel.MinLot) FROM InspectionLevel"
-                       " WHERE InspectionLevel.MinLot < %3 AND InspectionLevel.SamplingType = %2 AND InspectionLevel.Level = %1)")
-            .arg(quotedLevel).arg(testType).arg(NumberToSQL(lot.size.toString()));
+        QStringLiteral(
+            "SELECT InspectionLevel.MinLot, InspectionLevel.MaxLot, InspectionLevel.Level,"
+            " InspectionLevel.CheckSize, InspectionLevel.SizeCode FROM InspectionLevel"
+            " WHERE InspectionLevel.Level = %1 AND InspectionLevel.SamplingType = %2"
+            " AND InspectionLevel.MinLot = ANY( SELECT Max(InspectionLevel.MinLot) FROM InspectionLevel"
+            " WHERE InspectionLevel.MinLot < %3 AND InspectionLevel.SamplingType = %2 AND InspectionLevel.Level = %1)")
+            .arg(quotedLevel)
+            .arg(testType)
+            .arg(NumberToSQL(lot.size.toString()));
     Db::Recordset rs;
-    if (!GetDBObjects(MainIndex, {QStringLiteral("InspectionLevel")}, letterSql, AsOfNow(), ViewAtDate, rs) || !rs.isOpen()) {
+    if (!GetDBObjects(MainIndex, {QStringLiteral("InspectionLevel")}, letterSql, AsOfNow(), ViewAtDate, rs)
+        || !rs.isOpen()) {
         MivoCommon::ReportError(QStringLiteral("GetTestAQLInfo"), QStringLiteral("3704"),
                                 QStringLiteral("The code-letter query could not be run."), QString(), false);
         info = PlanInfoArray(InfoSize);
@@ -189,15 +205,21 @@ bool StandardPlan(const Lot &lot, qint32 testType, const TestSettingsArray &sett
     const QString letter = QuoteText(info[6]);
 
     if (attribute) {
-        const QString sql = QStringLiteral("SELECT AcceptanceSampling.SampleNumber, AcceptanceSampling.SampleSize,"
-                                           " AcceptanceSampling.CumulativeSampleSize, AcceptanceSampling.AcceptanceNumber,"
-                                           " AcceptanceSampling.RejectionNumber FROM AcceptanceSampling"
-                                           " WHERE AcceptanceSampling.CodeLetter = %1 AND AcceptanceSampling.TestType = %2"
-                                           " AND AcceptanceSampling.Factor = %3 AND AcceptanceSampling.PlanType = %4"
-                                           " AND AcceptanceSampling.InspectionType = %5 ORDER BY AcceptanceSampling.SampleNumber")
-                                .arg(letter).arg(testType).arg(QuoteText(lowerAql)).arg(planType).arg(IDToSQL(inspectionType));
+        const QString sql =
+            QStringLiteral("SELECT AcceptanceSampling.SampleNumber, AcceptanceSampling.SampleSize,"
+                           " AcceptanceSampling.CumulativeSampleSize, AcceptanceSampling.AcceptanceNumber,"
+                           " AcceptanceSampling.RejectionNumber FROM AcceptanceSampling"
+                           " WHERE AcceptanceSampling.CodeLetter = %1 AND AcceptanceSampling.TestType = %2"
+                           " AND AcceptanceSampling.Factor = %3 AND AcceptanceSampling.PlanType = %4"
+                           " AND AcceptanceSampling.InspectionType = %5 ORDER BY AcceptanceSampling.SampleNumber")
+                .arg(letter)
+                .arg(testType)
+                .arg(QuoteText(lowerAql))
+                .arg(planType)
+                .arg(IDToSQL(inspectionType));
         Db::Recordset plans;
-        if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, plans) || !plans.isOpen())
+        if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, plans)
+            || !plans.isOpen())
             return true;
         if (plans.eof()) {
             SetSingleStep(plan, lot.whole, 0, 1);
@@ -224,22 +246,30 @@ bool StandardPlan(const Lot &lot, qint32 testType, const TestSettingsArray &sett
         return true;
     }
 
-    const QString sql = QStringLiteral("SELECT AcceptanceSampling.* FROM AcceptanceSampling"
-                                       " WHERE AcceptanceSampling.CodeLetter = %1 AND AcceptanceSampling.Factor IN (%2, %3)"
-                                       " AND AcceptanceSampling.PlanType = %4 AND AcceptanceSampling.TestType = 4"
-                                       " AND AcceptanceSampling.MethodType = %5 AND AcceptanceSampling.InspectionType = %6"
-                                       " ORDER BY AcceptanceSampling.SampleNumber, AcceptanceSampling.Factor")
-                            .arg(letter, QuoteText(lowerAql), QuoteText(upperAql))
-                            .arg(planType).arg(method).arg(IDToSQL(inspectionType));
+    const QString sql =
+        QStringLiteral("SELECT AcceptanceSampling.* FROM AcceptanceSampling"
+                       " WHERE AcceptanceSampling.CodeLetter = %1 AND AcceptanceSampling.Factor IN (%2, %3)"
+                       " AND AcceptanceSampling.PlanType = %4 AND AcceptanceSampling.TestType = 4"
+                       " AND AcceptanceSampling.MethodType = %5 AND AcceptanceSampling.InspectionType = %6"
+                       " ORDER BY AcceptanceSampling.SampleNumber, AcceptanceSampling.Factor")
+            .arg(letter, QuoteText(lowerAql), QuoteText(upperAql))
+            .arg(planType)
+            .arg(method)
+            .arg(IDToSQL(inspectionType));
     Db::Recordset rows;
-    if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rows) || !rows.isOpen())
+    if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rows)
+        || !rows.isOpen())
         return true;
     if (rows.eof()) {
         SetSingleStep(plan, lot.whole, 0, 1);
         messageKey = QString::fromLatin1(NoStandardPlanKey);
         return false;
     }
-    struct Row { qint32 number, n, subgroups, subgroupSize; QString factor; double k, range; };
+    struct Row {
+        qint32 number, n, subgroups, subgroupSize;
+        QString factor;
+        double k, range;
+    };
     std::vector<Row> list;
     qint32 steps = 0;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
@@ -328,8 +358,8 @@ bool GetTestAQLInfo(PlanInfoArray &info, const QString &testId, const QString &s
 
     Currency sample, elapsed, acceptance = Currency::fromInt(0), rejection = Currency::fromInt(1);
     qint32 unit = 1;
-    GetPreliminaryStepResult(testId, supplierId, manufacturerId, materialId, materialType, historySource, settings, lotSize,
-                             sample, elapsed, unit, acceptance, rejection);
+    GetPreliminaryStepResult(testId, supplierId, manufacturerId, materialId, materialType, historySource, settings,
+                             lotSize, sample, elapsed, unit, acceptance, rejection);
     info[32] = sample.toString();
     info[33] = elapsed.toString();
     info[34] = QString::number(unit);
@@ -379,11 +409,10 @@ bool GetTestAQLInfo(PlanInfoArray &info, const QString &testId, const QString &s
 }
 
 bool GetTestFullAQLInfo(PlanInfoArray &info, const QString &testId, const QString &supplierId,
-                        const QString &manufacturerId, Currency lotSize, const QString &materialId,
-                        qint32 materialType, QString &description, Currency &checkQuantity,
-                        Currency &rejectionQuantity, PlanStepArray &plan, PlanStepArray &preliminary,
-                        bool &supplierLock, bool &manufacturerLock, const MivoCommon::TextList &historyPriorities,
-                        QString *messageKey)
+                        const QString &manufacturerId, Currency lotSize, const QString &materialId, qint32 materialType,
+                        QString &description, Currency &checkQuantity, Currency &rejectionQuantity, PlanStepArray &plan,
+                        PlanStepArray &preliminary, bool &supplierLock, bool &manufacturerLock,
+                        const MivoCommon::TextList &historyPriorities, QString *messageKey)
 {
     checkQuantity = lotSize;
     rejectionQuantity = Currency::fromInt(1);
@@ -393,7 +422,8 @@ bool GetTestFullAQLInfo(PlanInfoArray &info, const QString &testId, const QStrin
     GetTestAQLInfo(info, testId, supplierId, manufacturerId, lotSize, materialId, materialType, plan, preliminary,
                    supplierLock, manufacturerLock, historyPriorities, messageKey);
     if (MivoCommon::IsNumeric(info.value(7))) checkQuantity = MivoCommon::TextToCurrency(info.value(7));
-    rejectionQuantity = MivoCommon::IsNumeric(info.value(11)) ? MivoCommon::TextToCurrency(info.value(11)) : Currency::fromInt(1);
+    rejectionQuantity =
+        MivoCommon::IsNumeric(info.value(11)) ? MivoCommon::TextToCurrency(info.value(11)) : Currency::fromInt(1);
     if (!MivoCommon::IsNumeric(info.value(12))) return true;
     if (info.value(8).isEmpty() && info.value(2).isEmpty() && info.value(6).isEmpty())
         description.clear();

@@ -20,12 +20,27 @@ using PlanInfoArray = MivoCommon::TextList;
 using PlanStepArray = MivoCommon::TextArray;
 
 enum SettingsField : int {
-    SetTestType = 1, SetAttributePlan = 2, SetAttributeAQL = 3, SetAttributeLevel = 4,
-    SetVariablePlan = 16, SetVariableMethod = 17, SetVariableLimitType = 18, SetVariableLowerAQL = 19,
-    SetVariableUpperAQL = 20, SetVariableAutomatic = 21, SetVariableLevel = 22,
-    SetDesignedAQL = 34, SetDesignedDistribution = 38, SetCheckAllRejection = 40,
-    SetSubgroupSize = 41, SetSubgroups = 42, SetHistorySource = 43, SetZeroLotSizeType = 44,
-    SetPreliminaryCount = 46, SetPreliminaryPeriod = 47, SetPreliminaryPeriodType = 48,
+    SetTestType = 1,
+    SetAttributePlan = 2,
+    SetAttributeAQL = 3,
+    SetAttributeLevel = 4,
+    SetVariablePlan = 16,
+    SetVariableMethod = 17,
+    SetVariableLimitType = 18,
+    SetVariableLowerAQL = 19,
+    SetVariableUpperAQL = 20,
+    SetVariableAutomatic = 21,
+    SetVariableLevel = 22,
+    SetDesignedAQL = 34,
+    SetDesignedDistribution = 38,
+    SetCheckAllRejection = 40,
+    SetSubgroupSize = 41,
+    SetSubgroups = 42,
+    SetHistorySource = 43,
+    SetZeroLotSizeType = 44,
+    SetPreliminaryCount = 46,
+    SetPreliminaryPeriod = 47,
+    SetPreliminaryPeriodType = 48,
     SetPreliminaryRejection = 50,
 };
 
@@ -77,11 +92,10 @@ bool GetTestAQLInfo(PlanInfoArray &info, const QString &testId, const QString &s
 // The full plan: GetTestAQLInfo plus the check and rejection quantities and
 // the description "level; AQL; code letter".
 bool GetTestFullAQLInfo(PlanInfoArray &info, const QString &testId, const QString &supplierId,
-                        const QString &manufacturerId, Currency lotSize, const QString &materialId,
-                        qint32 materialType, QString &description, Currency &checkQuantity,
-                        Currency &rejectionQuantity, PlanStepArray &plan, PlanStepArray &preliminary,
-                        bool &supplierLock, bool &manufacturerLock, const MivoCommon::TextList &historyPriorities,
-                        QString *messageKey = nullptr);
+                        const QString &manufacturerId, Currency lotSize, const QString &materialId, qint32 materialType,
+                        QString &description, Currency &checkQuantity, Currency &rejectionQuantity, PlanStepArray &plan,
+                        PlanStepArray &preliminary, bool &supplierLock, bool &manufacturerLock,
+                        const MivoCommon::TextList &historyPriorities, QString *messageKey = nullptr);
 
 // The whole plan of a lot in one call, for the sampling controls and the
 // incoming-inspection wizard.
@@ -92,13 +106,13 @@ struct PlanOfLotRequest {
     MivoCommon::TextList historyPriorities;
 };
 struct PlanOfLot {
-    bool ok = false;          // the answer of GetTestFullAQLInfo
+    bool ok = false; // the answer of GetTestFullAQLInfo
     PlanInfoArray info;
     PlanStepArray steps, preliminarySteps;
     QString description;
     Currency checkQuantity, rejectionQuantity;
     bool supplierLock = false, manufacturerLock = false;
-    QString messageKey;       // NoStandardPlanKey, or empty
+    QString messageKey; // NoStandardPlanKey, or empty
     int testType() const { return info.value(12).toInt(); }
 };
 PlanOfLot ComputePlanOfLot(const PlanOfLotRequest &request);

@@ -25,17 +25,46 @@ TEST_P(PlanOfLotTest, EveryTestType)
     const Case cases[] = {
         {"check all", {{"TestType", 1}, {"CheckAllRejectionNumber", 5}}, "3", {"3/3/2/3"}, "3", "", true},
         // A rejection number of 0 would accept and reject a clean lot at once.
-        {"check all, rejection 0", {{"TestType", 1}, {"CheckAllRejectionNumber", 0}}, "40", {"40/40/0/1"}, "40", "", true},
+        {"check all, rejection 0",
+         {{"TestType", 1}, {"CheckAllRejectionNumber", 0}},
+         "40",
+         {"40/40/0/1"},
+         "40",
+         "",
+         true},
         {"check one", {{"TestType", 2}}, "40", {"1/1/0/1"}, "1", "", true},
-        {"attribute", {{"TestType", 3}, {"AttributeInspectionLevel", "II"}, {"AttributeInspection", 1},
-                       {"AttributeSamplingPlan", 1}, {"AttributeAQLFactor", "0.65"}},
-         "2400", {"125/125/2/3"}, "125", "II; 0.65; K", true},
-        {"variable, lower limit", {{"TestType", 4}, {"VariableInspectionLevel", "IV"}, {"VariableInspection", 1},
-                                   {"VariableSamplingPlan", 1}, {"VariableMethod", 1}, {"VariableSpecificationLimitType", 2},
-                                   {"VariableLowerAQL", "1.0"}, {"VariableUpperAQL", "2.5"}},
-         "1000", {"35/35/0/1"}, "35", "IV; 1.0; K", true},
-        {"subgroups without rejection", {{"TestType", 7}, {"NoControlSubgroupSampleSize", 3}, {"NoControlSubGroupsNumber", 5}},
-         "100", {"15/15/0/16"}, "15", "", true},
+        {"attribute",
+         {{"TestType", 3},
+          {"AttributeInspectionLevel", "II"},
+          {"AttributeInspection", 1},
+          {"AttributeSamplingPlan", 1},
+          {"AttributeAQLFactor", "0.65"}},
+         "2400",
+         {"125/125/2/3"},
+         "125",
+         "II; 0.65; K",
+         true},
+        {"variable, lower limit",
+         {{"TestType", 4},
+          {"VariableInspectionLevel", "IV"},
+          {"VariableInspection", 1},
+          {"VariableSamplingPlan", 1},
+          {"VariableMethod", 1},
+          {"VariableSpecificationLimitType", 2},
+          {"VariableLowerAQL", "1.0"},
+          {"VariableUpperAQL", "2.5"}},
+         "1000",
+         {"35/35/0/1"},
+         "35",
+         "IV; 1.0; K",
+         true},
+        {"subgroups without rejection",
+         {{"TestType", 7}, {"NoControlSubgroupSampleSize", 3}, {"NoControlSubGroupsNumber", 5}},
+         "100",
+         {"15/15/0/16"},
+         "15",
+         "",
+         true},
         {"zero acceptance without steps", {{"TestType", 9}}, "50", {"50/50/0/1"}, "50", "", true},
         {"unknown type keeps the plan", {{"TestType", 8}}, "50", {}, "50", "", true},
     };
@@ -53,8 +82,13 @@ TEST_P(PlanOfLotTest, EveryTestType)
         EXPECT_TRUE(p.ok) << c.name;
     }
     // The variable step carries k of its limit and no k of the other.
-    test(++id, {{"TestType", 4}, {"VariableInspectionLevel", "IV"}, {"VariableInspection", 1}, {"VariableSamplingPlan", 1},
-                {"VariableMethod", 1}, {"VariableSpecificationLimitType", 1}, {"VariableLowerAQL", "1.0"},
+    test(++id, {{"TestType", 4},
+                {"VariableInspectionLevel", "IV"},
+                {"VariableInspection", 1},
+                {"VariableSamplingPlan", 1},
+                {"VariableMethod", 1},
+                {"VariableSpecificationLimitType", 1},
+                {"VariableLowerAQL", "1.0"},
                 {"VariableUpperAQL", "2.5"}});
     const auto both = plan(id, "1000");
     ASSERT_EQ(both.steps.UBound(2), 1);
@@ -106,12 +140,19 @@ TEST_P(PlanOfLotTest, UserDefinedStepsOfTheLotsRange)
 TEST_P(PlanOfLotTest, DesignedSamplingUsesTheTestsModel)
 {
     for (int model : {2, 3, 4}) {
-        test(model, {{"TestType", 5}, {"DesignedSamplingAQL", 0.01}, {"DesignedSamplingProducersRisk", 0.05},
-                     {"DesignedSamplingLTPD", 0.05}, {"DesignedSamplingConsumersRisk", 0.1},
+        test(model, {{"TestType", 5},
+                     {"DesignedSamplingAQL", 0.01},
+                     {"DesignedSamplingProducersRisk", 0.05},
+                     {"DesignedSamplingLTPD", 0.05},
+                     {"DesignedSamplingConsumersRisk", 0.1},
                      {"DesignedSamplingDistribution", model}});
         const auto p = plan(model, "1000.5");
         MivoDataBase::PlanDesignArray d{};
-        d[1] = 1000.5; d[2] = 0.01; d[3] = 0.05; d[4] = 0.05; d[5] = 0.1;
+        d[1] = 1000.5;
+        d[2] = 0.01;
+        d[3] = 0.05;
+        d[4] = 0.05;
+        d[5] = 0.1;
         MivoDataBase::DesignSamplingPlan(d);
         const int b = model == 2 ? 6 : model == 3 ? 13 : 20;
         EXPECT_EQ(steps(p.steps), QStringList{QString("%1/%1/%2/%3").arg(d[b]).arg(d[b + 1]).arg(d[b + 2])}) << model;
@@ -129,10 +170,16 @@ TEST_P(PlanOfLotTest, DesignedSamplingUsesTheTestsModel)
 TEST_P(PlanOfLotTest, KeysAndFactorsCannotChangeTheQuery)
 {
     const int failedBefore = LogCount("GetDBObjects");
-    test(1, {{"TestType", 3}, {"AttributeInspectionLevel", "II' OR '1'='1"}, {"AttributeInspection", 1},
-             {"AttributeSamplingPlan", 1}, {"AttributeAQLFactor", "1.0"}});
-    test(2, {{"TestType", 3}, {"AttributeInspectionLevel", "II"}, {"AttributeInspection", 1},
-             {"AttributeSamplingPlan", 1}, {"AttributeAQLFactor", "1.0' OR 'a'='a"}});
+    test(1, {{"TestType", 3},
+             {"AttributeInspectionLevel", "II' OR '1'='1"},
+             {"AttributeInspection", 1},
+             {"AttributeSamplingPlan", 1},
+             {"AttributeAQLFactor", "1.0"}});
+    test(2, {{"TestType", 3},
+             {"AttributeInspectionLevel", "II"},
+             {"AttributeInspection", 1},
+             {"AttributeSamplingPlan", 1},
+             {"AttributeAQLFactor", "1.0' OR 'a'='a"}});
     EXPECT_EQ(plan(1, "2400").messageKey, MivoDataBase::NoStandardPlanKey);
     EXPECT_EQ(plan(2, "2400").messageKey, MivoDataBase::NoStandardPlanKey);
     MivoDataBase::PlanOfLotRequest r;
@@ -147,18 +194,21 @@ TEST_P(PlanOfLotTest, KeysAndFactorsCannotChangeTheQuery)
 
 TEST_P(PlanOfLotTest, TestSettingsRecord)
 {
-    test(1, {{"TestType", 3}, {"AttributeAQLFactor", "0.65"}, {"AttributeInspectionLevel", "II"},
-             {"DesignedSamplingAQL", 0.015}, {"VariableAutomaticCalculation", true}});
+    test(1, {{"TestType", 3},
+             {"AttributeAQLFactor", "0.65"},
+             {"AttributeInspectionLevel", "II"},
+             {"DesignedSamplingAQL", 0.015},
+             {"VariableAutomaticCalculation", true}});
     const auto s = MivoDataBase::GetTestInfo("1");
     ASSERT_EQ(s.UBound(), 50);
     EXPECT_EQ(s[1], "3");
     EXPECT_EQ(s[3], "0.65");
     EXPECT_EQ(s[4], "II");
-    EXPECT_EQ(s[5], "");      // a text column left empty
+    EXPECT_EQ(s[5], ""); // a text column left empty
     EXPECT_EQ(s[10], "0");
     EXPECT_EQ(s[21], "True");
     EXPECT_EQ(s[34].toDouble(), 0.015);
-    EXPECT_EQ(s[43], "");     // the history source is the plan's to write
+    EXPECT_EQ(s[43], ""); // the history source is the plan's to write
     EXPECT_EQ(s[45], "1.0");
     const auto none = MivoDataBase::GetTestInfo("2");
     ASSERT_EQ(none.UBound(), 50);
@@ -174,22 +224,21 @@ namespace {
 // Whose test applies, and whose controls count, by the material's priorities.
 TEST(SourcesByPriority, FirstPriorityThatDecides)
 {
-    struct Case { QStringList priorities; const char *first, *second; int test, history; };
+    struct Case {
+        QStringList priorities;
+        const char *first, *second;
+        int test, history;
+    };
     const Case cases[] = {
-        {{"3", "5", "0"}, "11", "12", 3, 3},
-        {{"3", "5", "0"}, "", "12", 5, 5},
-        {{"3", "5", "0"}, "0", "", 0, 0},
-        {{"0", "3", "5"}, "11", "12", 0, 0},
-        {{"5", "3"}, "", "", 0, 0},
-        {{}, "11", "12", 0, 0},
-        {{"x", "3"}, "11", "12", 0, 0},
-        {{"2", "3"}, "11", "", 0, 3}, // 2 is no test source: the walk ends
-        {{"2", "3"}, "11", "12", 0, 2},
-        {{"1", "3"}, "11", "12", 0, 0},
+        {{"3", "5", "0"}, "11", "12", 3, 3}, {{"3", "5", "0"}, "", "12", 5, 5}, {{"3", "5", "0"}, "0", "", 0, 0},
+        {{"0", "3", "5"}, "11", "12", 0, 0}, {{"5", "3"}, "", "", 0, 0},        {{}, "11", "12", 0, 0},
+        {{"x", "3"}, "11", "12", 0, 0},      {{"2", "3"}, "11", "", 0, 3}, // 2 is no test source: the walk ends
+        {{"2", "3"}, "11", "12", 0, 2},      {{"1", "3"}, "11", "12", 0, 0},
     };
     for (const Case &c : cases) {
         const auto list = MivoCommon::TextList::fromItems(c.priorities);
-        EXPECT_EQ(MivoDataBase::GetTestSourceByPriority(list, c.first, c.second), c.test) << c.priorities.join(",").toStdString();
+        EXPECT_EQ(MivoDataBase::GetTestSourceByPriority(list, c.first, c.second), c.test)
+            << c.priorities.join(",").toStdString();
         EXPECT_EQ(MivoDataBase::GetHistorySourceByPriority(list, c.first, c.second), c.history)
             << c.priorities.join(",").toStdString();
     }

@@ -33,13 +33,14 @@ inline int StepCount(const MivoDataBase::PlanStepArray &plan) { return plan.UBou
 
 // The control table of a material type and whether it is the product-lot history.
 struct HistoryTable {
-    QString table;   // <Type>Income or ProductLotControl
+    QString table; // <Type>Income or ProductLotControl
     bool productLot = false;
     QString dateColumn() const { return productLot ? QStringLiteral("ControlDate") : QStringLiteral("IncomeDate"); }
 };
 HistoryTable HistoryOf(qint32 materialType);
 
 // " AND T.SupplierID = …" / " AND T.ManufacturerID = …" by HistorySource.
-QString PartyConditions(const QString &table, int historySource, const QString &supplierId, const QString &manufacturerId);
+QString PartyConditions(const QString &table, int historySource, const QString &supplierId,
+                        const QString &manufacturerId);
 
 } // namespace MivoSamplingLot

@@ -96,11 +96,15 @@ bool CellValue(const ColumnDecl &column, const QString &text, QVariant &out)
 void RegisterStandardTableDecls()
 {
     MivoDataBase::RegisterTables({
-        {QStringLiteral("InspectionLevel"), InspectionLevelColumns(), false,
+        {QStringLiteral("InspectionLevel"),
+         InspectionLevelColumns(),
+         false,
          {{QStringLiteral("Level"), QStringLiteral("SamplingType"), QStringLiteral("MinLot")}}},
-        {QStringLiteral("AcceptanceSampling"), AcceptanceSamplingColumns(), false,
-         {{QStringLiteral("CodeLetter"), QStringLiteral("TestType"), QStringLiteral("Factor"), QStringLiteral("PlanType"),
-           QStringLiteral("InspectionType"), QStringLiteral("SampleNumber")},
+        {QStringLiteral("AcceptanceSampling"),
+         AcceptanceSamplingColumns(),
+         false,
+         {{QStringLiteral("CodeLetter"), QStringLiteral("TestType"), QStringLiteral("Factor"),
+           QStringLiteral("PlanType"), QStringLiteral("InspectionType"), QStringLiteral("SampleNumber")},
           {QStringLiteral("TestType"), QStringLiteral("Factor"), QStringLiteral("InspectionType"),
            QStringLiteral("MinLotSize")}}},
     });
@@ -111,7 +115,8 @@ bool ReadStandardFiles(std::vector<StandardFile> &files, QString *error)
     InitSamplingLotResources();
     files.clear();
     QFile manifest(QStringLiteral(":/sampling/data/manifest.tsv"));
-    if (!manifest.open(QIODevice::ReadOnly)) return Fail(error, QStringLiteral("The sampling table manifest is missing."));
+    if (!manifest.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("The sampling table manifest is missing."));
     for (const QByteArray &entry : Lines(manifest.readAll())) {
         const QStringList m = QString::fromUtf8(entry).split(u'\t');
         if (m.size() != 4) return Fail(error, QStringLiteral("Bad manifest line: ") + QString::fromUtf8(entry));
@@ -132,7 +137,8 @@ bool ReadStandardFiles(std::vector<StandardFile> &files, QString *error)
             return Fail(error, file.name + QStringLiteral(": the header does not match ") + file.table);
         for (std::size_t i = 0; i < columns->size(); ++i)
             if (file.header[static_cast<int>(i)] != (*columns)[i].name)
-                return Fail(error, file.name + QStringLiteral(": unexpected column ") + file.header[static_cast<int>(i)]);
+                return Fail(error,
+                            file.name + QStringLiteral(": unexpected column ") + file.header[static_cast<int>(i)]);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const QStringList row = QString::fromUtf8(lines[i]).split(u',');
             if (row.size() != file.header.size())
@@ -140,7 +146,8 @@ bool ReadStandardFiles(std::vector<StandardFile> &files, QString *error)
             file.rows.push_back(row);
         }
         if (static_cast<qint64>(file.rows.size()) != m[2].toLongLong())
-            return Fail(error, file.name + QStringLiteral(": %1 rows, the manifest lists %2").arg(file.rows.size()).arg(m[2]));
+            return Fail(error,
+                        file.name + QStringLiteral(": %1 rows, the manifest lists %2").arg(file.rows.size()).arg(m[2]));
         files.push_back(std::move(file));
     }
     if (files.empty()) return Fail(error, QStringLiteral("The sampling table manifest lists no file."));
@@ -157,8 +164,9 @@ bool LoadStandardTables(Db::Connection &conn, QString *error)
     std::map<QString, qint64> expected, nextId;
     for (const StandardFile &file : files) {
         const std::vector<ColumnDecl> &columns = *ColumnsOf(file.table);
-        const QString head = QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, %2) VALUES ")
-                                 .arg(file.table, file.header.join(QStringLiteral(", ")));
+        const QString head =
+            QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, %2) VALUES ")
+                .arg(file.table, file.header.join(QStringLiteral(", ")));
         QString marks = QStringLiteral("(?, ?, ?, 0");
         for (std::size_t i = 0; i < columns.size(); ++i) marks += QStringLiteral(", ?");
         marks += u')';
@@ -173,8 +181,10 @@ bool LoadStandardTables(Db::Connection &conn, QString *error)
                 for (std::size_t c = 0; c < columns.size(); ++c) {
                     QVariant v;
                     if (!CellValue(columns[c], file.rows[r][static_cast<int>(c)], v))
-                        return Fail(error, file.name + QStringLiteral(": line %1, column %2 is not a number")
-                                               .arg(r + 2).arg(columns[c].name));
+                        return Fail(error, file.name
+                                               + QStringLiteral(": line %1, column %2 is not a number")
+                                                     .arg(r + 2)
+                                                     .arg(columns[c].name));
                     params << v;
                 }
             }
@@ -188,7 +198,10 @@ bool LoadStandardTables(Db::Connection &conn, QString *error)
         if (!conn.query(QStringLiteral("SELECT COUNT(*) FROM ") + table, rs) || rs.eof())
             return Fail(error, conn.lastError());
         if (rs.value(0).toLongLong() != count)
-            return Fail(error, table + QStringLiteral(" holds %1 rows after loading, %2 expected").arg(rs.value(0).toLongLong()).arg(count));
+            return Fail(error, table
+                                   + QStringLiteral(" holds %1 rows after loading, %2 expected")
+                                         .arg(rs.value(0).toLongLong())
+                                         .arg(count));
     }
     return true;
 }

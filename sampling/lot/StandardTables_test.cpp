@@ -42,9 +42,11 @@ TEST_P(StandardTablesTest, SetUpLoadsEveryShippedRow)
                 bool number = false;
                 const double w = want.isEmpty() ? 0.0 : want.toDouble(&number);
                 if (number || want.isEmpty())
-                    ASSERT_NEAR(got.toDouble(), w, 1e-6) << table.toStdString() << " row " << i + 1 << " " << header[c].toStdString();
+                    ASSERT_NEAR(got.toDouble(), w, 1e-6)
+                        << table.toStdString() << " row " << i + 1 << " " << header[c].toStdString();
                 else
-                    ASSERT_EQ(got.toString(), want) << table.toStdString() << " row " << i + 1 << " " << header[c].toStdString();
+                    ASSERT_EQ(got.toString(), want)
+                        << table.toStdString() << " row " << i + 1 << " " << header[c].toStdString();
             }
         }
     }
@@ -64,9 +66,15 @@ TEST_P(StandardTablesTest, CodeLetterAtEveryLotBoundary)
             if (!testOfLevel.count(level)) {
                 testOfLevel[level] = ++id;
                 const QString prefix = testType == 3 ? "Attribute" : "Variable";
-                test(id, {{"TestType", testType}, {prefix + "InspectionLevel", level}, {prefix + "Inspection", 1},
-                          {prefix + "SamplingPlan", 1}, {"VariableMethod", 1}, {"VariableSpecificationLimitType", 1},
-                          {"AttributeAQLFactor", "1.0"}, {"VariableLowerAQL", "1.0"}, {"VariableUpperAQL", "1.0"}});
+                test(id, {{"TestType", testType},
+                          {prefix + "InspectionLevel", level},
+                          {prefix + "Inspection", 1},
+                          {prefix + "SamplingPlan", 1},
+                          {"VariableMethod", 1},
+                          {"VariableSpecificationLimitType", 1},
+                          {"AttributeAQLFactor", "1.0"},
+                          {"VariableLowerAQL", "1.0"},
+                          {"VariableUpperAQL", "1.0"}});
                 // Below the first range: no code letter, no plan.
                 const auto below = plan(id, row[2]);
                 EXPECT_EQ(below.info.value(6), "") << name.toStdString() << " " << level.toStdString();
@@ -76,7 +84,8 @@ TEST_P(StandardTablesTest, CodeLetterAtEveryLotBoundary)
             const qint64 top = maxLot == 2147483647 ? minLot + 1000000 : maxLot;
             for (qint64 lot : {minLot + 1, top}) {
                 const auto p = plan(testOfLevel[level], QString::number(lot));
-                EXPECT_EQ(p.info.value(6), row[5]) << name.toStdString() << " level " << level.toStdString() << " lot " << lot;
+                EXPECT_EQ(p.info.value(6), row[5])
+                    << name.toStdString() << " level " << level.toStdString() << " lot " << lot;
                 EXPECT_EQ(p.info.value(7), row[4]) << "check size, lot " << lot;
                 EXPECT_EQ(p.info.value(4), row[2]);
             }
@@ -89,31 +98,44 @@ TEST_P(StandardTablesTest, CodeLetterAtEveryLotBoundary)
 // lot inspects the whole lot 0/1, and the first step that decides ends it.
 TEST_P(StandardTablesTest, AttributePlansFollowTheShippedFiles)
 {
-    struct Case { const char *letter, *aql; int planType, inspection; const char *lot; QStringList steps; };
+    struct Case {
+        const char *letter, *aql;
+        int planType, inspection;
+        const char *lot;
+        QStringList steps;
+    };
     const Case published[] = {
         {"K", "2.5", 1, 1, "2400", {"125/125/7/8"}},
         {"L", "2.5", 1, 1, "5000", {"200/200/10/11"}},
-        {"E", "2.5", 1, 1, "80", {"20/20/1/2"}},          // arrow down to the next plan
-        {"D", "2.5", 1, 1, "40", {"5/5/0/1"}},            // arrow up
-        {"K", "2.5", 1, 3, "2400", {"50/50/3/6"}},        // reduced plan with a gap
+        {"E", "2.5", 1, 1, "80", {"20/20/1/2"}},   // arrow down to the next plan
+        {"D", "2.5", 1, 1, "40", {"5/5/0/1"}},     // arrow up
+        {"K", "2.5", 1, 3, "2400", {"50/50/3/6"}}, // reduced plan with a gap
         {"K", "1.0", 2, 1, "2400", {"80/80/1/4", "80/160/4/5"}},
         {"K", "10", 2, 2, "2400", {"80/80/9/14", "80/160/23/24"}},
-        {"K", "0.10", 2, 1, "2400", {"125/125/0/1"}},     // the table refers to the single plan
-        {"K", "1.0", 3, 1, "2400",
+        {"K", "0.10", 2, 1, "2400", {"125/125/0/1"}}, // the table refers to the single plan
+        {"K",
+         "1.0",
+         3,
+         1,
+         "2400",
          {"32/32/-1/3", "32/64/0/3", "32/96/1/4", "32/128/2/5", "32/160/3/6", "32/192/4/6", "32/224/6/7"}},
-        {"A", "0.010", 1, 1, "5", {"5/5/0/1"}},           // 1250 units asked of a lot of 5
+        {"A", "0.010", 1, 1, "5", {"5/5/0/1"}}, // 1250 units asked of a lot of 5
     };
     int id = 100;
     auto attributeTest = [&](const QString &aql, int planType, int inspection, const QString &level) {
-        test(++id, {{"TestType", 3}, {"AttributeInspectionLevel", level}, {"AttributeInspection", inspection},
-                    {"AttributeSamplingPlan", planType}, {"AttributeAQLFactor", aql}});
+        test(++id, {{"TestType", 3},
+                    {"AttributeInspectionLevel", level},
+                    {"AttributeInspection", inspection},
+                    {"AttributeSamplingPlan", planType},
+                    {"AttributeAQLFactor", aql}});
         return id;
     };
     for (const Case &c : published) {
         const int t = attributeTest(c.aql, c.planType, c.inspection, c.letter == QString("A") ? "S-1" : "II");
         const auto p = plan(t, c.lot);
         EXPECT_EQ(p.info.value(6), c.letter);
-        EXPECT_EQ(steps(p.steps), c.steps) << c.letter << " " << c.aql << " plan " << c.planType << " type " << c.inspection;
+        EXPECT_EQ(steps(p.steps), c.steps)
+            << c.letter << " " << c.aql << " plan " << c.planType << " type " << c.inspection;
         EXPECT_TRUE(p.messageKey.isEmpty());
     }
 
@@ -144,8 +166,10 @@ TEST_P(StandardTablesTest, AttributePlansFollowTheShippedFiles)
             qint64 total = 0;
             for (const QStringList *row : rows) {
                 qint64 n = (*row)[7].toLongLong(), c = 0, r = 1;
-                if (n > lot) n = lot;
-                else c = (*row)[9].toLongLong(), r = (*row)[10].toLongLong();
+                if (n > lot)
+                    n = lot;
+                else
+                    c = (*row)[9].toLongLong(), r = (*row)[10].toLongLong();
                 total += n;
                 expected << QString("%1/%2/%3/%4").arg(n).arg(total).arg(c).arg(r);
                 if (r == c + 1) break;
@@ -160,20 +184,43 @@ TEST_P(StandardTablesTest, AttributePlansFollowTheShippedFiles)
 // whole lot, never a plan made up.
 TEST_P(StandardTablesTest, MissingCellsAnswerNoStandardPlan)
 {
-    struct Case { std::map<QString, QVariant> columns; const char *lot; };
+    struct Case {
+        std::map<QString, QVariant> columns;
+        const char *lot;
+    };
     const Case cases[] = {
         // double plan of normal letter A at AQL 10
-        {{{"TestType", 3}, {"AttributeInspectionLevel", "S-1"}, {"AttributeInspection", 1},
-          {"AttributeSamplingPlan", 2}, {"AttributeAQLFactor", "10"}}, "5"},
+        {{{"TestType", 3},
+          {"AttributeInspectionLevel", "S-1"},
+          {"AttributeInspection", 1},
+          {"AttributeSamplingPlan", 2},
+          {"AttributeAQLFactor", "10"}},
+         "5"},
         // an AQL written in another form than the table's
-        {{{"TestType", 3}, {"AttributeInspectionLevel", "II"}, {"AttributeInspection", 1},
-          {"AttributeSamplingPlan", 1}, {"AttributeAQLFactor", "1.00"}}, "2400"},
+        {{{"TestType", 3},
+          {"AttributeInspectionLevel", "II"},
+          {"AttributeInspection", 1},
+          {"AttributeSamplingPlan", 1},
+          {"AttributeAQLFactor", "1.00"}},
+         "2400"},
         // reduced variable inspection
-        {{{"TestType", 4}, {"VariableInspectionLevel", "IV"}, {"VariableInspection", 3}, {"VariableSamplingPlan", 1},
-          {"VariableMethod", 1}, {"VariableSpecificationLimitType", 2}, {"VariableLowerAQL", "1.0"}}, "1000"},
+        {{{"TestType", 4},
+          {"VariableInspectionLevel", "IV"},
+          {"VariableInspection", 3},
+          {"VariableSamplingPlan", 1},
+          {"VariableMethod", 1},
+          {"VariableSpecificationLimitType", 2},
+          {"VariableLowerAQL", "1.0"}},
+         "1000"},
         // the range method
-        {{{"TestType", 4}, {"VariableInspectionLevel", "IV"}, {"VariableInspection", 1}, {"VariableSamplingPlan", 1},
-          {"VariableMethod", 3}, {"VariableSpecificationLimitType", 2}, {"VariableLowerAQL", "1.0"}}, "1000"},
+        {{{"TestType", 4},
+          {"VariableInspectionLevel", "IV"},
+          {"VariableInspection", 1},
+          {"VariableSamplingPlan", 1},
+          {"VariableMethod", 3},
+          {"VariableSpecificationLimitType", 2},
+          {"VariableLowerAQL", "1.0"}},
+         "1000"},
     };
     int id = 0;
     for (const Case &c : cases) {

@@ -56,7 +56,8 @@ bool GetTestInspectionLevel(const QString &testId, const QString &supplierId, co
 
     const QString &T = history.table;
     QString sql = QStringLiteral("SELECT TOP %1 %2.BlockType FROM %2 WHERE %2.MaterialID = %3 AND %2.TestID = %4")
-                      .arg(window).arg(T, IDToSQL(materialId), IDToSQL(testId));
+                      .arg(window)
+                      .arg(T, IDToSQL(materialId), IDToSQL(testId));
     if (!history.productLot) sql += QStringLiteral(" AND %1.Finished = %2").arg(T, TrueLiteral());
     sql += QStringLiteral(" AND %1.TestType = %2").arg(T).arg(testType);
     if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId);
@@ -97,14 +98,20 @@ QString GetZeroAQLFactor(const QString &testId, const QString &, const QString &
     const qint32 testType = TypeNumber(settings.value(SetTestType), 1);
     const QString &T = history.table;
     const QString S = history.productLot ? QStringLiteral("ProductLotSampling") : QStringLiteral("MaterialSampling");
-    const QString link = history.productLot ? QStringLiteral("ProductLotControlID") : QStringLiteral("MaterialIncomeID");
+    const QString link =
+        history.productLot ? QStringLiteral("ProductLotControlID") : QStringLiteral("MaterialIncomeID");
     // A sampling belongs to its control by the link and the material type:
     // the keys of the income tables repeat across kinds.
     QString H = QStringLiteral("%1.ZeroAQLFactor FROM %2 INNER JOIN %1 ON %1.%3 = %2.ObjectID AND %1.MaterialType = %4"
                                " WHERE %2.MaterialID = %5 AND %2.TestID = %6")
-                    .arg(S, T, link).arg(materialType).arg(IDToSQL(materialId), IDToSQL(testId));
+                    .arg(S, T, link)
+                    .arg(materialType)
+                    .arg(IDToSQL(materialId), IDToSQL(testId));
     if (!history.productLot) H += QStringLiteral(" AND %1.Finished = %2").arg(T, TrueLiteral());
-    H += QStringLiteral(" AND %1.TestType = %2 ORDER BY %1.%3 DESC, %1.ObjectID DESC").arg(T).arg(testType).arg(history.dateColumn());
+    H += QStringLiteral(" AND %1.TestType = %2 ORDER BY %1.%3 DESC, %1.ObjectID DESC")
+             .arg(T)
+             .arg(testType)
+             .arg(history.dateColumn());
     const QStringList tables{T, S};
 
     const QString last = GetOneValueBySQL(MainIndex, QStringLiteral("SELECT TOP 1 ") + H, tables, AsOfNow(), QString(),
@@ -116,26 +123,37 @@ QString GetZeroAQLFactor(const QString &testId, const QString &, const QString &
     if (!GetDBObjects(MainIndex, {QStringLiteral("TestZeroSamplingPlanStep")}, stepSql, AsOfNow(), ViewAtDate, steps)
         || !steps.isOpen() || steps.eof())
         return QString();
-    struct Step { QString factor; bool isDefault; qint32 number, count; };
+    struct Step {
+        QString factor;
+        bool isDefault;
+        qint32 number, count;
+    };
     std::vector<Step> list;
     for (steps.moveFirst(); !steps.eof(); steps.moveNext())
-        list.push_back({GetFieldValue(steps.field(0), QString()),
-                        GetFieldValue(steps.field(1), QString()).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0,
-                        WholeNumber(GetFieldValue(steps.field(2), QStringLiteral("0")), 0),
-                        WholeNumber(GetFieldValue(steps.field(3), QStringLiteral("0")), 0)});
+        list.push_back(
+            {GetFieldValue(steps.field(0), QString()),
+             GetFieldValue(steps.field(1), QString()).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0,
+             WholeNumber(GetFieldValue(steps.field(2), QStringLiteral("0")), 0),
+             WholeNumber(GetFieldValue(steps.field(3), QStringLiteral("0")), 0)});
     QString defaultFactor;
     for (const Step &s : list)
-        if (s.isDefault) { defaultFactor = s.factor; break; }
+        if (s.isDefault) {
+            defaultFactor = s.factor;
+            break;
+        }
     int current = -1;
     for (int i = 0; i < static_cast<int>(list.size()); ++i)
-        if (list[i].factor == last) { current = i; break; }
+        if (list[i].factor == last) {
+            current = i;
+            break;
+        }
     if (current < 0) return defaultFactor;
     const Step &step = list[current];
     if (step.number == 0 && step.count == 0) return defaultFactor;
 
     MivoCommon::TextArray window;
-    if (!LoadDBArray(MainIndex, tables, QStringLiteral("SELECT TOP %1 %2.BlockType, ").arg(step.count).arg(T) + H, AsOfNow(),
-                     window, true, false, ViewAtDate))
+    if (!LoadDBArray(MainIndex, tables, QStringLiteral("SELECT TOP %1 %2.BlockType, ").arg(step.count).arg(T) + H,
+                     AsOfNow(), window, true, false, ViewAtDate))
         return defaultFactor;
     qint32 made = 0, rejected = 0;
     for (int row = 1; row <= window.UBound(2); ++row) {
@@ -144,8 +162,10 @@ QString GetZeroAQLFactor(const QString &testId, const QString &, const QString &
         if (IsRejected(window.value(1, row))) ++rejected;
     }
     int next = current;
-    if (rejected >= step.number) next = current > 0 ? current - 1 : current;
-    else if (made >= step.count) next = current + 1 < static_cast<int>(list.size()) ? current + 1 : current;
+    if (rejected >= step.number)
+        next = current > 0 ? current - 1 : current;
+    else if (made >= step.count)
+        next = current + 1 < static_cast<int>(list.size()) ? current + 1 : current;
     return next == current ? last : list[next].factor;
 }
 
@@ -162,7 +182,8 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
     const qint32 count = WholeNumber(settings.value(SetPreliminaryCount), 1);
     const qint32 period = WholeNumber(settings.value(SetPreliminaryPeriod), 0);
     const qint32 unit = WholeNumber(settings.value(SetPreliminaryPeriodType), 1);
-    const QString rejectionText = MivoCommon::NormalizeNumber(settings.value(SetPreliminaryRejection), true, lotSize.toString());
+    const QString rejectionText =
+        MivoCommon::NormalizeNumber(settings.value(SetPreliminaryRejection), true, lotSize.toString());
     if (period <= 0) return false;
 
     const HistoryTable history = HistoryOf(materialType);
@@ -171,7 +192,8 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
                       .arg(T, history.dateColumn(), IDToSQL(materialId));
     if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId);
     sql += QStringLiteral(" ORDER BY %1.%2 DESC").arg(T, history.dateColumn());
-    const QString previousText = GetOneValueBySQL(MainIndex, sql, {T}, AsOfNow(), QString(), QString(), QString(), false);
+    const QString previousText =
+        GetOneValueBySQL(MainIndex, sql, {T}, AsOfNow(), QString(), QString(), QString(), false);
     if (previousText.isEmpty()) return false;
     QDateTime previous = Db::dbTextToDateTime(previousText);
     if (!previous.isValid()) previous = Db::dbTextToDateTime(QStringLiteral("1753-01-01 00:00:00"));
@@ -179,7 +201,9 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
     qint64 units = 0;
     switch (unit) {
     case 1: units = previous.date().daysTo(now.date()); break;
-    case 2: units = 12 * (now.date().year() - previous.date().year()) + now.date().month() - previous.date().month(); break;
+    case 2:
+        units = 12 * (now.date().year() - previous.date().year()) + now.date().month() - previous.date().month();
+        break;
     case 3: units = now.date().year() - previous.date().year(); break;
     default: units = 0; break;
     }

@@ -21,11 +21,18 @@ TestSettingsArray AttributeSettings(int upN, int upC, int downN, int downC, int 
 {
     TestSettingsArray s(50);
     s[1] = "3";
-    s[4] = "II"; s[5] = "III"; s[6] = "I";
-    s[7] = "1"; s[8] = "2"; s[9] = "3";
-    s[10] = QString::number(upN); s[11] = QString::number(upC);
-    s[12] = QString::number(downN); s[13] = QString::number(downC);
-    s[14] = QString::number(lockN); s[15] = QString::number(lockC);
+    s[4] = "II";
+    s[5] = "III";
+    s[6] = "I";
+    s[7] = "1";
+    s[8] = "2";
+    s[9] = "3";
+    s[10] = QString::number(upN);
+    s[11] = QString::number(upC);
+    s[12] = QString::number(downN);
+    s[13] = QString::number(downC);
+    s[14] = QString::number(lockN);
+    s[15] = QString::number(lockC);
     s[43] = QString::number(historySource);
     return s;
 }
@@ -57,9 +64,11 @@ TEST_P(SwitchingTest, InspectionSwitchingFromHistory)
         // Rules whose count is 0 never fire, whatever their numbers.
         {"all counts 0", AttributeSettings(0, 0, 0, 0, 0, 0, 2), "RRRRR", "II", "1", false, false},
         {"up count 0, lock fires", AttributeSettings(0, 0, 0, 10, 3, 10, 2), "RRRRRRRRRR", "II", "1", true, true},
-        {"down count 0 does not switch down", AttributeSettings(2, 5, 0, 0, 0, 0, 0), "AAAAAAAAAA", "II", "1", false, false},
+        {"down count 0 does not switch down", AttributeSettings(2, 5, 0, 0, 0, 0, 0), "AAAAAAAAAA", "II", "1", false,
+         false},
         {"lock count 0 does not lock", AttributeSettings(9, 5, 0, 10, 0, 0, 2), "RRAAAAAAAA", "II", "1", false, false},
-        {"up number 0 with a count fires on any history", AttributeSettings(0, 5, 0, 10, 0, 0, 0), "A", "III", "2", false, false},
+        {"up number 0 with a count fires on any history", AttributeSettings(0, 5, 0, 10, 0, 0, 0), "A", "III", "2",
+         false, false},
     };
     int material = 0;
     for (const Case &c : cases) {
@@ -72,8 +81,8 @@ TEST_P(SwitchingTest, InspectionSwitchingFromHistory)
         }
         QString level, type;
         bool supplierLock = true, manufacturerLock = true;
-        MivoDataBase::GetTestInspectionLevel("1", "7", "9", QString::number(material), 1, c.settings, level, type, supplierLock,
-                                             manufacturerLock);
+        MivoDataBase::GetTestInspectionLevel("1", "7", "9", QString::number(material), 1, c.settings, level, type,
+                                             supplierLock, manufacturerLock);
         EXPECT_EQ(level, c.level) << c.name;
         EXPECT_EQ(type, c.type) << c.name;
         EXPECT_EQ(supplierLock, c.supplierLock) << c.name;
@@ -91,10 +100,17 @@ TEST_P(SwitchingTest, InspectionSwitchingFromHistory)
     EXPECT_FALSE(manufacturerLock);
 
     // The plan of a lot passes the switched level and the flags on.
-    test(1, {{"TestType", 3}, {"AttributeInspectionLevel", "II"}, {"AttributeInspectionLevelUp", "III"},
-             {"AttributeInspection", 1}, {"AttributeInspectionUp", 2}, {"AttributeSamplingPlan", 1},
-             {"AttributeAQLFactor", "1.0"}, {"AttributeInspectionLevelUpNumber", 2}, {"AttributeInspectionLevelUpCount", 5},
-             {"AttributeLockNumber", 2}, {"AttributeLockCount", 10}});
+    test(1, {{"TestType", 3},
+             {"AttributeInspectionLevel", "II"},
+             {"AttributeInspectionLevelUp", "III"},
+             {"AttributeInspection", 1},
+             {"AttributeInspectionUp", 2},
+             {"AttributeSamplingPlan", 1},
+             {"AttributeAQLFactor", "1.0"},
+             {"AttributeInspectionLevelUpNumber", 2},
+             {"AttributeInspectionLevelUpCount", 5},
+             {"AttributeLockNumber", 2},
+             {"AttributeLockCount", 10}});
     const auto p = plan(1, "2400", 1, 1, "7", "9", {"3"}); // material 1: two rejections among the last five
     EXPECT_EQ(p.info.value(2), "III");
     EXPECT_EQ(p.info.value(3), "2");
@@ -122,14 +138,17 @@ TEST_P(SwitchingTest, ZeroAcceptanceWalksForwardAndBack)
         sampling(100 + day, day, 3, "9.9");
     };
     auto next = [&] { return MivoDataBase::GetZeroAQLFactor("1", "", "", "1", 1, settings); };
-    struct Move { const char *factor; bool rejected; const char *expected; };
+    struct Move {
+        const char *factor;
+        bool rejected;
+        const char *expected;
+    };
     const Move walk[] = {
         {"0.40", false, "0.40"}, {"0.40", false, "0.40"}, {"0.40", false, "0.65"}, // three clean: on
         {"0.65", false, "0.65"}, {"0.65", false, "0.65"}, {"0.65", false, "1.0"},
-        {"1.0", false, "1.0"}, {"1.0", false, "1.0"}, {"1.0", false, "1.0"},          // no step after the last
-        {"1.0", true, "0.65"},                                                       // a rejection: back
-        {"0.65", true, "0.40"},
-        {"0.40", true, "0.40"},                                                      // no step before the first
+        {"1.0", false, "1.0"},   {"1.0", false, "1.0"},   {"1.0", false, "1.0"}, // no step after the last
+        {"1.0", true, "0.65"},                                                   // a rejection: back
+        {"0.65", true, "0.40"},  {"0.40", true, "0.40"},                         // no step before the first
     };
     EXPECT_EQ(next(), "0.40"); // no earlier control: the default step
     int i = 0;
@@ -191,12 +210,15 @@ TEST_P(SwitchingTest, PreliminaryStepByCalendarUnits)
         ++material;
         if (!c.previous.isEmpty()) income(material, material, 77, 3, c.previous, 0); // under another test
         TestSettingsArray s(50);
-        s[46] = "5"; s[47] = QString::number(c.period); s[48] = QString::number(c.unit); s[50] = "2";
+        s[46] = "5";
+        s[47] = QString::number(c.period);
+        s[48] = QString::number(c.unit);
+        s[50] = "2";
         Currency sample, elapsed, acceptance, rejection;
         qint32 unit = 0;
-        const bool due = MivoDataBase::GetPreliminaryStepResult("1", "", "", QString::number(material), 1, 0, s,
-                                                                Currency::fromInt(3), sample, elapsed, unit, acceptance,
-                                                                rejection);
+        const bool due =
+            MivoDataBase::GetPreliminaryStepResult("1", "", "", QString::number(material), 1, 0, s,
+                                                   Currency::fromInt(3), sample, elapsed, unit, acceptance, rejection);
         EXPECT_EQ(due, c.elapsed > 0) << c.name;
         EXPECT_EQ(elapsed, Currency::fromInt(c.elapsed)) << c.name;
         if (due) {
@@ -214,7 +236,10 @@ TEST_P(SwitchingTest, PreliminaryStepByCalendarUnits)
     // The supplier's own history only, and the step in the plan of a lot.
     income(100, 100, 1, 2, text(today.addDays(-10), "10:00:00"), 0, 7);
     income(101, 100, 1, 2, text(today.addDays(-1), "10:00:00"), 0, 8);
-    test(1, {{"TestType", 2}, {"PreliminaryStepCount", 5}, {"PreliminaryStepPeriod", 5}, {"PreliminaryStepPeriodType", 1},
+    test(1, {{"TestType", 2},
+             {"PreliminaryStepCount", 5},
+             {"PreliminaryStepPeriod", 5},
+             {"PreliminaryStepPeriodType", 1},
              {"PreliminaryStepRejectionNumber", 2}});
     const auto supplier7 = plan(1, "1", 100, 1, "7", "", {"3"});
     EXPECT_EQ(supplier7.info.value(33), "10");

@@ -24,7 +24,7 @@ qint32 TypeNumber(const QString &text, qint32 defaultValue)
     if (!MivoCommon::IsNumeric(text)) return defaultValue;
     const qint64 v = MivoCommon::RoundHalfEven(MivoCommon::NumericValue(text));
     return v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max() ? defaultValue
-                                                                                          : static_cast<qint32>(v);
+                                                                                            : static_cast<qint32>(v);
 }
 
 qint32 WholeLot(Currency lot)
@@ -34,7 +34,8 @@ qint32 WholeLot(Currency lot)
     const qint64 r = raw % Currency::Scale;
     const qint64 twice = 2 * (r < 0 ? -r : r);
     if (twice > Currency::Scale || (twice == Currency::Scale && (q % 2 != 0))) q += raw < 0 ? -1 : 1;
-    return static_cast<qint32>(std::clamp<qint64>(q, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    return static_cast<qint32>(
+        std::clamp<qint64>(q, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 Currency CurrencyOf(const QString &text, Currency defaultValue)
@@ -74,20 +75,24 @@ HistoryTable HistoryOf(qint32 materialType)
 {
     HistoryTable h;
     h.table = MivoCommon::GetMaterialTypeName(materialType, 27);
-    h.productLot = MivoCommon::GetBoolTextOrDefault(MivoCommon::GetMaterialTypeName(materialType, MivoCommon::ProductLotControlSlot),
-                                                    QStringLiteral("False"))
-                       .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    h.productLot =
+        MivoCommon::GetBoolTextOrDefault(
+            MivoCommon::GetMaterialTypeName(materialType, MivoCommon::ProductLotControlSlot), QStringLiteral("False"))
+            .compare(QStringLiteral("True"), Qt::CaseInsensitive)
+        == 0;
     return h;
 }
 
-QString PartyConditions(const QString &table, int historySource, const QString &supplierId, const QString &manufacturerId)
+QString PartyConditions(const QString &table, int historySource, const QString &supplierId,
+                        const QString &manufacturerId)
 {
     const QString supplier = supplierId.isEmpty() ? QString()
                                                   : QStringLiteral(" AND ") + table + QStringLiteral(".SupplierID = ")
                                                         + MivoDataBase::IDToSQL(supplierId);
-    const QString manufacturer = manufacturerId.isEmpty() ? QString()
-                                                          : QStringLiteral(" AND ") + table + QStringLiteral(".ManufacturerID = ")
-                                                                + MivoDataBase::IDToSQL(manufacturerId);
+    const QString manufacturer = manufacturerId.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" AND ") + table + QStringLiteral(".ManufacturerID = ")
+                                           + MivoDataBase::IDToSQL(manufacturerId);
     switch (historySource) {
     case 2: return supplier + manufacturer;
     case 3: return supplier;
@@ -105,28 +110,61 @@ using namespace MivoSamplingLot;
 TestSettingsArray GetTestInfo(const QString &testId)
 {
     TestSettingsArray result(50);
-    struct Column { int field; const char *name; const char *defaultText; };
+    struct Column {
+        int field;
+        const char *name;
+        const char *defaultText;
+    };
     // An empty default takes the column type's own ("0", "False" or empty).
     static const Column columns[] = {
-        {1, "TestType", "0"}, {2, "AttributeSamplingPlan", ""}, {3, "AttributeAQLFactor", ""},
-        {4, "AttributeInspectionLevel", ""}, {5, "AttributeInspectionLevelUp", ""},
-        {6, "AttributeInspectionLevelDown", ""}, {7, "AttributeInspection", ""}, {8, "AttributeInspectionUp", ""},
-        {9, "AttributeInspectionDown", ""}, {10, "AttributeInspectionLevelUpNumber", "0"},
-        {11, "AttributeInspectionLevelUpCount", "0"}, {12, "AttributeInspectionLevelDownNumber", "0"},
-        {13, "AttributeInspectionLevelDownCount", "0"}, {14, "AttributeLockNumber", "0"}, {15, "AttributeLockCount", "0"},
-        {16, "VariableSamplingPlan", ""}, {17, "VariableMethod", "1"}, {18, "VariableSpecificationLimitType", "1"},
-        {19, "VariableLowerAQL", ""}, {20, "VariableUpperAQL", ""}, {21, "VariableAutomaticCalculation", "True"},
-        {22, "VariableInspectionLevel", ""}, {23, "VariableInspectionLevelUp", ""},
-        {24, "VariableInspectionLevelDown", ""}, {25, "VariableInspection", ""}, {26, "VariableInspectionUp", ""},
-        {27, "VariableInspectionDown", ""}, {28, "VariableInspectionLevelUpNumber", "0"},
-        {29, "VariableInspectionLevelUpCount", "0"}, {30, "VariableInspectionLevelDownNumber", "0"},
-        {31, "VariableInspectionLevelDownCount", "0"}, {32, "VariableLockNumber", "0"}, {33, "VariableLockCount", "0"},
-        {34, "DesignedSamplingAQL", "0"}, {35, "DesignedSamplingProducersRisk", "0"}, {36, "DesignedSamplingLTPD", "0"},
-        {37, "DesignedSamplingConsumersRisk", "0"}, {38, "DesignedSamplingDistribution", "2"},
-        {39, "CheckAllAcceptanceNumber", "0"}, {40, "CheckAllRejectionNumber", "1"},
-        {41, "NoControlSubgroupSampleSize", "1"}, {42, "NoControlSubGroupsNumber", "1"}, {44, "ZeroLotSizeType", "1"},
-        {46, "PreliminaryStepCount", "1"}, {47, "PreliminaryStepPeriod", "0"}, {48, "PreliminaryStepPeriodType", "1"},
-        {49, "PreliminaryStepAcceptanceNumber", "0"}, {50, "PreliminaryStepRejectionNumber", "1"},
+        {1, "TestType", "0"},
+        {2, "AttributeSamplingPlan", ""},
+        {3, "AttributeAQLFactor", ""},
+        {4, "AttributeInspectionLevel", ""},
+        {5, "AttributeInspectionLevelUp", ""},
+        {6, "AttributeInspectionLevelDown", ""},
+        {7, "AttributeInspection", ""},
+        {8, "AttributeInspectionUp", ""},
+        {9, "AttributeInspectionDown", ""},
+        {10, "AttributeInspectionLevelUpNumber", "0"},
+        {11, "AttributeInspectionLevelUpCount", "0"},
+        {12, "AttributeInspectionLevelDownNumber", "0"},
+        {13, "AttributeInspectionLevelDownCount", "0"},
+        {14, "AttributeLockNumber", "0"},
+        {15, "AttributeLockCount", "0"},
+        {16, "VariableSamplingPlan", ""},
+        {17, "VariableMethod", "1"},
+        {18, "VariableSpecificationLimitType", "1"},
+        {19, "VariableLowerAQL", ""},
+        {20, "VariableUpperAQL", ""},
+        {21, "VariableAutomaticCalculation", "True"},
+        {22, "VariableInspectionLevel", ""},
+        {23, "VariableInspectionLevelUp", ""},
+        {24, "VariableInspectionLevelDown", ""},
+        {25, "VariableInspection", ""},
+        {26, "VariableInspectionUp", ""},
+        {27, "VariableInspectionDown", ""},
+        {28, "VariableInspectionLevelUpNumber", "0"},
+        {29, "VariableInspectionLevelUpCount", "0"},
+        {30, "VariableInspectionLevelDownNumber", "0"},
+        {31, "VariableInspectionLevelDownCount", "0"},
+        {32, "VariableLockNumber", "0"},
+        {33, "VariableLockCount", "0"},
+        {34, "DesignedSamplingAQL", "0"},
+        {35, "DesignedSamplingProducersRisk", "0"},
+        {36, "DesignedSamplingLTPD", "0"},
+        {37, "DesignedSamplingConsumersRisk", "0"},
+        {38, "DesignedSamplingDistribution", "2"},
+        {39, "CheckAllAcceptanceNumber", "0"},
+        {40, "CheckAllRejectionNumber", "1"},
+        {41, "NoControlSubgroupSampleSize", "1"},
+        {42, "NoControlSubGroupsNumber", "1"},
+        {44, "ZeroLotSizeType", "1"},
+        {46, "PreliminaryStepCount", "1"},
+        {47, "PreliminaryStepPeriod", "0"},
+        {48, "PreliminaryStepPeriodType", "1"},
+        {49, "PreliminaryStepAcceptanceNumber", "0"},
+        {50, "PreliminaryStepRejectionNumber", "1"},
     };
     Db::Recordset rs;
     if (!GetDBObject(QStringLiteral("Test"), testId, AsOfNow(), 1, MainIndex, rs) || !rs.isOpen() || rs.eof())
@@ -135,7 +173,8 @@ TestSettingsArray GetTestInfo(const QString &testId)
         const QString name = QString::fromLatin1(c.name);
         if (!rs.hasField(name)) {
             MivoCommon::ReportError(QStringLiteral("GetTestInfo"), QStringLiteral("3265"),
-                                    QStringLiteral("Item cannot be found in the collection: ") + name, QString(), false);
+                                    QStringLiteral("Item cannot be found in the collection: ") + name, QString(),
+                                    false);
             return TestSettingsArray(50);
         }
         result[c.field] = GetFieldValue(rs.field(name), QString::fromLatin1(c.defaultText));
