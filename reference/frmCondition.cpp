@@ -18,6 +18,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "reference/frmConditionRow.h"
+#include "shell/CardRows.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/PaneLayout.h"
@@ -39,18 +40,6 @@ namespace {
 // Grid columns of the list values.
 enum { ColNumber = 0, ColKey = 1, ColDefault = 2, ColName = 3, ColPercent = 4, ColDefaultCaption = 5 };
 const int PendingRow = 5;
-
-class FlexCells : public MivoCommon::GridCells {
-public:
-    // The grid's rows, or only its header row when emptied.
-    explicit FlexCells(const Platform::FlexGrid &grid, bool emptied = false) : m_grid(grid), m_emptied(emptied) {}
-    int Rows() const override { return m_emptied ? 1 : m_grid.Rows(); }
-    QString TextMatrix(int row, int column) const override { return m_grid.TextMatrix(row, column); }
-
-private:
-    const Platform::FlexGrid &m_grid;
-    bool m_emptied;
-};
 
 // "True" or "False" of a Boolean text as either engine reads it; the
 // fallback for a text that is no Boolean.
@@ -310,47 +299,40 @@ void frmCondition::AddWrites(RecordSave &save) const
 
 void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
 {
-    using namespace MivoDataBase;
-    // Deleting the condition closes every value it had.
-    const FlexCells cells(*m_flexConditions, action == 3);
-    const int rows = cells.Rows();
-    const MivoCommon::TextArray changes = MivoCommon::GetFlexRowChanges(m_loadedRows, cells, ColKey, ColKey, 0);
-    for (int i = 1; i <= changes.UBound(2) && !IsDBActionFailed(); ++i) {
-        const QString code = changes(3, i);
-        const bool dataRow = i < rows;
-        const QString flag = dataRow ? FlagText(cells.TextMatrix(i, ColDefault), QStringLiteral("True")) : QString();
-        if (code == MivoCommon::RowChangeNew && dataRow) {
-            const QString percent = cells.TextMatrix(i, ColPercent);
-            ::Currency unused;
-            const QString names[] = {QStringLiteral("ConditionID"),  QStringLiteral("Number"),
-                                     QStringLiteral("Name"),         QStringLiteral("ConditionPercent"),
-                                     QStringLiteral("DefaultValue"), QStringLiteral("OrderRow")};
-            const QString texts[] = {id,
-                                     cells.TextMatrix(i, ColNumber),
-                                     cells.TextMatrix(i, ColName),
-                                     MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
-                                     flag,
-                                     QString::number(i)};
-            MivoCommon::TextArray fields(2, 6);
-            for (int f = 0; f < 6; ++f) {
-                fields(1, f + 1) = names[f];
-                fields(2, f + 1) = texts[f];
-            }
-            QString newKey;
-            InsertDBObject(fields, QStringLiteral("ConditionRow"), MivoCommon::EmptyDate(), newKey,
-                           QStringLiteral("ObjectID"), QStringLiteral("0"));
-        } else if (code == MivoCommon::RowChangeExisting && dataRow) {
-            MivoCommon::TextArray fields(2, 2);
-            fields(1, 1) = QStringLiteral("DefaultValue");
-            fields(2, 1) = flag;
-            fields(1, 2) = QStringLiteral("OrderRow");
-            fields(2, 2) = QString::number(i);
-            UpdateDBObject(fields, QStringLiteral("ConditionRow"), cells.TextMatrix(i, ColKey), MivoCommon::EmptyDate(),
-                           false);
-        } else if (code == MivoCommon::RowChangeDeleted && !dataRow) {
-            DeleteDBObject(QStringLiteral("ConditionRow"), changes(1, i), MivoCommon::EmptyDate());
+    // Deleting the condition closes every value it had; the kept values take
+    // their default flag and their new order.
+    CardRowWrites writes{QStringLiteral("ConditionRow"), {}, {}};
+    writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
+        const QString percent = cells.TextMatrix(row, ColPercent);
+        ::Currency unused;
+        const QString names[] = {QStringLiteral("ConditionID"),  QStringLiteral("Number"),
+                                 QStringLiteral("Name"),         QStringLiteral("ConditionPercent"),
+                                 QStringLiteral("DefaultValue"), QStringLiteral("OrderRow")};
+        const QString texts[] = {id,
+                                 cells.TextMatrix(row, ColNumber),
+                                 cells.TextMatrix(row, ColName),
+                                 MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
+                                 FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
+                                 QString::number(row)};
+        MivoCommon::TextArray fields(2, 6);
+        for (int f = 0; f < 6; ++f) {
+            fields(1, f + 1) = names[f];
+            fields(2, f + 1) = texts[f];
         }
-    }
+        QString newKey;
+        MivoDataBase::InsertDBObject(fields, QStringLiteral("ConditionRow"), MivoCommon::EmptyDate(), newKey,
+                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
+    };
+    writes.kept = [](const MivoCommon::GridCells &cells, int row) {
+        MivoCommon::TextArray fields(2, 2);
+        fields(1, 1) = QStringLiteral("DefaultValue");
+        fields(2, 1) = FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True"));
+        fields(1, 2) = QStringLiteral("OrderRow");
+        fields(2, 2) = QString::number(row);
+        MivoDataBase::UpdateDBObject(fields, QStringLiteral("ConditionRow"), cells.TextMatrix(row, ColKey),
+                                     MivoCommon::EmptyDate(), false);
+    };
+    WriteCardRows(*m_flexConditions, m_loadedRows, ColKey, ColKey, action, writes);
 }
 
 void frmCondition::AddConditionRow()

@@ -13,6 +13,7 @@
 #include "fillers/GridLoaders.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessagePresenter.h"
+#include "shell/CardRows.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
@@ -35,16 +36,6 @@ const int PendingConditions = 4;
 // The add button opens the chooser while fewer than ten conditions are listed.
 const int MaxRowsToAdd = 10;
 
-class FlexCells : public MivoCommon::GridCells {
-public:
-    explicit FlexCells(const Platform::FlexGrid &grid, bool emptied = false) : m_grid(grid), m_emptied(emptied) {}
-    int Rows() const override { return m_emptied ? 1 : m_grid.Rows(); }
-    QString TextMatrix(int row, int column) const override { return m_grid.TextMatrix(row, column); }
-
-private:
-    const Platform::FlexGrid &m_grid;
-    bool m_emptied;
-};
 } // namespace
 
 frmExtraInfo::frmExtraInfo(QWidget *parent) : RecordCard(QStringLiteral("frmExtraInfo"), 6960, 5610, 6375, 4455, parent)
@@ -147,35 +138,28 @@ void frmExtraInfo::AddWrites(RecordSave &save) const
 
 void frmExtraInfo::SaveExtraInfoRows(qint32 action, const QString &id) const
 {
-    using namespace MivoDataBase;
-    // Deleting the set closes every row it had.
-    const FlexCells cells(*m_flexValue, action == 3);
-    const int rows = cells.Rows();
-    const MivoCommon::TextArray changes = MivoCommon::GetFlexRowChanges(m_loadedRows, cells, ColCondition, ColRow, 0);
-    for (int i = 1; i <= changes.UBound(2) && !IsDBActionFailed(); ++i) {
-        const QString code = changes(3, i);
-        const bool dataRow = i < rows;
-        if (code == MivoCommon::RowChangeNew && dataRow) {
-            MivoCommon::TextArray fields(2, 3);
-            fields(1, 1) = QStringLiteral("ExtraInfoID");
-            fields(2, 1) = id;
-            fields(1, 2) = QStringLiteral("ConditionID");
-            fields(2, 2) = cells.TextMatrix(i, ColCondition);
-            fields(1, 3) = QStringLiteral("OrderRow");
-            fields(2, 3) = QString::number(i);
-            QString newKey;
-            InsertDBObject(fields, QStringLiteral("ExtraInfoRow"), MivoCommon::EmptyDate(), newKey,
-                           QStringLiteral("ObjectID"), QStringLiteral("0"));
-        } else if (code == MivoCommon::RowChangeExisting && dataRow) {
-            MivoCommon::TextArray fields(2, 1);
-            fields(1, 1) = QStringLiteral("OrderRow");
-            fields(2, 1) = QString::number(i);
-            UpdateDBObject(fields, QStringLiteral("ExtraInfoRow"), cells.TextMatrix(i, ColRow), MivoCommon::EmptyDate(),
-                           false);
-        } else if (code == MivoCommon::RowChangeDeleted && !dataRow) {
-            DeleteDBObject(QStringLiteral("ExtraInfoRow"), changes(1, i), MivoCommon::EmptyDate());
-        }
-    }
+    // Deleting the set closes every row it had; the kept rows take their new order.
+    CardRowWrites writes{QStringLiteral("ExtraInfoRow"), {}, {}};
+    writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
+        MivoCommon::TextArray fields(2, 3);
+        fields(1, 1) = QStringLiteral("ExtraInfoID");
+        fields(2, 1) = id;
+        fields(1, 2) = QStringLiteral("ConditionID");
+        fields(2, 2) = cells.TextMatrix(row, ColCondition);
+        fields(1, 3) = QStringLiteral("OrderRow");
+        fields(2, 3) = QString::number(row);
+        QString newKey;
+        MivoDataBase::InsertDBObject(fields, QStringLiteral("ExtraInfoRow"), MivoCommon::EmptyDate(), newKey,
+                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
+    };
+    writes.kept = [](const MivoCommon::GridCells &cells, int row) {
+        MivoCommon::TextArray fields(2, 1);
+        fields(1, 1) = QStringLiteral("OrderRow");
+        fields(2, 1) = QString::number(row);
+        MivoDataBase::UpdateDBObject(fields, QStringLiteral("ExtraInfoRow"), cells.TextMatrix(row, ColRow),
+                                     MivoCommon::EmptyDate(), false);
+    };
+    WriteCardRows(*m_flexValue, m_loadedRows, ColCondition, ColRow, action, writes);
 }
 
 void frmExtraInfo::AddConditions()

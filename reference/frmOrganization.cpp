@@ -17,6 +17,7 @@
 #include "platform/MessagePresenter.h"
 #include "reference/CardChoosers.h"
 #include "reference/frmPerson.h"
+#include "shell/CardRows.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -32,20 +33,6 @@
 namespace MivoReference {
 
 using namespace MivoForms;
-
-namespace {
-class FlexCells : public MivoCommon::GridCells {
-public:
-    // The grid's rows, or only its header row when emptied.
-    explicit FlexCells(const Platform::FlexGrid &grid, bool emptied = false) : m_grid(grid), m_emptied(emptied) {}
-    int Rows() const override { return m_emptied ? 1 : m_grid.Rows(); }
-    QString TextMatrix(int row, int column) const override { return m_grid.TextMatrix(row, column); }
-
-private:
-    const Platform::FlexGrid &m_grid;
-    bool m_emptied;
-};
-} // namespace
 
 frmOrganization::frmOrganization(QWidget *parent)
     : RecordCard(QStringLiteral("frmOrganization"), 6960, 5610, 6375, 4455, parent)
@@ -153,27 +140,19 @@ void frmOrganization::AddWrites(RecordSave &save) const
 
 void frmOrganization::SavePersonRows(qint32 action, const QString &id) const
 {
-    using namespace MivoDataBase;
     // Every link the organisation had ends with it.
-    const FlexCells cells(*m_flexPerson, action == 3);
-    const int rows = cells.Rows();
-    const MivoCommon::TextArray changes = MivoCommon::GetFlexRowChanges(m_loadedRows, cells, 1, 2, 0);
-    for (int i = 1; i <= changes.UBound(2); ++i) {
-        const QString code = changes(3, i);
-        const bool dataRow = i < rows;
-        if (code == MivoCommon::RowChangeNew && dataRow) {
-            MivoCommon::TextArray fields(2, 2);
-            fields(1, 1) = QStringLiteral("OrganizationID");
-            fields(2, 1) = id;
-            fields(1, 2) = QStringLiteral("PersonID");
-            fields(2, 2) = m_flexPerson->TextMatrix(i, 1);
-            QString newKey;
-            InsertDBObject(fields, QStringLiteral("OrganizationPerson"), MivoCommon::EmptyDate(), newKey,
-                           QStringLiteral("ObjectID"), QStringLiteral("0"));
-        } else if (code == MivoCommon::RowChangeDeleted && !dataRow) {
-            DeleteDBObject(QStringLiteral("OrganizationPerson"), changes(1, i), MivoCommon::EmptyDate());
-        }
-    }
+    CardRowWrites writes{QStringLiteral("OrganizationPerson"), {}, {}};
+    writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
+        MivoCommon::TextArray fields(2, 2);
+        fields(1, 1) = QStringLiteral("OrganizationID");
+        fields(2, 1) = id;
+        fields(1, 2) = QStringLiteral("PersonID");
+        fields(2, 2) = cells.TextMatrix(row, 1);
+        QString newKey;
+        MivoDataBase::InsertDBObject(fields, QStringLiteral("OrganizationPerson"), MivoCommon::EmptyDate(), newKey,
+                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
+    };
+    WriteCardRows(*m_flexPerson, m_loadedRows, 1, 2, action, writes);
 }
 
 void frmOrganization::AddPersons() { m_pendingChooser = OpenKindChooser(this, 7); }
