@@ -2,6 +2,7 @@
 // rule of the list, the checks, the writes in one action (and their roll
 // back), and the header row that is never a value, on both engines.
 
+#include "reference/CardFixture_test.h"
 #include "reference/frmCondition.h"
 #include "reference/frmConditionRow.h"
 #include "reference/ReferenceKinds.h"
@@ -31,54 +32,9 @@ namespace {
 
 using Platform::FlexGrid;
 
-class ConditionCard : public Testing::TableTest {
+class ConditionCard : public ReferenceTesting::CardTest {
 protected:
-    void SetUp() override
-    {
-        Testing::TableTest::SetUp();
-        if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::ClearRecordKinds();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
-    }
-    void TearDown() override
-    {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::SetCommandRightCheck({});
-        QApplication::processEvents();
-        Testing::TableTest::TearDown();
-    }
-    QWidget *top() const { return FormStack::At(FormStack::Count()); }
-    QWidget *open(int action, const QString &id)
-    {
-        QWidget *card = MivoForms::CreateFormByType(4);
-        EXPECT_NE(card, nullptr);
-        if (!id.isEmpty()) card->setProperty("ID", id);
-        card->setProperty("Action", action);
-        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
-        return card;
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void ok(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
-    }
-    static void closeForm(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
-        QApplication::processEvents();
-    }
+    QWidget *open(int action, const QString &id) { return openCard(4, action, id); }
     static void type(QWidget *form, const char *box, const QString &text)
     {
         form->findChild<QLineEdit *>(box)->setText(text);

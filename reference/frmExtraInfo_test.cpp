@@ -1,6 +1,7 @@
 // The extra-information set card: conditions chosen (each once), removed,
 // renumbered and closed with the set, on both engines.
 
+#include "reference/CardFixture_test.h"
 #include "reference/frmExtraInfo.h"
 #include "reference/ReferenceKinds.h"
 
@@ -23,47 +24,17 @@ namespace {
 
 using Platform::FlexGrid;
 
-class ExtraInfoCard : public Testing::TableTest {
+class ExtraInfoCard : public ReferenceTesting::CardTest {
 protected:
     void SetUp() override
     {
-        Testing::TableTest::SetUp();
+        CardTest::SetUp();
         if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::ClearRecordKinds();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
         for (int i = 1; i <= 3; ++i)
             insertRow("Condition", i, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ConditionType",
                       {QString("C-%1").arg(i), QString("Cond %1").arg(i), 1});
     }
-    void TearDown() override
-    {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::SetCommandRightCheck({});
-        QApplication::processEvents();
-        Testing::TableTest::TearDown();
-    }
-    QWidget *top() const { return FormStack::At(FormStack::Count()); }
-    QWidget *open(int action, const QString &id)
-    {
-        QWidget *card = MivoForms::CreateFormByType(2);
-        EXPECT_NE(card, nullptr);
-        if (!id.isEmpty()) card->setProperty("ID", id);
-        card->setProperty("Action", action);
-        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
-        return card;
-    }
-    static void ok(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
-    }
+    QWidget *open(int action, const QString &id) { return openCard(2, action, id); }
     // Chooses the list rows first..last of the condition chooser.
     void choose(QWidget *card, int first, int last)
     {

@@ -2,6 +2,7 @@
 // listed is refused), removing one, and the links that saving and deleting
 // end, on both engines.
 
+#include "reference/CardFixture_test.h"
 #include "reference/frmOrganization.h"
 #include "reference/ReferenceKinds.h"
 
@@ -23,20 +24,11 @@
 
 namespace {
 
-class OrganisationCard : public FormTesting::FormFixture<Testing::TableTest> {
+class OrganisationCard : public ReferenceTesting::CardTest {
 protected:
-    void Register() override
-    {
-        MivoForms::ClearRecordKinds();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        // The rights themselves are tested with the lists.
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
-    }
-    void Restore() override { MivoForms::SetCommandRightCheck({}); }
     void SetUp() override
     {
-        FormFixture::SetUp();
+        CardTest::SetUp();
         if (HasFatalFailure()) return;
         const QString from = "2000-01-01 00:00:00", open = "9999-12-31 23:59:59";
         insertRow("Person", 1, from, open, "FirstName, LastName", {"Ada", "Lovelace"});
@@ -44,26 +36,7 @@ protected:
         insertRow("Organization", 1, from, open, "Number, Name", {"O-1", "Acme"});
         insertRow("OrganizationPerson", 1, from, open, "OrganizationID, PersonID", {1, 1});
     }
-    QWidget *top() const { return FormStack::At(FormStack::Count()); }
-    QWidget *open(int action, const QString &id)
-    {
-        QWidget *card = MivoForms::CreateFormByType(6);
-        EXPECT_NE(card, nullptr);
-        if (!id.isEmpty()) card->setProperty("ID", id);
-        card->setProperty("Action", action);
-        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
-        return card;
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void ok(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
-    }
+    QWidget *open(int action, const QString &id) { return openCard(6, action, id); }
     static QStringList lastNames(QWidget *card)
     {
         auto *grid = card->findChild<Platform::FlexGrid *>("flexPerson");

@@ -1,0 +1,57 @@
+#pragma once
+// The fixture of the reference cards' form tests: the shell and the reference
+// data registered, every right granted (the rights themselves are tested with
+// the lists), and the card of a kind opened for an Action.
+
+#include "reference/ReferenceKinds.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
+#include "shell/ShellRegistrations.h"
+#include "testing/TableFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+namespace ReferenceTesting {
+
+class CardTest : public FormTesting::FormFixture<Testing::TableTest> {
+protected:
+    void Register() override
+    {
+        MivoForms::ClearRecordKinds();
+        MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
+
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    static QWidget *openCard(int kind, int action, const QString &id)
+    {
+        QWidget *card = MivoForms::CreateFormByType(kind);
+        EXPECT_NE(card, nullptr);
+        if (!card) return nullptr;
+        if (!id.isEmpty()) card->setProperty("ID", id);
+        card->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        return card;
+    }
+    static void click(QWidget *form, const char *name)
+    {
+        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void caption(QWidget *form, const char *method)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
+        QApplication::processEvents();
+    }
+    static void ok(QWidget *form) { caption(form, "CaptionOK"); }
+    static void closeForm(QWidget *form) { caption(form, "CaptionClose"); }
+};
+
+} // namespace ReferenceTesting
