@@ -3,6 +3,7 @@
 // history, found again and chosen; the department and person choosers, the
 // user link behind the right of the user administration, on both engines.
 
+#include "reference/CardFixture_test.h"
 #include "reference/CardChoosers.h"
 #include "reference/ReferenceKinds.h"
 #include "reference/ReferenceTables.h"
@@ -72,18 +73,17 @@ public:
     }
 };
 
-class PlaceCards : public Testing::TableTest {
+class PlaceCards : public ReferenceTesting::CardTest {
 protected:
+    void Register() override
+    {
+        MivoForms::ClearMenuCommands();
+        CardTest::Register();
+    }
     void SetUp() override
     {
-        Testing::TableTest::SetUp();
+        CardTest::SetUp();
         if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::ClearRecordKinds();
-        MivoForms::ClearMenuCommands();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
         MivoReference::RegisterReferenceTables();
         MivoForms::RegisterForm("frmMivoUsers", [] { return static_cast<QWidget *>(new UserListStandIn); });
         MivoForms::SetCommandRightCheck([this](const QString &command) { return !denied.count(command); });
@@ -92,12 +92,6 @@ protected:
         insertRow("Department", 2, from, open, "Number, Name, MainDepartmentID", {"D-2", "Paint shop", 1});
         insertRow("Person", 1, from, open, "FirstName, LastName", {"Ada", "Lovelace"});
         insertRow("Person", 2, from, open, "FirstName, LastName", {"Alan", "Turing"});
-    }
-    void TearDown() override
-    {
-        FormTesting::CloseStackedForms();
-        MivoForms::SetCommandRightCheck({});
-        Testing::TableTest::TearDown();
     }
 
     QWidget *openFromMenu(const QString &command)
@@ -112,7 +106,6 @@ protected:
         });
         return opened;
     }
-    QWidget *top() const { return FormStack::At(FormStack::Count()); }
     static FlexGrid *grid(QWidget *form) { return form->findChild<FlexGrid *>("flexCommon"); }
     static QStringList column(QWidget *form, int col)
     {
@@ -136,17 +129,6 @@ protected:
         auto *b = form->findChild<QPushButton *>(button);
         ASSERT_NE(b, nullptr) << button;
         QTest::mouseClick(b, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void ok(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
-    }
-    static void closeForm(QWidget *form)
-    {
-        MivoForms::ClearReturnArray();
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
         QApplication::processEvents();
     }
     // Chooses the row of the chooser on top whose column 3 holds the text.

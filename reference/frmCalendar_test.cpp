@@ -2,6 +2,7 @@
 // end and a leap day), past days shown only, future hours changed and
 // everything stored in one action, on both engines.
 
+#include "reference/CardFixture_test.h"
 #include "reference/frmCalendar.h"
 #include "reference/ReferenceKinds.h"
 
@@ -48,29 +49,13 @@ TEST(GenerateFutureDays, RunsToTheSameDayNextYear)
     EXPECT_EQ(days[2].second, "8");
 }
 
-class Calendar : public Testing::TableTest {
+class Calendar : public ReferenceTesting::CardTest {
 protected:
     void SetUp() override
     {
-        Testing::TableTest::SetUp();
+        CardTest::SetUp();
         if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::ClearRecordKinds();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
         ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
-    }
-    void TearDown() override
-    {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::SetCommandRightCheck({});
-        QApplication::processEvents();
-        Testing::TableTest::TearDown();
     }
     QWidget *open()
     {

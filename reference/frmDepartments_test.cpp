@@ -2,6 +2,7 @@
 // a chooser, its first department added to an empty tree, and rows whose
 // parent is missing or that hang in a circle shown at the top.
 
+#include "reference/CardFixture_test.h"
 #include "reference/frmDepartments.h"
 #include "reference/ReferenceKinds.h"
 
@@ -30,36 +31,19 @@ using MivoReference::DepartmentRow;
 const char *const kFrom = "2000-01-01 00:00:00";
 const char *const kOpen = "9999-12-31 23:59:59";
 
-class DepartmentTree : public Testing::TableTest {
+class DepartmentTree : public ReferenceTesting::CardTest {
 protected:
     void SetUp() override
     {
-        Testing::TableTest::SetUp();
+        CardTest::SetUp();
         if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::ClearRecordKinds();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
         ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
-    }
-    void TearDown() override
-    {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::SetCommandRightCheck({});
-        QApplication::processEvents();
-        Testing::TableTest::TearDown();
     }
     void department(int id, const char *number, const char *name, int parent)
     {
         insertRow("Department", id, kFrom, kOpen, "Number, Name, Description, MainDepartmentID",
                   {number, name, "", parent});
     }
-    QWidget *top() const { return FormStack::At(FormStack::Count()); }
     QWidget *open(int action, bool startPosition)
     {
         QWidget *form = MivoForms::SharedForm("frmDepartments");
@@ -83,16 +67,6 @@ protected:
         };
         for (int i = 0; i < tree(form)->topLevelItemCount(); ++i) walk(tree(form)->topLevelItem(i), QString());
         return out;
-    }
-    static void ok(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
     }
 };
 

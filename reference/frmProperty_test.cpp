@@ -2,6 +2,7 @@
 // written back in one action; a missing row is made by the save; the
 // default currency kept by its key; the right checked by the form itself.
 
+#include "reference/CardFixture_test.h"
 #include "reference/frmProperty.h"
 #include "reference/ReferenceKinds.h"
 
@@ -34,17 +35,12 @@ using MivoReference::frmProperty;
 const char *const kFrom = "2000-01-01 00:00:00";
 const char *const kOpen = "9999-12-31 23:59:59";
 
-class PropertyForm : public Testing::TableTest {
+class PropertyForm : public ReferenceTesting::CardTest {
 protected:
     void SetUp() override
     {
-        Testing::TableTest::SetUp();
+        CardTest::SetUp();
         if (HasFatalFailure()) return;
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::ClearRecordKinds();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
         MivoForms::SetCommandRightCheck([this](const QString &) { return allowed; });
         // Currencies are set-up data of another subsystem: registered here for the list.
         const MivoDataBase::TableDecl currency{QStringLiteral("CurrencyType"),
@@ -59,16 +55,6 @@ protected:
         insertRow("CurrencyType", 5, kFrom, kOpen, "Abbreviation", {"EUR"});
         ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
         ASSERT_TRUE(direct->execute("DELETE FROM MivoProperty WHERE Name <> 'LastDateChange'"));
-    }
-    void TearDown() override
-    {
-        for (int i = FormStack::Count(); i >= 1; --i)
-            if (QWidget *w = FormStack::At(i)) w->close();
-        FormStack::Clear();
-        MivoForms::ClearFormRegistry();
-        MivoForms::SetCommandRightCheck({});
-        QApplication::processEvents();
-        Testing::TableTest::TearDown();
     }
     // One row for every setting the form writes, with the values given (else a sound one).
     void seed(const std::map<QString, QString> &values, const QString &leaveOut = {})
@@ -111,11 +97,6 @@ protected:
         EXPECT_TRUE(MivoForms::ShowMivoForm(form, nullptr, true));
         QApplication::processEvents();
         return form;
-    }
-    static void ok(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
     }
     QString stored(const QString &name)
     {
