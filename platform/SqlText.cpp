@@ -4,6 +4,31 @@ namespace Db {
 
 namespace {
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// The end (one past the closing quote) of a quoted text whose first
+// character after the opening quote is at `from`; a doubled quote stands for
+// itself, and with escapes a backslash takes the next character along. An
+// unclosed text runs to the end.
+qsizetype QuotedEnd(QStringView sql, qsizetype from, QChar quote, bool escapes)
+{
+    const qsizetype n = sql.size();
+    qsizetype end = from;
+    while (end < n) {
+        if (escapes && sql[end] == u'\\') {
+            end += 2;
+            continue;
+        }
+        if (sql[end] == quote) {
+            if (end + 1 < n && sql[end + 1] == quote) {
+                end += 2;
+                continue;
+            }
+            return end + 1;
+        }
+        ++end;
+    }
+    return n;
+}
 } // namespace
 
 std::vector<SqlPiece> ScanSql(QStringView sql)
@@ -18,19 +43,7 @@ std::vector<SqlPiece> ScanSql(QStringView sql)
         const QChar c = sql[i];
         if (c == u'"') {
             closePlain(i);
-            qsizetype end = i + 1;
-            while (end < n) {
-                if (sql[end] == u'"') {
-                    if (end + 1 < n && sql[end + 1] == u'"') {
-                        end += 2;
-                        continue;
-                    }
-                    ++end;
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end, n);
+            const qsizetype end = QuotedEnd(sql, i + 1, u'"', false);
             pieces.push_back({SqlPiece::QuotedName, i, end - i});
             i = plainStart = end;
             continue;
@@ -44,23 +57,7 @@ std::vector<SqlPiece> ScanSql(QStringView sql)
                 start = i - 1;
             }
             closePlain(start);
-            qsizetype end = i + 1;
-            while (end < n) {
-                if (escapes && sql[end] == u'\\') {
-                    end += 2;
-                    continue;
-                }
-                if (sql[end] == u'\'') {
-                    if (end + 1 < n && sql[end + 1] == u'\'') {
-                        end += 2;
-                        continue;
-                    }
-                    ++end;
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end, n);
+            const qsizetype end = QuotedEnd(sql, i + 1, u'\'', escapes);
             pieces.push_back({SqlPiece::Literal, start, end - start});
             i = plainStart = end;
             continue;

@@ -8,6 +8,7 @@
 #include "shell/PaneLayout.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -94,6 +95,31 @@ ListFrame BuildListFrame(QWidget *form)
     Platform::FlexGrid *grid = f.grid;
     QObject::connect(grid, &Platform::FlexGrid::Click, grid, [grid] { MivoCommon::SortFlex(*grid, 1); });
     return f;
+}
+
+QGroupBox *BuildSearchFrame(QWidget *form)
+{
+    auto *frame = new QGroupBox(QObject::tr("Search Criteria"), form);
+    frame->setObjectName(QStringLiteral("fraSearchCriteria"));
+    frame->setProperty("Tag", QStringLiteral("SearchCriteria"));
+    Place(frame, 120, 600, 5415, 1335);
+    return frame;
+}
+
+void ConnectListFrame(QWidget *form, const ListFrame &frame, MivoCaption *caption, const std::function<void()> &choose,
+                      const std::function<void()> &search, const std::function<void(int action)> &open)
+{
+    QObject::connect(caption, &MivoCaption::CaptionOK, form, choose);
+    QObject::connect(caption, &MivoCaption::CaptionClose, form, [form] { form->close(); });
+    QObject::connect(frame.search, &QPushButton::clicked, form, search);
+    QObject::connect(frame.view, &QPushButton::clicked, form, [open] { open(4); });
+    QObject::connect(frame.addNew, &QPushButton::clicked, form, [open] { open(1); });
+    QObject::connect(frame.update, &QPushButton::clicked, form, [open] { open(2); });
+    Platform::FlexGrid *grid = frame.grid;
+    QPushButton *view = frame.view;
+    QObject::connect(grid, &Platform::FlexGrid::DblClick, form, [grid, view, open] {
+        if (grid->MouseRow() > 0 && view->isEnabled()) open(4);
+    });
 }
 
 void ArrangeListFrame(QWidget *form, const ListFrame &frame, const QList<QWidget *> &rightColumn,

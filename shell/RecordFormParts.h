@@ -5,7 +5,9 @@
 #include "shell/StackedForm.h"
 
 #include <QString>
+#include <functional>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -83,6 +85,13 @@ struct ListFrame {
     Platform::FlexGrid *grid = nullptr;
 };
 ListFrame BuildListFrame(QWidget *form);
+// The "Search Criteria" frame above the grid, for the list's search fields.
+QGroupBox *BuildSearchFrame(QWidget *form);
+// The list's buttons at work: OK of the caption bar chooses, Close closes,
+// Search searches, Preview / Add New / Update (and a double click on a row
+// while Preview is enabled) open the record for Action 4 / 1 / 2.
+void ConnectListFrame(QWidget *form, const ListFrame &frame, MivoCaption *caption, const std::function<void()> &choose,
+                      const std::function<void()> &search, const std::function<void(int action)> &open);
 // Fits a list form to its size: the buttons (and the further controls of
 // the right column) at the right edge, the search boxes up to them, the
 // search frame and the grid as wide as the space left of them, the grid

@@ -65,10 +65,7 @@ frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
 
-    m_frame = new QGroupBox(tr("Search Criteria"), this);
-    m_frame->setObjectName(QStringLiteral("fraSearchCriteria"));
-    m_frame->setProperty("Tag", QStringLiteral("SearchCriteria"));
-    Place(m_frame, 120, 600, 5415, 1335);
+    m_frame = BuildSearchFrame(this);
     m_lblNumber = new QLabel(tr("Number"), m_frame);
     m_lblNumber->setObjectName(QStringLiteral("lblNumber"));
     Place(m_lblNumber, 120, 360, 1200, 255);
@@ -94,15 +91,9 @@ frmCommon::frmCommon(QWidget *parent) : StackedForm(parent)
     m_cmdAddNew = frame.addNew;
     m_cmdUpdate = frame.update;
 
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { ChooserOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
-    connect(m_cmdSearch, &QPushButton::clicked, this, [this] { LoadList(); });
-    connect(m_cmdView, &QPushButton::clicked, this, [this] { OpenRecordForm(4); });
-    connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenRecordForm(1); });
-    connect(m_cmdUpdate, &QPushButton::clicked, this, [this] { OpenRecordForm(2); });
-    connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] {
-        if (m_grid->MouseRow() > 0 && m_cmdView->isEnabled()) OpenRecordForm(4);
-    });
+    ConnectListFrame(
+        this, frame, m_caption, [this] { ChooserOK(); }, [this] { LoadList(); },
+        [this](int action) { OpenRecordForm(action); });
     EnableRecordButtons();
 }
 

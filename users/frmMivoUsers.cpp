@@ -49,10 +49,7 @@ frmMivoUsers::frmMivoUsers(QWidget *parent) : StackedForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
 
-    m_frame = new QGroupBox(tr("Search Criteria"), this);
-    m_frame->setObjectName(QStringLiteral("fraSearchCriteria"));
-    m_frame->setProperty("Tag", QStringLiteral("SearchCriteria"));
-    Place(m_frame, 120, 600, 5415, 1335);
+    m_frame = BuildSearchFrame(this);
     auto *label = new QLabel(tr("Name"), m_frame);
     label->setObjectName(QStringLiteral("lblUserName"));
     label->setProperty("Tag", QStringLiteral("Name"));
@@ -72,15 +69,9 @@ frmMivoUsers::frmMivoUsers(QWidget *parent) : StackedForm(parent)
     m_cmdAddNew = frame.addNew;
     m_cmdUpdate = frame.update;
 
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { ChooserOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
-    connect(m_cmdSearch, &QPushButton::clicked, this, [this] { LoadList(); });
-    connect(m_cmdView, &QPushButton::clicked, this, [this] { OpenUser(4); });
-    connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenUser(1); });
-    connect(m_cmdUpdate, &QPushButton::clicked, this, [this] { OpenUser(2); });
-    connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] {
-        if (m_grid->MouseRow() > 0) OpenUser(4);
-    });
+    ConnectListFrame(
+        this, frame, m_caption, [this] { ChooserOK(); }, [this] { LoadList(); },
+        [this](int action) { OpenUser(action); });
 }
 
 bool frmMivoUsers::StartPosition() const { return !m_caption->OKvisible(); }
