@@ -18,6 +18,7 @@
 #include "database/Schema.h"
 #include "shell/FormOpeners.h"
 #include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
 #include "shell/MainWindow.h"
 #include "shell/Menu.h"
 #include "shell/Startup.h"
@@ -79,15 +80,7 @@ protected:
     void TearDown() override
     {
         QDesktopServices::unsetUrlHandler("file");
-        if (auto *main = MivoForms::frmMivoMain::Instance()) delete main;
-        MivoForms::ReleaseLoginForm();
-        QApplication::processEvents();
-        MivoDataBase::SetCurrentUser(QString(), QString());
-        while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
-        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
-        MivoDataBase::InitializeMivoDB();
-        MivoCommon::SetCommandLine(QString());
-        MivoCommon::SetTempFolder(QString());
+        FormTesting::EndProgram();
         if (!catalog.isEmpty()) {
             Db::ConnectionSpec admin;
             admin.engine = Db::Engine::Postgres;

@@ -2,8 +2,14 @@
 // Puts the form stack and the form registry back as a form test found them;
 // a main window's part in the stack, recorded.
 
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -21,6 +27,22 @@ inline void CloseStackedForms()
     FormStack::Clear();
     MivoForms::ClearFormRegistry();
     QApplication::processEvents();
+}
+
+// Ends a program started in a test: its main window and login form go, the
+// user is logged out, the connections closed and the settings file and
+// temporary folder forgotten.
+inline void EndProgram()
+{
+    if (auto *main = MivoForms::frmMivoMain::Instance()) delete main;
+    MivoForms::ReleaseLoginForm();
+    QApplication::processEvents();
+    MivoDataBase::SetCurrentUser(QString(), QString());
+    while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
+    MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
+    MivoDataBase::InitializeMivoDB();
+    MivoCommon::SetCommandLine(QString());
+    MivoCommon::SetTempFolder(QString());
 }
 
 // A form test on a fixture of its own: it starts from an empty stack and

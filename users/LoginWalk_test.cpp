@@ -9,6 +9,7 @@
 #include "database/CurrentUser.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
 #include "shell/MainWindow.h"
 #include "shell/Menu.h"
 #include "shell/StackedForm.h"
@@ -81,15 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        if (auto *main = MivoForms::frmMivoMain::Instance()) delete main;
-        MivoForms::ReleaseLoginForm();
-        QApplication::processEvents();
-        MivoDataBase::SetCurrentUser(QString(), QString());
-        while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
-        MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
-        MivoDataBase::InitializeMivoDB();
-        MivoCommon::SetCommandLine(QString());
-        MivoCommon::SetTempFolder(QString());
+        FormTesting::EndProgram();
     }
     void row(const QString &table, const QString &columns, const QVariantList &values)
     {
