@@ -97,19 +97,27 @@ bool LoadCurrencyCombo(QComboBox *combo)
 {
     if (!combo || !g_services.loadCombo) return false;
     TextArray side(1, 0);
-    side(1, 0) = QStringLiteral("Abbreviation");
+    side(1, 0) = QStringLiteral("ObjectID");
     g_services.loadCombo(1, combo, {QStringLiteral("CurrencyType")},
                          QStringLiteral("SELECT * FROM CurrencyType ORDER BY Abbreviation"), side, EmptyDate(),
                          QStringLiteral("Abbreviation"));
+    // Each item carries its currency's key, so the stored default names a
+    // currency, not a place in the list.
+    for (int i = 0; i < combo->count(); ++i) {
+        const int row = combo->itemData(i, ItemDataRole).toInt();
+        const double key = NumericValue(side.value(1, row));
+        combo->setItemData(i, static_cast<qint64>(key), ItemDataRole);
+    }
     const QString setting =
         g_services.propertyValue ? g_services.propertyValue(QStringLiteral("DefaultCurrency")) : QString();
-    qint32 wanted = 2;
-    if (IsNumeric(setting)) {
-        const double d = NumericValue(setting);
-        if (d < std::numeric_limits<qint16>::min() - 0.5 || d > std::numeric_limits<qint16>::max() + 0.5) return false;
-        wanted = static_cast<qint32>(RoundHalfEven(d));
+    if (!IsNumeric(setting)) {
+        // No default currency yet: the second of the list.
+        if (combo->count() > 1) combo->setCurrentIndex(1);
+        return true;
     }
-    return SelectComboByID(combo, wanted, false, QString());
+    const double d = NumericValue(setting);
+    if (d < std::numeric_limits<qint32>::min() - 0.5 || d > std::numeric_limits<qint32>::max() + 0.5) return false;
+    return SelectComboByID(combo, static_cast<qint32>(RoundHalfEven(d)), false, QString());
 }
 
 bool FindComboText(QComboBox *combo, bool exact)

@@ -34,8 +34,9 @@ bool SelectComboByID(QComboBox *combo, qint32 value, bool writeText, const QStri
 // On a drop-down list, selects the item with the text (False when none has
 // it); other combo boxes and the empty text change nothing.
 bool SetComboText(QComboBox *combo, const QString &text);
-// The currencies by abbreviation; the item of the property "DefaultCurrency"
-// (else the second) selected.
+// The currencies by abbreviation, each item carrying its currency's key; the
+// currency whose key the property "DefaultCurrency" holds selected (no
+// property: the second item; a key of no listed currency: the first).
 bool LoadCurrencyCombo(QComboBox *combo);
 // Whether an item has the combo box's current text (exact), or begins with it;
 // case is ignored.

@@ -137,26 +137,26 @@ TEST(ComboRoutines, BlockTypeLevelsAndLabelColours)
     SetComboDataServices({});
 }
 
-// The currency list: items carry their row in the side array, the default
-// currency property picks one, else the second.
-TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrency)
+// The currency list: items carry their currency's key (read through the side
+// array), the default currency property names one by its key, else the second.
+TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrencyByKey)
 {
-    QStringList currencies;
+    QStringList currencies; // "abbreviation=key"
     QString property;
     QString query;
     SetComboDataServices({[&](int index, QComboBox *combo, const QStringList &tables, const QString &sql,
                               TextArray &side, const QDateTime &, const QString &field) {
                               EXPECT_EQ(index, 1);
                               EXPECT_EQ(tables, QStringList{"CurrencyType"});
-                              EXPECT_EQ(side.value(1, 0), "Abbreviation");
+                              EXPECT_EQ(side.value(1, 0), "ObjectID");
                               EXPECT_EQ(field, "Abbreviation");
                               query = sql;
                               combo->clear();
                               for (const QString &c : currencies) {
                                   const int row = side.UBound(2) + 1;
                                   side.ReDimPreserve(1, row);
-                                  side(1, row) = c;
-                                  combo->addItem(c, row);
+                                  side(1, row) = c.section('=', 1);
+                                  combo->addItem(c.section('=', 0, 0), row);
                               }
                               if (combo->count()) combo->setCurrentIndex(0);
                               return combo->count() > 0;
@@ -168,16 +168,19 @@ TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrency)
         QStringList currencies;
         QString property;
         QString selected;
+        QString value;
         bool ok;
     };
+    const QStringList three{"CHF=7", "EUR=3", "USD=1"};
     const Case cases[] = {
-        {"default currency by position", {"CHF", "EUR", "USD"}, "3", "USD", true},
-        {"no property: the second", {"CHF", "EUR", "USD"}, "", "EUR", true},
-        {"not numeric: the second", {"CHF", "EUR", "USD"}, "EUR", "EUR", true},
-        {"no such position: the first stays", {"CHF", "EUR", "USD"}, "9", "CHF", true},
-        {"a single currency stays selected", {"EUR"}, "", "EUR", true},
-        {"no currency", {}, "", "", true},
-        {"position beyond 16 bits", {"CHF", "EUR"}, "70000", "CHF", false},
+        {"default currency by key", three, "1", "USD", "1", true},
+        {"a key equal to another's position", three, "3", "EUR", "3", true},
+        {"no property: the second", three, "", "EUR", "3", true},
+        {"not numeric: the second", three, "EUR", "EUR", "3", true},
+        {"no such key: the first stays", three, "9", "CHF", "7", true},
+        {"a single currency stays selected", {"EUR=3"}, "", "EUR", "3", true},
+        {"no currency", {}, "", "", "-1", true},
+        {"a key beyond 32 bits", {"CHF=7", "EUR=3"}, "5000000000", "CHF", "7", false},
     };
     for (const Case &c : cases) {
         currencies = c.currencies;
@@ -185,6 +188,7 @@ TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrency)
         QComboBox combo;
         EXPECT_EQ(LoadCurrencyCombo(&combo), c.ok) << c.name;
         EXPECT_EQ(combo.currentText(), c.selected) << c.name;
+        EXPECT_EQ(GetComboValue(&combo), c.value) << c.name;
     }
     EXPECT_EQ(query, "SELECT * FROM CurrencyType ORDER BY Abbreviation");
     SetComboDataServices({});

@@ -67,10 +67,12 @@ TEST_P(ComboReaders, CurrenciesInAbbreviationOrderWithTheSecondPreselected)
     EXPECT_EQ(combo.itemText(0), "CHF");
     EXPECT_EQ(combo.itemText(2), "USD");
     EXPECT_EQ(combo.currentText(), "EUR");
-    EXPECT_EQ(GetComboValue(&combo), "2");
+    EXPECT_EQ(GetComboValue(&combo), "3"); // the currency's key
 }
 
-TEST_P(ComboReaders, DefaultCurrencyPropertyPicksItsPosition)
+// The stored default names the currency by its key, whatever its place in
+// the sorted list: key 3 is EUR, though USD stands third.
+TEST_P(ComboReaders, DefaultCurrencyPropertyPicksItsKey)
 {
     AddCurrency(1, "USD", MivoDataBase::OpenEndDateText());
     AddCurrency(2, "CHF", MivoDataBase::OpenEndDateText());
@@ -78,7 +80,12 @@ TEST_P(ComboReaders, DefaultCurrencyPropertyPicksItsPosition)
     SetDefaultCurrency("3");
     QComboBox combo;
     EXPECT_TRUE(LoadCurrencyCombo(&combo));
-    EXPECT_EQ(combo.currentText(), "USD");
+    EXPECT_EQ(combo.currentText(), "EUR");
+    EXPECT_EQ(GetComboValue(&combo), "3");
+    // A currency added later with a smaller abbreviation moves the list, not the default.
+    AddCurrency(5, "AUD", MivoDataBase::OpenEndDateText());
+    EXPECT_TRUE(LoadCurrencyCombo(&combo));
+    EXPECT_EQ(combo.currentText(), "EUR");
 }
 
 TEST_P(ComboReaders, BlockTypeLabelShowsTheConstantsCaption)

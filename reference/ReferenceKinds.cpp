@@ -3,9 +3,11 @@
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmCalendar.h"
 #include "reference/frmCondition.h"
+#include "reference/frmCustomer.h"
 #include "reference/frmDepartments.h"
 #include "reference/frmEmployee.h"
 #include "reference/frmExtraInfo.h"
+#include "reference/frmExtraInfoRow.h"
 #include "reference/frmOrganization.h"
 #include "reference/frmProperty.h"
 #include "reference/frmSubModule.h"
@@ -131,9 +133,11 @@ void RegisterReferenceForms()
     RegisterCalendarForm();
     RegisterConditionForms();
     RegisterExtraInfoForms();
+    RegisterExtraInfoRowForm();
     // The employee, warehouse, workplace and sub-module cards (a new instance each time).
     const std::pair<const char *, MivoForms::FormFactory> cards[] = {
         {"frmEmployee", [] { return static_cast<QWidget *>(new frmEmployee); }},
+        {"frmCustomer", [] { return static_cast<QWidget *>(new frmCustomer); }},
         {"frmWareHouse", [] { return static_cast<QWidget *>(new frmWareHouse); }},
         {"frmWorkplace", [] { return static_cast<QWidget *>(new frmWorkplace); }},
         {"frmSubModule", [] { return static_cast<QWidget *>(new frmSubModule); }}};

@@ -5,6 +5,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/RecordKinds.h"
 #include "users/UserSave.h"
+#include "users/frmEmail.h"
 #include "users/frmMivoUser.h"
 #include "users/frmMivoUsers.h"
 
@@ -19,7 +20,17 @@ void RegisterUserForms()
     MivoForms::RecordKind email = MivoForms::ListKind(26, QStringLiteral("Email"), QStringLiteral("frmEmail"),
                                                       QStringLiteral("ChooseEmail"), QStringLiteral("Emails"));
     email.commands = {users};
+    email.cardTitleKey = QStringLiteral("email");
+    email.historyCaptionKey = QStringLiteral("EmailHistory");
+    email.historySelect = QStringLiteral("Number, ObjectID, Name, ObjectDate");
+    email.historyDateColumn = 3;
+    email.historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}},
+                            {},
+                            {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}},
+                            {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
     MivoForms::RegisterRecordKind(email);
+    // A new template card for every opening.
+    MivoForms::RegisterForm(QStringLiteral("frmEmail"), [] { return new frmEmail; });
 
     // The user card: opened by the user list only, saved behind the right of "Users".
     MivoForms::RecordKind user;

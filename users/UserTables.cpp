@@ -46,6 +46,17 @@ void RegisterUserTables()
           {QStringLiteral("OrderRow"), ColumnKind::Integer}},
          true,
          {{QStringLiteral("MivoUserID"), QStringLiteral("OrderRow")}}},
+        {QStringLiteral("Email"),
+         {{QStringLiteral("Name"), ColumnKind::Text, 100},
+          {QStringLiteral("Number"), ColumnKind::Text, 100},
+          {QStringLiteral("Subject"), ColumnKind::Text, 255},
+          {QStringLiteral("MailContent"), ColumnKind::LongText}},
+         true,
+         {{QStringLiteral("Number")}}},
+        {QStringLiteral("PersonEmail"),
+         {{QStringLiteral("EmailID"), ColumnKind::Integer}, {QStringLiteral("PersonID"), ColumnKind::Integer}},
+         true,
+         {{QStringLiteral("EmailID")}}},
     });
 }
 

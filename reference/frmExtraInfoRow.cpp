@@ -1,0 +1,289 @@
+#include "reference/frmExtraInfoRow.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "core/Numbers.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Records.h"
+#include "fillers/GridLoaders.h"
+#include "platform/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/PaneLayout.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoReference {
+
+using namespace MivoForms;
+
+namespace {
+
+enum Column { ColNumber = 0, ColKey = 1, ColName = 2, ColPercent = 3 };
+
+QWidget *Panel(QWidget *pane, const char *name)
+{
+    auto *panel = new QFrame(pane);
+    panel->setObjectName(QString::fromLatin1(name));
+    Place(panel, 120, 600, 6135, 2535);
+    panel->hide();
+    return panel;
+}
+
+QLineEdit *GreyBox(QLineEdit *box)
+{
+    box->setReadOnly(true);
+    box->setBackgroundRole(QPalette::Midlight);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+} // namespace
+
+frmExtraInfoRow::frmExtraInfoRow(QWidget *parent) : RecordForm(parent)
+{
+    setObjectName(QStringLiteral("frmExtraInfoRow"));
+    setProperty("Tag", QStringLiteral("ExtraInfo"));
+    resize(TwipsToPixels(6960), TwipsToPixels(3990));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    QWidget *pane = BuildRecordPane(this, 6375, 3255);
+    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("Name"), 120, 1935);
+    m_txtName = GreyBox(PaneTextBox(pane, "txtName", QString(), 2160, 120, 4095));
+
+    m_picConditionType = Panel(pane, "picConditionType");
+    m_flexValue = new Platform::FlexGrid(m_picConditionType);
+    m_flexValue->setObjectName(QStringLiteral("flexValue"));
+    m_flexValue->SetCols(4);
+    m_flexValue->SetRows(1);
+    m_flexValue->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    Place(m_flexValue, 0, 0, 6135, 2535);
+
+    m_picValue = Panel(pane, "picValue");
+    PaneLabel(m_picValue, "lblValueDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault"), 0, 1935);
+    m_txtValueDefault =
+        PaneTextBox(m_picValue, "txtValueDefault", QStringLiteral("CriteriaNumberText"), 2040, 0, 1815);
+    m_txtValueDefault->setAlignment(Qt::AlignRight);
+    PaneLabel(m_picValue, "lblValueFrom", tr("From"), QStringLiteral("CriteriaValueTypeFrom"), 480, 1935);
+    m_txtValueFrom = GreyBox(PaneTextBox(m_picValue, "txtValueFrom", QString(), 2040, 480, 1815));
+    PaneLabel(m_picValue, "lblValueTo", tr("To"), QStringLiteral("CriteriaValueTypeTo"), 960, 1935);
+    m_txtValueTo = GreyBox(PaneTextBox(m_picValue, "txtValueTo", QString(), 2040, 960, 1815));
+    for (QLineEdit *box : {m_txtValueFrom, m_txtValueTo}) box->setAlignment(Qt::AlignRight);
+
+    m_picText = Panel(pane, "picText");
+    PaneLabel(m_picText, "lblText", tr("Text"), QStringLiteral("CriteriaValueTypeDefault"), 0, 1935);
+    m_txtText = new QPlainTextEdit(m_picText);
+    m_txtText->setObjectName(QStringLiteral("txtText"));
+    m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitLength(m_txtText, 250);
+    Place(m_txtText, 2040, 0, 4095, 1335);
+
+    connect(m_txtValueDefault, &QLineEdit::editingFinished, this, [this] {
+        if (!m_txtValueDefault->isReadOnly()) CheckValue();
+    });
+    connect(m_flexValue, &Platform::FlexGrid::SelChange, this, [this] { SelectWholeRow(m_flexValue->Row()); });
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+}
+
+QString frmExtraInfoRow::ConditionName() const { return m_txtName->text(); }
+QString frmExtraInfoRow::ValueFrom() const { return m_txtValueFrom->text(); }
+QString frmExtraInfoRow::ValueTo() const { return m_txtValueTo->text(); }
+QString frmExtraInfoRow::ValueDefault() const { return m_txtValueDefault->text(); }
+QString frmExtraInfoRow::TextValue() const { return m_txtText->toPlainText(); }
+
+// The dialog reads its condition before the first box takes a value.
+void frmExtraInfoRow::SetConditionName(const QString &text)
+{
+    EnsureLoaded();
+    m_txtName->setText(text);
+}
+
+void frmExtraInfoRow::SetValueFrom(const QString &text)
+{
+    EnsureLoaded();
+    m_txtValueFrom->setText(text);
+}
+
+void frmExtraInfoRow::SetValueTo(const QString &text)
+{
+    EnsureLoaded();
+    m_txtValueTo->setText(text);
+}
+
+void frmExtraInfoRow::SetValueDefault(const QString &text)
+{
+    EnsureLoaded();
+    m_txtValueDefault->setText(text);
+}
+
+void frmExtraInfoRow::SetTextValue(const QString &text)
+{
+    EnsureLoaded();
+    m_txtText->setPlainText(text);
+}
+
+void frmExtraInfoRow::SetConditionRowID(const QString &key)
+{
+    EnsureLoaded();
+    m_conditionRowId = key;
+    SelectConditionRow();
+}
+
+bool frmExtraInfoRow::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
+
+void frmExtraInfoRow::LoadForm()
+{
+    m_flexValue->SetRows(1);
+    m_flexValue->SetColWidth(ColKey, 0);
+    m_flexValue->SetColWidth(ColName, 2200);
+    for (QWidget *panel : {m_picConditionType, m_picValue, m_picText}) panel->hide();
+    m_conditionType = 0;
+    m_caption->setCaption(QStringLiteral("ExtraInfoCondition"));
+    m_flexValue->SetTag(QStringLiteral("List 0###0 Number 0###2 Name 0###3 Percent"));
+    SetFormLanguage();
+    m_txtName->clear();
+    m_txtText->clear();
+    for (QLineEdit *box : {m_txtValueDefault, m_txtValueFrom, m_txtValueTo}) box->setText(QStringLiteral("0"));
+    if (m_action < 1 || m_action > 4) return;
+    if (m_action != 1) LoadRecordset();
+    // Shown only: the recorded list value stays selected and cannot change.
+    const bool locked = m_action == 3 || m_action == 4;
+    m_txtValueDefault->setReadOnly(locked);
+    m_txtText->setReadOnly(locked);
+    m_flexValue->setEnabled(!locked);
+    m_caption->setOKvisible(m_action != 4);
+}
+
+bool frmExtraInfoRow::LoadRecordset()
+{
+    if (m_conditionId.isEmpty()) return true;
+    Db::Recordset rs;
+    try {
+        if (!MivoDataBase::GetDBObject(QStringLiteral("Condition"), m_conditionId, MivoCommon::EmptyDate(),
+                                       MivoDataBase::ViewAtDate, MivoDataBase::MainIndex, rs))
+            throw std::runtime_error("The condition could not be read");
+        if (!rs.eof()) {
+            auto field = [&rs](const char *name, const QString &empty) {
+                return MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), empty);
+            };
+            const QString zero = QStringLiteral("0");
+            m_txtName->setText(field("Name", QString()));
+            m_txtValueFrom->setText(field("ValueFrom", zero));
+            m_txtValueTo->setText(field("ValueTo", zero));
+            m_txtValueDefault->setText(field("DefaultValue", zero));
+            m_txtText->setPlainText(field("DefaultText", QString()));
+            if (m_conditionType == 0) m_conditionType = field("ConditionType", zero).toInt();
+            // The panel follows the condition's stored type.
+            m_picConditionType->setVisible(m_conditionType == 1);
+            m_picValue->setVisible(m_conditionType == 2);
+            m_picText->setVisible(m_conditionType == 3);
+        }
+        rs.close();
+        const QString sql =
+            QStringLiteral("SELECT ConditionRow.Number, ConditionRow.ObjectID, ConditionRow.Name, "
+                           "ConditionRow.ConditionPercent FROM ConditionRow WHERE ConditionRow.ConditionID = ")
+            + MivoDataBase::IDToSQL(m_conditionId) + QStringLiteral(" ORDER BY ConditionRow.OrderRow");
+        if (MivoDataBase::LoadDBFlex(*m_flexValue, MivoDataBase::MainIndex, {QStringLiteral("ConditionRow")}, sql,
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+            < 0)
+            throw std::runtime_error("The list values could not be read");
+        return true;
+    } catch (const std::exception &e) {
+        rs.close();
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
+        return false;
+    }
+}
+
+void frmExtraInfoRow::SelectWholeRow(int row)
+{
+    if (row < 1 || row >= m_flexValue->Rows()) return;
+    m_flexValue->SetRow(row);
+    m_flexValue->SetRowSel(row);
+    m_flexValue->SetCol(0);
+    m_flexValue->SetColSel(m_flexValue->Cols() - 1);
+}
+
+void frmExtraInfoRow::SelectConditionRow()
+{
+    for (int r = 1; r < m_flexValue->Rows(); ++r) {
+        if (m_flexValue->TextMatrix(r, ColKey) != m_conditionRowId) continue;
+        // The percent recorded with the value, not the list value's present one.
+        if (MivoCommon::IsNumeric(m_percent)) m_flexValue->SetTextMatrix(r, ColPercent, m_percent);
+        SelectWholeRow(r);
+        return;
+    }
+}
+
+void frmExtraInfoRow::resizeEvent(QResizeEvent *event)
+{
+    RecordForm::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+bool frmExtraInfoRow::CheckValue()
+{
+    if (!MivoCommon::CheckValueCondition(m_txtValueDefault->text(), false, QString(), QStringLiteral("0"),
+                                         QStringLiteral("100")))
+        return true;
+    m_txtValueDefault->setFocus();
+    return false;
+}
+
+void frmExtraInfoRow::OnOK()
+{
+    if (m_action == 1 || m_action == 2) {
+        // OK may be pressed without leaving the value box.
+        if (m_conditionType == 2 && !CheckValue()) return;
+    } else if (m_action != 3) {
+        return;
+    }
+    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    answer.ReDim(9, 1);
+    answer(1, 1) = m_extraInfoId;
+    answer(2, 1) = m_txtName->text();
+    answer(3, 1) = QString::number(m_greatNumber);
+    answer(4, 1) = m_extraInfoRowId;
+    answer(5, 1) = m_conditionId;
+    answer(6, 1) = QString::number(m_conditionType);
+    switch (m_conditionType) {
+    case 1: {
+        // Only a list value is an answer: never the header row of an empty list.
+        const int row = m_flexValue->Row();
+        if (row >= 1 && row < m_flexValue->Rows()) {
+            answer(7, 1) = m_flexValue->TextMatrix(row, ColKey);
+            answer(8, 1) = m_flexValue->TextMatrix(row, ColPercent);
+            answer(9, 1) = m_flexValue->TextMatrix(row, ColName);
+        }
+        break;
+    }
+    case 2:
+        answer(7, 1) = m_txtValueFrom->text();
+        answer(8, 1) = m_txtValueTo->text();
+        answer(9, 1) = m_txtValueDefault->text();
+        break;
+    case 3: answer(9, 1) = m_txtText->toPlainText(); break;
+    default: break;
+    }
+    close();
+}
+
+void RegisterExtraInfoRowForm()
+{
+    if (!IsFormRegistered(QStringLiteral("frmExtraInfoRow")))
+        RegisterForm(QStringLiteral("frmExtraInfoRow"), [] { return new frmExtraInfoRow; });
+}
+
+} // namespace MivoReference

@@ -1,0 +1,227 @@
+#include "users/frmEmail.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/GridRoutines.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "common/RowChanges.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/VersionedWrites.h"
+#include "fillers/GridLoaders.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessagePresenter.h"
+#include "shell/CardRows.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/PaneLayout.h"
+#include "shell/Rights.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+#include <stdexcept>
+
+namespace MivoUsers {
+
+using namespace MivoForms;
+
+frmEmail::frmEmail(QWidget *parent) : RecordCard(QStringLiteral("frmEmail"), 6960, 8130, 6375, 7095, parent)
+{
+    SetSecondryFormType(EmailFormType);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
+                 QStringLiteral("EmailNumberText"), 2160, 4095);
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
+                 QStringLiteral("EmailNameText"), 2160, 4095);
+    QLineEdit *subject = AddTextField(QStringLiteral("Subject"), "lblSubject", tr("Subject"),
+                                      QStringLiteral("EmailSubject"), 1080, 1935, "txtSubject",
+                                      QStringLiteral("EmailSubjectText"), 2160, 4095);
+    subject->setMaxLength(255);
+
+    auto *content = new QGroupBox(tr("Content"), Pane());
+    content->setObjectName(QStringLiteral("fraContent"));
+    content->setProperty("Tag", QStringLiteral("EmailContent"));
+    Place(content, 120, 1560, 6135, 2295);
+    auto *text = new QPlainTextEdit(content);
+    text->setObjectName(QStringLiteral("txtContent"));
+    text->setProperty("Tag", QStringLiteral("EmailContentText"));
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Place(text, 120, 360, 5895, 1815);
+    Bind({QStringLiteral("MailContent"), FieldBinding::PlainText, text});
+
+    auto *frame = new QGroupBox(tr("Persons"), Pane());
+    frame->setObjectName(QStringLiteral("fraPersons"));
+    frame->setProperty("Tag", QStringLiteral("EmailPersons"));
+    Place(frame, 120, 3960, 6135, 3015);
+    m_flexPerson = new Platform::FlexGrid(frame);
+    m_flexPerson->setObjectName(QStringLiteral("flexPerson"));
+    m_flexPerson->SetCols(4);
+    m_flexPerson->SetRows(1);
+    m_flexPerson->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    Place(m_flexPerson, 120, 360, 5895, 2055);
+    m_cmdAddNewPerson = new QPushButton(tr("Add New"), frame);
+    m_cmdAddNewPerson->setObjectName(QStringLiteral("cmdAddNewPerson"));
+    m_cmdAddNewPerson->setProperty("Tag", QStringLiteral("EmailPersonsAddNew"));
+    Place(m_cmdAddNewPerson, 3480, 2520, 1215, 375);
+    m_cmdDeletePerson = new QPushButton(tr("Delete"), frame);
+    m_cmdDeletePerson->setObjectName(QStringLiteral("cmdDeletePerson"));
+    m_cmdDeletePerson->setProperty("Tag", QStringLiteral("EmailPersonsDelete"));
+    Place(m_cmdDeletePerson, 4800, 2520, 1215, 375);
+    connect(m_cmdAddNewPerson, &QPushButton::clicked, this, [this] { AddRecipients(); });
+    connect(m_cmdDeletePerson, &QPushButton::clicked, this, [this] { DeleteRecipient(); });
+    connect(m_flexPerson, &Platform::FlexGrid::SelChange, this,
+            [this] { MivoCommon::SelectFlexRow(*m_flexPerson, 4); });
+    connect(m_flexPerson, &Platform::FlexGrid::DblClick, this, [this] { ShowRecipient(); });
+}
+
+void frmEmail::CardOpened()
+{
+    m_pendingReturn = 0;
+    m_flexPerson->SetRows(1);
+    m_flexPerson->SetColWidth(1, 0);
+    m_flexPerson->SetColWidth(2, 0);
+    m_flexPerson->SetColWidth(3, 2200);
+    // The header captions, set before the card is translated.
+    m_flexPerson->SetTag(QStringLiteral("List 0###0 PersonFirstName 0###3 PersonLastName "));
+}
+
+void frmEmail::CardSetUp()
+{
+    if (m_action >= 2 && m_action <= 4) LoadRecipients();
+    // The recipients as they stood when the card opened (none when adding).
+    m_loadedRows = MivoCommon::TextArray();
+    if (m_action >= 1 && m_action <= 3) MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexPerson), 1, 2, 0);
+}
+
+void frmEmail::resizeEvent(QResizeEvent *event)
+{
+    RecordCard::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+void frmEmail::ClearCard() { m_flexPerson->SetRows(1); }
+
+void frmEmail::LockCard(bool locked)
+{
+    // The grid stays usable: a recipient can be opened in every mode.
+    m_cmdAddNewPerson->setEnabled(!locked);
+    m_cmdDeletePerson->setEnabled(!locked);
+}
+
+bool frmEmail::LoadRecipients()
+{
+    try {
+        const QString sql =
+            QStringLiteral("SELECT Person.FirstName, Person.ObjectID, PersonEmail.ObjectID, Person.LastName "
+                           "FROM PersonEmail INNER JOIN Person ON Person.ObjectID = PersonEmail.PersonID "
+                           "WHERE PersonEmail.EmailID = ")
+            + MivoDataBase::IDToSQL(m_id);
+        if (MivoDataBase::LoadDBFlex(*m_flexPerson, MivoDataBase::MainIndex,
+                                     {QStringLiteral("PersonEmail"), QStringLiteral("Person")}, sql,
+                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+            < 0)
+            throw std::runtime_error("The recipients could not be read");
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
+        return false;
+    }
+}
+
+void frmEmail::AddChecks(RecordSave &save) const
+{
+    // Neither number nor name need be unique among templates.
+    save.AddCheck([](qint32, const RecordValues &values) {
+        QStringList keys;
+        if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
+        if (values.Value(QStringLiteral("Number")).isEmpty()) keys << QStringLiteral("EnterNumber");
+        return keys;
+    });
+}
+
+void frmEmail::AddWrites(RecordSave &save) const
+{
+    save.AddWriter([this](qint32 action, const QString &id) {
+        SaveRecipients(action, id);
+        return QString();
+    });
+}
+
+void frmEmail::SaveRecipients(qint32 action, const QString &id) const
+{
+    // Deleting the template ends every recipient row it had.
+    CardRowWrites writes{QStringLiteral("PersonEmail"), {}, {}};
+    writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
+        MivoCommon::TextArray fields(2, 2);
+        fields(1, 1) = QStringLiteral("EmailID");
+        fields(2, 1) = id;
+        fields(1, 2) = QStringLiteral("PersonID");
+        fields(2, 2) = cells.TextMatrix(row, 1);
+        QString newKey;
+        MivoDataBase::InsertDBObject(fields, QStringLiteral("PersonEmail"), MivoCommon::EmptyDate(), newKey,
+                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
+    };
+    WriteCardRows(*m_flexPerson, m_loadedRows, 1, 2, action, writes);
+}
+
+void frmEmail::AddRecipients()
+{
+    // Persons may be added in the chooser only with the right of their kind.
+    m_pendingReturn = OpenCommonChooser(this, PersonFormType, !UserHasKindRight(PersonFormType), true, 0, QString(),
+                                        QStringLiteral("0"));
+}
+
+bool frmEmail::SecondryFormReturn()
+{
+    try {
+        if (m_pendingReturn == PersonFormType) {
+            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+            if (answer.UBound(1) >= 4) {
+                for (int r = 1; r <= answer.UBound(2); ++r) {
+                    const QString key = answer(1, r);
+                    bool listed = false;
+                    for (int g = 1; g < m_flexPerson->Rows(); ++g)
+                        listed = listed || m_flexPerson->TextMatrix(g, 1) == key;
+                    if (listed) {
+                        MivoCommon::ShowMessage(QStringLiteral("ExistingPerson"), Platform::vbExclamation);
+                        continue;
+                    }
+                    const int row = m_flexPerson->Rows();
+                    m_flexPerson->SetRows(row + 1);
+                    m_flexPerson->SetTextMatrix(row, 0, answer(2, r));
+                    m_flexPerson->SetTextMatrix(row, 1, key);
+                    m_flexPerson->SetTextMatrix(row, 2, QString()); // not stored yet
+                    m_flexPerson->SetTextMatrix(row, 3, answer(4, r));
+                }
+            }
+        }
+        m_pendingReturn = 0;
+        return true;
+    } catch (const std::exception &) {
+        m_pendingReturn = 0;
+        return false;
+    }
+}
+
+void frmEmail::DeleteRecipient() { MivoCommon::DeleteFlexRow(*m_flexPerson, m_flexPerson->Row()); }
+
+void frmEmail::ShowRecipient()
+{
+    const int row = m_flexPerson->Row();
+    if (row < 1 || row >= m_flexPerson->Rows() || m_flexPerson->TextMatrix(row, 1).isEmpty()) return;
+    QWidget *person = SharedForm(QStringLiteral("frmPerson"));
+    if (!person || FormStack::PositionOf(person) > 0) return;
+    person->setProperty("ID", m_flexPerson->TextMatrix(row, 1));
+    person->setProperty("Action", 4);
+    m_pendingReturn = 0;
+    ShowMivoForm(person, this, false);
+}
+
+} // namespace MivoUsers
