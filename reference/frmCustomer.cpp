@@ -20,7 +20,7 @@ const int CustomerKind = 38;     // the customers' table and right
 const int OrganizationKind = 6;  // the organisation chooser
 } // namespace
 
-frmCustomer::frmCustomer(QWidget *parent) : RecordCard(QStringLiteral("frmCustomer"), 6960, 2970, 6375, 2175, parent)
+frmCustomer::frmCustomer(QWidget *parent) : RecordCard(QStringLiteral("frmCustomer"), 6960, 3330, 6375, 2175, parent)
 {
     SetSecondryFormType(CustomerKind);
     // The title strip takes the caption bar's place; OK and Cancel are the card's own.

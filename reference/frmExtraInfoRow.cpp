@@ -209,11 +209,14 @@ bool frmExtraInfoRow::LoadRecordset()
 
 void frmExtraInfoRow::SelectWholeRow(int row)
 {
-    if (row < 1 || row >= m_flexValue->Rows()) return;
+    // Selecting changes the selection again: once is enough.
+    if (m_selecting || row < 1 || row >= m_flexValue->Rows()) return;
+    m_selecting = true;
     m_flexValue->SetRow(row);
     m_flexValue->SetRowSel(row);
     m_flexValue->SetCol(0);
     m_flexValue->SetColSel(m_flexValue->Cols() - 1);
+    m_selecting = false;
 }
 
 void frmExtraInfoRow::SelectConditionRow()

@@ -83,6 +83,7 @@ private:
     QWidget *m_picConditionType, *m_picValue, *m_picText;
     Platform::FlexGrid *m_flexValue;
     qint32 m_conditionType = 0, m_greatNumber = 0;
+    bool m_selecting = false;
     QString m_extraInfoId, m_extraInfoRowId, m_conditionId, m_percent, m_conditionRowId;
 };
 

@@ -1,0 +1,165 @@
+// Every form of the reference data, the e-mail templates and their dialogs,
+// opened as the program opens them, shows a text for each of its keys: no
+// control, header, list item or tool tip reads "Missing", and no label,
+// button or frame that carries a key is left without a caption.
+
+#include "app/Subsystems.h"
+#include "database/CurrentUser.h"
+#include "platform/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/Openers.h"
+#include "shell/StackedForm.h"
+#include "testing/TableFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form of another subsystem that opens a list as its chooser.
+class AskingForm : public MivoForms::StackedForm {
+public:
+    AskingForm()
+    {
+        auto *caption = new MivoForms::MivoCaption(this);
+        caption->setObjectName("tcCaption");
+    }
+};
+
+class ReferenceTexts : public FormTesting::FormFixture<Testing::TableTest> {
+protected:
+    void Register() override
+    {
+        App::RegisterSubsystems();
+        MivoDataBase::SetCurrentUser("1", "admin"); // every right: every button enabled
+    }
+    void Restore() override { MivoDataBase::SetCurrentUser(QString(), QString()); }
+
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+
+    // Every text the form shows, with where it stands.
+    static void expectEveryText(QWidget *form, const QString &name)
+    {
+        QStringList missing, empty;
+        auto check = [&](const QString &text, const QString &where) {
+            if (text.contains("Missing")) missing << where;
+        };
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            const QString where = name + "/" + w->objectName();
+            const bool keyed = !w->property("Tag").toString().isEmpty();
+            check(w->toolTip(), where + " tool tip");
+            if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                check(b->text(), where);
+                if (keyed && b->text().isEmpty() && b->icon().isNull()) empty << where;
+            }
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                check(l->text(), where);
+                if (keyed && l->text().isEmpty()) empty << where;
+            }
+            if (auto *g = qobject_cast<QGroupBox *>(w)) {
+                check(g->title(), where);
+                if (keyed && g->title().isEmpty()) empty << where;
+            }
+            if (auto *e = qobject_cast<QLineEdit *>(w)) check(e->text(), where);
+            if (auto *c = qobject_cast<QComboBox *>(w))
+                for (int i = 0; i < c->count(); ++i) check(c->itemText(i), where + " item");
+            if (auto *t = qobject_cast<QTabWidget *>(w))
+                for (int i = 0; i < t->count(); ++i) {
+                    check(t->tabText(i), where + " tab");
+                    if (t->tabText(i).isEmpty()) empty << where + " tab";
+                }
+            if (auto *g = qobject_cast<Platform::FlexGrid *>(w))
+                for (int c = 0; c < g->Cols(); ++c) check(g->TextMatrix(0, c), where + " header");
+            for (const char *property : {"CaptionText", "SubCaptionText"})
+                if (w->metaObject()->indexOfProperty(property) >= 0) check(w->property(property).toString(), where);
+        }
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+        EXPECT_TRUE(empty.isEmpty()) << empty.join(", ").toStdString();
+    }
+    QWidget *openFromMenu(const QString &command)
+    {
+        QWidget *opened = nullptr;
+        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int material, int type, bool sp) {
+            if (type) form->setProperty("SecondryFormType", type);
+            if (action) form->setProperty("Action", action);
+            if (material) form->setProperty("MaterialType", material);
+            if (sp) form->setProperty("StartPosition", true);
+            opened = form;
+            return MivoForms::ShowMivoForm(form, nullptr, true);
+        });
+        return opened;
+    }
+    static QWidget *showNew(const QString &formName, const std::vector<std::pair<const char *, QVariant>> &set)
+    {
+        QWidget *form = MivoForms::NewForm(formName);
+        EXPECT_NE(form, nullptr) << formName.toStdString();
+        if (!form) return nullptr;
+        for (const auto &[property, value] : set) form->setProperty(property, value);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(form, nullptr, true));
+        return form;
+    }
+};
+
+TEST_P(ReferenceTexts, NoFormShowsAMissingText)
+{
+    const QString from = "2000-01-01 00:00:00", open = "9999-12-31 23:59:59";
+    insertRow("Condition", 1, from, open, "Number, Name, ConditionType", {"C-1", "Surface", 1});
+    insertRow("ConditionRow", 1, from, open, "ConditionID, Number, Name, OrderRow", {1, "1", "Smooth", 1});
+
+    // The menu's forms, each with the card its Add New opens.
+    for (const char *command : {"Properties", "Departments", "Employees", "Warehouses", "Workplaces",
+                                "AdministrationSubModules", "Customers", "Suppliers", "Manufacturers"}) {
+        SCOPED_TRACE(command);
+        QWidget *form = openFromMenu(command);
+        ASSERT_NE(form, nullptr);
+        expectEveryText(form, command);
+        if (auto *add = form->findChild<QAbstractButton *>("cmdAddNew"); add && add->isEnabled()) {
+            add->click();
+            QApplication::processEvents();
+            ASSERT_NE(top(), form);
+            expectEveryText(top(), top()->objectName());
+        }
+        FormTesting::CloseStackedForms();
+        Register();
+    }
+    // The lists and cards no menu command opens: extra-information sets,
+    // conditions, organisations, persons, e-mail templates.
+    for (int kind : {2, 4, 6, 7, 26}) {
+        SCOPED_TRACE(kind);
+        AskingForm asking;
+        ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));
+        ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, kind, false, true, 0, QString(), "0"), kind);
+        expectEveryText(top(), "list");
+        QWidget *card = MivoForms::CreateFormByType(kind);
+        ASSERT_NE(card, nullptr);
+        card->setProperty("Action", 1);
+        ASSERT_TRUE(MivoForms::ShowMivoForm(card, top(), false));
+        expectEveryText(card, card->objectName());
+        FormTesting::CloseStackedForms();
+        Register();
+    }
+    // The dialogs and the forms opened from other forms.
+    expectEveryText(showNew("frmConditionRow", {{"Action", 1}}), "frmConditionRow");
+    expectEveryText(showNew("frmExtraInfoRow", {{"ConditionID", "1"}, {"Action", 2}, {"ConditionName", "Surface"}}),
+                    "frmExtraInfoRow");
+    expectEveryText(showNew("frmCustomer", {{"Action", 1}}), "frmCustomer");
+    QWidget *calendar = MivoForms::SharedForm("frmCalendar");
+    ASSERT_NE(calendar, nullptr);
+    calendar->setProperty("Action", 2);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(calendar, nullptr, true));
+    expectEveryText(calendar, "frmCalendar");
+}
+
+PELVARINE_BOTH_ENGINES(ReferenceTexts);
+
+} // namespace
