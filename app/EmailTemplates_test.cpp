@@ -17,6 +17,7 @@
 #include "shell/HistoryGrid.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
+#include "shell/Rights.h"
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
 
@@ -54,7 +55,11 @@ protected:
         App::RegisterSubsystems();
         MivoDataBase::SetCurrentUser("1", "admin"); // the first administrator: every right
     }
-    void Restore() override { MivoDataBase::SetCurrentUser(QString(), QString()); }
+    void Restore() override
+    {
+        MivoForms::SetCommandRightCheck({});
+        MivoDataBase::SetCurrentUser(QString(), QString());
+    }
 
     void person(int id, const QString &first, const QString &last, const QString &mail)
     {
@@ -192,6 +197,17 @@ TEST_P(EmailTemplates, TemplateWithTwoRecipientsMadeFromTheSettingsChooser)
     ok(list);
     ASSERT_EQ(top(), settings);
     EXPECT_EQ(settings->findChild<QLineEdit *>("txtBlockedMaterialsEmail")->text(), "M-1   Blocked material");
+
+    // Without the right of the templates the settings' chooser only chooses.
+    MivoForms::SetCommandRightCheck([](const QString &command) { return command != "Users"; });
+    click(settings, "cmdBlockedMaterialsEmail");
+    list = top();
+    ASSERT_NE(list, settings);
+    EXPECT_FALSE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    EXPECT_FALSE(list->findChild<QPushButton *>("cmdUpdate")->isEnabled());
+    EXPECT_TRUE(list->findChild<QPushButton *>("cmdView")->isEnabled());
+    closeForm(list);
+    MivoForms::SetCommandRightCheck({});
 }
 
 TEST_P(EmailTemplates, ChangesWriteOnlyChangedRecipientsAndDeleteEndsThemAll)

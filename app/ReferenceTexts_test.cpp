@@ -1,12 +1,15 @@
 // Every form of the reference data, the e-mail templates and their dialogs,
 // opened as the program opens them, shows a text for each of its keys: no
 // control, header, list item or tool tip reads "Missing", and no label,
-// button or frame that carries a key is left without a caption.
+// button or frame that carries a key is left without a caption. Every kind
+// of them shows its history and is chosen back through its list.
 
 #include "app/Subsystems.h"
 #include "database/CurrentUser.h"
 #include "platform/FlexGrid.h"
+#include "common/ReturnArray.h"
 #include "shell/Caption.h"
+#include "shell/HistoryGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
@@ -34,6 +37,12 @@ public:
         auto *caption = new MivoForms::MivoCaption(this);
         caption->setObjectName("tcCaption");
     }
+    bool SecondryFormReturn() override
+    {
+        answer = MivoCommon::ReturnArray();
+        return true;
+    }
+    MivoCommon::TextArray answer;
 };
 
 class ReferenceTexts : public FormTesting::FormFixture<Testing::TableTest> {
@@ -158,6 +167,64 @@ TEST_P(ReferenceTexts, NoFormShowsAMissingText)
     calendar->setProperty("Action", 2);
     ASSERT_TRUE(MivoForms::ShowMivoForm(calendar, nullptr, true));
     expectEveryText(calendar, "frmCalendar");
+}
+
+// Every kind of the reference data and the e-mail templates: a record
+// changed once shows both versions in its history, and its list chooses it
+// back as it stands now.
+TEST_P(ReferenceTexts, EveryKindShowsItsHistoryAndIsChosenBack)
+{
+    struct Kind {
+        int code;
+        const char *table, *number, *name;
+        bool chooser; // departments are chosen in their tree (tested with it)
+    };
+    const Kind kinds[] = {{2, "ExtraInfo", "Number", "Name", true},
+                          {4, "Condition", "Number", "Name", true},
+                          {6, "Organization", "Number", "Name", true},
+                          {7, "Person", "FirstName", "LastName", true},
+                          {13, "Workplace", "Number", "Name", true},
+                          {14, "Warehouse", "Number", "Name", true},
+                          {16, "Department", "Number", "Name", false},
+                          {26, "Email", "Number", "Name", true},
+                          {37, "Employee", "Number", "Name", true},
+                          {38, "Customer", "Number", "Name", true},
+                          {52, "SubModule", "Number", "Name", true},
+                          {56, "Supplier", "Number", "Name", true},
+                          {62, "Manufacturer", "Number", "Name", true}};
+    AskingForm asking;
+    ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.table);
+        const QString columns = QString("%1, %2").arg(k.number, k.name);
+        insertRow(k.table, 1, "2000-01-01 00:00:00", "2001-01-01 00:00:00", columns, {"N-1", "First"});
+        insertRow(k.table, 1, "2001-01-01 00:00:01", "9999-12-31 23:59:59", columns, {"N-2", "Second"});
+
+        ASSERT_TRUE(MivoForms::OpenHistoryForm(4, k.code, "1", &asking));
+        QWidget *history = top();
+        ASSERT_NE(history, &asking);
+        auto *grid = history->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->FlexRows(), 3);
+        expectEveryText(history, "history");
+        history->close();
+        QApplication::processEvents();
+        ASSERT_EQ(top(), &asking);
+
+        if (!k.chooser) continue;
+        ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, k.code, false, true, 0, QString(), "0"), k.code);
+        QWidget *chooser = top();
+        auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
+        ASSERT_EQ(list->Rows(), 2);
+        list->SetRow(1);
+        QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+        ASSERT_EQ(top(), &asking);
+        ASSERT_EQ(asking.answer.UBound(2), 1);
+        EXPECT_EQ(asking.answer(1, 1), "1");
+        EXPECT_EQ(asking.answer(2, 1), "N-2");
+        EXPECT_EQ(asking.answer(4, 1), "Second");
+    }
 }
 
 PELVARINE_BOTH_ENGINES(ReferenceTexts);

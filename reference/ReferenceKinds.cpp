@@ -30,14 +30,28 @@ void RegisterReferenceForms()
         return kind;
     };
     const QStringList roles{QStringLiteral("Customers"), QStringLiteral("Suppliers"), QStringLiteral("Manufacturers")};
+    // The history of a kind: number, name and the date each version became valid.
+    auto withHistory = [](RecordKind &kind, const char *captionKey) {
+        kind.historyCaptionKey = QString::fromLatin1(captionKey);
+        kind.historySelect = kind.numberColumn + QStringLiteral(", ObjectID, ") + kind.nameColumn
+                             + QStringLiteral(", ObjectDate");
+        kind.historyDateColumn = 3;
+        kind.historyColumns = {{kind.numberCaptionKey, QStringLiteral("1000"), {}, {}},
+                               {},
+                               {kind.nameCaptionKey, QStringLiteral("2000"), {}, {}},
+                               {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
+    };
     RecordKind extraInfo = list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", {});
     extraInfo.cardTitleKey = QStringLiteral("ExtraInfo");
+    withHistory(extraInfo, "ExtraInfoHistory");
     RegisterRecordKind(extraInfo);
     RecordKind condition = list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", {});
     condition.cardTitleKey = QStringLiteral("Condition");
+    withHistory(condition, "ConditionHistory");
     RegisterRecordKind(condition);
     RecordKind organisation = list(6, "Organization", "frmOrganization", "ChooseOrganization", "Organizations", roles);
     organisation.cardTitleKey = QStringLiteral("Organization");
+    withHistory(organisation, "OrganizationHistory");
     RegisterRecordKind(organisation);
     RecordKind person = list(7, "Person", "frmPerson", "ChoosePerson", "Persons", {});
     person.cardTitleKey = QStringLiteral("Person");
@@ -46,6 +60,7 @@ void RegisterReferenceForms()
     person.numberCaptionKey = QStringLiteral("PersonFirstName");
     person.nameCaptionKey = QStringLiteral("PersonLastName");
     person.orderBy = QStringLiteral("FirstName, LastName");
+    withHistory(person, "PersonHistory");
     RegisterRecordKind(person);
     // Workplaces, warehouses and employees, with the history of their versions.
     const HistoryColumn hidden{};
@@ -96,20 +111,23 @@ void RegisterReferenceForms()
     department.sharedCard = department.cardTakesFormType = true;
     department.cardTitleKey = QStringLiteral("Department");
     department.ownerColumn = QStringLiteral("MainDepartmentID");
+    withHistory(department, "DepartmentHistory");
     RegisterRecordKind(department);
     const struct {
         int code;
-        const char *table, *choose, *title, *card, *command;
+        const char *table, *choose, *title, *card, *command, *history;
         bool linked;
     } roleKinds[] = {
-        {38, "Customer", "ChooseCustomer", "Customers", "Customer", "Customers", false},
-        {56, "Supplier", "ChooseSupplier", "Suppliers", "Supplier", "Suppliers", true},
-        {62, "Manufacturer", "ChooseManufacturer", "Manufacturers", "Manufacturer", "Manufacturers", true}};
+        {38, "Customer", "ChooseCustomer", "Customers", "Customer", "Customers", "CustomerHistory", false},
+        {56, "Supplier", "ChooseSupplier", "Suppliers", "Supplier", "Suppliers", "SupplierHistory", true},
+        {62, "Manufacturer", "ChooseManufacturer", "Manufacturers", "Manufacturer", "Manufacturers",
+         "ManufacturerHistory", true}};
     for (const auto &r : roleKinds) {
         RecordKind kind =
             list(r.code, r.table, "frmCommonOrganization", r.choose, r.title, {QString::fromLatin1(r.command)});
         kind.sharedCard = kind.cardTakesFormType = true;
         kind.cardTitleKey = QString::fromLatin1(r.card);
+        withHistory(kind, r.history);
         // Suppliers and manufacturers are linked to the materials they deliver or make.
         if (r.linked) kind.linkTable = QStringLiteral("Material") + QString::fromLatin1(r.table);
         RegisterRecordKind(kind);

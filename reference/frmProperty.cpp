@@ -1,5 +1,7 @@
 #include "reference/frmProperty.h"
 
+#include "reference/CardChoosers.h"
+
 #include "common/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/ErrorLog.h"
@@ -560,7 +562,8 @@ void frmProperty::OnOK()
 
 void frmProperty::ChooseTemplate()
 {
-    m_pendingChooser = OpenCommonChooser(this, 26, false, true, 0, QString(), QStringLiteral("0"));
+    // Templates are added in the chooser only with their own right.
+    m_pendingChooser = OpenKindChooser(this, 26);
 }
 
 bool frmProperty::SecondryFormReturn()
