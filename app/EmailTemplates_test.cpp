@@ -290,6 +290,31 @@ TEST_P(EmailTemplates, ChangesWriteOnlyChangedRecipientsAndDeleteEndsThemAll)
     EXPECT_EQ(column(list, 0), QStringList{});
 }
 
+// A recipient that cannot be written takes the template with it: nothing is
+// kept, the failure is told and the card keeps its input.
+TEST_P(EmailTemplates, AFailedRecipientRollsTheTemplateBack)
+{
+    person(1, "Ann", "Lee", "ann@example.org");
+    MailHost asking;
+    ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 26, false, true, 0, QString(), "0"), 26);
+    QWidget *list = top();
+    click(list, "cmdAddNew");
+    QWidget *card = top();
+    type(card, "txtNumber", "M-9");
+    type(card, "txtName", "Never kept");
+    click(card, "cmdAddNewPerson");
+    choosePersons(1, 1);
+    ASSERT_TRUE(direct->execute("DROP TABLE PersonEmail"));
+    presenter->reports.clear();
+    ok(card);
+    EXPECT_EQ(top(), card);
+    ASSERT_EQ(presenter->reports.size(), 1u);
+    EXPECT_TRUE(presenter->reports[0].text.contains("could not be saved")) << presenter->reports[0].text.toStdString();
+    EXPECT_EQ(column(card, 0, "flexPerson"), QStringList{"Ann"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Email"), 0);
+}
+
 TEST_P(EmailTemplates, MailSendControlNamesATemplateAndSendsNothing)
 {
     person(1, "Ann", "Lee", "ann@example.org");
