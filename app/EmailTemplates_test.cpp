@@ -286,6 +286,8 @@ TEST_P(EmailTemplates, ChangesWriteOnlyChangedRecipientsAndDeleteEndsThemAll)
     ASSERT_EQ(top(), list);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Email WHERE ObjectID = 1" + open()), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail WHERE EmailID = 1" + open()), 0);
+    // A removed record ends at the second of its removal: the list a second later.
+    QTest::qWait(1100);
     click(list, "cmdSearch");
     EXPECT_EQ(column(list, 0), QStringList{});
 }
