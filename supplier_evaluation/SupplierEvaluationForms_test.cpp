@@ -10,6 +10,9 @@
 #include "common/ReturnArray.h"
 #include "core/Currency.h"
 #include "platform/FlexGrid.h"
+#include "reference/ReferenceKinds.h"
+#include "reference/ReferenceTables.h"
+#include "supplier_evaluation/SupplierEvaluationTables.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
@@ -437,6 +440,40 @@ TEST_P(EvaluationCards, PickerHandsBackOneEvaluationRow)
     EXPECT_FALSE(grid(picker)->isEnabled());
     caption(picker, "CaptionClose");
     EXPECT_TRUE(MivoCommon::ReturnArray().isEmpty());
+}
+
+// ---- the role editor ----
+
+TEST_P(SchemeCard, SupplierGetsItsSchemeThroughTheRoleCard)
+{
+    // The role card shows the scheme of the kinds whose table has the column.
+    MivoReference::RegisterReferenceTables();
+    MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
+    MivoReference::RegisterReferenceForms();
+    MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
+    insertRow("SupplierEvaluation", 1, From, Open, "Number, Name", {"E-1", "Standard"});
+    insertRow("Organization", 1, From, Open, "Number, Name", {"ORG-1", "Acme"});
+    insertRow("Supplier", 1, From, Open, "Number, Name, OrganizationID", {"S-1", "Steel works", 1});
+    // The role card serves several kinds: its opener names the kind first.
+    QWidget *role = MivoForms::CreateFormByType(56);
+    ASSERT_NE(role, nullptr);
+    role->setProperty("SecondryFormType", 56);
+    role->setProperty("ID", "1");
+    role->setProperty("Action", 2);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(role, nullptr, true));
+    click(role, "cmdChooseSupplierEvaluation");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, role);
+    // The scheme list's buttons are usable from here.
+    EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
+    ok(chooser);
+    ASSERT_EQ(top(), role);
+    EXPECT_TRUE(role->findChild<QLineEdit *>("txtSupplierEvaluation")->text().startsWith("E-1"));
+    ok(role);
+    ASSERT_NE(top(), role);
+    EXPECT_EQ(rows("SELECT SupplierEvaluationID FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'"),
+              QStringList{"1"});
 }
 
 PELVARINE_BOTH_ENGINES(EvaluationCards);
