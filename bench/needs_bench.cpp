@@ -68,7 +68,7 @@ bool FillTree(Db::Connection &conn, const Tree &t)
             auto materialRow = [&](int id, int type, int unit) {
                 return exec(QStringLiteral("INSERT INTO OperationMaterial (ObjectID, ObjectDate, ObjectEndDate, "
                                            "ObjectUser, OperationID, MaterialID, MaterialType, UnitType, Quantity) "
-                                           "VALUES (?, %1, ?, ?, ?, 1, 2)")
+                                           "VALUES (?, %1, ?, ?, ?, ?, 2)")
                                 .arg(QString::fromLatin1(Dates)),
                             {t.operationBase * 10 + material++, opId, id, type, unit});
             };
