@@ -237,15 +237,15 @@ TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
 
     // Without its record form a kind's record buttons are disabled, whatever
     // the opener asks: a button that cannot act never stays silent.
-    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 57, false, true, 0, QString(), "0"), 57);
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 15, false, true, 0, QString(), "0"), 15);
     chooser = top();
     for (const char *name : {"cmdView", "cmdAddNew", "cmdUpdate"})
         EXPECT_FALSE(chooser->findChild<QPushButton *>(name)->isEnabled()) << name;
     captionClose(chooser);
-    MivoForms::RegisterForm("frmSupplierEvaluation", [] { return new AskingForm; });
+    MivoForms::RegisterForm("frmOperation", [] { return new AskingForm; });
 
     // An empty list: OK shows the choose key and the chooser stays open.
-    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 57, false, false, 0, QString(), "0"), 57);
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 15, false, false, 0, QString(), "0"), 15);
     chooser = top();
     presenter->boxes.clear();
     captionOK(chooser);

@@ -156,17 +156,17 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_EQ(presenter.boxes[0].text, "FormNotAvailable");
 
     // The list of a record kind needs the kind's table and its record form:
-    // operation plans have their table but no card yet, evaluation schemes
-    // (no command) their table only.
+    // operation plans have their table but no card yet, operations their
+    // table only.
     EXPECT_FALSE(IsMenuCommandAvailable("OperationPlans"));
     EXPECT_TRUE(RunMenuCommand("OperationPlans", nullptr, recordingOpener()));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(presenter.boxes.size(), 2u);
     RegisterForm("frmOperationPlan", [] { return new StandInForm; });
     EXPECT_TRUE(IsMenuCommandAvailable("OperationPlans"));
-    EXPECT_FALSE(IsRecordKindAvailable(57));
-    RegisterForm("frmSupplierEvaluation", [] { return new StandInForm; });
-    EXPECT_TRUE(IsRecordKindAvailable(57));
+    EXPECT_FALSE(IsRecordKindAvailable(15));
+    RegisterForm("frmOperation", [] { return new StandInForm; });
+    EXPECT_TRUE(IsRecordKindAvailable(15));
     for (int code : {6, 7, 8, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
     for (int code : {17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     // Every command of the table is known by exactly one entry.
@@ -186,11 +186,11 @@ TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
 {
     EXPECT_TRUE(IsRecordKindAvailable(38));
     EXPECT_TRUE(IsRecordKindAvailable(53));
-    EXPECT_FALSE(IsRecordKindAvailable(57)) << "no evaluation-scheme card yet";
+    EXPECT_FALSE(IsRecordKindAvailable(15)) << "no operation card yet";
     EXPECT_FALSE(IsRecordKindAvailable(47)) << "neither table nor card";
     EXPECT_FALSE(IsRecordKindAvailable(3)) << "no such kind";
-    RegisterForm("frmSupplierEvaluation", [] { return new StandInForm; });
-    EXPECT_TRUE(IsRecordKindAvailable(57));
+    RegisterForm("frmOperation", [] { return new StandInForm; });
+    EXPECT_TRUE(IsRecordKindAvailable(15));
     // What the menu asks of a command that lists a kind.
     EXPECT_TRUE(IsMenuCommandKindAvailable("Suppliers"));
     EXPECT_FALSE(IsMenuCommandKindAvailable("Tests"));

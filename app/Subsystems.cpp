@@ -2,6 +2,7 @@
 
 #include "app/Setup.h"
 #include "documents/DocumentKinds.h"
+#include "material_data/MaterialQueries.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
@@ -22,6 +23,7 @@ void RegisterSubsystems()
     MivoMaterials::RegisterMaterialForms();
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
+    MivoDataBase::InstallMaterialSqlBuilder();
 }
 
 void InstallSubsystems()

@@ -1,21 +1,39 @@
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 
+#include "shell/FormRegistry.h"
 #include "shell/RecordKinds.h"
+#include "supplier_evaluation/frmSupplierCriterion.h"
+#include "supplier_evaluation/frmSupplierEvaluation.h"
+#include "supplier_evaluation/frmSupplierEvaluationRate.h"
+#include "supplier_evaluation/frmSupplierEvaluationRow.h"
 
 namespace MivoSupplierEvaluation {
 
 void RegisterSupplierEvaluationForms()
 {
     using MivoForms::ListKind;
-    MivoForms::RegisterRecordKind(
+    // Schemes are kept by whoever keeps the suppliers or manufacturers that use them.
+    const QStringList owners = {QStringLiteral("Suppliers"), QStringLiteral("Manufacturers")};
+    MivoForms::RecordKind scheme =
         ListKind(57, QStringLiteral("SupplierEvaluation"), QStringLiteral("frmSupplierEvaluation"),
-                 QStringLiteral("ChooseSupplierEvaluation"), QStringLiteral("SupplierEvaluations")));
-    MivoForms::RegisterRecordKind(
+                 QStringLiteral("ChooseSupplierEvaluation"), QStringLiteral("SupplierEvaluations"));
+    MivoForms::RecordKind rate =
         ListKind(60, QStringLiteral("SupplierEvaluationRate"), QStringLiteral("frmSupplierEvaluationRate"),
-                 QStringLiteral("ChooseSupplierEvaluationRate"), QStringLiteral("SupplierEvaluationRates")));
-    MivoForms::RegisterRecordKind(
+                 QStringLiteral("ChooseSupplierEvaluationRate"), QStringLiteral("SupplierEvaluationRates"));
+    MivoForms::RecordKind criterion =
         ListKind(61, QStringLiteral("SupplierCriteria"), QStringLiteral("frmSupplierCriterion"),
-                 QStringLiteral("ChooseSupplierCriterion"), QStringLiteral("SupplierCriteria")));
+                 QStringLiteral("ChooseSupplierCriterion"), QStringLiteral("SupplierCriteria"));
+    for (MivoForms::RecordKind *kind : {&scheme, &rate, &criterion}) {
+        kind->commands = owners;
+        MivoForms::RegisterRecordKind(*kind);
+    }
+    using MivoForms::RegisterForm;
+    RegisterForm(QStringLiteral("frmSupplierEvaluation"), [] { return new frmSupplierEvaluation; });
+    RegisterForm(QStringLiteral("frmSupplierEvaluationRate"), [] { return new frmSupplierEvaluationRate; });
+    RegisterForm(QStringLiteral("frmSupplierEvaluationRateRow"), [] { return new frmSupplierEvaluationRateRow; });
+    RegisterForm(QStringLiteral("frmSupplierCriterion"), [] { return new frmSupplierCriterion; });
+    RegisterForm(QStringLiteral("frmSupplierCriterionRow"), [] { return new frmSupplierCriterionRow; });
+    RegisterForm(QStringLiteral("frmSupplierEvaluationRow"), [] { return new frmSupplierEvaluationRow; });
 }
 
 } // namespace MivoSupplierEvaluation

@@ -1,0 +1,47 @@
+#pragma once
+// What the operation plan of a product needs for a planned quantity:
+// materials, machines and tools, or operation times, with the needs of the
+// sub-modules the plan consumes added in (their plans, to any depth); and the
+// work hours of the calendar between two dates. Read-only.
+//
+// The needs array (column, row) has columns 0..16; row 0 and column 0 stay
+// empty. Columns: 1 ProductID, 2 OperationPlanID, 3 OperationPlanRowID,
+// 4 OperationPlanMaterialID, 5 MaterialID, 6 MaterialType, 7 UnitType,
+// 8 TimeValue (hours), 9 TimeUnitType, 10 OperationID, 11 MaterialNumber,
+// 12 MaterialName, 13 Quantity, 14 Price, 15 OperationNumber,
+// 16 OperationName. Amounts are scaled by the planned quantity. A caller
+// hands the same array to every call; rows with the same key (MaterialID,
+// MaterialType, UnitType; with matchMode 2 also OperationID) are added up.
+
+#include "core/Currency.h"
+#include "core/TextArray.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace MivoDataBase {
+
+// Time units: 1 second, 2 minute, 3 hour.
+enum TimeUnitType : int { TimeUnitSecond = 1, TimeUnitMinute = 2, TimeUnitHour = 3 };
+
+// The amount of time in the unit, in hours (four decimals).
+Currency TimeInHours(Currency amount, int unit);
+
+// machinesAndTools false lists articles, consumables and packing materials,
+// true machines and tools. False when a plan could not be read (the array
+// then holds what was merged before); a product without a plan adds nothing.
+bool LoadPlanMaterialNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
+                           Currency quantity, bool noExpansion, bool machinesAndTools, int matchMode);
+// The operations with employee time, count and price.
+bool LoadPlanTimeNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
+                       Currency quantity, bool noExpansion, int matchMode);
+
+// How many queries the needs routines have run (one per table read and
+// level of sub-modules, whatever the number of rows); for measurements.
+qint64 PlanNeedsQueryCount();
+
+// The sum of the calendar's work hours of the whole days from first to last;
+// 0 when there is none or on failure.
+Currency GetWorkHours(const QDateTime &first, const QDateTime &last);
+
+} // namespace MivoDataBase

@@ -1,0 +1,200 @@
+#include "material_data/PlanNeeds.h"
+
+#include "common/Globals.h"
+#include "testing/TableFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace MivoDataBase;
+
+namespace {
+
+const char *const From = "2020-01-01 00:00:00";
+const char *const Open = "9999-12-31 23:59:59";
+
+Currency C(const char *text)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), c)) << text;
+    return c;
+}
+
+// Product 1 (plan 1) planned with operations 10 and 11; operation 11 uses two
+// of sub-module 5 (plan 2, operation 12).
+class PlanNeeds : public Testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        if (HasFatalFailure()) return;
+        using MivoDataBase::Column;
+        using MivoDataBase::ColumnKind;
+        const auto number = Column("Number", ColumnKind::Text, 100);
+        const auto name = Column("Name", ColumnKind::Text, 100);
+        std::vector<TableDecl> tables = {{"Product", {number, name, Column("OperationPlanID")}, true, {}},
+                                         {"SubModule", {number, name, Column("OperationPlanID")}, true, {}}};
+        for (const char *t : {"Article", "Consumable", "PackingMaterial", "Machine", "Tool"})
+            tables.push_back({t, {number, name}, true, {}});
+        ASSERT_NO_FATAL_FAILURE(createTables(tables));
+        insertRow("Product", 1, From, Open, "Number, OperationPlanID", {"P-1", 1});
+        insertRow("Product", 2, From, Open, "Number, OperationPlanID", {"P-2", 0});
+        insertRow("SubModule", 5, From, Open, "Number, Name, OperationPlanID", {"S-5", "Frame", 2});
+        insertRow("Article", 1, From, Open, "Number, Name", {"A-1", "Bolt"});
+        insertRow("Consumable", 2, From, Open, "Number, Name", {"C-2", "Oil"});
+        insertRow("Machine", 7, From, Open, "Number, Name", {"M-7", "Press"});
+        insertRow("Tool", 8, From, Open, "Number, Name", {"T-8", "Die"});
+        operation(10, 1, "90", 2, 2, "5");
+        operation(11, 1, "1", 3, 1, "0");
+        operation(12, 2, "30", 1, 1, "1");
+        material(100, 10, 1, 1, 1, "2");
+        material(101, 10, 1, 1, 2, "3"); // the same article in another unit
+        material(102, 11, 2, 3, 1, "1");
+        material(103, 11, 5, 10, 1, "2");
+        material(104, 12, 1, 1, 1, "1");
+        machine(200, 10, 7, 5, "7200", 1);
+        machine(201, 10, 8, 11, "1", 3);
+        machine(202, 12, 7, 5, "90", 2);
+    }
+    void operation(qlonglong id, int plan, const char *time, int unit, int count, const char *price)
+    {
+        insertRow("Operation", id, From, Open, "Number, Name, EmployeeTime, EmployeeTimeUnitType, EmployeeCount, Price",
+                  {QString("O-%1").arg(id), "Op", QString(time), unit, count, QString(price)});
+        insertRow("OperationPlanRow", id + 1000, From, Open, "OperationPlanID, OperationID, OrderRow", {plan, id, 1});
+    }
+    void material(qlonglong id, int op, int materialId, int type, int unit, const char *quantity)
+    {
+        insertRow("OperationMaterial", id, From, Open, "OperationID, MaterialID, MaterialType, UnitType, Quantity",
+                  {op, materialId, type, unit, QString(quantity)});
+    }
+    void machine(qlonglong id, int op, int materialId, int type, const char *time, int unit)
+    {
+        insertRow("OperationMachineTool", id, From, Open,
+                  "OperationID, MaterialID, MaterialType, UnitType, Quantity, TimeValue, TimeUnitType",
+                  {op, materialId, type, 1, "1", QString(time), unit});
+    }
+    // Rows of the needs array as "material/type/unit=amount" (column 8 or 13).
+    static QStringList Rows(const MivoCommon::TextArray &needs, int amountColumn)
+    {
+        QStringList out;
+        for (int r = 1; r <= needs.UBound(2); ++r)
+            out << needs(5, r) + '/' + needs(6, r) + '/' + needs(7, r) + '=' + needs(amountColumn, r);
+        // Rows of one part of a plan come in no fixed order.
+        out.sort();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(TimeUnits, ConvertedToHours)
+{
+    struct Case {
+        const char *amount;
+        int unit;
+        const char *hours;
+    } cases[] = {{"180", 2, "3"}, {"7200", 1, "2"}, {"5", 3, "5"}, {"5", 0, "5"}, {"1", 1, "0.0003"}, {"1", 2, "0.0167"}};
+    for (const Case &c : cases) EXPECT_EQ(TimeInHours(C(c.amount), c.unit).toString(), c.hours) << c.amount;
+}
+
+TEST_P(PlanNeeds, MaterialsOfPlanAndSubModules)
+{
+    MivoCommon::TextArray needs(16, 0);
+    ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), needs, C("10"), false, false, 1));
+    // The sub-module is no need; its plan adds 2 × 10 bolts to the product's own 20.
+    EXPECT_EQ(Rows(needs, 13), (QStringList{"1/1/1=40", "1/1/2=30", "2/3/1=10"}));
+    EXPECT_EQ(needs(11, 1), "A-1");
+    EXPECT_EQ(needs(12, 3), "Oil");
+    EXPECT_EQ(needs(1, 1), "1");
+    EXPECT_EQ(needs(10, 3), "11");
+    EXPECT_EQ(needs(4, 3), "102");
+    // A second order row of the product adds into the same rows.
+    ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), needs, C("20"), false, false, 1));
+    EXPECT_EQ(Rows(needs, 13), (QStringList{"1/1/1=120", "1/1/2=90", "2/3/1=30"}));
+    // Without expansion the sub-module's plan is not read.
+    MivoCommon::TextArray own(16, 0);
+    ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), own, C("1"), true, false, 1));
+    EXPECT_EQ(Rows(own, 13), (QStringList{"1/1/1=2", "1/1/2=3", "2/3/1=1"}));
+    // No plan, or no product: nothing, and done.
+    MivoCommon::TextArray empty(16, 0);
+    EXPECT_TRUE(LoadPlanMaterialNeeds("2", MivoCommon::EmptyDate(), empty, C("1"), false, false, 1));
+    EXPECT_TRUE(LoadPlanMaterialNeeds("99", MivoCommon::EmptyDate(), empty, C("1"), false, false, 1));
+    EXPECT_EQ(empty.UBound(2), 0);
+}
+
+TEST_P(PlanNeeds, MachinesAndToolsInHours)
+{
+    MivoCommon::TextArray needs(16, 0);
+    ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), needs, C("1"), false, true, 1));
+    // 7200 s = 2 h for the product, 90 min × 2 sub-modules = 3 h; the die 1 h.
+    EXPECT_EQ(Rows(needs, 8), (QStringList{"7/5/1=5", "8/11/1=1"}));
+    EXPECT_EQ(needs(9, 1), "1");
+    EXPECT_EQ(needs(12, 2), "Die");
+}
+
+TEST_P(PlanNeeds, TimesPerOperation)
+{
+    MivoCommon::TextArray needs(16, 0);
+    ASSERT_TRUE(LoadPlanTimeNeeds("1", MivoCommon::EmptyDate(), needs, C("10"), false, 2));
+    ASSERT_TRUE(LoadPlanTimeNeeds("1", MivoCommon::EmptyDate(), needs, C("10"), false, 2));
+    ASSERT_EQ(needs.UBound(2), 3);
+    struct Row {
+        const char *operation, *hours, *count, *price, *number;
+    } rows[] = {{"10", "30", "40", "100", "O-10"}, {"11", "20", "20", "0", "O-11"}, {"12", "0.3334", "40", "40", "O-12"}};
+    for (const Row &e : rows) {
+        int r = 1;
+        while (r <= needs.UBound(2) && needs(10, r) != e.operation) ++r;
+        ASSERT_LE(r, needs.UBound(2)) << e.operation;
+        EXPECT_EQ(needs(8, r), e.hours) << e.operation;
+        EXPECT_EQ(needs(13, r), e.count) << e.operation;
+        EXPECT_EQ(needs(14, r), e.price) << e.operation;
+        EXPECT_EQ(needs(15, r), e.number) << e.operation;
+        EXPECT_EQ(needs(2, r), e.operation == QString("12") ? "2" : "1") << e.operation;
+    }
+    // The sub-module's operation comes after the product's own.
+    EXPECT_EQ(needs(10, 3), "12");
+    // Match mode 1 folds the operations into the first.
+    MivoCommon::TextArray folded(16, 0);
+    ASSERT_TRUE(LoadPlanTimeNeeds("1", MivoCommon::EmptyDate(), folded, C("1"), false, 1));
+    EXPECT_EQ(folded.UBound(2), 1);
+}
+
+TEST_P(PlanNeeds, SubModulesThatReachThemselvesEnd)
+{
+    // Sub-module 5 uses sub-module 6, which uses 5 again.
+    insertRow("SubModule", 6, From, Open, "Number, Name, OperationPlanID", {"S-6", "Arm", 3});
+    operation(13, 3, "1", 3, 1, "0");
+    material(105, 12, 6, 10, 1, "1");
+    material(106, 13, 5, 10, 1, "1");
+    material(107, 13, 2, 3, 1, "1");
+    MivoCommon::TextArray needs(16, 0);
+    ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), needs, C("1"), false, false, 1));
+    // 5 → 6 is expanded once; 6 → 5 is not.
+    EXPECT_EQ(Rows(needs, 13), (QStringList{"1/1/1=4", "1/1/2=3", "2/3/1=3"}));
+}
+
+TEST_P(PlanNeeds, FailedReadIsAFailure)
+{
+    ASSERT_TRUE(direct->execute("DROP TABLE Consumable"));
+    MivoCommon::TextArray needs(16, 0);
+    EXPECT_FALSE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), needs, C("1"), false, false, 1));
+    EXPECT_EQ(needs.UBound(2), 0);
+}
+
+TEST_P(PlanNeeds, WorkHoursOfWholeDays)
+{
+    ASSERT_TRUE(direct->execute("DELETE FROM MivoCalendar"));
+    insertRow("MivoCalendar", 1, From, Open, "WorkDate, WorkHours", {"2026-03-02 00:00:00", "8"});
+    insertRow("MivoCalendar", 2, From, "2026-01-01 00:00:00", "WorkDate, WorkHours", {"2026-03-03 00:00:00", "8"});
+    insertRow("MivoCalendar", 2, "2026-01-01 00:00:01", Open, "WorkDate, WorkHours", {"2026-03-03 00:00:00", "6.5"});
+    insertRow("MivoCalendar", 3, From, Open, "WorkDate, WorkHours", {"2026-03-04 00:00:00", "0"});
+    struct Case {
+        const char *first, *last, *hours;
+    } cases[] = {{"2026-03-02 15:00:00", "2026-03-04 08:00:00", "14.5"},
+                 {"2026-03-03 00:00:00", "2026-03-03 23:59:59", "6.5"},
+                 {"2026-03-04 00:00:00", "2026-03-02 00:00:00", "0"},
+                 {"2026-04-01 00:00:00", "2026-04-30 00:00:00", "0"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(GetWorkHours(Testing::At(c.first), Testing::At(c.last)).toString(), c.hours) << c.first;
+}
+
+PELVARINE_BOTH_ENGINES(PlanNeeds);

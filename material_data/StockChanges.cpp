@@ -1,0 +1,217 @@
+#include "material_data/StockChanges.h"
+
+#include "common/MaterialType.h"
+#include "common/Globals.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Scalars.h"
+#include "database/StockQuantity.h"
+#include "database/VersionedWrites.h"
+
+#include <map>
+#include <vector>
+
+namespace MivoDataBase {
+
+namespace {
+
+// A FieldValueArray of the pairs whose name and value are given.
+MivoCommon::TextArray FieldPairs(const std::vector<std::pair<QString, QString>> &pairs)
+{
+    std::vector<std::pair<QString, QString>> given;
+    for (const auto &p : pairs)
+        if (!p.first.isEmpty() && !p.second.isEmpty()) given.push_back(p);
+    MivoCommon::TextArray fields(2, static_cast<int>(given.size()));
+    for (int i = 0; i < static_cast<int>(given.size()); ++i) {
+        fields(1, i + 1) = given[i].first;
+        fields(2, i + 1) = given[i].second;
+    }
+    return fields;
+}
+
+Currency Amount(const QString &text)
+{
+    Currency c;
+    return MivoCommon::NumericCurrency(text, c) ? c : Currency();
+}
+
+// The master tables that carry the exact-quantity flag.
+bool HasExactQuantity(qint32 materialType)
+{
+    return materialType == 1 || materialType == 3 || materialType == 4 || materialType == 10;
+}
+
+struct Candidate {
+    QString id, materialId, unitType, barCode, lotNumber, incomeId, warehouseId, lotId, lotBarcodeId;
+    Currency rest;
+    bool exact = false;
+};
+
+const char *const TakenNames[] = {"MaterialProductionID", "MaterialID",       "MaterialType",
+                                  "TotalQuantity",        "RestQuantity",     "Quantity",
+                                  "UnitType",             "OperationID",      "MaterialIncomeID",
+                                  "WarehouseID",          "BarCode",          "LotNumber",
+                                  "ProductLotOperationID", "ProductLotID",    "ProductLotBarcodeID"};
+
+} // namespace
+
+bool ChangeDBStockQuantity(int index, const QString &table, const QString &objectId, const QString &field,
+                           const QString &value, Currency quantity, const QString &dateColumn, const QString &field2,
+                           const QString &value2)
+{
+    MivoCommon::TextArray fields = FieldPairs({{field, value}, {field2, value2}});
+    if (quantity == Currency() || objectId.isEmpty()) return false;
+    return ChangeDBStockQuantityArray(index, fields, table, objectId, MivoCommon::EmptyDate(), quantity, dateColumn,
+                                      false, false, false)
+           == 0;
+}
+
+bool AddDBStockQuantity(int index, const QString &table, const QString &objectId, const QString &field,
+                        const QString &value, Currency quantity, const QString &dateColumn)
+{
+    MivoCommon::TextArray fields = FieldPairs({{field, value}});
+    if (quantity == Currency() || objectId.isEmpty()) return false;
+    return AddDBStockQuantityArray(index, fields, table, objectId, MivoCommon::EmptyDate(), quantity,
+                                   dateColumn.isEmpty() ? QString() : QStringLiteral("StoreDate"))
+           == 0;
+}
+
+bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, MivoCommon::TextArray &needs,
+                           const QDateTime &date, MivoCommon::TextArray &taken, Currency units)
+{
+    taken.ReDim(16, 0);
+    for (int c = 0; c < 15; ++c) taken(c + 1, 0) = QString::fromLatin1(TakenNames[c]);
+    const Currency zero;
+    for (int n = 1; n <= needs.UBound(2); ++n) {
+        Currency perUnit;
+        const bool numeric = MivoCommon::NumericCurrency(needs(3, n), perUnit);
+        needs(4, n) = numeric && perUnit > zero ? (perUnit * units).toString() : QStringLiteral("0");
+    }
+
+    bool result = true;
+    for (qint32 type = 1; type <= 12; ++type) {
+        const QString p = MivoCommon::GetMaterialTypeName(type, MivoCommon::MaterialProductionTableNameSlot);
+        const QString m = MivoCommon::GetMaterialTypeName(type, MivoCommon::MaterialTableNameSlot);
+        const QString typeText = QString::number(type);
+        QStringList ids;
+        for (int r = 1; r <= stockRows.UBound(2); ++r)
+            if (stockRows.value(2, r) == typeText && !stockRows.value(1, r).isEmpty())
+                ids << IDToSQL(stockRows.value(1, r));
+        if (ids.isEmpty() || p.isEmpty() || m.isEmpty()) continue;
+        const QString exactColumn = HasExactQuantity(type) ? m + QStringLiteral(".ExactQuantity")
+                                                           : QStringLiteral("'False'");
+        const QString sql = QStringLiteral("SELECT ") + p + QStringLiteral(".*, ") + exactColumn
+                            + QStringLiteral(" AS ExactQuantity FROM ") + p + QStringLiteral(" INNER JOIN ") + m
+                            + QStringLiteral(" ON ") + p + QStringLiteral(".MaterialID = ") + m
+                            + QStringLiteral(".ObjectID WHERE ") + p + QStringLiteral(".ObjectID IN (")
+                            + ids.join(QStringLiteral(", ")) + u')';
+        Db::Recordset rs;
+        if (!GetDBObjects(index, {p, m}, sql, date, ViewAtDate, rs) || !rs.isOpen()) continue;
+        if (rs.recordCount() == 0) return false;
+
+        auto text = [&rs](const char *name, const QString &fallback) {
+            const QString column = QString::fromLatin1(name);
+            return rs.hasField(column) ? GetFieldValue(rs.field(column), fallback) : fallback;
+        };
+        std::map<QString, Candidate> found;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            Candidate c;
+            c.id = text("ObjectID", QString());
+            c.materialId = text("MaterialID", QString());
+            c.rest = Amount(text("RestQuantity", QStringLiteral("0")));
+            c.unitType = text("UnitType", QString());
+            c.barCode = text("BarCode", QString());
+            c.lotNumber = text("LotNumber", QString());
+            c.incomeId = text("MaterialIncomeID", QStringLiteral("0"));
+            c.warehouseId = text("WarehouseID", QStringLiteral("0"));
+            c.lotId = type == 10 ? text("ProductLotID", QStringLiteral("0")) : QStringLiteral("0");
+            c.lotBarcodeId = type == 10 ? text("ProductLotBarcodeID", QStringLiteral("0")) : QStringLiteral("0");
+            const QString flag = text("ExactQuantity", QStringLiteral("False"));
+            c.exact = flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+                      || (flag != QStringLiteral("0") && Amount(flag) != zero);
+            found.emplace(c.id, c);
+        }
+        // The candidates in the order of the list.
+        std::vector<Candidate> candidates;
+        for (const QString &id : ids) {
+            auto it = found.find(id);
+            if (it != found.end() && it->second.rest > zero) candidates.push_back(it->second);
+        }
+
+        for (int n = 1; n <= needs.UBound(2); ++n) {
+            if (needs(2, n) != typeText) continue;
+            for (Candidate &c : candidates) {
+                const Currency f = Amount(needs(4, n));
+                if (f <= zero) break;
+                const Currency j = c.rest;
+                if (j <= zero || c.materialId != needs(1, n) || c.unitType != needs(5, n)) continue;
+                // An exact-quantity material comes whole from one row whose
+                // rest covers the need (a rest equal to the need covers it).
+                if (c.exact && j < f) continue;
+                const Currency l = j <= f ? j : f;
+                MivoCommon::TextArray fields = FieldPairs({{QStringLiteral("Quantity"), l.toString()},
+                                                           {QStringLiteral("RestQuantity"), (j - l).toString()},
+                                                           {QStringLiteral("OperationID"), needs(6, n)}});
+                if (UpdateDBSubObject(fields, p, c.id, date, MivoCommon::TextArray(), false) != 0) {
+                    // The row is not tried again by this take.
+                    result = false;
+                    c.rest = zero;
+                    continue;
+                }
+                const int t = taken.UBound(2) + 1;
+                taken.ReDimPreserve(16, t);
+                const QString values[] = {c.id,       c.materialId, typeText,      l.toString(), l.toString(),
+                                          l.toString(), c.unitType,  needs(6, n),   c.incomeId,   c.warehouseId,
+                                          c.barCode,  c.lotNumber,  needs(7, n),   c.lotId,      c.lotBarcodeId,
+                                          c.exact ? QStringLiteral("True") : QStringLiteral("False")};
+                for (int col = 0; col < 16; ++col) taken(col + 1, t) = values[col];
+                needs(4, n) = (f - l).toString();
+                c.rest = j - l;
+            }
+        }
+    }
+    return result;
+}
+
+int InsertStockRow(int index, const QString &sql, QStringList &tables, MivoCommon::TextArray &fields,
+                   const QDateTime &date, QString &copyId, Currency quantity, QString &newId)
+{
+    QString total = QStringLiteral("0"), rest = QStringLiteral("0");
+    if (!sql.isEmpty()) {
+        MivoCommon::TextList values;
+        if (GetOneRowValue(index, sql, tables, date, values, QString(), QString(), false) == OneRow
+            && values.UBound() >= 1) {
+            copyId = values.value(1);
+            total = values.value(2);
+            rest = values.value(3);
+        }
+    }
+    if (fields.UBound(1) < 2) {
+        MivoCommon::TextArray wider(2, fields.UBound(2));
+        for (int c = 0; c <= fields.UBound(1); ++c)
+            for (int r = 0; r <= fields.UBound(2); ++r) wider(c, r) = fields(c, r);
+        fields = wider;
+    }
+    const QString fallback[] = {(Amount(total)).toString(), (Amount(rest) + quantity).toString(),
+                                quantity.toString()};
+    const char *names[] = {"TotalQuantity", "RestQuantity", "Quantity"};
+    for (int k = 0; k < 3; ++k) {
+        const QString name = QString::fromLatin1(names[k]);
+        int row = 0;
+        for (int r = 1; r <= fields.UBound(2); ++r)
+            if (fields(1, r) == name) row = r;
+        if (row == 0) {
+            row = fields.UBound(2) + 1;
+            fields.ReDimPreserve(fields.UBound(1), row);
+            fields(1, row) = name;
+        }
+        if (!MivoCommon::IsNumeric(fields(2, row))) fields(2, row) = fallback[k];
+    }
+    if (copyId.isEmpty() || tables.isEmpty()) return 5;
+    return InsertDBObject(fields, tables.first(), date, newId, QStringLiteral("ObjectID"), copyId);
+}
+
+} // namespace MivoDataBase

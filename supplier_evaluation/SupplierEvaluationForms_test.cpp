@@ -1,0 +1,482 @@
+// The supplier evaluation cards on both engines: criteria with their values
+// and one default, rating schemes in rating order, evaluation schemes of at
+// most ten weighted criteria, the criterion-value picker, and the right of
+// the owning commands in the save.
+
+#include "supplier_evaluation/SupplierEvaluationKinds.h"
+#include "supplier_evaluation/frmSupplierCriterion.h"
+#include "supplier_evaluation/frmSupplierEvaluationRow.h"
+
+#include "common/ReturnArray.h"
+#include "core/Currency.h"
+#include "platform/FlexGrid.h"
+#include "reference/ReferenceKinds.h"
+#include "reference/ReferenceTables.h"
+#include "supplier_evaluation/SupplierEvaluationTables.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
+#include "shell/ShellRegistrations.h"
+#include "testing/TableFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::FlexGrid;
+const char *const From = "2000-01-01 00:00:00";
+const char *const Open = "9999-12-31 23:59:59";
+
+class EvaluationCards : public FormTesting::FormFixture<Testing::TableTest> {
+protected:
+    void Register() override
+    {
+        MivoForms::ClearRecordKinds();
+        MivoForms::RegisterShell();
+        MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
+        MivoForms::SetCommandRightCheck([this](const QString &command) {
+            asked << command;
+            return allowed;
+        });
+    }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
+
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    static QWidget *open(int kind, int action, const QString &id)
+    {
+        QWidget *card = MivoForms::CreateFormByType(kind);
+        EXPECT_NE(card, nullptr);
+        if (!card) return nullptr;
+        if (!id.isEmpty()) card->setProperty("ID", id);
+        card->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        return card;
+    }
+    static void click(QWidget *form, const char *name)
+    {
+        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void caption(QWidget *form, const char *method)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
+        QApplication::processEvents();
+    }
+    static void ok(QWidget *form) { caption(form, "CaptionOK"); }
+    static void type(QWidget *form, const char *box, const QString &text)
+    {
+        form->findChild<QLineEdit *>(box)->setText(text);
+    }
+    static FlexGrid *grid(QWidget *card) { return card->findChild<FlexGrid *>("flexValue"); }
+    static QStringList column(QWidget *card, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < grid(card)->Rows(); ++r) out << grid(card)->TextMatrix(r, c);
+        return out;
+    }
+    // The current rows of a query, fields joined by ':'.
+    QStringList rows(const QString &sql)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList fields;
+            for (int f = 0; f < rs.fieldCount(); ++f) {
+                const QVariant v0 = rs.value(f);
+                QString t = v0.metaType() == QMetaType::fromType<Currency>() ? v0.value<Currency>().toString()
+                                                                             : v0.toString();
+                bool number = false;
+                const double v = t.toDouble(&number);
+                if (number) t = QString::number(v);
+                fields << t;
+            }
+            out << fields.join(':');
+        }
+        return out;
+    }
+    int count(const QString &sql) { return rows(sql).value(0).toInt(); }
+    QString lastBox() const { return presenter->boxes.empty() ? QString() : presenter->boxes.back().text; }
+
+    bool allowed = true;
+    QStringList asked;
+};
+
+// ---- criteria ----
+
+TEST_P(EvaluationCards, CriterionWithValuesAndOneDefault)
+{
+    QWidget *card = open(61, 1, QString());
+    type(card, "txtNumber", "K-1");
+    type(card, "txtName", "Packaging");
+    auto addValue = [&](const QString &number, const QString &name, const QString &percent, int blockType) {
+        click(card, "cmdAddNewItem");
+        QWidget *dialog = top();
+        ASSERT_NE(dialog, card);
+        type(dialog, "txtNumber", number);
+        type(dialog, "txtName", name);
+        type(dialog, "txtPercent", percent);
+        dialog->setProperty("SupplierBlockType", blockType);
+        ok(dialog);
+        ASSERT_EQ(top(), card);
+    };
+    addValue("1", "Intact", "100", 1);
+    addValue("2", "Damaged", "", 2);
+    // Closing the dialog adds nothing.
+    click(card, "cmdAddNewItem");
+    caption(top(), "CaptionClose");
+    EXPECT_EQ(column(card, 4), (QStringList{"Intact", "Damaged"}));
+    EXPECT_EQ(column(card, 3), (QStringList{"True", "False"}));
+    EXPECT_EQ(column(card, 6), (QStringList{"Normal", "Block"}));
+    ok(card);
+    ASSERT_NE(top(), card);
+    const QString id = QString::number(count("SELECT MAX(ObjectID) FROM SupplierCriteria"));
+    const QString current = " AND ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow";
+    EXPECT_EQ(rows("SELECT CriteriaName, CriteriaPercent, CriteriaBlockType, OrderRow FROM SupplierCriteriaRow "
+                   "WHERE SupplierCriteriaID = "
+                   + id + current),
+              (QStringList{"Intact:100:1:1", "Damaged:0:2:2"}));
+
+    // The same number again is refused when adding.
+    card = open(61, 1, QString());
+    type(card, "txtNumber", "K-1");
+    presenter->boxes.clear();
+    ok(card);
+    EXPECT_EQ(top(), card);
+    EXPECT_TRUE(lastBox().contains("already in use")) << lastBox().toStdString();
+    EXPECT_TRUE(lastBox().contains("name")) << lastBox().toStdString();
+    caption(card, "CaptionClose");
+
+    // Deleting the criterion ends it and its values in one action.
+    QTest::qWait(1100);
+    card = open(61, 3, id);
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteriaRow WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteria WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 0);
+}
+
+TEST_P(EvaluationCards, CriterionWithoutDefaultIsRefused)
+{
+    insertRow("SupplierCriteria", 1, From, Open, "Number, Name", {"K-1", "Delivery"});
+    insertRow("SupplierCriteriaRow", 11, From, Open,
+              "SupplierCriteriaID, CriteriaName, CriteriaPercent, CriteriaBlockType, DefaultValue, OrderRow",
+              {1, "On time", "100", 1, false, 1});
+    QWidget *card = open(61, 2, "1");
+    presenter->boxes.clear();
+    ok(card);
+    EXPECT_EQ(top(), card);
+    EXPECT_TRUE(lastBox().contains("default")) << lastBox().toStdString();
+    click(card, "cmdDefault");
+    ok(card);
+    EXPECT_NE(top(), card);
+    EXPECT_EQ(rows("SELECT DefaultValue FROM SupplierCriteriaRow WHERE ObjectEndDate = '9999-12-31 23:59:59'").size(),
+              1);
+}
+
+TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
+{
+    const struct {
+        const char *percent;
+        const char *message; // "" accepted
+    } cases[] = {{"0", ""},   {"100", ""},         {"12.5", ""},        {"", ""},
+                 {"-1", "between"}, {"100.5", "between"}, {"abc", "number"}};
+    for (int kind : {61, 60}) {
+        QWidget *card = open(kind, 1, QString());
+        for (const auto &c : cases) {
+            click(card, "cmdAddNewItem");
+            QWidget *dialog = top();
+            ASSERT_NE(dialog, card);
+            type(dialog, "txtName", "V");
+            type(dialog, "txtPercent", c.percent);
+            presenter->boxes.clear();
+            ok(dialog);
+            if (QString(c.message).isEmpty()) {
+                EXPECT_EQ(top(), card) << kind << " " << c.percent;
+                EXPECT_TRUE(presenter->boxes.empty()) << kind << " " << c.percent;
+            } else {
+                EXPECT_EQ(top(), dialog) << kind << " " << c.percent;
+                EXPECT_TRUE(lastBox().contains(c.message)) << lastBox().toStdString();
+                caption(dialog, "CaptionClose");
+            }
+        }
+        EXPECT_EQ(grid(card)->Rows(), 5) << kind;
+        caption(card, "CaptionClose");
+    }
+}
+
+// ---- rating schemes ----
+
+TEST_P(EvaluationCards, RatingSchemeInRatingOrder)
+{
+    QWidget *card = open(60, 1, QString());
+    type(card, "txtNumber", "R-1");
+    type(card, "txtName", "Grades");
+    auto addRate = [&](const QString &percent, const QString &name) {
+        click(card, "cmdAddNewItem");
+        QWidget *dialog = top();
+        type(dialog, "txtPercent", percent);
+        type(dialog, "txtName", name);
+        ok(dialog);
+        ASSERT_EQ(top(), card);
+    };
+    addRate("50", "C");
+    addRate("90", "A");
+    addRate("70", "B");
+    EXPECT_EQ(column(card, 3), (QStringList{"A", "B", "C"}));
+    ok(card);
+    ASSERT_NE(top(), card);
+    const QString id = QString::number(count("SELECT MAX(ObjectID) FROM SupplierEvaluationRate"));
+
+    QTest::qWait(1100);
+    card = open(60, 2, id);
+    EXPECT_EQ(column(card, 3), (QStringList{"A", "B", "C"}));
+    addRate("80", "B+");
+    EXPECT_EQ(column(card, 3), (QStringList{"A", "B+", "B", "C"}));
+    grid(card)->SetRow(4);
+    click(card, "cmdDeleteItem");
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(rows("SELECT Name FROM SupplierEvaluationRateRow WHERE ObjectEndDate = '9999-12-31 23:59:59' "
+                   "ORDER BY SupplierEvaluationRatePercent DESC"),
+              (QStringList{"A", "B+", "B"}));
+    // The kept rows are not written again.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRateRow WHERE Name = 'A'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRateRow"), 4);
+}
+
+// ---- evaluation schemes ----
+
+class SchemeCard : public EvaluationCards {
+protected:
+    void SetUp() override
+    {
+        EvaluationCards::SetUp();
+        if (HasFatalFailure()) return;
+        for (int i = 1; i <= 11; ++i)
+            insertRow("SupplierCriteria", i, From, Open, "Number, Name",
+                      {QString("K-%1").arg(i, 2, 10, QChar('0')), QString("Criterion %1").arg(i)});
+        insertRow("SupplierEvaluationRate", 1, From, Open, "Number, Name", {"R-1", "Grades"});
+    }
+    // Chooses the list rows first..last of the criterion chooser.
+    void choose(QWidget *card, int first, int last)
+    {
+        click(card, "cmdAddNewItem");
+        QWidget *chooser = top();
+        ASSERT_NE(chooser, card);
+        auto *list = chooser->findChild<FlexGrid *>("flexCommon");
+        list->SetRow(first);
+        list->SetRowSel(last);
+        ok(chooser);
+        ASSERT_EQ(top(), card);
+    }
+    static void weigh(QWidget *card, int row, const QString &percent)
+    {
+        grid(card)->SetRow(row);
+        auto *box = card->findChild<QLineEdit *>("txtPercent");
+        box->setText(percent);
+        emit box->editingFinished();
+    }
+};
+
+TEST_P(SchemeCard, WeightsAddUpToExactly100)
+{
+    QWidget *card = open(57, 1, QString());
+    type(card, "txtNumber", "E-1");
+    type(card, "txtName", "Standard");
+    // An empty scheme adds up to 0.
+    presenter->boxes.clear();
+    ok(card);
+    EXPECT_EQ(top(), card);
+    EXPECT_TRUE(lastBox().contains("100")) << lastBox().toStdString();
+
+    choose(card, 1, 3);
+    EXPECT_EQ(column(card, 3), (QStringList{"1", "1", "1"})); // before the measurements
+    // A criterion already there is refused.
+    presenter->boxes.clear();
+    choose(card, 2, 2);
+    EXPECT_EQ(grid(card)->Rows(), 4);
+    EXPECT_TRUE(lastBox().contains("already")) << lastBox().toStdString();
+
+    for (int r = 1; r <= 3; ++r) weigh(card, r, "33.33");
+    presenter->boxes.clear();
+    ok(card);
+    EXPECT_EQ(top(), card);
+    EXPECT_TRUE(lastBox().contains("100")) << lastBox().toStdString();
+    weigh(card, 3, "33.3334");
+    weigh(card, 1, "33.3333");
+    weigh(card, 2, "33.3333");
+    // The third criterion is evaluated after the measurements.
+    grid(card)->SetRow(3);
+    auto *position = card->findChild<QComboBox *>("cboVisible");
+    position->setCurrentIndex(1);
+    emit position->activated(1);
+    EXPECT_EQ(grid(card)->TextMatrix(3, 3), "2");
+    // The rating scheme through its chooser.
+    click(card, "cmdChooseRate");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, card);
+    chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
+    ok(chooser);
+    EXPECT_TRUE(card->findChild<QLineEdit *>("txtRate")->text().startsWith("R-1"));
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(rows("SELECT SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow FROM "
+                   "SupplierEvaluationRow WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow"),
+              (QStringList{"1:33.3333:1:1", "2:33.3333:1:2", "3:33.3334:2:3"}));
+    EXPECT_EQ(rows("SELECT Number, SupplierEvaluationRateID FROM SupplierEvaluation"), QStringList{"E-1:1"});
+
+    // Removing a stored criterion and adding it again ends the stored row and
+    // writes a new one; the order is renumbered without gaps.
+    QTest::qWait(1100);
+    card = open(57, 2, "1");
+    EXPECT_EQ(column(card, 4), (QStringList{"Criterion 1", "Criterion 2", "Criterion 3"}));
+    grid(card)->SetRow(1);
+    click(card, "cmdDeleteItem");
+    choose(card, 1, 1);
+    weigh(card, 3, "33.3333");
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(rows("SELECT SupplierCriteriaID, OrderRow FROM SupplierEvaluationRow "
+                   "WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow"),
+              (QStringList{"2:1", "3:2", "1:3"}));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ObjectID) FROM SupplierEvaluationRow"), 4);
+}
+
+TEST_P(SchemeCard, AtMostTenCriteria)
+{
+    QWidget *card = open(57, 1, QString());
+    type(card, "txtNumber", "E-2");
+    type(card, "txtName", "Long");
+    choose(card, 1, 9);
+    EXPECT_TRUE(card->findChild<QPushButton *>("cmdAddNewItem")->isEnabled());
+    // A choice beyond ten is cut, with a word why.
+    presenter->boxes.clear();
+    choose(card, 10, 11);
+    EXPECT_EQ(grid(card)->Rows(), 11);
+    EXPECT_TRUE(lastBox().contains("ten")) << lastBox().toStdString();
+    EXPECT_FALSE(card->findChild<QPushButton *>("cmdAddNewItem")->isEnabled());
+    grid(card)->SetRow(10);
+    click(card, "cmdDeleteItem");
+    EXPECT_TRUE(card->findChild<QPushButton *>("cmdAddNewItem")->isEnabled());
+    for (int r = 1; r <= 9; ++r) weigh(card, r, r == 9 ? "20" : "10");
+    ok(card);
+    ASSERT_NE(top(), card);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRow"), 9);
+}
+
+TEST_P(SchemeCard, SavedOnlyWithTheRightOfTheOwningCommands)
+{
+    insertRow("SupplierEvaluation", 5, From, Open, "Number, Name", {"E-5", "Old"});
+    allowed = false;
+    // Without the right the card only shows the scheme.
+    QWidget *card = open(57, 3, "5");
+    presenter->boxes.clear();
+    ok(card);
+    EXPECT_TRUE(asked.contains("Suppliers"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluation WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 1);
+    FormTesting::CloseStackedForms();
+    Register();
+    allowed = true;
+    QTest::qWait(1100);
+    card = open(57, 3, "5");
+    ok(card);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluation WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 0);
+}
+
+// ---- the picker ----
+
+TEST_P(EvaluationCards, PickerHandsBackOneEvaluationRow)
+{
+    insertRow("SupplierCriteriaRow", 11, From, Open,
+              "SupplierCriteriaID, CriteriaNumber, CriteriaName, CriteriaPercent, CriteriaBlockType, OrderRow",
+              {7, "1", "On time", "100", 1, 1});
+    insertRow("SupplierCriteriaRow", 12, From, Open,
+              "SupplierCriteriaID, CriteriaNumber, CriteriaName, CriteriaPercent, CriteriaBlockType, OrderRow",
+              {7, "2", "Late", "20", 3, 2});
+    auto openPicker = [&](int action, const QString &chosen, int position) {
+        MivoCommon::ClearReturnArray();
+        QWidget *picker = MivoForms::NewForm("frmSupplierEvaluationRow");
+        picker->setProperty("SupplierCriteriaID", "7");
+        picker->setProperty("Action", action);
+        picker->setProperty("SupplierEvaluationID", "3");
+        picker->setProperty("SupplierEvaluationRowID", "4");
+        picker->setProperty("SupplierCriteriaName", "Delivery");
+        picker->setProperty("SupplierEvaluationPercent", "40");
+        picker->setProperty("SupplierCriteriaRowID", chosen);
+        if (position) picker->setProperty("SupplierEvaluationPositionType", position);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(picker, nullptr, true));
+        return picker;
+    };
+    QWidget *picker = openPicker(2, "12", 2);
+    EXPECT_EQ(grid(picker)->Row(), 2);
+    ok(picker);
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    ASSERT_EQ(answer.UBound(1), 10);
+    QStringList got;
+    for (int c = 1; c <= 10; ++c) got << answer(c, 1);
+    ASSERT_EQ(got.size(), 10);
+    EXPECT_EQ(got.mid(0, 8), (QStringList{"3", "Delivery", "4", "7", "12", "3", "2", "40"}));
+    EXPECT_EQ(got[8], "Late");
+    EXPECT_DOUBLE_EQ(got[9].toDouble(), 20);
+
+    // A key that is not listed leaves the selection; no position gives "0".
+    picker = openPicker(2, "99", 0);
+    EXPECT_EQ(grid(picker)->Row(), 1);
+    ok(picker);
+    EXPECT_EQ(MivoCommon::ReturnArray()(5, 1), "11");
+    EXPECT_EQ(MivoCommon::ReturnArray()(7, 1), "0");
+
+    // Looking only: the list cannot be used and Close hands back nothing.
+    picker = openPicker(4, "12", 1);
+    EXPECT_FALSE(grid(picker)->isEnabled());
+    caption(picker, "CaptionClose");
+    EXPECT_TRUE(MivoCommon::ReturnArray().isEmpty());
+}
+
+// ---- the role editor ----
+
+TEST_P(SchemeCard, SupplierGetsItsSchemeThroughTheRoleCard)
+{
+    // The role card shows the scheme of the kinds whose table has the column.
+    MivoReference::RegisterReferenceTables();
+    MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
+    MivoReference::RegisterReferenceForms();
+    MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
+    insertRow("SupplierEvaluation", 1, From, Open, "Number, Name", {"E-1", "Standard"});
+    insertRow("Organization", 1, From, Open, "Number, Name", {"ORG-1", "Acme"});
+    insertRow("Supplier", 1, From, Open, "Number, Name, OrganizationID", {"S-1", "Steel works", 1});
+    // The role card serves several kinds: its opener names the kind first.
+    QWidget *role = MivoForms::CreateFormByType(56);
+    ASSERT_NE(role, nullptr);
+    role->setProperty("SecondryFormType", 56);
+    role->setProperty("ID", "1");
+    role->setProperty("Action", 2);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(role, nullptr, true));
+    click(role, "cmdChooseSupplierEvaluation");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, role);
+    // The scheme list's buttons are usable from here.
+    EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
+    ok(chooser);
+    ASSERT_EQ(top(), role);
+    EXPECT_TRUE(role->findChild<QLineEdit *>("txtSupplierEvaluation")->text().startsWith("E-1"));
+    ok(role);
+    ASSERT_NE(top(), role);
+    EXPECT_EQ(rows("SELECT SupplierEvaluationID FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'"),
+              QStringList{"1"});
+}
+
+PELVARINE_BOTH_ENGINES(EvaluationCards);
+PELVARINE_BOTH_ENGINES(SchemeCard);
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The evaluation scheme card: a number, a name, the rating scheme and at most
+// ten supplier criteria, each with its weight and whether it is evaluated
+// before or after the measurements; the weights add up to 100. The criteria
+// are written with the scheme in one database action.
+
+#include "core/TextArray.h"
+#include "shell/RecordCard.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace Platform {
+class FlexGrid;
+}
+
+namespace MivoSupplierEvaluation {
+
+class frmSupplierEvaluation : public MivoForms::RecordCard {
+    Q_OBJECT
+
+public:
+    explicit frmSupplierEvaluation(QWidget *parent = nullptr);
+
+    Q_INVOKABLE bool SecondryFormReturn() override;
+
+protected:
+    void CardOpened() override;
+    void CardSetUp() override;
+    void ClearCard() override;
+    void LockCard(bool locked) override;
+    void AddChecks(MivoForms::RecordSave &save) const override;
+    void AddWrites(MivoForms::RecordSave &save) const override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool LoadEvaluationRows();
+    void SaveEvaluationRows(qint32 action, const QString &id) const;
+    void ShowPositionTexts();
+    void ShowCurrentRow();
+    void EnableAddNewItem();
+    void ShowCriterion();
+    void ChoosePosition();
+    void TakePercent();
+    void DeleteCriterion();
+
+    Platform::FlexGrid *m_flexValue;
+    QLineEdit *m_txtRate, *m_txtPercent;
+    QComboBox *m_cboVisible;
+    QPushButton *m_cmdChooseRate, *m_cmdAddNewItem, *m_cmdDeleteItem;
+    int m_pendingChooser = 0;
+    MivoCommon::TextArray m_loadedRows; // criterion key, row key
+};
+
+} // namespace MivoSupplierEvaluation
