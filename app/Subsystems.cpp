@@ -2,6 +2,7 @@
 
 #include "app/Setup.h"
 #include "documents/DocumentKinds.h"
+#include "invoices/InvoiceForms.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
@@ -22,6 +23,7 @@ void RegisterSubsystems()
     MivoMaterials::RegisterMaterialForms();
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
+    MivoInvoices::RegisterInvoiceForms();
 }
 
 void InstallSubsystems()
