@@ -108,46 +108,62 @@ bool TakeReadyProduction(const InvoiceData &data, const WrittenRow &written)
     return true;
 }
 
-void WritePurchaseParts(const InvoiceData &data, const WrittenRow &written)
+// Inserts the records (each the same fields in the same order) in one
+// write; their keys come back in (0, i). False when a write failed.
+bool InsertRecords(const std::vector<std::vector<std::pair<QString, QString>>> &records, const QString &table,
+                   QStringList *keys = nullptr)
 {
-    const InvoiceRowData &row = *written.row;
-    for (const BillOfMaterialEntry &entry : data.billOfMaterials) {
-        if (entry.rowKey != row.key) continue;
-        TextArray fields = Fields({{QStringLiteral("BillOfMaterialID"), entry.billOfMaterialId},
-                                   {QStringLiteral("Quantity"), entry.quantity},
-                                   {QStringLiteral("InvoiceRowID"), written.id}});
-        QString key;
-        MivoDataBase::InsertDBObject(fields, QStringLiteral("InvoiceBillOfMaterial"), MivoCommon::EmptyDate(), key,
-                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
+    if (records.empty()) return true;
+    const int fields = static_cast<int>(records.front().size());
+    TextArray table2(fields, static_cast<int>(records.size()));
+    for (int f = 0; f < fields; ++f) table2(f + 1, 0) = records.front()[f].first;
+    for (size_t i = 0; i < records.size(); ++i)
+        for (int f = 0; f < fields; ++f) table2(f + 1, static_cast<int>(i) + 1) = records[i][f].second;
+    if (MivoDataBase::InsertMultipleDBObject(table2, table, MivoCommon::EmptyDate()) != 0) return false;
+    if (keys)
+        for (size_t i = 0; i < records.size(); ++i) *keys << table2(0, static_cast<int>(i) + 1);
+    return !MivoDataBase::IsDBActionFailed();
+}
+
+// The bill-of-materials rows of the new purchase rows and each row's depot
+// row (other material: its store row).
+bool WritePurchaseParts(const InvoiceData &data, const std::vector<WrittenRow> &written)
+{
+    std::vector<std::vector<std::pair<QString, QString>>> bills, depots, stores;
+    for (const WrittenRow &w : written)
+        for (const BillOfMaterialEntry &entry : data.billOfMaterials)
+            if (entry.rowKey == w.row->key)
+                bills.push_back({{QStringLiteral("BillOfMaterialID"), entry.billOfMaterialId},
+                                 {QStringLiteral("Quantity"), entry.quantity},
+                                 {QStringLiteral("InvoiceRowID"), w.id}});
+    for (const WrittenRow &w : written) {
+        const InvoiceRowData &row = *w.row;
+        if (row.materialType.trimmed() == QStringLiteral("12"))
+            stores.push_back({{QStringLiteral("InvoiceRowID"), w.id},
+                              {QStringLiteral("MaterialID"), row.materialId},
+                              {QStringLiteral("StoreNumber"), QStringLiteral("1")},
+                              {QStringLiteral("Quantity"), row.quantity},
+                              {QStringLiteral("PricePerUnit"), row.pricePerUnit},
+                              {QStringLiteral("UnitType"), row.unitType},
+                              {QStringLiteral("TotalQuantity"), row.quantity},
+                              {QStringLiteral("RestQuantity"), row.quantity},
+                              {QStringLiteral("StoreDate"), Empty},
+                              {QStringLiteral("EndStoreID"), QStringLiteral("0")}});
+        else
+            depots.push_back({{QStringLiteral("InvoiceRowID"), w.id},
+                              {QStringLiteral("MaterialID"), row.materialId},
+                              {QStringLiteral("MaterialType"), row.materialType},
+                              {QStringLiteral("Quantity"), row.quantity},
+                              {QStringLiteral("PricePerUnit"), row.pricePerUnit},
+                              {QStringLiteral("UnitType"), row.unitType},
+                              {QStringLiteral("TotalQuantity"), row.quantity},
+                              {QStringLiteral("RestQuantity"), row.quantity},
+                              {QStringLiteral("StoreDate"), Empty},
+                              {QStringLiteral("TestQuantity"), row.quantity}});
     }
-    QString key;
-    if (row.materialType.trimmed() == QStringLiteral("12")) {
-        TextArray fields = Fields({{QStringLiteral("InvoiceRowID"), written.id},
-                                   {QStringLiteral("MaterialID"), row.materialId},
-                                   {QStringLiteral("StoreNumber"), QStringLiteral("1")},
-                                   {QStringLiteral("Quantity"), row.quantity},
-                                   {QStringLiteral("PricePerUnit"), row.pricePerUnit},
-                                   {QStringLiteral("UnitType"), row.unitType},
-                                   {QStringLiteral("TotalQuantity"), row.quantity},
-                                   {QStringLiteral("RestQuantity"), row.quantity},
-                                   {QStringLiteral("StoreDate"), Empty},
-                                   {QStringLiteral("EndStoreID"), QStringLiteral("0")}});
-        MivoDataBase::InsertDBObject(fields, QStringLiteral("OtherMaterialStore"), MivoCommon::EmptyDate(), key,
-                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
-        return;
-    }
-    TextArray fields = Fields({{QStringLiteral("InvoiceRowID"), written.id},
-                               {QStringLiteral("MaterialID"), row.materialId},
-                               {QStringLiteral("MaterialType"), row.materialType},
-                               {QStringLiteral("Quantity"), row.quantity},
-                               {QStringLiteral("PricePerUnit"), row.pricePerUnit},
-                               {QStringLiteral("UnitType"), row.unitType},
-                               {QStringLiteral("TotalQuantity"), row.quantity},
-                               {QStringLiteral("RestQuantity"), row.quantity},
-                               {QStringLiteral("StoreDate"), Empty},
-                               {QStringLiteral("TestQuantity"), row.quantity}});
-    MivoDataBase::InsertDBObject(fields, QStringLiteral("Depot"), MivoCommon::EmptyDate(), key,
-                                 QStringLiteral("ObjectID"), QStringLiteral("0"));
+    return InsertRecords(bills, QStringLiteral("InvoiceBillOfMaterial"))
+           && InsertRecords(depots, QStringLiteral("Depot"))
+           && InsertRecords(stores, QStringLiteral("OtherMaterialStore"));
 }
 
 // The allocations of the new rows to the customer's open order rows: each
@@ -317,34 +333,34 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
                                QStringLiteral("ObjectID"), QStringLiteral("0"))
                 != 0)
                 return;
+            std::vector<std::vector<std::pair<QString, QString>>> rows;
+            int position = 0;
+            for (const InvoiceRowData &row : data.rows)
+                rows.push_back({{QStringLiteral("InvoiceID"), newId},
+                                {QStringLiteral("MaterialID"), row.materialId},
+                                {QStringLiteral("MaterialType"), row.materialType},
+                                {QStringLiteral("Quantity"), row.quantity},
+                                {QStringLiteral("PricePerUnit"), row.pricePerUnit},
+                                {QStringLiteral("UnitType"), row.unitType},
+                                {QStringLiteral("Tax"), data.tax},
+                                {QStringLiteral("MaterialOrder"), QString::number(++position)}});
+            QStringList keys;
+            if (!InsertRecords(rows, RowTable(data.outgoing), &keys)) return;
             std::vector<WrittenRow> written;
             written.reserve(data.rows.size());
-            int position = 0;
-            for (const InvoiceRowData &row : data.rows) {
-                ++position;
-                TextArray fields = Fields({{QStringLiteral("InvoiceID"), newId},
-                                           {QStringLiteral("MaterialID"), row.materialId},
-                                           {QStringLiteral("MaterialType"), row.materialType},
-                                           {QStringLiteral("Quantity"), row.quantity},
-                                           {QStringLiteral("PricePerUnit"), row.pricePerUnit},
-                                           {QStringLiteral("UnitType"), row.unitType},
-                                           {QStringLiteral("Tax"), data.tax},
-                                           {QStringLiteral("MaterialOrder"), QString::number(position)}});
-                QString rowId;
-                if (InsertDBObject(fields, RowTable(data.outgoing), MivoCommon::EmptyDate(), rowId,
-                                   QStringLiteral("ObjectID"), QStringLiteral("0"))
-                    != 0)
-                    return;
-                WrittenRow w{&row, rowId, MivoCommon::TextToCurrency(row.quantity), Currency()};
-                written.push_back(w);
-                if (!data.outgoing) {
-                    WritePurchaseParts(data, w);
-                } else if (!TakeReadyProduction(data, w)) {
+            for (size_t i = 0; i < data.rows.size(); ++i)
+                written.push_back({&data.rows[i], keys.value(static_cast<int>(i)),
+                                   MivoCommon::TextToCurrency(data.rows[i].quantity), Currency()});
+            if (!data.outgoing) {
+                if (!WritePurchaseParts(data, written)) return;
+            } else {
+                // Every row's takes are tried, so that each refused row is named.
+                for (const WrittenRow &w : written) {
+                    if (TakeReadyProduction(data, w)) continue;
                     if (IsDBActionDoomed()) return;
-                    refusals << RowParameter(row);
+                    refusals << RowParameter(*w.row);
                     Refuse();
                 }
-                if (IsDBActionFailed() && refusals.isEmpty()) return;
             }
             if (!IsDBActionFailed() && data.outgoing) AllocateOrders(data, written, refusals);
         } catch (const std::exception &) {

@@ -344,12 +344,22 @@ TEST_P(Invoices, LotTakesRefusedNameEachRow)
     data.rows[1].materialName = QStringLiteral("Pump B");
     data.lots.push_back(data.lots[0]);
     data.lots[1].rowKey = QStringLiteral("2");
+    // A third row whose take fits is not named.
+    lot(901, "50");
+    data.rows.push_back(data.rows[0]);
+    data.rows[2].key = QStringLiteral("3");
+    data.rows[2].materialNumber = QStringLiteral("P-41");
+    data.lots.push_back(data.lots[0]);
+    data.lots[2].rowKey = QStringLiteral("3");
+    data.lots[2].lotId = QStringLiteral("901");
     QString id;
     EXPECT_FALSE(SaveInvoice(data, id));
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text.count("P-40 Pump"), 2) << presenter->boxes[0].text.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*)") + current("OutgoingInvoiceRow")), QStringList({"0"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT RestQuantity") + current("ReadyProduction")), QStringList({"3"}));
+    EXPECT_FALSE(presenter->boxes[0].text.contains("P-41"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT RestQuantity") + current("ReadyProduction") + QStringLiteral(" ORDER BY ObjectID")),
+              QStringList({"3", "50"}));
 }
 
 // Another workstation allocates from the same order row while this save
