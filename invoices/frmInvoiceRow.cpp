@@ -389,7 +389,6 @@ bool frmInvoiceRow::LoadOrders()
     const QString material = MaterialID();
     if (m_customerId.isEmpty() || material.isEmpty()) return true;
     m_flexOrders->SetRows(1);
-    if (!MivoDataBase::FindTableDecl(QStringLiteral("OrderInvoice"))) return false;
     const qint32 loaded = MivoDataBase::LoadDBFlex(
         *m_flexOrders, MivoDataBase::MainIndex,
         {QStringLiteral("OrderInvoice"), QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow")},

@@ -210,4 +210,72 @@ TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
     EXPECT_EQ(list->TextMatrix(1, 0), "D-9");
 }
 
+// An outgoing row: its quantity from the chosen lots, its allocations to the
+// customer's open order rows (oldest delivery first) checked against it,
+// and both handed back with the row.
+TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
+{
+    for (int i = 1; i <= 3; ++i) {
+        insertRow("CustomerOrder", 500 + i, Start, Open, "Number, CustomerID, OrderDate",
+                  {QStringLiteral("O%1").arg(i), 5, QStringLiteral("2026-01-0%1 00:00:00").arg(4 - i)});
+        insertRow("CustomerOrderRow", 600 + i, Start, Open, "CustomerOrderID, MaterialID, MaterialType, DeliveryDate",
+                  {500 + i, 40, 8, "2026-02-01 00:00:00"});
+        insertRow("OrderInvoice", i, Start, Open, "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID",
+                  {600 + i, "8", i == 2 ? "0" : "8", 0});
+    }
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+    ASSERT_NE(editor, nullptr);
+    editor->setProperty("Action", 1);
+    editor->setProperty("OutgoingInvoise", true);
+    editor->setProperty("CustomerID", "5");
+    editor->setProperty("Tax", "10");
+    editor->setProperty("GreatNumber", 3);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(editor, nullptr, true));
+    EXPECT_EQ(editor->property("MaterialType").toInt(), 8);
+    EXPECT_TRUE(editor->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
+    MivoCommon::TextArray product(4, 1);
+    product(1, 1) = "40";
+    product(2, 1) = "P-40";
+    product(3, 1) = "1";
+    product(4, 1) = "Pump";
+    editor->TakeMaterial(product);
+    // The open order rows only, the older order first on one delivery date.
+    FlexGrid *orders = editor->findChild<FlexGrid *>("flexOrders");
+    ASSERT_EQ(orders->Rows(), 3);
+    EXPECT_EQ(orders->TextMatrix(1, 0), "O3");
+    EXPECT_EQ(orders->TextMatrix(2, 0), "O1");
+    // Two lots chosen: -2 and -3 make the quantity 5.
+    MivoCommon::TextArray chosen(12, 2);
+    for (int r = 1; r <= 2; ++r) {
+        chosen(1, r) = "3";
+        chosen(4, r) = QString::number(900 + r);
+        chosen(12, r) = r == 1 ? "-2" : "-3";
+    }
+    editor->TakeChosenLots(chosen);
+    EXPECT_EQ(editor->property("Quantity").toString(), "5");
+    editor->findChild<QLineEdit *>("txtUnitPrice")->setText("2");
+    orders->SetTextMatrix(1, 13, "4");
+    orders->SetTextMatrix(2, 13, "2");
+    ok(editor);
+    ASSERT_EQ(presenter->boxes.size(), 1u); // 6 allocated of 5: "WrongQuantity"
+    EXPECT_TRUE(presenter->boxes[0].text.contains("orders")) << presenter->boxes[0].text.toStdString();
+    presenter->boxes.clear();
+    orders->SetTextMatrix(2, 13, "-1");
+    ok(editor);
+    ASSERT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    EXPECT_EQ(answer.value(3, 1), "3");
+    EXPECT_EQ(answer.value(8, 1), "5");
+    EXPECT_EQ(answer.value(10, 1), "10.00");
+    // Allocations 4 and -1 on order rows 3 and 1; the lots in row 2.
+    EXPECT_EQ(answer.value(11, 1), "3");
+    EXPECT_EQ(answer.value(13, 1), "4");
+    EXPECT_EQ(answer.value(14, 1), "1");
+    EXPECT_EQ(answer.value(16, 1), "-1");
+    EXPECT_EQ(answer.value(4, 2), "901");
+    EXPECT_EQ(answer.value(10, 2), "-2");
+    EXPECT_EQ(answer.value(14, 2), "902");
+    EXPECT_EQ(answer.value(20, 2), "-3");
+}
+
 PELVARINE_BOTH_ENGINES(InvoiceForms);
