@@ -47,7 +47,7 @@ QDateEdit *DateBox(QWidget *form, const char *name, int left, int top)
     auto *box = new QDateEdit(form);
     box->setObjectName(QString::fromLatin1(name));
     box->setCalendarPopup(true);
-    Place(box, left, top, 1455, 315);
+    Place(box, left, top, 1600, 315);
     return box;
 }
 
@@ -71,8 +71,8 @@ SearchBoxes BuildSearch(QWidget *form, const QString &numberTag, int height)
     auto *to = new QLabel(QObject::tr("To"), form);
     to->setObjectName(QStringLiteral("lblToDate"));
     to->setProperty("Tag", QStringLiteral("MivoTo"));
-    Place(to, 3000, 1470, 360, 255);
-    s.to = DateBox(form, "dtpToDate", 3400, 1440);
+    Place(to, 3120, 1470, 360, 255);
+    s.to = DateBox(form, "dtpToDate", 3480, 1440);
     return s;
 }
 
