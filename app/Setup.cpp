@@ -2,6 +2,8 @@
 
 #include "documents/DocumentTables.h"
 #include "incoming/IncomeTables.h"
+#include "invoices/InvoiceTables.h"
+#include "orders/OrderTables.h"
 #include "lots/LotTables.h"
 #include "materials/MaterialTables.h"
 #include "product_control/ProductControlTables.h"
@@ -308,6 +310,8 @@ void RegisterAllTables()
     MivoRouting::RegisterRoutingTables();
     MivoLots::RegisterLotTables();
     MivoProductionMaterials::RegisterProductionMaterialTables();
+    MivoInvoices::RegisterInvoiceTables();
+    MivoOrders::RegisterOrderTables();
 }
 
 bool StartProgram()

@@ -200,7 +200,7 @@ protected:
                 b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
             if (!opens || !button->isEnabled() || !button->isVisibleTo(form)) continue;
             // Preview and Update need a row: only where the list has one.
-            if ((b == "cmdView" || b == "cmdUpdate") && form->property("SecondryFormType").isValid()) {
+            if ((b == "cmdView" || b == "cmdUpdate") && form->metaObject()->indexOfMethod("GetID()") >= 0) {
                 QString id;
                 QMetaObject::invokeMethod(form, "GetID", Q_RETURN_ARG(QString, id));
                 if (id.isEmpty()) continue;

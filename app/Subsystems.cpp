@@ -3,6 +3,7 @@
 #include "app/Setup.h"
 #include "documents/DocumentKinds.h"
 #include "material_data/MaterialQueries.h"
+#include "invoices/InvoiceForms.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
@@ -24,6 +25,7 @@ void RegisterSubsystems()
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
     MivoDataBase::InstallMaterialSqlBuilder();
+    MivoInvoices::RegisterInvoiceForms();
 }
 
 void InstallSubsystems()

@@ -274,7 +274,8 @@ TEST_P(Action, LocksOutOfOrderGiveWayAndComeBackInOrder)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
     Holder holder(*install, 1);
-    holder.releaseAfter(250);
+    // Held long enough that the first attempt meets it even on a busy machine.
+    holder.releaseAfter(1500);
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(RunDBAction(1, [] { LockedInsert({2, 1}, 1); }));

@@ -28,6 +28,9 @@ protected:
                                                  true,
                                                  {}};
         QString error;
+        // In place of the installed table of that name.
+        ASSERT_TRUE(main->execute(QStringLiteral("DROP TABLE IF EXISTS CurrencyType")));
+        ASSERT_TRUE(main->execute(QStringLiteral("DELETE FROM MivoTableName WHERE TableName = 'CurrencyType'")));
         ASSERT_TRUE(MivoDataBase::CreateTables(*main, {currencies}, true, &error)) << error.toStdString();
     }
     void TearDown() override

@@ -56,7 +56,6 @@ void RegisterPlannedCommands()
         RegisterRecordKind(kind);
     }
     // Invoices, incoming inspection, nonconforming material and its reports.
-    add("Delivery", "frmDeliveries", 0, 0, 0, true);
     add("WareIncomeArticles", "frmMaterialIncome", 0, 0, 1, false);
     add("WareIncomeConsumables", "frmMaterialIncome", 0, 0, 3, false);
     add("WareIncomePackingMaterials", "frmMaterialIncome", 0, 0, 4, false);
@@ -90,9 +89,6 @@ void RegisterPlannedCommands()
     plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };
     RegisterMenuCommand(plan);
     add("ViewProductionPlan", "frmPlannings", 0, 0, 0, true);
-    MenuCommand cancelInvoice{QStringLiteral("CancelInvoice"), QStringLiteral("frmInvoices"), 0, 3, 0, true};
-    cancelInvoice.prepare = [](QWidget *form, QWidget *) { form->setProperty("OutgoingInvoise", false); };
-    RegisterMenuCommand(cancelInvoice);
     add("Lots", "frmLots", 0, 0, 0, true);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);
     add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);

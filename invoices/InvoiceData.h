@@ -1,0 +1,103 @@
+#pragma once
+// The invoice and delivery records without their widgets: the money
+// arithmetic on the fixed-point currency type, the checks, the save of an
+// invoice with everything its rows carry in one database action, the
+// cancellation, the delivery save and the list queries.
+#include "core/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace MivoInvoices {
+
+// ---- money ---------------------------------------------------------------
+// Rounded half away from zero to two decimals.
+Currency RoundToCents(Currency value);
+// The amount with two decimals ("7.04").
+QString FormatAmount(Currency value);
+// Quantity x price per unit, rounded and formatted; "" unless both are numbers.
+QString RowPriceText(const QString &quantity, const QString &pricePerUnit);
+// Price x (1 + tax / 100), rounded and formatted; "" unless both are numbers.
+QString TotalWithTaxText(const QString &price, const QString &tax);
+// The sum of the (already rounded) row prices, "" when it is 0.
+QString PriceSumText(const QStringList &rowPrices);
+// A tax percent the invoice accepts: a number of at least 0.
+bool IsValidTax(const QString &tax);
+
+// ---- the record ----------------------------------------------------------
+struct InvoiceRowData {
+    QString key; // the stored row's key, or the row number given while unsaved
+    QString materialId, materialNumber, materialType, unitType, materialName, unitName, quantity, pricePerUnit;
+};
+struct BillOfMaterialEntry {
+    QString number, billOfMaterialId, storedId, rowKey, name, quantity;
+};
+struct OrderAllocation {
+    QString orderInvoiceId, rowKey, quantity;
+};
+struct ChosenLot {
+    QString rowKey, productNumber, productId, lotId, productName, lotNumber, barCode, totalQuantity, restQuantity,
+        amount;
+};
+
+struct InvoiceData {
+    bool outgoing = false;
+    QDate invoiceDate;
+    QString number;
+    QString currencyType = QStringLiteral("-1");
+    QString partyId; // supplier or customer
+    QString tax, price, totalPrice;
+    QString documentType = QStringLiteral("1");
+    int status = 0;
+    std::vector<InvoiceRowData> rows;
+    std::vector<BillOfMaterialEntry> billOfMaterials;
+    std::vector<OrderAllocation> allocations;
+    std::vector<ChosenLot> lots;
+};
+
+QString HeaderTable(bool outgoing);
+QString RowTable(bool outgoing);
+QString PartyColumn(bool outgoing);
+
+// Recomputes every row price and the header's price and total.
+void CalculateAll(InvoiceData &data, QStringList *rowPrices = nullptr);
+
+// The message keys of a new invoice that cannot be saved, in order.
+QStringList CheckInvoice(const InvoiceData &data);
+
+// Saves a new invoice in one database action: the header, its rows, for a
+// purchase row its bill-of-materials rows and its depot row (other material:
+// its store row), for an outgoing row its lot takes, then the order
+// allocations. True with the new key in id; false when refused (the
+// refusals are shown with the rows' number and name) or a write failed.
+bool SaveInvoice(const InvoiceData &data, QString &id);
+
+// Reads an invoice as of the working date; false when it could not be read.
+bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data);
+
+enum class CancelAnswer { Cancelled, MissingQuantity, NotInForce, Failed };
+// Cancels an invoice in force whose goods nobody has inspected or booked:
+// its status becomes 3 and its depot and other-material store rows are
+// closed, all in one action and checked under the rows' locks.
+CancelAnswer CancelInvoice(bool outgoing, const QString &id);
+
+// ---- deliveries ----------------------------------------------------------
+struct DeliveryLink {
+    QString invoiceId, linkId;
+};
+// Inserts (1) or updates (2) the delivery and writes its links as the grid
+// holds them against the snapshot taken when the form was loaded.
+bool SaveDelivery(int action, QString &id, const QDate &date, const QString &number,
+                  const std::vector<DeliveryLink> &grid, const std::vector<DeliveryLink> &snapshot);
+
+// ---- lists ---------------------------------------------------------------
+// The invoices of the table dated in the range with the status, the typed
+// number pattern kept as a pattern.
+QString InvoiceListSQL(const QString &table, const QDate &from, const QDate &to, int status, const QString &pattern);
+QString DeliveryListSQL(const QDate &from, const QDate &to, const QString &pattern);
+// The open order rows of the customer for the product an outgoing row may serve.
+QString OrderRowsSQL(const QString &customerId, const QString &materialId, bool view, const QString &rowId);
+
+} // namespace MivoInvoices

@@ -1,0 +1,496 @@
+#include "invoices/frmInvoice.h"
+
+#include "common/ComboRoutines.h"
+#include "common/Enumerations.h"
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/GridRoutines.h"
+#include "common/MaterialType.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "core/Numbers.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/Constants.h"
+#include "database/FieldText.h"
+#include "database/Properties.h"
+#include "database/Schema.h"
+#include "fillers/RowArrays.h"
+#include "invoices/frmInvoiceRow.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessagePresenter.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/PaneLayout.h"
+#include "shell/RecordSave.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+namespace MivoInvoices {
+
+using namespace MivoForms;
+
+namespace {
+enum { MarkerRow = 29, MarkerParty = 56 };
+enum { ColNumber, ColMaterialID, ColKey, ColType, ColUnitType, ColName, ColUnit, ColQuantity, ColUnitPrice, ColPrice };
+
+// The number and name of a material from its own table, when it has one.
+std::pair<QString, QString> MaterialNumberName(const QString &type, const QString &id)
+{
+    const QString table = MivoCommon::GetMaterialTypeName(type.toInt(), 3);
+    if (table.isEmpty() || !MivoDataBase::FindTableDecl(table)) return {};
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table},
+                                    QStringLiteral("SELECT Number, Name FROM ") + table
+                                        + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(id),
+                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
+        || !rs.isOpen() || rs.eof())
+        return {};
+    return {MivoDataBase::GetFieldValue(rs.field(0), QString()), MivoDataBase::GetFieldValue(rs.field(1), QString())};
+}
+
+QLabel *Caption(QWidget *pane, const char *name, const QString &text, const QString &tag, int left, int top, int width)
+{
+    auto *label = new QLabel(text, pane);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setProperty("Tag", tag);
+    Place(label, left, top, width, 285);
+    return label;
+}
+} // namespace
+
+frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
+{
+    setObjectName(QStringLiteral("frmInvoice"));
+    resize(TwipsToPixels(11400), TwipsToPixels(7800));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    QWidget *pane = BuildRecordPane(this, 10800, 7100);
+
+    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1455);
+    m_txtNumber = PaneTextBox(pane, "txtNumber", QStringLiteral("InvoiceNumberText"), 1680, 120, 2895);
+    Caption(pane, "lblInvoiceDate", tr("Invoice date"), QStringLiteral("InvoiceDate"), 4800, 120, 1455);
+    m_dtpInvoiceDate = new QDateEdit(pane);
+    m_dtpInvoiceDate->setObjectName(QStringLiteral("dtpInvoiceDate"));
+    m_dtpInvoiceDate->setCalendarPopup(true);
+    Place(m_dtpInvoiceDate, 6360, 120, 1815, 315);
+    Caption(pane, "lblDocumentType", tr("Document"), QStringLiteral("DocumentTypeText"), 120, 600, 1455);
+    m_cboDocumentType = new QComboBox(pane);
+    m_cboDocumentType->setObjectName(QStringLiteral("cboDocumentType"));
+    Place(m_cboDocumentType, 1680, 600, 2895, 315);
+    Caption(pane, "lblCurrency", tr("Currency"), QStringLiteral("InvoiceCurrency"), 4800, 600, 1455);
+    m_cboCurrency = new QComboBox(pane);
+    m_cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    Place(m_cboCurrency, 6360, 600, 1815, 315);
+    m_lblSupplier = Caption(pane, "lblSupplier", tr("Supplier"), QStringLiteral("InvoiceSupplier"), 120, 1080, 1455);
+    m_txtSupplier = PaneTextBox(pane, "txtSupplier", QStringLiteral("InvoiceSupplierText"), 1680, 1080, 6015);
+    m_txtSupplier->setReadOnly(true);
+    m_cmdChooseSupplier = TaggedButton(pane, "cmdChooseSupplier", QStringLiteral("=>"), QStringLiteral("InvoiceSupplierChoose"));
+    Place(m_cmdChooseSupplier, 7800, 1080, 495, 315);
+
+    m_flexInvoice = new Platform::FlexGrid(pane);
+    m_flexInvoice->setObjectName(QStringLiteral("flexInvoice"));
+    m_flexInvoice->SetCols(10);
+    m_flexInvoice->SetRows(1);
+    m_flexInvoice->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    Place(m_flexInvoice, 120, 1560, 9135, 3975);
+    m_cmdAddNewRow = TaggedButton(pane, "cmdAddNewRow", tr("Add New"), QStringLiteral("AddNew"));
+    Place(m_cmdAddNewRow, 9360, 1560, 1215, 375);
+    m_cmdDeleteRow = TaggedButton(pane, "cmdDeleteRow", tr("Delete"), QStringLiteral("Delete"));
+    Place(m_cmdDeleteRow, 9360, 2040, 1215, 375);
+
+    Caption(pane, "lblPrice", tr("Price"), QStringLiteral("Price"), 4800, 5640, 1935);
+    m_txtPrice = PaneTextBox(pane, "txtPrice", QString(), 6840, 5640, 1815);
+    m_lblPriceCurrency = Caption(pane, "lblPriceCurrency", QString(), QString(), 8760, 5640, 900);
+    Caption(pane, "lblTax", tr("Tax"), QStringLiteral("Tax"), 4800, 6120, 1935);
+    m_txtTax = PaneTextBox(pane, "txtTax", QString(), 6840, 6120, 1815);
+    Caption(pane, "lblPercent", QStringLiteral("%"), QString(), 8760, 6120, 375);
+    Caption(pane, "lblTotalPrice", tr("Total price"), QStringLiteral("TotalPrice"), 4800, 6600, 1935);
+    m_txtTotalPrice = PaneTextBox(pane, "txtTotalPrice", QString(), 6840, 6600, 1815);
+    m_lblTotalPriceCurrency = Caption(pane, "lblTotalPriceCurrency", QString(), QString(), 8760, 6600, 900);
+    for (QLineEdit *box : {m_txtPrice, m_txtTax, m_txtTotalPrice}) box->setAlignment(Qt::AlignRight);
+    m_txtPrice->setReadOnly(true);
+    m_txtTotalPrice->setReadOnly(true);
+    m_cmdCancel = TaggedButton(pane, "cmdCancel", tr("Cancel invoice"), QStringLiteral("InvoiceCancel"));
+    Place(m_cmdCancel, 120, 6600, 1815, 375);
+
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    connect(m_cmdAddNewRow, &QPushButton::clicked, this, [this] { AddRow(); });
+    connect(m_cmdDeleteRow, &QPushButton::clicked, this, [this] { DeleteRow(); });
+    connect(m_flexInvoice, &Platform::FlexGrid::DblClick, this, [this] { ViewRow(); });
+    connect(m_flexInvoice, &Platform::FlexGrid::SelChange, this,
+            [this] { MivoCommon::SelectFlexRow(*m_flexInvoice, 10); });
+    connect(m_cmdChooseSupplier, &QPushButton::clicked, this, [this] { ChooseParty(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelInvoice(); });
+    connect(m_txtTax, &QLineEdit::editingFinished, this, [this] { CalculateAll(); });
+    connect(m_cboCurrency, &QComboBox::currentIndexChanged, this, [this] {
+        m_lblPriceCurrency->setText(m_cboCurrency->currentText());
+        m_lblTotalPriceCurrency->setText(m_cboCurrency->currentText());
+    });
+}
+
+void frmInvoice::LoadForm()
+{
+    m_marker = 0;
+    m_flexInvoice->SetRows(1);
+    for (int c = ColMaterialID; c <= ColUnitType; ++c) m_flexInvoice->SetColWidth(c, 0);
+    m_flexInvoice->SetColWidth(ColName, 2490);
+    const std::pair<int, int> widths[] = {{ColNumber, 1200}, {ColUnit, 900}, {ColQuantity, 1100},
+                                          {ColUnitPrice, 1300}, {ColPrice, 1200}};
+    for (const auto &[column, width] : widths) m_flexInvoice->SetColWidth(column, width);
+    m_billOfMaterials.clear();
+    m_allocations.clear();
+    m_lots.clear();
+    InitForm();
+    MivoCommon::LoadCurrencyCombo(m_cboCurrency);
+    SetFormLanguage();
+    InitAction();
+}
+
+void frmInvoice::InitForm()
+{
+    m_caption->setCaption(QStringLiteral("Invoice"));
+    MivoCommon::SetComboTypeTag(m_cboDocumentType, 10);
+    m_flexInvoice->SetTag(
+        QStringLiteral("InvoiceList 0###0 Number 0###5 Name 0###6 Units 0###7 Quantity 0###8 PricePerUnit 0###9 Price"));
+    const QString party = m_outgoing ? QStringLiteral("InvoiceCustomer") : QStringLiteral("InvoiceSupplier");
+    m_lblSupplier->setProperty("Tag", party);
+    m_txtSupplier->setProperty("Tag", party + QStringLiteral("Text"));
+    m_cmdChooseSupplier->setProperty("Tag", party + QStringLiteral("Choose"));
+}
+
+bool frmInvoice::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
+
+void frmInvoice::InitAction()
+{
+    m_dtpInvoiceDate->setDate(MivoDataBase::GetServerDate(true).date());
+    m_txtNumber->clear();
+    if (m_cboDocumentType->count() > 0) m_cboDocumentType->setCurrentIndex(0);
+    m_status = 0;
+    switch (m_action) {
+    case 1:
+        LockForm(false);
+        m_txtTax->setText(MivoDataBase::GetPropertyValue(QStringLiteral("Tax")));
+        m_caption->setOKvisible(true);
+        m_cmdCancel->setVisible(false);
+        break;
+    case 3:
+    case 4:
+        LoadRecordset();
+        LockForm(true);
+        m_caption->setOKvisible(false);
+        m_cmdCancel->setVisible(m_action == 3);
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmInvoice::PartyChosen() const
+{
+    bool numeric = false;
+    m_txtSupplier->property("Tag").toString().toLongLong(&numeric);
+    return numeric;
+}
+
+void frmInvoice::LockForm(bool locked)
+{
+    m_txtNumber->setReadOnly(locked);
+    m_txtTax->setReadOnly(locked);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_dtpInvoiceDate, m_cboDocumentType, m_cboCurrency,
+                                                       m_cmdChooseSupplier})
+        w->setEnabled(!locked);
+    const bool rows = !locked && m_action != 4 && PartyChosen();
+    m_cmdAddNewRow->setEnabled(rows);
+    m_cmdDeleteRow->setEnabled(rows);
+    m_cmdCancel->setEnabled(m_status == 1 && locked);
+}
+
+bool frmInvoice::LoadRecordset()
+{
+    if (m_id.isEmpty()) return true;
+    try {
+        InvoiceData data;
+        if (!LoadInvoice(m_outgoing, m_id, data)) {
+            MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("0"),
+                                    QStringLiteral("The invoice could not be read."), QString(), false);
+            return false;
+        }
+        m_dtpInvoiceDate->setDate(data.invoiceDate);
+        m_txtNumber->setText(data.number);
+        MivoCommon::SelectComboByID(m_cboCurrency, data.currencyType.toInt(), false, QString());
+        m_txtTax->setText(data.tax);
+        m_status = data.status;
+        MivoCommon::SelectComboByID(m_cboDocumentType, data.documentType.toInt(), false, QString());
+        MivoDataBase::SetDBTextBoxNameID(m_txtSupplier, m_outgoing ? QStringLiteral("Customer") : QStringLiteral("Supplier"),
+                                         data.partyId, MivoCommon::EmptyDate(), QStringLiteral("Number"),
+                                         QStringLiteral("Name"), QStringLiteral("   "), false);
+        m_flexInvoice->SetRows(1);
+        for (const InvoiceRowData &row : data.rows) {
+            const auto [number, name] = MaterialNumberName(row.materialType, row.materialId);
+            m_flexInvoice->AddItem(QString());
+            const int r = m_flexInvoice->Rows() - 1;
+            const QString cells[] = {number,        row.materialId, row.key,      row.materialType,
+                                     row.unitType,  name,           QString(),    row.quantity,
+                                     row.pricePerUnit, QString()};
+            for (int c = 0; c < 10; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
+            m_flexInvoice->SetTextMatrix(r, ColUnit,
+                                         MivoDataBase::GetConstantCaption(QStringLiteral("Unit"), row.unitType.toInt()));
+        }
+        m_billOfMaterials = data.billOfMaterials;
+        m_lots = data.lots;
+        CalculateAll();
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("1"), QString::fromUtf8(e.what()),
+                                QString(), false);
+        return false;
+    }
+}
+
+InvoiceData frmInvoice::Data() const
+{
+    InvoiceData data;
+    data.outgoing = m_outgoing;
+    data.invoiceDate = m_dtpInvoiceDate->date();
+    data.number = m_txtNumber->text();
+    data.currencyType = MivoCommon::GetComboValue(m_cboCurrency);
+    data.partyId = PartyChosen() ? m_txtSupplier->property("Tag").toString() : QString();
+    data.tax = m_txtTax->text();
+    data.price = m_txtPrice->text();
+    data.totalPrice = m_txtTotalPrice->text();
+    data.documentType = MivoCommon::GetComboValue(m_cboDocumentType);
+    for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
+        const auto cell = [&](int c) { return m_flexInvoice->TextMatrix(r, c); };
+        data.rows.push_back({cell(ColKey), cell(ColMaterialID), cell(ColNumber), cell(ColType), cell(ColUnitType),
+                             cell(ColName), cell(ColUnit), cell(ColQuantity), cell(ColUnitPrice)});
+    }
+    data.billOfMaterials = m_billOfMaterials;
+    data.allocations = m_allocations;
+    data.lots = m_lots;
+    return data;
+}
+
+bool frmInvoice::CalculateAll()
+{
+    try {
+        QStringList prices;
+        for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
+            const QString price = RowPriceText(m_flexInvoice->TextMatrix(r, ColQuantity),
+                                               m_flexInvoice->TextMatrix(r, ColUnitPrice));
+            if (price.isEmpty()) continue;
+            m_flexInvoice->SetTextMatrix(r, ColPrice, price);
+            prices << price;
+        }
+        m_txtPrice->setText(PriceSumText(prices));
+        m_txtTotalPrice->setText(TotalWithTaxText(m_txtPrice->text(), m_txtTax->text()));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+int frmInvoice::GetGreatNumber() const
+{
+    int great = 0;
+    for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
+        bool numeric = false;
+        const int key = m_flexInvoice->TextMatrix(r, ColKey).toInt(&numeric);
+        if (numeric && key > great) great = key;
+    }
+    return great + 1;
+}
+
+void frmInvoice::AddRow()
+{
+    MivoCommon::ClearReturnArray();
+    QWidget *editor = NewForm(QStringLiteral("frmInvoiceRow"));
+    if (!editor) return;
+    editor->setProperty("Action", 1);
+    editor->setProperty("OutgoingInvoise", m_outgoing);
+    editor->setProperty("CurrencyTypeText", m_cboCurrency->currentText());
+    const QString party = m_txtSupplier->property("Tag").toString();
+    if (!party.isEmpty()) editor->setProperty("CustomerID", party);
+    if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
+    editor->setProperty("GreatNumber", GetGreatNumber());
+    if (ShowMivoForm(editor, this, false)) m_marker = MarkerRow;
+}
+
+void frmInvoice::ViewRow()
+{
+    const int r = m_flexInvoice->Row();
+    if (r < 1 || r >= m_flexInvoice->Rows()) return;
+    MivoCommon::ClearReturnArray();
+    auto *editor = qobject_cast<frmInvoiceRow *>(NewForm(QStringLiteral("frmInvoiceRow")));
+    if (!editor) return;
+    const auto cell = [&](int c) { return m_flexInvoice->TextMatrix(r, c); };
+    const QString key = cell(ColKey);
+    editor->setProperty("Action", 4);
+    editor->setProperty("OutgoingInvoise", m_outgoing);
+    editor->setProperty("CurrencyTypeText", m_cboCurrency->currentText());
+    editor->setProperty("ID", m_action == 4 && !key.isEmpty() ? key : QStringLiteral("0"));
+    const QString party = m_txtSupplier->property("Tag").toString();
+    if (!party.isEmpty()) editor->setProperty("CustomerID", party);
+    if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
+    bool numeric = false;
+    const int type = cell(ColType).toInt(&numeric);
+    if (numeric) editor->setProperty("MaterialType", type);
+    if (!cell(ColMaterialID).isEmpty()) editor->setProperty("MaterialID", cell(ColMaterialID));
+    editor->setProperty("MaterialName", cell(ColNumber) + QStringLiteral("   ") + cell(ColName));
+    editor->setProperty("Quantity", cell(ColQuantity));
+    editor->setProperty("PricePerUnit", cell(ColUnitPrice));
+    editor->setProperty("UnitName", cell(ColUnit));
+    if (!m_outgoing) {
+        std::vector<const BillOfMaterialEntry *> mine;
+        for (const BillOfMaterialEntry &e : m_billOfMaterials)
+            if (e.rowKey == key) mine.push_back(&e);
+        MivoCommon::TextArray lines(6, static_cast<int>(mine.size()));
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const QString v[] = {mine[i]->number, mine[i]->billOfMaterialId, mine[i]->storedId,
+                                 mine[i]->rowKey, mine[i]->name,             mine[i]->quantity};
+            for (int c = 0; c < 6; ++c) lines(c + 1, static_cast<int>(i) + 1) = v[c];
+        }
+        editor->SetFlexBillOfMaterialInfo(lines);
+    } else {
+        std::vector<const OrderAllocation *> orders;
+        for (const OrderAllocation &a : m_allocations)
+            if (a.rowKey == key) orders.push_back(&a);
+        MivoCommon::TextArray allocations(3, static_cast<int>(orders.size()));
+        for (size_t i = 0; i < orders.size(); ++i) {
+            allocations(1, static_cast<int>(i) + 1) = orders[i]->orderInvoiceId;
+            allocations(2, static_cast<int>(i) + 1) = orders[i]->rowKey;
+            allocations(3, static_cast<int>(i) + 1) = orders[i]->quantity;
+        }
+        editor->SetUsedOrdersInfo(allocations);
+        std::vector<const ChosenLot *> lots;
+        for (const ChosenLot &l : m_lots)
+            if (l.rowKey == key) lots.push_back(&l);
+        MivoCommon::TextArray kept(10, static_cast<int>(lots.size()));
+        for (size_t i = 0; i < lots.size(); ++i) {
+            const ChosenLot &l = *lots[i];
+            const QString v[] = {l.rowKey,   l.productNumber, l.productId,     l.lotId,         l.productName,
+                                 l.lotNumber, l.barCode,      l.totalQuantity, l.restQuantity, l.amount};
+            for (int c = 0; c < 10; ++c) kept(c + 1, static_cast<int>(i) + 1) = v[c];
+        }
+        editor->SetCurrentStockInfo(kept);
+    }
+    m_marker = 0;
+    ShowMivoForm(editor, this, false);
+}
+
+void frmInvoice::AddReturnedRow()
+{
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    if (answer.UBound(1) < 10 || answer.UBound(2) < 1) return;
+    m_flexInvoice->AddItem(QString());
+    const int r = m_flexInvoice->Rows() - 1;
+    m_flexInvoice->SetTextMatrix(r, ColNumber, answer.value(2, 1));
+    m_flexInvoice->SetTextMatrix(r, ColMaterialID, answer.value(1, 1));
+    for (int c = 2; c <= 9; ++c) m_flexInvoice->SetTextMatrix(r, c, answer.value(c + 1, 1));
+    const QString key = answer.value(3, 1);
+    if (!m_outgoing) {
+        std::erase_if(m_billOfMaterials, [&](const BillOfMaterialEntry &e) { return e.rowKey == key; });
+        for (int c = 11; c + 5 <= answer.UBound(1); c += 6)
+            m_billOfMaterials.push_back({answer.value(c, 1), answer.value(c + 1, 1), answer.value(c + 2, 1),
+                                         answer.value(c + 3, 1), answer.value(c + 4, 1), answer.value(c + 5, 1)});
+    } else {
+        std::erase_if(m_allocations, [&](const OrderAllocation &a) { return a.rowKey == key; });
+        for (int c = 11; c + 2 <= answer.UBound(1); c += 3)
+            if (!answer.value(c, 1).isEmpty())
+                m_allocations.push_back({answer.value(c, 1), answer.value(c + 1, 1), answer.value(c + 2, 1)});
+        std::erase_if(m_lots, [&](const ChosenLot &l) { return l.rowKey == key; });
+        if (answer.UBound(2) >= 2)
+            for (int c = 1; c + 9 <= answer.UBound(1); c += 10)
+                if (!answer.value(c, 2).isEmpty()) {
+                    const auto v = [&](int i) { return answer.value(c + i, 2); };
+                    m_lots.push_back({v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9)});
+                }
+    }
+    CalculateAll();
+    EnableParty();
+}
+
+void frmInvoice::DeleteRow()
+{
+    const int r = m_flexInvoice->Row();
+    if (r < 1 || r >= m_flexInvoice->Rows()) return;
+    const QString key = m_flexInvoice->TextMatrix(r, ColKey);
+    std::erase_if(m_billOfMaterials, [&](const BillOfMaterialEntry &e) { return e.rowKey == key; });
+    std::erase_if(m_allocations, [&](const OrderAllocation &a) { return a.rowKey == key; });
+    std::erase_if(m_lots, [&](const ChosenLot &l) { return l.rowKey == key; });
+    MivoCommon::DeleteFlexRow(*m_flexInvoice, r);
+    CalculateAll();
+    EnableParty();
+}
+
+void frmInvoice::EnableParty() { m_cmdChooseSupplier->setEnabled(m_flexInvoice->Rows() < 2); }
+
+void frmInvoice::ChooseParty()
+{
+    MivoCommon::ClearReturnArray();
+    if (OpenCommonChooser(this, m_outgoing ? 38 : 56, false, true, 0, QString(), QStringLiteral("0")) != 0)
+        m_marker = MarkerParty;
+}
+
+bool frmInvoice::SecondryFormReturn()
+{
+    const int marker = m_marker;
+    m_marker = 0;
+    try {
+        if (marker == MarkerRow) AddReturnedRow();
+        if (marker == MarkerParty && MivoForms::HasReturnRows()) {
+            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+            m_txtSupplier->setProperty("Tag", answer.value(1, 1));
+            m_txtSupplier->setText(answer.value(2, 1) + QStringLiteral("   ") + answer.value(4, 1));
+            m_cmdAddNewRow->setEnabled(true);
+            m_cmdDeleteRow->setEnabled(true);
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool frmInvoice::CanDoAction()
+{
+    if (m_action == 3) return true;
+    if (m_action != 1) return false;
+    CalculateAll();
+    return ShowCheckMessages(CheckInvoice(Data()));
+}
+
+bool frmInvoice::DoAction()
+{
+    if (m_action == 4) return true;
+    if (m_action != 1) return false;
+    QString id;
+    if (!SaveInvoice(Data(), id)) return false;
+    m_id = id;
+    return true;
+}
+
+void frmInvoice::OnOK()
+{
+    if (CanDoAction() && DoAction()) close();
+}
+
+void frmInvoice::CancelInvoice()
+{
+    if (MivoInvoices::CancelInvoice(m_outgoing, m_id) == CancelAnswer::Cancelled) close();
+}
+
+void frmInvoice::resizeEvent(QResizeEvent *event)
+{
+    RecordForm::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+} // namespace MivoInvoices

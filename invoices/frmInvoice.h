@@ -1,0 +1,76 @@
+#pragma once
+// One purchase or outgoing invoice: its header above the grid of its rows.
+// A new invoice gets its rows from the row editor and is saved, with
+// everything its rows carry, in one database action; a stored invoice is
+// only viewed or cancelled.
+#include "invoices/InvoiceData.h"
+#include "shell/RecordFormParts.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Platform {
+class FlexGrid;
+}
+
+namespace MivoInvoices {
+
+class frmInvoice : public MivoForms::RecordForm {
+    Q_OBJECT
+    Q_PROPERTY(bool OutgoingInvoise READ OutgoingInvoise WRITE SetOutgoingInvoise)
+
+public:
+    explicit frmInvoice(QWidget *parent = nullptr);
+    void SetSecondryFormType(qint32) override {}
+
+    bool OutgoingInvoise() const { return m_outgoing; }
+    void SetOutgoingInvoise(bool outgoing) { m_outgoing = outgoing; }
+
+    Q_INVOKABLE bool SetFormLanguage();
+    Q_INVOKABLE bool CalculateAll();
+    Q_INVOKABLE bool SecondryFormReturn() override;
+    // The invoice as the form holds it.
+    InvoiceData Data() const;
+    bool CanDoAction();
+    bool DoAction();
+
+protected:
+    void LoadForm() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void InitForm();
+    void InitAction();
+    void LockForm(bool locked);
+    bool LoadRecordset();
+    void AddRow();
+    void ViewRow();
+    void DeleteRow();
+    void ChooseParty();
+    void CancelInvoice();
+    void AddReturnedRow();
+    void EnableParty();
+    int GetGreatNumber() const;
+    bool PartyChosen() const;
+    void OnOK();
+
+    bool m_outgoing = false;
+    int m_status = 0;
+    int m_marker = 0;
+    std::vector<BillOfMaterialEntry> m_billOfMaterials;
+    std::vector<OrderAllocation> m_allocations;
+    std::vector<ChosenLot> m_lots;
+
+    MivoForms::MivoCaption *m_caption;
+    QLineEdit *m_txtNumber, *m_txtSupplier, *m_txtTax, *m_txtPrice, *m_txtTotalPrice;
+    QDateEdit *m_dtpInvoiceDate;
+    QComboBox *m_cboDocumentType, *m_cboCurrency;
+    QLabel *m_lblSupplier, *m_lblPriceCurrency, *m_lblTotalPriceCurrency;
+    QPushButton *m_cmdChooseSupplier, *m_cmdAddNewRow, *m_cmdDeleteRow, *m_cmdCancel;
+    Platform::FlexGrid *m_flexInvoice;
+};
+
+} // namespace MivoInvoices

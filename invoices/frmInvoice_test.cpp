@@ -1,0 +1,281 @@
+// The invoice forms at work: a purchase invoice made in its form with rows
+// from the row editor, saved, viewed and cancelled; the delivery form with
+// the invoice picker; the list's search. On both engines.
+
+#include "invoices/InvoiceForms.h"
+#include "invoices/frmInvoiceRow.h"
+#include "reference/CardFixture_test.h"
+
+#include "common/ReturnArray.h"
+#include "database/FieldText.h"
+#include "database/Schema.h"
+#include "fillers/Loaders.h"
+#include "platform/FlexGrid.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using Platform::FlexGrid;
+
+const QString Open = QStringLiteral("9999-12-31 23:59:59");
+const QString Start = QStringLiteral("2020-01-01 00:00:00");
+
+class InvoiceForms : public ReferenceTesting::CardTest {
+protected:
+    void Register() override
+    {
+        CardTest::Register();
+        MivoInvoices::RegisterInvoiceForms();
+    }
+    void SetUp() override
+    {
+        CardTest::SetUp();
+        if (HasFatalFailure()) return;
+        MivoDataBase::InstallComboServices();
+        // The articles the rows are taken from, with their prices.
+        const MivoDataBase::TableDecl articles{QStringLiteral("Article"),
+                                               {MivoDataBase::Column("Number", MivoDataBase::ColumnKind::Text, 100),
+                                                MivoDataBase::Column("Name", MivoDataBase::ColumnKind::Text, 100),
+                                                MivoDataBase::Column("Unit"),
+                                                MivoDataBase::Column("Price", MivoDataBase::ColumnKind::Currency)},
+                                               true,
+                                               {}};
+        createTables({articles});
+        if (!MivoDataBase::FindTableDecl(articles.name)) MivoDataBase::RegisterTables({articles});
+        insertRow("Article", 11, Start, Open, "Number, Name, Unit, Price", {"A-11", "Bolt", 1, "2.3456"});
+        insertRow("Article", 12, Start, Open, "Number, Name, Unit, Price", {"A-12", "Nut", 1, "0.1"});
+        insertRow("Supplier", 7, Start, Open, "Number, Name", {"S-7", "Acme"});
+        insertRow("CurrencyType", 1, Start, Open, "Abbreviation", {"EUR"});
+        insertRow("CurrencyType", 2, Start, Open, "Abbreviation", {"USD"});
+    }
+    QStringList rows(const QString &sql)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    static QWidget *openInvoice(int action, const QString &id)
+    {
+        QWidget *form = MivoForms::NewForm(QStringLiteral("frmInvoice"));
+        EXPECT_NE(form, nullptr);
+        form->setProperty("OutgoingInvoise", false);
+        if (!id.isEmpty()) form->setProperty("ID", id);
+        form->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(form, nullptr, true));
+        return form;
+    }
+    static QString text(QWidget *form, const char *box) { return form->findChild<QLineEdit *>(box)->text(); }
+    static FlexGrid *grid(QWidget *form) { return form->findChild<FlexGrid *>("flexInvoice"); }
+    // A row through the editor, the article as its chooser hands it back.
+    void addRow(QWidget *invoice, const char *id, const char *number, const char *name, const QString &quantity)
+    {
+        click(invoice, "cmdAddNewRow");
+        auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+        ASSERT_NE(editor, nullptr);
+        MivoCommon::TextArray chosen(4, 1);
+        chosen(1, 1) = id;
+        chosen(2, 1) = number;
+        chosen(3, 1) = "1";
+        chosen(4, 1) = name;
+        editor->TakeMaterial(chosen);
+        editor->findChild<QLineEdit *>("txtQuantity")->setText(quantity);
+        ok(editor);
+        ASSERT_EQ(top(), invoice) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+    }
+};
+
+} // namespace
+
+TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
+{
+    QWidget *invoice = openInvoice(1, QString());
+    EXPECT_FALSE(invoice->findChild<QPushButton *>("cmdAddNewRow")->isEnabled());
+    EXPECT_FALSE(invoice->findChild<QPushButton *>("cmdCancel")->isVisibleTo(invoice));
+    // OK without number and party: both keys in one box, the number's first.
+    ok(invoice);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.startsWith("Please enter the invoice number."))
+        << presenter->boxes[0].text.toStdString();
+    EXPECT_TRUE(presenter->boxes[0].text.contains("supplier"));
+    presenter->boxes.clear();
+
+    click(invoice, "cmdChooseSupplier");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, invoice);
+    ok(chooser);
+    ASSERT_EQ(top(), invoice);
+    EXPECT_EQ(text(invoice, "txtSupplier").toStdString(), "S-7   Acme");
+    ASSERT_TRUE(invoice->findChild<QPushButton *>("cmdAddNewRow")->isEnabled());
+
+    invoice->findChild<QLineEdit *>("txtTax")->setText("20");
+    addRow(invoice, "11", "A-11", "Bolt", "3");
+    addRow(invoice, "12", "A-12", "Nut", "100");
+    FlexGrid *g = grid(invoice);
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(1, 0).toStdString(), "A-11");
+    EXPECT_EQ(g->TextMatrix(1, 2).toStdString(), "1");
+    EXPECT_EQ(g->TextMatrix(2, 2).toStdString(), "2");
+    EXPECT_EQ(g->TextMatrix(1, 8).toStdString(), "2.3456");
+    EXPECT_EQ(g->TextMatrix(1, 9).toStdString(), "7.04");
+    EXPECT_EQ(g->TextMatrix(2, 9).toStdString(), "10.00");
+    EXPECT_EQ(text(invoice, "txtPrice").toStdString(), "17.04");
+    EXPECT_EQ(text(invoice, "txtTotalPrice").toStdString(), "20.45");
+    EXPECT_FALSE(invoice->findChild<QPushButton *>("cmdChooseSupplier")->isEnabled());
+    invoice->findChild<QLineEdit *>("txtNumber")->setText("INV-77");
+    invoice->resize(900, 620);
+    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../invoice_form.png"));
+    EXPECT_TRUE(invoice->grab().save(shot));
+
+    ok(invoice);
+    EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
+    ASSERT_EQ(FormStack::Count(), 0);
+    const QString id = rows("SELECT ObjectID FROM Invoice").value(0);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(rows("SELECT Number, SupplierID, Price, TotalPrice, InvoiceStatus FROM Invoice"),
+              QStringList({"INV-77|7|17.04|20.45|1"}));
+    EXPECT_EQ(rows("SELECT MaterialID, TotalQuantity, RestQuantity FROM Depot ORDER BY MaterialID"),
+              QStringList({"11|3|3", "12|100|100"}));
+
+    // Viewed: everything shown, nothing to change.
+    QWidget *view = openInvoice(4, id);
+    EXPECT_EQ(text(view, "txtNumber").toStdString(), "INV-77");
+    EXPECT_EQ(text(view, "txtSupplier").toStdString(), "S-7   Acme");
+    ASSERT_EQ(grid(view)->Rows(), 3);
+    EXPECT_EQ(grid(view)->TextMatrix(2, 5), "Nut");
+    EXPECT_EQ(text(view, "txtTotalPrice").toStdString(), "20.45");
+    EXPECT_FALSE(view->findChild<QPushButton *>("cmdAddNewRow")->isEnabled());
+    closeForm(view);
+
+    // Cancelled from the cancelling mode.
+    QWidget *cancel = openInvoice(3, id);
+    QPushButton *button = cancel->findChild<QPushButton *>("cmdCancel");
+    ASSERT_TRUE(button->isVisibleTo(cancel));
+    ASSERT_TRUE(button->isEnabled());
+    click(cancel, "cmdCancel");
+    EXPECT_EQ(FormStack::Count(), 0);
+    EXPECT_EQ(rows("SELECT InvoiceStatus FROM Invoice WHERE ObjectEndDate >= '9999-12-31 23:59:59'"),
+              QStringList({"3"}));
+    QWidget *again = openInvoice(3, id);
+    EXPECT_FALSE(again->findChild<QPushButton *>("cmdCancel")->isEnabled());
+}
+
+// The delivery form picks invoices from the list, refuses one twice and
+// saves its links; the delivery list finds it by number.
+TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
+{
+    const QString today = MivoDataBase::GetServerDate(true).toString("yyyy-MM-dd 00:00:00");
+    insertRow("Invoice", 40, Start, Open, "Number, InvoiceDate, InvoiceStatus, SupplierID, StoreDate",
+              {"P-40", today, 1, 7, Start});
+    QWidget *deliveries = MivoForms::SharedForm(QStringLiteral("frmDeliveries"));
+    ASSERT_NE(deliveries, nullptr);
+    deliveries->setProperty("StartPosition", true);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(deliveries, nullptr, true));
+    click(deliveries, "cmdView");
+    ASSERT_EQ(presenter->boxes.size(), 1u); // "ChooseDelivery": the list is empty
+    presenter->boxes.clear();
+    click(deliveries, "cmdAddNew");
+    QWidget *delivery = top();
+    ASSERT_EQ(delivery->objectName(), "frmDelivery");
+    ok(delivery);
+    ASSERT_EQ(presenter->boxes.size(), 1u); // "EnterDeliveryNumber"
+    presenter->boxes.clear();
+    delivery->findChild<QLineEdit *>("txtNumber")->setText("D-9");
+    for (int pick = 0; pick < 2; ++pick) {
+        click(delivery, "cmdAddNewInvoice");
+        QWidget *picker = top();
+        ASSERT_EQ(picker->objectName(), "frmInvoices");
+        ASSERT_EQ(picker->findChild<FlexGrid *>("flexCommon")->Rows(), 2);
+        ok(picker);
+        ASSERT_EQ(top(), delivery);
+    }
+    ASSERT_EQ(presenter->boxes.size(), 1u); // "ExistingInvoice" for the second pick
+    presenter->boxes.clear();
+    ASSERT_EQ(delivery->findChild<FlexGrid *>("flexInvoice")->Rows(), 2);
+    ok(delivery);
+    ASSERT_EQ(top(), deliveries);
+    EXPECT_EQ(rows("SELECT d.Number, l.InvoiceID FROM Delivery d JOIN DeliveryInvoice l ON l.DeliveryID = d.ObjectID"),
+              QStringList({"D-9|40"}));
+    FlexGrid *list = deliveries->findChild<FlexGrid *>("flexCommon");
+    ASSERT_EQ(list->Rows(), 2);
+    EXPECT_EQ(list->TextMatrix(1, 0), "D-9");
+}
+
+// An outgoing row: its quantity from the chosen lots, its allocations to the
+// customer's open order rows (oldest delivery first) checked against it,
+// and both handed back with the row.
+TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
+{
+    for (int i = 1; i <= 3; ++i) {
+        insertRow("CustomerOrder", 500 + i, Start, Open, "Number, CustomerID, OrderDate",
+                  {QStringLiteral("O%1").arg(i), 5, QStringLiteral("2026-01-0%1 00:00:00").arg(4 - i)});
+        insertRow("CustomerOrderRow", 600 + i, Start, Open, "CustomerOrderID, MaterialID, MaterialType, DeliveryDate",
+                  {500 + i, 40, 8, "2026-02-01 00:00:00"});
+        insertRow("OrderInvoice", i, Start, Open, "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID",
+                  {600 + i, "8", i == 2 ? "0" : "8", 0});
+    }
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+    ASSERT_NE(editor, nullptr);
+    editor->setProperty("Action", 1);
+    editor->setProperty("OutgoingInvoise", true);
+    editor->setProperty("CustomerID", "5");
+    editor->setProperty("Tax", "10");
+    editor->setProperty("GreatNumber", 3);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(editor, nullptr, true));
+    EXPECT_EQ(editor->property("MaterialType").toInt(), 8);
+    EXPECT_TRUE(editor->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
+    MivoCommon::TextArray product(4, 1);
+    product(1, 1) = "40";
+    product(2, 1) = "P-40";
+    product(3, 1) = "1";
+    product(4, 1) = "Pump";
+    editor->TakeMaterial(product);
+    // The open order rows only, the older order first on one delivery date.
+    FlexGrid *orders = editor->findChild<FlexGrid *>("flexOrders");
+    ASSERT_EQ(orders->Rows(), 3);
+    EXPECT_EQ(orders->TextMatrix(1, 0), "O3");
+    EXPECT_EQ(orders->TextMatrix(2, 0), "O1");
+    // Two lots chosen: -2 and -3 make the quantity 5.
+    MivoCommon::TextArray chosen(12, 2);
+    for (int r = 1; r <= 2; ++r) {
+        chosen(1, r) = "3";
+        chosen(4, r) = QString::number(900 + r);
+        chosen(12, r) = r == 1 ? "-2" : "-3";
+    }
+    editor->TakeChosenLots(chosen);
+    EXPECT_EQ(editor->property("Quantity").toString(), "5");
+    editor->findChild<QLineEdit *>("txtUnitPrice")->setText("2");
+    orders->SetTextMatrix(1, 13, "4");
+    orders->SetTextMatrix(2, 13, "2");
+    ok(editor);
+    ASSERT_EQ(presenter->boxes.size(), 1u); // 6 allocated of 5: "WrongQuantity"
+    EXPECT_TRUE(presenter->boxes[0].text.contains("orders")) << presenter->boxes[0].text.toStdString();
+    presenter->boxes.clear();
+    orders->SetTextMatrix(2, 13, "-1");
+    ok(editor);
+    ASSERT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    EXPECT_EQ(answer.value(3, 1), "3");
+    EXPECT_EQ(answer.value(8, 1), "5");
+    EXPECT_EQ(answer.value(10, 1), "10.00");
+    // Allocations 4 and -1 on order rows 3 and 1; the lots in row 2.
+    EXPECT_EQ(answer.value(11, 1), "3");
+    EXPECT_EQ(answer.value(13, 1), "4");
+    EXPECT_EQ(answer.value(14, 1), "1");
+    EXPECT_EQ(answer.value(16, 1), "-1");
+    EXPECT_EQ(answer.value(4, 2), "901");
+    EXPECT_EQ(answer.value(10, 2), "-2");
+    EXPECT_EQ(answer.value(14, 2), "902");
+    EXPECT_EQ(answer.value(20, 2), "-3");
+}
+
+PELVARINE_BOTH_ENGINES(InvoiceForms);

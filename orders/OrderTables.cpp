@@ -1,0 +1,50 @@
+#include "orders/OrderTables.h"
+
+#include "database/Schema.h"
+
+namespace MivoOrders {
+
+using MivoDataBase::Column;
+using MivoDataBase::ColumnKind;
+using MivoDataBase::ColumnNames;
+
+void RegisterOrderTables()
+{
+    MivoDataBase::RegisterTables({
+        {QStringLiteral("CustomerOrder"),
+         {Column("OrderDate", ColumnKind::DateTime), Column("Number", ColumnKind::Text, 100),
+          Column("SpecialNumber", ColumnKind::Text, 100), Column("DocumentType"), Column("Status"),
+          Column("CustomerID")},
+         true,
+         {ColumnNames({"CustomerID"})}},
+        {QStringLiteral("CustomerOrderRow"),
+         {Column("CustomerOrderID"), Column("MaterialID"), Column("MaterialType"), Column("UnitType"),
+          Column("Quantity", ColumnKind::Currency), Column("DeliveryDate", ColumnKind::DateTime),
+          Column("MaterialOrder")},
+         true,
+         {ColumnNames({"CustomerOrderID", "MaterialOrder"}), ColumnNames({"MaterialID", "MaterialType"})}},
+        // Per order row: the quantity still to invoice.
+        {QStringLiteral("OrderInvoice"),
+         {Column("CustomerOrderRowID"), Column("TotalQuantity", ColumnKind::Currency),
+          Column("RestQuantity", ColumnKind::Currency), Column("Quantity", ColumnKind::Currency),
+          Column("StoreDate", ColumnKind::DateTime), Column("OutgoingInvoiceRowID")},
+         true,
+         {ColumnNames({"CustomerOrderRowID"}), ColumnNames({"RestQuantity"})}},
+        // Finished-product lots; an outgoing-invoice row takes from them.
+        {QStringLiteral("ReadyProduction"),
+         {Column("MaterialID"), Column("MaterialType"), Column("LotNumber", ColumnKind::Text, 100),
+          Column("BarCode", ColumnKind::Text, 100), Column("Quantity", ColumnKind::Currency),
+          Column("TotalQuantity", ColumnKind::Currency), Column("RestQuantity", ColumnKind::Currency),
+          Column("ProductLotID"), Column("ProductLotBarcodeID"), Column("StoreDate", ColumnKind::DateTime),
+          Column("OutgoingInvoiceRowID"), Column("OutgoingStockID")},
+         true,
+         {ColumnNames({"MaterialID", "RestQuantity"}), ColumnNames({"OutgoingInvoiceRowID"})}},
+        {QStringLiteral("ProductSerialNumber"),
+         {Column("ProductLotID"), Column("ProductLotBarcodeID"), Column("OutgoingStockID"),
+          Column("SerialNumber", ColumnKind::Text, 100), Column("ReadyProductionID")},
+         true,
+         {ColumnNames({"ReadyProductionID"})}},
+    });
+}
+
+} // namespace MivoOrders

@@ -1,0 +1,9 @@
+#pragma once
+// The customer orders, the quantities of their rows still to invoice and the
+// finished-product lots of the outgoing store with their serial numbers.
+
+namespace MivoOrders {
+
+void RegisterOrderTables();
+
+} // namespace MivoOrders
