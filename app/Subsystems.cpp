@@ -6,6 +6,7 @@
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
+#include "tests/TestKinds.h"
 #include "users/UserKinds.h"
 #include "users/UserTables.h"
 
@@ -22,6 +23,7 @@ void RegisterSubsystems()
     MivoMaterials::RegisterMaterialForms();
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
+    MivoTests::RegisterTestForms();
 }
 
 void InstallSubsystems()
