@@ -5,6 +5,7 @@
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
+#include "stock/ToolChooser.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "tests/TestKinds.h"
 #include "users/UserKinds.h"
@@ -24,6 +25,7 @@ void RegisterSubsystems()
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
     MivoTests::RegisterTestForms();
+    MivoStock::RegisterToolChooser();
 }
 
 void InstallSubsystems()
