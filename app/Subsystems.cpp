@@ -7,7 +7,9 @@
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
+#include "stock/ToolChooser.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
+#include "tests/TestKinds.h"
 #include "users/UserKinds.h"
 #include "users/UserTables.h"
 
@@ -26,6 +28,8 @@ void RegisterSubsystems()
     MivoDocuments::RegisterDocumentForms();
     MivoDataBase::InstallMaterialSqlBuilder();
     MivoInvoices::RegisterInvoiceForms();
+    MivoTests::RegisterTestForms();
+    MivoStock::RegisterToolChooser();
 }
 
 void InstallSubsystems()

@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "fillers/Loaders.h"
+#include "fillers/StoredPictures.h"
 #include "database/Records.h"
 #include "database/Scalars.h"
 #include "database/SqlLiterals.h"
@@ -113,15 +114,10 @@ bool LoadFactorCombo(QComboBox *combo, int testType, int planType, int inspectio
 
 bool LoadDBImage(const Db::Field &field, QLabel *image)
 {
-    if (!image) return false;
-    const QString path = WriteTemporaryCopy(field, QStringLiteral("TempImage"));
-    if (path.isEmpty()) return false;
-    // Only the picture formats are shown; anything else leaves the picture as it is.
-    QImageReader reader(path);
-    const QByteArray format = reader.format().toLower();
-    static const QList<QByteArray> pictures = {"bmp", "gif", "jpg", "jpeg", "png"};
-    if (!pictures.contains(format)) return false;
-    const QImage picture = reader.read();
+    if (!image || field.isNull()) return false;
+    // Decoded from memory by its content: a stored picture is never written
+    // out, and anything that is no picture leaves the picture as it is.
+    const QImage picture = DecodeStoredPicture(field.value.toByteArray());
     if (picture.isNull()) return false;
     image->setPixmap(QPixmap::fromImage(picture));
     return true;

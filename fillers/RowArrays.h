@@ -40,7 +40,7 @@ bool LoadFactorCombo(QComboBox *combo, int testType, int planType, int inspectio
 // The picture field of the record shown in the label; its "Tag" becomes the
 // record's ObjectID when a picture was shown.
 bool LoadDBObjectImage(const QString &table, const QString &objectId, const QString &pictureField, QLabel *image);
-// The stored picture shown through a private temporary copy ("TempImage").
+// The stored picture shown, decoded from memory (StoredPictures.h).
 bool LoadDBImage(const Db::Field &field, QLabel *image);
 
 } // namespace MivoDataBase

@@ -1,0 +1,223 @@
+#include "tests/PlanStepDialogs.h"
+
+#include "common/ComboRoutines.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "fillers/RowArrays.h"
+#include "shell/Caption.h"
+#include "shell/PaneLayout.h"
+#include "shell/RecordSave.h"
+#include "tests/PlanStepChecks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace MivoTests {
+
+using namespace MivoForms;
+
+PlanStepDialog::PlanStepDialog(const QString &objectName, const QString &captionKey, QWidget *parent)
+    : RecordForm(parent), m_captionKey(captionKey)
+{
+    setObjectName(objectName);
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Accept(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+}
+
+QLineEdit *PlanStepDialog::AddNumberBox(const char *labelName, const QString &labelText, const QString &labelTag,
+                                        const char *boxName, int top)
+{
+    PaneLabel(m_pane, labelName, labelText, labelTag, top, 2400);
+    QLineEdit *box = PaneTextBox(m_pane, boxName, QString(), 2640, top, 1455);
+    box->setAlignment(Qt::AlignRight);
+    m_boxes.push_back(box);
+    connect(box, &QLineEdit::editingFinished, this, [this, box] {
+        // A refused value keeps the focus in its box.
+        if (!box->isReadOnly() && !CheckBox(box)) box->setFocus();
+    });
+    return box;
+}
+
+bool PlanStepDialog::CheckBox(QLineEdit *box)
+{
+    const BoxRule *rule = FindBoxRule(box->objectName());
+    if (!rule) return true;
+    return !MivoCommon::CheckValueCondition(box->text(), true, QString::fromLatin1(rule->op),
+                                            QString::fromLatin1(rule->limit), QString());
+}
+
+bool PlanStepDialog::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
+
+void PlanStepDialog::SetBoxText(QLineEdit *box, const QString &text)
+{
+    // The dialog is set up for its Action before a value is taken.
+    EnsureLoaded();
+    box->setText(text);
+}
+
+void PlanStepDialog::LoadForm()
+{
+    m_caption->setCaption(m_captionKey);
+    SetFormLanguage();
+    ResetValues();
+    if (m_action == 3 || m_action == 4) LockValues(true);
+    m_caption->setOKvisible(m_action != 4);
+}
+
+void PlanStepDialog::ResetValues()
+{
+    for (QLineEdit *box : m_boxes) box->setText(QStringLiteral("0"));
+}
+
+void PlanStepDialog::LockValues(bool locked)
+{
+    for (QLineEdit *box : m_boxes) box->setReadOnly(locked);
+}
+
+void PlanStepDialog::resizeEvent(QResizeEvent *event)
+{
+    RecordForm::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+bool PlanStepDialog::Accept()
+{
+    if (m_action == 1 || m_action == 2) {
+        // The boxes tested themselves when they were left (a click on OK
+        // leaves the box being typed in first).
+        if (!CheckStep()) return false;
+    } else if (m_action != 3) {
+        return false;
+    }
+    WriteStep();
+    close();
+    return true;
+}
+
+frmDesignSamplingPlanStep::frmDesignSamplingPlanStep(QWidget *parent)
+    : PlanStepDialog(QStringLiteral("frmDesignSamplingPlanStep"), QStringLiteral("Sample"), parent)
+{
+    resize(TwipsToPixels(4920), TwipsToPixels(3330));
+    m_pane = BuildRecordPane(this, 4335, 2535);
+    m_txtLotSizeFrom = AddNumberBox("lblLotSizeFrom", tr("Lot Size From"), QStringLiteral("PlanStepLotSizeFrom"),
+                                    "txtLotSizeFrom", 120);
+    m_txtLotSizeTo =
+        AddNumberBox("lblLotSizeTo", tr("Lot Size To"), QStringLiteral("PlanStepLotSizeTo"), "txtLotSizeTo", 600);
+    m_txtSampleSize =
+        AddNumberBox("lblSampleSize", tr("Sample Size"), QStringLiteral("PlanStepSampleSize"), "txtSampleSize", 1080);
+    m_txtAcceptanceNumber = AddNumberBox("lblAcceptanceNumber", tr("Acceptance Number"),
+                                         QStringLiteral("PlanStepAcceptanceNumber"), "txtAcceptanceNumber", 1560);
+    m_txtRejectionNumber = AddNumberBox("lblRejectionNumber", tr("Rejection Number"),
+                                        QStringLiteral("PlanStepRejectionNumber"), "txtRejectionNumber", 2040);
+}
+
+QString frmDesignSamplingPlanStep::LotSizeFrom() const { return m_txtLotSizeFrom->text(); }
+QString frmDesignSamplingPlanStep::LotSizeTo() const { return m_txtLotSizeTo->text(); }
+QString frmDesignSamplingPlanStep::SampleSize() const { return m_txtSampleSize->text(); }
+QString frmDesignSamplingPlanStep::AcceptanceNumber() const { return m_txtAcceptanceNumber->text(); }
+QString frmDesignSamplingPlanStep::RejectionNumber() const { return m_txtRejectionNumber->text(); }
+
+bool frmDesignSamplingPlanStep::CheckStep()
+{
+    const StepCheck check =
+        CheckDesignStep(m_txtSampleSize->text(), m_txtAcceptanceNumber->text(), m_txtRejectionNumber->text());
+    if (!check.keys.isEmpty()) ShowCheckMessages(check.keys);
+    return check.passed;
+}
+
+void frmDesignSamplingPlanStep::WriteStep()
+{
+    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    answer.ReDim(6, 1);
+    answer(1, 1) = m_id;
+    answer(2, 1) = m_txtLotSizeFrom->text();
+    answer(3, 1) = m_txtLotSizeTo->text();
+    answer(4, 1) = m_txtSampleSize->text();
+    answer(5, 1) = m_txtAcceptanceNumber->text();
+    answer(6, 1) = m_txtRejectionNumber->text();
+}
+
+frmZeroSamplingPlanStep::frmZeroSamplingPlanStep(QWidget *parent)
+    : PlanStepDialog(QStringLiteral("frmZeroSamplingPlanStep"), QStringLiteral("ZeroSamplingPlanStep"), parent)
+{
+    resize(TwipsToPixels(4200), TwipsToPixels(1980));
+    m_pane = BuildRecordPane(this, 3615, 1155);
+    PaneLabel(m_pane, "lblSwitch", tr("Switch"), QStringLiteral("Switch"), 120, 900);
+    m_txtSwitchFrom = PaneTextBox(m_pane, "txtSwitchFrom", QString(), 1080, 120, 855);
+    auto *of = new QLabel(tr("of"), m_pane);
+    of->setObjectName(QStringLiteral("lblSwitchOf"));
+    of->setProperty("Tag", QStringLiteral("NumberOFnumber"));
+    of->setAlignment(Qt::AlignCenter);
+    Place(of, 1980, 120, 450, 285);
+    m_txtSwitchTo = PaneTextBox(m_pane, "txtSwitchTo", QString(), 2475, 120, 855);
+    for (QLineEdit *box : {m_txtSwitchFrom, m_txtSwitchTo}) {
+        box->setAlignment(Qt::AlignRight);
+        m_boxes.push_back(box);
+        connect(box, &QLineEdit::editingFinished, this, [this, box] {
+            if (!box->isReadOnly() && !CheckBox(box)) box->setFocus();
+        });
+    }
+    PaneLabel(m_pane, "lblAQLFactor", tr("AQL"), QStringLiteral("AQL"), 600, 900);
+    m_cboAQLFactor = new QComboBox(m_pane);
+    m_cboAQLFactor->setObjectName(QStringLiteral("cboAQLFactor"));
+    m_cboAQLFactor->setEditable(false);
+    Place(m_cboAQLFactor, 1080, 600, 2250, 315);
+}
+
+void frmZeroSamplingPlanStep::SetLotSizeType(qint32 type)
+{
+    EnsureLoaded();
+    m_lotSizeType = type;
+    m_cboAQLFactor->clear();
+    MivoDataBase::LoadFactorCombo(m_cboAQLFactor, 9, 0, type);
+    if (m_cboAQLFactor->count() > 0) m_cboAQLFactor->setCurrentIndex(0);
+}
+
+QString frmZeroSamplingPlanStep::AQLFactor() const
+{
+    return m_cboAQLFactor->currentIndex() >= 0 ? m_cboAQLFactor->currentText() : QString();
+}
+
+void frmZeroSamplingPlanStep::SetAQLFactor(const QString &text)
+{
+    EnsureLoaded();
+    if (!text.isEmpty()) MivoCommon::SetComboText(m_cboAQLFactor, text);
+}
+
+QString frmZeroSamplingPlanStep::SwitchFrom() const { return m_txtSwitchFrom->text(); }
+QString frmZeroSamplingPlanStep::SwitchTo() const { return m_txtSwitchTo->text(); }
+
+void frmZeroSamplingPlanStep::ResetValues()
+{
+    PlanStepDialog::ResetValues();
+    if (m_cboAQLFactor->count() > 0) m_cboAQLFactor->setCurrentIndex(0);
+}
+
+void frmZeroSamplingPlanStep::LockValues(bool locked)
+{
+    PlanStepDialog::LockValues(locked);
+    m_cboAQLFactor->setEnabled(!locked);
+}
+
+bool frmZeroSamplingPlanStep::CheckStep()
+{
+    const StepCheck check = CheckZeroStep(m_txtSwitchFrom->text(), m_txtSwitchTo->text());
+    if (!check.keys.isEmpty()) ShowCheckMessages(check.keys);
+    return check.passed;
+}
+
+void frmZeroSamplingPlanStep::WriteStep()
+{
+    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    answer.ReDim(5, 1);
+    answer(1, 1) = m_id;
+    answer(2, 1) = AQLFactor();
+    answer(3, 1) = m_defaultStep ? QStringLiteral("True") : QStringLiteral("False");
+    answer(4, 1) = m_txtSwitchFrom->text();
+    answer(5, 1) = m_txtSwitchTo->text();
+}
+
+} // namespace MivoTests

@@ -1,0 +1,216 @@
+// The two plan-step dialogs: their step checks as a table, the boxes that
+// refuse values when left, and the step handed back (or not) by OK and Close.
+
+#include "tests/TestFormFixture_test.h"
+
+#include "common/ReturnArray.h"
+#include "tests/PlanStepChecks.h"
+#include "tests/PlanStepDialogs.h"
+
+#include <QComboBox>
+
+namespace {
+
+using namespace TestsTesting;
+using MivoTests::CheckDesignStep;
+using MivoTests::CheckZeroStep;
+
+TEST(PlanStepChecks, StepsOfAUserDefinedPlan)
+{
+    struct Case {
+        const char *n, *c, *r;
+        bool passed;
+        QStringList keys;
+    };
+    const std::vector<Case> cases = {
+        {"0", "0", "0", false, {"RejectionNumberLowerAcceptanceNumber"}},
+        {"5", "0", "1", true, {}},
+        {"2", "3", "4", false, {"SampleSizeLowerAcceptanceNumber", "SampleSizeLowerRejectionNumber"}},
+        {"8", "2", "2", false, {"RejectionNumberLowerAcceptanceNumber"}},
+        {"8", "-1", "1", true, {}},
+        {"3", "2", "3", true, {}},
+        {"1", "3", "2", false,
+         {"SampleSizeLowerAcceptanceNumber", "SampleSizeLowerRejectionNumber", "RejectionNumberLowerAcceptanceNumber"}},
+        {"2.5", "1", "2", true, {}}, // read as 2
+        {"abc", "0", "1", false, {}},
+        {"5", "", "1", false, {}},
+        {"99999999999", "0", "1", false, {}},
+    };
+    for (const Case &c : cases) {
+        const MivoTests::StepCheck check = CheckDesignStep(c.n, c.c, c.r);
+        EXPECT_EQ(check.passed, c.passed) << c.n << "/" << c.c << "/" << c.r;
+        EXPECT_EQ(check.keys, c.keys) << c.n << "/" << c.c << "/" << c.r;
+    }
+    struct Zero {
+        const char *number, *count;
+        bool passed;
+    };
+    for (const Zero &z : {Zero{"2", "1", false}, Zero{"0", "3", true}, Zero{"3", "3", true}, Zero{"x", "3", false}}) {
+        const MivoTests::StepCheck check = CheckZeroStep(z.number, z.count);
+        EXPECT_EQ(check.passed, z.passed) << z.number << " of " << z.count;
+        EXPECT_EQ(check.keys.contains("WrongSwitchData"), !z.passed && QString(z.number) != "x");
+    }
+}
+
+class PlanStepDialogs : public FormTest {
+protected:
+    template <class Dialog>
+    Dialog *open(int action)
+    {
+        MivoCommon::ClearReturnArray();
+        auto *dialog = qobject_cast<Dialog *>(MivoForms::NewForm(std::is_same_v<Dialog, MivoTests::frmZeroSamplingPlanStep>
+                                                                     ? "frmZeroSamplingPlanStep"
+                                                                     : "frmDesignSamplingPlanStep"));
+        EXPECT_NE(dialog, nullptr);
+        dialog->setProperty("Action", action);
+        return dialog;
+    }
+    static QStringList returned()
+    {
+        const MivoCommon::TextArray &a = MivoCommon::ReturnArray();
+        QStringList row;
+        if (a.UBound(2) < 1) return row;
+        for (int c = 1; c <= a.UBound(1); ++c) row << a(c, 1);
+        return row;
+    }
+};
+
+TEST_P(PlanStepDialogs, AUserDefinedStepIsCheckedAndHandedBack)
+{
+    auto *dialog = open<MivoTests::frmDesignSamplingPlanStep>(1);
+    dialog->setProperty("ID", "0");
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    EXPECT_EQ(dialog->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Sample");
+    for (const char *box : {"txtLotSizeFrom", "txtLotSizeTo", "txtSampleSize", "txtAcceptanceNumber",
+                            "txtRejectionNumber"})
+        EXPECT_EQ(dialog->findChild<QLineEdit *>(box)->text(), "0") << box;
+    // All zeros fail the step check on one rule only.
+    ok(dialog);
+    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(shownTexts(), QStringList({"The rejection number must be greater than the acceptance number."}));
+    type(dialog, "txtLotSizeTo", "50");
+    type(dialog, "txtSampleSize", "2");
+    type(dialog, "txtAcceptanceNumber", "3");
+    type(dialog, "txtRejectionNumber", "4");
+    ok(dialog);
+    EXPECT_EQ(shownTexts(), QStringList({"The sample size cannot be lower than the acceptance number.",
+                                         "The sample size cannot be lower than the rejection number."}));
+    EXPECT_TRUE(returned().isEmpty());
+    // A lower end above the upper end passes; acceptance -1 is allowed.
+    dialog->setProperty("LotSizeFrom", "500");
+    dialog->setProperty("SampleSize", "5");
+    dialog->setProperty("AcceptanceNumber", "-1");
+    dialog->setProperty("RejectionNumber", "1");
+    ok(dialog);
+    EXPECT_NE(top(), dialog);
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(returned(), QStringList({"0", "500", "50", "5", "-1", "1"}));
+
+    // Change of a stored step: values set after Action stay.
+    dialog = open<MivoTests::frmDesignSamplingPlanStep>(2);
+    dialog->setProperty("ID", "12");
+    dialog->setProperty("LotSizeFrom", "1");
+    dialog->setProperty("LotSizeTo", "90");
+    dialog->setProperty("SampleSize", "8");
+    dialog->setProperty("AcceptanceNumber", "0");
+    dialog->setProperty("RejectionNumber", "1");
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtLotSizeTo")->text(), "90");
+    ok(dialog);
+    EXPECT_EQ(returned(), QStringList({"12", "1", "90", "8", "0", "1"}));
+
+    // View: no OK, Close hands nothing back; delete: locked, OK without checks.
+    dialog = open<MivoTests::frmDesignSamplingPlanStep>(4);
+    dialog->setProperty("SampleSize", "0");
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    EXPECT_FALSE(dialog->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+    EXPECT_TRUE(dialog->findChild<QLineEdit *>("txtSampleSize")->isReadOnly());
+    closeForm(dialog);
+    EXPECT_TRUE(returned().isEmpty());
+    dialog = open<MivoTests::frmDesignSamplingPlanStep>(3);
+    dialog->setProperty("ID", "7");
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    ok(dialog);
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(returned(), QStringList({"7", "0", "0", "0", "0", "0"}));
+}
+
+TEST_P(PlanStepDialogs, ABoxKeepsTheFocusWhileItsValueIsRefused)
+{
+    auto *dialog = open<MivoTests::frmDesignSamplingPlanStep>(1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    struct Case {
+        const char *box, *text;
+        bool refused;
+    };
+    const std::vector<Case> cases = {{"txtLotSizeFrom", "-1", true},    {"txtLotSizeFrom", "0", false},
+                                     {"txtLotSizeTo", "0", true},       {"txtSampleSize", "0", true},
+                                     {"txtSampleSize", "1", false},     {"txtAcceptanceNumber", "-1", false},
+                                     {"txtAcceptanceNumber", "-2", true}, {"txtRejectionNumber", "0", true},
+                                     {"txtRejectionNumber", "1.5", true}, {"txtRejectionNumber", "x", true}};
+    for (const Case &c : cases) {
+        auto *box = dialog->findChild<QLineEdit *>(c.box);
+        box->setText(c.text);
+        presenter->boxes.clear();
+        emit box->editingFinished();
+        EXPECT_EQ(presenter->boxes.size(), c.refused ? 1u : 0u) << c.box << " " << c.text;
+    }
+}
+
+TEST_P(PlanStepDialogs, AZeroAcceptanceStep)
+{
+    // Zero-acceptance factors of both lot-size types (the shipped standard
+    // tables hold none).
+    int key = 900000;
+    for (const char *factor : {"0.65", "1.0", "0.65", "2.5"})
+        insertRow("AcceptanceSampling", ++key, Start, Open, "TestType, InspectionType, Factor", {9, 1, factor});
+    insertRow("AcceptanceSampling", ++key, Start, Open, "TestType, InspectionType, Factor", {9, 2, "4.0"});
+
+    // A new step in an empty grid: the starting step.
+    auto *dialog = open<MivoTests::frmZeroSamplingPlanStep>(1);
+    dialog->setProperty("LotSizeType", 1);
+    dialog->setProperty("ID", "0");
+    dialog->setProperty("DefaultStep", true);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    EXPECT_EQ(dialog->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Zero-acceptance step");
+    auto *combo = dialog->findChild<QComboBox *>("cboAQLFactor");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_FALSE(combo->isEditable());
+    const QString first = combo->itemText(0), second = combo->itemText(1);
+    type(dialog, "txtSwitchFrom", "2");
+    type(dialog, "txtSwitchTo", "1");
+    ok(dialog);
+    EXPECT_EQ(shownTexts(), QStringList({"The switch count cannot be lower than the switch number."}));
+    type(dialog, "txtSwitchFrom", "0");
+    type(dialog, "txtSwitchTo", "3");
+    dialog->setProperty("AQLFactor", second);
+    ok(dialog);
+    EXPECT_EQ(returned(), QStringList({"0", second, "True", "0", "3"}));
+
+    // A stored step whose factor is not in the list shows the first factor.
+    dialog = open<MivoTests::frmZeroSamplingPlanStep>(2);
+    dialog->setProperty("LotSizeType", 1);
+    dialog->setProperty("ID", "31");
+    dialog->setProperty("AQLFactor", "no such factor");
+    dialog->setProperty("SwitchFrom", "1");
+    dialog->setProperty("SwitchTo", "4");
+    dialog->setProperty("DefaultStep", false);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    ok(dialog);
+    EXPECT_EQ(returned(), QStringList({"31", first, "False", "1", "4"}));
+
+    // View: the list disabled, no OK.
+    dialog = open<MivoTests::frmZeroSamplingPlanStep>(4);
+    dialog->setProperty("LotSizeType", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    EXPECT_FALSE(dialog->findChild<QComboBox *>("cboAQLFactor")->isEnabled());
+    EXPECT_FALSE(dialog->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+    closeForm(dialog);
+    EXPECT_TRUE(returned().isEmpty());
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+PELVARINE_BOTH_ENGINES(PlanStepDialogs);
+
+} // namespace

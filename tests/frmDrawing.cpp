@@ -1,0 +1,125 @@
+#include "tests/frmDrawing.h"
+
+#include "common/Messages.h"
+#include "database/FieldText.h"
+#include "fillers/RowArrays.h"
+#include "fillers/StoredPictures.h"
+#include "platform/FileChooser.h"
+#include "platform/MessagePresenter.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "tests/frmDrawingView.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace MivoTests {
+
+using namespace MivoForms;
+
+frmDrawing::frmDrawing(QWidget *parent) : RecordCard(QStringLiteral("frmDrawing"), 6960, 5400, 6375, 4575, parent)
+{
+    SetSecondryFormType(DrawingFormType);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935,
+                 "txtNumber", QStringLiteral("DrawingNumberText"), 2160, 4095)
+        ->setMaxLength(100);
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
+                 QStringLiteral("DrawingNameText"), 2160, 4095)
+        ->setMaxLength(100);
+    PaneLabel(Pane(), "lblDescription", tr("Description"), QStringLiteral("Description"), 1080, 1935);
+    auto *description = new QPlainTextEdit(Pane());
+    description->setObjectName(QStringLiteral("txtDescription"));
+    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitLength(description, 100);
+    Place(description, 2160, 1080, 4095, 795);
+    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+
+    m_cmdChangeDrawing = TaggedButton(Pane(), "cmdChangeDrawing", tr("Change"), QStringLiteral("ChangeDrawing"));
+    Place(m_cmdChangeDrawing, 120, 2040, 1455, 375);
+    auto *frame = new QGroupBox(tr("Drawing"), Pane());
+    frame->setObjectName(QStringLiteral("fraDrawing"));
+    frame->setProperty("Tag", QStringLiteral("Drawing"));
+    Place(frame, 2160, 1995, 4095, 2400);
+    m_imgDrawing = new QLabel(frame);
+    m_imgDrawing->setObjectName(QStringLiteral("imgDrawing"));
+    m_imgDrawing->setFrameShape(QFrame::Box);
+    m_imgDrawing->setScaledContents(true);
+    m_imgDrawing->setCursor(Qt::PointingHandCursor);
+    m_imgDrawing->installEventFilter(this);
+    Place(m_imgDrawing, 600, 300, 2895, 1935);
+
+    m_dlgDrawing = new Platform::CommonDialog(this);
+    m_dlgDrawing->setObjectName(QStringLiteral("dlgDrawing"));
+    connect(m_cmdChangeDrawing, &QPushButton::clicked, this, [this] { ChangeDrawing(); });
+}
+
+bool frmDrawing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_imgDrawing && event->type() == QEvent::MouseButtonRelease) ViewDrawing();
+    return RecordCard::eventFilter(watched, event);
+}
+
+void frmDrawing::ClearCard()
+{
+    m_imgDrawing->clear();
+    m_picture = {};
+}
+
+void frmDrawing::FillCard(Db::Recordset &record)
+{
+    if (MivoDataBase::LoadDBImage(record.field(QStringLiteral("DrawingFile")), m_imgDrawing))
+        m_picture.storedId = MivoDataBase::GetFieldValue(record.field(QStringLiteral("ObjectID")), QString());
+}
+
+void frmDrawing::LockCard(bool locked) { m_cmdChangeDrawing->setEnabled(!locked); }
+
+void frmDrawing::AddChecks(RecordSave &save) const
+{
+    const DrawingPicture picture = m_picture;
+    save.AddCheck(
+        [picture](qint32 action, const RecordValues &values) { return DrawingChecks(action, values, picture); });
+}
+
+void frmDrawing::AddWrites(RecordSave &save) const
+{
+    // The picture goes in after the row, in the same database action.
+    save.AddWriter(DrawingPictureWriter(m_picture.chosenPath));
+}
+
+void frmDrawing::ChangeDrawing()
+{
+    m_dlgDrawing->setDialogTitle(tr("Open"));
+    m_dlgDrawing->setFilter(QStringLiteral("All Picture Files  (*.bmp;*.gif;*.jpg)|*.bmp;*.gif;*.jpg"));
+    m_dlgDrawing->setCancelError(false);
+    m_dlgDrawing->setFileName(QString());
+    if (!m_dlgDrawing->ShowOpen()) return;
+    const QString path = m_dlgDrawing->FileName();
+    if (path.isEmpty()) return;
+    const QImage picture = MivoDataBase::DecodeStoredPicture(MivoDataBase::StoredPictureFile(path));
+    if (picture.isNull()) {
+        MivoCommon::ShowMessage(QStringLiteral("NotAPictureFile"), Platform::vbExclamation);
+        return;
+    }
+    m_imgDrawing->setPixmap(QPixmap::fromImage(picture));
+    m_picture.chosenPath = path;
+}
+
+void frmDrawing::ViewDrawing()
+{
+    if (m_picture.storedId.isEmpty() && m_picture.chosenPath.isEmpty()) return;
+    auto *viewer = qobject_cast<frmDrawingView *>(NewForm(QStringLiteral("frmDrawingView")));
+    if (!viewer) return;
+    // A picture chosen but not stored yet is shown as chosen.
+    if (!m_picture.chosenPath.isEmpty())
+        viewer->ShowPicture(m_imgDrawing->pixmap());
+    else
+        viewer->SetID(m_picture.storedId);
+    ShowMivoForm(viewer, this, false);
+}
+
+} // namespace MivoTests
