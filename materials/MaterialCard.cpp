@@ -46,7 +46,7 @@ const QString Zero = QStringLiteral("0");
 const QString Three = QStringLiteral("   ");
 const int DocumentKind = 3;
 // The pane's two columns: the material's fields and the inspection tabs.
-const int LabelWidth = 1935, BoxLeft = 2160, BoxWidth = 3600, TabsLeft = 6000, TabsWidth = 7000, TabsHeight = 6900;
+const int LabelWidth = 1815, BoxLeft = 1980, BoxWidth = 3000, TabsLeft = 5100, TabsWidth = 6480, TabsHeight = 6900;
 
 QString TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
@@ -92,8 +92,8 @@ void CheckWholeNumber(QLineEdit *box)
 } // namespace
 
 MaterialCard::MaterialCard(const MaterialCardKind &kind, QWidget *parent)
-    : RecordCard(kind.form, kind.inspection ? 14040 : 6480, kind.inspection ? 8400 : 6840,
-                 kind.inspection ? TabsLeft + TabsWidth + 240 : 6000, kind.inspection ? TabsHeight + 240 : 6120, parent),
+    : RecordCard(kind.form, kind.inspection ? 12180 : 5700, kind.inspection ? 8400 : 6840,
+                 kind.inspection ? TabsLeft + TabsWidth + 120 : 5100, kind.inspection ? TabsHeight + 240 : 6120, parent),
       m_kind(kind)
 {
     SetSecondryFormType(kind.formType);
@@ -228,38 +228,38 @@ int MaterialCard::BuildGeneralFields()
     }
 
     // The flags, two to a line.
-    int left = BoxLeft;
+    int left = 120;
     auto nextFlag = [&] {
-        if (left == BoxLeft) {
-            left = BoxLeft + 1900;
+        if (left == 120) {
+            left = 2520;
         } else {
-            left = BoxLeft;
+            left = 120;
             top += 360;
         }
     };
     if (m_kind.pilotRun) {
         m_chkPilotRun = AddFlag(pane, QStringLiteral("PilotRun"), "chkPilotRun", tr("Pilot Run"),
                                 m_kind.inspection ? QStringLiteral("ArticlePilotRun") : QStringLiteral("PilotRun"),
-                                left, top, 1800);
+                                left, top, 2300);
         if (m_kind.inspection) connect(m_chkPilotRun, &QCheckBox::clicked, this, [this] { PilotRunClicked(); });
         nextFlag();
     }
     if (m_kind.exactQuantity) {
         AddFlag(pane, QStringLiteral("ExactQuantity"), "chkExactQuantity", tr("Exact Quantity"),
-                QStringLiteral("ExactQuantity"), left, top, 1800);
+                QStringLiteral("ExactQuantity"), left, top, 2300);
         nextFlag();
     }
     if (m_kind.allQuantity) {
         AddFlag(pane, QStringLiteral("AllQuantity"), "chkAllQuantity", tr("All Quantity"),
-                QStringLiteral("AllQuantity"), left, top, 1800);
+                QStringLiteral("AllQuantity"), left, top, 2300);
         nextFlag();
     }
     if (m_kind.inspection) {
         m_chkSetPeriod = AddFlag(pane, QStringLiteral("SetPeriod"), "chkSetPeriod", m_kind.setPeriodText,
-                                 m_kind.setPeriodKey, left, top, 1800);
+                                 m_kind.setPeriodKey, left, top, 2300);
         nextFlag();
     }
-    if (left != BoxLeft) nextFlag();
+    if (left != 120) nextFlag();
     top += 120;
 
     if (m_kind.notification) {
@@ -314,11 +314,11 @@ void MaterialCard::BuildTabs(int left)
 QWidget *MaterialCard::BuildTestsTab()
 {
     auto *tab = new QWidget;
-    m_flexTest = Grid(tab, "flexTest", 5, 120, 120, 4900, 1815);
-    QPushButton *add = Button(tab, "cmdAddNewTest", tr("Add New"), QStringLiteral("AddNew"), 5160, 120);
-    QPushButton *remove = Button(tab, "cmdDeleteTest", tr("Delete"), QStringLiteral("Delete"), 5160, 540);
-    m_cmdTestUp = Button(tab, "cmdTestUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"), 5160, 1080, 585);
-    m_cmdTestDown = Button(tab, "cmdTestDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"), 5790, 1080, 585);
+    m_flexTest = Grid(tab, "flexTest", 5, 120, 120, 4380, 1815);
+    QPushButton *add = Button(tab, "cmdAddNewTest", tr("Add New"), QStringLiteral("AddNew"), 4620, 120);
+    QPushButton *remove = Button(tab, "cmdDeleteTest", tr("Delete"), QStringLiteral("Delete"), 4620, 540);
+    m_cmdTestUp = Button(tab, "cmdTestUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"), 4620, 1080, 585);
+    m_cmdTestDown = Button(tab, "cmdTestDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"), 5250, 1080, 585);
     m_editButtons.insert(m_editButtons.end(), {add, remove});
     connect(add, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenCommonChooser(this, 17, false, true, 0, QString(), Zero); });
@@ -335,18 +335,18 @@ QWidget *MaterialCard::BuildTestsTab()
         const char *frame, *text, *key, *name, *up, *down;
         int left, width, rows, visible;
     } priorities[] = {{&m_flexTestPriority, "fraTestPriority", "Test Priority", "TestPriority", "flexTestPriority",
-                       "cmdTestPriorityUp", "cmdTestPriorityDown", 120, 3195, 4, 2},
+                       "cmdTestPriorityUp", "cmdTestPriorityDown", 120, 2850, 4, 2},
                       {&m_flexHistoryPriority, "fraHistoryPriority", "History Priority", "HistoryPriority",
-                       "flexHistoryPriority", "cmdHistoryPriorityUp", "cmdHistoryPriorityDown", 3435, 3195, 5, 3}};
+                       "flexHistoryPriority", "cmdHistoryPriorityUp", "cmdHistoryPriorityDown", 3090, 2850, 5, 3}};
     for (const auto &p : priorities) {
         auto *frame = new QGroupBox(tr(p.text), tab);
         frame->setObjectName(QString::fromLatin1(p.frame));
         frame->setProperty("Tag", QString::fromLatin1(p.key));
         Place(frame, p.left, 2040, p.width, 1815);
-        FlexGrid *grid = Grid(frame, p.name, 3, 120, 300, 2280, 1395);
+        FlexGrid *grid = Grid(frame, p.name, 3, 120, 300, 2100, 1395);
         *p.grid = grid;
-        QPushButton *up = Button(frame, p.up, tr("Up"), QStringLiteral("ArticleCriteriaUp"), 2475, 300, 600);
-        QPushButton *down = Button(frame, p.down, tr("Down"), QStringLiteral("ArticleCriteriaDown"), 2475, 720, 600);
+        QPushButton *up = Button(frame, p.up, tr("Up"), QStringLiteral("ArticleCriteriaUp"), 2250, 300, 540);
+        QPushButton *down = Button(frame, p.down, tr("Down"), QStringLiteral("ArticleCriteriaDown"), 2250, 720, 540);
         m_editButtons.insert(m_editButtons.end(), {up, down});
         const int visible = p.visible;
         connect(up, &QPushButton::clicked, this, [grid, visible] { MivoCommon::MoveFlexRow(*grid, -1, visible, 1); });
@@ -366,7 +366,7 @@ QWidget *MaterialCard::BuildTestsTab()
     auto *defaults = new QGroupBox(tr("Default"), tab);
     defaults->setObjectName(QStringLiteral("fraWareIncomeDefault"));
     defaults->setProperty("Tag", QStringLiteral("Default"));
-    Place(defaults, 120, 3960, 6315, 1455);
+    Place(defaults, 120, 3960, 5820, 1455);
     Label(defaults, "lblDefaultParent", m_kind.parentText, m_kind.parentKey, 120, 240, 1500);
     if (m_kind.parent == MaterialCardKind::ByProductType) {
         m_cboDefaultProductType = new QComboBox(defaults);
@@ -378,9 +378,9 @@ QWidget *MaterialCard::BuildTestsTab()
         type.value = [this] { return MivoCommon::GetComboValue(m_cboDefaultProductType); };
         Bind(type);
     }
-    m_txtDefaultParent = MivoReference::ChosenBox(defaults, "txtDefaultParent", 120, 600, 4095);
+    m_txtDefaultParent = MivoReference::ChosenBox(defaults, "txtDefaultParent", 120, 600, 3900);
     QPushButton *chooseParent = MivoReference::ChooseButton(defaults, "cmdChooseDefaultParent",
-                                                            QStringLiteral("ChooseParentButton"), 4260, 600);
+                                                            QStringLiteral("ChooseParentButton"), 4080, 600);
     FieldBinding parent{QStringLiteral("ParentID"), FieldBinding::Value};
     parent.value = [this] {
         const QString key = m_txtDefaultParent->property("Tag").toString();
@@ -388,14 +388,14 @@ QWidget *MaterialCard::BuildTestsTab()
     };
     Bind(parent);
     Label(defaults, "lblDefaultWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), 120, 960, 1500);
-    m_txtDefaultWarehouse = MivoReference::ChosenBox(defaults, "txtDefaultWarehouse", 1680, 960, 2535);
+    m_txtDefaultWarehouse = MivoReference::ChosenBox(defaults, "txtDefaultWarehouse", 1680, 960, 2340);
     QPushButton *chooseWarehouse = MivoReference::ChooseButton(defaults, "cmdChooseDefaultWarehouse",
-                                                               QStringLiteral("ChooseWarehouseButton"), 4260, 960);
+                                                               QStringLiteral("ChooseWarehouseButton"), 4080, 960);
     FieldBinding warehouse{QStringLiteral("WarehouseID"), FieldBinding::Link, m_txtDefaultWarehouse};
     warehouse.linkTable = QStringLiteral("Warehouse");
     warehouse.chooser = chooseWarehouse;
     Bind(warehouse);
-    QPushButton *clear = Button(defaults, "cmdDefaultClear", tr("Clear"), QStringLiteral("Clear"), 4860, 600);
+    QPushButton *clear = Button(defaults, "cmdDefaultClear", tr("Clear"), QStringLiteral("Clear"), 4560, 600, 1155);
     m_editButtons.insert(m_editButtons.end(), {chooseParent, clear});
     connect(chooseParent, &QPushButton::clicked, this, [this] { ChooseParent(); });
     connect(chooseWarehouse, &QPushButton::clicked, this,
@@ -404,7 +404,7 @@ QWidget *MaterialCard::BuildTestsTab()
 
     AddFlag(tab, QStringLiteral("ObligatoryInvoice"), "chkInvoiceObligatory",
             tr("It is obligatory in Ware Income Inspection to have Invoice"),
-            QStringLiteral("ObligatoryInvoiceWareIncome"), 120, 5520, 6315);
+            QStringLiteral("ObligatoryInvoiceWareIncome"), 120, 5520, 5820);
     return tab;
 }
 
@@ -415,19 +415,19 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
     auto *frame = new QGroupBox(supplier ? tr("Suppliers") : tr("Manufacturers"), tab);
     frame->setObjectName(supplier ? QStringLiteral("fraSuppliers") : QStringLiteral("fraManufacturers"));
     frame->setProperty("Tag", supplier ? QStringLiteral("Suppliers") : QStringLiteral("Manufacturers"));
-    Place(frame, 120, 120, 6315, 4935);
+    Place(frame, 120, 120, 5820, 4935);
     auto name = [&kind](const char *stem) { return QString::fromLatin1(stem).arg(kind).toLatin1(); };
-    FlexGrid *grid = Grid(frame, name("flex%1").constData(), 12, 120, 300, 6075, 3375);
+    FlexGrid *grid = Grid(frame, name("flex%1").constData(), 12, 120, 300, 5580, 3375);
     auto *number = PaneTextBox(frame, name("txt%1Number").constData(), QStringLiteral("ArticleSupplierNumberText"),
-                               120, 3780, 2535);
+                               120, 3780, 2400);
     number->setMaxLength(255);
     auto *locked = new QComboBox(frame);
     locked->setObjectName(QString::fromLatin1(name("cbo%1Locked")));
-    Place(locked, 2775, 3780, 1815, 315);
+    Place(locked, 2640, 3780, 1700, 315);
     auto *fixed = new QCheckBox(tr("Fixed"), frame);
     fixed->setObjectName(QString::fromLatin1(name("chkFixed%1")));
     fixed->setProperty("Tag", QStringLiteral("Fixed"));
-    Place(fixed, 4710, 3780, 1455, 315);
+    Place(fixed, 4460, 3780, 1250, 315);
     QPushButton *add = Button(frame, name("cmdAddNew%1").constData(), tr("Add New"),
                               QStringLiteral("ArticleSupplierAddNew"), 120, 4260);
     QPushButton *remove = Button(frame, name("cmdDelete%1").constData(), tr("Delete"),
@@ -437,7 +437,7 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
         AddFlag(tab, QStringLiteral("Obligatory") + kind, supplier ? "chkSupplierObligatory" : "chkManufacturerObligatory",
                 supplier ? tr("It is obligatory in Ware Income Inspection to have Supplier")
                          : tr("It is obligatory in Ware Income Inspection to have Manufacturer"),
-                QStringLiteral("Obligatory%1WareIncome").arg(kind), 120, 5160, 6315);
+                QStringLiteral("Obligatory%1WareIncome").arg(kind), 120, 5160, 5820);
     const int code = supplier ? 56 : 62;
     if (supplier) {
         m_flexSupplier = grid;
@@ -487,15 +487,15 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
 QWidget *MaterialCard::BuildMachinesTab()
 {
     auto *tab = new QWidget;
-    m_flexMachine = Grid(tab, "flexMachine", 4, 120, 120, 4900, 4335);
+    m_flexMachine = Grid(tab, "flexMachine", 4, 120, 120, 4380, 4335);
     m_flexMachine->SetColWidth(1, 0);
     m_flexMachine->SetColWidth(2, 0);
     m_flexMachine->SetColWidth(3, 2200);
     m_flexMachine->SetTag(QStringLiteral("List 0###0 Number 0###3 Name "));
     QPushButton *add = Button(tab, "cmdAddNewMachine", tr("Add New"),
-                              QStringLiteral("MachineSparePartMachinesAddNew"), 5160, 120);
+                              QStringLiteral("MachineSparePartMachinesAddNew"), 4620, 120);
     QPushButton *remove = Button(tab, "cmdDeleteMachine", tr("Delete"),
-                                 QStringLiteral("MachineSparePartMachineDelete"), 5160, 540);
+                                 QStringLiteral("MachineSparePartMachineDelete"), 4620, 540);
     m_editButtons.insert(m_editButtons.end(), {add, remove});
     connect(add, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenCommonChooser(this, 25, true, true, 0, QString(), Zero); });

@@ -584,7 +584,6 @@ TEST_P(MaterialCards, ArticleTabsPictured)
               "MaterialID, MaterialType, ManufacturerID, ManufacturerNumber, ManufacturerLocked, ManufacturerFixed",
               {5, 1, 1, "MK-1", 1, false});
     QWidget *card = openCard(47, 2, "5");
-    card->resize(1000, 640);
     auto *tabs = card->findChild<QTabWidget *>("sstabMaterial");
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), "Tests");
