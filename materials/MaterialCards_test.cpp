@@ -547,7 +547,8 @@ TEST_P(MaterialCards, PilotRunNumberAndUnknownParentType)
     card = openCard(47, 1, "");
     type(card, "txtNumber", "A-10");
     type(card, "txtName", "Trial");
-    QTest::mouseClick(card->findChild<QCheckBox *>("chkPilotRun"), Qt::LeftButton);
+    auto *pilot = card->findChild<QCheckBox *>("chkPilotRun");
+    QTest::mouseClick(pilot, Qt::LeftButton, {}, QPoint(6, pilot->height() / 2));
     EXPECT_EQ(box(card, "txtNumber")->text(), "");
     EXPECT_FALSE(box(card, "txtNumber")->isEnabled());
     ok(card);
