@@ -87,9 +87,10 @@ TEST_F(RegistryTest, SharedRecordFormsAreOneObjectPerFormAndOthersNew)
     for (int code : {56, 62}) EXPECT_EQ(CreateFormByType(code), role) << code;
 
     // Not built in yet: none, never a crash.
-    EXPECT_EQ(CreateFormByType(47), nullptr);
-    RegisterForm("frmArticle", [] { return new StandInForm; });
-    QWidget *first = CreateFormByType(47), *second = CreateFormByType(47);
+    RegisterRecordKind(ListKind(99, "NotInstalled", "frmNotInstalled", "", ""));
+    EXPECT_EQ(CreateFormByType(99), nullptr);
+    RegisterForm("frmNotInstalled", [] { return new StandInForm; });
+    QWidget *first = CreateFormByType(99), *second = CreateFormByType(99);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first, second);
     delete first;
@@ -168,7 +169,8 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     RegisterForm("frmOperation", [] { return new StandInForm; });
     EXPECT_TRUE(IsRecordKindAvailable(15));
     for (int code : {6, 7, 8, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
-    for (int code : {17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
+    RegisterRecordKind(ListKind(99, "NotInstalled", "frmNotInstalled", "", ""));
+    for (int code : {17, 99, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
     EXPECT_EQ(names.size(), 75);
@@ -187,7 +189,8 @@ TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
     EXPECT_TRUE(IsRecordKindAvailable(38));
     EXPECT_TRUE(IsRecordKindAvailable(53));
     EXPECT_FALSE(IsRecordKindAvailable(15)) << "no operation card yet";
-    EXPECT_FALSE(IsRecordKindAvailable(47)) << "neither table nor card";
+    RegisterRecordKind(ListKind(99, "NotInstalled", "frmNotInstalled", "", ""));
+    EXPECT_FALSE(IsRecordKindAvailable(99)) << "neither table nor card";
     EXPECT_FALSE(IsRecordKindAvailable(3)) << "no such kind";
     RegisterForm("frmOperation", [] { return new StandInForm; });
     EXPECT_TRUE(IsRecordKindAvailable(15));
@@ -199,7 +202,7 @@ TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
     // Every kind with a card names its table; shared cards serve several kinds.
     for (int code : RecordFormTypes()) EXPECT_FALSE(FindRecordKind(code)->table.isEmpty()) << code;
     for (int code : {1, 16, 38, 45, 46, 53, 54, 55, 56, 62}) EXPECT_TRUE(IsSharedFormType(code)) << code;
-    EXPECT_EQ(RecordFormTypes().size(), 36);
+    EXPECT_EQ(RecordFormTypes().size(), 37); // with the stand-in kind 99
 }
 
 } // namespace

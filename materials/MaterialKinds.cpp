@@ -1,5 +1,8 @@
 #include "materials/MaterialKinds.h"
 
+#include "materials/MaterialCard.h"
+#include "materials/MaterialCardKinds.h"
+
 #include "shell/MenuDispatcher.h"
 #include "shell/RecordKinds.h"
 
@@ -63,9 +66,19 @@ void RegisterMaterialForms()
         kind.parentByProductType = k.parent == ByProductType;
         if (k.parent == Machines) kind.parentListType = 25;
         if (k.parent == Departments) kind.parentForm = QStringLiteral("frmDepartments");
+        if (const MaterialCardKind *card = FindMaterialCardKind(k.code)) kind.cardTitleKey = card->captionKey;
+        // The history: every stored version's number and name and its date.
+        kind.historyCaptionKey = QString::fromLatin1(k.table) + QStringLiteral("History");
+        kind.historySelect = QStringLiteral("Number, ObjectID, Name, ObjectDate");
+        kind.historyDateColumn = 3;
+        kind.historyColumns = {{QStringLiteral("Number"), QStringLiteral("1000"), {}, {}},
+                               {},
+                               {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}},
+                               {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
         RegisterRecordKind(kind);
         RegisterMenuCommand({QString::fromLatin1(k.command), QStringLiteral("frmCommon"), k.code, 0, 0, true});
     }
+    RegisterMaterialCards();
 }
 
 } // namespace MivoMaterials
