@@ -18,6 +18,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
 #include "shell/StackedForm.h"
+#include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 
 #include <QCheckBox>
@@ -54,6 +55,7 @@ protected:
     {
         MivoForms::ClearMenuCommands();
         CardTest::Register();
+        MivoTests::RegisterTestForms();
         MivoMaterials::RegisterMaterialForms();
     }
     void SetUp() override
