@@ -11,6 +11,7 @@
 #include "database/Schema.h"
 #include "platform/FlexGrid.h"
 #include "shell/FormRegistry.h"
+#include "shell/RecordKinds.h"
 #include "shell/frmCommon.h"
 #include "testing/TestEnvironment.h"
 
@@ -115,5 +116,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The organisation list's kind, as its subsystem registers it (the list
+    // form reads its table from there).
+    MivoForms::RegisterRecordKind(MivoForms::ListKind(6, QStringLiteral("Organization"), QStringLiteral("frmOrganization"),
+                                                      QStringLiteral("ChooseOrganization"),
+                                                      QStringLiteral("Organizations")));
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }

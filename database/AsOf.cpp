@@ -177,6 +177,176 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
     return text;
 }
 
+// A query that reads one listed table once, as the only table of one plain
+// SELECT: where the subset's conditions go. Such a query gets them written
+// straight into its own WHERE instead of a WITH member (which both engines
+// plan as a derived table: for a key read that costs as much as the read).
+struct SingleReference {
+    QString table;
+    QString name;         // what the text calls the table: its alias, else the table
+    qsizetype whereAt = -1; // just after the text's WHERE, or -1 when it has none
+    qsizetype whereEnd = 0; // the end of the text's condition
+    qsizetype insertAt = 0; // without a WHERE: where one goes
+};
+
+bool IsNameChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+// Whether the word is one that ends the FROM clause or the WHERE condition.
+bool EndsClause(QStringView word)
+{
+    static const char *const words[] = {"WHERE", "GROUP", "ORDER", "LIMIT", "HAVING", "OFFSET", "FOR", "WINDOW", "FETCH"};
+    for (const char *w : words)
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Finds the single reference, or false for any other text (the subsets then
+// go in front as WITH members). Occurrences of a listed name follow the
+// rewriting's rule (whole words with case, outside literals).
+bool FindSingleReference(const QString &sql, const QStringList &tables, SingleReference &ref)
+{
+    QString table;
+    for (const QString &t : tables) {
+        if (t.isEmpty() || t == table || !sql.contains(t)) continue;
+        if (!table.isEmpty()) return false; // a second table (or one name inside another: the general way then)
+        table = t;
+    }
+    if (table.isEmpty()) return false;
+    const QString view = ViewName(table);
+    if (sql.contains(view, Qt::CaseInsensitive)) return false;
+
+    struct Token {
+        qsizetype start, end;
+        int depth;
+        bool word;
+    };
+    std::vector<Token> tokens;
+    tokens.reserve(64);
+    int depth = 0;
+    int references = 0;
+    for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
+        if (p.kind != Db::SqlPiece::Plain) {
+            if (p.kind == Db::SqlPiece::QuotedName && QStringView(sql).mid(p.start, p.length).contains(table, Qt::CaseInsensitive))
+                return false;
+            tokens.push_back({p.start, p.start + p.length, depth, false});
+            continue;
+        }
+        const qsizetype end = p.start + p.length;
+        for (qsizetype i = p.start; i < end;) {
+            const QChar c = sql[i];
+            if (IsNameChar(c)) {
+                qsizetype j = i + 1;
+                while (j < end && IsNameChar(sql[j])) ++j;
+                tokens.push_back({i, j, depth, true});
+                i = j;
+                continue;
+            }
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
+            if (c == u'-' && i + 1 < end && sql[i + 1] == u'-') return false; // comments: not worth reading
+            if (c == u'/' && i + 1 < end && sql[i + 1] == u'*') return false;
+            if (c == u'(') ++depth;
+            tokens.push_back({i, i + 1, depth, false});
+            if (c == u')') --depth;
+            ++i;
+        }
+        // Occurrences as the rewriting finds them: each must be a word of
+        // its own here too.
+        for (qsizetype at = sql.indexOf(table, p.start); at >= 0 && at + table.size() <= end;
+             at = sql.indexOf(table, at + table.size())) {
+            if (IsLetter(sql, static_cast<int>(at)) || IsLetter(sql, static_cast<int>(at + table.size() + 1)))
+                continue;
+            if ((at > 0 && IsNameChar(sql[at - 1])) || (at + table.size() < sql.size() && IsNameChar(sql[at + table.size()])))
+                return false;
+            if (at + table.size() < sql.size() && sql[at + table.size()] == u'.') continue; // a column's qualifier
+            ++references;
+        }
+    }
+    if (references != 1 || depth != 0 || tokens.empty()) return false;
+    const auto text = [&](const Token &t) { return QStringView(sql).mid(t.start, t.end - t.start); };
+    const auto is = [&](size_t i, const char *word) {
+        return i < tokens.size() && tokens[i].word && text(tokens[i]).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    if (!is(0, "SELECT")) return false;
+    size_t from = 0;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        if (!tokens[i].word) continue;
+        if (is(i, "SELECT") || is(i, "UNION") || is(i, "INTERSECT") || is(i, "EXCEPT") || is(i, "JOIN") || is(i, "WITH"))
+            return false;
+        if (tokens[i].depth == 0 && is(i, "FROM")) {
+            if (from) return false;
+            from = i;
+        }
+    }
+    if (!from || from + 1 >= tokens.size() || !tokens[from + 1].word || text(tokens[from + 1]) != table) return false;
+    size_t next = from + 2;
+    ref.table = table;
+    ref.name = table;
+    qsizetype afterFrom = tokens[from + 1].end;
+    if (is(next, "AS")) ++next;
+    if (next < tokens.size() && tokens[next].word && !EndsClause(text(tokens[next]))) {
+        ref.name = text(tokens[next]).toString();
+        afterFrom = tokens[next].end;
+        ++next;
+    } else if (next != from + 2) {
+        return false; // AS without a name
+    }
+    ref.insertAt = afterFrom;
+    if (next >= tokens.size()) return true;
+    if (text(tokens[next]) == u";") return next + 1 == tokens.size();
+    if (!tokens[next].word || !EndsClause(text(tokens[next]))) return false;
+    if (!is(next, "WHERE")) return true;
+    ref.whereAt = tokens[next].end;
+    ref.whereEnd = sql.size();
+    for (size_t i = next + 1; i < tokens.size(); ++i)
+        if (tokens[i].depth == 0 && ((tokens[i].word && EndsClause(text(tokens[i]))) || text(tokens[i]) == u";")) {
+            ref.whereEnd = tokens[i].start;
+            break;
+        }
+    return true;
+}
+
+// The text with the conditions written in (none: the text as it stands).
+QString WithConditions(const QString &sql, const SingleReference &ref, const QString &conditions)
+{
+    if (conditions.isEmpty()) return sql;
+    if (ref.whereAt < 0)
+        return sql.left(ref.insertAt) + QStringLiteral(" WHERE ") + conditions + sql.mid(ref.insertAt);
+    QString out;
+    out.reserve(sql.size() + conditions.size() + 8);
+    out += QStringView(sql).left(ref.whereAt);
+    out += u' ';
+    out += conditions;
+    out += QStringLiteral(" AND (");
+    out += QStringView(sql).mid(ref.whereAt, ref.whereEnd - ref.whereAt);
+    out += QStringLiteral(") ");
+    out += QStringView(sql).mid(ref.whereEnd);
+    return out;
+}
+
+// The conditions of a subset on the rows the text calls `name`: false when
+// the subset has none that a WHERE can hold (first and last versions, an
+// unknown mode), "" when it keeps every row.
+bool SubsetConditions(bool versioned, const QString &name, const QString &dateSql, int viewMode, int index,
+                      QString &out)
+{
+    out.clear();
+    if (viewMode == ViewAllVersions) return true;
+    const QString date = name + QStringLiteral(".ObjectDate");
+    const QString end = name + QStringLiteral(".ObjectEndDate");
+    if (!versioned) {
+        out = end + QStringLiteral(" > ")
+              + DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+        return true;
+    }
+    if (viewMode != ViewAtDate) return false;
+    out = date + QStringLiteral(" <= ") + dateSql + QStringLiteral(" AND ") + end + QStringLiteral(" >= ") + dateSql
+          + QStringLiteral(" AND ") + date + QStringLiteral(" < ") + end;
+    return true;
+}
+
 } // namespace
 
 bool IsLetter(const QString &text, int position)
@@ -249,6 +419,22 @@ bool MivoTableName(Db::Connection *conn, const QString &table)
     return VersionedTables(conn, {table}).contains(table);
 }
 
+namespace {
+// Runs the finished text; a failure is logged with the caller's text.
+bool RunRead(Db::Connection *conn, const QString &full, const QString &sql, const QVariantList &params,
+             Db::Recordset &out)
+{
+    if (!conn->query(full, out, params)) {
+        MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
+                                conn->lastError(), sql, false);
+        out.close();
+        return false;
+    }
+    out.moveFirst();
+    return true;
+}
+} // namespace
+
 bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
                   Db::Recordset &out, const QVariantList &params)
 {
@@ -259,6 +445,18 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
         MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QStringLiteral("3709"),
                                 QStringLiteral("The connection cannot be used to perform this operation."), sql, false);
         return false;
+    }
+    // A plain read of one table: its conditions go into the text itself.
+    if (viewMode == ViewAtDate || viewMode == ViewAllVersions) {
+        SingleReference ref;
+        if (FindSingleReference(sql, tables, ref)) {
+            const bool versioned = VersionedTables(conn, {ref.table}).contains(ref.table);
+            const QString dateSql = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : QString();
+            QString conditions;
+            if (SubsetConditions(versioned, ref.name, dateSql, viewMode, index, conditions))
+                return RunRead(conn, TranslateSql(WithConditions(sql, ref, conditions), conn->engine()), sql, params,
+                               out);
+        }
     }
     QStringList views;
     for (const QString &table : tables) views << (table.isEmpty() ? QString() : ViewName(table));
@@ -294,14 +492,7 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     }
     // Only the caller's text needs the engine's dialect: the subsets are
     // written in SQL that both engines read.
-    if (!conn->query(full, out, params)) {
-        MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
-                                conn->lastError(), sql, false);
-        out.close();
-        return false;
-    }
-    out.moveFirst();
-    return true;
+    return RunRead(conn, full, sql, params, out);
 }
 
 void SetMaterialSqlBuilder(MaterialSqlBuilder builder) { Builder() = std::move(builder); }

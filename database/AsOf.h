@@ -2,7 +2,8 @@
 // Reading rows as they stood at a date. A caller writes an ordinary SELECT
 // against the real tables and lists the tables it reads; each listed table is
 // replaced by a dated subset named after it ("Article" reads "ArticleQuery"),
-// which the engine puts in front of the text as a WITH clause.
+// which the engine puts in front of the text as a WITH clause. A plain SELECT
+// of one table gets the subset's conditions in its own WHERE instead.
 
 #include "core/TextArray.h"
 #include "platform/DbConnection.h"

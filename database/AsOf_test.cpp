@@ -343,6 +343,49 @@ TEST_P(AsOfRead, VersionFlagComesFromTheTableList)
     EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM Product", rs));
 }
 
+// Reads of one table get the subset's conditions written into their own
+// text: whatever the text's shape, the rows are those of the subset.
+TEST_P(AsOfRead, SingleTableReadsOfEveryShape)
+{
+    struct Case {
+        QStringList tables;
+        const char *sql;
+        int mode;
+        const char *column;
+        QStringList expected;
+        QVariantList params = {};
+    };
+    const std::vector<Case> cases = {
+        // OR in the text's condition must not escape the subset (four versions of P-1/P-2 exist)
+        {{"Product"}, "SELECT Name FROM Product WHERE ObjectID = 1 OR ObjectID = 2 ORDER BY Name", 1, "Name",
+         {"Alpha old", "Beta"}},
+        {{"Product"}, "SELECT P.Name FROM Product AS P WHERE P.Weight > 1 ORDER BY P.Name", 1, "Name",
+         {"Alpha old", "Beta", "Gamma"}},
+        {{"Product"}, "SELECT P.Name FROM Product P ORDER BY P.Name", 1, "Name", {"Alpha old", "Beta", "Gamma"}},
+        {{"Product", "Product"}, "SELECT TOP 1 Name FROM Product WHERE Weight > 0 OR Name = 'x' ORDER BY Name DESC",
+         1, "Name", {"Gamma"}},
+        {{"Product"}, "SELECT Number, COUNT(*) AS N FROM Product GROUP BY Number HAVING COUNT(*) > 0 ORDER BY Number",
+         1, "N", {"1", "1", "1"}},
+        {{"Product"}, "select Name from Product where Name = 'beta';", 1, "Name", {"Beta"}},
+        {{"Product"},
+         "SELECT Product.Name FROM Product WHERE Product.Name <> 'Product' AND Weight < ? ORDER BY Product.Name", 1,
+         "Name", {"Alpha old", "Beta"}, {3.5}},
+        {{"ProductLot"}, "SELECT LotNumber FROM ProductLot L WHERE L.ProductID > 2 OR L.ProductID = 2", 1,
+         "LotNumber", {"L-3"}},
+        {{"ProductLot"}, "SELECT COUNT(*) AS N FROM ProductLot", 4, "N", {"3"}},
+        {{"Product"}, "SELECT Name FROM Product AS X WHERE (X.Weight >= 0) ORDER BY Name", 4, "Name",
+         {"Alpha", "Alpha old", "Beta", "Beta draft", "Gamma"}},
+        {{"Product", "ProductLot"}, "SELECT COUNT(*) AS N FROM Product WHERE Number IN ('P-1', 'P-2')", 1, "N",
+         {"2"}},
+    };
+    for (const Case &c : cases) {
+        Db::Recordset rs;
+        ASSERT_TRUE(GetDBObjects(1, c.tables, c.sql, At("2020-07-01 00:00:00"), c.mode, rs, c.params)) << c.sql;
+        EXPECT_EQ(Column(rs, c.column), c.expected) << c.sql;
+    }
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+}
+
 TEST_P(AsOfRead, MaterialQueryTextRuns)
 {
     SetMaterialSqlBuilder([](MaterialSqlRequest &r) {

@@ -324,7 +324,9 @@ QString CastFieldToOther(int index, const QString &expression, const QString &ta
     }
     const QString type = dialect.unionCastType(info.type);
     if (type.isEmpty()) return expression;
-    return QStringLiteral("CAST(") + expression + QStringLiteral(" AS ") + type + u')';
+    const QString cast = QStringLiteral("CAST(") + expression + QStringLiteral(" AS ") + type + u')';
+    // Texts keep the columns' comparison without case.
+    return info.type == Db::adVarWChar ? cast + QStringLiteral(" COLLATE ") + dialect.textCollation() : cast;
 }
 
 QString IDToSQL(const QString &id)

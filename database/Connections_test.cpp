@@ -85,7 +85,7 @@ TEST_P(Connections, CastToTheColumnTypeOnTheServerOnly)
     if (GetParam() == Db::Engine::Sqlite) {
         EXPECT_EQ(cast, "'x'");
     } else {
-        EXPECT_EQ(cast, "CAST('x' AS CITEXT)");
+        EXPECT_EQ(cast, "CAST('x' AS VARCHAR) COLLATE pelvarine_ci");
         EXPECT_EQ(CastFieldToOther(MainIndex, "1", "MivoProperty", "ObjectID"), "CAST(1 AS INTEGER)");
     }
     EXPECT_EQ(CurrentConnectionIndex(), 0);

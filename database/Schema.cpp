@@ -103,6 +103,11 @@ bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bo
     struct Noted {
         ~Noted() { NoteSchemaChange(); }
     } noted;
+    const QString collation = DialectOf(conn.engine()).textCollationSetUp();
+    if (!tables.empty() && !collation.isEmpty() && !conn.execute(collation)) {
+        if (error) *error = conn.lastError() + QStringLiteral(" in: ") + collation;
+        return false;
+    }
     for (const TableDecl &t : tables) {
         for (const QString &statement : CreateTableSql(t, conn.engine())) {
             if (!conn.execute(statement)) {

@@ -117,6 +117,8 @@ public:
     bool takesTransactionLocks() const override { return false; }
     QString forUpdate() const override { return QString(); }
     bool mayLackTableNames() const override { return true; }
+    QString textCollation() const override { return QStringLiteral("NOCASE"); }
+    QString textCollationSetUp() const override { return QString(); }
 
 protected:
     QString translatePlain(const QString &chunk) const override
@@ -142,8 +144,9 @@ public:
     }
 };
 
-// The server: names fold to lower case, citext columns, real Booleans,
-// clock_timestamp(), transaction locks.
+// The server: names fold to lower case, text columns in a collation that
+// compares without case (ICU, level 2: sorts as fast as plain text, unlike
+// citext), real Booleans, clock_timestamp(), transaction locks.
 class PostgresDialect final : public Dialect {
 public:
     Db::Engine engine() const override { return Db::Engine::Postgres; }
@@ -154,7 +157,7 @@ public:
     {
         switch (c.kind) {
         case ColumnKind::Text:
-        case ColumnKind::LongText: return QStringLiteral("CITEXT");
+        case ColumnKind::LongText: return QStringLiteral("VARCHAR COLLATE ") + textCollation();
         case ColumnKind::Double: return QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0");
         case ColumnKind::DateTime: return QStringLiteral("TIMESTAMP(0)");
         case ColumnKind::Boolean: return QStringLiteral("BOOLEAN NOT NULL DEFAULT FALSE");
@@ -195,7 +198,7 @@ public:
         case Db::adDBTime:
         case Db::adDBTimeStamp: return QStringLiteral("TIMESTAMP(0)");
         case Db::adBoolean: return QStringLiteral("BOOLEAN");
-        case Db::adVarWChar: return QStringLiteral("CITEXT");
+        case Db::adVarWChar: return QStringLiteral("VARCHAR");
         case Db::adLongVarWChar: return QStringLiteral("TEXT");
         case Db::adLongVarBinary: return QStringLiteral("BYTEA");
         default: return QString();
@@ -204,6 +207,12 @@ public:
     bool takesTransactionLocks() const override { return true; }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     bool mayLackTableNames() const override { return false; }
+    QString textCollation() const override { return QStringLiteral("pelvarine_ci"); }
+    QString textCollationSetUp() const override
+    {
+        return QStringLiteral("CREATE COLLATION IF NOT EXISTS pelvarine_ci "
+                              "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+    }
 
 protected:
     QString translatePlain(const QString &chunk) const override { return chunk; }

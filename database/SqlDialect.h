@@ -52,6 +52,10 @@ public:
     virtual QString forUpdate() const = 0;
     // Whether a database of the engine can lack the MivoTableName table (the dictionary).
     virtual bool mayLackTableNames() const = 0;
+    // The collation of text columns (equal without case), and the statement
+    // that makes it in a database before its tables ("" when built in).
+    virtual QString textCollation() const = 0;
+    virtual QString textCollationSetUp() const = 0;
 
 protected:
     // Steps of translate() that differ.

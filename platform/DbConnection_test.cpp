@@ -33,6 +33,39 @@ protected:
 
 } // namespace
 
+// Patterns match without case on both engines; on the server also on text in
+// the program's text collation (equal without case, which takes no patterns
+// itself).
+TEST_P(Driver, PatternsMatchWithoutCase)
+{
+    const bool server = GetParam() == Engine::Postgres;
+    ASSERT_TRUE(conn->execute("CREATE TABLE Words (Word "
+                              + QString(server ? "VARCHAR COLLATE pelvarine_ci" : "TEXT COLLATE NOCASE") + ")"))
+        << conn->lastError().toStdString();
+    for (const char *w : {"Alpha", "beta", "LIKE it"})
+        ASSERT_TRUE(conn->execute("INSERT INTO Words (Word) VALUES (?)", {QString(w)}));
+    struct Case {
+        const char *where;
+        QVariantList params;
+        int count;
+        bool serverOnly;
+    };
+    const Case cases[] = {
+        {"Word LIKE 'a%'", {}, 1, false},
+        {"Word like ? ESCAPE '!'", {QString("B%")}, 1, false},
+        {"Word NOT LIKE 'alpha' AND Word <> 'like IT'", {}, 1, false},
+        {"Word = 'LIKE it' OR Word = ?", {QString("ALPHA")}, 2, false}, // words inside literals stay
+        {"Word ILIKE ? || '%'", {QString("lik")}, 1, true},
+    };
+    for (const Case &c : cases) {
+        if (c.serverOnly && !server) continue;
+        Recordset rs;
+        ASSERT_TRUE(conn->query(QString("SELECT COUNT(*) FROM Words WHERE ") + c.where, rs, c.params))
+            << c.where << ": " << conn->lastError().toStdString();
+        EXPECT_EQ(rs.value(0).toInt(), c.count) << c.where;
+    }
+}
+
 TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
 {
     const QDateTime at(QDate(2010, 7, 8), QTime(14, 3, 9));

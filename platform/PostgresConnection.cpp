@@ -30,9 +30,15 @@ enum : Oid {
     NUMERICOID = 1700,
 };
 
-// '?' placeholders become $1, $2 … outside literals and quoted names.
-QString numberPlaceholders(const QString &sql)
+// The statement as the server takes it, outside literals and quoted names:
+// '?' placeholders become $1, $2 …; LIKE and ILIKE become
+// ILIKE '' COLLATE "default" || <pattern>: patterns match without case, as on
+// the embedded engine, and the pattern's collation decides (the text columns'
+// collation compares without case but takes no patterns).
+QString serverText(const QString &sql)
 {
+    static const QString like = QStringLiteral("ILIKE '' COLLATE \"default\" ||");
+    const auto nameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
     QString out;
     out.reserve(sql.size() + 16);
     int n = 0;
@@ -42,11 +48,24 @@ QString numberPlaceholders(const QString &sql)
             out += piece;
             continue;
         }
-        for (QChar c : piece) {
-            if (c == u'?')
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const QChar c = piece[i];
+            if (c == u'?') {
                 out += u'$' + QString::number(++n);
-            else
-                out += c;
+                continue;
+            }
+            if ((c == u'L' || c == u'l' || c == u'I' || c == u'i') && (i == 0 || !nameChar(piece[i - 1]))) {
+                const qsizetype len = (c == u'I' || c == u'i') ? 5 : 4;
+                const QStringView word = piece.mid(i, len);
+                if (word.size() == len
+                    && word.compare(len == 5 ? QLatin1String("ILIKE") : QLatin1String("LIKE"), Qt::CaseInsensitive) == 0
+                    && (i + len == piece.size() || !nameChar(piece[i + len]))) {
+                    out += like;
+                    i += len - 1;
+                    continue;
+                }
+            }
+            out += c;
         }
     }
     return out;
@@ -413,7 +432,7 @@ private:
             return nullptr;
         }
         if (m_inTransaction && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
-        const QByteArray text = numberPlaceholders(sql).toUtf8();
+        const QByteArray text = serverText(sql).toUtf8();
         std::vector<QByteArray> values(params.size());
         std::vector<const char *> ptrs(params.size());
         std::vector<int> lengths(params.size()), formats(params.size());
