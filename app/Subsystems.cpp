@@ -7,6 +7,7 @@
 #include "sampling_designer/frmDistributionTest.h"
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
+#include "tests/TestKinds.h"
 #include "users/UserKinds.h"
 #include "users/UserTables.h"
 
@@ -24,6 +25,7 @@ void RegisterSubsystems()
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
     MivoDesigner::RegisterSamplingDesignerForms();
+    MivoTests::RegisterTestForms();
 }
 
 void InstallSubsystems()
