@@ -8,6 +8,7 @@
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "tests/TestKinds.h"
+#include "tests/frmTest.h"
 #include "users/UserKinds.h"
 #include "users/UserTables.h"
 
@@ -26,6 +27,7 @@ void RegisterSubsystems()
     MivoDocuments::RegisterDocumentForms();
     MivoDesigner::RegisterSamplingDesignerForms();
     MivoTests::RegisterTestForms();
+    MivoTests::RegisterTestEditor();
 }
 
 void InstallSubsystems()
