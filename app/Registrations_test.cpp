@@ -170,7 +170,8 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_TRUE(IsRecordKindAvailable(15));
     for (int code : {6, 7, 8, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
     RegisterRecordKind(ListKind(99, "NotInstalled", "frmNotInstalled", "", ""));
-    for (int code : {17, 99, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
+    for (int code : {99, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
+    EXPECT_TRUE(IsRecordKindAvailable(17)) << "tests have their table and their editor";
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
     EXPECT_EQ(names.size(), 75);
@@ -196,7 +197,7 @@ TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
     EXPECT_TRUE(IsRecordKindAvailable(15));
     // What the menu asks of a command that lists a kind.
     EXPECT_TRUE(IsMenuCommandKindAvailable("Suppliers"));
-    EXPECT_FALSE(IsMenuCommandKindAvailable("Tests"));
+    EXPECT_FALSE(IsMenuCommandKindAvailable("OperationPlans"));
     EXPECT_TRUE(IsMenuCommandKindAvailable("About"));
     EXPECT_FALSE(IsMenuCommandKindAvailable("NoSuchCommand"));
     // Every kind with a card names its table; shared cards serve several kinds.

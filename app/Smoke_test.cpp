@@ -317,7 +317,8 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     }
     EXPECT_TRUE(ran.contains("Customers") && ran.contains("Suppliers") && ran.contains("About") && ran.contains("Help"))
         << ran.join(' ').toStdString();
-    EXPECT_TRUE(disabled.contains("Tests")) << "a command without its tables and record form is disabled";
+    EXPECT_TRUE(disabled.contains("OperationPlans")) << "a command without its tables and record form is disabled";
+    EXPECT_TRUE(ran.contains("Tests"));
     EXPECT_GT(recordFormsOpened, 0);
 
     // A customer linked to an organisation that is made from the chooser.

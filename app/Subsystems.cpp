@@ -6,10 +6,12 @@
 #include "invoices/InvoiceForms.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
+#include "sampling_designer/frmDistributionTest.h"
 #include "shell/ShellRegistrations.h"
 #include "stock/ToolChooser.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "tests/TestKinds.h"
+#include "tests/frmTest.h"
 #include "users/UserKinds.h"
 #include "users/UserTables.h"
 
@@ -30,6 +32,8 @@ void RegisterSubsystems()
     MivoInvoices::RegisterInvoiceForms();
     MivoTests::RegisterTestForms();
     MivoStock::RegisterToolChooser();
+    MivoDesigner::RegisterSamplingDesignerForms();
+    MivoTests::RegisterTestEditor();
 }
 
 void InstallSubsystems()

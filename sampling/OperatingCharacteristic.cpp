@@ -4,6 +4,7 @@
 #include "sampling/ProbabilityTerms.h"
 #include "sampling/SamplingCurrency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -237,7 +238,7 @@ double CalcStepProbability(const PlanStepMatrix &steps, const StepProbabilityTab
 
 bool CalcDistributionTest(const PlanStepMatrix &steps, DistributionTestMatrix &matrix, qint32 N,
                           Currency inspectionCost, Currency externalFailureCost, float maxProbability,
-                          float stepProbability)
+                          float stepProbability, const std::function<bool(double)> &progress)
 {
     PlanPathTable accepted, rejected;
     if (!BuildPlanPaths(steps, accepted, rejected)) return false;
@@ -292,6 +293,7 @@ bool CalcDistributionTest(const PlanStepMatrix &steps, DistributionTestMatrix &m
                 matrix(b + 9, row) = total.toDouble();
             }
         }
+        if (progress && !progress(upper > 0 ? std::min(1.0, static_cast<double>(p) / upper) : 1.0)) return false;
     }
     return true;
 }

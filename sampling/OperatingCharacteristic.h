@@ -12,14 +12,18 @@
 #include "core/Currency.h"
 #include "sampling/SamplingArrays.h"
 
+#include <functional>
+
 namespace MivoDataBase {
 
 // Fills the matrix over p = 0, step, 2*step ... up to maxProbability percent,
 // step being stepProbability tenths of a percent. False after a failure, with
-// the matrix as far as it was filled.
+// the matrix as far as it was filled. progress, when given, hears the share
+// of the grid done (0 to 1) after each row; answering false stops the table,
+// which then fails.
 bool CalcDistributionTest(const PlanStepMatrix &steps, DistributionTestMatrix &matrix, qint32 N,
                           Currency inspectionCost, Currency externalFailureCost, float maxProbability,
-                          float stepProbability);
+                          float stepProbability, const std::function<bool(double)> &progress = {});
 
 // Column k of step u in the row; 0 for a step outside 1..S or a missing element.
 double GetDistributionValue(const DistributionTestMatrix &matrix, int k, int u, int row);

@@ -3,6 +3,7 @@
 #include "sampling/Probability.h"
 #include "sampling/SamplingCurrency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,7 +37,8 @@ double acceptance(int model, qint32 N, qint32 n, qint32 c, float p)
 }
 
 bool fill(SamplingCostMatrix &matrix, const PlanDesignArray &design, qint32 N, Currency inspectionCost,
-          Currency externalFailureCost, float maxProbability, float stepProbability)
+          Currency externalFailureCost, float maxProbability, float stepProbability,
+          const std::function<bool(double)> &progress)
 {
     ModelPlan plans[] = {{ModelBinomial, 6, 4}, {ModelHypergeometric, 13, 14}, {ModelPoisson, 20, 24}};
     for (ModelPlan &plan : plans) {
@@ -75,6 +77,8 @@ bool fill(SamplingCostMatrix &matrix, const PlanDesignArray &design, qint32 N, C
             matrix(plan.column + 8, row) = externalFailure.toDouble();
             matrix(plan.column + 9, row) = total.toDouble();
         }
+        const double done = upper.raw() > 0 ? static_cast<double>(p.raw()) / static_cast<double>(upper.raw()) : 1.0;
+        if (progress && !progress(std::min(1.0, done))) return false;
     }
     return true;
 }
@@ -82,10 +86,12 @@ bool fill(SamplingCostMatrix &matrix, const PlanDesignArray &design, qint32 N, C
 } // namespace
 
 bool CalcSamplingCosts(SamplingCostMatrix &matrix, const PlanDesignArray &design, qint32 N, Currency inspectionCost,
-                       Currency externalFailureCost, float maxProbability, float stepProbability)
+                       Currency externalFailureCost, float maxProbability, float stepProbability,
+                       const std::function<bool(double)> &progress)
 {
     matrix.redim(33, 0);
-    if (fill(matrix, design, N, inspectionCost, externalFailureCost, maxProbability, stepProbability)) return true;
+    if (fill(matrix, design, N, inspectionCost, externalFailureCost, maxProbability, stepProbability, progress))
+        return true;
     matrix.redim(33, 0);
     return false;
 }

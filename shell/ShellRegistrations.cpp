@@ -37,7 +37,6 @@ void RegisterPlannedCommands()
         RegisterMenuCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
     };
     // Tests and criteria; routings.
-    add("Tests", "frmCommon", 17, 0, 0, true);
     add("OperationPlans", "frmCommon", 8, 0, 0, true);
     for (RecordKind kind : {ListKind(8, QStringLiteral("OperationPlan"), QStringLiteral("frmOperationPlan"),
                                      QStringLiteral("ChooseOperationPlan"), QStringLiteral("OperationPlans")),

@@ -1,0 +1,37 @@
+#pragma once
+// One chart of the designer: a line chart whose series are replaced as a
+// whole from a chart table (never point by point).
+
+#include "sampling_designer/DesignerCharts.h"
+
+#include <QChartView>
+
+class QValueAxis;
+
+namespace MivoDesigner {
+
+class DesignerChartView : public QChartView {
+    Q_OBJECT
+
+public:
+    explicit DesignerChartView(QWidget *parent = nullptr);
+
+    // Shows the table: one line per series, the legend as the table says;
+    // a chart out of view draws it when it comes into view.
+    void SetTable(const ChartTable &table);
+    // Empties the chart.
+    void Clear();
+    const ChartTable &Table() const { return m_table; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Draw();
+
+    ChartTable m_table;
+    bool m_pending = false;
+    QValueAxis *m_axisX, *m_axisY;
+};
+
+} // namespace MivoDesigner

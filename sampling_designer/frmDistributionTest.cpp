@@ -1,0 +1,679 @@
+#include "sampling_designer/frmDistributionTest.h"
+
+#include "common/GridRoutines.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "core/Numbers.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessagePresenter.h"
+#include "sampling_designer/DesignRun.h"
+#include "sampling_designer/DesignerChartView.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace MivoDesigner {
+
+using namespace MivoForms;
+using MivoDataBase::ModelBinomial;
+using MivoDataBase::ModelHypergeometric;
+using MivoDataBase::ModelPoisson;
+
+namespace {
+
+// The step grid's columns.
+enum StepColumn { ColFrom = 0, ColKey = 1, ColTo = 2, ColSample = 3, ColAcceptance = 4, ColRejection = 5 };
+
+// Where the inputs begin below the caption bar, and the height of the area
+// above the tab control, in twips.
+constexpr int InputsTop = 120;
+constexpr int InputsHeight = 2280;
+constexpr int RowStep = 390;
+constexpr int BoxHeight = 315;
+
+QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
+                int width)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (!tag.isEmpty()) label->setProperty("Tag", tag);
+    Place(label, left, top, width, BoxHeight);
+    return label;
+}
+
+QLineEdit *Box(QWidget *parent, const char *name, int left, int top, int width)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAlignment(Qt::AlignRight);
+    Place(box, left, top, width, BoxHeight);
+    return box;
+}
+
+double NumberOf(const QString &text, bool whole)
+{
+    return MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, whole, QStringLiteral("0")));
+}
+
+// A number with a fixed count of decimals in the regional form.
+QString Decimals(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (MivoCommon::DecimalSeparator() != QLatin1Char('.')) text.replace(QLatin1Char('.'), MivoCommon::DecimalSeparator());
+    return text;
+}
+
+} // namespace
+
+frmDistributionTest::frmDistributionTest(QWidget *parent) : RecordForm(parent)
+{
+    setObjectName(QStringLiteral("frmDistributionTest"));
+    resize(TwipsToPixels(16500), TwipsToPixels(9600));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    m_caption->setProgressVisible(true);
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("picInputs"));
+    Place(area, 0, 0, 16500, InputsTop + InputsHeight);
+    BuildInputs(area);
+    BuildResults(area);
+    BuildSteps(area);
+    BuildCharts();
+    m_run = new DesignRun(this);
+    connect(m_run, &DesignRun::Progress, this, &frmDistributionTest::OnProgress);
+    connect(m_run, &DesignRun::Finished, this, &frmDistributionTest::OnDesignFinished);
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
+        CancelDesign();
+        close();
+    });
+}
+
+frmDistributionTest::~frmDistributionTest() = default;
+
+void frmDistributionTest::BuildInputs(QWidget *area)
+{
+    // The inputs of a designed plan.
+    m_picDesigned = new QWidget(area);
+    m_picDesigned->setObjectName(QStringLiteral("picDesignedSamplingDistribution"));
+    Place(m_picDesigned, 120, InputsTop, 3900, 4 * RowStep);
+    struct Input {
+        const char *label, *text, *tag, *box;
+        QLineEdit **target;
+    };
+    const Input designed[] = {
+        {"lblAQL", "AQL", "AQL", "txtAQL", &m_txtAQL},
+        {"lblProducersRisk", "Producer's Risk", "ProducersRisk", "txtProducersRisk", &m_txtProducersRisk},
+        {"lblLTPD", "LTPD", "LTPD", "txtLTPD", &m_txtLTPD},
+        {"lblConsumersRisk", "Consumer's Risk", "ConsumersRisk", "txtConsumersRisk", &m_txtConsumersRisk},
+    };
+    int row = 0;
+    for (const Input &in : designed) {
+        Caption(m_picDesigned, in.label, tr(in.text), QString::fromLatin1(in.tag), 0, row * RowStep, 2200);
+        *in.target = Box(m_picDesigned, in.box, 2280, row * RowStep, 1500);
+        ++row;
+    }
+
+    // The inputs of every test type.
+    auto *common = new QWidget(area);
+    common->setObjectName(QStringLiteral("picCommonInputs"));
+    Place(common, 6600, InputsTop, 4500, 5 * RowStep + 420);
+    const Input shared[] = {
+        {"lblLOTSize", "LOT Size", "LotSize", "txtLOTSize", &m_txtLotSize},
+        {"lblMaxProbability", "Max Probability", "MaxProbability", "txtMaxProbability", &m_txtMaxProbability},
+        {"lblStepProbability", "Step Probability", "Step", "txtStepProbability", &m_txtStepProbability},
+        {"lblInspectionCost", "Inspection Cost", "InspectionCost", "txtInspectionCost", &m_txtInspectionCost},
+        {"lblExternalFailureCost", "External Failure Cost", "ExternalFailureCost", "txtExternalFailureCost",
+         &m_txtExternalFailureCost},
+    };
+    row = 0;
+    for (const Input &in : shared) {
+        Caption(common, in.label, tr(in.text), QString::fromLatin1(in.tag), 0, row * RowStep, 2400);
+        *in.target = Box(common, in.box, 2460, row * RowStep, 1500);
+        ++row;
+    }
+    // Max Probability is in percent; Step Probability in tenths of a percent.
+    Caption(common, "lblMaxProbabilityUnit", QStringLiteral("%"), QString(), 4020, RowStep, 450);
+    Caption(common, "lblStepProbabilityUnit", QStringLiteral("‰"), QString(), 4020, 2 * RowStep, 450)
+        ->setToolTip(tr("Tenths of a percent"));
+
+    auto *models = new QGroupBox(tr("Distribution"), area);
+    models->setObjectName(QStringLiteral("fraDistribution"));
+    models->setProperty("Tag", QStringLiteral("Distribution"));
+    Place(models, 11280, InputsTop, 2500, 1320);
+    const char *modelTexts[] = {"BINOMIAL", "HYPERGEOMETRIC", "POISSON"};
+    const char *modelTags[] = {"Binomial", "Hypergeometric", "Poisson"};
+    for (int i = 0; i < 3; ++i) {
+        m_optDistribution[i] = new QRadioButton(tr(modelTexts[i]), models);
+        m_optDistribution[i]->setObjectName(QStringLiteral("optDistribution%1").arg(i));
+        m_optDistribution[i]->setProperty("Tag", QString::fromLatin1(modelTags[i]));
+        Place(m_optDistribution[i], 120, 300 + i * 320, 2300, 300);
+        connect(m_optDistribution[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on) OnModelClicked();
+        });
+    }
+    m_cmdDesign = TaggedButton(area, "cmdDesign", tr("Design"), QStringLiteral("Design"));
+    Place(m_cmdDesign, 11280, InputsTop + 1440, 1200, 360);
+    m_cmdCancel = TaggedButton(area, "cmdCancel", tr("Cancel"), QStringLiteral("Cancel"));
+    Place(m_cmdCancel, 12580, InputsTop + 1440, 1200, 360);
+    m_cmdCancel->setEnabled(false);
+    connect(m_cmdDesign, &QPushButton::clicked, this, [this] { Design(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelDesign(); });
+
+    for (QLineEdit *box : {m_txtAQL, m_txtProducersRisk, m_txtLTPD, m_txtConsumersRisk, m_txtLotSize,
+                           m_txtMaxProbability, m_txtStepProbability, m_txtInspectionCost, m_txtExternalFailureCost})
+        box->installEventFilter(this);
+}
+
+void frmDistributionTest::BuildResults(QWidget *area)
+{
+    m_picResult = new QWidget(area);
+    m_picResult->setObjectName(QStringLiteral("picDesignedSamplingResult"));
+    Place(m_picResult, 13950, InputsTop, 2500, 6 * 360);
+    struct Result {
+        const char *label, *text, *tag, *box;
+    };
+    const Result results[] = {
+        {"lblSampleSizeSamplePlan", "Sample Size", "SampleSize", "txtSampleSizeSamplePlan"},
+        {"lblConformSizeSamplePlan", "Conform Size", "ConformSize", "txtConformSizeSamplePlan"},
+        {"lblProducersRiskSamplePlan", "Producer's Risk", "ProducersRisk", "txtProducersRiskSamplePlan"},
+        {"lblConsumersRiskSamplePlan", "Consumer's Risk", "ConsumersRisk", "txtConsumersRiskSamplePlan"},
+        {"lblAOQLSamplePlan", "AOQL", "AOQL", "txtAOQLSamplePlan"},
+        {"lblAOQLprobabilitySamplePlan", "AOQL Probability", "AOQLprobability", "txtAOQLprobabilitySamplePlan"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        Caption(m_picResult, results[i].label, tr(results[i].text), QString::fromLatin1(results[i].tag), 0, i * 360,
+                1400);
+        m_results[i] = Box(m_picResult, results[i].box, 1440, i * 360, 1000);
+        m_results[i]->setReadOnly(true);
+    }
+}
+
+void frmDistributionTest::BuildSteps(QWidget *area)
+{
+    m_picUserDefined = new QWidget(area);
+    m_picUserDefined->setObjectName(QStringLiteral("picUserDefinedSampling"));
+    Place(m_picUserDefined, 120, InputsTop, 6360, InputsHeight - 120);
+    m_grid = new Platform::FlexGrid(m_picUserDefined);
+    m_grid->setObjectName(QStringLiteral("flexUserDefinedSampling"));
+    m_grid->SetCols(6);
+    m_grid->SetRows(1);
+    m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    Place(m_grid, 0, 0, 4900, InputsHeight - 120);
+    struct Button {
+        const char *name, *text, *tag;
+        QPushButton **target;
+    };
+    const Button buttons[] = {
+        {"cmdAddNewUserDefinedSampling", "Add New", "AddNew", &m_cmdAddNew},
+        {"cmdChangeUserDefinedSampling", "Change", "Change", &m_cmdChange},
+        {"cmdDeleteUserDefinedSampling", "Delete", "Delete", &m_cmdDelete},
+        {"cmdUserDefinedSampleUp", "Up", "ArticleCriteriaUp", &m_cmdUp},
+        {"cmdUserDefinedSampleDown", "Down", "ArticleCriteriaDown", &m_cmdDown},
+    };
+    int i = 0;
+    for (const Button &b : buttons) {
+        *b.target = TaggedButton(m_picUserDefined, b.name, tr(b.text), QString::fromLatin1(b.tag));
+        Place(*b.target, 5000, i * 420, 1300, 360);
+        ++i;
+    }
+    connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenStepEditor(1); });
+    connect(m_cmdChange, &QPushButton::clicked, this, [this] { OpenStepEditor(2); });
+    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { DeleteStep(); });
+    connect(m_cmdUp, &QPushButton::clicked, this, [this] { MoveStep(-1); });
+    connect(m_cmdDown, &QPushButton::clicked, this, [this] { MoveStep(1); });
+    connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] {
+        if (m_grid->Row() > 0 && m_grid->Row() < m_grid->Rows()) OpenStepEditor(4);
+    });
+}
+
+void frmDistributionTest::BuildCharts()
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("sstabGraph"));
+    const char *names[ChartCount] = {"chrtOCcurve",         "chrtAOQ",
+                                     "chrtATI",             "chrtInspectionCost",
+                                     "chrtExternalFailureCost", "chrtTotalInspectionCost",
+                                     "chrtNoInspectionCost", "chrtFullInspectionCost",
+                                     "chrtASN"};
+    const char *captions[ChartCount] = {"OC",
+                                        "AOQ",
+                                        "ATI",
+                                        "Inspection Cost",
+                                        "External Failure Cost",
+                                        "Total Inspection Cost",
+                                        "No Inspection Cost",
+                                        "Full (100%) Inspection Cost",
+                                        "ASN"};
+    for (int c = 0; c < ChartCount; ++c) {
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(2, 2, 2, 2);
+        m_charts[c] = new DesignerChartView(page);
+        m_charts[c]->setObjectName(QString::fromLatin1(names[c]));
+        layout->addWidget(m_charts[c]);
+        m_tabs->addTab(page, QString::fromLatin1(captions[c]));
+    }
+}
+
+// ---- properties ---------------------------------------------------------
+
+void frmDistributionTest::SetLotSize(qint32 lotSize)
+{
+    EnsureLoaded();
+    m_lotSize = lotSize;
+    m_lotFixed = true;
+    m_txtLotSize->setText(QString::number(lotSize));
+    ApplyLock(!(m_action == 1 || m_action == 2));
+}
+
+void frmDistributionTest::SetTestType(qint32 testType)
+{
+    m_testType = testType;
+    EnsureLoaded();
+    ShowPanels();
+    if (m_action >= 1 && m_action <= 4) ApplyLock(m_locked);
+}
+
+QString frmDistributionTest::AQL() const { return m_txtAQL->text(); }
+void frmDistributionTest::SetAQL(const QString &text) { m_txtAQL->setText(text); }
+QString frmDistributionTest::ProducersRisk() const { return m_txtProducersRisk->text(); }
+void frmDistributionTest::SetProducersRisk(const QString &text) { m_txtProducersRisk->setText(text); }
+QString frmDistributionTest::LTPD() const { return m_txtLTPD->text(); }
+void frmDistributionTest::SetLTPD(const QString &text) { m_txtLTPD->setText(text); }
+QString frmDistributionTest::ConsumersRisk() const { return m_txtConsumersRisk->text(); }
+void frmDistributionTest::SetConsumersRisk(const QString &text) { m_txtConsumersRisk->setText(text); }
+
+qint32 frmDistributionTest::Distribution() const
+{
+    if (m_optDistribution[2]->isChecked()) return ModelPoisson;
+    if (m_optDistribution[1]->isChecked()) return ModelHypergeometric;
+    return ModelBinomial;
+}
+
+void frmDistributionTest::SetDistribution(qint32 model)
+{
+    const int item = model == ModelHypergeometric ? 1 : model == ModelPoisson ? 2 : 0;
+    m_optDistribution[item]->setChecked(true);
+}
+
+int frmDistributionTest::ChosenModel() const
+{
+    if (m_optDistribution[1]->isChecked()) return ModelHypergeometric;
+    if (m_optDistribution[2]->isChecked()) return ModelPoisson;
+    return ModelBinomial;
+}
+
+bool frmDistributionTest::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
+
+// ---- loading, panels and locks -----------------------------------------
+
+void frmDistributionTest::LoadForm()
+{
+    m_design = {};
+    m_costs.clear();
+    m_steps.clear();
+    m_distribution.clear();
+    m_designed = false;
+    m_pendingEdit = NoEdit;
+    m_grid->SetRows(1);
+    m_grid->SetColWidth(ColKey, 0);
+    m_lotFixed = false;
+    m_caption->setCaption(QStringLiteral("SamplingPlanDesign"));
+    m_grid->SetTag(QStringLiteral("Steps 0###0 LotSizeFrom 0###2 LotSizeTo 0###3 Sample 0###4 AcceptanceNumber "
+                                  "0###5 RejectionNumber"));
+    SetFormLanguage();
+    for (QLineEdit *box : {m_txtAQL, m_txtProducersRisk, m_txtLTPD, m_txtConsumersRisk})
+        box->setText(QStringLiteral("0"));
+    m_txtLotSize->setText(QStringLiteral("1000"));
+    m_txtMaxProbability->setText(QStringLiteral("10"));
+    m_txtStepProbability->setText(QStringLiteral("1"));
+    m_txtInspectionCost->setText(QStringLiteral("0.03"));
+    m_txtExternalFailureCost->setText(QStringLiteral("1"));
+    if (m_optDistribution[0]->isChecked()) OnModelClicked();
+    else m_optDistribution[0]->setChecked(true);
+    m_caption->UpdateStatusInPercent(0);
+    switch (m_action) {
+    case 1:
+    case 2:
+        ApplyLock(false);
+        m_caption->setOKvisible(true);
+        break;
+    case 3:
+        ApplyLock(true);
+        m_caption->setOKvisible(true);
+        break;
+    case 4:
+        ApplyLock(true);
+        m_caption->setOKvisible(false);
+        break;
+    default: break;
+    }
+    ShowPanels();
+}
+
+void frmDistributionTest::ShowPanels()
+{
+    m_picDesigned->setVisible(m_testType == 5);
+    m_picResult->setVisible(m_testType == 5);
+    m_picUserDefined->setVisible(m_testType == 6);
+}
+
+void frmDistributionTest::ApplyLock(bool locked)
+{
+    m_locked = locked;
+    for (QLineEdit *box : {m_txtAQL, m_txtProducersRisk, m_txtLTPD, m_txtConsumersRisk}) box->setReadOnly(locked);
+    m_txtLotSize->setReadOnly(m_lotFixed || locked);
+    const bool models = m_testType == 6 || !locked;
+    for (QRadioButton *option : m_optDistribution) option->setEnabled(models);
+    for (QPushButton *button : {m_cmdAddNew, m_cmdDelete, m_cmdChange}) button->setEnabled(!locked);
+    EnableMoveButtons();
+}
+
+void frmDistributionTest::EnableMoveButtons()
+{
+    if (m_locked) {
+        m_cmdUp->setEnabled(false);
+        m_cmdDown->setEnabled(false);
+        return;
+    }
+    MivoCommon::EnableFlexButtons(m_grid, m_cmdUp, m_cmdDown);
+}
+
+// ---- checks ---------------------------------------------------------------
+
+bool frmDistributionTest::RefuseBox(QLineEdit *box) const
+{
+    const QString text = box->text();
+    if (box == m_txtAQL || box == m_txtProducersRisk || box == m_txtLTPD || box == m_txtConsumersRisk)
+        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"),
+                                               QStringLiteral("1"));
+    if (box == m_txtLotSize) return MivoCommon::CheckValueCondition(text, true, QString(), QString(), QString());
+    if (box == m_txtMaxProbability)
+        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("1"),
+                                               QStringLiteral("100"));
+    if (box == m_txtStepProbability)
+        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("1"),
+                                               QStringLiteral("10"));
+    return MivoCommon::CheckValueCondition(text, false, QString(), QString(), QString());
+}
+
+bool frmDistributionTest::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible() && RefuseBox(box))
+        // A refused value keeps the focus in its box.
+        QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    return RecordForm::eventFilter(watched, event);
+}
+
+bool frmDistributionTest::CompletenessCheck()
+{
+    if (m_testType != 5) return true;
+    const std::pair<QLineEdit *, const char *> boxes[] = {
+        {m_txtAQL, "lblAQL"},
+        {m_txtProducersRisk, "lblProducersRisk"},
+        {m_txtLTPD, "lblLTPD"},
+        {m_txtConsumersRisk, "lblConsumersRisk"},
+        {m_txtLotSize, "lblLOTSize"},
+        {m_txtMaxProbability, "lblMaxProbability"},
+        {m_txtStepProbability, "lblStepProbability"},
+        {m_txtInspectionCost, "lblInspectionCost"},
+        {m_txtExternalFailureCost, "lblExternalFailureCost"},
+    };
+    QStringList captions;
+    for (const auto &[box, label] : boxes)
+        if (!MivoCommon::IsNumeric(box->text())) captions << findChild<QLabel *>(QString::fromLatin1(label))->text();
+    if (captions.isEmpty()) return true;
+    MivoCommon::TextArray keys(static_cast<int>(captions.size()), 1);
+    for (int i = 1; i <= captions.size(); ++i) keys(i, 1) = QStringLiteral("PleaseEnterValue");
+    MivoCommon::ShowMessagesWithParameters(keys, MivoCommon::TextList::fromItems(captions), Platform::vbCritical);
+    return false;
+}
+
+// ---- design -----------------------------------------------------------------
+
+bool frmDistributionTest::Designing() const { return m_run->Running(); }
+
+bool frmDistributionTest::Design()
+{
+    if (m_run->Running()) return false;
+    DesignInputs inputs;
+    inputs.testType = m_testType;
+    inputs.model = ChosenModel();
+    if (m_testType == 5) {
+        if (!CompletenessCheck()) return false;
+        inputs.design[1] = NumberOf(m_txtLotSize->text(), false);
+        inputs.design[2] = NumberOf(m_txtAQL->text(), false);
+        inputs.design[3] = NumberOf(m_txtProducersRisk->text(), false);
+        inputs.design[4] = NumberOf(m_txtLTPD->text(), false);
+        inputs.design[5] = NumberOf(m_txtConsumersRisk->text(), false);
+    } else if (m_testType == 6) {
+        if (m_grid->Rows() <= 1) return false;
+        std::vector<QStringList> rows;
+        for (int r = 1; r < m_grid->Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < m_grid->Cols(); ++c) row << m_grid->TextMatrix(r, c);
+            rows.push_back(row);
+        }
+        inputs.seriesBase = SeriesBase();
+        inputs.steps = ApplicableSteps(rows, static_cast<qint32>(NumberOf(m_txtLotSize->text(), true)));
+    } else {
+        return false;
+    }
+    inputs.lotSize = static_cast<qint32>(NumberOf(m_txtLotSize->text(), true));
+    inputs.inspectionCost = Currency::fromDouble(NumberOf(m_txtInspectionCost->text(), false));
+    inputs.externalFailureCost = Currency::fromDouble(NumberOf(m_txtExternalFailureCost->text(), false));
+    inputs.maxProbability = static_cast<float>(NumberOf(m_txtMaxProbability->text(), false));
+    inputs.stepProbability = static_cast<float>(NumberOf(m_txtStepProbability->text(), false));
+    m_steps = inputs.steps;
+    m_caption->UpdateStatusInPercent(0);
+    m_runModel = inputs.model;
+    if (!m_run->Start(inputs)) return false;
+    SetWorking(true);
+    return true;
+}
+
+void frmDistributionTest::CancelDesign()
+{
+    if (!m_run->Running()) return;
+    m_run->Cancel();
+    m_caption->UpdateStatusInPercent(0);
+    SetWorking(false);
+}
+
+void frmDistributionTest::SetWorking(bool working)
+{
+    m_cmdDesign->setEnabled(!working);
+    m_cmdCancel->setEnabled(working);
+}
+
+void frmDistributionTest::OnProgress(int percent) { m_caption->UpdateStatusInPercent(percent); }
+
+void frmDistributionTest::OnDesignFinished(const DesignOutcome &outcome)
+{
+    SetWorking(false);
+    if (m_testType == 5) {
+        m_design = outcome.design;
+        m_costs = outcome.costs;
+    } else {
+        m_distribution = outcome.distribution;
+    }
+    m_designed = true;
+    // The charts of the design's model came with it; another model chosen
+    // meanwhile is drawn from the tables here.
+    const ChartTables *ready = outcome.ok && m_runModel == ChosenModel() ? &outcome.charts : nullptr;
+    if (m_testType == 5) ShowDesignedPlan(ready);
+    else ShowMultiStepPlan(ready);
+    m_caption->UpdateStatusInPercent(100);
+    emit DesignShown(outcome.ok);
+}
+
+void frmDistributionTest::OnModelClicked()
+{
+    if (!m_designed || m_run->Running()) return;
+    if (m_testType == 5) ShowDesignedPlan();
+    else if (m_testType == 6) ShowMultiStepPlan();
+}
+
+void frmDistributionTest::ShowDesignedPlan(const ChartTables *ready)
+{
+    const int model = ChosenModel();
+    const int base = model == ModelHypergeometric ? 13 : model == ModelPoisson ? 20 : 6;
+    m_results[0]->setText(QString::number(std::llround(m_design[base])));
+    m_results[1]->setText(QString::number(std::llround(m_design[base + 1])));
+    m_results[2]->setText(Decimals(m_design[base + 3], 3));
+    m_results[3]->setText(Decimals(m_design[base + 4], 3));
+    m_results[4]->setText(Decimals(m_design[base + 5] * 100, 5));
+    m_results[5]->setText(Decimals(m_design[base + 6] * 100, 5));
+    const ChartTables charts = ready ? ChartTables() : DesignedPlanCharts(m_costs, model);
+    for (int c = 0; c < ChartCount; ++c) m_charts[c]->SetTable(ready ? (*ready)[c] : charts[c]);
+    m_caption->UpdateStatusInPercent(100);
+}
+
+void frmDistributionTest::ShowMultiStepPlan(const ChartTables *ready)
+{
+    const ChartTables charts =
+        ready ? ChartTables() : MultiStepPlanCharts(m_steps, m_distribution, ChosenModel(), SeriesBase());
+    for (int c = 0; c < ChartCount; ++c) m_charts[c]->SetTable(ready ? (*ready)[c] : charts[c]);
+    m_caption->UpdateStatusInPercent(100);
+}
+
+// The caption of "Sample" in the current language, which the translation
+// wrote into the header of the sample-size column when the form loaded.
+QString frmDistributionTest::SeriesBase() const { return m_grid->TextMatrix(0, ColSample); }
+
+const ChartTable &frmDistributionTest::ChartData(Chart chart) const { return m_charts[chart]->Table(); }
+
+// ---- steps ------------------------------------------------------------------
+
+bool frmDistributionTest::ShowMultiplePlan(const MivoCommon::TextArray &steps)
+{
+    EnsureLoaded();
+    const bool copied = MivoCommon::AddArrayRowsToFlex(*m_grid, steps, true);
+    if (m_action != 4) EnableMoveButtons();
+    return copied;
+}
+
+void frmDistributionTest::OpenStepEditor(int action)
+{
+    MivoCommon::ClearReturnArray();
+    const int row = m_grid->Row();
+    QWidget *editor = NewForm(QStringLiteral("frmDesignSamplingPlanStep"));
+    if (!editor) return;
+    editor->setProperty("Action", action);
+    if (action == 1) {
+        editor->setProperty("ID", QStringLiteral("0"));
+    } else {
+        editor->setProperty("ID", m_grid->TextMatrix(row, ColKey));
+        editor->setProperty("LotSizeFrom", m_grid->TextMatrix(row, ColFrom));
+        editor->setProperty("LotSizeTo", m_grid->TextMatrix(row, ColTo));
+        editor->setProperty("SampleSize", m_grid->TextMatrix(row, ColSample));
+        editor->setProperty("AcceptanceNumber", m_grid->TextMatrix(row, ColAcceptance));
+        editor->setProperty("RejectionNumber", m_grid->TextMatrix(row, ColRejection));
+    }
+    if (!ShowMivoForm(editor, this, false)) return;
+    m_pendingEdit = action == 1 ? AddStep : action == 2 ? ChangeStep : NoEdit;
+}
+
+bool frmDistributionTest::SecondryFormReturn()
+{
+    const PendingEdit pending = m_pendingEdit;
+    m_pendingEdit = NoEdit;
+    if (pending == NoEdit) return true;
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    if (answer.UBound(1) < 6 || answer.UBound(2) < 1) return true;
+    for (int r = 1; r <= answer.UBound(2); ++r) {
+        int row = m_grid->Row();
+        if (pending == AddStep || row < 1 || row >= m_grid->Rows()) {
+            // A change with no step row current adds the step.
+            row = m_grid->Rows();
+            m_grid->SetRows(row + 1);
+        }
+        m_grid->SetTextMatrix(row, ColKey, answer(1, r));
+        m_grid->SetTextMatrix(row, ColFrom, answer(2, r));
+        m_grid->SetTextMatrix(row, ColTo, answer(3, r));
+        m_grid->SetTextMatrix(row, ColSample, answer(4, r));
+        m_grid->SetTextMatrix(row, ColAcceptance, answer(5, r));
+        m_grid->SetTextMatrix(row, ColRejection, answer(6, r));
+    }
+    EnableMoveButtons();
+    return true;
+}
+
+void frmDistributionTest::DeleteStep()
+{
+    if (m_grid->Rows() <= 1) return;
+    MivoCommon::DeleteFlexRow(*m_grid, m_grid->Row());
+    EnableMoveButtons();
+}
+
+void frmDistributionTest::MoveStep(int distance)
+{
+    const int row = m_grid->Row();
+    if (distance < 0 && row < 2) return;
+    if (distance > 0 && (row < 1 || row >= m_grid->Rows() - 1)) return;
+    MivoCommon::MoveFlexRow(*m_grid, static_cast<qint16>(distance), 2, 0);
+}
+
+// ---- OK and layout ----------------------------------------------------------
+
+void frmDistributionTest::OnOK()
+{
+    if (m_action == 1 || m_action == 2) {
+        if (!CompletenessCheck()) return;
+    } else if (m_action != 3 && m_action != 4) {
+        return;
+    }
+    if (m_action != 4) {
+        if (m_testType == 5) {
+            MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+            answer.ReDim(5, 1);
+            answer(1, 1) = m_txtAQL->text();
+            answer(2, 1) = m_txtProducersRisk->text();
+            answer(3, 1) = m_txtLTPD->text();
+            answer(4, 1) = m_txtConsumersRisk->text();
+            answer(5, 1) = QString::number(Distribution());
+        } else if (m_testType == 6) {
+            MivoCommon::CopyFlexToReturn(*m_grid, 0, true);
+        }
+    }
+    CancelDesign();
+    close();
+}
+
+void frmDistributionTest::resizeEvent(QResizeEvent *event)
+{
+    RecordForm::resizeEvent(event);
+    const int captionHeight = m_caption->height();
+    m_caption->setGeometry(0, 0, width(), captionHeight);
+    if (QWidget *area = findChild<QWidget *>(QStringLiteral("picInputs"))) area->move(0, captionHeight);
+    // The tab control keeps its top and left and fills the rest of the form
+    // less a margin of 200 twips.
+    const int top = captionHeight + TwipsToPixels(InputsTop + InputsHeight);
+    const int left = TwipsToPixels(100);
+    const int margin = TwipsToPixels(200);
+    const int h = top + margin < height() ? height() - top - margin : m_tabs->height();
+    const int w = width() > margin ? width() - margin : m_tabs->width();
+    m_tabs->setGeometry(left, top, w, h);
+}
+
+void RegisterSamplingDesignerForms()
+{
+    RegisterForm(QStringLiteral("frmDistributionTest"), [] { return new frmDistributionTest; });
+}
+
+} // namespace MivoDesigner

@@ -1,0 +1,407 @@
+// The test editor on both engines (offscreen platform): a test of every
+// type created through the card, saved and reopened column by column with
+// its grids; the checks; a grid that cannot be written rolls the test back;
+// the designer's hand-over; the variable criterion; the menu command.
+
+#include "tests/frmTest.h"
+
+#include "common/ReturnArray.h"
+#include "platform/FlexGrid.h"
+#include "sampling_designer/frmDistributionTest.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/RecordKinds.h"
+#include "shell/Rights.h"
+#include "shell/ShellRegistrations.h"
+#include "testing/TableFixture.h"
+#include "tests/TestKinds.h"
+#include "tests/TestTables.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using MivoTests::frmTest;
+using MivoTests::TestRecord;
+using Platform::FlexGrid;
+
+constexpr const char *Open = "9999-12-31 23:59:59";
+constexpr const char *Start = "2000-01-01 00:00:00";
+
+// A step dialog that answers the row it is told to.
+class StepDialog : public MivoForms::RecordForm {
+    Q_OBJECT
+    Q_PROPERTY(QString LotSizeFrom MEMBER unused)
+    Q_PROPERTY(QString LotSizeTo MEMBER unused)
+    Q_PROPERTY(QString SampleSize MEMBER unused)
+    Q_PROPERTY(QString AcceptanceNumber MEMBER unused)
+    Q_PROPERTY(QString RejectionNumber MEMBER unused)
+    Q_PROPERTY(qint32 LotSizeType MEMBER lotSizeType)
+    Q_PROPERTY(bool DefaultStep MEMBER defaultStep)
+    Q_PROPERTY(QString AQLFactor MEMBER unused)
+    Q_PROPERTY(QString SwitchFrom MEMBER unused)
+    Q_PROPERTY(QString SwitchTo MEMBER unused)
+
+public:
+    explicit StepDialog(const char *name)
+    {
+        setObjectName(name);
+        auto *caption = new MivoForms::MivoCaption(this);
+        caption->setObjectName("tcCaption");
+        caption->setCaption("Sample");
+    }
+    void SetSecondryFormType(qint32) override {}
+    void Answer(const QStringList &row)
+    {
+        MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+        answer.ReDim(static_cast<int>(row.size()), 1);
+        for (int c = 0; c < row.size(); ++c) answer(c + 1, 1) = row[c];
+        close();
+    }
+    QString unused;
+    qint32 lotSizeType = 0;
+    bool defaultStep = false;
+};
+
+class TestEditor : public FormTesting::FormFixture<Testing::TableTest> {
+protected:
+    void Register() override
+    {
+        MivoForms::ClearRecordKinds();
+        MivoForms::RegisterShell();
+        if (!MivoDataBase::FindTableDecl("Test")) MivoTests::RegisterTestTables();
+        MivoTests::RegisterTestForms();
+        MivoTests::RegisterTestEditor();
+        MivoDesigner::RegisterSamplingDesignerForms();
+        for (const char *name : {"frmDesignSamplingPlanStep", "frmZeroSamplingPlanStep"})
+            MivoForms::RegisterForm(name, [name] { return new StepDialog(name); });
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+        insertRow("Criteria", 41, Start, Open, "Number, Name, CriteriaType", {"C-41", "Width", 1});
+        insertRow("Criteria", 42, Start, Open, "Number, Name, CriteriaType", {"C-42", "Colour", 2});
+        insertRow("Criteria", 43, Start, Open, "Number, Name, CriteriaType", {"C-43", "Length", 1});
+        insertRow("Document", 7, Start, Open, "Number, Name", {"D-7", "Drawing rules"});
+    }
+    void Restore() override
+    {
+        MivoForms::SetCommandRightCheck({});
+        MivoForms::ClearRecordKinds();
+    }
+
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    static frmTest *open(int action, const QString &id = {})
+    {
+        auto *card = qobject_cast<frmTest *>(MivoForms::CreateFormByType(17));
+        EXPECT_NE(card, nullptr);
+        if (!id.isEmpty()) card->setProperty("ID", id);
+        card->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        QApplication::processEvents();
+        return card;
+    }
+    static void click(QWidget *form, const char *name)
+    {
+        auto *button = form->findChild<QAbstractButton *>(name);
+        EXPECT_TRUE(button && button->isEnabled()) << name;
+        if (button) QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void ok(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    }
+    static void type(QWidget *form, const char *box, const QString &text)
+    {
+        form->findChild<QLineEdit *>(box)->setText(text);
+    }
+    static void choose(QWidget *form, const char *list, int value)
+    {
+        auto *combo = form->findChild<QComboBox *>(list);
+        const int index = combo->findData(value);
+        ASSERT_GE(index, 0) << list << " " << value;
+        combo->setCurrentIndex(index);
+        QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, index));
+        QApplication::processEvents();
+    }
+    // Answers the chooser on top with rows of (ObjectID, number, third column, name).
+    static void answerChooser(const std::vector<QStringList> &rows)
+    {
+        QWidget *chooser = top();
+        MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+        answer.ReDim(4, static_cast<int>(rows.size()));
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+            for (int c = 0; c < 4; ++c) answer(c + 1, r + 1) = rows[r][c];
+        MivoForms::ReturnArray() = answer;
+        chooser->close();
+        QApplication::processEvents();
+    }
+    static void answerStep(const QStringList &row)
+    {
+        auto *dialog = qobject_cast<StepDialog *>(top());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Answer(row);
+        QApplication::processEvents();
+    }
+    static QList<QStringList> cells(QWidget *form, const char *grid)
+    {
+        auto *g = form->findChild<FlexGrid *>(grid);
+        QList<QStringList> rows;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < g->Cols(); ++c) row << g->TextMatrix(r, c);
+            rows << row;
+        }
+        return rows;
+    }
+    QString newestTest()
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT MAX(ObjectID) FROM Test WHERE ObjectEndDate = '" + QString(Open) + "'", rs));
+        return rs.isOpen() && !rs.eof() ? rs.value(0).toString() : QString();
+    }
+    int current(const QString &table, const QString &condition)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM " + table + " WHERE ObjectEndDate = '" + Open + "' AND "
+                                      + condition,
+                                  rs));
+        return rs.isOpen() && !rs.eof() ? rs.value(0).toInt() : -1;
+    }
+};
+
+TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
+{
+    for (int testType : {1, 2, 3, 4, 5, 6, 9}) {
+        SCOPED_TRACE(testType);
+        frmTest *card = open(1);
+        EXPECT_EQ(card->findChild<QLineEdit *>("txtCheckAllRejectionNumber")->text(), "1");
+        type(card, "txtNumber", QString("T-%1").arg(testType));
+        type(card, "txtName", QString("Test of type %1").arg(testType));
+        type(card, "txtDescription", "Described");
+        type(card, "txtLink", "https://example.org/t");
+        choose(card, "cboTestType", testType);
+        choose(card, "cboResultTestType", 2);
+        click(card, "cmdChooseDocument");
+        answerChooser({{"7", "D-7", "", "Drawing rules"}});
+        EXPECT_EQ(card->findChild<QLineEdit *>("txtDocument")->text(), "D-7   Drawing rules");
+        if (testType != 4) {
+            click(card, "cmdAddNewCriteria");
+            answerChooser({{"41", "C-41", "", "Width"}, {"42", "C-42", "", "Colour"}});
+            auto *criteria = card->findChild<FlexGrid *>("flexCriteria");
+            criteria->SetRow(2);
+            QApplication::processEvents();
+            choose(card, "cboCriteriaBlockType", 2);
+        }
+        switch (testType) {
+        case 1:
+            type(card, "txtCheckAllAcceptanceNumber", "2");
+            type(card, "txtCheckAllRejectionNumber", "3");
+            break;
+        case 3:
+            choose(card, "cboAttributeInspectionUp", 2);
+            type(card, "txtAttributeLockNumber", "2");
+            type(card, "txtAttributeLockCount", "5");
+            break;
+        case 4:
+            click(card, "cmdChooseVariableCriterion");
+            answerChooser({{"43", "C-43", "", "Length"}});
+            choose(card, "cboVariableMethod", 2);
+            card->findChild<QAbstractButton *>("chkVariableAutomaticCalculation")->setChecked(false);
+            break;
+        case 5:
+            type(card, "txtDesignedSamplingAQL", "0.01");
+            type(card, "txtDesignedSamplingLTPD", "0.1");
+            card->findChild<QRadioButton *>("optDesignedSamplingDistribution2")->setChecked(true);
+            break;
+        case 6:
+            for (const QStringList &step : {QStringList{"0", "1", "500", "5", "0", "1"},
+                                            QStringList{"0", "501", "9000", "8", "1", "2"}}) {
+                click(card, "cmdAddNewUserDefinedSampling");
+                answerStep(step);
+            }
+            break;
+        case 9:
+            click(card, "cmdZeroSamplingAddNew");
+            EXPECT_TRUE(qobject_cast<StepDialog *>(top())->defaultStep);
+            answerStep({"0", "0.65", "True", "2", "5"});
+            click(card, "cmdZeroSamplingAddNew");
+            EXPECT_FALSE(qobject_cast<StepDialog *>(top())->defaultStep);
+            answerStep({"0", "1.0", "False", "1", "4"});
+            break;
+        default: break;
+        }
+        if (testType >= 3) {
+            type(card, "txtPreliminaryStepCount", "3");
+            type(card, "txtPreliminaryStepPeriod", "6");
+        }
+        const TestRecord typed = card->CurrentRecord();
+        const QList<QStringList> criteria = cells(card, "flexCriteria");
+        const QList<QStringList> steps = cells(card, "flexUserDefinedSampling");
+        const QList<QStringList> zero = cells(card, "flexZeroSampling");
+        ok(card);
+        ASSERT_EQ(FormStack::PositionOf(card), 0) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+        const QString id = newestTest();
+
+        frmTest *again = open(2, id);
+        const TestRecord read = again->CurrentRecord();
+        for (const MivoTests::TestColumn &c : TestRecord::Columns()) {
+            const QString expected =
+                c.name == "PreliminaryStepPeriod" && !TestRecord::PreliminaryStepShown(typed.Value("TestType"))
+                    ? "0"
+                    : typed.Value(c.name);
+            EXPECT_EQ(read.Value(c.name), expected) << c.name.toStdString();
+        }
+        // Rows added on the card come back with their stored keys.
+        auto withoutKeys = [](QList<QStringList> rows, int keyColumn) {
+            for (QStringList &row : rows) row[keyColumn].clear();
+            return rows;
+        };
+        EXPECT_EQ(withoutKeys(cells(again, "flexCriteria"), 2), withoutKeys(criteria, 2));
+        EXPECT_EQ(withoutKeys(cells(again, "flexUserDefinedSampling"), 1), withoutKeys(steps, 1));
+        EXPECT_EQ(withoutKeys(cells(again, "flexZeroSampling"), 1), withoutKeys(zero, 1));
+        if (testType == 6) {
+            EXPECT_EQ(current("TestSamplingPlanStep", "TestID = " + id + " AND CumulativeSampleSize = 13"), 1);
+        }
+        if (testType == 1) {
+            // Moving the second criterion up and deleting the first rewrite
+            // the order; the deleted one is closed.
+            auto *grid = again->findChild<FlexGrid *>("flexCriteria");
+            grid->SetRow(2);
+            click(again, "cmdCriteriaUp");
+            EXPECT_EQ(grid->TextMatrix(1, 0), "C-42");
+            grid->SetRow(2);
+            click(again, "cmdDeleteCriteria");
+            ok(again);
+            ASSERT_EQ(FormStack::PositionOf(again), 0);
+            EXPECT_EQ(current("TestCriteria", "TestID = " + id), 1);
+            EXPECT_EQ(current("TestCriteria", "TestID = " + id + " AND CriteriaID = 42 AND OrderRow = 1"), 1);
+        } else {
+            MivoForms::CloseFormWithoutReturn(again);
+        }
+        QApplication::processEvents();
+    }
+}
+
+TEST_P(TestEditor, ChecksKeepTheCardOpen)
+{
+    frmTest *card = open(1);
+    type(card, "txtPreliminaryRejectionNumber", "2");
+    ok(card);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_NE(FormStack::PositionOf(card), 0);
+    presenter->boxes.clear();
+
+    // A zero-acceptance test needs a default step.
+    type(card, "txtNumber", "Z-1");
+    type(card, "txtName", "Zero");
+    type(card, "txtPreliminaryRejectionNumber", "1");
+    choose(card, "cboTestType", 9);
+    ok(card);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(current("Test", "Number = 'Z-1'"), 0);
+
+    // Leaving a switch box with a fraction is refused; -3 passes.
+    presenter->boxes.clear();
+    choose(card, "cboTestType", 3);
+    auto *box = card->findChild<QLineEdit *>("txtAttributeInspectionLevelUpNumber");
+    QFocusEvent out(QEvent::FocusOut);
+    box->setText("0.5");
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+    box->setText("-3");
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+    // Subgroup size 3 and 4 subgroups give a sample size of 12.
+    for (auto [name, text] : {std::pair{"txtNoControlSubgroupSampleSize", "3"}, {"txtNoControlSubGroupsNumber", "4"}}) {
+        auto *sub = card->findChild<QLineEdit *>(name);
+        sub->setText(text);
+        QApplication::sendEvent(sub, &out);
+    }
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtNoControlSampleSize")->text(), "12");
+}
+
+TEST_P(TestEditor, UnwritableGridRollsTheTestBack)
+{
+    frmTest *card = open(1);
+    type(card, "txtNumber", "R-1");
+    type(card, "txtName", "Rolled back");
+    choose(card, "cboTestType", 6);
+    click(card, "cmdAddNewUserDefinedSampling");
+    // A lot size beyond any number the column can hold.
+    answerStep({"0", "1", "1e300", "5", "0", "1"});
+    ok(card);
+    EXPECT_NE(FormStack::PositionOf(card), 0);
+    EXPECT_EQ(current("Test", "Number = 'R-1'"), 0);
+    EXPECT_EQ(current("TestSamplingPlanStep", "1 = 1"), 0);
+}
+
+TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
+{
+    frmTest *card = open(1);
+    choose(card, "cboTestType", 5);
+    type(card, "txtDesignedSamplingAQL", "0.01");
+    click(card, "cmdDesignedSamplingDesign");
+    auto *designer = qobject_cast<MivoDesigner::frmDistributionTest *>(top());
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->AQL(), "0.01");
+    EXPECT_EQ(card->PendingReturn(), frmTest::PendingDesigner);
+    // Closed without OK, nothing changes.
+    MivoForms::CloseFormWithoutReturn(designer);
+    QApplication::processEvents();
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), "0");
+    click(card, "cmdDesignedSamplingDesign");
+    designer = qobject_cast<MivoDesigner::frmDistributionTest *>(top());
+    designer->SetLTPD("0.1");
+    designer->SetProducersRisk("0.05");
+    designer->SetConsumersRisk("0.1");
+    designer->SetDistribution(3);
+    QMetaObject::invokeMethod(designer->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    EXPECT_EQ(top(), card);
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), "0.1");
+    EXPECT_TRUE(card->findChild<QRadioButton *>("optDesignedSamplingDistribution1")->isChecked());
+    EXPECT_EQ(card->PendingReturn(), frmTest::PendingNone);
+
+    // A yes/no criterion is refused as the variable criterion.
+    choose(card, "cboTestType", 4);
+    click(card, "cmdChooseVariableCriterion");
+    answerChooser({{"43", "C-43", "", "Length"}});
+    click(card, "cmdChooseVariableCriterion");
+    answerChooser({{"42", "C-42", "", "Colour"}});
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtVariableCriterion")->property("Tag").toString(), "43");
+    // Choosing variable sampling again empties it.
+    choose(card, "cboTestType", 3);
+    choose(card, "cboTestType", 4);
+    EXPECT_TRUE(card->findChild<QLineEdit *>("txtVariableCriterion")->text().isEmpty());
+
+    card->resize(1400, 900);
+    choose(card, "cboTestType", 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(card->grab().save(QDir::current().filePath(
+        QString("test_editor_%1.png").arg(GetParam() == Db::Engine::Postgres ? "postgresql" : "sqlite"))));
+}
+
+TEST_P(TestEditor, MenuCommandOpensTheListOfTests)
+{
+    EXPECT_TRUE(MivoForms::IsMenuCommandAvailable("Tests"));
+    const MivoForms::MenuCommand *command = MivoForms::FindMenuCommand("Tests");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->form, "frmCommon");
+}
+
+PELVARINE_BOTH_ENGINES(TestEditor);
+
+} // namespace
+
+#include "frmTest_test.moc"
