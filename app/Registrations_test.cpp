@@ -156,19 +156,19 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_EQ(presenter.boxes[0].text, "FormNotAvailable");
 
     // The list of a record kind needs the kind's table and its record form:
-    // operation plans have neither, evaluation schemes (no command) their
-    // table only.
-    EXPECT_FALSE(IsMenuCommandAvailable("OperationPlans"));
-    RegisterForm("frmOperationPlan", [] { return new StandInForm; });
+    // operation plans have their table but no card yet, evaluation schemes
+    // (no command) their table only.
     EXPECT_FALSE(IsMenuCommandAvailable("OperationPlans"));
     EXPECT_TRUE(RunMenuCommand("OperationPlans", nullptr, recordingOpener()));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(presenter.boxes.size(), 2u);
+    RegisterForm("frmOperationPlan", [] { return new StandInForm; });
+    EXPECT_TRUE(IsMenuCommandAvailable("OperationPlans"));
     EXPECT_FALSE(IsRecordKindAvailable(57));
     RegisterForm("frmSupplierEvaluation", [] { return new StandInForm; });
     EXPECT_TRUE(IsRecordKindAvailable(57));
-    for (int code : {6, 7, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
-    for (int code : {8, 17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
+    for (int code : {6, 7, 8, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
+    for (int code : {17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
     EXPECT_EQ(names.size(), 73);

@@ -2,12 +2,16 @@
 
 #include "documents/DocumentTables.h"
 #include "incoming/IncomeTables.h"
+#include "lots/LotTables.h"
 #include "materials/MaterialTables.h"
 #include "product_control/ProductControlTables.h"
+#include "production_materials/ProductionMaterialTables.h"
 #include "reference/ReferenceTables.h"
+#include "routing/RoutingTables.h"
 #include "app/Subsystems.h"
 #include "sampling/lot/StandardTables.h"
 #include "sampling_controls/SamplingControlTables.h"
+#include "stock/StockTables.h"
 #include "supplier_evaluation/SupplierEvaluationTables.h"
 #include "tests/TestTables.h"
 
@@ -300,6 +304,10 @@ void RegisterAllTables()
     MivoIncoming::RegisterIncomeTables();
     MivoProductControl::RegisterProductControlTables();
     MivoSamplingControls::RegisterSamplingControlTables();
+    MivoStock::RegisterStockTables();
+    MivoRouting::RegisterRoutingTables();
+    MivoLots::RegisterLotTables();
+    MivoProductionMaterials::RegisterProductionMaterialTables();
 }
 
 bool StartProgram()

@@ -7,6 +7,15 @@
 
 namespace MivoDataBase {
 
+ColumnDecl Column(const char *name, ColumnKind kind, int size) { return {QString::fromLatin1(name), kind, size}; }
+
+QStringList ColumnNames(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *name : names) list << QString::fromLatin1(name);
+    return list;
+}
+
 namespace {
 
 std::vector<TableDecl> &Registry()

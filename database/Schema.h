@@ -25,6 +25,10 @@ struct TableDecl {
     std::vector<QStringList> indexes; // extra indexes, column lists
 };
 
+// Short forms for declaring a table's columns and index column lists.
+ColumnDecl Column(const char *name, ColumnKind kind = ColumnKind::Integer, int size = 0);
+QStringList ColumnNames(std::initializer_list<const char *> names);
+
 // The registry that each subsystem fills with its own tables.
 void RegisterTables(const std::vector<TableDecl> &tables);
 const std::vector<TableDecl> &RegisteredTables();

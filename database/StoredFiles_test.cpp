@@ -130,28 +130,8 @@ TEST_F(StoredFile, TemporaryCopiesArePrivateAndReplaceTheirPredecessor)
 
 namespace {
 
-class OpenStoredFile : public WriteTesting::WriteTest {
-protected:
-    void SetUp() override
-    {
-        WriteTest::SetUp();
-        if (HasFatalFailure()) return;
-        using MivoDataBase::ColumnKind;
-        QString error;
-        ASSERT_TRUE(MivoDataBase::CreateTables(
-            *direct,
-            {{"CommonFile",
-              {{"LocationType", ColumnKind::Boolean},
-               {"FileContent", ColumnKind::Binary},
-               {"FileLocation", ColumnKind::Text, 255}},
-              true,
-              {}},
-             {"DocumentFile", {{"CommonFileID", ColumnKind::Integer}, {"DocumentID", ColumnKind::Integer}}, true, {}},
-             {"Document", {{"Name", ColumnKind::Text, 50}}, true, {}}},
-            true, &error))
-            << error.toStdString();
-    }
-};
+// Reads the installed CommonFile, DocumentFile and Document tables.
+class OpenStoredFile : public WriteTesting::WriteTest {};
 
 } // namespace
 

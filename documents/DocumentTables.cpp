@@ -17,7 +17,27 @@ void RegisterDocumentTables()
                                        true,
                                        {{owner}}};
     };
+    using MivoDataBase::Column;
+    using MivoDataBase::ColumnNames;
+    const auto number = Column("Number", ColumnKind::Text, 100);
+    const auto name = Column("Name", ColumnKind::Text, 100);
+    const auto description = Column("Description", ColumnKind::Text, 100);
     MivoDataBase::RegisterTables({
+        {QStringLiteral("Document"),
+         {name, number, description, Column("CommonClassID"), Column("CommonStatusID"), Column("CommonTypeID"),
+          Column("EmployeeID"), Column("DocumentDate", ColumnKind::DateTime), Column("ParentID"), Column("ParentType")},
+         true,
+         {ColumnNames({"ParentType", "ParentID"}), ColumnNames({"DocumentDate"})}},
+        {QStringLiteral("DocumentFile"),
+         {Column("DocumentID"), Column("CommonFileID"), Column("FileOrder")},
+         true,
+         {ColumnNames({"DocumentID"}), ColumnNames({"CommonFileID"})}},
+        // A file is kept as a path or, with LocationType set, stored in FileContent.
+        {QStringLiteral("CommonFile"),
+         {name, number, description, Column("FileLocation", ColumnKind::Text, 255),
+          Column("LocationType", ColumnKind::Boolean), Column("FileContent", ColumnKind::Binary)},
+         true,
+         {}},
         codeList(QStringLiteral("DocumentCategory"), QStringLiteral("ParentCategoryID")),
         codeList(QStringLiteral("CommonStatus"), QStringLiteral("CommonStatusType")),
         codeList(QStringLiteral("CommonType"), QStringLiteral("CommonTypeType")),

@@ -4,6 +4,87 @@
 
 namespace MivoIncoming {
 
+namespace {
+
+using MivoDataBase::Column;
+using MivoDataBase::ColumnDecl;
+using MivoDataBase::ColumnKind;
+using MivoDataBase::ColumnNames;
+
+// Accepted lots waiting to be booked into a warehouse (<Type>Store), the lots
+// an inspection sent to the isolator (BlockDepot) and the returned or rejected
+// products awaiting a decision (BlockedRejectedStore).
+void RegisterStoreTables()
+{
+    const ColumnDecl expiry = Column("ExpiryDate", ColumnKind::DateTime);
+    const ColumnDecl period = Column("Period");
+    const ColumnDecl periodType = Column("PeriodType");
+    struct StoreKind {
+        const char *stem;
+        std::vector<ColumnDecl> columns;
+    };
+    const std::vector<StoreKind> kinds = {
+        {"Article", {Column("ProductID"), expiry, Column("ProductType")}},
+        {"Consumable", {Column("ProductID"), expiry, Column("ProductType")}},
+        {"PackingMaterial", {Column("ProductID"), expiry, Column("ProductType")}},
+        {"Machine", {Column("DepartmentID"), expiry}},
+        {"MachineSparePart", {Column("MachineID"), expiry, period, periodType}},
+        {"Tool", {Column("DepartmentID"), Column("StartDate", ColumnKind::DateTime), period, periodType}},
+    };
+    const std::vector<QStringList> indexes = {ColumnNames({"MaterialIncomeID"}),
+                                              ColumnNames({"MaterialID", "RestQuantity"})};
+    std::vector<MivoDataBase::TableDecl> tables;
+    for (const StoreKind &kind : kinds) {
+        std::vector<ColumnDecl> columns = {
+            Column("DepotID"),
+            Column("MaterialID"),
+            Column("MaterialIncomeID"),
+            Column("LotNumber", ColumnKind::Text, 100),
+            Column("StoreDate", ColumnKind::DateTime),
+            Column("EndStoreID"),
+            Column("PricePerUnit", ColumnKind::Currency),
+            Column("UnitType"),
+            Column("BarCode", ColumnKind::Text, 100),
+            Column("TotalQuantity", ColumnKind::Currency),
+            Column("RestQuantity", ColumnKind::Currency),
+            Column("Quantity", ColumnKind::Currency),
+            Column("WarehouseID"),
+        };
+        columns.insert(columns.end(), kind.columns.begin(), kind.columns.end());
+        columns.push_back(Column("IncomeExtraInfoID"));
+        tables.push_back({QString::fromLatin1(kind.stem) + QStringLiteral("Store"), columns, true, indexes});
+    }
+    // Other material is not inspected: its store rows come from the invoice rows.
+    tables.push_back({QStringLiteral("OtherMaterialStore"),
+                      {Column("MaterialID"), Column("StoreDate", ColumnKind::DateTime), Column("EndStoreID"),
+                       Column("PricePerUnit", ColumnKind::Currency), Column("UnitType"),
+                       Column("TotalQuantity", ColumnKind::Currency), Column("RestQuantity", ColumnKind::Currency),
+                       Column("Quantity", ColumnKind::Currency), Column("InvoiceRowID"), Column("StoreNumber")},
+                      true,
+                      {ColumnNames({"MaterialID", "RestQuantity"}), ColumnNames({"InvoiceRowID"})}});
+    tables.push_back(
+        {QStringLiteral("BlockDepot"),
+         {Column("DepotID"), Column("MaterialID"), Column("MaterialType"), Column("MaterialIncomeID"),
+          Column("BlockType"), Column("LotNumber", ColumnKind::Text, 100), Column("BarCode", ColumnKind::Text, 100),
+          Column("StoreDate", ColumnKind::DateTime), Column("PricePerUnit", ColumnKind::Currency), Column("UnitType"),
+          Column("TotalQuantity", ColumnKind::Currency), Column("RestQuantity", ColumnKind::Currency),
+          Column("Quantity", ColumnKind::Currency), Column("WarehouseID"), Column("ParentID"), Column("ParentType"),
+          Column("ExpiryDate", ColumnKind::DateTime), Column("Period"), Column("PeriodUnitType")},
+         true,
+         {ColumnNames({"MaterialIncomeID", "MaterialType"}), ColumnNames({"RestQuantity"})}});
+    tables.push_back(
+        {QStringLiteral("BlockedRejectedStore"),
+         {Column("Quantity", ColumnKind::Currency), Column("RestQuantity", ColumnKind::Currency),
+          Column("TotalQuantity", ColumnKind::Currency), Column("PersonID"), Column("RejectedType"),
+          Column("Remark", ColumnKind::LongText), Column("DepotID"), Column("StoreDate", ColumnKind::DateTime),
+          Column("ProductID"), Column("DeliveryDate", ColumnKind::DateTime)},
+         true,
+         {ColumnNames({"RestQuantity"}), ColumnNames({"ProductID"})}});
+    MivoDataBase::RegisterTables(tables);
+}
+
+} // namespace
+
 void RegisterIncomeTables()
 {
     using MivoDataBase::ColumnDecl;
@@ -45,6 +126,7 @@ void RegisterIncomeTables()
     for (const char *kind : {"Article", "Consumable", "PackingMaterial", "Machine", "MachineSparePart", "Tool"})
         tables.push_back({QString::fromLatin1(kind) + QStringLiteral("Income"), columns, true, indexes});
     MivoDataBase::RegisterTables(tables);
+    RegisterStoreTables();
 }
 
 } // namespace MivoIncoming

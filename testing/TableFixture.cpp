@@ -35,6 +35,11 @@ void TableTest::TearDown()
 
 void TableTest::createTables(const std::vector<MivoDataBase::TableDecl> &tables)
 {
+    // A test's own declaration stands in for an installed table of that name.
+    for (const MivoDataBase::TableDecl &table : tables) {
+        ASSERT_TRUE(direct->execute(QStringLiteral("DROP TABLE IF EXISTS ") + table.name)) << table.name.toStdString();
+        ASSERT_TRUE(direct->execute(QStringLiteral("DELETE FROM MivoTableName WHERE TableName = ?"), {table.name}));
+    }
     QString error;
     ASSERT_TRUE(MivoDataBase::CreateTables(*direct, tables, true, &error)) << error.toStdString();
 }

@@ -25,7 +25,8 @@ protected:
     void TearDown() override;
     static int LogCount(const QString &procedure) { return Testing::LogCount(procedure); }
 
-    // Creates the tables with the system columns (a fatal failure when not).
+    // Creates the tables with the system columns, in place of installed ones
+    // of the same names (a fatal failure when not).
     void createTables(const std::vector<MivoDataBase::TableDecl> &tables);
     // Writes one stored row: the key, its start and end, user 1, then the
     // columns (a comma-separated list, may be empty) with their values.
