@@ -4,6 +4,7 @@
 #include "documents/DocumentKinds.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
+#include "sampling_controls/frmTrySampling.h"
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "users/UserKinds.h"
@@ -22,6 +23,7 @@ void RegisterSubsystems()
     MivoMaterials::RegisterMaterialForms();
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
+    MivoSamplingControls::RegisterSamplingControlForms();
 }
 
 void InstallSubsystems()
