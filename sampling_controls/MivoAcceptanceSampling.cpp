@@ -153,6 +153,7 @@ bool MivoAcceptanceSampling::SetLanguage()
 {
     QList<QWidget *> controls = findChildren<QWidget *>();
     MivoDataBase::SetFormLanguage(controls);
+    m_captions.clear();
     m_model.SetAnswerCaptions(m_optValue[0]->text(), m_optValue[1]->text());
     return true;
 }
@@ -419,8 +420,11 @@ void MivoAcceptanceSampling::Judge(int k)
 void MivoAcceptanceSampling::ShowResult()
 {
     const QString key = m_model.ResultKey();
-    QString tip;
-    m_lblInfo->setText(key.isEmpty() ? QString() : MivoDataBase::GetControlCaption(key, tip));
+    if (!key.isEmpty() && !m_captions.contains(key)) {
+        QString tip;
+        m_captions.insert(key, MivoDataBase::GetControlCaption(key, tip));
+    }
+    m_lblInfo->setText(key.isEmpty() ? QString() : m_captions.value(key));
     QPalette palette = m_lblInfo->palette();
     QColor colour(0, 0, 0);
     if (m_model.Rejected() || m_model.StepFaulty())

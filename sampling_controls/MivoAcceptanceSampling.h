@@ -8,6 +8,7 @@
 #include "core/Currency.h"
 #include "sampling_controls/SamplingModel.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -134,6 +135,8 @@ private:
     qint32 m_dataStepNumber = 0;
     bool m_supplierLock = false, m_manufacturerLock = false;
     bool m_showing = false;
+    // Captions of the outcome keys in the current language.
+    QHash<QString, QString> m_captions;
 
     QStackedWidget *m_grids;
     std::vector<Platform::FlexGrid *> m_flexData;
