@@ -7,6 +7,7 @@
 #include "sampling_controls/frmTrySampling.h"
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
+#include "tests/TestKinds.h"
 #include "users/UserKinds.h"
 #include "users/UserTables.h"
 
@@ -23,6 +24,7 @@ void RegisterSubsystems()
     MivoMaterials::RegisterMaterialForms();
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
+    MivoTests::RegisterTestForms();
     MivoSamplingControls::RegisterSamplingControlForms();
 }
 

@@ -39,15 +39,6 @@ void RegisterPlannedCommands()
     // Tests and criteria; routings.
     add("Tests", "frmCommon", 17, 0, 0, true);
     add("OperationPlans", "frmCommon", 8, 0, 0, true);
-    for (RecordKind kind : {ListKind(17, QStringLiteral("Test"), QStringLiteral("frmTest"),
-                                     QStringLiteral("ChooseTest"), QStringLiteral("Tests")),
-                            ListKind(18, QStringLiteral("Criteria"), QStringLiteral("frmCriteria"),
-                                     QStringLiteral("ChooseCriteria"), QStringLiteral("TestCriteria")),
-                            ListKind(24, QStringLiteral("Drawing"), QStringLiteral("frmDrawing"),
-                                     QStringLiteral("ChooseDrawing"), QStringLiteral("Drawings"))}) {
-        kind.commands = {QStringLiteral("Tests")};
-        RegisterRecordKind(kind);
-    }
     for (RecordKind kind : {ListKind(8, QStringLiteral("OperationPlan"), QStringLiteral("frmOperationPlan"),
                                      QStringLiteral("ChooseOperationPlan"), QStringLiteral("OperationPlans")),
                             ListKind(15, QStringLiteral("Operation"), QStringLiteral("frmOperation"),
