@@ -174,7 +174,7 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     EXPECT_TRUE(IsRecordKindAvailable(17)) << "tests have their table and their editor";
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
-    EXPECT_EQ(names.size(), 75);
+    EXPECT_EQ(names.size(), 76);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     for (const char *name :
          {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})

@@ -7,6 +7,7 @@
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
 #include "sampling_designer/frmDistributionTest.h"
+#include "sampling_controls/frmTrySampling.h"
 #include "shell/ShellRegistrations.h"
 #include "stock/ToolChooser.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
@@ -34,6 +35,7 @@ void RegisterSubsystems()
     MivoStock::RegisterToolChooser();
     MivoDesigner::RegisterSamplingDesignerForms();
     MivoTests::RegisterTestEditor();
+    MivoSamplingControls::RegisterSamplingControlForms();
 }
 
 void InstallSubsystems()

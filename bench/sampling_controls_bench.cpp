@@ -1,0 +1,299 @@
+// The sampling control at its size: a plan of 5 steps of 200 samples on 20
+// criteria. (1) Entering one value and judging the step again, in the model
+// and through the control's value box (typed digits and Enter), per entry;
+// the limit is 5 ms. (2) Storing 4,000 rows of measured values (5 steps of
+// 800 samples) in one database action, against one prepared INSERT per row
+// of the same rows in one transaction on the engine's own client library;
+// on SQLite and (when PELVARINE_TEST_PG names a server) on PostgreSQL; the
+// limit is 3 times the plain inserts.
+
+#include "bench/BenchSupport.h"
+#include "common/MaterialType.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Transactions.h"
+#include "platform/FlexGrid.h"
+#include "sampling_controls/MivoAcceptanceSampling.h"
+#include "sampling_controls/SamplingStore.h"
+#include "testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace MivoSamplingControls;
+
+namespace {
+
+constexpr int Steps = 5;
+constexpr int Criteria = 20;
+constexpr double EntryLimitMs = 5.0;
+
+TextArray CriteriaArray()
+{
+    TextArray a(CritLastColumn, Criteria);
+    for (int c = 1; c <= Criteria; ++c) {
+        a(CritObjectID, c) = QString::number(c);
+        a(CritNumber, c) = QString::number(c);
+        a(CritName, c) = QStringLiteral("Criterion %1").arg(c);
+        a(CritType, c) = c % 5 == 0 ? QStringLiteral("2") : QStringLiteral("1");
+        a(CritValueFrom, c) = QStringLiteral("0");
+        a(CritValueTo, c) = QStringLiteral("10");
+        a(CritDefault, c) = c % 5 == 0 ? QStringLiteral("True") : QStringLiteral("5");
+        a(CritBlockType, c) = c % 2 ? QStringLiteral("2") : QStringLiteral("3");
+        a(CritToolID, c) = QStringLiteral("0");
+        a(CritToolCalibrated, c) = a(CritToolInProduction, c) = QStringLiteral("True");
+        a(CritSubstituted, c) = QStringLiteral("False");
+    }
+    return a;
+}
+
+TextArray StepsArray(int samples)
+{
+    TextArray s(StepLastColumn, Steps);
+    for (int i = 1; i <= Steps; ++i) {
+        s(StepNumberColumn, i) = QString::number(i);
+        s(StepSampleSize, i) = QString::number(samples);
+        s(StepCumulativeSize, i) = QString::number(samples * i);
+        s(StepAcceptance, i) = QString::number(i * 50);
+        s(StepRejection, i) = QString::number(i * 50 + 100);
+    }
+    return s;
+}
+
+TextList AttributeInfo()
+{
+    TextList info(InfoLastSlot);
+    info[InfoTestType] = QStringLiteral("3");
+    return info;
+}
+
+double Ms(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool ReportEntries(const char *what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2], worst = times.back();
+    const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    const bool ok = p99 < EntryLimitMs;
+    std::printf("%s: %zu entries, per entry median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (must stay below "
+                "%.0f ms)%s\n",
+                what, times.size(), median, p99, worst, EntryLimitMs, ok ? "" : " EXCEEDED");
+    return ok;
+}
+
+// Entering a value in the last open step and judging it, in the model alone.
+bool ModelEntries()
+{
+    SamplingModel m;
+    m.SetInfo(AttributeInfo());
+    m.SetSteps(StepsArray(200));
+    m.SetCriteria(CriteriaArray());
+    m.BuildGrids();
+    for (int i = 0; i < Steps; ++i) m.MoveStep(true);
+    const int k = m.CurrentStep();
+    std::vector<double> times;
+    for (int r = 1; r <= 200; ++r)
+        for (int c = 1; c <= Criteria; c += 4) {
+            const auto start = std::chrono::steady_clock::now();
+            m.EnterValue(k, r, c, QString::number((r + c) % 12));
+            m.CheckStep(k);
+            times.push_back(Ms(start));
+        }
+    return ReportEntries("model, step 5 of 5 x 200 samples x 20 criteria", times);
+}
+
+// The same through the control: digits typed into the value box and Enter,
+// which writes the cell, marks the row, judges the step and moves on.
+bool ControlEntries()
+{
+    MivoAcceptanceSampling control;
+    control.SetLanguage();
+    control.resize(1200, 700);
+    control.show();
+    control.SetStepsArray(StepsArray(200));
+    if (!control.LoadAllWith(CriteriaArray())) return false;
+    std::vector<double> times;
+    QLineEdit *box = control.ValueBox();
+    for (int i = 0; i < 400; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        box->setText(QString::number(i % 12));
+        QTest::keyClick(box, Qt::Key_Return);
+        times.push_back(Ms(start));
+    }
+    return ReportEntries("control, typed value and Enter in step 1", times);
+}
+
+// The data table's columns after the system columns.
+QStringList DataColumns()
+{
+    QStringList c = {QStringLiteral("MaterialIncomeID"), QStringLiteral("StepNumber"),
+                     QStringLiteral("ControlStepNumber"), QStringLiteral("OrderRow")};
+    for (int s = 1; s <= 20; ++s)
+        for (const char *w : {"CriteriaID", "CriteriaType", "CurrentValue", "YesNoValue", "CriteriaBlockType"})
+            c << QString::fromLatin1(w) + QString::number(s);
+    return c;
+}
+
+QString InsertSql(const QString &placeholder)
+{
+    QStringList names = {QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"),
+                         QStringLiteral("ObjectUser")};
+    names << DataColumns();
+    QStringList marks;
+    for (int i = 1; i <= names.size(); ++i) marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
+    return QStringLiteral("INSERT INTO ArticleIncomeData (") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+struct Run {
+    Db::Engine engine;
+    std::unique_ptr<Testing::Installation> install;
+    std::unique_ptr<Db::Connection> direct;
+    SamplingModel model;
+    int income = 0, plainKey = 10000000;
+    sqlite3 *lite = nullptr;
+    sqlite3_stmt *liteInsert = nullptr;
+    PGconn *pg = nullptr;
+};
+Run *g_run = nullptr;
+
+std::vector<QByteArray> PlainRow(int key, int row, bool postgres)
+{
+    std::vector<QByteArray> v = {QByteArray::number(key), "2024-01-01 00:00:00", "9999-12-31 23:59:59", "1",
+                                 "999999", QByteArray::number((row - 1) / 800 + 1), "2", QByteArray::number(row)};
+    for (int s = 1; s <= 20; ++s) {
+        const bool yesNo = s % 5 == 0;
+        v.push_back(QByteArray::number(s));
+        v.push_back(yesNo ? "2" : "1");
+        v.push_back(yesNo ? "0" : QByteArray::number(row % 12));
+        v.push_back(yesNo ? (postgres ? "true" : "1") : (postgres ? "false" : "0"));
+        v.push_back("1");
+    }
+    return v;
+}
+
+double PlainInserts()
+{
+    Run &r = *g_run;
+    const auto start = std::chrono::steady_clock::now();
+    const bool postgres = r.engine == Db::Engine::Postgres;
+    auto exec = [&](const char *sql) {
+        if (postgres) {
+            PGresult *res = PQexec(r.pg, sql);
+            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+            PQclear(res);
+            return ok;
+        }
+        return sqlite3_exec(r.lite, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    if (!exec(postgres ? "BEGIN" : "BEGIN IMMEDIATE")) return -1;
+    for (int row = 1; row <= Steps * 800; ++row) {
+        const std::vector<QByteArray> values = PlainRow(r.plainKey++, row, postgres);
+        if (postgres) {
+            std::vector<const char *> ptrs;
+            for (const QByteArray &v : values) ptrs.push_back(v.constData());
+            PGresult *res = PQexecPrepared(r.pg, "plain", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
+            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+            PQclear(res);
+            if (!ok) return -1;
+        } else {
+            for (size_t i = 0; i < values.size(); ++i)
+                sqlite3_bind_text(r.liteInsert, static_cast<int>(i + 1), values[i].constData(),
+                                  static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(r.liteInsert) != SQLITE_DONE) return -1;
+            sqlite3_reset(r.liteInsert);
+        }
+    }
+    if (!exec("COMMIT")) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double StoreRows()
+{
+    Run &r = *g_run;
+    const QString income = QString::number(++r.income);
+    bool stored = false;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = MivoDataBase::RunDBAction(
+        MivoDataBase::MainIndex,
+        [&] {
+            SamplingStore store(r.model, 1, MivoCommon::GetMaterialTypeNames(1));
+            stored = store.IncomeAddCriteriaDataIntoArray(income, MainControlStep);
+        },
+        false);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok && stored ? t : -1;
+}
+
+bool Prepare(Run &run)
+{
+    run.install = std::make_unique<Testing::Installation>(run.engine);
+    if (!BenchSupport::InstallationReady(*run.install)) return false;
+    run.direct = run.install->connectMain();
+    BenchSupport::UseInstallation(*run.install);
+    MivoDataBase::ResetActionState();
+    MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
+    if (!MivoDataBase::InitializeMivoDB()) return false;
+    run.model.SetInfo(AttributeInfo());
+    run.model.SetSteps(StepsArray(800));
+    run.model.SetCriteria(CriteriaArray());
+    run.model.BuildGrids();
+    for (int i = 0; i < Steps; ++i) run.model.MoveStep(true);
+    for (int k = 0; k < Steps; ++k)
+        for (int row = 1; row <= 800; ++row)
+            for (int c = 1; c <= Criteria; c += 5) run.model.SetCell(k, row, c, QString::number(row % 12));
+    if (run.engine == Db::Engine::Sqlite) {
+        const QByteArray path = QFile::encodeName(run.install->folder() + QStringLiteral("/main.sqlite"));
+        sqlite3_open_v2(path.constData(), &run.lite, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(run.lite, 10000);
+        return sqlite3_prepare_v2(run.lite, InsertSql(QStringLiteral("?")).toUtf8().constData(), -1, &run.liteInsert,
+                                  nullptr) == SQLITE_OK;
+    }
+    run.pg = PQconnectdb((Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog)
+                             .toUtf8()
+                             .constData());
+    PGresult *res = PQprepare(run.pg, "plain", InsertSql(QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    using namespace BenchSupport;
+    Testing::RecordingPresenter presenter;
+    bool ok = ModelEntries();
+    for (Db::Engine engine : Engines()) {
+        Run run;
+        run.engine = engine;
+        if (!Prepare(run)) return 1;
+        g_run = &run;
+        if (engine == Db::Engine::Sqlite) ok = ControlEntries() && ok;
+        ok = PrintComparison(EngineName(engine), "storing 4,000 rows of measured values in one action / plain prepared inserts",
+                             InterleaveTimed(PlainInserts, StoreRows, 1, 5), 3) &&
+             ok;
+        for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
+        presenter.boxes.clear();
+        if (run.liteInsert) sqlite3_finalize(run.liteInsert);
+        if (run.lite) sqlite3_close(run.lite);
+        if (run.pg) PQfinish(run.pg);
+        g_run = nullptr;
+        CloseInstallation();
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,148 @@
+#include "sampling_controls/MivoAcceptanceSamplingInfo.h"
+
+#include "common/MaterialType.h"
+#include "database/Connections.h"
+#include "database/Transactions.h"
+#include "platform/FlexGrid.h"
+#include "sampling_controls/SamplingStore.h"
+#include "testing/EngineTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace MivoSamplingControls;
+
+namespace {
+
+TextArray PlanSteps(int count)
+{
+    TextArray s(StepLastColumn, count);
+    for (int i = 1; i <= count; ++i) {
+        s(StepNumberColumn, i) = QString::number(i);
+        s(StepSampleSize, i) = QString::number(5 * i);
+        s(StepCumulativeSize, i) = QString::number(5 * i * (i + 1) / 2);
+        s(StepSubGroups, i) = QStringLiteral("1");
+        s(StepSubGroupSize, i) = QString::number(5 * i);
+        s(StepAcceptance, i) = QString::number(i - 1);
+        s(StepRejection, i) = QString::number(i + 1);
+        s(StepLowerConstant, i) = QStringLiteral("1.72");
+        s(StepUpperConstant, i) = QStringLiteral("1.8");
+        s(StepLotSizeFrom, i) = QStringLiteral("1");
+        s(StepLotSizeTo, i) = QStringLiteral("1000");
+    }
+    return s;
+}
+
+class SetupPanel : public Testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        QLocale::setDefault(QLocale::c());
+        panel = std::make_unique<MivoAcceptanceSamplingInfo>();
+        panel->SetLanguage();
+        panel->show();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        QLocale::setDefault(QLocale::system());
+        Testing::EngineTest::TearDown();
+    }
+    QString Info(const char *name) const { return panel->InfoLabel(QString::fromLatin1(name))->text(); }
+    std::unique_ptr<MivoAcceptanceSamplingInfo> panel;
+};
+
+TEST_P(SetupPanel, LiveSetUpByTestType)
+{
+    TextList info(InfoLastSlot);
+    info[12] = QStringLiteral("4");
+    info[14] = QStringLiteral("2");
+    info[17] = QStringLiteral("0,5");
+    TextArray preliminary = PlanSteps(1);
+    ASSERT_TRUE(panel->LoadInfo(info, PlanSteps(2), preliminary));
+    EXPECT_EQ(panel->ShownPanel(), 3);
+    EXPECT_FALSE(panel->SigmaBox()->isHidden()) << "the sigma method takes sigma";
+    EXPECT_EQ(panel->VariableSigma(), Currency::fromRaw(5000));
+    EXPECT_EQ(panel->StepGrid()->Rows(), 3);
+    EXPECT_EQ(panel->StepGrid()->TextMatrix(2, 5), QStringLiteral("1.72")) << "variable constants in the last columns";
+    EXPECT_EQ(panel->PreliminaryGrid()->TextMatrix(1, 6), QStringLiteral("2")) << "the preliminary grid keeps Ac/Re";
+    EXPECT_TRUE(panel->GraphButton()->isHidden());
+    panel->SigmaBox()->setText(QStringLiteral("x"));
+    EXPECT_EQ(panel->VariableSigma(), Currency());
+
+    info[14] = QStringLiteral("1");
+    panel->LoadInfo(info, PlanSteps(1), TextArray(StepLastColumn, 0));
+    EXPECT_TRUE(panel->SigmaBox()->isHidden());
+    EXPECT_EQ(panel->PreliminaryGrid()->Rows(), 1);
+
+    TextList designed(InfoLastSlot);
+    designed[12] = QStringLiteral("5");
+    designed[19] = QStringLiteral("0.01");
+    designed[20] = QStringLiteral("0.05");
+    designed[22] = QStringLiteral("0.05");
+    designed[23] = QStringLiteral("0.0125");
+    designed[26] = QStringLiteral("0.049");
+    ASSERT_TRUE(panel->LoadInfo(designed, PlanSteps(1), TextArray(StepLastColumn, 0)));
+    EXPECT_EQ(Info("lblDesignedAOQLInfo"), QStringLiteral("1.25000"));
+    EXPECT_EQ(Info("lblDesignedProducersRiskInfo"), QStringLiteral("0.050"));
+    EXPECT_FALSE(panel->GraphButton()->isHidden());
+    EXPECT_EQ(panel->KeptInfo().value(26), QStringLiteral("0.049"));
+
+    TextList none(InfoLastSlot);
+    none[12] = QStringLiteral("x");
+    panel->LoadInfo(none, PlanSteps(2), TextArray(StepLastColumn, 0));
+    EXPECT_EQ(panel->ShownPanel(), -1);
+    EXPECT_TRUE(panel->GraphButton()->isHidden());
+    EXPECT_EQ(panel->StepGrid()->Rows(), 3);
+}
+
+TEST_P(SetupPanel, StoredSetUpReadsBack)
+{
+    SamplingModel model;
+    TextList info(InfoLastSlot);
+    info[2] = QStringLiteral("II");
+    info[6] = QStringLiteral("F");
+    info[8] = QStringLiteral("0.65");
+    info[12] = QStringLiteral("3");
+    model.SetInfo(info);
+    model.SetSteps(PlanSteps(2));
+    SamplingModel preliminary;
+    preliminary.SetSteps(PlanSteps(1));
+    QString samplingId;
+    ASSERT_TRUE(MivoDataBase::RunDBAction(
+        MivoDataBase::MainIndex,
+        [&] {
+            SamplingStore(model, 4, MivoCommon::GetMaterialTypeNames(4)).StoreData("12", true, samplingId);
+            SamplingStore(preliminary, 4, MivoCommon::GetMaterialTypeNames(4)).StorePreliminaryData("12", samplingId);
+        },
+        false));
+
+    panel->SetMaterialType(4);
+    panel->SetMaterialIncomeID(QStringLiteral("12"));
+    ASSERT_TRUE(panel->LoadMaterialIncome());
+    EXPECT_EQ(panel->ShownPanel(), 2);
+    EXPECT_EQ(Info("lblAttributeCodeLetterInfo"), QStringLiteral("F"));
+    EXPECT_EQ(Info("lblAttributeAQLFactorInfo"), QStringLiteral("0.65"));
+    ASSERT_EQ(panel->StepGrid()->Rows(), 3);
+    EXPECT_EQ(panel->StepGrid()->TextMatrix(2, 1), QStringLiteral("10"));
+    EXPECT_EQ(panel->PreliminaryGrid()->Rows(), 2);
+
+    for (const char *key : {"", "99", "12 OR 1=1"}) {
+        panel->SetMaterialIncomeID(QString::fromLatin1(key));
+        EXPECT_TRUE(panel->LoadMaterialIncome()) << key;
+        EXPECT_EQ(panel->StepGrid()->Rows(), 1) << key;
+        EXPECT_TRUE(panel->GraphButton()->isHidden()) << key;
+    }
+    panel->SetMaterialType(1);
+    panel->SetMaterialIncomeID(QStringLiteral("12"));
+    panel->LoadMaterialIncome();
+    EXPECT_EQ(panel->StepGrid()->Rows(), 1) << "a header of another material type";
+}
+
+PELVARINE_BOTH_ENGINES(SetupPanel);
+
+} // namespace

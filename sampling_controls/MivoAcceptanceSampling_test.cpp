@@ -1,0 +1,175 @@
+#include "sampling_controls/MivoAcceptanceSampling.h"
+
+#include "platform/FlexGrid.h"
+#include "testing/EngineTest.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace MivoSamplingControls;
+
+namespace {
+
+TextArray TwoCriteria()
+{
+    TextArray a(CritLastColumn, 2);
+    const char *types[] = {"1", "2"}, *blocks[] = {"2", "3"}, *defaults[] = {"5", "True"};
+    for (int i = 1; i <= 2; ++i) {
+        a(CritObjectID, i) = QString::number(i);
+        a(CritNumber, i) = QStringLiteral("N%1").arg(i);
+        a(CritName, i) = QStringLiteral("Length %1").arg(i);
+        a(CritType, i) = QString::fromLatin1(types[i - 1]);
+        a(CritValueFrom, i) = QStringLiteral("0");
+        a(CritValueTo, i) = QStringLiteral("10");
+        a(CritDefault, i) = QString::fromLatin1(defaults[i - 1]);
+        a(CritBlockType, i) = QString::fromLatin1(blocks[i - 1]);
+        a(CritToolID, i) = QStringLiteral("0");
+        a(CritToolCalibrated, i) = a(CritToolInProduction, i) = QStringLiteral("True");
+        a(CritToolInNotification, i) = a(CritSubstituted, i) = QStringLiteral("False");
+    }
+    return a;
+}
+
+TextArray TwoSteps()
+{
+    TextArray s(StepLastColumn, 2);
+    const char *acceptance[] = {"0", "1"};
+    for (int i = 1; i <= 2; ++i) {
+        s(StepNumberColumn, i) = QString::number(i);
+        s(StepSampleSize, i) = QStringLiteral("3");
+        s(StepCumulativeSize, i) = QString::number(3 * i);
+        s(StepAcceptance, i) = QString::fromLatin1(acceptance[i - 1]);
+        s(StepRejection, i) = QStringLiteral("2");
+    }
+    return s;
+}
+
+class SamplingControl : public Testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        QLocale::setDefault(QLocale::c());
+        control = std::make_unique<MivoAcceptanceSampling>();
+        control->SetLanguage();
+        control->resize(900, 500);
+        control->show();
+        control->SetStepsArray(TwoSteps());
+        ASSERT_TRUE(control->LoadAllWith(TwoCriteria()));
+    }
+    void TearDown() override
+    {
+        control.reset();
+        QLocale::setDefault(QLocale::system());
+        Testing::EngineTest::TearDown();
+    }
+    void Type(const char *text, Qt::Key key = Qt::Key_Return)
+    {
+        QLineEdit *box = control->ValueBox();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, key);
+    }
+    std::pair<int, int> Current(int k) const { return {control->Grid(k)->Row(), control->Grid(k)->Col()}; }
+    qint32 Back(int k, int row) const { return control->Grid(k)->gridModel()->cellStyle(row, 0).backColor; }
+
+    std::unique_ptr<MivoAcceptanceSampling> control;
+};
+
+TEST_P(SamplingControl, ValuesTypedIntoTheGridDecideTheSteps)
+{
+    Platform::FlexGrid *first = control->Grid(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->TextMatrix(0, 1), QStringLiteral("Length 1"));
+    EXPECT_EQ(first->TextMatrix(1, 2), QStringLiteral("Yes"));
+    EXPECT_EQ(control->ValueBox()->text(), QStringLiteral("5"));
+    EXPECT_TRUE(control->Finished()) << "every default passes";
+    EXPECT_FALSE(control->findChild<QPushButton *>("cmdBack")->isEnabled());
+
+    Type("abc");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(first->TextMatrix(1, 1), QStringLiteral("5")) << "a text that is no number is refused";
+    EXPECT_EQ(Current(0), std::make_pair(1, 1));
+
+    Type("11");
+    EXPECT_EQ(first->TextMatrix(1, 1), QStringLiteral("11"));
+    EXPECT_EQ(Back(0, 1), 255 + 256 * 255) << "a failed blocking criterion marks the row yellow";
+    EXPECT_TRUE(first->gridModel()->cellStyle(1, 2).bold);
+    EXPECT_EQ(Current(0), std::make_pair(2, 1)) << "Enter moves down the column";
+    EXPECT_FALSE(control->Finished()) << "one defective: acceptance 0, rejection 2";
+    EXPECT_EQ(control->DefectiveCount(), 1);
+
+    Type("", Qt::Key_Down);
+    EXPECT_EQ(Current(0), std::make_pair(3, 1));
+    control->ValueBox()->setText(QStringLiteral("4"));
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(control->ValueBox(), &leave);
+    EXPECT_EQ(first->TextMatrix(3, 1), QStringLiteral("4")) << "leaving the box keeps the number";
+    EXPECT_EQ(control->Model().Cell(0, 3, 1), QStringLiteral("4"));
+    Type("", Qt::Key_Up);
+    Type("", Qt::Key_Up);
+    EXPECT_EQ(Current(0), std::make_pair(1, 1));
+    Type("", Qt::Key_Up);
+    EXPECT_EQ(Current(0), std::make_pair(3, 2)) << "Up from the first cell goes to the last";
+    EXPECT_TRUE(control->ValueBox()->parentWidget()->isHidden()) << "a yes/no criterion shows the options";
+
+    first->SetRow(1);
+    control->findChild<QRadioButton *>("optValue1")->click();
+    EXPECT_EQ(first->TextMatrix(1, 2), QStringLiteral("No"));
+    EXPECT_EQ(Back(0, 1), 255) << "a failed stopping criterion marks the row red";
+    EXPECT_EQ(control->StopCount(), 1);
+    EXPECT_EQ(control->BlockCount(), 0) << "the sample counts once, by its worst criterion";
+
+    QTest::mouseClick(control->findChild<QPushButton *>("cmdNext"), Qt::LeftButton);
+    Platform::FlexGrid *second = control->Grid(1);
+    EXPECT_EQ(control->findChild<QStackedWidget *>("flexData")->currentWidget(), second);
+    EXPECT_EQ(second->TextMatrix(1, 0), QStringLiteral("4")) << "samples numbered on from step 1";
+    EXPECT_TRUE(control->Finished()) << "cumulative 1 <= 1";
+    EXPECT_EQ(control->BlockType(), 0);
+    EXPECT_EQ(control->SampleCount(), 6);
+
+    // Along the row: from the last column to the next row.
+    control->findChild<QRadioButton *>("optDirection1")->click();
+    second->SetRow(1);
+    second->SetCol(1);
+    Type("-1");
+    EXPECT_EQ(Current(1), std::make_pair(1, 2));
+    EXPECT_EQ(control->BlockType(), 4) << "2 defectives reach rejection 2, one of them a stop";
+    EXPECT_EQ(control->findChild<QLabel *>("lblInfo")->text().isEmpty(), false);
+}
+
+TEST_P(SamplingControl, StoredTestTypeFollowsTheTest)
+{
+    control->SetTestType(QStringLiteral("4"));
+    EXPECT_EQ(control->StoredTestType(), 4);
+    control->SetTestID(QStringLiteral("7"));
+    EXPECT_EQ(control->StoredTestType(), 1);
+    control->SetTestID(QStringLiteral("7; DROP TABLE Test"));
+    EXPECT_EQ(control->TestID(), QStringLiteral("0"));
+    EXPECT_EQ(control->GetTestType(), 1) << "no plan of its own";
+}
+
+TEST_P(SamplingControl, TestsWithMoreCriteriaThanASamplingStoresAreRefused)
+{
+    TextArray many(CritLastColumn, 21);
+    for (int i = 1; i <= 21; ++i) {
+        many(CritType, i) = QStringLiteral("1");
+        many(CritBlockType, i) = QStringLiteral("2");
+    }
+    EXPECT_FALSE(control->LoadAllWith(many));
+    EXPECT_EQ(control->MessageKey(), QStringLiteral("SamplingTooManyCriteria"));
+    EXPECT_EQ(control->Grid(0), nullptr);
+    EXPECT_FALSE(presenter->boxes.empty());
+}
+
+PELVARINE_BOTH_ENGINES(SamplingControl);
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "sampling_controls/SamplingStore.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "sampling_controls/SamplingControlTables.h"
+
+#include <utility>
+#include <vector>
+
+namespace MivoSamplingControls {
+
+namespace {
+
+using Fields = std::vector<std::pair<QString, QString>>;
+
+// Names of the material-type descriptor.
+constexpr int CriteriaTableSlot = 5;
+constexpr int DataTableSlot = 7;
+constexpr int SamplingTableSlot = 41;
+constexpr int SamplingLinkSlot = 42;
+constexpr int StepTableSlot = 43;
+constexpr int StepLinkSlot = 44;
+
+TextArray ToFieldArray(const Fields &fields)
+{
+    TextArray a(3, static_cast<int>(fields.size()));
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+        a(1, i + 1) = fields[static_cast<size_t>(i)].first;
+        a(2, i + 1) = fields[static_cast<size_t>(i)].second;
+    }
+    return a;
+}
+
+QString Whole(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")); }
+
+QString NumberOr(const QString &text, const QString &defaultText)
+{
+    return MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(text, false, QString())) ? text : defaultText;
+}
+
+bool Insert(const Fields &fields, const QString &table, QString *newKey = nullptr)
+{
+    TextArray array = ToFieldArray(fields);
+    QString key;
+    const qint32 rc = MivoDataBase::InsertDBObject(array, table, MivoCommon::EmptyDate(), key,
+                                                   QStringLiteral("ObjectID"), QStringLiteral("0"));
+    if (newKey) *newKey = key;
+    return rc == 0;
+}
+
+} // namespace
+
+SamplingStore::SamplingStore(const SamplingModel &model, qint32 materialType, const QStringList &typeNames)
+    : m_model(model), m_materialType(materialType), m_names(typeNames)
+{
+}
+
+bool SamplingStore::Fail(const QString &procedure, const QString &description)
+{
+    // Nothing of a sampling may be committed without the rest of it.
+    MivoCommon::ReportError(procedure, QStringLiteral("1"), description, QString(), false);
+    if (MivoDataBase::DBActionFailureCode() == MivoDataBase::FailureNone)
+        MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
+    return false;
+}
+
+bool SamplingStore::StoreData(const QString &incomeId, bool mainStepVisible, QString &samplingId)
+{
+    m_orderRow = 0;
+    if (m_names.size() <= SamplingTableSlot) return true;
+    QString newId;
+    bool result = AddSamplingInfo(incomeId, newId);
+    if (result) samplingId = newId;
+    if (mainStepVisible) result = AddSamplingStepsInfo(m_model.Steps(), MainControlStep, samplingId) && result;
+    result = IncomeAddCriteria(incomeId, MainControlStep) && result;
+    result = IncomeAddCriteriaDataIntoArray(incomeId, MainControlStep) && result;
+    return result;
+}
+
+bool SamplingStore::StorePreliminaryData(const QString &incomeId, const QString &samplingId)
+{
+    m_orderRow = 0;
+    if (m_names.size() <= SamplingTableSlot) return true;
+    bool result = AddSamplingStepsInfo(m_model.Steps(), PreliminaryControlStep, samplingId);
+    result = IncomeAddCriteria(incomeId, PreliminaryControlStep) && result;
+    result = IncomeAddCriteriaDataIntoArray(incomeId, PreliminaryControlStep) && result;
+    return result;
+}
+
+bool SamplingStore::AddSamplingInfo(const QString &incomeId, QString &samplingId)
+{
+    const QString procedure = QStringLiteral("AddSamplingInfo");
+    const QString table = m_names.value(SamplingTableSlot);
+    if (table.isEmpty() || !IsKeyText(incomeId)) return Fail(procedure, QStringLiteral("No income to store under"));
+    const TextList &info = m_model.Info();
+    if (info.UBound() < InfoLastSlot) return Fail(procedure, QStringLiteral("The sampling has no plan"));
+    auto slot = [&](int n) { return info.value(n); };
+    const int testType = Whole(slot(InfoTestType)).toInt();
+    const QString one = QStringLiteral("1"), zero = QStringLiteral("0"), level = QStringLiteral("II"),
+                  letter = QStringLiteral("A");
+    Fields f = {
+        {m_names.value(SamplingLinkSlot), incomeId},
+        {QStringLiteral("MaterialType"), QString::number(m_materialType)},
+        {QStringLiteral("TestType"), slot(InfoTestType)},
+    };
+    auto pick = [&](int type, int n, const QString &defaultText) { return testType == type ? slot(n) : defaultText; };
+    f.push_back({QStringLiteral("AttributeAQLFactor"), pick(3, 8, one)});
+    f.push_back({QStringLiteral("AttributeSamplingPlan"), pick(3, 13, one)});
+    f.push_back({QStringLiteral("AttributeInspection"), pick(3, 3, one)});
+    f.push_back({QStringLiteral("AttributeInspectionLevel"), pick(3, 2, level)});
+    f.push_back({QStringLiteral("AttributeCodeLetter"), pick(3, 6, letter)});
+    f.push_back({QStringLiteral("OrganizationDepend"), pick(3, 18, zero)});
+    f.push_back({QStringLiteral("NoControlSubgroupSampleSize"), pick(7, 28, one)});
+    f.push_back({QStringLiteral("NoControlSubGroupsNumber"), pick(7, 29, one)});
+    f.push_back({QStringLiteral("DesignedDistribution"), pick(5, 25, zero)});
+    f.push_back({QStringLiteral("DesignedAQL"), pick(5, 19, zero)});
+    f.push_back({QStringLiteral("DesignedLTPD"), pick(5, 21, zero)});
+    f.push_back({QStringLiteral("DesignedProducersRisk"), pick(5, 20, zero)});
+    f.push_back({QStringLiteral("DesignedConsumersRisk"), pick(5, 22, zero)});
+    f.push_back({QStringLiteral("DesignedAOQL"), pick(5, 23, zero)});
+    f.push_back({QStringLiteral("DesignedAOQLprobability"), pick(5, 24, zero)});
+    f.push_back({QStringLiteral("DesignedAlphaAQL"), pick(5, 26, zero)});
+    f.push_back({QStringLiteral("DesignedBetaLTPD"), pick(5, 27, zero)});
+    f.push_back({QStringLiteral("VariableSamplingPlan"), pick(4, 13, one)});
+    f.push_back({QStringLiteral("VariableMethod"), pick(4, 14, one)});
+    f.push_back({QStringLiteral("VariableSpecificationLimitType"), pick(4, 15, one)});
+    f.push_back({QStringLiteral("VariableInspection"), pick(4, 3, one)});
+    f.push_back({QStringLiteral("VariableInspectionLevel"), pick(4, 2, level)});
+    f.push_back({QStringLiteral("VariableCodeLetter"), pick(4, 6, letter)});
+    f.push_back({QStringLiteral("VariableLowerAQL"), pick(4, 8, one)});
+    f.push_back({QStringLiteral("VariableUpperAQL"), pick(4, 9, one)});
+    f.push_back({QStringLiteral("VariableSigma"), pick(4, 17, zero)});
+    f.push_back({QStringLiteral("ZeroAQLFactor"), slot(30)});
+    f.push_back({QStringLiteral("ZeroLotSizeType"), pick(9, 31, zero)});
+    f.push_back({QStringLiteral("PreliminaryStepCount"), NumberOr(slot(32), zero)});
+    f.push_back({QStringLiteral("PreliminaryStepPeriod"), NumberOr(slot(33), zero)});
+    f.push_back({QStringLiteral("PreliminaryStepPeriodType"), NumberOr(slot(34), one)});
+    f.push_back({QStringLiteral("PreliminaryStepAcceptanceNumber"), NumberOr(slot(35), zero)});
+    f.push_back({QStringLiteral("PreliminaryStepRejectionNumber"), NumberOr(slot(36), zero)});
+    return Insert(f, table, &samplingId) && !samplingId.isEmpty();
+}
+
+bool SamplingStore::AddSamplingStepsInfo(const TextArray &steps, int controlStep, const QString &samplingId)
+{
+    const QString procedure = QStringLiteral("AddSamplingStepsInfo");
+    if (steps.UBound(2) < 1) return true;
+    const QString table = m_names.value(StepTableSlot);
+    if (table.isEmpty() || !IsKeyText(samplingId) || samplingId == QStringLiteral("0") || controlStep < 1)
+        return Fail(procedure, QStringLiteral("No sampling header to store the steps under"));
+    bool result = true;
+    for (int i = 1; i <= steps.UBound(2); ++i) {
+        auto col = [&](int c) { return steps.value(c, i); };
+        const Fields f = {
+            {m_names.value(StepLinkSlot), samplingId},
+            {QStringLiteral("ControlStepNumber"), QString::number(controlStep)},
+            {QStringLiteral("SampleSize"), col(StepSampleSize)},
+            {QStringLiteral("CumulativeSampleSize"), col(StepCumulativeSize)},
+            {QStringLiteral("AcceptanceNumber"), col(StepAcceptance)},
+            {QStringLiteral("RejectionNumber"), col(StepRejection)},
+            {QStringLiteral("LowerVariableConstant"), col(StepLowerConstant)},
+            {QStringLiteral("UpperVariableConstant"), col(StepUpperConstant)},
+            {QStringLiteral("SubGroupNumber"), col(StepSubGroups)},
+            {QStringLiteral("SubGroupSize"), col(StepSubGroupSize)},
+            {QStringLiteral("RangeConstant"), col(StepRangeConstant)},
+            {QStringLiteral("StandardDeviation"), col(StepStandardDeviation)},
+            {QStringLiteral("LotSizeFrom"), Whole(col(StepLotSizeFrom))},
+            {QStringLiteral("LotSizeTo"), Whole(col(StepLotSizeTo))},
+            {QStringLiteral("OrderRow"), QString::number(i)},
+        };
+        if (!Insert(f, table)) result = false;
+    }
+    return result;
+}
+
+bool SamplingStore::IncomeAddCriteria(const QString &incomeId, int controlStep)
+{
+    const QString procedure = QStringLiteral("IncomeAddCriteria");
+    const int n = m_model.CriteriaCount();
+    if (n < 1) return true;
+    const QString table = m_names.value(CriteriaTableSlot);
+    if (table.isEmpty() || !IsKeyText(incomeId))
+        return Fail(procedure, QStringLiteral("No income to store the criteria under"));
+    bool result = true;
+    for (int c = 1; c <= n; ++c) {
+        const bool substituted =
+            MivoCommon::GetBoolTextOrDefault(m_model.CriteriaValue(c, CritSubstituted), QStringLiteral("False"))
+                .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+        const Fields f = {
+            {m_names.value(SamplingLinkSlot), incomeId},
+            {QStringLiteral("ControlStepNumber"), QString::number(controlStep)},
+            {QStringLiteral("CriteriaID"), m_model.CriteriaValue(c, CritObjectID)},
+            {QStringLiteral("CriteriaType"), m_model.CriteriaValue(c, CritType)},
+            {QStringLiteral("ValueFrom"), m_model.CriteriaValue(c, CritValueFrom)},
+            {QStringLiteral("ValueTo"), m_model.CriteriaValue(c, CritValueTo)},
+            {QStringLiteral("TestCriteriaBlockType"), m_model.CriteriaValue(c, CritBlockType)},
+            {QStringLiteral("ToolProductionID"), m_model.CriteriaValue(c, substituted ? CritSubstituteID : CritToolID)},
+        };
+        if (!Insert(f, table)) result = false;
+    }
+    return result;
+}
+
+bool SamplingStore::IncomeAddCriteriaDataIntoArray(const QString &incomeId, int controlStep)
+{
+    const QString procedure = QStringLiteral("IncomeAddCriteriaDataIntoArray");
+    const QString table = m_names.value(DataTableSlot);
+    int rows = 0;
+    for (int k = 0; k <= m_model.CurrentStep() && k < m_model.GridCount(); ++k) rows += m_model.SampleRows(k);
+    if (rows == 0 || table.isEmpty()) return true;
+    const int n = m_model.CriteriaCount();
+    if (n > SamplingDataSlots)
+        return Fail(procedure, QStringLiteral("More than %1 criteria cannot be stored").arg(SamplingDataSlots));
+    if (!IsKeyText(incomeId)) return Fail(procedure, QStringLiteral("No income to store the values under"));
+
+    const QString link = m_names.value(SamplingLinkSlot);
+    TextArray records(4 + 5 * SamplingDataSlots, rows);
+    records(1, 0) = link;
+    records(2, 0) = QStringLiteral("StepNumber");
+    records(3, 0) = QStringLiteral("ControlStepNumber");
+    records(4, 0) = QStringLiteral("OrderRow");
+    for (int s = 1; s <= SamplingDataSlots; ++s) {
+        const QString k = QString::number(s);
+        records(5 * s, 0) = QStringLiteral("CriteriaID") + k;
+        records(5 * s + 1, 0) = QStringLiteral("CriteriaType") + k;
+        records(5 * s + 2, 0) = QStringLiteral("CurrentValue") + k;
+        records(5 * s + 3, 0) = QStringLiteral("YesNoValue") + k;
+        records(5 * s + 4, 0) = QStringLiteral("CriteriaBlockType") + k;
+    }
+    // The criteria as the rows read them.
+    struct Slot {
+        QString id, type, blockType;
+        bool value = false;
+        Currency from, to;
+    };
+    std::vector<Slot> slotRules(static_cast<size_t>(n) + 1);
+    for (int c = 1; c <= n; ++c) {
+        Slot &s = slotRules[static_cast<size_t>(c)];
+        s.id = m_model.CriteriaValue(c, CritObjectID);
+        s.type = m_model.CriteriaValue(c, CritType);
+        s.blockType = m_model.CriteriaValue(c, CritBlockType);
+        s.value = s.type == QStringLiteral("1");
+        const bool fromOk = MivoCommon::NumericCurrency(
+            MivoCommon::NormalizeNumber(m_model.CriteriaValue(c, CritValueFrom), false, QString()), s.from);
+        const bool toOk = MivoCommon::NumericCurrency(
+            MivoCommon::NormalizeNumber(m_model.CriteriaValue(c, CritValueTo), false, QString()), s.to);
+        if (!fromOk || !toOk) s.from = s.to = Currency();
+    }
+    const QString zero = QStringLiteral("0"), no = QStringLiteral("False"), yes = QStringLiteral("True");
+    int row = 0;
+    for (int k = 0; k <= m_model.CurrentStep() && k < m_model.GridCount(); ++k) {
+        for (int r = 1; r <= m_model.SampleRows(k); ++r) {
+            ++row;
+            records(1, row) = incomeId;
+            records(2, row) = QString::number(k + 1);
+            records(3, row) = QString::number(controlStep);
+            records(4, row) = QString::number(++m_orderRow);
+            for (int s = 1; s <= SamplingDataSlots; ++s) {
+                if (s > n) {
+                    records(5 * s, row) = zero;
+                    records(5 * s + 1, row) = zero;
+                    records(5 * s + 2, row) = zero;
+                    records(5 * s + 3, row) = no;
+                    records(5 * s + 4, row) = zero;
+                    continue;
+                }
+                const Slot &c = slotRules[static_cast<size_t>(s)];
+                const QString cell = m_model.Cell(k, r, s);
+                records(5 * s, row) = c.id;
+                records(5 * s + 1, row) = c.type;
+                bool good;
+                if (c.value) {
+                    Currency v;
+                    good = MivoCommon::NumericCurrency(cell, v) && c.from <= v && v <= c.to;
+                    records(5 * s + 2, row) = cell;
+                    records(5 * s + 3, row) = no;
+                } else {
+                    good = cell == m_model.YesCaption();
+                    records(5 * s + 2, row) = zero;
+                    records(5 * s + 3, row) = good ? yes : no;
+                }
+                records(5 * s + 4, row) = good ? QStringLiteral("1") : c.blockType;
+            }
+        }
+    }
+    return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate()) == 0;
+}
+
+} // namespace MivoSamplingControls
