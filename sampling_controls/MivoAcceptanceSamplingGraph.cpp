@@ -265,3 +265,33 @@ void MivoAcceptanceSamplingGraph::DrawCharts()
 }
 
 } // namespace MivoSamplingControls
+
+#include "sampling_controls/MivoAcceptanceSampling.h"
+
+namespace MivoSamplingControls {
+
+MivoAcceptanceSamplingGraph *AddSamplingCharts(QTabWidget *tabs, MivoAcceptanceSampling *sampling)
+{
+    auto *graph = new MivoAcceptanceSamplingGraph(tabs);
+    graph->setObjectName(QStringLiteral("tasgAcceptanceSamplingGraph"));
+    tabs->addTab(graph, QStringLiteral("Charts"));
+    QObject::connect(tabs, &QTabWidget::currentChanged, graph, [tabs, graph, sampling](int index) {
+        if (tabs->widget(index) != graph) return;
+        if (!graph->property("Translated").toBool()) {
+            graph->SetLanguage();
+            graph->setProperty("Translated", true);
+        }
+        TextArray criteriaData, data;
+        const qint32 steps = sampling->GetDataArray(criteriaData, data);
+        const TextArray &criteria = sampling->Model().Criteria();
+        TextArray limits(2, criteria.UBound(2));
+        for (int c = 1; c <= criteria.UBound(2); ++c) {
+            limits(1, c) = criteria.value(CritValueFrom, c);
+            limits(2, c) = criteria.value(CritValueTo, c);
+        }
+        graph->LoadGraphInfo(criteriaData, data, steps, limits);
+    });
+    return graph;
+}
+
+} // namespace MivoSamplingControls

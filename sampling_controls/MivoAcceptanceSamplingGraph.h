@@ -62,3 +62,15 @@ private:
 };
 
 } // namespace MivoSamplingControls
+
+class QTabWidget;
+
+namespace MivoSamplingControls {
+
+class MivoAcceptanceSampling;
+
+// A host's chart page: a chart control as the last tab, loaded with the
+// sampling's values (and its criteria's limits) whenever the tab is shown.
+MivoAcceptanceSamplingGraph *AddSamplingCharts(QTabWidget *tabs, MivoAcceptanceSampling *sampling);
+
+} // namespace MivoSamplingControls

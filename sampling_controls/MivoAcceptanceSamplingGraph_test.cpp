@@ -1,6 +1,7 @@
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 
 #include "platform/FlexGrid.h"
+#include "sampling_controls/MivoAcceptanceSampling.h"
 #include "testing/EngineTest.h"
 
 #include <QBarSeries>
@@ -137,6 +138,36 @@ TEST_P(SamplingGraph, OneStepAndNoValues)
     auto *pie = qobject_cast<QPieSeries *>(graph->Pie()->chart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->count(), 0);
+}
+
+TEST_P(SamplingGraph, ChartPageOfAHost)
+{
+    TextArray criteria(CritLastColumn, 1), steps(StepLastColumn, 1);
+    criteria(CritObjectID, 1) = QStringLiteral("5");
+    criteria(CritNumber, 1) = QStringLiteral("D1");
+    criteria(CritName, 1) = QStringLiteral("Diameter");
+    criteria(CritType, 1) = QStringLiteral("1");
+    criteria(CritValueFrom, 1) = QStringLiteral("2");
+    criteria(CritValueTo, 1) = QStringLiteral("8");
+    criteria(CritDefault, 1) = QStringLiteral("4");
+    criteria(CritBlockType, 1) = QStringLiteral("2");
+    steps(StepNumberColumn, 1) = QStringLiteral("1");
+    steps(StepSampleSize, 1) = QStringLiteral("4");
+    steps(StepCumulativeSize, 1) = QStringLiteral("4");
+    steps(StepAcceptance, 1) = QStringLiteral("0");
+    steps(StepRejection, 1) = QStringLiteral("1");
+    QTabWidget tabs;
+    auto *sampling = new MivoAcceptanceSampling(&tabs);
+    tabs.addTab(sampling, QStringLiteral("Sampling"));
+    sampling->SetLanguage();
+    sampling->SetStepsArray(steps);
+    ASSERT_TRUE(sampling->LoadAllWith(criteria));
+    MivoAcceptanceSamplingGraph *charts = AddSamplingCharts(&tabs, sampling);
+    tabs.setCurrentWidget(charts);
+    EXPECT_EQ(charts->StepList()->count(), 1);
+    EXPECT_EQ(charts->CriterionList()->itemText(0), "D1   Diameter");
+    EXPECT_EQ(charts->StatisticGrid()->TextMatrix(1, 1), "4.0") << "four samples";
+    EXPECT_EQ(charts->RunChart()->chart()->series().size(), 3) << "values and the limits 2 and 8";
 }
 
 PELVARINE_BOTH_ENGINES(SamplingGraph);
