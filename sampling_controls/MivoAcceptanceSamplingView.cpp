@@ -229,3 +229,93 @@ bool MivoAcceptanceSamplingView::ExportDataFileTo(const QString &path)
 }
 
 } // namespace MivoSamplingControls
+
+#include "core/Numbers.h"
+#include "sampling_controls/MivoAcceptanceSamplingGraph.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace MivoSamplingControls {
+
+QWidget *AddStoredSamplingPage(QTabWidget *tabs)
+{
+    auto *page = new QWidget(tabs);
+    page->setObjectName(QStringLiteral("picStoredSampling"));
+    auto *outer = new QVBoxLayout(page);
+    auto *top = new QHBoxLayout;
+    auto *type = new QComboBox(page);
+    type->setObjectName(QStringLiteral("cboStoredMaterialType"));
+    type->setProperty("Tag", QStringLiteral("ArticleTypeText 1 ArticleTypeArticle 3 ArticleTypeConsumable 4 "
+                                            "ArticleTypePackingMaterial 5 ArticleTypeMachine 6 "
+                                            "ArticleTypeMachineSparePart 8 ArticleTypeProduct 11 ArticleTypeTool"));
+    const std::pair<int, const char *> types[] = {{1, "Article"}, {3, "Consumable"}, {4, "Packing material"},
+                                                  {5, "Machine"}, {6, "Machine spare part"}, {8, "Product"},
+                                                  {11, "Tool"}};
+    for (const auto &[code, text] : types) type->addItem(QString::fromLatin1(text), code);
+    auto *key = new QLineEdit(page);
+    key->setObjectName(QStringLiteral("txtStoredIncomeID"));
+    auto *show = new QPushButton(QStringLiteral("Show"), page);
+    show->setObjectName(QStringLiteral("cmdShowStored"));
+    show->setProperty("Tag", QStringLiteral("TrySamplingShowStored"));
+    top->addWidget(NewLabel(page, "lblStoredMaterialType", "ArticleTypeText", "Material type"));
+    top->addWidget(type);
+    top->addWidget(NewLabel(page, "lblStoredIncomeID", "TrySamplingStoredKey", "Inspection"));
+    top->addWidget(key);
+    top->addWidget(show);
+    top->addStretch(1);
+    outer->addLayout(top);
+    auto *pages = new QTabWidget(page);
+    pages->setObjectName(QStringLiteral("tabStoredSampling"));
+    pages->setProperty("Tag", QStringLiteral("TrySamplingStored TrySamplingPreliminary TrySamplingSampling TrySamplingCharts"));
+    auto *preliminary = new MivoAcceptanceSamplingView(pages);
+    preliminary->setObjectName(QStringLiteral("tasvPreliminaryStepView"));
+    auto *data = new MivoAcceptanceSamplingView(pages);
+    data->setObjectName(QStringLiteral("tasvDataStepView"));
+    auto *graph = new MivoAcceptanceSamplingGraph(pages);
+    graph->setObjectName(QStringLiteral("tasgStoredSamplingGraph"));
+    pages->addTab(preliminary, QStringLiteral("Preliminary step"));
+    pages->addTab(data, QStringLiteral("Sampling"));
+    pages->addTab(graph, QStringLiteral("Charts"));
+    outer->addWidget(pages, 1);
+    tabs->addTab(page, QStringLiteral("Stored sampling"));
+
+    QObject::connect(show, &QPushButton::clicked, page, [=] {
+        if (!page->property("Translated").toBool()) {
+            MivoDataBase::SetFormLanguage({type, show, pages});
+            preliminary->SetLanguage();
+            data->SetLanguage();
+            graph->SetLanguage();
+            page->setProperty("Translated", true);
+        }
+        const QString id = key->text().trimmed();
+        if (!IsKeyText(id)) {
+            MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), 48);
+            key->setFocus();
+            return;
+        }
+        for (MivoAcceptanceSamplingView *view : {data, preliminary}) {
+            view->SetMaterialType(type->currentData().toInt());
+            view->SetMaterialIncomeID(id);
+            view->SetExportVisible(true);
+        }
+        data->LoadAll(nullptr, 2, 49, 57);
+        preliminary->LoadAll(nullptr, 1, 58, 63);
+        pages->setTabEnabled(0, preliminary->AcceptanceSamplingVisible());
+        pages->setTabEnabled(1, data->AcceptanceSamplingVisible());
+        pages->setTabEnabled(2, data->AcceptanceSamplingVisible());
+        TextArray criteriaData, values;
+        const qint32 steps = data->GetDataArray(criteriaData, values);
+        TextArray limits(2, static_cast<int>(data->Stored().criteria.size()));
+        for (int c = 1; c <= limits.UBound(2); ++c) {
+            limits(1, c) = data->Stored().criteria[static_cast<size_t>(c - 1)].valueFrom;
+            limits(2, c) = data->Stored().criteria[static_cast<size_t>(c - 1)].valueTo;
+        }
+        graph->LoadGraphInfo(criteriaData, values, steps, limits);
+        if (data->AcceptanceSamplingVisible()) pages->setCurrentWidget(data);
+    });
+    return page;
+}
+
+} // namespace MivoSamplingControls

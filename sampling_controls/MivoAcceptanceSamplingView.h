@@ -77,3 +77,14 @@ private:
 };
 
 } // namespace MivoSamplingControls
+
+class QTabWidget;
+
+namespace MivoSamplingControls {
+
+// A host's page for a stored sampling: the material type and the key of
+// the stored inspection are typed, and Show opens its preliminary and main
+// samplings in two views with the main one's charts.
+QWidget *AddStoredSamplingPage(QTabWidget *tabs);
+
+} // namespace MivoSamplingControls

@@ -6,11 +6,15 @@
 #include "database/Transactions.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridModel.h"
+#include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 #include "sampling_controls/SamplingStore.h"
 #include "testing/TableFixture.h"
 
 #include <QDate>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -201,6 +205,26 @@ TEST_P(StoredView, NothingStoredAndProgress)
         }
         EXPECT_EQ(shown, c.shown) << c.rows;
     }
+}
+
+TEST_P(StoredView, HostPageOpensAStoredSampling)
+{
+    QTabWidget tabs;
+    QWidget *page = AddStoredSamplingPage(&tabs);
+    page->findChild<QLineEdit *>("txtStoredIncomeID")->setText(QStringLiteral("x; DROP TABLE Criteria"));
+    page->findChild<QPushButton *>("cmdShowStored")->click();
+    EXPECT_EQ(presenter->boxes.size(), 1u) << "a key that is no whole number is refused";
+    page->findChild<QLineEdit *>("txtStoredIncomeID")->setText(QStringLiteral("7"));
+    page->findChild<QPushButton *>("cmdShowStored")->click();
+    auto *data = page->findChild<MivoAcceptanceSamplingView *>("tasvDataStepView");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->AcceptanceSamplingVisible());
+    EXPECT_EQ(data->PageCount(), 2);
+    EXPECT_FALSE(page->findChild<MivoAcceptanceSamplingView *>("tasvPreliminaryStepView")->AcceptanceSamplingVisible());
+    auto *graph = page->findChild<MivoAcceptanceSamplingGraph *>("tasgStoredSamplingGraph");
+    EXPECT_EQ(graph->CriterionList()->count(), 3);
+    EXPECT_EQ(graph->StepList()->count(), 3) << "All and the two steps";
+    EXPECT_EQ(presenter->boxes.size(), 1u);
 }
 
 PELVARINE_BOTH_ENGINES(StoredView);
