@@ -171,7 +171,7 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
     for (int code : {17, 47, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     // Every command of the table is known by exactly one entry.
     const QStringList names = MenuCommandNames();
-    EXPECT_EQ(names.size(), 73);
+    EXPECT_EQ(names.size(), 74);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     for (const char *name :
          {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})
