@@ -168,11 +168,7 @@ void MivoAcceptanceSampling::SetMaterialType(qint32 type)
 void MivoAcceptanceSampling::SetTestID(const QString &id)
 {
     m_testId = KeyOrZero(id);
-    if (m_model.Info().UBound() >= InfoTestType) {
-        TextList info = m_model.Info();
-        info[InfoTestType] = QStringLiteral("1");
-        m_model.SetInfo(info);
-    }
+    m_storedTestType = 1;
 }
 
 void MivoAcceptanceSampling::SetSupplierID(const QString &id) { m_supplierId = id.isEmpty() ? id : KeyOrZero(id); }
@@ -184,8 +180,7 @@ void MivoAcceptanceSampling::SetMaterialID(const QString &id) { m_materialId = K
 
 void MivoAcceptanceSampling::SetTestType(const QString &type)
 {
-    // Kept for the data file of an instance without a plan of its own.
-    setProperty("StoredTestType", MivoCommon::NormalizeNumber(type, true, QStringLiteral("1")).toInt());
+    m_storedTestType = MivoCommon::NormalizeNumber(type, true, QStringLiteral("1")).toInt();
 }
 
 void MivoAcceptanceSampling::UnloadGrids()
@@ -237,6 +232,7 @@ bool MivoAcceptanceSampling::GetFullAQLInfo()
     request.historyPriorities = m_historyPriorities;
     const MivoDataBase::PlanOfLot plan = MivoDataBase::ComputePlanOfLot(request);
     m_model.SetInfo(plan.info);
+    m_storedTestType = MivoCommon::NormalizeNumber(plan.info.value(InfoTestType), true, QStringLiteral("1")).toInt();
     m_model.SetSteps(plan.steps);
     m_preliminarySteps = plan.preliminarySteps;
     m_fullAQLText = plan.description;
@@ -491,6 +487,18 @@ bool MivoAcceptanceSampling::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
             EnterKey(key == Qt::Key_Down ? NavigationKey::Down : NavigationKey::Up);
             return true;
+        }
+    }
+    if (watched == m_txtValue && event->type() == QEvent::FocusOut && !m_showing) {
+        // Leaving the box keeps a typed number; anything else is left for the next entry to refuse.
+        const int k = m_model.CurrentStep();
+        Platform::FlexGrid *grid = Grid(k);
+        const QString text = m_txtValue->text();
+        if (grid && !text.isEmpty() && MivoCommon::IsNumeric(text) && text != grid->TextMatrix(grid->Row(), grid->Col()) &&
+            m_model.EnterValue(k, grid->Row(), grid->Col(), text)) {
+            grid->SetTextMatrix(grid->Row(), grid->Col(), text);
+            MarkRow(k, 0);
+            Judge(k);
         }
     }
     if (watched == m_imgDrawing && event->type() == QEvent::MouseButtonRelease) {

@@ -56,6 +56,9 @@ public:
     void SetPreliminaryStep(bool on) { m_model.SetPreliminaryStep(on); }
     QString TestType() const { return m_model.Info().value(InfoTestType); }
     void SetTestType(const QString &type);
+    // The test type a data file names when the instance has no plan of its
+    // own: 1 after every change of TestID, then TestType or the plan's.
+    qint32 StoredTestType() const { return m_storedTestType; }
 
     Currency CheckQuantity() const { return m_checkQuantity; }
     Currency RejectionQuantity() const { return m_rejectionQuantity; }
@@ -142,7 +145,7 @@ private:
     QString m_testId = QStringLiteral("0"), m_supplierId, m_manufacturerId, m_materialId = QStringLiteral("0");
     Currency m_quantity, m_checkQuantity, m_rejectionQuantity;
     QString m_fullAQLText, m_samplingId, m_messageKey;
-    qint32 m_dataStepNumber = 0;
+    qint32 m_dataStepNumber = 0, m_storedTestType = 1;
     bool m_supplierLock = false, m_manufacturerLock = false;
     bool m_showing = false;
     // Captions of the outcome keys in the current language.

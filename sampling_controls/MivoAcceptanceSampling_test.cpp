@@ -3,6 +3,8 @@
 #include "platform/FlexGrid.h"
 #include "testing/EngineTest.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -107,6 +109,11 @@ TEST_P(SamplingControl, ValuesTypedIntoTheGridDecideTheSteps)
 
     Type("", Qt::Key_Down);
     EXPECT_EQ(Current(0), std::make_pair(3, 1));
+    control->ValueBox()->setText(QStringLiteral("4"));
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(control->ValueBox(), &leave);
+    EXPECT_EQ(first->TextMatrix(3, 1), QStringLiteral("4")) << "leaving the box keeps the number";
+    EXPECT_EQ(control->Model().Cell(0, 3, 1), QStringLiteral("4"));
     Type("", Qt::Key_Up);
     Type("", Qt::Key_Up);
     EXPECT_EQ(Current(0), std::make_pair(1, 1));
@@ -137,6 +144,17 @@ TEST_P(SamplingControl, ValuesTypedIntoTheGridDecideTheSteps)
     EXPECT_EQ(Current(1), std::make_pair(1, 2));
     EXPECT_EQ(control->BlockType(), 4) << "2 defectives reach rejection 2, one of them a stop";
     EXPECT_EQ(control->findChild<QLabel *>("lblInfo")->text().isEmpty(), false);
+}
+
+TEST_P(SamplingControl, StoredTestTypeFollowsTheTest)
+{
+    control->SetTestType(QStringLiteral("4"));
+    EXPECT_EQ(control->StoredTestType(), 4);
+    control->SetTestID(QStringLiteral("7"));
+    EXPECT_EQ(control->StoredTestType(), 1);
+    control->SetTestID(QStringLiteral("7; DROP TABLE Test"));
+    EXPECT_EQ(control->TestID(), QStringLiteral("0"));
+    EXPECT_EQ(control->GetTestType(), 1) << "no plan of its own";
 }
 
 TEST_P(SamplingControl, TestsWithMoreCriteriaThanASamplingStoresAreRefused)
