@@ -48,7 +48,7 @@ bool MivoAcceptanceSampling::ExportDataFileTo(const QString &path, int kind)
     if (info.UBound() > 0)
         content.testType = info.value(InfoTestType).isEmpty() ? QStringLiteral("1") : info.value(InfoTestType);
     else
-        content.testType = QString::number(property("StoredTestType").toInt());
+        content.testType = QString::number(StoredTestType());
     content.quantity = m_quantity.toString();
     if (MivoCommon::WriteTextLines(DataFileLines(content), path)) return true;
     if (!path.isEmpty()) MivoCommon::ShowMessageWithParameter(QStringLiteral("DataFileNotWritten"), path, 48);
