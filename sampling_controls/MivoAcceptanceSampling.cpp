@@ -75,6 +75,7 @@ void MivoAcceptanceSampling::BuildPanel()
     m_cmdCheck = button("cmdCheck", "Check");
     m_cmdCheck->setProperty("Tag", QStringLiteral("SamplingCheck"));
     m_cmdNext = button("cmdNext", ">>");
+    AddDataFileButtons(buttons);
     m_lblInfo = Label(this, "lblInfo", nullptr);
     buttons->addWidget(m_lblInfo, 1);
     left->addLayout(buttons);

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -98,6 +99,14 @@ public:
     void SetVariableSigma(Currency sigma);
     bool LoadHistoryPriority(const TextList &priorities);
 
+    // Measurement data files: the buttons ask for the file; the path forms
+    // do the rest. A write that fails is reported; a refused file shows its
+    // message keys and changes nothing.
+    Q_INVOKABLE bool ExportDataFile(int kind);
+    Q_INVOKABLE bool ImportDataFile();
+    bool ExportDataFileTo(const QString &path, int kind);
+    bool ImportDataFileFrom(const QString &path);
+
     // For hosts and tests that read the sampling itself.
     const SamplingModel &Model() const { return m_model; }
     Platform::FlexGrid *Grid(int k) const;
@@ -125,6 +134,7 @@ private:
     bool TakeValue();
     void Answer(int option);
     void EnterKey(NavigationKey key);
+    void AddDataFileButtons(QBoxLayout *buttons);
 
     SamplingModel m_model;
     TextArray m_preliminarySteps;

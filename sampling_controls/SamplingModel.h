@@ -184,6 +184,8 @@ public:
     // Moving between steps.
     int CurrentStep() const { return m_current; }
     bool MoveStep(bool forward);
+    // No step open (the next forward move opens step 1).
+    void CloseSteps() { m_current = -1; }
     bool CanMoveBack() const { return m_current > 0; }
     bool CanMoveForward() const { return m_current + 1 < StepCount(); }
     bool RecheckSteps();

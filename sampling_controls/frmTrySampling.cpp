@@ -10,6 +10,8 @@
 #include "database/Records.h"
 #include "fillers/FormTranslation.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
+#include "sampling_controls/MivoAcceptanceSamplingGraph.h"
+#include "sampling_controls/MivoAcceptanceSamplingView.h"
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -81,7 +83,7 @@ frmTrySampling::frmTrySampling(QWidget *parent) : MivoForms::StackedForm(parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabSampling"));
-    m_tabs->setProperty("Tag", QStringLiteral("TrySamplingTabs TrySamplingSetUp TrySamplingPreliminary TrySamplingSampling"));
+    m_tabs->setProperty("Tag", QStringLiteral("TrySamplingTabs TrySamplingSetUp TrySamplingPreliminary TrySamplingSampling TrySamplingCharts TrySamplingStored"));
     m_info = new MivoAcceptanceSamplingInfo(m_tabs);
     m_info->setObjectName(QStringLiteral("tasiSamplingInfo"));
     m_preliminary = new MivoAcceptanceSampling(m_tabs);
@@ -92,6 +94,8 @@ frmTrySampling::frmTrySampling(QWidget *parent) : MivoForms::StackedForm(parent)
     m_tabs->addTab(m_preliminary, QStringLiteral("Preliminary step"));
     m_tabs->addTab(m_data, QStringLiteral("Sampling"));
     m_tabs->setTabEnabled(1, false);
+    AddSamplingCharts(m_tabs, m_data);
+    AddStoredSamplingPage(m_tabs);
     outer->addWidget(m_tabs, 1);
 
     m_info->SetParentForm(this);

@@ -1,0 +1,297 @@
+#include "sampling_controls/MivoAcceptanceSamplingGraph.h"
+
+#include "core/Numbers.h"
+#include "database/Texts.h"
+#include "fillers/FormTranslation.h"
+#include "platform/FlexGrid.h"
+#include "sampling/Statistics.h"
+#include "sampling_controls/SamplingGraphData.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPen>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTabWidget>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace MivoSamplingControls {
+
+using MivoCommon::TextArray;
+
+namespace {
+
+QChartView *NewChart(QWidget *parent, const char *name)
+{
+    auto *view = new QChartView(new QChart, parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->chart()->legend()->hide();
+    return view;
+}
+
+QLabel *ListCaption(QWidget *parent, const char *name, const char *key, const char *text)
+{
+    auto *l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setProperty("Tag", QString::fromLatin1(key));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9.75);
+    l->setFont(f);
+    return l;
+}
+
+// A horizontal line over the run chart at a limit of the criterion.
+void AddLimit(QChart *chart, double limit, int n)
+{
+    auto *line = new QLineSeries;
+    line->append(1, limit);
+    line->append(std::max(n, 1), limit);
+    QPen pen(Qt::red);
+    pen.setStyle(Qt::DashLine);
+    pen.setWidth(2);
+    line->setPen(pen);
+    chart->addSeries(line);
+}
+
+// Ticks on whole numbers only, about ten of them at most.
+void WholeNumberTicks(QValueAxis *axis, int upTo)
+{
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(std::max(1, (upTo + 9) / 10));
+}
+
+} // namespace
+
+MivoAcceptanceSamplingGraph::MivoAcceptanceSamplingGraph(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MivoAcceptanceSamplingGraph"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    auto *layout = new QGridLayout(this);
+    m_lblStep = ListCaption(this, "lblStep", "Step", "Step");
+    m_lblCriterion = ListCaption(this, "lblCriterion", "Criterion", "Criterion");
+    m_cboSteps = new QComboBox(this);
+    m_cboSteps->setObjectName(QStringLiteral("cboSteps"));
+    m_cboCriterion = new QComboBox(this);
+    m_cboCriterion->setObjectName(QStringLiteral("cboCriterion"));
+    m_cboCriterion->setMinimumWidth(250);
+    layout->addWidget(m_lblStep, 0, 0);
+    layout->addWidget(m_lblCriterion, 0, 1);
+    layout->addWidget(m_cboSteps, 1, 0);
+    layout->addWidget(m_cboCriterion, 1, 1);
+    layout->setColumnStretch(2, 1);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("sstabChart"));
+    m_flexStatistic = new Platform::FlexGrid(m_tabs);
+    m_flexStatistic->setObjectName(QStringLiteral("flexStatistic"));
+    m_runChart = NewChart(m_tabs, "chrtRunChart");
+    m_histogram = NewChart(m_tabs, "chrtHistogram");
+    m_pie = NewChart(m_tabs, "chrtPie");
+    m_tabs->addTab(m_flexStatistic, QStringLiteral("Statistic"));
+    m_tabs->addTab(m_runChart, QStringLiteral("Run chart"));
+    m_tabs->addTab(m_histogram, QStringLiteral("Histogram"));
+    m_tabs->addTab(m_pie, QStringLiteral("Pie"));
+    layout->addWidget(m_tabs, 2, 0, 1, 3);
+    layout->setRowStretch(2, 1);
+
+    m_flexStatistic->SetRows(14);
+    m_flexStatistic->SetCols(2);
+    const QStringList keys = StatisticKeys();
+    QStringList tag{QStringLiteral("List")};
+    for (int r = 1; r <= 13; ++r) {
+        tag << QStringLiteral("%1###0").arg(r) << keys[r - 1];
+        m_flexStatistic->SetTextMatrix(r, 0, keys[r - 1]);
+    }
+    m_flexStatistic->setProperty("Tag", tag.join(u' '));
+    m_tabs->setProperty("Tag", QStringLiteral("Result ChartTypeStatistic ChartTypeRunChart ChartTypeHistogram ChartTypePie"));
+
+    connect(m_cboSteps, &QComboBox::currentIndexChanged, this, [this] { LoadSelectedData(); });
+    connect(m_cboCriterion, &QComboBox::currentIndexChanged, this, [this] { LoadSelectedData(); });
+}
+
+bool MivoAcceptanceSamplingGraph::SetLanguage()
+{
+    m_flexStatistic->SetRows(14);
+    m_flexStatistic->SetCols(2);
+    m_flexStatistic->SetColWidth(0, 2500);
+    m_flexStatistic->SetColWidth(1, 2500);
+    MivoDataBase::SetFormLanguage(findChildren<QWidget *>());
+    return true;
+}
+
+bool MivoAcceptanceSamplingGraph::LoadGraphInfo(const TextArray &criteriaData, const TextArray &data, qint32 stepCount,
+                                                const TextArray &limits)
+{
+    m_criteriaData = criteriaData;
+    m_data = data;
+    m_limits = limits;
+    const QSignalBlocker stepsBlocker(m_cboSteps), criteriaBlocker(m_cboCriterion);
+    m_cboSteps->clear();
+    QString toolTip;
+    if (stepCount > 1) m_cboSteps->addItem(MivoDataBase::GetControlCaption(QStringLiteral("All"), toolTip), 0);
+    const QString sample = MivoDataBase::GetControlCaption(QStringLiteral("Sample"), toolTip);
+    for (int k = 1; k <= stepCount; ++k) m_cboSteps->addItem(sample + QStringLiteral("   ") + QString::number(k), k);
+    m_cboCriterion->clear();
+    for (int b = 1; b <= criteriaData.UBound(2); ++b) m_cboCriterion->addItem(criteriaData.value(1, b), b);
+    if (m_cboSteps->count() > 0) m_cboSteps->setCurrentIndex(0);
+    if (m_cboCriterion->count() > 0) m_cboCriterion->setCurrentIndex(0);
+    if (m_cboSteps->count() > 0 && m_cboCriterion->count() > 0) LoadSelectedData();
+    return true;
+}
+
+void MivoAcceptanceSamplingGraph::LoadSelectedData()
+{
+    const QVariant step = m_cboSteps->currentData(), criterion = m_cboCriterion->currentData();
+    m_values = SelectGraphValues(m_data, step.isValid() ? step.toString() : QStringLiteral("-1"),
+                                 criterion.isValid() ? criterion.toString() : QStringLiteral("-1"));
+    DrawCharts();
+}
+
+void MivoAcceptanceSamplingGraph::LoadStatistics()
+{
+    const QStringList texts = StatisticTexts(m_values);
+    for (int r = 1; r <= 13; ++r) m_flexStatistic->SetTextMatrix(r, 1, texts[r - 1]);
+}
+
+void MivoAcceptanceSamplingGraph::DrawCharts()
+{
+    LoadStatistics();
+    const int n = MivoQuality::GetValueCount(m_values);
+
+    // Run chart: the values in their order, with the limits of a value criterion.
+    QChart *run = m_runChart->chart();
+    run->removeAllSeries();
+    for (QAbstractAxis *axis : run->axes()) run->removeAxis(axis);
+    auto *series = new QLineSeries;
+    series->setPointsVisible(true);
+    double low = 0, high = 0;
+    for (int i = 1; i <= n; ++i) {
+        series->append(i, m_values[static_cast<size_t>(i)]);
+        low = i == 1 ? m_values[1] : std::min(low, m_values[static_cast<size_t>(i)]);
+        high = i == 1 ? m_values[1] : std::max(high, m_values[static_cast<size_t>(i)]);
+    }
+    run->addSeries(series);
+    const int criterion = m_cboCriterion->currentData().isValid() ? m_cboCriterion->currentData().toInt() : 0;
+    if (n > 0 && m_criteriaData.value(2, criterion).trimmed() == QStringLiteral("1")) {
+        for (int column = 1; column <= 2; ++column) {
+            const QString limit = MivoCommon::NormalizeNumber(m_limits.value(column, criterion), false, QString());
+            if (limit.isEmpty()) continue;
+            const double value = MivoCommon::NumericValue(limit);
+            AddLimit(run, value, n);
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    run->createDefaultAxes();
+    if (!run->axes(Qt::Vertical).isEmpty()) {
+        const double margin = high > low ? (high - low) * 0.1 : 1.0;
+        run->axes(Qt::Vertical).first()->setRange(low - margin, high + margin);
+    }
+    if (!run->axes(Qt::Horizontal).isEmpty()) {
+        run->axes(Qt::Horizontal).first()->setRange(1, std::max(n, 2));
+        if (auto *axis = qobject_cast<QValueAxis *>(run->axes(Qt::Horizontal).first())) WholeNumberTicks(axis, n);
+    }
+    run->legend()->hide();
+
+    // Histogram and pie of the distinct values.
+    const std::vector<FrequencyBar> bars = GraphFrequencies(m_values);
+    QChart *histogram = m_histogram->chart();
+    histogram->removeAllSeries();
+    for (QAbstractAxis *axis : histogram->axes()) histogram->removeAxis(axis);
+    auto *set = new QBarSet(QString());
+    set->setColor(QColor(0, 0, 255));
+    set->setLabelColor(QColor(255, 0, 0));
+    QFont labelFont = font();
+    labelFont.setPointSize(10);
+    set->setLabelFont(labelFont);
+    QStringList categories;
+    int most = 0;
+    for (const FrequencyBar &bar : bars) {
+        *set << bar.count;
+        categories << GraphNumberText(bar.value);
+        most = std::max(most, bar.count);
+    }
+    auto *barSeries = new QBarSeries;
+    barSeries->append(set);
+    barSeries->setLabelsVisible(true);
+    barSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    histogram->addSeries(barSeries);
+    auto *categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(categories);
+    histogram->addAxis(categoryAxis, Qt::AlignBottom);
+    barSeries->attachAxis(categoryAxis);
+    auto *countAxis = new QValueAxis;
+    countAxis->setRange(0, most + 1);
+    WholeNumberTicks(countAxis, most + 1);
+    histogram->addAxis(countAxis, Qt::AlignLeft);
+    barSeries->attachAxis(countAxis);
+    histogram->legend()->hide();
+
+    QChart *pie = m_pie->chart();
+    pie->removeAllSeries();
+    auto *pieSeries = new QPieSeries;
+    for (const FrequencyBar &bar : bars) pieSeries->append(GraphNumberText(bar.value), bar.count);
+    pie->addSeries(pieSeries);
+    pie->legend()->show();
+    pie->legend()->setAlignment(Qt::AlignRight);
+    const QList<QLegendMarker *> markers = pie->legend()->markers(pieSeries);
+    const QList<QPieSlice *> slices = pieSeries->slices();
+    QStringList valueTexts;
+    for (QPieSlice *slice : slices) {
+        valueTexts << slice->label();
+        slice->setLabel(QStringLiteral("%1%").arg(std::lround(slice->percentage() * 100)));
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelOutside);
+        slice->setLabelFont(labelFont);
+        slice->setLabelColor(slice->color());
+    }
+    // The legend names each slice by its value.
+    for (int i = 0; i < markers.size() && i < valueTexts.size(); ++i) markers[i]->setLabel(valueTexts[i]);
+}
+
+} // namespace MivoSamplingControls
+
+#include "sampling_controls/MivoAcceptanceSampling.h"
+
+namespace MivoSamplingControls {
+
+MivoAcceptanceSamplingGraph *AddSamplingCharts(QTabWidget *tabs, MivoAcceptanceSampling *sampling)
+{
+    auto *graph = new MivoAcceptanceSamplingGraph(tabs);
+    graph->setObjectName(QStringLiteral("tasgAcceptanceSamplingGraph"));
+    tabs->addTab(graph, QStringLiteral("Charts"));
+    QObject::connect(tabs, &QTabWidget::currentChanged, graph, [tabs, graph, sampling](int index) {
+        if (tabs->widget(index) != graph) return;
+        if (!graph->property("Translated").toBool()) {
+            graph->SetLanguage();
+            graph->setProperty("Translated", true);
+        }
+        TextArray criteriaData, data;
+        const qint32 steps = sampling->GetDataArray(criteriaData, data);
+        const TextArray &criteria = sampling->Model().Criteria();
+        TextArray limits(2, criteria.UBound(2));
+        for (int c = 1; c <= criteria.UBound(2); ++c) {
+            limits(1, c) = criteria.value(CritValueFrom, c);
+            limits(2, c) = criteria.value(CritValueTo, c);
+        }
+        graph->LoadGraphInfo(criteriaData, data, steps, limits);
+    });
+    return graph;
+}
+
+} // namespace MivoSamplingControls

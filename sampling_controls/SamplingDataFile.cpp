@@ -1,0 +1,216 @@
+#include "sampling_controls/SamplingDataFile.h"
+
+#include "core/Numbers.h"
+#include "core/Values.h"
+
+#include <algorithm>
+
+namespace MivoSamplingControls {
+
+using MivoCommon::TextArray;
+using MivoCommon::TextList;
+
+namespace {
+
+const QString Separator = QStringLiteral("##");
+
+bool IsValueCriterion(const QString &type) { return type.trimmed() == QStringLiteral("1"); }
+
+QString NumberText(const QString &text) { return MivoCommon::NormalizeNumber(text, false, QStringLiteral("0")); }
+
+int WholeNumber(const QString &text, int defaultValue)
+{
+    return MivoCommon::NormalizeNumber(text, true, QString::number(defaultValue)).toInt();
+}
+
+QString OrDefault(const QString &text, const QString &defaultText)
+{
+    return text.isEmpty() ? defaultText : text;
+}
+
+void AddKey(QStringList &keys, const QString &key)
+{
+    if (!keys.contains(key)) keys << key;
+}
+
+// True for "True" (any case) and for a number other than 0.
+bool TruthOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
+    return MivoCommon::NumericValue(t) != 0.0;
+}
+
+} // namespace
+
+DataFileContent DataFileContentOf(const SamplingModel &model)
+{
+    DataFileContent content;
+    const int n = model.CriteriaCount();
+    for (int c = 1; c <= n; ++c) {
+        content.criteriaIds << OrDefault(model.CriteriaValue(c, CritObjectID), QStringLiteral("0"));
+        content.criteriaTypes << model.CriteriaValue(c, CritType);
+    }
+    content.currentStep = std::max(model.CurrentStep(), 0);
+    content.noCaption = model.NoCaption();
+    for (int k = 0; k < model.GridCount(); ++k) {
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= model.SampleRows(k); ++r) {
+            QStringList cells;
+            for (int c = 0; c <= n; ++c) cells << model.Cell(k, r, c);
+            rows.push_back(std::move(cells));
+        }
+        content.grids.push_back(std::move(rows));
+    }
+    return content;
+}
+
+TextList DataFileLines(const DataFileContent &content)
+{
+    QStringList lines;
+    lines << QString::number(DataFileHeaderLines) << QString::number(content.kind);
+    for (const QString &field : {content.materialId, content.materialType, content.supplierId, content.manufacturerId,
+                                 content.testId, content.testType, content.quantity})
+        lines << OrDefault(field, QStringLiteral("0"));
+    const int n = static_cast<int>(content.criteriaIds.size());
+    QStringList criteria{QString::number(n)};
+    for (int c = 0; c < n; ++c) criteria << content.criteriaIds[c] << content.criteriaTypes.value(c);
+    lines << criteria.join(Separator);
+    QStringList steps{QString::number(content.grids.size()), QString::number(content.currentStep)};
+    for (const auto &grid : content.grids) steps << QString::number(grid.size() + 1);
+    lines << steps.join(Separator);
+    for (size_t k = 0; k < content.grids.size(); ++k)
+        for (const QStringList &cells : content.grids[k]) {
+            QStringList fields{QString::number(k), NumberText(cells.value(0))};
+            for (int c = 1; c <= n; ++c) {
+                const QString &cell = cells.value(c);
+                if (IsValueCriterion(content.criteriaTypes.value(c - 1)))
+                    fields << NumberText(cell);
+                else
+                    fields << (cell == content.noCaption ? QStringLiteral("False") : QStringLiteral("True"));
+            }
+            lines << fields.join(Separator);
+        }
+    return TextList::fromItems(lines);
+}
+
+DataFileLayout DataFileLayoutOf(const SamplingModel &model)
+{
+    DataFileLayout layout;
+    const int n = model.CriteriaCount();
+    for (int c = 1; c <= n; ++c) layout.criteriaTypes << model.CriteriaValue(c, CritType);
+    for (int k = 0; k < model.GridCount(); ++k) {
+        layout.rowCounts.push_back(model.SampleRows(k) + 1);
+        layout.columnCounts.push_back(n + 1);
+    }
+    return layout;
+}
+
+bool ReadDataFile(const TextList &lines, const DataFileLayout &layout, TextArray &values, QStringList &messageKeys)
+{
+    const QString badFile = QStringLiteral("BadExportFile");
+    const int last = lines.UBound();
+    const int gridCount = static_cast<int>(layout.rowCounts.size());
+    const int n = static_cast<int>(layout.criteriaTypes.size());
+    messageKeys.clear();
+    values = TextArray(n + 2, 0);
+    bool ok = true;
+    if (last < 1) {
+        AddKey(messageKeys, badFile);
+        ok = false;
+    }
+    const int first = (last >= 1 ? WholeNumber(lines[1], -1) : -1) + 1;
+    if (first > last) {
+        AddKey(messageKeys, badFile);
+        ok = false;
+    }
+    if (last < DataFileHeaderLines) {
+        // Too short to hold the steps line: refused rather than read as an
+        // empty file.
+        AddKey(messageKeys, badFile);
+        ok = false;
+    } else {
+        const QStringList steps = lines[DataFileHeaderLines].split(Separator);
+        if (steps.size() != gridCount + 2) {
+            AddKey(messageKeys, QStringLiteral("BadStepsNumber"));
+            ok = false;
+        } else {
+            for (int k = 0; k < gridCount; ++k) {
+                const QString count = steps[k + 2].trimmed();
+                if (!MivoCommon::IsNumeric(count)) {
+                    // Not a refusal the user can act on: nothing is read.
+                    messageKeys.clear();
+                    values = TextArray(n + 2, 0);
+                    return false;
+                }
+                if (MivoCommon::NumericValue(count) != layout.rowCounts[static_cast<size_t>(k)]) {
+                    AddKey(messageKeys, QStringLiteral("BadStepMeasurementsCount"));
+                    ok = false;
+                }
+            }
+        }
+    }
+    std::vector<QStringList> rows;
+    int previousGrid = 0, rowCounter = 0;
+    for (int line = std::max(first, 1); ok && line <= last; ++line) {
+        const QStringList fields = lines[line].split(Separator);
+        const int grid = fields.size() >= 3 ? WholeNumber(fields[0], -1) : -1;
+        bool good = grid >= 0 && grid < gridCount;
+        if (good) {
+            if (grid != previousGrid) rowCounter = 0;
+            ++rowCounter;
+            previousGrid = grid;
+            const size_t g = static_cast<size_t>(grid);
+            good = fields.size() == layout.columnCounts[g] + 1 && rowCounter < layout.rowCounts[g];
+            for (int f = 2; good && f < fields.size(); ++f) {
+                const QString type = layout.criteriaTypes.value(f - 2);
+                good = IsValueCriterion(type) ? MivoCommon::IsNumeric(fields[f].trimmed())
+                                              : MivoCommon::IsBoolText(fields[f]);
+            }
+        }
+        if (!good) {
+            AddKey(messageKeys, badFile);
+            ok = false;
+            break;
+        }
+        QStringList row{QString(), QString::number(grid), QString::number(rowCounter)};
+        for (int f = 2; f < fields.size(); ++f) row << fields[f];
+        rows.push_back(std::move(row));
+    }
+    if (!ok) return false;
+    values = TextArray(n + 2, static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 1; c <= n + 2 && c < rows[static_cast<size_t>(r)].size(); ++c)
+            values(c, r + 1) = rows[static_cast<size_t>(r)][c];
+    return true;
+}
+
+TextArray DataFileMessageTable(const QStringList &messageKeys)
+{
+    TextArray table(static_cast<int>(messageKeys.size()), 1);
+    for (int i = 0; i < messageKeys.size(); ++i) table(i + 1, 1) = messageKeys[i];
+    return table;
+}
+
+void ApplyDataValues(SamplingModel &model, const TextArray &values)
+{
+    const int n = model.CriteriaCount();
+    for (int row = 1; row <= values.UBound(2); ++row) {
+        const int k = WholeNumber(values.value(1, row), -1);
+        const int r = WholeNumber(values.value(2, row), 0);
+        for (int c = 1; c <= n; ++c) {
+            const QString value = values.value(c + 2, row);
+            QString cell;
+            if (IsValueCriterion(model.CriteriaValue(c, CritType)))
+                cell = MivoCommon::IsNumeric(value.trimmed()) ? value.trimmed() : QStringLiteral("0");
+            else if (MivoCommon::IsBoolText(value))
+                cell = TruthOf(value) ? model.YesCaption() : model.NoCaption();
+            else
+                cell = QStringLiteral("0");
+            model.SetCell(k, r, c, cell);
+        }
+    }
+}
+
+} // namespace MivoSamplingControls
