@@ -2,6 +2,7 @@
 
 #include "app/Setup.h"
 #include "documents/DocumentKinds.h"
+#include "incoming/frmMaterialIncome.h"
 #include "material_data/MaterialQueries.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
@@ -23,6 +24,7 @@ void RegisterSubsystems()
     MivoMaterials::RegisterMaterialForms();
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
+    MivoIncoming::RegisterIncomeForms();
     MivoDataBase::InstallMaterialSqlBuilder();
 }
 
