@@ -13,6 +13,8 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "testing/TableFixture.h"
@@ -38,7 +40,9 @@ protected:
         MivoForms::RegisterShell();
         MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
         MivoIncoming::RegisterIncomeForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
 
     void Data()
     {
@@ -61,13 +65,18 @@ protected:
                   {0, 1, 1, "SN-9", 1, 7});
     }
 
-    QWidget *OpenWizard(int type)
+    // Runs the menu command as the main window does: its opening properties, then the stack.
+    QWidget *OpenWizard(const char *command)
     {
-        QWidget *wizard = MivoForms::SharedForm("frmMaterialIncome");
-        EXPECT_NE(wizard, nullptr);
-        wizard->setProperty("MaterialType", type);
-        EXPECT_TRUE(MivoForms::ShowMivoForm(wizard, nullptr, true));
+        QWidget *wizard = nullptr;
+        EXPECT_TRUE(MivoForms::RunMenuCommand(command, nullptr,
+                                              [&wizard](QWidget *form, int, int materialType, int, bool) {
+                                                  form->setProperty("MaterialType", materialType);
+                                                  wizard = form;
+                                                  return MivoForms::ShowMivoForm(form, nullptr, true);
+                                              }));
         QApplication::processEvents();
+        EXPECT_NE(wizard, nullptr) << command;
         return wizard;
     }
     static auto *Wizard(QWidget *w) { return static_cast<MivoIncoming::frmMaterialIncome *>(w); }
@@ -108,7 +117,9 @@ protected:
 TEST_P(IncomeWizard, SupplierEvaluationsPickerAndBlock)
 {
     Data();
-    QWidget *w = OpenWizard(1);
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->property("MaterialType").toInt(), 1);
     ASSERT_EQ(Step(w), 1);
     EXPECT_FALSE(w->findChild<QPushButton *>("cmdBack")->isEnabled());
     EXPECT_TRUE(w->findChild<QPushButton *>("cmdNext")->isEnabled());
@@ -193,7 +204,8 @@ TEST_P(IncomeWizard, SupplierEvaluationsPickerAndBlock)
     // Closed and opened again for rejected material: afresh, steps 1, 4, 11.
     QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), "CaptionClose");
     QApplication::processEvents();
-    w = OpenWizard(8);
+    w = OpenWizard("IncomeRejectedMaterials");
+    ASSERT_NE(w, nullptr);
     ASSERT_EQ(Step(w), 1);
     EXPECT_EQ(w->findChild<QLineEdit *>("txtSupplier")->text(), "");
     Click(w, "cmdNext");
@@ -204,6 +216,41 @@ TEST_P(IncomeWizard, SupplierEvaluationsPickerAndBlock)
     Picture(w, "type8-step11");
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_EQ(LogCount("GetDBObjects"), 0);
+}
+
+TEST_P(IncomeWizard, ManufacturerFromItsOwnSchemeAndItsAnswers)
+{
+    Data();
+    // The manufacturer's scheme judges only after the measurements.
+    insertRow("SupplierEvaluation", 6, From, Open, "Number, Name", {"E-6", "After only"});
+    insertRow("SupplierEvaluationRow", 33, From, Open,
+              "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow",
+              {6, 2, "100", 2, 1});
+    insertRow("Manufacturer", 2, From, Open, "Number, Name, SupplierEvaluationID", {"M-1", "Mill", 6});
+    QWidget *w = OpenWizard("WareIncomeTools");
+    ASSERT_NE(w, nullptr);
+    Click(w, "cmdNext");
+    Type(w, "txtManufacturer", "M-1");
+    EXPECT_EQ(Text(w, "lblManufacturerInfo"), "Mill");
+    EXPECT_TRUE(w->findChild<QRadioButton *>("optManufacturerNumber0")->isChecked()) << "no number recorded";
+    EXPECT_TRUE(w->findChild<QRadioButton *>("optManufacturer1")->isEnabled());
+    EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(5, 1), 0).isEmpty());
+    EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(5, 2), 0), QStringList{"Packaging"});
+    EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(3, 2), 0).isEmpty()) << "the supplier's grids stay empty";
+    // Nothing to judge before the measurements: refused here, though step 3 would pass.
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 2);
+    const QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("manufacturer has no evaluation criteria")) << shown[0].toStdString();
+    // The number typed away: the manufacturer is no longer chosen and its answers go back to "No".
+    Type(w, "txtManufacturer", "");
+    EXPECT_FALSE(w->findChild<QRadioButton *>("optManufacturer1")->isEnabled());
+    EXPECT_TRUE(w->findChild<QRadioButton *>("optManufacturer1")->isChecked());
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 4);
+    EXPECT_TRUE(Boxes().isEmpty());
 }
 
 PELVARINE_BOTH_ENGINES(IncomeWizard);
