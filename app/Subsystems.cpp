@@ -2,6 +2,7 @@
 
 #include "app/Setup.h"
 #include "documents/DocumentKinds.h"
+#include "incoming/frmMaterialIncome.h"
 #include "material_data/MaterialQueries.h"
 #include "invoices/InvoiceForms.h"
 #include "materials/MaterialKinds.h"
@@ -29,6 +30,7 @@ void RegisterSubsystems()
     MivoMaterials::RegisterMaterialForms();
     MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
     MivoDocuments::RegisterDocumentForms();
+    MivoIncoming::RegisterIncomeForms();
     MivoDataBase::InstallMaterialSqlBuilder();
     MivoInvoices::RegisterInvoiceForms();
     MivoTests::RegisterTestForms();

@@ -1,0 +1,528 @@
+#include "incoming/frmMaterialIncome.h"
+
+#include "common/GridRoutines.h"
+#include "common/MaterialType.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "common/Globals.h"
+#include "core/Numbers.h"
+#include "platform/MessagePresenter.h"
+#include "core/Currency.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Scalars.h"
+#include "database/Schema.h"
+#include "database/SqlLiterals.h"
+#include "platform/FlexGrid.h"
+#include "platform/Recordset.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/RecordSave.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+namespace MivoIncoming {
+
+using Platform::FlexGrid;
+
+namespace {
+
+// Columns of an evaluation grid.
+enum EvaluationColumn { ColName = 0, ColScheme, ColSchemeRow, ColCriterion, ColValue, ColBlockType, ColPosition,
+                        ColWeight, ColValueName, ColValuePercent, EvaluationCols };
+
+constexpr int SupplierKind = 3, ManufacturerKind = 5;
+
+QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag, int left, int top, int width)
+{
+    auto *label = new QLabel(text, page);
+    label->setObjectName(QString::fromLatin1(name));
+    if (!tag.isEmpty()) label->setProperty("Tag", tag);
+    label->setGeometry(MivoForms::TwipsToPixels(left), MivoForms::TwipsToPixels(top), MivoForms::TwipsToPixels(width),
+                       MivoForms::TwipsToPixels(285));
+    return label;
+}
+
+QLineEdit *TextBox(QWidget *page, const char *name, int left, int top, int width)
+{
+    auto *box = new QLineEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(MivoForms::TwipsToPixels(left), MivoForms::TwipsToPixels(top), MivoForms::TwipsToPixels(width),
+                     MivoForms::TwipsToPixels(315));
+    return box;
+}
+
+QRadioButton *Option(QWidget *page, const QString &name, const QString &tag, int left, int top)
+{
+    auto *option = new QRadioButton(tag, page);
+    option->setObjectName(name);
+    option->setProperty("Tag", tag);
+    option->setGeometry(MivoForms::TwipsToPixels(left), MivoForms::TwipsToPixels(top), MivoForms::TwipsToPixels(800),
+                        MivoForms::TwipsToPixels(285));
+    return option;
+}
+
+QString Field(const Db::Recordset &rs, int column) { return MivoDataBase::GetFieldValue(rs.field(column), QString()); }
+
+} // namespace
+
+frmMaterialIncome::frmMaterialIncome(QWidget *parent)
+    : WizardForm(QStringLiteral("frmMaterialIncome"), QStringLiteral("WareIncomeInspectionWizard"), parent)
+{
+    for (int step = 1; step <= 12; ++step) m_stepPages.insert(step, BuildPage(step));
+    m_routines.checkMaterial = [this] {
+        // A new material: the supplier page and everything after it start afresh.
+        ClearParty(m_supplier, SupplierKind);
+        ClearParty(m_manufacturer, ManufacturerKind);
+        ResetIncomeSteps(true, true);
+        return QStringList();
+    };
+    m_routines.checkSupplier = [this] { return CheckSupplierStep(); };
+    m_routines.checkEvaluationBefore = [this] { return CheckEvaluationBeforeStep(); };
+    m_routines.blockFindings = [this] { return Findings(1); };
+    m_routines.afterFindings = [this] { return Findings(2); };
+    m_routines.notify = [](const QStringList &keys) { MivoForms::ShowCheckMessages(keys); };
+    DeclareIncomeSteps(
+        m_state, m_routines,
+        [this](const QString &key, MivoForms::StepFlow::Page rules) {
+            AddPage(key, m_stepPages.value(key.toInt()), std::move(rules));
+        },
+        [this](int kind, const QStringList &keys) { SetPageList(kind, keys); });
+}
+
+void frmMaterialIncome::SetMaterialType(qint32 type)
+{
+    m_state.materialType = type;
+    SetWizardKind(type);
+}
+
+FlexGrid *frmMaterialIncome::EvaluationGrid(int kind, int position) const
+{
+    return m_grids[kind == ManufacturerKind ? 1 : 0][position == 2 ? 1 : 0];
+}
+
+QWidget *frmMaterialIncome::BuildPage(int step)
+{
+    switch (step) {
+    case 1: return BuildMaterialPage();
+    case 2: return BuildPartyPage();
+    case 3: return BuildEvaluationPage(1);
+    case 9: return BuildEvaluationPage(2);
+    default: break;
+    }
+    // Pages whose content comes with the depot, sampling and lot steps.
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("picStep%1").arg(step - 1));
+    return page;
+}
+
+QWidget *frmMaterialIncome::BuildMaterialPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("picStep0"));
+    Label(page, "lblMaterial", tr("Article"), QString(), 120, 120, 1800);
+    m_txtMaterial = TextBox(page, "txtMaterial", 2000, 120, 2400);
+    m_lblMaterialInfo = Label(page, "lblMaterialInfo", QString(), QString(), 2000, 500, 5000);
+    connect(m_txtMaterial, &QLineEdit::editingFinished, this, [this] { ValidateMaterial(); });
+    return page;
+}
+
+void frmMaterialIncome::BuildPartyBox(QWidget *page, Party &party, int kind, int top)
+{
+    const bool manufacturer = kind == ManufacturerKind;
+    const QString word = manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+    Label(page, manufacturer ? "fraManufacturer" : "fraSupplier", word, word, 120, top, 3000);
+    Label(page, manufacturer ? "lblManufacturer" : "lblSupplier", tr("Number"), QStringLiteral("Number"), 120,
+          top + 360, 1500);
+    party.number = TextBox(page, manufacturer ? "txtManufacturer" : "txtSupplier", 1700, top + 360, 1800);
+    auto *choose = new QPushButton(QStringLiteral("=>"), page);
+    choose->setObjectName(manufacturer ? QStringLiteral("cmdManufacturer") : QStringLiteral("cmdSupplier"));
+    choose->setGeometry(MivoForms::TwipsToPixels(3550), MivoForms::TwipsToPixels(top + 360), MivoForms::TwipsToPixels(400),
+                        MivoForms::TwipsToPixels(315));
+    // The chooser of suppliers and manufacturers comes with the material cards.
+    choose->setEnabled(false);
+    party.name = Label(page, manufacturer ? "lblManufacturerInfo" : "lblSupplierInfo", QString(), QString(), 4050,
+                       top + 360, 4000);
+    party.partyNumber = Label(page, manufacturer ? "lblManufacturerNumber" : "lblSupplierNumber", QString(), QString(),
+                              1700, top + 720, 1800);
+    Label(page, manufacturer ? "lblCorrectManufacturerNumber" : "lblCorrectSupplierNumber", tr("Correct Number"),
+          QStringLiteral("CorrectNumber"), 3600, top + 720, 1800);
+    auto *numberBox = new QWidget(page);
+    numberBox->setGeometry(MivoForms::TwipsToPixels(5450), MivoForms::TwipsToPixels(top + 720),
+                           MivoForms::TwipsToPixels(1800), MivoForms::TwipsToPixels(300));
+    const QString options = manufacturer ? QStringLiteral("optManufacturerNumber") : QStringLiteral("optSupplierNumber");
+    party.numberYes = Option(numberBox, options + QStringLiteral("0"), QStringLiteral("Yes"), 0, 0);
+    party.numberNo = Option(numberBox, options + QStringLiteral("1"), QStringLiteral("No"), 900, 0);
+    if (manufacturer) {
+        Label(page, "lblCorrectManufacturer", tr("Correct"), QStringLiteral("Correct"), 3600, top + 1080, 1800);
+        auto *correctBox = new QWidget(page);
+        correctBox->setGeometry(MivoForms::TwipsToPixels(5450), MivoForms::TwipsToPixels(top + 1080),
+                                MivoForms::TwipsToPixels(1800), MivoForms::TwipsToPixels(300));
+        party.correctYes = Option(correctBox, QStringLiteral("optManufacturer0"), QStringLiteral("Yes"), 0, 0);
+        party.correctNo = Option(correctBox, QStringLiteral("optManufacturer1"), QStringLiteral("No"), 900, 0);
+    }
+    connect(party.number, &QLineEdit::editingFinished, this, [this, &party, kind] { ValidateParty(party, kind); });
+}
+
+QWidget *frmMaterialIncome::BuildPartyPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("picStep1"));
+    BuildPartyBox(page, m_supplier, SupplierKind, 120);
+    BuildPartyBox(page, m_manufacturer, ManufacturerKind, 1400);
+    return page;
+}
+
+QWidget *frmMaterialIncome::BuildEvaluationPage(int position)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("picStep%1").arg(position == 1 ? 2 : 8));
+    const QString when = position == 1 ? QStringLiteral("Before") : QStringLiteral("After");
+    auto *title = Label(page, position == 1 ? "lblEvaluationBefore" : "lblEvaluationAfter", when, when, 120, 0, 3000);
+    title->setProperty("Tag", when);
+    for (int kind : {SupplierKind, ManufacturerKind}) {
+        const bool manufacturer = kind == ManufacturerKind;
+        const QString name = (manufacturer ? QStringLiteral("ManufacturerEvaluation") : QStringLiteral("SupplierEvaluation"))
+                             + when;
+        const int top = manufacturer ? 2300 : 300;
+        Label(page, ("fra" + name).toLatin1().constData(), manufacturer ? tr("Manufacturer") : tr("Supplier"),
+              manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier"), 120, top, 3000);
+        auto *grid = new FlexGrid(page);
+        grid->setObjectName(QStringLiteral("flex") + name);
+        grid->SetCols(EvaluationCols);
+        grid->SetRows(1);
+        grid->SetColWidth(0, 1500);
+        for (int c = 1; c <= 6; ++c) grid->SetColWidth(c, 0);
+        grid->SetColWidth(ColWeight, 500);
+        grid->SetColWidth(ColValueName, 3000);
+        grid->SetColWidth(ColValuePercent, 500);
+        grid->SetTag(QStringLiteral("List 0###0 SupplierCriterion 0###7 Percent 0###8 SupplierCriterionPart 0###9 Percent"));
+        grid->setGeometry(MivoForms::TwipsToPixels(120), MivoForms::TwipsToPixels(top + 300), MivoForms::TwipsToPixels(6000),
+                          MivoForms::TwipsToPixels(1300));
+        m_grids[manufacturer ? 1 : 0][position - 1] = grid;
+        auto *change = new QPushButton(tr("Change"), page);
+        change->setObjectName(QStringLiteral("cmdChange") + name);
+        change->setProperty("Tag", QStringLiteral("Change"));
+        change->setGeometry(MivoForms::TwipsToPixels(6250), MivoForms::TwipsToPixels(top + 300),
+                            MivoForms::TwipsToPixels(1215), MivoForms::TwipsToPixels(375));
+        connect(change, &QPushButton::clicked, this, [this, kind, position] { OpenEvaluationPicker(2, kind, position); });
+        connect(grid, &FlexGrid::DblClick, this, [this, kind, position] { OpenEvaluationPicker(4, kind, position); });
+    }
+    return page;
+}
+
+void frmMaterialIncome::LoadForm()
+{
+    m_chooserCode = 0;
+    m_state.blockType = 0;
+    m_state.hasPreliminarySampling = m_state.blockedAtQuantity = m_state.blockedAtPreliminary = false;
+    m_materialId.clear();
+    m_txtMaterial->clear();
+    m_lblMaterialInfo->clear();
+    ClearParty(m_supplier, SupplierKind);
+    ClearParty(m_manufacturer, ManufacturerKind);
+    ResetIncomeSteps(true, true);
+    const QString materialKey = MivoCommon::GetMaterialTypeName(m_state.materialType, 22);
+    if (auto *label = findChild<QLabel *>(QStringLiteral("lblMaterial")); label && !materialKey.isEmpty())
+        label->setProperty("Tag", materialKey);
+    WizardForm::LoadForm();
+}
+
+void frmMaterialIncome::showEvent(QShowEvent *event)
+{
+    // The one instance is opened again for another delivery: start afresh.
+    if (m_closed && IsLoaded()) LoadForm();
+    m_closed = false;
+    WizardForm::showEvent(event);
+}
+
+void frmMaterialIncome::closeEvent(QCloseEvent *event)
+{
+    m_closed = true;
+    WizardForm::closeEvent(event);
+}
+
+bool frmMaterialIncome::Save()
+{
+    // Saving an inspection comes with the lot steps; until then OK keeps the wizard open.
+    MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbInformation);
+    return false;
+}
+
+void frmMaterialIncome::ValidateMaterial()
+{
+    m_materialId.clear();
+    m_lblMaterialInfo->clear();
+    const QString table = MivoCommon::GetMaterialTypeName(m_state.materialType, MivoCommon::MaterialTableNameSlot);
+    const QString number = m_txtMaterial->text().trimmed();
+    if (number.isEmpty() || table.isEmpty() || !MivoDataBase::FindTableDecl(table)) return;
+    MivoCommon::TextList row;
+    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                     QStringLiteral("SELECT ObjectID, Name FROM ") + table
+                                         + QStringLiteral(" WHERE Number = ?"),
+                                     {table}, MivoCommon::EmptyDate(), row, QString(), QString(), false, {number})
+        == MivoDataBase::OneRow) {
+        m_materialId = row.value(1);
+        m_lblMaterialInfo->setText(row.value(2));
+    }
+}
+
+void frmMaterialIncome::ClearParty(Party &party, int kind)
+{
+    party.number->clear();
+    party.name->clear();
+    party.partyNumber->clear();
+    party.id.clear();
+    party.rowId.clear();
+    party.testId.clear();
+    party.numberNo->setChecked(true);
+    if (party.correctNo) party.correctNo->setChecked(true);
+    EvaluationGrid(kind, 1)->SetRows(1);
+    EnableOptions();
+}
+
+bool frmMaterialIncome::ValidateSupplier() { return ValidateParty(m_supplier, SupplierKind); }
+bool frmMaterialIncome::ValidateManufacturer() { return ValidateParty(m_manufacturer, ManufacturerKind); }
+
+bool frmMaterialIncome::ValidateParty(Party &party, int kind)
+{
+    const bool manufacturer = kind == ManufacturerKind;
+    const QString table = manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+    const QString number = party.number->text();
+    if (number.isEmpty()) {
+        ClearParty(party, kind);
+        return true;
+    }
+    MivoCommon::TextList row;
+    party.id.clear();
+    party.name->clear();
+    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                     QStringLiteral("SELECT ObjectID, Name FROM ") + table
+                                         + QStringLiteral(" WHERE Number = ?"),
+                                     {table}, MivoCommon::EmptyDate(), row, QStringLiteral("NotFound") + table,
+                                     QStringLiteral("MoreThanOne") + table, false, {number})
+        == MivoDataBase::OneRow) {
+        party.id = row.value(1);
+        party.name->setText(row.value(2));
+    }
+    // The material's own row for the party: its number there and its test.
+    const QString link = QStringLiteral("Material") + table;
+    row = MivoCommon::TextList();
+    party.partyNumber->clear();
+    party.rowId.clear();
+    party.testId.clear();
+    if (!party.id.isEmpty()
+        && MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                        QStringLiteral("SELECT %1Number, ObjectID, TestID FROM %2 WHERE %1ID = %3"
+                                                       " AND MaterialID = %4 AND MaterialType = %5")
+                                            .arg(table, link, MivoDataBase::IDToSQL(party.id),
+                                                 MivoDataBase::IDToSQL(m_materialId))
+                                            .arg(m_state.materialType),
+                                        {link}, MivoCommon::EmptyDate(), row, QString(), QString(), false)
+               == MivoDataBase::OneRow) {
+        party.partyNumber->setText(row.value(1));
+        party.rowId = row.value(2);
+        party.testId = row.value(3);
+    }
+    LoadEvaluationGrids(party.id, kind);
+    EnableOptions();
+    return true;
+}
+
+void frmMaterialIncome::EnableOptions()
+{
+    for (Party *party : {&m_supplier, &m_manufacturer})
+        for (QRadioButton *option : {party->numberYes, party->numberNo, party->correctYes, party->correctNo})
+            if (option) option->setEnabled(!party->id.isEmpty());
+}
+
+void frmMaterialIncome::ResetIncomeSteps(bool supplier, bool manufacturer)
+{
+    for (int position : {1, 2}) {
+        if (supplier) EvaluationGrid(SupplierKind, position)->SetRows(1);
+        if (manufacturer) EvaluationGrid(ManufacturerKind, position)->SetRows(1);
+    }
+}
+
+bool frmMaterialIncome::LoadEvaluationGrids(const QString &partyId, int kind)
+{
+    if (partyId.isEmpty()) return true;
+    const QString t = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+    const QString sql =
+        QStringLiteral("SELECT SupplierCriteria.Name, SupplierEvaluation.ObjectID, SupplierEvaluationRow.ObjectID,"
+                       " SupplierCriteria.ObjectID, SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.CriteriaBlockType,"
+                       " SupplierEvaluationRow.VisiblePositionType, SupplierEvaluationRow.SupplierEvaluationPercent,"
+                       " SupplierCriteriaRow.CriteriaName, SupplierCriteriaRow.CriteriaPercent"
+                       " FROM (((SupplierCriteriaRow"
+                       " INNER JOIN SupplierCriteria ON SupplierCriteriaRow.SupplierCriteriaID = SupplierCriteria.ObjectID)"
+                       " INNER JOIN SupplierEvaluationRow"
+                       " ON SupplierEvaluationRow.SupplierCriteriaID = SupplierCriteria.ObjectID)"
+                       " INNER JOIN SupplierEvaluation"
+                       " ON SupplierEvaluationRow.SupplierEvaluationID = SupplierEvaluation.ObjectID)"
+                       " INNER JOIN %1 ON %1.SupplierEvaluationID = SupplierEvaluation.ObjectID"
+                       " WHERE SupplierCriteriaRow.DefaultValue = %2 AND %1.ObjectID = %3"
+                       " ORDER BY SupplierEvaluationRow.OrderRow, SupplierCriteriaRow.OrderRow")
+            .arg(t, MivoDataBase::BoolToSQL(QStringLiteral("True"), MivoDataBase::MainIndex),
+                 MivoDataBase::IDToSQL(partyId));
+    FlexGrid *before = EvaluationGrid(kind, 1), *after = EvaluationGrid(kind, 2);
+    before->SetRows(1);
+    after->SetRows(1);
+    Db::Recordset rs;
+    if (MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
+                                   {t, QStringLiteral("SupplierEvaluation"), QStringLiteral("SupplierEvaluationRow"),
+                                    QStringLiteral("SupplierCriteria"), QStringLiteral("SupplierCriteriaRow")},
+                                   sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)) {
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString position = Field(rs, ColPosition);
+            FlexGrid *grid = position == QLatin1String("1") ? before : position == QLatin1String("2") ? after : nullptr;
+            if (!grid) continue;
+            const int row = grid->Rows();
+            grid->SetRows(row + 1);
+            for (int c = 0; c < EvaluationCols; ++c) grid->SetTextMatrix(row, c, Field(rs, c));
+        }
+    }
+    for (FlexGrid *grid : {before, after})
+        for (int row = 1; row < grid->Rows(); ++row) ColorEvaluationRow(*grid, row);
+    // The party's own number for the material recorded: whether it is correct is asked.
+    Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
+    (party.partyNumber->text().isEmpty() ? party.numberYes : party.numberNo)->setChecked(true);
+    return true;
+}
+
+void frmMaterialIncome::ColorEvaluationRow(FlexGrid &grid, int row)
+{
+    const QString blockType = grid.TextMatrix(row, ColBlockType);
+    const qint32 colour = MivoCommon::IsNumeric(blockType)
+                              ? MivoCommon::GetCriteriaBlockTypeColor(static_cast<qint32>(blockType.toDouble()))
+                              : 255;
+    MivoCommon::ColorFlexRow(grid, colour, colour != 0xFFFFFF, row);
+}
+
+bool frmMaterialIncome::OpenEvaluationPicker(int action, int kind, int position)
+{
+    FlexGrid *grid = EvaluationGrid(kind, position);
+    m_chooserCode = 0;
+    const int row = grid->Row();
+    if (row < 1 || row >= grid->Rows()) return true;
+    grid->SetRowSel(row);
+    MivoCommon::ClearReturnArray();
+    QWidget *picker = MivoForms::NewForm(QStringLiteral("frmSupplierEvaluationRow"));
+    if (!picker) return false;
+    picker->setProperty("SupplierCriteriaID", grid->TextMatrix(row, ColCriterion));
+    picker->setProperty("Action", action);
+    picker->setProperty("SupplierEvaluationID", grid->TextMatrix(row, ColScheme));
+    picker->setProperty("SupplierEvaluationRowID", grid->TextMatrix(row, ColSchemeRow));
+    picker->setProperty("SupplierCriteriaName", grid->TextMatrix(row, ColName));
+    picker->setProperty("SupplierEvaluationPercent", grid->TextMatrix(row, ColWeight));
+    picker->setProperty("SupplierCriteriaRowID", grid->TextMatrix(row, ColValue));
+    const QString positionText = grid->TextMatrix(row, ColPosition);
+    picker->setProperty("SupplierEvaluationPositionType",
+                        MivoCommon::IsNumeric(positionText) ? static_cast<qint32>(positionText.toDouble()) : 1);
+    if (!MivoForms::ShowMivoForm(picker, this, false)) return false;
+    if (action != 4) m_chooserCode = (kind == ManufacturerKind ? 64 : 58) + (position == 2 ? 1 : 0);
+    return true;
+}
+
+bool frmMaterialIncome::SecondryFormReturn()
+{
+    const int code = m_chooserCode;
+    m_chooserCode = 0;
+    if (code != 58 && code != 59 && code != 64 && code != 65) return true;
+    FlexGrid *grid = EvaluationGrid(code >= 64 ? ManufacturerKind : SupplierKind, code % 2 == 0 ? 1 : 2);
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    if (answer.UBound(1) < 10 || answer.UBound(2) < 1) return true;
+    const int row = grid->Row();
+    if (row < 1 || row >= grid->Rows()) return true;
+    grid->SetRowSel(row);
+    grid->SetTextMatrix(row, ColScheme, answer(1, 1));
+    const int columns[] = {ColName, ColSchemeRow, ColCriterion, ColValue, ColBlockType, ColPosition, ColWeight,
+                           ColValueName, ColValuePercent};
+    for (int i = 0; i < 9; ++i) grid->SetTextMatrix(row, columns[i], answer(i + 2, 1));
+    ColorEvaluationRow(*grid, row);
+    return true;
+}
+
+QStringList frmMaterialIncome::CheckSupplierStep()
+{
+    QStringList keys;
+    for (int kind : {SupplierKind, ManufacturerKind}) {
+        const Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
+        const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+        // Whether the material asks for the party comes with the material step.
+        if (party.id.isEmpty()) continue;
+        if (MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex,
+                                        QStringLiteral("SELECT %1.ObjectID FROM %1 WHERE %1.ObjectID = %2")
+                                            .arg(table, MivoDataBase::IDToSQL(party.id)),
+                                        {table}, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)
+            == 0)
+            keys << QStringLiteral("NotFound") + table;
+        FlexGrid *before = EvaluationGrid(kind, 1), *after = EvaluationGrid(kind, 2);
+        if (before->Rows() < 2)
+            keys << QStringLiteral("Missing%1Evaluation").arg(table);
+        else if (MivoCommon::SumFlexColumns(*before, *after, ColWeight) != Currency::fromInt(100))
+            keys << QStringLiteral("%1EvaluationWeight").arg(table);
+        if (!party.rowId.isEmpty()) {
+            const QString link = QStringLiteral("Material") + table;
+            const QString locked = MivoDataBase::GetOneValueBySQL(
+                MivoDataBase::MainIndex,
+                QStringLiteral("SELECT %1Locked FROM %2 WHERE %2.ObjectID = %3")
+                    .arg(table, link, MivoDataBase::IDToSQL(party.rowId)),
+                {link}, MivoCommon::EmptyDate(), QString(), QString(), QStringLiteral("0"), false);
+            if (locked != QLatin1String("2")) keys << table + QStringLiteral("Locked");
+        }
+    }
+    return keys;
+}
+
+QStringList frmMaterialIncome::CheckEvaluationBeforeStep()
+{
+    QStringList keys;
+    for (int kind : {SupplierKind, ManufacturerKind}) {
+        const Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
+        const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+        if (party.id.isEmpty()) continue;
+        FlexGrid *before = EvaluationGrid(kind, 1), *after = EvaluationGrid(kind, 2);
+        if (before->Rows() < 2 && after->Rows() < 2)
+            keys << QStringLiteral("Missing%1Evaluation").arg(table);
+        else if (MivoCommon::SumFlexColumns(*before, *after, ColWeight) != Currency::fromInt(100))
+            keys << QStringLiteral("%1EvaluationWeight").arg(table);
+    }
+    return keys;
+}
+
+BlockFindings frmMaterialIncome::Findings(int position) const
+{
+    BlockFindings f;
+    f.supplierChosen = !m_supplier.id.isEmpty();
+    f.manufacturerChosen = !m_manufacturer.id.isEmpty();
+    auto largest = [this, position](int kind) {
+        qint32 row = 0;
+        const FlexGrid *grid = EvaluationGrid(kind, position);
+        if (grid->Rows() < 2) return 0;
+        return static_cast<int>(MivoCommon::GetFlexColumnMinMax(*grid, ColBlockType, row, true).toDouble());
+    };
+    f.supplierEvaluation = largest(SupplierKind);
+    f.manufacturerEvaluation = largest(ManufacturerKind);
+    if (position == 1) {
+        // Whether the material keeps fixed parties is read with the material step.
+        f.badSupplierNumber = m_supplier.numberNo->isChecked();
+        f.badManufacturerNumber = m_manufacturer.numberNo->isChecked();
+        f.badManufacturer = m_manufacturer.correctNo->isChecked();
+    }
+    return f;
+}
+
+void RegisterIncomeForms()
+{
+    MivoForms::RegisterForm(QStringLiteral("frmMaterialIncome"), [] { return new frmMaterialIncome; });
+}
+
+} // namespace MivoIncoming
