@@ -125,6 +125,7 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     EXPECT_EQ(g->TextMatrix(1, 0).toStdString(), "A-11");
     EXPECT_EQ(g->TextMatrix(1, 2).toStdString(), "1");
     EXPECT_EQ(g->TextMatrix(2, 2).toStdString(), "2");
+    EXPECT_EQ(g->TextMatrix(1, 6).toStdString(), "Piece");
     EXPECT_EQ(g->TextMatrix(1, 8).toStdString(), "2.3456");
     EXPECT_EQ(g->TextMatrix(1, 9).toStdString(), "7.04");
     EXPECT_EQ(g->TextMatrix(2, 9).toStdString(), "10.00");
