@@ -202,6 +202,26 @@ public:
             release();
         });
     }
+    // Releases as soon as another session waits for one of the server's
+    // record locks (at the latest after 20 s), however busy the machine is.
+    void releaseWhenWaitedFor(Testing::Installation &install)
+    {
+        m_watcher = install.connectMain();
+        m_thread = std::thread([this] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 20000) {
+                Db::Recordset rs;
+                if (m_watcher->query("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                                     "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())",
+                                     rs)
+                    && !rs.eof() && rs.rawValue(0, 0).toInt() > 0)
+                    break;
+                QThread::msleep(20);
+            }
+            release();
+        });
+    }
     ~Holder()
     {
         if (m_thread.joinable()) m_thread.join();
@@ -210,6 +230,7 @@ public:
 
 private:
     std::unique_ptr<Db::Connection> m_conn;
+    std::unique_ptr<Db::Connection> m_watcher;
     std::thread m_thread;
 };
 
@@ -274,13 +295,11 @@ TEST_P(Action, LocksOutOfOrderGiveWayAndComeBackInOrder)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
     Holder holder(*install, 1);
-    // Held long enough that the first attempt meets it even on a busy machine.
-    holder.releaseAfter(1500);
-    QElapsedTimer timer;
-    timer.start();
+    // Held until the second attempt waits for it: the first one, wanting it
+    // out of order, met it and gave way without waiting.
+    holder.releaseWhenWaitedFor(*install);
     EXPECT_TRUE(RunDBAction(1, [] { LockedInsert({2, 1}, 1); }));
     EXPECT_EQ(LastDBActionAttempts(), 2);
-    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(probeRows(), 1);
     EXPECT_TRUE(presenter->boxes.empty());
 }
