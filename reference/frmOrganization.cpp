@@ -100,23 +100,8 @@ void frmOrganization::LockCard(bool locked)
 
 bool frmOrganization::LoadPersons()
 {
-    try {
-        const QString sql =
-            QStringLiteral("SELECT Person.FirstName, Person.ObjectID, OrganizationPerson.ObjectID, Person.LastName "
-                           "FROM OrganizationPerson INNER JOIN Person ON Person.ObjectID = OrganizationPerson.PersonID "
-                           "WHERE OrganizationPerson.OrganizationID = ")
-            + MivoDataBase::IDToSQL(m_id);
-        if (MivoDataBase::LoadDBFlex(*m_flexPerson, MivoDataBase::MainIndex,
-                                     {QStringLiteral("OrganizationPerson"), QStringLiteral("Person")}, sql,
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
-            < 0)
-            throw std::runtime_error("The persons could not be read");
-        return true;
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
-                                QString(), false);
-        return false;
-    }
+    return LoadLinkedPersons(*m_flexPerson, QStringLiteral("OrganizationPerson"), QStringLiteral("OrganizationID"),
+                             m_id);
 }
 
 void frmOrganization::AddChecks(RecordSave &save) const
@@ -140,19 +125,8 @@ void frmOrganization::AddWrites(RecordSave &save) const
 
 void frmOrganization::SavePersonRows(qint32 action, const QString &id) const
 {
-    // Every link the organisation had ends with it.
-    CardRowWrites writes{QStringLiteral("OrganizationPerson"), {}, {}};
-    writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
-        MivoCommon::TextArray fields(2, 2);
-        fields(1, 1) = QStringLiteral("OrganizationID");
-        fields(2, 1) = id;
-        fields(1, 2) = QStringLiteral("PersonID");
-        fields(2, 2) = cells.TextMatrix(row, 1);
-        QString newKey;
-        MivoDataBase::InsertDBObject(fields, QStringLiteral("OrganizationPerson"), MivoCommon::EmptyDate(), newKey,
-                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
-    };
-    WriteCardRows(*m_flexPerson, m_loadedRows, 1, 2, action, writes);
+    WriteLinkedPersons(*m_flexPerson, m_loadedRows, QStringLiteral("OrganizationPerson"),
+                       QStringLiteral("OrganizationID"), action, id);
 }
 
 void frmOrganization::AddPersons() { m_pendingChooser = OpenKindChooser(this, 7); }

@@ -1,6 +1,11 @@
 #include "shell/CardRows.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "fillers/GridLoaders.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "platform/FlexGrid.h"
@@ -28,6 +33,40 @@ void WriteCardRows(const Platform::FlexGrid &grid, const MivoCommon::TextArray &
             MivoDataBase::DeleteDBObject(writes.table, changes(1, i), MivoCommon::EmptyDate());
         }
     }
+}
+
+bool LoadLinkedPersons(Platform::FlexGrid &grid, const QString &linkTable, const QString &ownerColumn,
+                       const QString &ownerId)
+{
+    const QString sql = QStringLiteral("SELECT Person.FirstName, Person.ObjectID, %1.ObjectID, Person.LastName "
+                                       "FROM %1 INNER JOIN Person ON Person.ObjectID = %1.PersonID WHERE %1.%2 = ")
+                            .arg(linkTable, ownerColumn)
+                        + MivoDataBase::IDToSQL(ownerId);
+    if (MivoDataBase::LoadDBFlex(grid, MivoDataBase::MainIndex, {linkTable, QStringLiteral("Person")}, sql,
+                                 MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
+        >= 0)
+        return true;
+    MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"),
+                            QStringLiteral("The persons could not be read"), QString(), false);
+    return false;
+}
+
+void WriteLinkedPersons(const Platform::FlexGrid &grid, const MivoCommon::TextArray &loaded, const QString &linkTable,
+                        const QString &ownerColumn, qint32 action, const QString &ownerId)
+{
+    // Deleting the record ends every link it had.
+    CardRowWrites writes{linkTable, {}, {}};
+    writes.added = [&](const MivoCommon::GridCells &cells, int row) {
+        MivoCommon::TextArray fields(2, 2);
+        fields(1, 1) = ownerColumn;
+        fields(2, 1) = ownerId;
+        fields(1, 2) = QStringLiteral("PersonID");
+        fields(2, 2) = cells.TextMatrix(row, 1);
+        QString newKey;
+        MivoDataBase::InsertDBObject(fields, linkTable, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                                     QStringLiteral("0"));
+    };
+    WriteCardRows(grid, loaded, 1, 2, action, writes);
 }
 
 } // namespace MivoForms

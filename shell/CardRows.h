@@ -42,4 +42,12 @@ struct CardRowWrites {
 void WriteCardRows(const Platform::FlexGrid &grid, const MivoCommon::TextArray &loaded, int keyColumn, int idColumn,
                    qint32 action, const CardRowWrites &writes);
 
+// The persons a record links through a table of (owner column, PersonID)
+// rows, read into the grid as first name, person key, link key, last name.
+bool LoadLinkedPersons(Platform::FlexGrid &grid, const QString &linkTable, const QString &ownerColumn,
+                       const QString &ownerId);
+// Writes those links by their change list (see WriteCardRows).
+void WriteLinkedPersons(const Platform::FlexGrid &grid, const MivoCommon::TextArray &loaded, const QString &linkTable,
+                        const QString &ownerColumn, qint32 action, const QString &ownerId);
+
 } // namespace MivoForms

@@ -39,9 +39,9 @@ frmEmail::frmEmail(QWidget *parent) : RecordCard(QStringLiteral("frmEmail"), 696
                  QStringLiteral("EmailNumberText"), 2160, 4095);
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
                  QStringLiteral("EmailNameText"), 2160, 4095);
-    QLineEdit *subject = AddTextField(QStringLiteral("Subject"), "lblSubject", tr("Subject"),
-                                      QStringLiteral("EmailSubject"), 1080, 1935, "txtSubject",
-                                      QStringLiteral("EmailSubjectText"), 2160, 4095);
+    QLineEdit *subject =
+        AddTextField(QStringLiteral("Subject"), "lblSubject", tr("Subject"), QStringLiteral("EmailSubject"), 1080, 1935,
+                     "txtSubject", QStringLiteral("EmailSubjectText"), 2160, 4095);
     subject->setMaxLength(255);
 
     auto *content = new QGroupBox(tr("Content"), Pane());
@@ -116,23 +116,7 @@ void frmEmail::LockCard(bool locked)
 
 bool frmEmail::LoadRecipients()
 {
-    try {
-        const QString sql =
-            QStringLiteral("SELECT Person.FirstName, Person.ObjectID, PersonEmail.ObjectID, Person.LastName "
-                           "FROM PersonEmail INNER JOIN Person ON Person.ObjectID = PersonEmail.PersonID "
-                           "WHERE PersonEmail.EmailID = ")
-            + MivoDataBase::IDToSQL(m_id);
-        if (MivoDataBase::LoadDBFlex(*m_flexPerson, MivoDataBase::MainIndex,
-                                     {QStringLiteral("PersonEmail"), QStringLiteral("Person")}, sql,
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
-            < 0)
-            throw std::runtime_error("The recipients could not be read");
-        return true;
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
-                                QString(), false);
-        return false;
-    }
+    return LoadLinkedPersons(*m_flexPerson, QStringLiteral("PersonEmail"), QStringLiteral("EmailID"), m_id);
 }
 
 void frmEmail::AddChecks(RecordSave &save) const
@@ -156,19 +140,8 @@ void frmEmail::AddWrites(RecordSave &save) const
 
 void frmEmail::SaveRecipients(qint32 action, const QString &id) const
 {
-    // Deleting the template ends every recipient row it had.
-    CardRowWrites writes{QStringLiteral("PersonEmail"), {}, {}};
-    writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
-        MivoCommon::TextArray fields(2, 2);
-        fields(1, 1) = QStringLiteral("EmailID");
-        fields(2, 1) = id;
-        fields(1, 2) = QStringLiteral("PersonID");
-        fields(2, 2) = cells.TextMatrix(row, 1);
-        QString newKey;
-        MivoDataBase::InsertDBObject(fields, QStringLiteral("PersonEmail"), MivoCommon::EmptyDate(), newKey,
-                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
-    };
-    WriteCardRows(*m_flexPerson, m_loadedRows, 1, 2, action, writes);
+    WriteLinkedPersons(*m_flexPerson, m_loadedRows, QStringLiteral("PersonEmail"), QStringLiteral("EmailID"), action,
+                       id);
 }
 
 void frmEmail::AddRecipients()
