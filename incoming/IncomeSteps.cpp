@@ -71,6 +71,15 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
                         const std::function<void(int, const QStringList &)> &setList)
 {
     using Page = MivoForms::StepFlow::Page;
+    auto *r0 = &routines;
+    // Every step tells the page routines when it is entered.
+    auto addStep = [&add, r0](const QString &key, Page page) {
+        const int step = key.toInt();
+        page.entered = [r0, step] {
+            if (r0->entered) r0->entered(step);
+        };
+        add(key, std::move(page));
+    };
     auto *s = &state;
     auto *r = &routines;
     auto run = [](const IncomeStepRoutines::Check &check) { return check ? check() : QStringList(); };
@@ -78,13 +87,13 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
         if (routine) routine();
     };
 
-    add(StepKey(1), {{}, [s, r, run, call] {
+    addStep(StepKey(1), {{}, [s, r, run, call] {
                          QStringList keys = run(r->checkMaterial);
                          if (keys.isEmpty() && s->materialType == 8) call(r->loadDepotQuantity);
                          return keys;
                      }});
-    add(StepKey(2), {{}, [r, run] { return run(r->checkSupplier); }});
-    add(StepKey(3), {{}, [r, run, call] {
+    addStep(StepKey(2), {{}, [r, run] { return run(r->checkSupplier); }});
+    addStep(StepKey(3), {{}, [r, run, call] {
                          QStringList keys = run(r->checkEvaluationBefore);
                          if (keys.isEmpty()) call(r->loadTestList);
                          return keys;
@@ -92,7 +101,7 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
     // Quantity and test: a wrong quantity keeps the user and decides nothing;
     // a block found goes on past the sampling (the test is then not needed);
     // otherwise a missing test keeps the user.
-    add(StepKey(4), {{}, [s, r, run, call] {
+    addStep(StepKey(4), {{}, [s, r, run, call] {
                          s->blockedAtQuantity = s->blockedAtPreliminary = false;
                          s->blockType = 0;
                          const QStringList quantity = run(r->checkQuantity);
@@ -109,11 +118,11 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
                          }
                          return test;
                      }});
-    add(StepKey(5), {[s] { return !s->blockedAtQuantity; }, [s] {
+    addStep(StepKey(5), {[s] { return !s->blockedAtQuantity; }, [s] {
                          s->blockedAtPreliminary = false;
                          return QStringList();
                      }});
-    add(StepKey(6), {[s] { return !s->blockedAtQuantity && s->hasPreliminarySampling; }, [s, r, run, call] {
+    addStep(StepKey(6), {[s] { return !s->blockedAtQuantity && s->hasPreliminarySampling; }, [s, r, run, call] {
                          QStringList keys = run(r->checkPreliminary);
                          if (keys.isEmpty() && s->blockType != 0) {
                              s->blockedAtPreliminary = true;
@@ -122,16 +131,16 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
                          return keys;
                      }});
     auto sampling = [s] { return !s->blockedAtQuantity && !s->blockedAtPreliminary; };
-    add(StepKey(7), {sampling, [r, run] { return run(r->checkData); }});
-    add(StepKey(8), {sampling, {}});
-    add(StepKey(9), {{}, [s, r] {
+    addStep(StepKey(7), {sampling, [r, run] { return run(r->checkData); }});
+    addStep(StepKey(8), {sampling, {}});
+    addStep(StepKey(9), {{}, [s, r] {
                          const BlockDecision decision =
                              DecideAfterEvaluations(s->blockType, r->afterFindings ? r->afterFindings() : BlockFindings{});
                          s->blockType = decision.state;
                          if (!decision.messages.isEmpty() && r->notify) r->notify(decision.messages);
                          return QStringList();
                      }});
-    for (int step : {10, 11, 12}) add(StepKey(step), Page{});
+    for (int step : {10, 11, 12}) addStep(StepKey(step), Page{});
 
     for (int type : {1, 3, 4, 5, 6, 8, 11}) {
         QStringList keys;

@@ -72,6 +72,8 @@ struct IncomeStepRoutines {
     // Run when step 1 is left forward for the rejected-material type, when
     // step 3 is left forward, when the main sampling is skipped.
     std::function<void()> loadDepotQuantity, loadTestList, removeSamplingData, resetSampling;
+    // Run on every entry into a step (forward or with Back), with its number.
+    std::function<void(int)> entered;
     // Shows the messages of a decision that does not keep the user.
     std::function<void(const QStringList &)> notify;
 };

@@ -13,6 +13,12 @@ bool StepFlow::Applies(const QString &key) const
     return !it->applies || it->applies();
 }
 
+void StepFlow::Entered() const
+{
+    const auto it = m_pages.constFind(Current());
+    if (it != m_pages.constEnd() && it->entered) it->entered();
+}
+
 int StepFlow::NextIndex() const
 {
     for (int i = m_index + 1; i < m_order.size(); ++i)
@@ -26,7 +32,9 @@ bool StepFlow::Start(int kind)
     m_history.clear();
     m_index = -1;
     m_index = NextIndex();
-    return m_index >= 0;
+    if (m_index < 0) return false;
+    Entered();
+    return true;
 }
 
 QString StepFlow::Current() const { return m_index >= 0 ? m_order.at(m_index) : QString(); }
@@ -47,6 +55,7 @@ bool StepFlow::Next(QStringList *keys)
     if (next < 0) return false;
     m_history << Current();
     m_index = next;
+    Entered();
     return true;
 }
 
@@ -54,6 +63,7 @@ bool StepFlow::Back()
 {
     if (m_history.isEmpty()) return false;
     m_index = static_cast<int>(m_order.indexOf(m_history.takeLast()));
+    Entered();
     return true;
 }
 

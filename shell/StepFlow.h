@@ -19,6 +19,9 @@ public:
         std::function<bool()> applies;
         // The message keys that keep the user on the page (default: none).
         std::function<QStringList()> canLeave;
+        // Run on every entry into the page: at the start, after Next and
+        // after Back (default: nothing).
+        std::function<void()> entered = {};
     };
     using Saver = std::function<bool()>;
 
@@ -50,6 +53,7 @@ public:
 
 private:
     bool Applies(const QString &key) const;
+    void Entered() const;
     int NextIndex() const;
 
     QHash<QString, Page> m_pages;

@@ -195,3 +195,25 @@ TEST_F(WizardFrameTest, PagesFollowTheFlowAndTheStepListFollowsThePages)
 }
 
 } // namespace
+
+TEST(StepFlow, EveryEntryRunsThePageRoutineForwardAndBack)
+{
+    StepFlow flow;
+    QStringList entered;
+    bool bFilled = false;
+    for (const QString key : {"a", "b", "c"}) {
+        StepFlow::Page page;
+        if (key == "b") page.canLeave = [&bFilled] { return bFilled ? QStringList{} : QStringList{"EnterAmount"}; };
+        page.entered = [&entered, key] { entered << key; };
+        flow.AddPage(key, std::move(page));
+    }
+    flow.SetPageList(1, {"a", "b", "c"});
+    ASSERT_TRUE(flow.Start(1));
+    ASSERT_TRUE(flow.Next());
+    EXPECT_FALSE(flow.Next()) << "a failed check enters nothing";
+    bFilled = true;
+    ASSERT_TRUE(flow.Next());
+    ASSERT_TRUE(flow.Back());
+    ASSERT_TRUE(flow.Back());
+    EXPECT_EQ(entered, (QStringList{"a", "b", "c", "b", "a"}));
+}
