@@ -305,32 +305,20 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
     writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
         const QString percent = cells.TextMatrix(row, ColPercent);
         ::Currency unused;
-        const QString names[] = {QStringLiteral("ConditionID"),  QStringLiteral("Number"),
-                                 QStringLiteral("Name"),         QStringLiteral("ConditionPercent"),
-                                 QStringLiteral("DefaultValue"), QStringLiteral("OrderRow")};
-        const QString texts[] = {id,
-                                 cells.TextMatrix(row, ColNumber),
-                                 cells.TextMatrix(row, ColName),
-                                 MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
-                                 FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
-                                 QString::number(row)};
-        MivoCommon::TextArray fields(2, 6);
-        for (int f = 0; f < 6; ++f) {
-            fields(1, f + 1) = names[f];
-            fields(2, f + 1) = texts[f];
-        }
-        QString newKey;
-        MivoDataBase::InsertDBObject(fields, QStringLiteral("ConditionRow"), MivoCommon::EmptyDate(), newKey,
-                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
+        const QStringList names = {QStringLiteral("ConditionID"),  QStringLiteral("Number"),
+                                   QStringLiteral("Name"),         QStringLiteral("ConditionPercent"),
+                                   QStringLiteral("DefaultValue"), QStringLiteral("OrderRow")};
+        const QStringList texts = {id,
+                                   cells.TextMatrix(row, ColNumber),
+                                   cells.TextMatrix(row, ColName),
+                                   MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
+                                   FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
+                                   QString::number(row)};
+        InsertCardRow(QStringLiteral("ConditionRow"), names, texts);
     };
     writes.kept = [](const MivoCommon::GridCells &cells, int row) {
-        MivoCommon::TextArray fields(2, 2);
-        fields(1, 1) = QStringLiteral("DefaultValue");
-        fields(2, 1) = FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True"));
-        fields(1, 2) = QStringLiteral("OrderRow");
-        fields(2, 2) = QString::number(row);
-        MivoDataBase::UpdateDBObject(fields, QStringLiteral("ConditionRow"), cells.TextMatrix(row, ColKey),
-                                     MivoCommon::EmptyDate(), false);
+        UpdateDefaultAndOrder(QStringLiteral("ConditionRow"), cells.TextMatrix(row, ColKey),
+                              FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")), row);
     };
     WriteCardRows(*m_flexConditions, m_loadedRows, ColKey, ColKey, action, writes);
 }

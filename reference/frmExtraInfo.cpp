@@ -48,27 +48,12 @@ frmExtraInfo::frmExtraInfo(QWidget *parent) : RecordCard(QStringLiteral("frmExtr
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
                  QStringLiteral("ExtraInfoNumberText"), 2160, 4095)
         ->setMaxLength(100);
-    auto *frame = new QGroupBox(tr("Conditions"), Pane());
-    frame->setObjectName(QStringLiteral("fraConditions"));
-    frame->setProperty("Tag", QStringLiteral("Conditions"));
-    Place(frame, 120, 1080, 6135, 3255);
-    m_flexValue = new Platform::FlexGrid(frame);
-    m_flexValue->setObjectName(QStringLiteral("flexValue"));
-    m_flexValue->SetCols(4);
-    m_flexValue->SetRows(1);
-    m_flexValue->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexValue, 120, 360, 5895, 2295);
-    m_cmdAddNewItem = new QPushButton(tr("Add New"), frame);
-    m_cmdAddNewItem->setObjectName(QStringLiteral("cmdAddNewItem"));
-    m_cmdAddNewItem->setProperty("Tag", QStringLiteral("AddNew"));
-    Place(m_cmdAddNewItem, 3480, 2760, 1215, 375);
-    m_cmdDeleteItem = new QPushButton(tr("Delete"), frame);
-    m_cmdDeleteItem->setObjectName(QStringLiteral("cmdDeleteItem"));
-    m_cmdDeleteItem->setProperty("Tag", QStringLiteral("Delete"));
-    Place(m_cmdDeleteItem, 4800, 2760, 1215, 375);
-    connect(m_cmdAddNewItem, &QPushButton::clicked, this, [this] { AddConditions(); });
-    connect(m_cmdDeleteItem, &QPushButton::clicked, this, [this] { DeleteCondition(); });
-    connect(m_flexValue, &Platform::FlexGrid::DblClick, this, [this] { OpenCondition(); });
+    const ValueRows rows = AddValueRows(
+        "fraConditions", tr("Conditions"), QStringLiteral("Conditions"), 4, [this] { AddConditions(); },
+        [this] { DeleteCondition(); }, [this] { OpenCondition(); });
+    m_flexValue = rows.grid;
+    m_cmdAddNewItem = rows.add;
+    m_cmdDeleteItem = rows.remove;
 }
 
 void frmExtraInfo::CardOpened()

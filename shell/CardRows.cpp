@@ -35,6 +35,28 @@ void WriteCardRows(const Platform::FlexGrid &grid, const MivoCommon::TextArray &
     }
 }
 
+void InsertCardRow(const QString &table, const QStringList &columns, const QStringList &texts)
+{
+    MivoCommon::TextArray fields(2, static_cast<int>(columns.size()));
+    for (int f = 0; f < columns.size(); ++f) {
+        fields(1, f + 1) = columns.at(f);
+        fields(2, f + 1) = texts.value(f);
+    }
+    QString newKey;
+    MivoDataBase::InsertDBObject(fields, table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                                 QStringLiteral("0"));
+}
+
+void UpdateDefaultAndOrder(const QString &table, const QString &key, const QString &defaultFlag, int order)
+{
+    MivoCommon::TextArray fields(2, 2);
+    fields(1, 1) = QStringLiteral("DefaultValue");
+    fields(2, 1) = defaultFlag;
+    fields(1, 2) = QStringLiteral("OrderRow");
+    fields(2, 2) = QString::number(order);
+    MivoDataBase::UpdateDBObject(fields, table, key, MivoCommon::EmptyDate(), false);
+}
+
 bool LoadLinkedPersons(Platform::FlexGrid &grid, const QString &linkTable, const QString &ownerColumn,
                        const QString &ownerId)
 {
@@ -57,14 +79,7 @@ void WriteLinkedPersons(const Platform::FlexGrid &grid, const MivoCommon::TextAr
     // Deleting the record ends every link it had.
     CardRowWrites writes{linkTable, {}, {}};
     writes.added = [&](const MivoCommon::GridCells &cells, int row) {
-        MivoCommon::TextArray fields(2, 2);
-        fields(1, 1) = ownerColumn;
-        fields(2, 1) = ownerId;
-        fields(1, 2) = QStringLiteral("PersonID");
-        fields(2, 2) = cells.TextMatrix(row, 1);
-        QString newKey;
-        MivoDataBase::InsertDBObject(fields, linkTable, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
-                                     QStringLiteral("0"));
+        InsertCardRow(linkTable, {ownerColumn, QStringLiteral("PersonID")}, {ownerId, cells.TextMatrix(row, 1)});
     };
     WriteCardRows(grid, loaded, 1, 2, action, writes);
 }

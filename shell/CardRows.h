@@ -7,6 +7,7 @@
 #include "core/TextArray.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace Platform {
@@ -41,6 +42,12 @@ struct CardRowWrites {
 // (action 3) deletes every loaded row. Stops at the first failed write.
 void WriteCardRows(const Platform::FlexGrid &grid, const MivoCommon::TextArray &loaded, int keyColumn, int idColumn,
                    qint32 action, const CardRowWrites &writes);
+
+// A new row of a card's grid written with its columns and texts, in order.
+void InsertCardRow(const QString &table, const QStringList &columns, const QStringList &texts);
+// A kept value row (of a condition, a criterion, …): its default flag and its
+// place in the grid.
+void UpdateDefaultAndOrder(const QString &table, const QString &key, const QString &defaultFlag, int order);
 
 // The persons a record links through a table of (owner column, PersonID)
 // rows, read into the grid as first name, person key, link key, last name.

@@ -7,8 +7,11 @@
 #include "shell/Caption.h"
 #include "shell/RecordKinds.h"
 #include "shell/Rights.h"
+#include "platform/FlexGrid.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <exception>
 #include <stdexcept>
@@ -73,6 +76,33 @@ QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName
     QLineEdit *box = PaneTextBox(m_pane, boxName, boxTag, boxLeft, top, boxWidth);
     Bind({column, FieldBinding::Text, box});
     return box;
+}
+
+RecordCard::ValueRows RecordCard::AddValueRows(const char *frameName, const QString &caption, const QString &frameTag,
+                                               int cols, std::function<void()> add, std::function<void()> remove,
+                                               std::function<void()> open)
+{
+    auto *frame = new QGroupBox(caption, m_pane);
+    frame->setObjectName(QLatin1String(frameName));
+    frame->setProperty("Tag", frameTag);
+    Place(frame, 120, 1080, 6135, 3255);
+    ValueRows rows{new Platform::FlexGrid(frame), new QPushButton(tr("Add New"), frame),
+                   new QPushButton(tr("Delete"), frame)};
+    rows.grid->setObjectName(QStringLiteral("flexValue"));
+    rows.grid->SetCols(cols);
+    rows.grid->SetRows(1);
+    rows.grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    Place(rows.grid, 120, 360, 5895, 2295);
+    rows.add->setObjectName(QStringLiteral("cmdAddNewItem"));
+    rows.add->setProperty("Tag", QStringLiteral("AddNew"));
+    Place(rows.add, 3480, 2760, 1215, 375);
+    rows.remove->setObjectName(QStringLiteral("cmdDeleteItem"));
+    rows.remove->setProperty("Tag", QStringLiteral("Delete"));
+    Place(rows.remove, 4800, 2760, 1215, 375);
+    connect(rows.add, &QPushButton::clicked, this, std::move(add));
+    connect(rows.remove, &QPushButton::clicked, this, std::move(remove));
+    connect(rows.grid, &Platform::FlexGrid::DblClick, this, std::move(open));
+    return rows;
 }
 
 bool RecordCard::SetFormLanguage() { return TranslateChildForm(this, m_caption, true); }

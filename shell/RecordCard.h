@@ -16,6 +16,11 @@
 #include "shell/RecordSave.h"
 
 #include <QString>
+
+class QPushButton;
+namespace Platform {
+class FlexGrid;
+}
 #include <functional>
 #include <vector>
 
@@ -85,6 +90,15 @@ protected:
     QLineEdit *AddTextField(const QString &column, const char *labelName, const QString &labelText,
                             const QString &labelTag, int top, int labelWidth, const char *boxName,
                             const QString &boxTag, int boxLeft, int boxWidth);
+    // The frame of the card's value rows under its name and number: a grid
+    // with Add New and Delete below it; the buttons and the grid's double
+    // click run the routines given.
+    struct ValueRows {
+        Platform::FlexGrid *grid;
+        QPushButton *add, *remove;
+    };
+    ValueRows AddValueRows(const char *frameName, const QString &caption, const QString &frameTag, int cols,
+                           std::function<void()> add, std::function<void()> remove, std::function<void()> open);
 
     // What the card adds: the kind was set; its own widgets cleared / locked;
     // its checks (by default name and number, with NumberCondition).

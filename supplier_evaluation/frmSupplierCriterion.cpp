@@ -186,34 +186,25 @@ void frmSupplierCriterion::SaveCriteriaRows(qint32 action, const QString &id) co
         const QString percent = cells.TextMatrix(row, ColPercent);
         const QString blockType = cells.TextMatrix(row, ColBlockType);
         ::Currency unused;
-        const QString names[] = {QStringLiteral("SupplierCriteriaID"), QStringLiteral("CriteriaNumber"),
-                                 QStringLiteral("CriteriaName"),       QStringLiteral("CriteriaPercent"),
-                                 QStringLiteral("CriteriaBlockType"),  QStringLiteral("DefaultValue"),
-                                 QStringLiteral("OrderRow")};
-        const QString texts[] = {id,
-                                 cells.TextMatrix(row, ColNumber),
-                                 cells.TextMatrix(row, ColName),
-                                 MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
-                                 MivoCommon::NumericCurrency(blockType, unused) ? blockType : QStringLiteral("1"),
-                                 FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
-                                 QString::number(row)};
-        MivoCommon::TextArray fields(2, 7);
-        for (int f = 0; f < 7; ++f) {
-            fields(1, f + 1) = names[f];
-            fields(2, f + 1) = texts[f];
-        }
-        QString newKey;
-        MivoDataBase::InsertDBObject(fields, QStringLiteral("SupplierCriteriaRow"), MivoCommon::EmptyDate(), newKey,
-                                     QStringLiteral("ObjectID"), QStringLiteral("0"));
+        const QStringList names = {QStringLiteral("SupplierCriteriaID"),
+                                   QStringLiteral("CriteriaNumber"),
+                                   QStringLiteral("CriteriaName"),
+                                   QStringLiteral("CriteriaPercent"),
+                                   QStringLiteral("CriteriaBlockType"),
+                                   QStringLiteral("DefaultValue"),
+                                   QStringLiteral("OrderRow")};
+        const QStringList texts = {id,
+                                   cells.TextMatrix(row, ColNumber),
+                                   cells.TextMatrix(row, ColName),
+                                   MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
+                                   MivoCommon::NumericCurrency(blockType, unused) ? blockType : QStringLiteral("1"),
+                                   FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
+                                   QString::number(row)};
+        InsertCardRow(QStringLiteral("SupplierCriteriaRow"), names, texts);
     };
     writes.kept = [](const MivoCommon::GridCells &cells, int row) {
-        MivoCommon::TextArray fields(2, 2);
-        fields(1, 1) = QStringLiteral("DefaultValue");
-        fields(2, 1) = FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True"));
-        fields(1, 2) = QStringLiteral("OrderRow");
-        fields(2, 2) = QString::number(row);
-        MivoDataBase::UpdateDBObject(fields, QStringLiteral("SupplierCriteriaRow"), cells.TextMatrix(row, ColKey),
-                                     MivoCommon::EmptyDate(), false);
+        UpdateDefaultAndOrder(QStringLiteral("SupplierCriteriaRow"), cells.TextMatrix(row, ColKey),
+                              FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")), row);
     };
     WriteCardRows(*m_flexValue, m_loadedRows, ColKey, ColKey, action, writes);
 }

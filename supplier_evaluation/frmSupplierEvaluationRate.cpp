@@ -46,27 +46,12 @@ frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
                  QStringLiteral("SupplierEvaluationRateNumberText"), 2160, 4095)
         ->setMaxLength(100);
-    auto *frame = new QGroupBox(tr("Rates"), Pane());
-    frame->setObjectName(QStringLiteral("fraValues"));
-    frame->setProperty("Tag", QStringLiteral("Rates"));
-    Place(frame, 120, 1080, 6135, 3255);
-    m_flexValue = new Platform::FlexGrid(frame);
-    m_flexValue->setObjectName(QStringLiteral("flexValue"));
-    m_flexValue->SetCols(4);
-    m_flexValue->SetRows(1);
-    m_flexValue->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexValue, 120, 360, 5895, 2295);
-    m_cmdAddNewItem = new QPushButton(tr("Add New"), frame);
-    m_cmdAddNewItem->setObjectName(QStringLiteral("cmdAddNewItem"));
-    m_cmdAddNewItem->setProperty("Tag", QStringLiteral("AddNew"));
-    Place(m_cmdAddNewItem, 3480, 2760, 1215, 375);
-    m_cmdDeleteItem = new QPushButton(tr("Delete"), frame);
-    m_cmdDeleteItem->setObjectName(QStringLiteral("cmdDeleteItem"));
-    m_cmdDeleteItem->setProperty("Tag", QStringLiteral("Delete"));
-    Place(m_cmdDeleteItem, 4800, 2760, 1215, 375);
-    connect(m_cmdAddNewItem, &QPushButton::clicked, this, [this] { AddRate(); });
-    connect(m_cmdDeleteItem, &QPushButton::clicked, this, [this] { DeleteRate(); });
-    connect(m_flexValue, &Platform::FlexGrid::DblClick, this, [this] { ShowRate(); });
+    const ValueRows rows = AddValueRows(
+        "fraValues", tr("Rates"), QStringLiteral("Rates"), 4, [this] { AddRate(); }, [this] { DeleteRate(); },
+        [this] { ShowRate(); });
+    m_flexValue = rows.grid;
+    m_cmdAddNewItem = rows.add;
+    m_cmdDeleteItem = rows.remove;
 }
 
 void frmSupplierEvaluationRate::CardOpened()
