@@ -157,8 +157,11 @@ TEST_P(SamplingSteps, SetUpLoadedOnEveryEntryWithoutPreliminaryStep)
     EXPECT_EQ(Samples(sampling->PreliminarySamplingData()), -1);
 
     // No preliminary step: on to the sampling, and Back returns to the set-up.
+    // The standard deviation typed on the set-up page goes to the sampling.
+    sampling->SamplingInfo()->SigmaBox()->setText("2,5");
     EXPECT_EQ(Next(), "");
     EXPECT_EQ(Step(), 7);
+    EXPECT_EQ(data->VariableSigma(), Currency::fromDouble(2.5));
     Show(7);
     Type(data, "25");
     EXPECT_EQ(data->Model().Cell(0, 1, 1), "25");
@@ -282,6 +285,24 @@ TEST_P(SamplingSteps, PreliminaryRejectionGoesOnToTheAfterEvaluations)
     EXPECT_EQ(Next(), "");
     EXPECT_EQ(Step(), 7) << "passed this time";
     EXPECT_EQ(state.blockType, 0);
+
+    // A block found at the quantity step: both samplings cleared for the save.
+    flow.Back();
+    flow.Back();
+    flow.Back();
+    ASSERT_EQ(Step(), 4);
+    routines.blockFindings = [] {
+        MivoIncoming::BlockFindings findings;
+        findings.supplierChosen = true;
+        findings.supplierEvaluation = 3;
+        return findings;
+    };
+    EXPECT_EQ(Next(), "");
+    EXPECT_EQ(Step(), 9);
+    EXPECT_EQ(sampling->SamplingData()->TestID(), "0");
+    EXPECT_EQ(Samples(sampling->SamplingData()), -1);
+    EXPECT_EQ(preliminary->TestID(), "0");
+    EXPECT_EQ(Samples(preliminary), -1);
 }
 
 TEST_P(SamplingSteps, ToolOutOfProductionKeepsThePageWithTheControlsMessageOnly)
