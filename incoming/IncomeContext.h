@@ -15,6 +15,9 @@ struct IncomeContext {
     // length (0: any length).
     QString materialId, invoiceId;
     int lotBarcodeLength = 0;
+    // Step 1: the material's HistoryPriority1 to 4 (which earlier inspections
+    // choose the inspection level of the sampling).
+    QStringList historyPriorities;
     // Step 2: the chosen parties ("" none) and the MaterialSupplier /
     // MaterialManufacturer rows that tie them to the material ("" none).
     QString supplierId, manufacturerId;
@@ -33,6 +36,8 @@ struct IncomeContext {
     int testCount = 0;
     int resultTestType = 1;
     QString normalBlockType;
+    // The chosen test's TestType as listed (its kind of sampling; "" none).
+    QString testType;
     // The block type of the inspection (0 not blocked) and the block text.
     int blockType = 0;
     QString blockText;

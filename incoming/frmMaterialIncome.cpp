@@ -1,5 +1,7 @@
 #include "incoming/frmMaterialIncome.h"
 
+#include "incoming/IncomeSampling.h"
+
 #include "common/GridRoutines.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
@@ -77,6 +79,7 @@ QString Field(const Db::Recordset &rs, int column) { return MivoDataBase::GetFie
 frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     : WizardForm(QStringLiteral("frmMaterialIncome"), QStringLiteral("WareIncomeInspectionWizard"), parent)
 {
+    m_sampling = new IncomeSampling(this, [this] { return Context(); });
     for (int step = 1; step <= 12; ++step) m_stepPages.insert(step, BuildPage(step));
     m_routines.checkMaterial = [this] {
         // A new material: the supplier page and everything after it start afresh.
@@ -90,6 +93,7 @@ frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     m_routines.blockFindings = [this] { return Findings(1); };
     m_routines.afterFindings = [this] { return Findings(2); };
     m_routines.notify = [](const QStringList &keys) { MivoForms::ShowCheckMessages(keys); };
+    HookSamplingSteps(*m_sampling, m_state, m_routines);
     DeclareIncomeSteps(
         m_state, m_routines,
         [this](const QString &key, MivoForms::StepFlow::Page rules) {
@@ -118,6 +122,7 @@ QWidget *frmMaterialIncome::BuildPage(int step)
     case 9: return BuildEvaluationPage(2);
     default: break;
     }
+    if (IncomeSampling::IsSamplingStep(step)) return m_sampling->Page(step);
     // Pages whose content comes with the depot, sampling and lot steps.
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picStep%1").arg(step - 1));
@@ -230,6 +235,7 @@ void frmMaterialIncome::LoadForm()
     ClearParty(m_supplier, SupplierKind);
     ClearParty(m_manufacturer, ManufacturerKind);
     ResetIncomeSteps(true, true);
+    m_sampling->Prepare();
     const QString materialKey = MivoCommon::GetMaterialTypeName(m_state.materialType, 22);
     if (auto *label = findChild<QLabel *>(QStringLiteral("lblMaterial")); label && !materialKey.isEmpty())
         label->setProperty("Tag", materialKey);
@@ -518,6 +524,20 @@ BlockFindings frmMaterialIncome::Findings(int position) const
         f.badManufacturer = m_manufacturer.correctNo->isChecked();
     }
     return f;
+}
+
+// What the pages hold so far: material, parties and block state.
+IncomeContext frmMaterialIncome::Context() const
+{
+    IncomeContext context;
+    context.materialType = m_state.materialType;
+    context.materialId = m_materialId;
+    context.supplierId = m_supplier.id;
+    context.manufacturerId = m_manufacturer.id;
+    context.supplierLinkId = m_supplier.rowId;
+    context.manufacturerLinkId = m_manufacturer.rowId;
+    context.blockType = m_state.blockType;
+    return context;
 }
 
 void RegisterIncomeForms()

@@ -3,6 +3,7 @@
 // type taken through its steps (IncomeSteps.h). The menu sets MaterialType
 // before the form shows; every opening starts afresh at step 1.
 
+#include "incoming/IncomeContext.h"
 #include "incoming/IncomeSteps.h"
 #include "shell/WizardForm.h"
 
@@ -19,6 +20,8 @@ class FlexGrid;
 
 namespace MivoIncoming {
 
+class IncomeSampling;
+
 class frmMaterialIncome : public MivoForms::WizardForm {
     Q_OBJECT
     Q_PROPERTY(qint32 MaterialType READ MaterialType WRITE SetMaterialType)
@@ -34,6 +37,11 @@ public:
     Platform::FlexGrid *EvaluationGrid(int kind, int position) const;
 
     Q_INVOKABLE bool SecondryFormReturn() override;
+
+    // The sampling steps 5 to 8 and their controls (read by the save and the lot step).
+    IncomeSampling *Sampling() const { return m_sampling; }
+    // What the later steps read of the earlier ones.
+    IncomeContext Context() const;
 
     // Step 2: a typed supplier or manufacturer number looked up.
     bool ValidateSupplier();
@@ -80,6 +88,7 @@ private:
     Party m_supplier, m_manufacturer;
     Platform::FlexGrid *m_grids[2][2] = {}; // [supplier, manufacturer][before, after]
     int m_chooserCode = 0;
+    IncomeSampling *m_sampling = nullptr;
     bool m_closed = false;
 };
 

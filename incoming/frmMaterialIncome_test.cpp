@@ -7,8 +7,14 @@
 
 #include "incoming/frmMaterialIncome.h"
 
+#include "incoming/IncomeSampling.h"
+
 #include "common/ReturnArray.h"
+#include "materials/MaterialTables.h"
 #include "platform/FlexGrid.h"
+#include "sampling_controls/MivoAcceptanceSampling.h"
+#include "sampling_controls/MivoAcceptanceSamplingGraph.h"
+#include "sampling_controls/MivoAcceptanceSamplingInfo.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -20,6 +26,7 @@
 #include "testing/TableFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +47,7 @@ protected:
         MivoForms::RegisterShell();
         MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
         MivoIncoming::RegisterIncomeForms();
+        MivoMaterials::RegisterMaterialLinkTables();
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     }
     void Restore() override { MivoForms::SetCommandRightCheck({}); }
@@ -251,6 +259,115 @@ TEST_P(IncomeWizard, ManufacturerFromItsOwnSchemeAndItsAnswers)
     Click(w, "cmdNext");
     EXPECT_EQ(Step(w), 4);
     EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// A test with a preliminary step (the article was last inspected years ago)
+// and a main sampling of 4 pieces, walked from the menu with keys: the
+// set-up, the preliminary sampling, the sampling rejected by two pieces out
+// of range, and the chart of the measured lengths.
+TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
+{
+    Data();
+    insertRow("Article", 7, From, Open, "Number, Name", {"A-7", "Bolt"});
+    insertRow("MaterialSupplier", 42, From, Open,
+              "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, TestID", {7, 1, 1, "SN-7", 2, 2});
+    insertRow("Test", 2, From, Open,
+              "Number, Name, TestType, PreliminaryStepCount, PreliminaryStepPeriod, PreliminaryStepPeriodType, "
+              "PreliminaryStepAcceptanceNumber, PreliminaryStepRejectionNumber",
+              {"T-2", "Dimensions", 6, 2, 30, 1, 0, 1});
+    insertRow("TestSamplingPlanStep", 12, From, Open,
+              "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+              "CumulativeSampleSize",
+              {2, 1, 1, 1000, 4, 0, 2, 4});
+    insertRow("Criteria", 21, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue",
+              {"L", "Length", 1, "10", "20", "15"});
+    insertRow("Criteria", 22, From, Open, "Number, Name, CriteriaType, DefaultYesNoValue", {"S", "Surface", 2, true});
+    insertRow("TestCriteria", 31, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {2, 21, 2, 1});
+    insertRow("TestCriteria", 32, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {2, 22, 3, 2});
+    insertRow("ArticleIncome", 1, From, Open, "MaterialID, MaterialType, TestID, TestType, IncomeDate, BlockType, Finished",
+              {7, 1, 2, 6, "2001-05-01 10:00:00", 0, true});
+
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    w->resize(1100, 650);
+    MivoIncoming::IncomeSampling *sampling = Wizard(w)->Sampling();
+    // The quantity and the test are handed over as the quantity step hands them.
+    sampling->SetContextProvider([w] {
+        MivoIncoming::IncomeContext context = Wizard(w)->Context();
+        context.quantity = "40";
+        context.testId = "2";
+        context.testType = "6";
+        return context;
+    });
+    Type(w, "txtMaterial", "A-7");
+    EXPECT_EQ(Text(w, "lblMaterialInfo"), "Bolt");
+    Click(w, "cmdNext");
+    Type(w, "txtSupplier", "S-1");
+    EXPECT_EQ(Text(w, "lblSupplierNumber"), "SN-7");
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 5) << Boxes().join('|').toStdString();
+
+    // The set-up of the plan for the lot of 40, with its preliminary step.
+    EXPECT_EQ(sampling->SamplingData()->MaterialID(), "7");
+    EXPECT_EQ(sampling->SamplingData()->SupplierID(), "1");
+    EXPECT_EQ(sampling->SamplingInfo()->LotSize(), 40);
+    EXPECT_EQ(sampling->SamplingInfo()->PreliminaryGrid()->Rows(), 2);
+    EXPECT_TRUE(Wizard(w)->State().hasPreliminarySampling);
+    EXPECT_TRUE(sampling->SamplingInfo()->isVisible());
+    Picture(w, "type1-step5");
+
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 6);
+    MivoSamplingControls::MivoAcceptanceSampling *preliminary = sampling->PreliminarySamplingData();
+    EXPECT_TRUE(preliminary->isVisible());
+    auto typeInto = [](MivoSamplingControls::MivoAcceptanceSampling *control, const char *text) {
+        QLineEdit *box = control->ValueBox();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    typeInto(preliminary, "12");
+    typeInto(preliminary, "14.5");
+    EXPECT_EQ(preliminary->Model().Cell(0, 2, 1), "14.5");
+    EXPECT_EQ(preliminary->Model().Cell(0, 1, 2), "Yes") << "Enter on the last row moves on to the yes/no column";
+    EXPECT_TRUE(preliminary->Finished());
+    Picture(w, "type1-step6");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 7);
+
+    MivoSamplingControls::MivoAcceptanceSampling *data = sampling->SamplingData();
+    EXPECT_TRUE(data->isVisible());
+    for (const char *value : {"11", "19.5", "25", "16"}) typeInto(data, value);
+    EXPECT_EQ(data->DefectiveCount(), 1);
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 7) << "one piece out of range decides nothing yet";
+    QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("accepted or rejected")) << shown[0].toStdString();
+    data->Grid(0)->SetRow(4);
+    data->Grid(0)->SetCol(1);
+    typeInto(data, "30");
+    Picture(w, "type1-step7");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 8);
+    EXPECT_EQ(Wizard(w)->State().blockType, 1) << "two pieces out of a blocking criterion's range";
+    EXPECT_EQ(Wizard(w)->Context().blockType, 1);
+    EXPECT_EQ(sampling->SampleCount(), 4);
+    auto *graph = sampling->SamplingGraph();
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->CriterionList()->count(), 2);
+    Picture(w, "type1-step8");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 9);
+    Click(w, "cmdBack");
+    EXPECT_EQ(Step(w), 8);
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(LogCount("GetDBObjects"), 0);
 }
 
 PELVARINE_BOTH_ENGINES(IncomeWizard);

@@ -383,8 +383,12 @@ bool MivoAcceptanceSampling::ShowCellInfo(int k)
         m_lblToValue->setText(m_optValue[1]->text());
         m_optValue[cell.compare(m_optValue[0]->text(), Qt::CaseInsensitive) == 0 ? 0 : 1]->setChecked(true);
     }
+    // Hiding the value box takes the focus from it: that is no entry of the
+    // user's, and its text must not go into the yes/no cell now current.
+    m_showing = true;
     m_picValue->setVisible(value);
     m_picYesNo->setVisible(!value);
+    m_showing = false;
     Judge(k);
     if (value) {
         m_txtValue->setFocus();

@@ -17,7 +17,8 @@ public:
     struct Page {
         // Whether the page is shown now (default: always); asked when moving onto it.
         std::function<bool()> applies;
-        // The message keys that keep the user on the page (default: none).
+        // The message keys that keep the user on the page (default: none);
+        // an empty key keeps the user without a message (the check showed its own).
         std::function<QStringList()> canLeave;
         // Run on every entry into the page: at the start, after Next and
         // after Back (default: nothing).

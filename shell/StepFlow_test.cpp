@@ -18,9 +18,10 @@ namespace {
 
 using namespace MivoForms;
 
-// Pages "a" to "e"; c applies only when asked, b can be left only when filled.
+// Pages "a" to "e"; c applies only when asked, b can be left only when filled
+// (its check may have shown its own message).
 struct Rules {
-    bool cApplies = false, bFilled = false;
+    bool cApplies = false, bFilled = false, bToldItself = false;
     int saves = 0;
     bool saveResult = true;
 };
@@ -28,7 +29,10 @@ struct Rules {
 void AddPages(Rules &rules, const std::function<void(const QString &, StepFlow::Page)> &add)
 {
     add("a", {});
-    add("b", {{}, [&rules] { return rules.bFilled ? QStringList{} : QStringList{"EnterAmount", "EnterDate"}; }});
+    add("b", {{}, [&rules] {
+                  if (rules.bFilled) return QStringList{};
+                  return rules.bToldItself ? QStringList{QString()} : QStringList{"EnterAmount", "EnterDate"};
+              }});
     add("c", {[&rules] { return rules.cApplies; }, {}});
     add("d", {});
     add("e", {});
@@ -168,6 +172,10 @@ TEST_F(WizardFrameTest, PagesFollowTheFlowAndTheStepListFollowsThePages)
     click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_b");
     EXPECT_EQ(presenter.boxes.size(), 1u);
+    rules.bToldItself = true;
+    click(wizard, "cmdNext");
+    EXPECT_EQ(shown(wizard), "page_b");
+    EXPECT_EQ(presenter.boxes.size(), 1u) << "the check has shown its own message";
     rules.bFilled = true;
     click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_d");

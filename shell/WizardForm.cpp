@@ -74,6 +74,7 @@ bool WizardForm::GoNext()
     QStringList keys;
     const bool moved = m_flow.Next(&keys);
     if (!moved) {
+        keys.removeAll(QString()); // the check has shown its own message
         ShowCheckMessages(keys);
         return false;
     }

@@ -1,0 +1,223 @@
+#include "incoming/IncomeSampling.h"
+
+#include "common/ErrorLog.h"
+#include "common/Messages.h"
+#include "core/Values.h"
+#include "platform/MessagePresenter.h"
+#include "sampling_controls/MivoAcceptanceSampling.h"
+#include "sampling_controls/MivoAcceptanceSamplingGraph.h"
+#include "sampling_controls/MivoAcceptanceSamplingInfo.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace MivoIncoming {
+
+using MivoSamplingControls::MivoAcceptanceSampling;
+using MivoSamplingControls::MivoAcceptanceSamplingGraph;
+using MivoSamplingControls::MivoAcceptanceSamplingInfo;
+
+namespace {
+
+// The page of step `step` holding one control that fills it.
+QWidget *SamplingPage(QWidget *host, int step, QWidget *control, const char *name)
+{
+    auto *page = new QWidget(host);
+    page->setObjectName(QStringLiteral("picStep%1").arg(step - 1));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    control->setParent(page);
+    control->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(control);
+    return page;
+}
+
+// The quantity typed on the quantity step; 0 when it is no number.
+Currency QuantityOf(const QString &text)
+{
+    Currency quantity;
+    if (!MivoCommon::NumericCurrency(text, quantity)) return Currency();
+    return quantity;
+}
+
+// The lot size shown on the set-up page: the quantity to the nearest whole
+// number (a half to the even one).
+qint32 WholeLotSize(Currency quantity)
+{
+    const double whole = std::nearbyint(quantity.toDouble());
+    if (whole >= std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
+    if (whole <= std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(whole);
+}
+
+bool Failed(const char *procedure, const std::exception &e)
+{
+    MivoCommon::ReportError(QString::fromLatin1(procedure), QStringLiteral("1"), QString::fromUtf8(e.what()), QString(),
+                            false);
+    return false;
+}
+
+} // namespace
+
+IncomeSampling::IncomeSampling(QWidget *host, ContextProvider context) : QObject(host), m_context(std::move(context))
+{
+    m_info = new MivoAcceptanceSamplingInfo(host);
+    m_preliminary = new MivoAcceptanceSampling(host);
+    m_data = new MivoAcceptanceSampling(host);
+    m_graph = new MivoAcceptanceSamplingGraph(host);
+    m_pages[0] = SamplingPage(host, 5, m_info, "tasiSamplingInfo");
+    m_pages[1] = SamplingPage(host, 6, m_preliminary, "tasPreliminarySamplingData");
+    m_pages[2] = SamplingPage(host, 7, m_data, "tasAcceptanceSamplingData");
+    m_pages[3] = SamplingPage(host, 8, m_graph, "tasgAcceptanceSamplingGraph");
+    m_info->SetParentForm(host);
+    m_data->SetParentForm(host);
+    m_preliminary->SetParentForm(host);
+}
+
+QWidget *IncomeSampling::Page(int step) const { return IsSamplingStep(step) ? m_pages[step - 5] : nullptr; }
+
+bool IncomeSampling::Prepare()
+{
+    // The preliminary sampling keeps the texts it was built with.
+    m_data->SetLanguage();
+    m_info->SetLanguage();
+    m_graph->SetLanguage();
+    m_hasPreliminary = false;
+    return ResetSampling();
+}
+
+void IncomeSampling::Entered(int step)
+{
+    switch (step) {
+    case 5: LoadSamplingInfo(); break;
+    case 6: LoadDataSampling(); break;
+    case 7: SetSamplingSigma(); break;
+    case 8: LoadSamplingGraph(); break;
+    default: break;
+    }
+}
+
+bool IncomeSampling::LoadSamplingInfo()
+{
+    try {
+        const IncomeContext context = m_context ? m_context() : IncomeContext();
+        const Currency quantity = QuantityOf(context.quantity);
+        m_data->SetTestID(context.testId);
+        m_data->SetMaterialID(context.materialId);
+        m_data->SetMaterialType(context.materialType);
+        m_data->SetSupplierID(context.supplierId);
+        m_data->SetManufacturerID(context.manufacturerId);
+        m_data->SetQuantity(quantity);
+        m_data->LoadHistoryPriority(MivoCommon::TextList::fromItems(context.historyPriorities));
+        m_data->GetFullAQLInfo();
+        // No standard plan for the test: the user is told that the whole lot is inspected.
+        if (!m_data->MessageKey().isEmpty()) MivoCommon::ShowMessage(m_data->MessageKey(), Platform::vbInformation);
+        const MivoCommon::TextArray preliminarySteps = m_data->GetPreliminaryStepsArray();
+        m_info->LoadInfo(m_data->GetInfoArray(), m_data->GetStepsArray(), preliminarySteps);
+        m_info->SetLotSize(WholeLotSize(quantity));
+        m_hasPreliminary = MivoCommon::GetArrayBound(preliminarySteps, 2, true) > 0;
+        if (!m_hasPreliminary) {
+            // A preliminary sampling of an earlier pass must not be stored with this one.
+            m_preliminary->ResetAll();
+            return m_data->LoadAll();
+        }
+        // The main sampling is prepared when the preliminary page is entered.
+        m_preliminary->SetPreliminaryStep(true);
+        m_preliminary->SetTestID(context.testId);
+        m_preliminary->SetMaterialType(context.materialType);
+        m_preliminary->SetStepsArray(preliminarySteps);
+        m_preliminary->LoadAll();
+        m_preliminary->SetMaterialID(context.materialId);
+        m_preliminary->SetSupplierID(context.supplierId);
+        m_preliminary->SetManufacturerID(context.manufacturerId);
+        m_preliminary->SetQuantity(quantity);
+        m_preliminary->SetTestType(context.testType);
+        return true;
+    } catch (const std::exception &e) {
+        return Failed("LoadSamplingInfo", e);
+    }
+}
+
+bool IncomeSampling::LoadDataSampling()
+{
+    try {
+        return m_data->LoadAll();
+    } catch (const std::exception &e) {
+        return Failed("LoadDataSampling", e);
+    }
+}
+
+bool IncomeSampling::SetSamplingSigma()
+{
+    try {
+        m_data->SetVariableSigma(m_info->VariableSigma());
+        return true;
+    } catch (const std::exception &e) {
+        return Failed("SetSamplingSigma", e);
+    }
+}
+
+bool IncomeSampling::LoadSamplingGraph()
+{
+    try {
+        MivoCommon::TextArray criteriaData, data;
+        const qint32 steps = m_data->GetDataArray(criteriaData, data);
+        // The limits of each value criterion are drawn on the run chart.
+        const MivoCommon::TextArray &criteria = m_data->Model().Criteria();
+        MivoCommon::TextArray limits(2, criteria.UBound(2));
+        for (int c = 1; c <= criteria.UBound(2); ++c) {
+            limits(1, c) = criteria.value(MivoSamplingControls::CritValueFrom, c);
+            limits(2, c) = criteria.value(MivoSamplingControls::CritValueTo, c);
+        }
+        return m_graph->LoadGraphInfo(criteriaData, data, steps, limits);
+    } catch (const std::exception &e) {
+        return Failed("LoadSamplingGraph", e);
+    }
+}
+
+QStringList IncomeSampling::CheckSampling(MivoAcceptanceSampling *control, int &blockType)
+{
+    if (!control->CheckTools(true)) return {QString()};
+    if (!control->Finished()) return {QStringLiteral("AcceptRejectQuantity")};
+    blockType = control->BlockType();
+    return {};
+}
+
+QStringList IncomeSampling::CheckPreliminarySampling(int &blockType) { return CheckSampling(m_preliminary, blockType); }
+
+QStringList IncomeSampling::CheckDataSampling(int &blockType) { return CheckSampling(m_data, blockType); }
+
+bool IncomeSampling::RemoveSamplingData() { return m_data->RemoveData(); }
+
+bool IncomeSampling::ResetSampling()
+{
+    // The save stores whatever the preliminary sampling holds: a sampling of
+    // an earlier pass or opening must not go with this inspection.
+    m_preliminary->ResetAll();
+    return m_data->ResetAll();
+}
+
+qint32 IncomeSampling::DefectiveCount() const { return m_data->DefectiveCount(); }
+
+qint32 IncomeSampling::SampleCount() const { return m_data->SampleCount(); }
+
+void HookSamplingSteps(IncomeSampling &sampling, IncomeWizardState &state, IncomeStepRoutines &routines)
+{
+    IncomeSampling *s = &sampling;
+    IncomeWizardState *st = &state;
+    routines.entered = [s, st, earlier = routines.entered](int step) {
+        if (earlier) earlier(step);
+        if (!IncomeSampling::IsSamplingStep(step)) return;
+        s->Entered(step);
+        if (step == 5) st->hasPreliminarySampling = s->HasPreliminarySampling();
+    };
+    routines.checkPreliminary = [s, st] { return s->CheckPreliminarySampling(st->blockType); };
+    routines.checkData = [s, st] { return s->CheckDataSampling(st->blockType); };
+    routines.removeSamplingData = [s] { s->RemoveSamplingData(); };
+    routines.resetSampling = [s] { s->ResetSampling(); };
+}
+
+} // namespace MivoIncoming
