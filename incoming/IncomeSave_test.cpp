@@ -4,6 +4,10 @@
 #include "database/VersionedWrites.h"
 #include "testing/TableFixture.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -491,6 +495,48 @@ TEST_P(IncomeSave, ConcurrentInspectorHoldingTheDepotRowWins)
     expected.last() = QStringLiteral("2"); // the other inspector's version of the depot row
     EXPECT_EQ(written(), expected.join(u' '));
     EXPECT_TRUE(shown().contains(QStringLiteral("someone else"))) << shown().toStdString();
+}
+
+// Two inspectors on two workstations save against the same depot row at
+// once, both having read its rest as 100: one saves, the other is refused
+// with nothing of its inspection written.
+TEST_P(IncomeSave, TwoWorkstationsSavingAgainstOneDepotRow)
+{
+    depot(1);
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/income_save_worker");
+    const QString go = install->folder() + QStringLiteral("/go");
+    std::vector<std::unique_ptr<QProcess>> inspectors;
+    for (int w = 1; w <= 2; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, {install->settingsPath(), QStringLiteral("1"), QString::number(w), go,
+                           install->folder() + QStringLiteral("/inspector%1.txt").arg(w)});
+        ASSERT_TRUE(p->waitForStarted(10000)) << program.toStdString();
+        inspectors.push_back(std::move(p));
+    }
+    QThread::msleep(300);
+    {
+        QFile flag(go);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    QStringList outcomes;
+    for (int w = 1; w <= 2; ++w) {
+        ASSERT_TRUE(inspectors[static_cast<size_t>(w - 1)]->waitForFinished(120000));
+        EXPECT_EQ(inspectors[static_cast<size_t>(w - 1)]->exitCode(), 0);
+        QFile out(install->folder() + QStringLiteral("/inspector%1.txt").arg(w));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        outcomes << QString::fromUtf8(out.readAll()).trimmed();
+    }
+    const QStringList ok = outcomes.filter(QRegularExpression(QStringLiteral("^ok ")));
+    ASSERT_EQ(ok.size(), 1) << outcomes.join(u'\n').toStdString();
+    const QString refused = outcomes.filter(QRegularExpression(QStringLiteral("^failed "))).value(0);
+    EXPECT_TRUE(refused.contains(QStringLiteral("someone else"))) << refused.toStdString();
+    const QString incomeId = ok[0].section(u' ', 1, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ObjectID FROM ArticleIncome")), QStringList({incomeId}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MaterialIncomeID FROM ArticleStore")), QStringList({incomeId}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MaterialIncomeID FROM ArticleIncomeExtraInfo")), QStringList({incomeId}));
+    EXPECT_EQ(depotCounters(1), QStringLiteral("90|-10|90"));
+    EXPECT_EQ(count("Depot"), 2);
 }
 
 // The checks before the save, in their order.
