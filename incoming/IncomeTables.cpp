@@ -83,6 +83,41 @@ void RegisterStoreTables()
     MivoDataBase::RegisterTables(tables);
 }
 
+// What an inspection stores beside its record: the supplier's and the
+// manufacturer's evaluation (ten criteria groups, the manufacturer's under
+// the same column names) and the extra information of each stored lot (ten
+// value groups).
+void RegisterIncomeResultTables()
+{
+    std::vector<ColumnDecl> evaluation = {Column("MaterialIncomeID")};
+    std::vector<ColumnDecl> extraInfo = {Column("MaterialIncomeID"), Column("StoreID"),
+                                         Column("StoreType", ColumnKind::SmallInt)};
+    for (int g = 1; g <= 10; ++g) {
+        const QString n = QString::number(g);
+        evaluation.push_back({QStringLiteral("SupplierCriteriaRowID") + n, ColumnKind::Integer, 0});
+        evaluation.push_back({QStringLiteral("CriteriaPercent") + n, ColumnKind::Currency, 0});
+        evaluation.push_back({QStringLiteral("CriteriaEvaliationPercent") + n, ColumnKind::Currency, 0});
+        evaluation.push_back({QStringLiteral("BlockType") + n, ColumnKind::SmallInt, 0});
+        evaluation.push_back({QStringLiteral("VisiblePositionType") + n, ColumnKind::SmallInt, 0});
+        for (const char *key : {"ExtraInfoID", "ExtraInfoRowID", "ConditionID", "ConditionType", "ConditionRowID"})
+            extraInfo.push_back({QString::fromLatin1(key) + n, ColumnKind::Integer, 0});
+        for (const char *value : {"ConditionRowPercent", "ValueFrom", "ValueTo", "CurrentValue"})
+            extraInfo.push_back({QString::fromLatin1(value) + n, ColumnKind::Currency, 0});
+        extraInfo.push_back({QStringLiteral("CurrentText") + n, ColumnKind::Text, 250});
+    }
+    std::vector<MivoDataBase::TableDecl> tables;
+    for (const char *kind : {"Article", "Consumable", "PackingMaterial", "Machine", "MachineSparePart", "Tool"}) {
+        const QString stem = QString::fromLatin1(kind);
+        tables.push_back({stem + QStringLiteral("IncomeSupplierEvaluation"), evaluation, true,
+                          {ColumnNames({"MaterialIncomeID"})}});
+        tables.push_back({stem + QStringLiteral("IncomeManufacturerEvaluation"), evaluation, true,
+                          {ColumnNames({"MaterialIncomeID"})}});
+        tables.push_back({stem + QStringLiteral("IncomeExtraInfo"), extraInfo, true,
+                          {ColumnNames({"MaterialIncomeID", "StoreType", "StoreID"})}});
+    }
+    MivoDataBase::RegisterTables(tables);
+}
+
 } // namespace
 
 void RegisterIncomeTables()
@@ -127,6 +162,7 @@ void RegisterIncomeTables()
         tables.push_back({QString::fromLatin1(kind) + QStringLiteral("Income"), columns, true, indexes});
     MivoDataBase::RegisterTables(tables);
     RegisterStoreTables();
+    RegisterIncomeResultTables();
 }
 
 } // namespace MivoIncoming

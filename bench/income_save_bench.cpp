@@ -1,0 +1,275 @@
+// On each engine of the run: saving an incoming inspection of an article in
+// one database action (income record, a sampling of 5 steps of 125 samples on
+// 10 criteria, the supplier's evaluation, 100 lots with 10 extra-information
+// values each, the depot row's counters), against the same rows written by
+// one prepared INSERT each (and the depot row's closing UPDATE) in one
+// transaction on a direct connection. Baseline and measured work run in turns.
+
+#include "bench/BenchSupport.h"
+#include "common/Globals.h"
+#include "common/MaterialType.h"
+#include "database/Connections.h"
+#include "database/Schema.h"
+#include "incoming/IncomeSave.h"
+#include "sampling_controls/SamplingModel.h"
+#include "sampling_controls/SamplingStore.h"
+#include "testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+using namespace MivoSamplingControls;
+using MivoIncoming::IncomeSaveInput;
+
+namespace {
+
+constexpr int Lots = 100;
+constexpr int ValuesPerLot = 10;
+constexpr int Steps = 5;
+constexpr int Samples = 125;
+constexpr int Criteria = 10;
+
+const QString Start = QStringLiteral("2020-01-01 00:00:00");
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Fill(Db::Connection &) { return true; }
+
+// A sampling whose five steps all stay open: every sample is measured.
+void BuildSampling(SamplingModel &model)
+{
+    TextList info(InfoLastSlot);
+    info[InfoTestType] = QStringLiteral("3");
+    model.SetInfo(info);
+    TextArray steps(StepLastColumn, Steps);
+    for (int i = 1; i <= Steps; ++i) {
+        steps(StepNumberColumn, i) = QString::number(i);
+        steps(StepSampleSize, i) = QString::number(Samples);
+        steps(StepCumulativeSize, i) = QString::number(Samples * i);
+        steps(StepSubGroups, i) = QStringLiteral("1");
+        steps(StepSubGroupSize, i) = QString::number(Samples);
+        steps(StepAcceptance, i) = QStringLiteral("-1");
+        steps(StepRejection, i) = QStringLiteral("1000");
+    }
+    model.SetSteps(steps);
+    TextArray criteria(CritLastColumn, Criteria);
+    for (int c = 1; c <= Criteria; ++c) {
+        criteria(CritObjectID, c) = QString::number(40 + c);
+        criteria(CritNumber, c) = QString::number(c);
+        criteria(CritName, c) = QStringLiteral("Criterion %1").arg(c);
+        criteria(CritType, c) = QStringLiteral("1");
+        criteria(CritValueFrom, c) = QStringLiteral("0");
+        criteria(CritValueTo, c) = QStringLiteral("10");
+        criteria(CritDefault, c) = QStringLiteral("5");
+        criteria(CritBlockType, c) = QStringLiteral("2");
+        criteria(CritToolID, c) = QStringLiteral("0");
+        criteria(CritSubstituted, c) = QStringLiteral("False");
+    }
+    model.SetCriteria(criteria);
+    model.BuildGrids();
+    for (int i = 0; i < Steps; ++i) model.MoveStep(true);
+}
+
+IncomeSaveInput Inspection(int depotId, const SamplingModel &model)
+{
+    IncomeSaveInput in;
+    MivoIncoming::IncomeContext &c = in.context;
+    c.materialType = 1;
+    c.materialId = QStringLiteral("11");
+    c.invoiceId = QStringLiteral("21");
+    c.supplierId = QStringLiteral("31");
+    c.depotId = QString::number(depotId);
+    c.quantity = QString::number(Lots * 10);
+    c.depotRestQuantity = c.depotTestQuantity = QString::number(Lots * 10);
+    c.pricePerUnit = QStringLiteral("2.5");
+    c.unitType = QStringLiteral("1");
+    c.testId = QStringLiteral("71");
+    c.testRow = c.testCount = 1;
+    c.normalBlockType = QStringLiteral("2");
+    c.visitedSteps = {1, 2, 3, 4, 5, 7, 8, 9, 10, 12};
+    in.lotNumber = QStringLiteral("L-1");
+    for (int lot = 1; lot <= Lots; ++lot) {
+        QStringList row(MivoIncoming::LotColumnCount);
+        row[MivoIncoming::LotParentId] = QStringLiteral("81");
+        row[MivoIncoming::LotKey] = QString::number(lot);
+        row[MivoIncoming::LotParentType] = QStringLiteral("8");
+        row[MivoIncoming::LotWarehouseId] = QStringLiteral("91");
+        row[MivoIncoming::LotIsolator] = QStringLiteral("False");
+        row[MivoIncoming::LotDate] = QStringLiteral("2027-06-30 00:00:00");
+        row[MivoIncoming::LotQuantity] = QStringLiteral("10");
+        row[MivoIncoming::LotBarcode] = QStringLiteral("B%1").arg(lot);
+        in.lots << row;
+        for (int v = 1; v <= ValuesPerLot; ++v) {
+            QStringList value(MivoIncoming::ExtraColumnCount);
+            const int type = 1 + v % 3;
+            value[MivoIncoming::ExtraInfoId] = QStringLiteral("5");
+            value[MivoIncoming::ExtraLotKey] = QString::number(lot);
+            value[MivoIncoming::ExtraInfoRowId] = QString::number(v);
+            value[MivoIncoming::ExtraConditionId] = QString::number(20 + v);
+            value[MivoIncoming::ExtraConditionType] = QString::number(type);
+            value[MivoIncoming::ExtraRowOrFrom] = QStringLiteral("1");
+            value[MivoIncoming::ExtraPercentOrTo] = QStringLiteral("9");
+            value[MivoIncoming::ExtraValue] = QStringLiteral("4.5");
+            in.extraInfo << value;
+        }
+    }
+    in.acceptedQuantity = in.keptLotQuantity = c.quantity;
+    in.rejectedQuantity = in.isolatedLotQuantity = QStringLiteral("0");
+    for (int e = 1; e <= 5; ++e)
+        in.supplierBefore << MivoIncoming::IncomeEvaluationRow{QString::number(100 + e), QStringLiteral("1"),
+                                                               QStringLiteral("1"), QStringLiteral("20"),
+                                                               QStringLiteral("80")};
+    in.testType = 3;
+    in.storeSampling = [&model](const QString &incomeId, bool visible) {
+        QString samplingId;
+        return SamplingStore(model, 1, MivoCommon::GetMaterialTypeNames(1)).StoreData(incomeId, visible, samplingId);
+    };
+    return in;
+}
+
+// The rows one save wrote, table by table, to be written again plainly.
+struct Captured {
+    QString table;
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+qlonglong MaxMainId(Db::Connection &conn, const QString &table)
+{
+    Db::Recordset rs;
+    if (!conn.query(QStringLiteral("SELECT MAX(MainID) FROM ") + table, rs) || rs.eof()) return 0;
+    return rs.value(0).toLongLong();
+}
+
+class Plain {
+public:
+    Plain(Db::Connection &conn, std::vector<Captured> rows) : m_conn(conn), m_rows(std::move(rows)) {}
+    size_t rowCount() const
+    {
+        size_t n = 0;
+        for (const Captured &c : m_rows) n += c.rows.size();
+        return n;
+    }
+    double save(qlonglong keyOffset, int depotId)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (!m_conn.beginTransaction()) return -1;
+        bool ok = m_conn.execute(QStringLiteral("UPDATE Depot SET ObjectEndDate = ? WHERE ObjectID = ? AND "
+                                                "ObjectEndDate >= ?"),
+                                 {QStringLiteral("2024-01-01 09:59:59"), depotId, MivoDataBase::OpenEndDateText()});
+        for (const Captured &c : m_rows) {
+            QStringList marks;
+            for (int i = 0; i < c.columns.size(); ++i) marks << QStringLiteral("?");
+            const QString sql = QStringLiteral("INSERT INTO ") + c.table + QStringLiteral(" (")
+                                + c.columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                + marks.join(QStringLiteral(", ")) + u')';
+            int key = -1;
+            for (int i = 0; i < c.columns.size() && key < 0; ++i)
+                if (c.columns[i].compare(QStringLiteral("ObjectID"), Qt::CaseInsensitive) == 0) key = i;
+            if (key < 0) return -1;
+            for (QVariantList row : c.rows) {
+                if (!ok) break;
+                row[key] = row[key].toLongLong() + keyOffset;
+                ok = m_conn.execute(sql, row);
+            }
+        }
+        if (!ok || !m_conn.commit()) {
+            std::fprintf(stderr, "plain save failed: %s\n", qPrintable(m_conn.lastError()));
+            m_conn.rollback();
+            return -1;
+        }
+        return Since(start);
+    }
+
+private:
+    Db::Connection &m_conn;
+    std::vector<Captured> m_rows;
+};
+
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
+{
+    using namespace BenchSupport;
+    auto direct = install.connectMain();
+    SamplingModel model;
+    BuildSampling(model);
+    int depotId = 0;
+    auto newDepot = [&] {
+        ++depotId;
+        const QString quantity = QString::number(Lots * 10);
+        return direct->execute(
+                   QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"))
+               && direct->execute(QStringLiteral("INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                                 "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
+                                                 "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
+                                                 "VALUES (?, ?, ?, 1, 7, 11, 1, ?, 2.5, 1, ?, ?, ?, ?)"),
+                                  {depotId, Start, MivoDataBase::OpenEndDateText(), quantity, quantity, quantity,
+                                   Start, quantity});
+    };
+
+    // One save, its rows captured for the plain writes.
+    const QStringList names = MivoCommon::GetMaterialTypeNames(1);
+    const QStringList tables = {names.value(4),  names.value(41), names.value(43),   names.value(5),
+                                names.value(7),  names.value(30), names.value(12),   names.value(37),
+                                QStringLiteral("Depot")};
+    std::map<QString, qlonglong> before;
+    for (const QString &table : tables) before[table] = MaxMainId(*direct, table);
+    if (!newDepot() || !MivoIncoming::IncomeDoAction(Inspection(depotId, model))) {
+        std::printf("%s: the first save FAILED\n", name.c_str());
+        return false;
+    }
+    std::vector<Captured> captured;
+    for (const QString &table : tables) {
+        Db::Recordset rs;
+        if (!direct->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE MainID > ?"), rs,
+                           {before[table] + (table == QStringLiteral("Depot") ? 1 : 0)}))
+            return false;
+        Captured c{table, {}, {}};
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0)
+                c.columns << rs.field(i).name;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QVariantList row;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                if (rs.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0)
+                    row << rs.value(i);
+            c.rows.push_back(row);
+        }
+        std::printf("%s: %s %zu rows\n", name.c_str(), qPrintable(table), c.rows.size());
+        captured.push_back(std::move(c));
+    }
+    Plain plain(*direct, std::move(captured));
+    std::printf("%s: %zu rows a save\n", name.c_str(), plain.rowCount());
+    qlonglong offset = 0;
+    return PrintComparison(
+        name,
+        "inspection of 100 lots (5 x 125 samples x 10 criteria, 10 extra values a lot) saved in one action / "
+        "plain prepared inserts",
+        InterleaveTimed(
+            [&] {
+                if (!newDepot()) return -1.0;
+                offset += 1000000;
+                return plain.save(offset, depotId);
+            },
+            [&] {
+                if (!newDepot()) return -1.0;
+                const IncomeSaveInput in = Inspection(depotId, model);
+                const auto start = std::chrono::steady_clock::now();
+                return MivoIncoming::IncomeDoAction(in) ? Since(start) : -1.0;
+            },
+            1, 7),
+        3);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
+}

@@ -1,0 +1,64 @@
+#include "incoming/frmMaterialIncomeSave.h"
+
+#include "platform/FlexGrid.h"
+#include "sampling_controls/MivoAcceptanceSampling.h"
+
+namespace MivoIncoming {
+
+QList<QStringList> GridRows(const Platform::FlexGrid *grid, int columns)
+{
+    QList<QStringList> rows;
+    if (!grid) return rows;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c) cells << (c < grid->Cols() ? grid->TextMatrix(r, c) : QString());
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<IncomeEvaluationRow> EvaluationRows(const Platform::FlexGrid *grid)
+{
+    QList<IncomeEvaluationRow> rows;
+    for (const QStringList &cells : GridRows(grid, 10)) rows << EvaluationRowFromCells(cells);
+    return rows;
+}
+
+IncomeSaveInput GatherIncomeSaveInput(const IncomeWizardPieces &pieces)
+{
+    IncomeSaveInput in;
+    in.context = pieces.context;
+    in.lots = GridRows(pieces.lots, LotColumnCount);
+    in.extraInfo = pieces.extraInfo;
+    in.lotNumber = pieces.lotNumber;
+    in.acceptedQuantity = pieces.acceptedQuantity;
+    in.rejectedQuantity = pieces.rejectedQuantity;
+    in.keptLotQuantity = pieces.keptLotQuantity;
+    in.isolatedLotQuantity = pieces.isolatedLotQuantity;
+    in.personId = pieces.personId;
+    in.deliveryDate = pieces.deliveryDate;
+    in.supplierBefore = EvaluationRows(pieces.evaluations[0][0]);
+    in.supplierAfter = EvaluationRows(pieces.evaluations[0][1]);
+    in.manufacturerBefore = EvaluationRows(pieces.evaluations[1][0]);
+    in.manufacturerAfter = EvaluationRows(pieces.evaluations[1][1]);
+    MivoSamplingControls::MivoAcceptanceSampling *main = pieces.mainSampling;
+    MivoSamplingControls::MivoAcceptanceSampling *preliminary = pieces.preliminarySampling;
+    if (!main) return in;
+    in.testType = main->GetTestType();
+    if (IsStepVisited(pieces.context, 5))
+        in.storeSampling = [main, preliminary](const QString &incomeId, bool mainStepVisible) {
+            if (!main->StoreData(incomeId, mainStepVisible)) return false;
+            return !preliminary || preliminary->StorePreliminaryData(incomeId, main->MaterialSamplingID());
+        };
+    in.supplierForLocking = [main] { return main->SupplierForLocking(); };
+    in.manufacturerForLocking = [main] { return main->ManufacturerForLocking(); };
+    return in;
+}
+
+bool SaveIncomeInspection(const IncomeWizardPieces &pieces)
+{
+    IncomeSaveInput in = GatherIncomeSaveInput(pieces);
+    return CheckIncomeData(in) && IncomeDoAction(in);
+}
+
+} // namespace MivoIncoming
