@@ -1,5 +1,7 @@
 #include "incoming/frmMaterialIncome.h"
 
+#include "incoming/frmPartIncome.h"
+
 #include "common/GridRoutines.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
@@ -77,6 +79,19 @@ QString Field(const Db::Recordset &rs, int column) { return MivoDataBase::GetFie
 frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     : WizardForm(QStringLiteral("frmMaterialIncome"), QStringLiteral("WareIncomeInspectionWizard"), parent)
 {
+    // Lot pages: until Context() fills the inspection, a stand-in from what this form has (to be replaced on merge).
+    m_lotPages = new IncomeLotPages(
+        this,
+        [this] {
+            IncomeContext c;
+            c.materialType = m_state.materialType;
+            c.materialId = m_materialId;
+            c.materialNumber = m_txtMaterial->text();
+            c.materialName = m_lblMaterialInfo->text();
+            c.blockType = m_state.blockType;
+            return c;
+        },
+        [] { return SamplingCounts(); }); // the sampling controls' DefectiveCount / SampleCount come with the sampling pages
     for (int step = 1; step <= 12; ++step) m_stepPages.insert(step, BuildPage(step));
     m_routines.checkMaterial = [this] {
         // A new material: the supplier page and everything after it start afresh.
@@ -90,6 +105,11 @@ frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     m_routines.blockFindings = [this] { return Findings(1); };
     m_routines.afterFindings = [this] { return Findings(2); };
     m_routines.notify = [](const QStringList &keys) { MivoForms::ShowCheckMessages(keys); };
+    // The lot page starts afresh from the default lots on every entry.
+    m_routines.entered = [this, before = m_routines.entered](int step) {
+        if (before) before(step);
+        if (step == 12) m_lotPages->PrepareLotPage();
+    };
     DeclareIncomeSteps(
         m_state, m_routines,
         [this](const QString &key, MivoForms::StepFlow::Page rules) {
@@ -116,6 +136,8 @@ QWidget *frmMaterialIncome::BuildPage(int step)
     case 2: return BuildPartyPage();
     case 3: return BuildEvaluationPage(1);
     case 9: return BuildEvaluationPage(2);
+    case 11: return m_lotPages->PersonPage();
+    case 12: return m_lotPages->LotPage();
     default: break;
     }
     // Pages whose content comes with the depot, sampling and lot steps.
@@ -230,6 +252,7 @@ void frmMaterialIncome::LoadForm()
     ClearParty(m_supplier, SupplierKind);
     ClearParty(m_manufacturer, ManufacturerKind);
     ResetIncomeSteps(true, true);
+    m_lotPages->LoadPages();
     const QString materialKey = MivoCommon::GetMaterialTypeName(m_state.materialType, 22);
     if (auto *label = findChild<QLabel *>(QStringLiteral("lblMaterial")); label && !materialKey.isEmpty())
         label->setProperty("Tag", materialKey);
@@ -350,6 +373,7 @@ void frmMaterialIncome::ResetIncomeSteps(bool supplier, bool manufacturer)
         if (supplier) EvaluationGrid(SupplierKind, position)->SetRows(1);
         if (manufacturer) EvaluationGrid(ManufacturerKind, position)->SetRows(1);
     }
+    m_lotPages->ResetLots();
 }
 
 bool frmMaterialIncome::LoadEvaluationGrids(const QString &partyId, int kind)
@@ -433,6 +457,7 @@ bool frmMaterialIncome::OpenEvaluationPicker(int action, int kind, int position)
 
 bool frmMaterialIncome::SecondryFormReturn()
 {
+    if (m_lotPages->SecondryFormReturn()) return true;
     const int code = m_chooserCode;
     m_chooserCode = 0;
     if (code != 58 && code != 59 && code != 64 && code != 65) return true;
@@ -523,6 +548,7 @@ BlockFindings frmMaterialIncome::Findings(int position) const
 void RegisterIncomeForms()
 {
     MivoForms::RegisterForm(QStringLiteral("frmMaterialIncome"), [] { return new frmMaterialIncome; });
+    RegisterPartIncomeForm();
 }
 
 } // namespace MivoIncoming

@@ -3,6 +3,7 @@
 // type taken through its steps (IncomeSteps.h). The menu sets MaterialType
 // before the form shows; every opening starts afresh at step 1.
 
+#include "incoming/IncomeLotPages.h"
 #include "incoming/IncomeSteps.h"
 #include "shell/WizardForm.h"
 
@@ -34,6 +35,8 @@ public:
     Platform::FlexGrid *EvaluationGrid(int kind, int position) const;
 
     Q_INVOKABLE bool SecondryFormReturn() override;
+    // Steps 11 and 12: person, delivery date, lots and barcodes.
+    IncomeLotPages *LotPages() const { return m_lotPages; }
 
     // Step 2: a typed supplier or manufacturer number looked up.
     bool ValidateSupplier();
@@ -81,6 +84,7 @@ private:
     Platform::FlexGrid *m_grids[2][2] = {}; // [supplier, manufacturer][before, after]
     int m_chooserCode = 0;
     bool m_closed = false;
+    IncomeLotPages *m_lotPages = nullptr;
 };
 
 void RegisterIncomeForms();
