@@ -7,6 +7,7 @@
 #include "incoming/IncomeLotPages.h"
 
 #include "common/ReturnArray.h"
+#include "incoming/frmMaterialIncome.h"
 #include "incoming/frmPartIncome.h"
 #include "platform/FlexGrid.h"
 #include "reference/ReferenceKinds.h"
@@ -65,7 +66,7 @@ protected:
     {
         MivoForms::RegisterShell();
         MivoReference::RegisterReferenceForms();
-        MivoIncoming::RegisterPartIncomeForm();
+        MivoIncoming::RegisterIncomeForms();
     }
     void SetUp() override
     {
@@ -374,6 +375,46 @@ TEST_P(LotPages, MoreThanTenValuesAreRefused)
     ASSERT_NE(dialog, nullptr);
     dialog->SetQuantity("1");
     EXPECT_EQ(dialog->CheckForm(), QStringList{"TooManyLotExtraInfo"});
+}
+
+TEST_P(LotPages, WizardHandsTheDialogsAnswerToItsLots)
+{
+    QWidget *w = MivoForms::NewForm(QStringLiteral("frmMaterialIncome"));
+    ASSERT_NE(w, nullptr);
+    w->setProperty("MaterialType", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(w, nullptr, true));
+    QApplication::processEvents();
+    IncomeLotPages *pages = static_cast<MivoIncoming::frmMaterialIncome *>(w)->LotPages();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(w->findChild<QWidget *>("picStep11"), pages->LotPage());
+    EXPECT_EQ(w->findChild<QWidget *>("picStep10"), pages->PersonPage());
+    pages->SetDefaultLot("8", "3", "8");
+    pages->PrepareLotPage();
+    ASSERT_TRUE(pages->OpenLotDialog(1));
+    auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ParentFullName(), "P-1   Car");
+    dialog->SetQuantity("5");
+    Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
+    ASSERT_EQ(Top(), w);
+    EXPECT_EQ(Column(pages->LotGrid(), MivoIncoming::LotQuantity), QStringList{"5"});
+    EXPECT_EQ(pages->LotQuantityNormal(), Currency::fromInt(5));
+
+    // The person of returned goods comes back from the persons' chooser.
+    EXPECT_TRUE(pages->DeliveryDate().isValid());
+    Click(pages->PersonPage(), "cmdChoosePerson");
+    QWidget *chooser = Top();
+    ASSERT_NE(chooser, w);
+    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    answer.ReDim(4, 1);
+    answer(1, 1) = "17";
+    answer(2, 1) = "E-17";
+    answer(4, 1) = "Ann Smith";
+    chooser->close();
+    QApplication::processEvents();
+    ASSERT_EQ(Top(), w);
+    EXPECT_EQ(pages->PersonId(), "17");
+    EXPECT_EQ(pages->PersonText(), "E-17   Ann Smith");
 }
 
 PELVARINE_BOTH_ENGINES(LotPages);
