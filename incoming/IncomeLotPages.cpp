@@ -108,7 +108,7 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
         return label;
     };
     m_lblCheckCountNormal = count("lblCheckCountNormal", QStringLiteral("0"), 4100, 120);
-    count("lblCheckCountSlash", QStringLiteral("/"), 5000, 120)->setProperty("Tag", QString());
+    count("lblCheckCountSlash", QStringLiteral("/"), 5000, 120);
     m_lblCheckCountStop = count("lblCheckCountStop", QStringLiteral("0"), 5200, 120);
     m_lblBarCodeCountNormal = count("lblBarCodeCountNormal", QStringLiteral("0"), 4100, 540);
     count("lblBarCodeCountSlash", QStringLiteral("/"), 5000, 540);
@@ -122,11 +122,11 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
     m_flexBarCode->SetColWidth(LotParentName, 2500);
     m_flexBarCode->SetTag(QStringLiteral("List 0###0 Number 0###9 ProductName 0###10 FullWarehouseNumber "
                                          "0###11 FullWarehouseName 0###12 Quantity 0###13 Barcode"));
-    Place(m_flexBarCode, 120, 960, 8400, 3600);
+    Place(m_flexBarCode, 120, 960, 10300, 3600);
     m_cmdAddNewBOM = MivoForms::TaggedButton(page, "cmdAddNewBOM", tr("Add New"), QStringLiteral("AddNew"));
-    Place(m_cmdAddNewBOM, 8640, 960, 1215, 375);
+    Place(m_cmdAddNewBOM, 10540, 960, 1215, 375);
     m_cmdDeleteBOM = MivoForms::TaggedButton(page, "cmdDeleteBOM", tr("Delete"), QStringLiteral("Delete"));
-    Place(m_cmdDeleteBOM, 8640, 1440, 1215, 375);
+    Place(m_cmdDeleteBOM, 10540, 1440, 1215, 375);
 
     connect(m_cmdAddNewBOM, &QPushButton::clicked, this, [this] { OpenLotDialog(1); });
     connect(m_cmdDeleteBOM, &QPushButton::clicked, this, [this] { DeleteBOM(); });

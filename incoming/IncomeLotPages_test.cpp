@@ -40,11 +40,12 @@ public:
     LotHost()
     {
         setObjectName(QStringLiteral("frmLotHost"));
-        (new MivoForms::MivoCaption(this))->setCaption(QStringLiteral("WareIncomeInspectionWizard"));
+        caption = new MivoForms::MivoCaption(this);
+        caption->setCaption(QStringLiteral("WareIncomeInspectionWizard"));
         pages = new IncomeLotPages(this, [this] { return context; }, [this] { return sampling; });
         pages->PersonPage()->hide();
-        pages->LotPage()->setGeometry(0, 60, 760, 420);
-        resize(760, 480);
+        pages->LotPage()->setGeometry(0, 60, 840, 420);
+        resize(840, 480);
         context.materialType = 1;
         context.materialId = QStringLiteral("1");
         context.materialNumber = QStringLiteral("A-1");
@@ -58,6 +59,7 @@ public:
     MivoIncoming::IncomeContext context;
     MivoIncoming::SamplingCounts sampling{Currency::fromInt(3), Currency::fromInt(20)};
     IncomeLotPages *pages;
+    MivoForms::MivoCaption *caption;
 };
 
 class LotPages : public FormTesting::FormFixture<Testing::TableTest> {
@@ -92,6 +94,7 @@ protected:
         auto *host = new LotHost;
         host->pages->LoadPages();
         host->pages->SetDefaultLot("8", "3", "8");
+        MivoForms::TranslateChildForm(host, host->caption, false);
         EXPECT_TRUE(MivoForms::ShowMivoForm(host, nullptr, true));
         QApplication::processEvents();
         return host;
@@ -172,6 +175,17 @@ TEST_P(LotPages, DefaultLotsCopiesDeleteAndView)
     ASSERT_EQ(info->Rows(), 3);
     EXPECT_EQ(Column(info, 2), (QStringList{"3", "3"}));
     EXPECT_EQ(Column(info, 8), (QStringList{"blue", "none"}));
+    // A value changed through the extra-information editor replaces the row it was opened for.
+    info->SetRow(2);
+    Click(dialog, "cmdChange");
+    QWidget *editor = Top();
+    ASSERT_NE(editor, dialog);
+    EXPECT_EQ(editor->objectName(), "frmExtraInfoRow");
+    editor->setProperty("TextValue", QStringLiteral("scratched"));
+    Click(editor->findChild<QWidget *>("tcCaption"), "cmdOK");
+    ASSERT_EQ(Top(), dialog);
+    EXPECT_EQ(Column(info, 8), (QStringList{"blue", "scratched"}));
+    EXPECT_EQ(Column(info, 2), (QStringList{"3", "3"}));
     Type(dialog, "txtQuantity", "10");
     Type(dialog, "txtCount", "2");
     Type(dialog, "txtBarCode", "123456");
@@ -183,6 +197,7 @@ TEST_P(LotPages, DefaultLotsCopiesDeleteAndView)
     EXPECT_EQ(Column(grid, MivoIncoming::LotQuantity), (QStringList{"97", "3", "10", "10"}));
     EXPECT_EQ(Column(grid, MivoIncoming::LotParentName), (QStringList{"Car", "Car", "Car", "Car"}));
     EXPECT_EQ(KeysOf(pages->LotExtraInfo()), (QStringList{"1", "1", "2", "2", "3", "3", "4", "4"}));
+    EXPECT_EQ(pages->LotExtraInfo().last().value(MivoIncoming::InfoValue), "scratched") << "each copy keeps the change";
     EXPECT_EQ(Text(page, "lblBarCodeCountNormal"), "117");
     Picture(host, "page-added");
 

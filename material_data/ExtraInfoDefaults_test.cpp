@@ -116,6 +116,12 @@ TEST_P(ExtraInfoDefaults, GridShowsNineColumnsAndTwoDefaultsOfOneList)
     EXPECT_EQ(grid.TextMatrix(1, 8), "blue");
     EXPECT_EQ(grid.TextMatrix(2, 8), "green");
     EXPECT_EQ(grid.TextMatrix(2, 2), "4");
+
+    // An operation's set, for the lots passing it (owner types 8 to 10).
+    ASSERT_TRUE(direct->execute("DELETE FROM Operation"));
+    insertRow("Operation", 9, From, Open, "Number, Name, ExtraInfoID", {"O-9", "Paint", 6});
+    ASSERT_TRUE(LoadExtraInfoFlex(grid, QStringLiteral("9"), 9, 0));
+    EXPECT_EQ(grid.Rows(), 3);
 }
 
 TEST_P(ExtraInfoDefaults, RangeWithACommaReadsTheSame)
