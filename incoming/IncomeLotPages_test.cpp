@@ -196,6 +196,8 @@ TEST_P(LotPages, DefaultLotsCopiesDeleteAndView)
     EXPECT_EQ(Column(grid, MivoIncoming::LotKey), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(Column(grid, MivoIncoming::LotQuantity), (QStringList{"97", "3", "10", "10"}));
     EXPECT_EQ(Column(grid, MivoIncoming::LotParentName), (QStringList{"Car", "Car", "Car", "Car"}));
+    EXPECT_EQ(grid->TextMatrix(3, MivoIncoming::LotDate), "9999-12-31 23:59:59") << "no date without periods";
+    EXPECT_EQ(grid->TextMatrix(4, MivoIncoming::LotBarcode), "123456");
     EXPECT_EQ(KeysOf(pages->LotExtraInfo()), (QStringList{"1", "1", "2", "2", "3", "3", "4", "4"}));
     EXPECT_EQ(pages->LotExtraInfo().last().value(MivoIncoming::InfoValue), "scratched") << "each copy keeps the change";
     EXPECT_EQ(Text(page, "lblBarCodeCountNormal"), "117");
@@ -324,6 +326,10 @@ TEST_P(LotPages, DialogRefusesWhatCannotBeStored)
     EXPECT_TRUE(dialog->findChild<QWidget *>("cboProductType")->isHidden());
     EXPECT_EQ(dialog->findChild<QLabel *>("lblStartDate")->property("Tag").toString(), "StartDate");
     Picture(dialog, "dialog-tool");
+    // The open end of a validity shows today.
+    dialog->SetStartDate(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+    EXPECT_EQ(dialog->StartDate().date(), QDate::currentDate());
+    dialog->SetStartDate(QDateTime(QDate(2031, 5, 6), QTime(0, 0)));
 
     struct Case {
         const char *name, *quantity, *count, *barcode, *period;
@@ -350,10 +356,18 @@ TEST_P(LotPages, DialogRefusesWhatCannotBeStored)
     Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
     EXPECT_EQ(Top(), dialog);
     EXPECT_EQ(Boxes().size(), 1);
-    // The parent chosen is emptied by another parent kind (an article's dialog).
-    Click(dialog->findChild<QWidget *>("tcCaption"), "cmdClose");
-    ASSERT_EQ(Top(), host);
+    // A tool with periods hands back its start date, period and period unit.
+    dialog->SetQuantity("1");
+    dialog->SetPeriod("6");
+    dialog->SetUnitType(2);
+    Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
+    ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
+    const QStringList tool = host->pages->Lots().last();
+    EXPECT_EQ(tool.value(MivoIncoming::LotDate), "2031-05-06");
+    EXPECT_EQ(tool.value(MivoIncoming::LotPeriod), "6");
+    EXPECT_EQ(tool.value(MivoIncoming::LotPeriodUnit), "2");
 
+    // An article without extra information; choosing another parent kind empties the parent.
     host->context.materialType = 1;
     host->context.materialId = QStringLiteral("2");
     Click(host->pages->LotPage(), "cmdAddNewBOM");
@@ -371,7 +385,7 @@ TEST_P(LotPages, DialogRefusesWhatCannotBeStored)
     Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
     ASSERT_EQ(Top(), host);
     EXPECT_EQ(MivoCommon::ReturnArray().UBound(1), 15) << "no values: fifteen columns";
-    EXPECT_EQ(Column(host->pages->LotGrid(), MivoIncoming::LotKey), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Column(host->pages->LotGrid(), MivoIncoming::LotKey), (QStringList{"1", "2", "3", "4", "5", "6"}));
 }
 
 TEST_P(LotPages, MoreThanTenValuesAreRefused)
