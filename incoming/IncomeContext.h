@@ -43,6 +43,11 @@ struct IncomeContext {
     QString blockText;
     // Steps visited so far, in the order reached (the current one last).
     QList<int> visitedSteps;
+    // Step 1: the material's number and name as shown, its barcode length
+    // (0: any length) and whether its lots keep a date and a period.
+    QString materialNumber, materialName;
+    int barcodeLength = 0;
+    bool setPeriod = false;
 };
 
 // Final: blocked, or inspected with the last test of the list (an empty list

@@ -1,6 +1,7 @@
 #include "incoming/frmMaterialIncome.h"
 
 #include "incoming/IncomeSampling.h"
+#include "incoming/frmPartIncome.h"
 
 #include "common/GridRoutines.h"
 #include "common/MaterialType.h"
@@ -80,6 +81,12 @@ frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     : WizardForm(QStringLiteral("frmMaterialIncome"), QStringLiteral("WareIncomeInspectionWizard"), parent)
 {
     m_sampling = new IncomeSampling(this, [this] { return Context(); });
+    m_lotPages = new IncomeLotPages(
+        this, [this] { return Context(); },
+        [this] {
+            return SamplingCounts{Currency::fromInt(m_sampling->DefectiveCount()),
+                                  Currency::fromInt(m_sampling->SampleCount())};
+        });
     for (int step = 1; step <= 12; ++step) m_stepPages.insert(step, BuildPage(step));
     m_routines.checkMaterial = [this] {
         // A new material: the supplier page and everything after it start afresh.
@@ -93,6 +100,11 @@ frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     m_routines.blockFindings = [this] { return Findings(1); };
     m_routines.afterFindings = [this] { return Findings(2); };
     m_routines.notify = [](const QStringList &keys) { MivoForms::ShowCheckMessages(keys); };
+    // The lot page starts afresh from the default lots on every entry.
+    m_routines.entered = [this, before = m_routines.entered](int step) {
+        if (before) before(step);
+        if (step == 12) m_lotPages->PrepareLotPage();
+    };
     HookSamplingSteps(*m_sampling, m_state, m_routines);
     DeclareIncomeSteps(
         m_state, m_routines,
@@ -120,6 +132,8 @@ QWidget *frmMaterialIncome::BuildPage(int step)
     case 2: return BuildPartyPage();
     case 3: return BuildEvaluationPage(1);
     case 9: return BuildEvaluationPage(2);
+    case 11: return m_lotPages->PersonPage();
+    case 12: return m_lotPages->LotPage();
     default: break;
     }
     if (IncomeSampling::IsSamplingStep(step)) return m_sampling->Page(step);
@@ -236,6 +250,7 @@ void frmMaterialIncome::LoadForm()
     ClearParty(m_manufacturer, ManufacturerKind);
     ResetIncomeSteps(true, true);
     m_sampling->Prepare();
+    m_lotPages->LoadPages();
     const QString materialKey = MivoCommon::GetMaterialTypeName(m_state.materialType, 22);
     if (auto *label = findChild<QLabel *>(QStringLiteral("lblMaterial")); label && !materialKey.isEmpty())
         label->setProperty("Tag", materialKey);
@@ -356,6 +371,7 @@ void frmMaterialIncome::ResetIncomeSteps(bool supplier, bool manufacturer)
         if (supplier) EvaluationGrid(SupplierKind, position)->SetRows(1);
         if (manufacturer) EvaluationGrid(ManufacturerKind, position)->SetRows(1);
     }
+    m_lotPages->ResetLots();
 }
 
 bool frmMaterialIncome::LoadEvaluationGrids(const QString &partyId, int kind)
@@ -439,6 +455,7 @@ bool frmMaterialIncome::OpenEvaluationPicker(int action, int kind, int position)
 
 bool frmMaterialIncome::SecondryFormReturn()
 {
+    if (m_lotPages->SecondryFormReturn()) return true;
     const int code = m_chooserCode;
     m_chooserCode = 0;
     if (code != 58 && code != 59 && code != 64 && code != 65) return true;
@@ -543,6 +560,7 @@ IncomeContext frmMaterialIncome::Context() const
 void RegisterIncomeForms()
 {
     MivoForms::RegisterForm(QStringLiteral("frmMaterialIncome"), [] { return new frmMaterialIncome; });
+    RegisterPartIncomeForm();
 }
 
 } // namespace MivoIncoming

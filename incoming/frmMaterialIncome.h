@@ -4,6 +4,7 @@
 // before the form shows; every opening starts afresh at step 1.
 
 #include "incoming/IncomeContext.h"
+#include "incoming/IncomeLotPages.h"
 #include "incoming/IncomeSteps.h"
 #include "shell/WizardForm.h"
 
@@ -37,6 +38,8 @@ public:
     Platform::FlexGrid *EvaluationGrid(int kind, int position) const;
 
     Q_INVOKABLE bool SecondryFormReturn() override;
+    // Steps 11 and 12: person, delivery date, lots and barcodes.
+    IncomeLotPages *LotPages() const { return m_lotPages; }
 
     // The sampling steps 5 to 8 and their controls (read by the save and the lot step).
     IncomeSampling *Sampling() const { return m_sampling; }
@@ -90,6 +93,7 @@ private:
     int m_chooserCode = 0;
     IncomeSampling *m_sampling = nullptr;
     bool m_closed = false;
+    IncomeLotPages *m_lotPages = nullptr;
 };
 
 void RegisterIncomeForms();

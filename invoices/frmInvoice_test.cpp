@@ -259,7 +259,7 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     orders->SetTextMatrix(2, 13, "2");
     ok(editor);
     ASSERT_EQ(presenter->boxes.size(), 1u); // 6 allocated of 5: "WrongQuantity"
-    EXPECT_TRUE(presenter->boxes[0].text.contains("orders")) << presenter->boxes[0].text.toStdString();
+    EXPECT_TRUE(presenter->boxes[0].text.contains("add up")) << presenter->boxes[0].text.toStdString();
     presenter->boxes.clear();
     orders->SetTextMatrix(2, 13, "-1");
     ok(editor);

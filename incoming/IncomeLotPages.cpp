@@ -1,0 +1,411 @@
+#include "incoming/IncomeLotPages.h"
+
+#include "incoming/frmPartIncome.h"
+
+#include "common/GridRoutines.h"
+#include "common/ReturnArray.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/Connections.h"
+#include "fillers/ListSavers.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/RecordFormParts.h"
+
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace MivoIncoming {
+
+using MivoForms::Place;
+using Platform::FlexGrid;
+
+namespace {
+
+constexpr int LotDialogCode = 32, PersonChooserCode = 7;
+const QString Blanks = QStringLiteral("   ");
+
+QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag, int left, int top, int width)
+{
+    auto *label = new QLabel(text, page);
+    label->setObjectName(QString::fromLatin1(name));
+    if (!tag.isEmpty()) label->setProperty("Tag", tag);
+    Place(label, left, top, width, 285);
+    return label;
+}
+
+QLineEdit *Box(QWidget *page, const char *name, int left, int top, int width)
+{
+    auto *box = new QLineEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    Place(box, left, top, width, 315);
+    return box;
+}
+
+QDateTime DateOfLot(const QString &text)
+{
+    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime date = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (date.isValid()) return date;
+    }
+    return QDateTime();
+}
+
+int WholeNumber(const QString &text, int fallback)
+{
+    return MivoCommon::IsNumeric(text) ? MivoCommon::NormalizeNumber(text, true, QString::number(fallback)).toInt()
+                                       : fallback;
+}
+
+} // namespace
+
+IncomeLotPages::IncomeLotPages(QWidget *host, std::function<IncomeContext()> context,
+                               std::function<SamplingCounts()> sampling)
+    : QObject(host), m_host(host), m_context(std::move(context)), m_sampling(std::move(sampling))
+{
+    m_personPage = BuildPersonPage(host);
+    m_lotPage = BuildLotPage(host);
+}
+
+QWidget *IncomeLotPages::BuildPersonPage(QWidget *host)
+{
+    auto *page = new QWidget(host);
+    page->setObjectName(QStringLiteral("picStep10"));
+    Label(page, "lblPerson", tr("Person"), QStringLiteral("Person"), 120, 120, 1800);
+    m_txtPerson = Box(page, "txtPerson", 2000, 120, 3600);
+    m_txtPerson->setReadOnly(true);
+    auto *choose = new QPushButton(QStringLiteral("=>"), page);
+    choose->setObjectName(QStringLiteral("cmdChoosePerson"));
+    Place(choose, 5700, 120, 400, 315);
+    Label(page, "lblDeliveryDate", tr("Date"), QStringLiteral("Date"), 120, 540, 1800);
+    m_dtpDeliveryDate = new QDateTimeEdit(page);
+    m_dtpDeliveryDate->setObjectName(QStringLiteral("dtpDeliveryDate"));
+    m_dtpDeliveryDate->setCalendarPopup(true);
+    Place(m_dtpDeliveryDate, 2000, 540, 2400, 315);
+    connect(choose, &QPushButton::clicked, this, [this] { ChoosePerson(); });
+    return page;
+}
+
+QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
+{
+    auto *page = new QWidget(host);
+    page->setObjectName(QStringLiteral("picStep11"));
+    Label(page, "lblLotNumber", tr("Lot"), QStringLiteral("Lot"), 120, 120, 1200);
+    m_txtLotNumber = Box(page, "txtLotNumber", 1400, 120, 2400);
+    Label(page, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"), 120, 540, 1200);
+    m_txtBarCode = Box(page, "txtBarCode", 1400, 540, 2400);
+    m_txtBarCode->installEventFilter(this);
+
+    const auto count = [this, page](const char *name, const QString &text, int left, int top) {
+        QLabel *label = Label(page, name, text, QString(), left, top, 900);
+        m_countLabels << label;
+        return label;
+    };
+    m_lblCheckCountNormal = count("lblCheckCountNormal", QStringLiteral("0"), 4100, 120);
+    count("lblCheckCountSlash", QStringLiteral("/"), 5000, 120);
+    m_lblCheckCountStop = count("lblCheckCountStop", QStringLiteral("0"), 5200, 120);
+    m_lblBarCodeCountNormal = count("lblBarCodeCountNormal", QStringLiteral("0"), 4100, 540);
+    count("lblBarCodeCountSlash", QStringLiteral("/"), 5000, 540);
+    m_lblBarCodeCountStop = count("lblBarCodeCountStop", QStringLiteral("0"), 5200, 540);
+
+    m_flexBarCode = new FlexGrid(page);
+    m_flexBarCode->setObjectName(QStringLiteral("flexBarCode"));
+    m_flexBarCode->SetCols(LotColumns);
+    m_flexBarCode->SetRows(1);
+    for (int c = 1; c <= 8; ++c) m_flexBarCode->SetColWidth(c, 0);
+    m_flexBarCode->SetColWidth(LotParentName, 2500);
+    m_flexBarCode->SetTag(QStringLiteral("List 0###0 Number 0###9 ProductName 0###10 FullWarehouseNumber "
+                                         "0###11 FullWarehouseName 0###12 Quantity 0###13 Barcode"));
+    Place(m_flexBarCode, 120, 960, 10300, 3600);
+    m_cmdAddNewBOM = MivoForms::TaggedButton(page, "cmdAddNewBOM", tr("Add New"), QStringLiteral("AddNew"));
+    Place(m_cmdAddNewBOM, 10540, 960, 1215, 375);
+    m_cmdDeleteBOM = MivoForms::TaggedButton(page, "cmdDeleteBOM", tr("Delete"), QStringLiteral("Delete"));
+    Place(m_cmdDeleteBOM, 10540, 1440, 1215, 375);
+
+    connect(m_cmdAddNewBOM, &QPushButton::clicked, this, [this] { OpenLotDialog(1); });
+    connect(m_cmdDeleteBOM, &QPushButton::clicked, this, [this] { DeleteBOM(); });
+    connect(m_flexBarCode, &FlexGrid::DblClick, this, [this] {
+        MivoForms::EmptyReturnArray();
+        if (m_flexBarCode->Rows() > 1) OpenLotDialog(4);
+    });
+    connect(m_flexBarCode, &FlexGrid::SelChange, this, [this] { SelChange(); });
+    return page;
+}
+
+void IncomeLotPages::LoadPages()
+{
+    m_pending = 0;
+    m_lotCounter = 0;
+    m_barcodeKey = 0;
+    m_txtPerson->clear();
+    m_txtPerson->setProperty("Tag", QString());
+    m_dtpDeliveryDate->setDateTime(MivoDataBase::GetServerDate(false));
+    m_defaultLot = DefaultLot();
+    ResetLots();
+}
+
+void IncomeLotPages::ResetLots()
+{
+    m_flexBarCode->SetRows(1);
+    m_lotExtraInfo.clear();
+    m_txtBarCode->clear();
+    m_txtLotNumber->clear();
+}
+
+void IncomeLotPages::SetDefaultLot(const QString &parentId, const QString &warehouseId, const QString &parentType)
+{
+    m_defaultLot =
+        MivoIncoming::SetDefaultLot(m_context ? m_context().materialType : 0, parentId, warehouseId, parentType);
+}
+
+QList<LotRow> IncomeLotPages::Lots() const
+{
+    QList<LotRow> lots;
+    for (int r = 1; r < m_flexBarCode->Rows(); ++r) {
+        LotRow row;
+        for (int c = 0; c < LotColumns; ++c) row << m_flexBarCode->TextMatrix(r, c);
+        lots << row;
+    }
+    return lots;
+}
+
+bool IncomeLotPages::PrepareLotPage()
+{
+    m_flexBarCode->SetRows(1);
+    m_lotExtraInfo.clear();
+    const IncomeContext context = m_context ? m_context() : IncomeContext();
+    const bool final = IsIncomeFinal(context);
+    m_cmdAddNewBOM->setEnabled(final);
+    m_cmdDeleteBOM->setEnabled(final);
+    for (QLabel *label : m_countLabels) label->setVisible(final);
+    m_figures = CheckCounts();
+    UpdateCheckCounts();
+    QList<LotRow> lots;
+    AddDefaultLots(context, m_defaultLot, m_figures, lots, m_lotExtraInfo);
+    for (const LotRow &lot : lots) {
+        const int row = m_flexBarCode->Rows();
+        m_flexBarCode->SetRows(row + 1);
+        for (int c = 0; c < LotColumns; ++c) m_flexBarCode->SetTextMatrix(row, c, lot.value(c));
+    }
+    CountBarCodeQuantities();
+    return true;
+}
+
+bool IncomeLotPages::UpdateCheckCounts()
+{
+    const IncomeContext context = m_context ? m_context() : IncomeContext();
+    const SamplingCounts counts = m_sampling ? m_sampling() : SamplingCounts();
+    if (!MivoIncoming::UpdateCheckCounts(context.quantity, context.blockType, context.resultTestType, counts.defective,
+                                         counts.samples, m_figures))
+        return false;
+    m_lblCheckCountNormal->setText(m_figures.keep.toString());
+    m_lblCheckCountStop->setText(m_figures.isolate.toString());
+    return true;
+}
+
+bool IncomeLotPages::CountBarCodeQuantities()
+{
+    m_sums = MivoIncoming::CountBarCodeQuantities(Lots());
+    m_lblBarCodeCountNormal->setText(m_sums.kept.toString());
+    m_lblBarCodeCountStop->setText(m_sums.isolated.toString());
+    return true;
+}
+
+bool IncomeLotPages::OpenLotDialog(int action)
+{
+    MivoForms::EmptyReturnArray();
+    const int r = m_flexBarCode->Row();
+    const bool onLot = r >= 1 && r < m_flexBarCode->Rows();
+    const auto cell = [this, r, onLot](int c) { return onLot ? m_flexBarCode->TextMatrix(r, c) : QString(); };
+    const IncomeContext context = m_context ? m_context() : IncomeContext();
+    int counter = 0;
+    if (action == 1)
+        counter = NextLotKey(Lots());
+    else
+        counter = WholeNumber(cell(LotKey), 0);
+    // A lot whose period is no 16-bit whole number cannot be shown.
+    const QString periodText = cell(LotPeriod);
+    if (action != 1 && (!MivoCommon::IsNumeric(periodText) || std::abs(MivoCommon::NumericValue(periodText)) > 32767))
+        return false;
+    QWidget *dialog = MivoForms::NewForm(QStringLiteral("frmPartIncome"));
+    if (!dialog) return false;
+    m_lotCounter = counter;
+    dialog->setProperty("Action", action);
+    dialog->setProperty("GreatNumber", counter);
+    dialog->setProperty("MaterialID", context.materialId);
+    dialog->setProperty("BlockType", context.blockType);
+    dialog->setProperty("SetPeriod", context.setPeriod);
+    dialog->setProperty("MaterialType", context.materialType);
+    dialog->setProperty("MaterialNumber", context.materialNumber);
+    dialog->setProperty("MaterialName", context.materialName);
+    dialog->setProperty("IsolatorType", context.blockType != 0 ? 1 : 0);
+    dialog->setProperty("BarcodeLength", context.barcodeLength);
+    const QDateTime today(MivoDataBase::GetServerDate(true).date(), QTime(0, 0));
+    if (action == 1) {
+        const DefaultLot &d = m_defaultLot;
+        dialog->setProperty("UnitType", 1);
+        dialog->setProperty("StartDate", today);
+        dialog->setProperty("Period", QStringLiteral("0"));
+        const int type = WholeNumber(d.parentType, 8);
+        dialog->setProperty("ProductType", type == 8 || type == 10 ? type : 8);
+        dialog->setProperty("ParentID", d.parentId);
+        dialog->setProperty("ParentNumber", d.parentNumber);
+        dialog->setProperty("ParentName", d.parentName);
+        dialog->setProperty("ParentFullName", d.parentNumber + Blanks + d.parentName);
+        dialog->setProperty("WarehouseID", d.warehouseId);
+        dialog->setProperty("WarehouseNumber", d.warehouseNumber);
+        dialog->setProperty("WarehouseName", d.warehouseName);
+        dialog->setProperty("WarehouseFullName", d.warehouseNumber + Blanks + d.warehouseName);
+    } else {
+        const QDateTime date = DateOfLot(cell(LotDate));
+        dialog->setProperty("StartDate", date.isValid() ? date : today);
+        dialog->setProperty("UnitType", WholeNumber(cell(LotPeriodUnit), 1));
+        dialog->setProperty("Period", QString::number(WholeNumber(periodText, 0)));
+        dialog->setProperty("ParentID", cell(LotParentID));
+        dialog->setProperty("ProductType", WholeNumber(cell(LotParentType), 1));
+        dialog->setProperty("ParentFullName", cell(LotParentNumber) + Blanks + cell(LotParentName));
+        dialog->setProperty("WarehouseFullName", cell(LotWarehouseNumber) + Blanks + cell(LotWarehouseName));
+        dialog->setProperty("Quantity", cell(LotQuantity));
+        dialog->setProperty("Barcode", cell(LotBarcode));
+        const QString isolator = cell(LotIsolator);
+        dialog->setProperty("IsolatorType",
+                            MivoCommon::IsBoolText(isolator)
+                                    && MivoCommon::GetBoolTextOrDefault(isolator, QStringLiteral("False"))
+                                           == QLatin1String("True")
+                                ? 1
+                                : 0);
+        if (auto *part = qobject_cast<frmPartIncome *>(dialog))
+            part->ShowIncomePartInfo(LotExtraInfoOf(m_lotExtraInfo, QString::number(counter)));
+    }
+    if (!MivoForms::ShowMivoForm(dialog, m_host, false)) return false;
+    m_pending = LotDialogCode;
+    return true;
+}
+
+bool IncomeLotPages::SecondryFormReturn()
+{
+    const int pending = m_pending;
+    if (pending != LotDialogCode && pending != PersonChooserCode) return false;
+    m_pending = 0;
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    const bool chosen = answer.UBound(1) >= 1 && answer.UBound(2) >= 1;
+    if (pending == PersonChooserCode) {
+        if (chosen) {
+            m_txtPerson->setProperty("Tag", answer(1, 1));
+            m_txtPerson->setText(answer(2, 1) + Blanks + (answer.UBound(1) >= 4 ? answer(4, 1) : QString()));
+        }
+        return true;
+    }
+    if (chosen) {
+        QList<LotRow> lots = Lots();
+        const int before = static_cast<int>(lots.size());
+        AddLotsFromReturn(answer, m_lotCounter, lots, m_lotExtraInfo);
+        for (int i = before; i < lots.size(); ++i) {
+            const int row = m_flexBarCode->Rows();
+            m_flexBarCode->SetRows(row + 1);
+            for (int c = 0; c < LotColumns; ++c) m_flexBarCode->SetTextMatrix(row, c, lots[i].value(c));
+        }
+    }
+    CountBarCodeQuantities();
+    return true;
+}
+
+bool IncomeLotPages::DeleteBOM()
+{
+    const int row = m_flexBarCode->Row();
+    if (row >= 1 && row < m_flexBarCode->Rows()) {
+        const QString key = m_flexBarCode->TextMatrix(row, LotKey);
+        MivoCommon::DeleteFlexRow(*m_flexBarCode, row);
+        // Its values go with the lot: a later lot may get the same key again.
+        m_lotExtraInfo.erase(std::remove_if(m_lotExtraInfo.begin(), m_lotExtraInfo.end(),
+                                            [&key](const ExtraInfoValue &v) { return v.value(InfoLotKey) == key; }),
+                             m_lotExtraInfo.end());
+    }
+    CountBarCodeQuantities();
+    SelChange();
+    return true;
+}
+
+bool IncomeLotPages::ChoosePerson()
+{
+    if (MivoForms::OpenCommonChooser(m_host, 7, true, true, 0, QString(), QStringLiteral("0")) == 0) return false;
+    m_pending = PersonChooserCode;
+    return true;
+}
+
+void IncomeLotPages::SelChange()
+{
+    if (m_selecting) return;
+    m_selecting = true;
+    const int row = m_flexBarCode->Row();
+    const bool onLot = row >= 1 && row < m_flexBarCode->Rows();
+    if (onLot) {
+        m_flexBarCode->SetRowSel(row);
+        m_flexBarCode->SetCol(0);
+        m_flexBarCode->SetColSel(m_flexBarCode->Cols() - 1);
+    }
+    m_txtBarCode->setText(onLot ? m_flexBarCode->TextMatrix(row, LotBarcode) : QString());
+    m_txtBarCode->setFocus();
+    m_selecting = false;
+}
+
+bool IncomeLotPages::ValidateBarcode()
+{
+    const QString text = m_txtBarCode->text();
+    if (text.isEmpty()) return true;
+    const IncomeContext context = m_context ? m_context() : IncomeContext();
+    if (!MivoCommon::IsBarcodeLengthValid(text, context.barcodeLength)) return false;
+    const int row = m_flexBarCode->Row();
+    if (row >= 1 && row < m_flexBarCode->Rows()) m_flexBarCode->SetTextMatrix(row, LotBarcode, text);
+    return true;
+}
+
+bool IncomeLotPages::MoveBarCodeRow(int key)
+{
+    const int rows = m_flexBarCode->Rows();
+    if (rows < 2) return true;
+    int row = m_flexBarCode->Row();
+    if (key == 13) row = row + 1 >= rows || row < 1 ? 1 : row + 1;
+    m_selecting = true;
+    m_flexBarCode->SetRow(row);
+    m_flexBarCode->SetRowSel(row);
+    m_flexBarCode->SetColSel(m_flexBarCode->Cols() - 1);
+    m_selecting = false;
+    // Ten rows in view.
+    if (row < m_flexBarCode->TopRow()) m_flexBarCode->SetTopRow(row);
+    if (row > 9 && row - m_flexBarCode->TopRow() > 9) m_flexBarCode->SetTopRow(row - 9);
+    return true;
+}
+
+bool IncomeLotPages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtBarCode && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_barcodeKey = 13;
+            // A barcode of the wrong length stays in the box, unwritten.
+            if (ValidateBarcode()) {
+                MoveBarCodeRow(m_barcodeKey);
+                SelChange();
+            }
+            m_barcodeKey = 0;
+            return true;
+        }
+    }
+    // Leaving the box otherwise writes a barcode of the right length into the current lot.
+    if (watched == m_txtBarCode && event->type() == QEvent::FocusOut) ValidateBarcode();
+    return QObject::eventFilter(watched, event);
+}
+
+QString IncomeLotPages::LotNumber() const { return m_txtLotNumber->text(); }
+QString IncomeLotPages::PersonId() const { return m_txtPerson->property("Tag").toString(); }
+QString IncomeLotPages::PersonText() const { return m_txtPerson->text(); }
+QDateTime IncomeLotPages::DeliveryDate() const { return m_dtpDeliveryDate->dateTime(); }
+
+} // namespace MivoIncoming

@@ -1,0 +1,470 @@
+#include "incoming/frmPartIncome.h"
+
+#include "common/ComboRoutines.h"
+#include "common/Enumerations.h"
+#include "common/MaterialType.h"
+#include "common/ReturnArray.h"
+#include "common/ValueChecks.h"
+#include "core/Numbers.h"
+#include "database/Connections.h"
+#include "fillers/ListSavers.h"
+#include "material_data/ExtraInfoDefaults.h"
+#include "platform/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/PaneLayout.h"
+#include "shell/RecordSave.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace MivoIncoming {
+
+using namespace MivoForms;
+
+namespace {
+
+const QString Blanks = QStringLiteral("   ");
+constexpr int PendingEditor = 2, PendingParent = 13, PendingWarehouse = 14;
+
+QComboBox *Combo(QWidget *pane, const char *name, int list, int left, int top)
+{
+    auto *combo = new QComboBox(pane);
+    combo->setObjectName(QString::fromLatin1(name));
+    MivoCommon::SetComboTypeTag(combo, list);
+    Place(combo, left, top, 1815, 315);
+    return combo;
+}
+
+QPushButton *Chooser(QWidget *pane, const char *name, int top)
+{
+    auto *button = new QPushButton(QStringLiteral("=>"), pane);
+    button->setObjectName(QString::fromLatin1(name));
+    Place(button, 6200, top, 400, 315);
+    return button;
+}
+
+bool IsOpenEnd(const QDateTime &date) { return date >= QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)); }
+
+} // namespace
+
+frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
+{
+    setObjectName(QStringLiteral("frmPartIncome"));
+    resize(TwipsToPixels(7200), TwipsToPixels(8400));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    QWidget *pane = BuildRecordPane(this, 6800, 7600);
+    PaneLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 120, 1800);
+    m_txtQuantity = PaneTextBox(pane, "txtQuantity", QString(), 2040, 120, 1815);
+    m_lblBOMQuantity = new QLabel(QStringLiteral("0"), pane);
+    m_lblBOMQuantity->setObjectName(QStringLiteral("lblBOMQuantity"));
+    Place(m_lblBOMQuantity, 4000, 120, 1500, 285);
+    PaneLabel(pane, "lblCount", tr("Count"), QStringLiteral("Count"), 540, 1800);
+    m_txtCount = PaneTextBox(pane, "txtCount", QString(), 2040, 540, 1815);
+    PaneLabel(pane, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"), 960, 1800);
+    m_txtBarCode = PaneTextBox(pane, "txtBarCode", QString(), 2040, 960, 4095);
+    m_lblProductType = PaneLabel(pane, "lblProductType", tr("Type"), QStringLiteral("Type"), 1380, 1800);
+    m_cboProductType = Combo(pane, "cboProductType", 24, 2040, 1380);
+    m_lblParent = PaneLabel(pane, "lblParent", tr("Product"), QStringLiteral("Product"), 1800, 1800);
+    m_txtParent = PaneTextBox(pane, "txtParent", QString(), 2040, 1800, 4095);
+    m_txtParent->setReadOnly(true);
+    m_cmdChooseParent = Chooser(pane, "cmdChooseParent", 1800);
+    PaneLabel(pane, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), 2220, 1800);
+    m_txtWarehouse = PaneTextBox(pane, "txtWarehouse", QString(), 2040, 2220, 4095);
+    m_txtWarehouse->setReadOnly(true);
+    m_cmdChooseWarehouse = Chooser(pane, "cmdChooseWarehouse", 2220);
+    m_chkIsolator = new QCheckBox(tr("Isolator"), pane);
+    m_chkIsolator->setObjectName(QStringLiteral("chkIsolator"));
+    m_chkIsolator->setProperty("Tag", QStringLiteral("Isolator"));
+    Place(m_chkIsolator, 2040, 2640, 2400, 285);
+    m_lblStartDate = PaneLabel(pane, "lblStartDate", tr("Expiry date"), QStringLiteral("ExpiryDate"), 3060, 1800);
+    m_dtpStartDate = new QDateEdit(pane);
+    m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
+    m_dtpStartDate->setCalendarPopup(true);
+    Place(m_dtpStartDate, 2040, 3060, 1815, 315);
+    m_lblPeriod = PaneLabel(pane, "lblPeriod", tr("Period"), QStringLiteral("Period"), 3480, 1800);
+    m_txtPeriod = PaneTextBox(pane, "txtPeriod", QString(), 2040, 3480, 1000);
+    m_cboPeriodUnit = Combo(pane, "cboPeriodUnit", 9, 3150, 3480);
+    m_cboTimeUnit = Combo(pane, "cboTimeUnit", 13, 3150, 3480);
+    auto *frame =
+        PaneLabel(pane, "fraIncomeInfo", tr("Extra information"), QStringLiteral("ExtraInformation"), 3960, 3000);
+    frame->setProperty("Tag", QStringLiteral("ExtraInformation"));
+    m_flexExtraInfo = new Platform::FlexGrid(pane);
+    m_flexExtraInfo->setObjectName(QStringLiteral("flexExtraInfo"));
+    m_flexExtraInfo->SetCols(InfoColumns);
+    m_flexExtraInfo->SetRows(1);
+    m_flexExtraInfo->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    Place(m_flexExtraInfo, 120, 4280, 4800, 2600);
+    m_cmdChange = TaggedButton(pane, "cmdChange", tr("Change"), QStringLiteral("Change"));
+    Place(m_cmdChange, 5040, 4280, 1215, 375);
+
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    connect(m_cboProductType, &QComboBox::currentIndexChanged, this, [this] { ProductTypeChanged(); });
+    connect(m_cmdChooseParent, &QPushButton::clicked, this, [this] {
+        MivoForms::EmptyReturnArray();
+        if (OpenParentChooser(m_materialType, this, ProductType(), true, true)) m_pending = PendingParent;
+    });
+    connect(m_cmdChooseWarehouse, &QPushButton::clicked, this, [this] {
+        if (OpenCommonChooser(this, 14, true, true, 0, QString(), QStringLiteral("0")) != 0)
+            m_pending = PendingWarehouse;
+    });
+    connect(m_cmdChange, &QPushButton::clicked, this, [this] { OpenExtraInfoEditor(2); });
+    connect(m_flexExtraInfo, &Platform::FlexGrid::DblClick, this, [this] { OpenExtraInfoEditor(4); });
+    // Leaving a box with a value it cannot take keeps the focus there.
+    connect(m_txtCount, &QLineEdit::editingFinished, this, [this] {
+        if (!m_txtCount->isReadOnly()
+            && MivoCommon::CheckValueCondition(m_txtCount->text(), true, QStringLiteral(">"), QStringLiteral("0"),
+                                               QString()))
+            m_txtCount->setFocus();
+    });
+    connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] {
+        if (!m_txtQuantity->isReadOnly()
+            && MivoCommon::CheckValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString()))
+            m_txtQuantity->setFocus();
+    });
+}
+
+void frmPartIncome::SetMaterialType(qint32 type)
+{
+    m_materialType = type;
+    EnsureLoaded();
+    ShowFieldsByType();
+}
+
+void frmPartIncome::LoadForm()
+{
+    m_pending = 0;
+    m_flexExtraInfo->SetRows(1);
+    m_flexExtraInfo->SetColWidth(0, 2200);
+    for (int c = 1; c <= 7; ++c) m_flexExtraInfo->SetColWidth(c, 0);
+    m_flexExtraInfo->SetColWidth(8, 2200);
+    m_barcodeLength = 0;
+    InitForm();
+    SetFormLanguage();
+    InitAction();
+    m_txtCount->setText(QStringLiteral("1"));
+    MivoDataBase::LoadExtraInfoFlex(*m_flexExtraInfo, m_materialId, m_materialType, m_greatNumber);
+}
+
+void frmPartIncome::InitForm()
+{
+    m_caption->setCaption(QStringLiteral("WareIncomePartInfo"));
+    const QString parentKey = MivoCommon::GetMaterialTypeName(m_materialType, 33);
+    if (!parentKey.isEmpty()) m_lblParent->setProperty("Tag", parentKey);
+    const bool tool = m_materialType == 11;
+    const QString dateKey = tool ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate");
+    m_lblStartDate->setProperty("Tag", dateKey);
+    m_dtpStartDate->setProperty("Tag", dateKey);
+    m_dtpStartDate->setDate(tool ? MivoDataBase::GetServerDate(true).date().addDays(-1) : QDate::currentDate());
+    m_flexExtraInfo->SetTag(QStringLiteral("List 0###0 ExtraInfo 0###8 ValueText"));
+}
+
+bool frmPartIncome::SetFormLanguage()
+{
+    const bool ok = TranslateChildForm(this, m_caption, false);
+    for (QComboBox *combo : {m_cboPeriodUnit, m_cboTimeUnit})
+        if (combo->count() > 0) combo->setCurrentIndex(0);
+    return ok;
+}
+
+void frmPartIncome::ShowFieldsByType()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_lblPeriod, m_txtPeriod, m_cboPeriodUnit, m_cboTimeUnit,
+                                                       m_lblProductType, m_cboProductType})
+        w->hide();
+    if (MivoCommon::IsIncomeMaterialType(m_materialType)) {
+        m_lblProductType->show();
+        m_cboProductType->show();
+    } else if (m_materialType == 6 || m_materialType == 11) {
+        m_lblPeriod->show();
+        m_txtPeriod->show();
+        (m_materialType == 6 ? m_cboTimeUnit : m_cboPeriodUnit)->show();
+    }
+}
+
+void frmPartIncome::InitAction()
+{
+    ClearForm();
+    switch (m_action) {
+    case 1:
+    case 2: LockForm(false); break;
+    case 3: LockForm(true); break;
+    case 4: LockForm(true); break;
+    default: return;
+    }
+    m_caption->setOKvisible(m_action != 4);
+}
+
+void frmPartIncome::ClearForm()
+{
+    const bool single = m_materialType == 5 || m_materialType == 11;
+    m_txtQuantity->setText(single ? QStringLiteral("1") : QString());
+    m_txtCount->setText(QStringLiteral("1"));
+    m_txtBarCode->clear();
+    m_txtParent->clear();
+    m_parentId.clear();
+    m_txtPeriod->setText(QStringLiteral("0"));
+    for (QComboBox *combo : {m_cboPeriodUnit, m_cboTimeUnit, m_cboProductType})
+        if (combo->count() > 0) combo->setCurrentIndex(0);
+}
+
+void frmPartIncome::LockForm(bool locked)
+{
+    const bool single = m_materialType == 5 || m_materialType == 11;
+    m_txtBarCode->setReadOnly(locked);
+    m_txtCount->setReadOnly(locked);
+    m_txtQuantity->setReadOnly(single || locked);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_cmdChooseParent, m_cmdChooseWarehouse, m_cmdChange, m_cboProductType})
+        w->setEnabled(!locked);
+    m_chkIsolator->setEnabled(m_blockType == 0 && !locked);
+    m_txtPeriod->setReadOnly(!m_setPeriod || locked);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_dtpStartDate, m_cboPeriodUnit, m_cboTimeUnit})
+        w->setEnabled(m_setPeriod && !locked);
+}
+
+void frmPartIncome::ProductTypeChanged()
+{
+    m_txtParent->clear();
+    m_parentId.clear();
+}
+
+QString frmPartIncome::WarehouseFullName() const { return m_txtWarehouse->text(); }
+void frmPartIncome::SetWarehouseFullName(const QString &text) { m_txtWarehouse->setText(text); }
+QString frmPartIncome::Period() const { return m_txtPeriod->text(); }
+void frmPartIncome::SetPeriod(const QString &text) { m_txtPeriod->setText(text); }
+
+qint32 frmPartIncome::UnitType() const
+{
+    return MivoCommon::GetComboID(m_materialType == 6 ? m_cboTimeUnit : m_cboPeriodUnit, -1);
+}
+
+void frmPartIncome::SetUnitType(qint32 code)
+{
+    MivoCommon::SelectComboByID(m_materialType == 6 ? m_cboTimeUnit : m_cboPeriodUnit, code, false, QString());
+}
+
+qint32 frmPartIncome::ProductType() const { return MivoCommon::GetComboID(m_cboProductType, -1); }
+
+void frmPartIncome::SetProductType(qint32 code)
+{
+    if (code == ProductType()) return;
+    MivoCommon::SelectComboByID(m_cboProductType, code, false, QString());
+}
+
+QDateTime frmPartIncome::StartDate() const { return QDateTime(m_dtpStartDate->date(), QTime(0, 0)); }
+
+void frmPartIncome::SetStartDate(const QDateTime &date)
+{
+    m_dtpStartDate->setDate(IsOpenEnd(date) ? MivoDataBase::GetServerDate(false).date() : date.date());
+}
+
+qint32 frmPartIncome::IsolatorType() const { return m_chkIsolator->isChecked() ? 1 : 0; }
+void frmPartIncome::SetIsolatorType(qint32 isolator) { m_chkIsolator->setChecked(isolator != 0); }
+QString frmPartIncome::Quantity() const { return m_txtQuantity->text(); }
+
+void frmPartIncome::SetQuantity(const QString &text)
+{
+    m_txtQuantity->setText(text);
+    SetBOMQuantity(QStringLiteral("0"));
+}
+
+QString frmPartIncome::ParentFullName() const { return m_txtParent->text(); }
+void frmPartIncome::SetParentFullName(const QString &text) { m_txtParent->setText(text); }
+QString frmPartIncome::BOMQuantity() const { return m_lblBOMQuantity->text(); }
+void frmPartIncome::SetBOMQuantity(const QString &text) { m_lblBOMQuantity->setText(text); }
+QString frmPartIncome::Barcode() const { return m_txtBarCode->text(); }
+void frmPartIncome::SetBarcode(const QString &text) { m_txtBarCode->setText(text); }
+
+bool frmPartIncome::ShowIncomePartInfo(const QList<ExtraInfoValue> &values)
+{
+    m_flexExtraInfo->SetRows(1);
+    for (const ExtraInfoValue &value : values) {
+        const int row = m_flexExtraInfo->Rows();
+        m_flexExtraInfo->SetRows(row + 1);
+        for (int c = 0; c < InfoColumns; ++c) m_flexExtraInfo->SetTextMatrix(row, c, value.value(c));
+    }
+    return true;
+}
+
+bool frmPartIncome::OpenExtraInfoEditor(int action)
+{
+    const int row = m_flexExtraInfo->Row();
+    if (m_flexExtraInfo->Rows() < 2 || row < 1 || row >= m_flexExtraInfo->Rows()) return true;
+    m_flexExtraInfo->SetRowSel(row);
+    MivoForms::EmptyReturnArray();
+    QWidget *editor = NewForm(QStringLiteral("frmExtraInfoRow"));
+    if (!editor) return false;
+    const auto cell = [this, row](int c) { return m_flexExtraInfo->TextMatrix(row, c); };
+    const QString zero = QStringLiteral("0");
+    editor->setProperty("ConditionID", cell(InfoConditionID));
+    editor->setProperty("Action", action);
+    editor->setProperty("GreatNumber", MivoCommon::IsNumeric(cell(InfoLotKey))
+                                           ? MivoCommon::NormalizeNumber(cell(InfoLotKey), true, zero).toInt()
+                                           : m_greatNumber);
+    editor->setProperty("ExtraInfoID", cell(InfoExtraInfoID));
+    editor->setProperty("ExtraInfoRowID", cell(InfoExtraInfoRowID));
+    editor->setProperty("ConditionName", cell(InfoConditionName));
+    const QString type = cell(InfoConditionType);
+    const int conditionType = MivoCommon::IsNumeric(type) ? MivoCommon::NormalizeNumber(type, true, zero).toInt() : 0;
+    editor->setProperty("ConditionType", conditionType);
+    const auto set = [editor](const char *name, const QString &value) { editor->setProperty(name, value); };
+    switch (conditionType) {
+    case 1:
+        set("ConditionPercent", cell(InfoPercentOrTo));
+        set("ConditionRowID", cell(InfoRowOrFrom));
+        for (const char *name : {"ValueFrom", "ValueTo", "ValueDefault"}) set(name, zero);
+        set("TextValue", QString());
+        break;
+    case 2:
+        set("ValueFrom", cell(InfoRowOrFrom));
+        set("ValueTo", cell(InfoPercentOrTo));
+        set("ValueDefault", cell(InfoValue));
+        set("ConditionPercent", zero);
+        set("ConditionRowID", zero);
+        set("TextValue", QString());
+        break;
+    case 3:
+        set("TextValue", cell(InfoValue));
+        for (const char *name : {"ConditionPercent", "ConditionRowID", "ValueFrom", "ValueTo", "ValueDefault"})
+            set(name, zero);
+        break;
+    default: break;
+    }
+    if (!ShowMivoForm(editor, this, false)) return false;
+    m_pending = action == 2 ? PendingEditor : 0;
+    return true;
+}
+
+bool frmPartIncome::SecondryFormReturn()
+{
+    const int pending = m_pending;
+    m_pending = 0;
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return true;
+    switch (pending) {
+    case PendingParent: {
+        const int n = m_materialType == 5 || m_materialType == 11 ? 3 : 4;
+        m_txtParent->setText(answer(2, 1) + Blanks + (n <= answer.UBound(1) ? answer(n, 1) : QString()));
+        m_parentId = answer(1, 1);
+        m_parentName = n <= answer.UBound(1) ? answer(n, 1) : QString();
+        m_parentNumber = answer(2, 1);
+        SetBOMQuantity(QStringLiteral("0"));
+        break;
+    }
+    case PendingWarehouse: {
+        const QString name = answer.UBound(1) >= 4 ? answer(4, 1) : QString();
+        m_txtWarehouse->setText(answer(2, 1) + Blanks + name);
+        m_warehouseId = answer(1, 1);
+        m_warehouseName = name;
+        m_warehouseNumber = answer(2, 1);
+        break;
+    }
+    case PendingEditor: {
+        const int row = m_flexExtraInfo->Row();
+        if (row < 1 || row >= m_flexExtraInfo->Rows() || answer.UBound(1) < 9) break;
+        m_flexExtraInfo->SetTextMatrix(row, 0, answer(2, 1));
+        m_flexExtraInfo->SetTextMatrix(row, 1, answer(1, 1));
+        for (int k = 2; k <= 8; ++k) m_flexExtraInfo->SetTextMatrix(row, k, answer(k + 1, 1));
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+QStringList frmPartIncome::CheckForm() const
+{
+    QStringList keys;
+    if (m_parentId.isEmpty()) keys << QStringLiteral("EnterName");
+    const QString quantity = m_txtQuantity->text();
+    if (!MivoCommon::IsNumeric(quantity))
+        keys << QStringLiteral("EnterDigitQuantity");
+    else if (MivoCommon::TextToCurrency(quantity) <= Currency())
+        keys << QStringLiteral("QuantityGreaterThanZero");
+    const QString count = m_txtCount->text();
+    if (!MivoCommon::IsNumeric(count))
+        keys << QStringLiteral("EnterDigitCount");
+    else if (MivoCommon::NumericValue(count) < 1)
+        keys << QStringLiteral("CountGreaterThanZero");
+    if (!m_txtBarCode->text().isEmpty() && !MivoCommon::IsBarcodeLengthValid(m_txtBarCode->text(), m_barcodeLength))
+        keys << QStringLiteral("WrongBarcodeLength");
+    if (m_setPeriod) {
+        const QString period = m_txtPeriod->text();
+        if (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0
+            || MivoCommon::TextToCurrency(period).raw() % Currency::Scale != 0)
+            keys << QStringLiteral("LotPeriodNotWhole");
+    }
+    if (m_flexExtraInfo->Rows() - 1 > MaxLotExtraInfo) keys << QStringLiteral("TooManyLotExtraInfo");
+    return keys;
+}
+
+void frmPartIncome::OnOK()
+{
+    if (m_action == 1 || m_action == 2) {
+        const QStringList keys = CheckForm();
+        if (!keys.isEmpty()) {
+            ShowCheckMessages(keys);
+            return;
+        }
+    } else if (m_action != 3) {
+        return;
+    }
+    FillReturn();
+    close();
+}
+
+void frmPartIncome::FillReturn()
+{
+    const int values = m_flexExtraInfo->Rows() - 1;
+    const QString count = m_txtCount->text();
+    const int copies = std::max(1, MivoCommon::NormalizeNumber(count, true, QStringLiteral("1")).toInt());
+    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    answer.ReDim(15 + values * InfoColumns * copies, 1);
+    answer(1, 1) = m_parentId;
+    answer(2, 1) = m_parentNumber;
+    answer(3, 1) = QString::number(m_greatNumber);
+    answer(4, 1) = QString::number(ProductType());
+    answer(5, 1) = m_warehouseId;
+    answer(6, 1) = m_chkIsolator->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    answer(7, 1) =
+        m_dtpStartDate->isEnabled() ? m_dtpStartDate->date().toString(QStringLiteral("yyyy-MM-dd")) : NoExpiryDate();
+    answer(8, 1) = m_txtPeriod->text();
+    answer(9, 1) = !m_cboTimeUnit->isHidden()     ? QString::number(MivoCommon::GetComboID(m_cboTimeUnit, -1))
+                   : !m_cboPeriodUnit->isHidden() ? QString::number(MivoCommon::GetComboID(m_cboPeriodUnit, -1))
+                                                  : QStringLiteral("0");
+    answer(10, 1) = m_parentName;
+    answer(11, 1) = m_warehouseNumber;
+    answer(12, 1) = m_warehouseName;
+    answer(13, 1) = m_txtQuantity->text();
+    answer(14, 1) = m_txtBarCode->text();
+    answer(15, 1) = count;
+    int column = 16;
+    for (int j = 1; j <= copies; ++j)
+        for (int r = 1; r <= values; ++r)
+            for (int c = 0; c < InfoColumns; ++c)
+                answer(column++, 1) =
+                    c == InfoLotKey ? QString::number(m_greatNumber + j - 1) : m_flexExtraInfo->TextMatrix(r, c);
+}
+
+void frmPartIncome::resizeEvent(QResizeEvent *event)
+{
+    RecordForm::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+void RegisterPartIncomeForm()
+{
+    if (!IsFormRegistered(QStringLiteral("frmPartIncome")))
+        RegisterForm(QStringLiteral("frmPartIncome"), [] { return new frmPartIncome; });
+}
+
+} // namespace MivoIncoming
