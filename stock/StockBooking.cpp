@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QSet>
 #include <exception>
+#include <cmath>
 #include <map>
 
 namespace MivoStock {
@@ -296,6 +297,54 @@ bool InsertRecords(const std::vector<std::vector<std::pair<QString, QString>>> &
 }
 
 } // namespace
+
+bool IsBarcodeLengthValid(const QString &text, int requiredLength)
+{
+    return text.isEmpty() || requiredLength <= 0 || text.size() == requiredLength;
+}
+
+int CopyCount(const QString &count)
+{
+    Currency c;
+    if (!MivoCommon::NumericCurrency(count, c)) return -1;
+    const double value = c.toDouble();
+    return static_cast<int>(std::nearbyint(value)); // the default rounding: halves to the even neighbour
+}
+
+QStringList CheckManualLine(const QString &materialId, const QString &parentId, const QString &warehouseId,
+                            const QString &quantity, const QString &count, const QString &barcode, int barcodeLength,
+                            const QString &lotNumber, int lotLength)
+{
+    QStringList keys;
+    for (const QString &key : {materialId, parentId, warehouseId})
+        if (key.trimmed().isEmpty()) keys << QStringLiteral("EnterName");
+    Currency q;
+    if (!MivoCommon::NumericCurrency(quantity, q)) keys << QStringLiteral("EnterDigitQuantity");
+    const int copies = CopyCount(count);
+    if (copies < 0 && !MivoCommon::NumericCurrency(count, q)) keys << QStringLiteral("EnterDigitCount");
+    else if (copies < 1) keys << QStringLiteral("CountGreaterThanZero");
+    if (!IsBarcodeLengthValid(barcode, barcodeLength)) keys << QStringLiteral("WrongBarcodeLength");
+    if (!IsBarcodeLengthValid(lotNumber, lotLength)) keys << QStringLiteral("WrongLotBarcodeLength");
+    return keys;
+}
+
+QStringList CheckChangedLine(const QString &parentText, const QString &quantity, const QString &restQuantity,
+                             const QString &barcode, int barcodeLength, const QString &lotNumber, int lotLength)
+{
+    QStringList keys;
+    if (parentText.isEmpty()) keys << QStringLiteral("ChooseProduct");
+    Currency q, rest;
+    if (!MivoCommon::NumericCurrency(quantity, q)) {
+        keys << QStringLiteral("EnterDigitQuantity");
+    } else {
+        if (q < Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
+        if (!MivoCommon::NumericCurrency(restQuantity, rest)) keys << QStringLiteral("EnterDigitQuantity");
+        else if (q > rest) keys << QStringLiteral("QuantityRestQuantity");
+    }
+    if (!IsBarcodeLengthValid(barcode, barcodeLength)) keys << QStringLiteral("WrongBarcodeLength");
+    if (!IsBarcodeLengthValid(lotNumber, lotLength)) keys << QStringLiteral("WrongLotBarcodeLength");
+    return keys;
+}
 
 QString NoDateText() { return QStringLiteral("9999-12-31 23:59:59"); }
 

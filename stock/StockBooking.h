@@ -93,4 +93,21 @@ struct BookingResult {
 // save back. Incomplete lines are left alone.
 BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines, bool quiet = false);
 
+// A barcode or lot number has the required length: it is empty, the
+// required length is 0 or less, or it has exactly that many characters.
+bool IsBarcodeLengthValid(const QString &text, int requiredLength);
+
+// The number of copies a count asks for: the nearest whole number (a half to
+// the even neighbour); -1 when the count is no number.
+int CopyCount(const QString &count);
+
+// The checks of a line made by hand, as message keys in their order.
+QStringList CheckManualLine(const QString &materialId, const QString &parentId, const QString &warehouseId,
+                            const QString &quantity, const QString &count, const QString &barcode, int barcodeLength,
+                            const QString &lotNumber, int lotLength);
+
+// The checks of a changed line, as message keys in their order.
+QStringList CheckChangedLine(const QString &parentText, const QString &quantity, const QString &restQuantity,
+                             const QString &barcode, int barcodeLength, const QString &lotNumber, int lotLength);
+
 } // namespace MivoStock
