@@ -353,3 +353,52 @@ TEST_P(Booking, NeedsTheRightOfTheBookingCommand)
 }
 
 PELVARINE_BOTH_ENGINES(Booking);
+
+// The checks of the two line dialogs, in their order.
+TEST(BookingLineChecks, ManualAndChangedLines)
+{
+    struct Manual {
+        const char *material, *parent, *warehouse, *quantity, *count, *barcode;
+        int barcodeLength;
+        QStringList keys;
+    };
+    const Manual manual[] = {
+        {"", "", "", "", "1", "", 0, {"EnterName", "EnterName", "EnterName", "EnterDigitQuantity"}},
+        {"1", "2", "3", "5", "3", "", 8, {}},
+        {"1", "2", "3", "0", "1", "", 0, {}},
+        {"1", "2", "3", "-2", "1", "", 0, {}},
+        {"1", "2", "3", "5", "0", "", 0, {"CountGreaterThanZero"}},
+        {"1", "2", "3", "5", "x", "", 0, {"EnterDigitCount"}},
+        {"1", "2", "3", "5", "0.5", "", 0, {"CountGreaterThanZero"}},
+        {"1", "2", "3", "5", "0.6", "", 0, {}},
+        {"1", "2", "3", "5", "1", "1234567", 8, {"WrongBarcodeLength"}},
+        {"1", "2", "3", "5", "1", "12345678", 8, {}},
+    };
+    for (const Manual &m : manual)
+        EXPECT_EQ(CheckManualLine(m.material, m.parent, m.warehouse, m.quantity, m.count, m.barcode, m.barcodeLength,
+                                  QString(), 0),
+                  m.keys)
+            << m.quantity << " x " << m.count << " " << m.barcode;
+    EXPECT_EQ(CheckManualLine("1", "2", "3", "5", "1", "", 0, "LOT", 4), QStringList({"WrongLotBarcodeLength"}));
+    EXPECT_EQ(CopyCount("1.5"), 2);
+    EXPECT_EQ(CopyCount("2.5"), 2);
+    EXPECT_EQ(CopyCount("x"), -1);
+
+    struct Changed {
+        const char *parent, *quantity, *rest;
+        QStringList keys;
+    };
+    const Changed changed[] = {
+        {"P  Pump", "50", "50", {}},
+        {"P  Pump", "51", "50", {"QuantityRestQuantity"}},
+        {"P  Pump", "-1", "50", {"QuantityGreaterThanZero"}},
+        {"P  Pump", "0", "50", {}},
+        {"P  Pump", "abc", "50", {"EnterDigitQuantity"}},
+        {"", "5", "50", {"ChooseProduct"}},
+    };
+    for (const Changed &c : changed)
+        EXPECT_EQ(CheckChangedLine(c.parent, c.quantity, c.rest, QString(), 0, QString(), 0), c.keys) << c.quantity;
+    EXPECT_EQ(CheckChangedLine("P", "1", "5", "12345678901", 12, "", 0), QStringList({"WrongBarcodeLength"}));
+    EXPECT_TRUE(IsBarcodeLengthValid("", 12));
+    EXPECT_TRUE(IsBarcodeLengthValid("abc", 0));
+}

@@ -381,9 +381,9 @@ bool frmStockIncome::LoadRecordset()
                       + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name");
                 tables << p;
             } else {
-                sql = u'(' + BuildQueryPart(QStringLiteral("Product"), 8) + QStringLiteral(") UNION ALL (")
+                sql = BuildQueryPart(QStringLiteral("Product"), 8) + QStringLiteral(" UNION ALL ")
                       + BuildQueryPart(QStringLiteral("SubModule"), 10)
-                      + QStringLiteral(") ORDER BY MaterialNumber, MaterialName, ParentNumber, ParentName");
+                      + QStringLiteral(" ORDER BY MaterialNumber, MaterialName, ParentNumber, ParentName");
                 tables << QStringLiteral("Product") << QStringLiteral("SubModule");
             }
         } else {
