@@ -211,7 +211,9 @@ void StockLineDialog::ApplyDefaultStartDate()
 void StockLineDialog::SetStartDateFromText(const QString &text)
 {
     m_dtpStartDate->setDate(MivoDataBase::GetServerDate(false).date());
-    const QDateTime date = QDateTime::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString t = text.trimmed();
+    QDateTime date = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!date.isValid()) date = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid() && date < QDateTime::fromString(NoDateText(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
         m_dtpStartDate->setDate(date.date());
 }

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -212,6 +213,55 @@ TEST_P(BookingForm, DuplicateBarcodesAndManualCopies)
     EXPECT_EQ(Column(grid, ColQuantity), QStringList({"50", "20", "5", "5", "5"}));
     EXPECT_EQ(Column(grid, ColMovementType), QStringList({"1", "1", "2", "2", "2"}));
     Picture(w, "manual-copies");
+}
+
+// A line changed in the line editor: its values arrive, a quantity beyond
+// the lot's rest is refused, and OK writes the line back in its place.
+TEST_P(BookingForm, LineChangedInTheLineEditor)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    Click(w, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 3);
+    grid->SetRow(2);
+    QStringList before;
+    for (int c = 0; c < BookingColumnCount; ++c) before << grid->TextMatrix(2, c);
+    Click(w, "cmdChange");
+    QWidget *editor = FormStack::At(FormStack::Count());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeRow");
+    auto *quantity = editor->findChild<QLineEdit *>("txtQuantity");
+    EXPECT_EQ(quantity->text(), "20");
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtRestQuantity")->text(), "20");
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtParent")->text(), "P-40  Pump");
+    // The open end leaves the picker at the server's day.
+    EXPECT_EQ(editor->findChild<QDateEdit *>("dtpStartDate")->date(), QDate::currentDate());
+    Picture(editor, "line-editor");
+    auto ok = [editor] {
+        QMetaObject::invokeMethod(editor->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    };
+    quantity->setText("21");
+    ok();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(FormStack::At(FormStack::Count()), editor) << "stays open";
+    presenter->boxes.clear();
+    quantity->setText("12");
+    editor->findChild<QLineEdit *>("txtBarCode")->setText("E-12");
+    editor->findChild<QLineEdit *>("txtLotNumber")->setText("L-12");
+    ok();
+    EXPECT_TRUE(presenter->boxes.empty());
+    QStringList after;
+    for (int c = 0; c < BookingColumnCount; ++c) after << grid->TextMatrix(2, c);
+    QStringList expected = before;
+    expected[ColQuantity] = "12";
+    expected[ColBarCode] = "E-12";
+    expected[ColLotNumber] = "L-12";
+    expected[ColExpiryDate] = NoDateText(); // the material keeps no period
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(grid->Rows(), 3);
 }
 
 } // namespace
