@@ -16,6 +16,8 @@
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/Rights.h"
+#include "materials/MaterialKinds.h"
+#include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 
@@ -39,6 +41,8 @@ protected:
     void Register() override
     {
         MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoMaterials::RegisterMaterialForms();
         RegisterStockIncomeForms();
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     }
@@ -262,6 +266,83 @@ TEST_P(BookingForm, LineChangedInTheLineEditor)
     expected[ColExpiryDate] = NoDateText(); // the material keeps no period
     EXPECT_EQ(after, expected);
     EXPECT_EQ(grid->Rows(), 3);
+}
+
+// A line made by hand through the dialog and its choosers, added three
+// times; the three get their barcodes scanned and are booked as lines made
+// by hand.
+TEST_P(BookingForm, ManualLineThroughItsChoosers)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    auto top = [] { return FormStack::At(FormStack::Count()); };
+    auto ok = [](QWidget *form) {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    };
+    // Chooses the row of the list on top that shows the text in any column.
+    auto choose = [&](const QString &text) {
+        QWidget *chooser = top();
+        auto *list = chooser->findChild<FlexGrid *>("flexCommon");
+        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
+        for (int r = 1; r < list->Rows(); ++r)
+            for (int c = 0; c < list->Cols(); ++c)
+                if (list->TextMatrix(r, c) == text) {
+                    list->SetRow(r);
+                    ok(chooser);
+                    return;
+                }
+        FAIL() << "not listed: " << text.toStdString();
+    };
+    Click(w, "cmdResult");
+    Click(w, "cmdAddNew");
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmOutStockIncome");
+    // The lot button belongs to sub-modules only.
+    EXPECT_TRUE(dialog->findChild<QPushButton *>("cmdLotNumber")->isHidden());
+    Click(dialog, "cmdChooseMaterial");
+    choose("Bolt");
+    ASSERT_EQ(top(), dialog);
+    Click(dialog, "cmdChooseParent");
+    choose("Pump");
+    ASSERT_EQ(top(), dialog);
+    Click(dialog, "cmdChooseWarehouse");
+    choose("Main store");
+    ASSERT_EQ(top(), dialog);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtMaterial")->text(), "A-11   Bolt");
+    dialog->findChild<QLineEdit *>("txtQuantity")->setText("5");
+    auto *count = dialog->findChild<QLineEdit *>("txtCount");
+    count->setText("0");
+    ok(dialog);
+    ASSERT_EQ(presenter->boxes.size(), 1u) << "count below 1";
+    presenter->boxes.clear();
+    count->setText("3");
+    dialog->findChild<QLineEdit *>("txtLotNumber")->setText("H-1");
+    Picture(dialog, "manual-chosen");
+    ok(dialog);
+    EXPECT_TRUE(presenter->boxes.empty());
+    ASSERT_EQ(top(), w);
+    EXPECT_EQ(Column(grid, ColMovementType), QStringList({"1", "1", "2", "2", "2"}));
+    EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2", "0", "0", "0"}));
+    EXPECT_EQ(Column(grid, ColMaterialNumber).mid(2), QStringList({"A-11", "A-11", "A-11"}));
+    EXPECT_EQ(Column(grid, ColPricePerUnit).mid(2), QStringList({"2.5", "2.5", "2.5"}));
+    EXPECT_EQ(Column(grid, ColExpiryDate).mid(2), QStringList({Open, Open, Open}));
+
+    // Barcodes only, one per line, from the first line made by hand on.
+    auto *type = w->findChild<QComboBox *>("cboBarcodeType");
+    ASSERT_TRUE(MivoCommon::SelectComboByID(type, 1, false, QString()));
+    emit type->activated(type->currentIndex());
+    grid->SetRow(3);
+    auto *entry = w->findChild<QLineEdit *>("txtBarcode");
+    for (const char *barcode : {"H-01", "H-02", "H-03"}) Scan(entry, barcode);
+    Click(w, "cmdSave");
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2"}));
+    EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity, MovementType, MaterialIncomeID, ArticleStoreID, ProductID, "
+                   "WarehouseID FROM ArticleEndStore ORDER BY BarCode"),
+              QStringList({"H-01|H-1|5|2|0|0|40|7", "H-02|H-1|5|2|0|0|40|7", "H-03|H-1|5|2|0|0|40|7"}));
 }
 
 } // namespace
