@@ -11,6 +11,7 @@
 #include "sampling_controls/frmTrySampling.h"
 #include "shell/ShellRegistrations.h"
 #include "stock/ToolChooser.h"
+#include "stock/frmStockIncome.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "tests/TestKinds.h"
 #include "tests/frmTest.h"
@@ -35,6 +36,7 @@ void RegisterSubsystems()
     MivoInvoices::RegisterInvoiceForms();
     MivoTests::RegisterTestForms();
     MivoStock::RegisterToolChooser();
+    MivoStock::RegisterStockIncomeForms();
     MivoDesigner::RegisterSamplingDesignerForms();
     MivoTests::RegisterTestEditor();
     MivoSamplingControls::RegisterSamplingControlForms();

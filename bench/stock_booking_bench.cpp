@@ -1,0 +1,166 @@
+// On each engine of the run: booking 1,000 scanned lines of accepted lots
+// in one save (the barcode check, 1,000 warehouse rows, 1,000 lots lowered
+// as new versions), against the same writes done by plain prepared
+// statements in one transaction on a direct connection: per line the
+// warehouse row inserted, the lot's version closed and its new version
+// inserted. Baseline and measured work run in turns; the lots of each turn
+// are written beforehand, untimed.
+
+#include "bench/BenchSupport.h"
+#include "common/Globals.h"
+#include "database/Connections.h"
+#include "database/Schema.h"
+#include "shell/Rights.h"
+#include "stock/StockBooking.h"
+#include "testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace MivoStock;
+
+namespace {
+
+constexpr int Lines = 1000;
+const QString Stamp = QStringLiteral("2024-01-01 10:00:00");
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Lines accepted lots with keys from first on, rest 50 each.
+bool WriteLots(Db::Connection &conn, int first)
+{
+    const QString sql =
+        QStringLiteral("INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, DepotID, MaterialID, "
+                       "MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, UnitType, BarCode, "
+                       "TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, ExpiryDate, ProductType, "
+                       "IncomeExtraInfoID) "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "SELECT %2 + i, '2020-01-01 00:00:00', '%3', 1, 3, 1000 + i % 50, 21, 'LOT-' || i, "
+                       "'2020-01-01 00:00:00', 0, 2.5, 1, '', 50, 50, 50, 7, 40, '2027-06-30 00:00:00', 8, 0 FROM n")
+            .arg(Lines - 1)
+            .arg(first)
+            .arg(MivoDataBase::OpenEndDateText());
+    return conn.beginTransaction() && conn.execute(sql) && conn.commit();
+}
+
+std::vector<BookingLine> Scanned(int first, const QString &prefix)
+{
+    std::vector<BookingLine> lines;
+    lines.reserve(Lines);
+    for (int i = 0; i < Lines; ++i) {
+        BookingLine line = MakeBookingLine({});
+        line[ColSourceID] = QString::number(first + i);
+        line[ColMaterialID] = QString::number(1000 + i % 50);
+        line[ColParentID] = QStringLiteral("40");
+        line[ColWarehouseID] = QStringLiteral("7");
+        line[ColMaterialIncomeID] = QStringLiteral("21");
+        line[ColProductType] = QStringLiteral("8");
+        line[ColExpiryDate] = QStringLiteral("2027-06-30");
+        line[ColPeriod] = QStringLiteral("0");
+        line[ColPeriodUnitType] = QStringLiteral("1");
+        line[ColProductLotID] = QStringLiteral("0");
+        line[ColProductLotBarcodeID] = QStringLiteral("0");
+        line[ColMovementType] = QStringLiteral("1");
+        line[ColUnitType] = QStringLiteral("1");
+        line[ColPricePerUnit] = QStringLiteral("2.5");
+        line[ColQuantity] = QStringLiteral("30");
+        line[ColBarCode] = prefix + QString::number(i);
+        line[ColLotNumber] = QStringLiteral("LOT-%1").arg(i);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The same writes by plain prepared statements.
+double PlainBooking(Db::Connection &conn, int firstLot, int firstKey, const QString &prefix)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!conn.beginTransaction()) return -1;
+    const QString open = MivoDataBase::OpenEndDateText(), closed = QStringLiteral("2024-01-01 09:59:59");
+    bool ok = true;
+    for (int i = 0; ok && i < Lines; ++i) {
+        const int lot = firstLot + i;
+        ok = conn.execute(QStringLiteral("INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                         "MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, "
+                                         "RestQuantity, BlockedQuantity, StoreDate, ChangeDate, MaterialIncomeID, "
+                                         "WarehouseID, MovementType, UnitType, PricePerUnit, BarcodeType, "
+                                         "LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, "
+                                         "?, 40, ?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)"),
+                          {firstKey + i, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i),
+                           prefix + QString::number(i), Stamp, Stamp, QStringLiteral("2027-06-30 00:00:00"), lot})
+             && conn.execute(QStringLiteral("UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
+                                            "ObjectEndDate = ?"),
+                             {closed, lot, open})
+             && conn.execute(QStringLiteral("INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                            "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
+                                            "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
+                                            "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
+                                            "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, "
+                                            "?, 8, 0)"),
+                             {lot, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i), Stamp, firstKey + i,
+                              QStringLiteral("2027-06-30 00:00:00")});
+    }
+    if (!ok || !conn.commit()) {
+        std::fprintf(stderr, "plain booking failed: %s\n", qPrintable(conn.lastError()));
+        conn.rollback();
+        return -1;
+    }
+    return Since(start);
+}
+
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
+{
+    using namespace BenchSupport;
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    auto direct = install.connectMain();
+    int turn = 0, plainTurn = 0;
+    const bool ok = PrintComparison(
+        name, "1,000 scanned lines booked in one save / the same writes by plain prepared statements",
+        InterleaveTimed(
+            [&] {
+                ++plainTurn;
+                const int firstLot = 50000000 + plainTurn * 10000;
+                if (!WriteLots(*direct, firstLot)) return -1.0;
+                return PlainBooking(*direct, firstLot, 60000000 + plainTurn * 10000,
+                                    QStringLiteral("P%1-").arg(plainTurn));
+            },
+            [&] {
+                ++turn;
+                const int firstLot = 1000000 + turn * 10000;
+                // Saves may follow each other within a second: the stamp of
+                // the last commit is set back (untimed) first.
+                if (!WriteLots(*direct, firstLot)
+                    || !direct->execute(
+                        QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+                    return -1.0;
+                const std::vector<BookingLine> lines = Scanned(firstLot, QStringLiteral("S%1-").arg(turn));
+                const auto start = std::chrono::steady_clock::now();
+                const BookingResult result = BookLines(1, lines, true);
+                const double seconds = Since(start);
+                if (!result.saved || result.booked.size() != static_cast<size_t>(Lines)) {
+                    std::fprintf(stderr, "booking failed\n");
+                    return -1.0;
+                }
+                return seconds;
+            },
+            1, 5),
+        3);
+    MivoForms::SetCommandRightCheck({});
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // As the program does at its start: the zone is read once, not at every
+    // local time conversion of a date read from the database.
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+    QCoreApplication app(argc, argv);
+    return BenchSupport::ForEachEngine([](Db::Connection &) { return true; }, Run) ? 0 : 1;
+}

@@ -1,0 +1,359 @@
+#include "stock/StockLineDialog.h"
+
+#include "common/ComboRoutines.h"
+#include "common/Enumerations.h"
+#include "common/Globals.h"
+#include "common/MaterialType.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "database/Connections.h"
+#include "database/Scalars.h"
+#include "platform/MessagePresenter.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/PaneLayout.h"
+#include "shell/RecordSave.h"
+#include "stock/StockBooking.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+namespace MivoStock {
+
+using namespace MivoForms;
+
+namespace {
+enum { PendingWarehouse = 14, PendingMaterial = 30, PendingParent = 36, PendingLot = 44 };
+
+QLineEdit *ReadOnlyBox(QWidget *pane, const char *name, int left, int top, int width)
+{
+    QLineEdit *box = PaneTextBox(pane, name, QString(), left, top, width);
+    box->setReadOnly(true);
+    box->setStyleSheet(QStringLiteral("background: palette(window);"));
+    return box;
+}
+
+QComboBox *Combo(QWidget *pane, const char *name, int left, int top, int width)
+{
+    auto *combo = new QComboBox(pane);
+    combo->setObjectName(QString::fromLatin1(name));
+    Place(combo, left, top, width, 315);
+    return combo;
+}
+} // namespace
+
+StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent) : RecordForm(parent), m_manual(manual)
+{
+    setObjectName(QString::fromLatin1(name));
+    resize(TwipsToPixels(9000), TwipsToPixels(7200));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    QWidget *pane = BuildRecordPane(this, 8600, 6400);
+    const int box = 2160, width = 4800, chooser = 7080;
+    auto row = [](int i) { return 120 + i * 450; };
+
+    m_lblType = PaneLabel(pane, "lblType", tr("Material Type"), QStringLiteral("ArticleTypeText"), row(0), 1935);
+    m_cboType = Combo(pane, "cboType", box, row(0), 3015);
+    PaneLabel(pane, "lblMaterial", tr("Material"), QStringLiteral("Material"), row(1), 1935);
+    m_txtMaterial = ReadOnlyBox(pane, "txtMaterial", box, row(1), width);
+    m_cmdChooseMaterial = TaggedButton(pane, "cmdChooseMaterial", QStringLiteral("=>"), QString());
+    Place(m_cmdChooseMaterial, chooser, row(1), 495, 315);
+    m_lblProductType =
+        PaneLabel(pane, "lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText"), row(2), 1935);
+    m_cboProductType = Combo(pane, "cboProductType", box, row(2), 3015);
+    PaneLabel(pane, "lblParent", tr("Product"), QStringLiteral("Product"), row(3), 1935);
+    m_txtParent = ReadOnlyBox(pane, "txtParent", box, row(3), width);
+    m_cmdChooseParent = TaggedButton(pane, "cmdChooseParent", QStringLiteral("=>"), QString());
+    Place(m_cmdChooseParent, chooser, row(3), 495, 315);
+    PaneLabel(pane, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), row(4), 1935);
+    m_txtWarehouse = ReadOnlyBox(pane, "txtWarehouse", box, row(4), width);
+    m_cmdChooseWarehouse = TaggedButton(pane, "cmdChooseWarehouse", QStringLiteral("=>"), QString());
+    Place(m_cmdChooseWarehouse, chooser, row(4), 495, 315);
+    m_lblTotal = PaneLabel(pane, "lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"), row(5), 1935);
+    m_txtTotalQuantity = ReadOnlyBox(pane, "txtTotalQuantity", box, row(5), 2055);
+    m_lblRest = PaneLabel(pane, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"), row(6), 1935);
+    m_txtRestQuantity = ReadOnlyBox(pane, "txtRestQuantity", box, row(6), 2055);
+    PaneLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), row(7), 1935);
+    m_txtQuantity = PaneTextBox(pane, "txtQuantity", QString(), box, row(7), 2055);
+    m_lblCount = PaneLabel(pane, "lblCount", tr("Count"), QStringLiteral("Count"), row(8), 1935);
+    m_txtCount = PaneTextBox(pane, "txtCount", QString(), box, row(8), 2055);
+    PaneLabel(pane, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"), row(9), 1935);
+    m_txtBarCode = PaneTextBox(pane, "txtBarCode", QString(), box, row(9), width);
+    PaneLabel(pane, "lblLotNumber", tr("Lot Number"), QStringLiteral("LotNumber"), row(10), 1935);
+    m_txtLotNumber = PaneTextBox(pane, "txtLotNumber", QString(), box, row(10), width);
+    m_cmdLotNumber = TaggedButton(pane, "cmdLotNumber", tr("Lot Number"), QStringLiteral("LotNumber"));
+    Place(m_cmdLotNumber, chooser, row(10), 1335, 315);
+    m_lblPeriod = PaneLabel(pane, "lblPeriod", tr("Period"), QStringLiteral("Period"), row(11), 1935);
+    m_txtPeriod = PaneTextBox(pane, "txtPeriod", QString(), box, row(11), 1215);
+    m_cboPeriodUnit = Combo(pane, "cboPeriodUnit", box + 1335, row(11), 1815);
+    m_cboTimeUnit = Combo(pane, "cboTimeUnit", box + 1335, row(11), 1815);
+    m_lblStartDate = PaneLabel(pane, "lblStartDate", tr("Start Date"), QStringLiteral("ExpiryDate"), row(12), 1935);
+    m_dtpStartDate = new QDateEdit(pane);
+    m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
+    m_dtpStartDate->setCalendarPopup(true);
+    m_dtpStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Place(m_dtpStartDate, box, row(12), 2055, 315);
+    for (QWidget *w : {static_cast<QWidget *>(m_lblType), static_cast<QWidget *>(m_cboType),
+                       static_cast<QWidget *>(m_lblTotal), static_cast<QWidget *>(m_txtTotalQuantity),
+                       static_cast<QWidget *>(m_lblRest), static_cast<QWidget *>(m_txtRestQuantity)})
+        w->setVisible(!m_manual);
+    m_lblCount->setVisible(m_manual);
+    m_txtCount->setVisible(m_manual);
+
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Accept(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
+        MivoCommon::ClearReturnArray();
+        close();
+    });
+    connect(m_cboProductType, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        m_parentId.clear();
+        m_txtParent->clear();
+        m_lineProductType = MivoCommon::GetComboID(m_cboProductType, -1);
+    });
+    connect(m_cmdChooseParent, &QPushButton::clicked, this, [this] {
+        if (OpenParentChooser(m_materialType, this, MivoCommon::GetComboID(m_cboProductType, -1), true, true))
+            m_pending = PendingParent;
+    });
+    connect(m_cmdChooseWarehouse, &QPushButton::clicked, this, [this] {
+        MivoCommon::ClearReturnArray();
+        m_pending = OpenCommonChooser(this, 14, true, true, 0, QString(), QStringLiteral("0"));
+    });
+    connect(m_cmdChooseMaterial, &QPushButton::clicked, this, [this] {
+        MivoCommon::ClearReturnArray();
+        if (!m_manual) ClearForm(false);
+        if (OpenMaterialChooser(this, m_materialType, true) != 0) m_pending = PendingMaterial;
+    });
+    connect(m_cmdLotNumber, &QPushButton::clicked, this, [this] {
+        if (m_materialId.isEmpty()) {
+            MivoCommon::ShowMessage(QStringLiteral("ChooseMaterial"), Platform::vbExclamation);
+            return;
+        }
+        MivoCommon::ClearReturnArray();
+        QWidget *picker = NewForm(QStringLiteral("frmProductLotEnd"));
+        if (!picker) {
+            MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbExclamation);
+            return;
+        }
+        picker->setProperty("Action", m_action);
+        picker->setProperty("ChangeProductType", false);
+        picker->setProperty("ID", m_materialId);
+        picker->setProperty("MaterialType", m_materialType);
+        picker->setProperty("ProductName", m_txtMaterial->text());
+        if (ShowMivoForm(picker, this, false)) m_pending = PendingLot;
+    });
+}
+
+void StockLineDialog::LoadForm()
+{
+    m_pending = 0;
+    m_caption->setCaption(QStringLiteral("Material"));
+    MivoCommon::SetComboTypeTag(m_cboPeriodUnit, 9);
+    MivoCommon::SetComboTypeTag(m_cboTimeUnit, 13);
+    MivoCommon::SetComboTypeTag(m_cboProductType, 24);
+    MivoCommon::SetComboTypeTag(m_cboType, 34);
+    SetFormLanguage();
+    InitAction();
+}
+
+bool StockLineDialog::SetFormLanguage()
+{
+    try {
+        const bool ok = TranslateChildForm(this, m_caption, false);
+        if (m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
+        return ok;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString StockLineDialog::MaterialTable() const
+{
+    return MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::MaterialTableNameSlot);
+}
+
+void StockLineDialog::ReadMaterialFlags(bool lengths)
+{
+    const QString table = MaterialTable();
+    m_periodFlag = QStringLiteral("False");
+    if (table.isEmpty() || m_materialId.isEmpty()) return;
+    const QString where = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID = ")
+                          + MivoDataBase::IDToSQL(m_materialId);
+    m_periodFlag = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, QStringLiteral("SELECT SetPeriod") + where,
+                                                  {table}, MivoCommon::EmptyDate(), QString(), QString(),
+                                                  QStringLiteral("False"), false);
+    if (!lengths) return;
+    MivoCommon::TextList values;
+    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                     QStringLiteral("SELECT BarcodeLength, LotBarcodeLength") + where, {table},
+                                     MivoCommon::EmptyDate(), values, QString(), QString(), false)
+        == MivoDataBase::OneRow) {
+        m_barcodeLength = values[1].toInt();
+        m_lotLength = values[2].toInt();
+    }
+}
+
+void StockLineDialog::ApplyDefaultStartDate()
+{
+    const bool tool = m_materialType == 11;
+    const QString key = tool ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate");
+    m_lblStartDate->setProperty("Tag", key);
+    m_dtpStartDate->setProperty("Tag", key);
+    QString tip;
+    m_dtpStartDate->setDate(tool ? MivoDataBase::GetServerDate(true).date().addDays(-1) : QDate::currentDate());
+}
+
+void StockLineDialog::SetStartDateFromText(const QString &text)
+{
+    m_dtpStartDate->setDate(MivoDataBase::GetServerDate(false).date());
+    const QString t = text.trimmed();
+    QDateTime date = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!date.isValid()) date = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid() && date < QDateTime::fromString(NoDateText(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        m_dtpStartDate->setDate(date.date());
+}
+
+QString StockLineDialog::StartDateText() const
+{
+    return m_dtpStartDate->isEnabled() ? m_dtpStartDate->date().toString(QStringLiteral("yyyy-MM-dd")) : NoDateText();
+}
+
+QString StockLineDialog::SelectedPeriodUnit(const QString &fallback) const
+{
+    if (!m_cboTimeUnit->isHidden()) return QString::number(MivoCommon::GetComboID(m_cboTimeUnit, -1));
+    if (!m_cboPeriodUnit->isHidden()) return QString::number(MivoCommon::GetComboID(m_cboPeriodUnit, -1));
+    return fallback;
+}
+
+void StockLineDialog::ClearForm(bool withType)
+{
+    for (QLineEdit *box : {m_txtQuantity, m_txtMaterial, m_txtParent, m_txtBarCode, m_txtLotNumber, m_txtTotalQuantity,
+                           m_txtRestQuantity, m_txtWarehouse})
+        box->clear();
+    if (m_manual) {
+        m_materialId.clear();
+        m_materialNumber.clear();
+        m_materialName.clear();
+        m_productLotId.clear();
+        m_productLotBarcodeId.clear();
+        m_warehouseId.clear();
+        m_txtCount->setText(QStringLiteral("1"));
+    }
+    m_parentId.clear();
+    if (withType && m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
+    m_txtPeriod->setText(QStringLiteral("0"));
+    for (QComboBox *combo : {m_cboPeriodUnit, m_cboTimeUnit, m_cboProductType})
+        if (combo->count() > 0) combo->setCurrentIndex(0);
+    if (m_cboProductType->count() > 0) m_lineProductType = MivoCommon::GetComboID(m_cboProductType, 0);
+}
+
+void StockLineDialog::LockForm(bool locked)
+{
+    for (QLineEdit *box : {m_txtQuantity, m_txtCount, m_txtBarCode, m_txtLotNumber}) box->setReadOnly(locked);
+    m_cmdChooseParent->setEnabled(!locked);
+    m_cmdChooseWarehouse->setEnabled(!locked);
+    m_cmdChooseMaterial->setEnabled(!locked && (m_manual || m_action != 2));
+    m_cmdLotNumber->setEnabled(!locked);
+    const bool period = m_periodFlag == QStringLiteral("True");
+    m_txtPeriod->setReadOnly(!period || locked);
+    for (QWidget *w : {static_cast<QWidget *>(m_cboPeriodUnit), static_cast<QWidget *>(m_cboTimeUnit),
+                       static_cast<QWidget *>(m_dtpStartDate)})
+        w->setEnabled(period && !locked);
+    m_cboProductType->setEnabled(!locked && MivoCommon::IsIncomeMaterialType(m_materialType));
+}
+
+void StockLineDialog::ShowTypeFields()
+{
+    const bool income = MivoCommon::IsIncomeMaterialType(m_materialType);
+    m_lblProductType->setVisible(income);
+    m_cboProductType->setVisible(income);
+    const bool spare = m_materialType == 6, tool = m_materialType == 11;
+    m_lblPeriod->setVisible(spare || tool);
+    m_txtPeriod->setVisible(spare || tool);
+    m_cboTimeUnit->setVisible(spare);
+    m_cboPeriodUnit->setVisible(tool);
+    m_cmdLotNumber->setVisible(m_manual && m_materialType == 10);
+}
+
+bool StockLineDialog::Accept()
+{
+    if (m_action == 4) return false;
+    if (m_action != 3 && !ShowCheckMessages(Checks())) return false;
+    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    answer.ReDim(m_manual ? 30 : 29, 1);
+    FillReturn();
+    close();
+    return true;
+}
+
+bool StockLineDialog::SecondryFormReturn()
+{
+    bool ok = true;
+    try {
+        const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+        const bool hasRow = answer.UBound(2) >= 1 && answer.UBound(1) >= 1 && !answer(1, 1).isEmpty();
+        auto at = [&answer](int c) { return c <= answer.UBound(1) ? answer(c, 1) : QString(); };
+        switch (m_pending) {
+        case PendingWarehouse:
+            if (!hasRow) break;
+            m_warehouseId = at(1);
+            m_warehouseNumber = at(2);
+            m_warehouseName = at(4);
+            m_txtWarehouse->setText(at(2) + QStringLiteral("   ") + at(4));
+            break;
+        case PendingMaterial:
+            if (hasRow) {
+                if (m_manual) ClearForm(false);
+                m_materialId = at(1);
+                m_materialNumber = at(2);
+                m_materialName = at(4);
+                m_txtMaterial->setText(at(2) + QStringLiteral("   ") + at(4));
+                ReadMaterialFlags(true);
+            }
+            if (m_manual) LockForm(m_action == 4);
+            break;
+        case PendingParent: {
+            if (!hasRow) break;
+            const int n = m_materialType == 5 || m_materialType == 11 ? 3 : 4;
+            m_parentId = at(1);
+            m_parentNumber = at(2);
+            m_parentName = at(n);
+            m_txtParent->setText(at(2) + QStringLiteral("   ") + at(n));
+            break;
+        }
+        case PendingLot:
+            if (!hasRow) break;
+            // A lot (or lot barcode) already closed cannot be booked again.
+            if (at(6).trimmed() == QStringLiteral("4")) {
+                MivoCommon::ShowMessage(QStringLiteral("ProductLotClosed"), Platform::vbExclamation,
+                                        {u'"' + (at(4).isEmpty() ? at(3) : at(4)) + u'"'});
+                break;
+            }
+            m_productLotId = at(1);
+            m_productLotBarcodeId = at(2);
+            m_txtLotNumber->setText(at(3));
+            m_txtBarCode->setText(at(4));
+            m_txtQuantity->setText(at(5));
+            m_txtCount->setText(QStringLiteral("1"));
+            break;
+        default: break;
+        }
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    m_pending = 0;
+    return ok;
+}
+
+void StockLineDialog::resizeEvent(QResizeEvent *event)
+{
+    RecordForm::resizeEvent(event);
+    ResizeChildForm(this);
+}
+
+} // namespace MivoStock

@@ -1,0 +1,77 @@
+#pragma once
+// What the two dialogs of a booking line share: the material, its parent and
+// the warehouse chosen through their choosers, quantity, barcode, lot number,
+// and for tools and machine spare parts a period with its start date. The
+// dialogs write nothing: OK hands the line back through the return array.
+
+#include "shell/RecordFormParts.h"
+
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace MivoStock {
+
+class StockLineDialog : public MivoForms::RecordForm {
+    Q_OBJECT
+    Q_PROPERTY(QString MaterialID READ MaterialID WRITE SetMaterialID)
+
+public:
+    explicit StockLineDialog(const char *name, bool manual, QWidget *parent = nullptr);
+    void SetSecondryFormType(qint32) override {}
+
+    QString MaterialID() const { return m_materialId; }
+    void SetMaterialID(const QString &id) { m_materialId = id; }
+
+    Q_INVOKABLE bool SetFormLanguage();
+    Q_INVOKABLE bool SecondryFormReturn() override;
+
+    // The OK of the caption bar: the checks, then the line handed back.
+    bool Accept();
+    // The message keys of the checks, in order.
+    virtual QStringList Checks() const = 0;
+
+protected:
+    void LoadForm() override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Fills row 1 of the return array.
+    virtual void FillReturn() = 0;
+    virtual void InitAction() = 0;
+
+    void ClearForm(bool withType);
+    void LockForm(bool locked);
+    void ShowTypeFields();
+    // The material's SetPeriod flag ("True" or "False"), its barcode lengths.
+    void ReadMaterialFlags(bool lengths);
+    QString MaterialTable() const;
+    // The picker's date as "yyyy-mm-dd" when it may be edited, else the date
+    // that stands for none.
+    QString StartDateText() const;
+    QString SelectedPeriodUnit(const QString &fallback) const;
+    int LineProductType() const { return m_lineProductType; }
+    void SetStartDateFromText(const QString &text);
+    void ApplyDefaultStartDate();
+
+    bool m_manual;
+    qint32 m_materialType = 0;
+    QString m_materialId, m_materialNumber, m_materialName;
+    QString m_parentId, m_parentNumber, m_parentName;
+    QString m_warehouseId, m_warehouseNumber, m_warehouseName;
+    QString m_periodFlag, m_productLotId, m_productLotBarcodeId;
+    int m_lineProductType = 0, m_heldPeriodType = 0, m_barcodeLength = 0, m_lotLength = 0;
+    int m_pending = 0;
+
+    MivoForms::MivoCaption *m_caption;
+    QComboBox *m_cboType, *m_cboProductType, *m_cboPeriodUnit, *m_cboTimeUnit;
+    QLineEdit *m_txtMaterial, *m_txtParent, *m_txtWarehouse, *m_txtQuantity, *m_txtTotalQuantity, *m_txtRestQuantity,
+        *m_txtCount, *m_txtBarCode, *m_txtLotNumber, *m_txtPeriod;
+    QPushButton *m_cmdChooseMaterial, *m_cmdChooseParent, *m_cmdChooseWarehouse, *m_cmdLotNumber;
+    QLabel *m_lblType, *m_lblTotal, *m_lblRest, *m_lblCount, *m_lblPeriod, *m_lblProductType, *m_lblStartDate;
+    QDateEdit *m_dtpStartDate;
+};
+
+} // namespace MivoStock

@@ -1,0 +1,122 @@
+#include "stock/frmOutStockIncome.h"
+
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/Connections.h"
+#include "database/Scalars.h"
+#include "shell/Caption.h"
+#include "stock/StockBooking.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace MivoStock {
+
+frmOutStockIncome::frmOutStockIncome(QWidget *parent) : StockLineDialog("frmOutStockIncome", true, parent) {}
+
+void frmOutStockIncome::SetMaterialType(qint32 type)
+{
+    m_materialType = type;
+    EnsureLoaded();
+    ShowTypeFields();
+}
+
+QString frmOutStockIncome::MaterialName() const { return m_txtMaterial->text(); }
+void frmOutStockIncome::SetMaterialName(const QString &name)
+{
+    EnsureLoaded();
+    m_txtMaterial->setText(name);
+}
+QString frmOutStockIncome::Quantity() const { return m_txtQuantity->text(); }
+void frmOutStockIncome::SetQuantity(const QString &quantity)
+{
+    EnsureLoaded();
+    m_txtQuantity->setText(quantity);
+}
+QString frmOutStockIncome::Barcode() const { return m_txtBarCode->text(); }
+void frmOutStockIncome::SetBarcode(const QString &barcode)
+{
+    EnsureLoaded();
+    m_txtBarCode->setText(barcode);
+}
+QString frmOutStockIncome::LotNumber() const { return m_txtLotNumber->text(); }
+void frmOutStockIncome::SetLotNumber(const QString &lotNumber)
+{
+    EnsureLoaded();
+    m_txtLotNumber->setText(lotNumber);
+}
+
+void frmOutStockIncome::InitAction()
+{
+    ApplyDefaultStartDate();
+    ClearForm(false);
+    m_productLotId.clear();
+    m_productLotBarcodeId.clear();
+    if (m_action != 1) m_periodFlag = QStringLiteral("False");
+    LockForm(m_action >= 3);
+    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
+    ShowTypeFields();
+}
+
+QStringList frmOutStockIncome::Checks() const
+{
+    return CheckManualLine(m_materialId, m_parentId, m_warehouseId, m_txtQuantity->text(), m_txtCount->text(),
+                           m_txtBarCode->text(), m_barcodeLength, m_txtLotNumber->text(), m_lotLength);
+}
+
+void frmOutStockIncome::FillReturn()
+{
+    const QDateTime now = MivoDataBase::GetServerDate(false);
+    // The unit and price of the material.
+    QString unit = QStringLiteral("0"), price = QStringLiteral("0");
+    const QString table = MaterialTable();
+    if (!m_materialId.isEmpty() && !table.isEmpty()) {
+        MivoCommon::TextList values;
+        if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                         QStringLiteral("SELECT Unit, Price FROM ") + table
+                                             + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_materialId),
+                                         {table}, MivoCommon::EmptyDate(), values, QString(), QString(), false)
+            == MivoDataBase::OneRow) {
+            unit = MivoCommon::NormalizeNumber(values[1], true, QStringLiteral("1"));
+            price = values[2].isEmpty() ? QStringLiteral("0") : values[2];
+        }
+    }
+    MivoCommon::TextArray &a = MivoCommon::ReturnArray();
+    const QString quantity = m_txtQuantity->text();
+    const QStringList cells = {QStringLiteral("0"),
+                               m_materialNumber,
+                               m_materialId,
+                               m_parentId,
+                               m_warehouseId,
+                               QStringLiteral("0"),
+                               QString::number(m_lineProductType),
+                               StartDateText(),
+                               m_txtPeriod->text(),
+                               SelectedPeriodUnit(QStringLiteral("0")),
+                               m_productLotId.isEmpty() ? QStringLiteral("0") : m_productLotId,
+                               m_productLotBarcodeId.isEmpty() ? QStringLiteral("0") : m_productLotBarcodeId,
+                               QString::number(MovementByHand),
+                               unit,
+                               price,
+                               MivoCommon::FormatDateTimeText(now),
+                               QString::number(m_barcodeLength),
+                               QString::number(m_lotLength),
+                               m_materialName,
+                               m_parentNumber,
+                               m_parentName,
+                               m_warehouseNumber,
+                               m_warehouseName,
+                               MivoDataBase::LocalDateText(QDateTime(now.date(), QTime()), false),
+                               quantity,
+                               quantity,
+                               quantity,
+                               m_txtBarCode->text(),
+                               m_txtLotNumber->text(),
+                               m_txtCount->text()};
+    for (int c = 0; c < cells.size(); ++c) a(c + 1, 1) = cells[c];
+}
+
+} // namespace MivoStock

@@ -1,0 +1,603 @@
+#include "stock/frmStockIncome.h"
+
+#include "common/ComboRoutines.h"
+#include "common/Enumerations.h"
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/GridRoutines.h"
+#include "common/MaterialType.h"
+#include "common/ReturnArray.h"
+#include "core/Numbers.h"
+#include "database/Connections.h"
+#include "fillers/FormTranslation.h"
+#include "fillers/GridLoaders.h"
+#include "platform/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/Openers.h"
+#include "shell/RecordFormParts.h"
+#include "stock/frmOutStockIncome.h"
+#include "stock/frmStockIncomeRow.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <exception>
+
+namespace MivoStock {
+
+using namespace MivoForms;
+
+namespace {
+
+enum Pending { PendingNone = 0, PendingWarehouse = 14, PendingMaterial = 30, PendingManual = 33, PendingChange = 34,
+               PendingParent = 36 };
+
+QString CaptionKey(int materialType)
+{
+    switch (materialType) {
+    case 1: return QStringLiteral("BookArticlesInTheStore");
+    case 3: return QStringLiteral("BookConsumablesInTheStore");
+    case 4: return QStringLiteral("BookPackingMaterialsInTheStore");
+    case 5: return QStringLiteral("BookMachinesInTheStore");
+    case 6: return QStringLiteral("BookMachineSparePartsInTheStore");
+    case 10: return QStringLiteral("BookSubModulesInTheStore");
+    case 11: return QStringLiteral("BookToolsInTheStore");
+    default: return QStringLiteral("BookInTheStore");
+    }
+}
+
+QLabel *TaggedLabel(QWidget *parent, const char *name, const QString &text, const QString &tag)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (!tag.isEmpty()) label->setProperty("Tag", tag);
+    return label;
+}
+
+QLineEdit *ChosenBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setProperty("Tag", QString());
+    return box;
+}
+
+QString TagOf(const QLineEdit *box) { return box->property("Tag").toString(); }
+
+void SetChosen(QLineEdit *box, const QString &id, const QString &text)
+{
+    box->setProperty("Tag", id);
+    box->setText(text);
+}
+
+int NumberOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int n = MivoCommon::NormalizeNumber(text, true, QString()).toInt(&ok);
+    return ok ? n : fallback;
+}
+
+} // namespace
+
+frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
+{
+    setObjectName(QStringLiteral("frmStockIncome"));
+    resize(TwipsToPixels(12000), TwipsToPixels(8000));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+
+    TaggedLabel(this, "lblMaterial", tr("Material"), QStringLiteral("Material"))->setGeometry(8, 56, 110, 22);
+    m_txtMaterial = ChosenBox(this, "txtMaterial");
+    m_txtMaterial->setGeometry(120, 56, 300, 22);
+    m_cmdChooseMaterial = TaggedButton(this, "cmdChooseMaterial", QStringLiteral("=>"), QString());
+    m_cmdChooseMaterial->setGeometry(424, 56, 32, 22);
+    TaggedLabel(this, "lblParent", tr("Product"), QStringLiteral("Product"))->setGeometry(8, 82, 110, 22);
+    m_txtParent = ChosenBox(this, "txtParent");
+    m_txtParent->setGeometry(120, 82, 300, 22);
+    m_cmdChooseParent = TaggedButton(this, "cmdChooseParent", QStringLiteral("=>"), QString());
+    m_cmdChooseParent->setGeometry(424, 82, 32, 22);
+    TaggedLabel(this, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"))->setGeometry(8, 108, 110, 22);
+    m_txtWarehouse = ChosenBox(this, "txtWarehouse");
+    m_txtWarehouse->setGeometry(120, 108, 300, 22);
+    m_cmdChooseWarehouse = TaggedButton(this, "cmdChooseWarehouse", QStringLiteral("=>"), QString());
+    m_cmdChooseWarehouse->setGeometry(424, 108, 32, 22);
+    TaggedLabel(this, "lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText"))
+        ->setGeometry(470, 56, 110, 22);
+    m_cboProductType = new QComboBox(this);
+    m_cboProductType->setObjectName(QStringLiteral("cboProductType"));
+    m_cboProductType->setGeometry(584, 56, 180, 22);
+    m_cmdResult = TaggedButton(this, "cmdResult", tr("Result"), QStringLiteral("Result"));
+    m_cmdResult->setGeometry(584, 82, 88, 24);
+    m_cmdClear = TaggedButton(this, "cmdClear", tr("Clear"), QStringLiteral("Clear"));
+    m_cmdClear->setGeometry(676, 82, 88, 24);
+
+    m_grid = new Platform::FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("flexStockIncome"));
+    m_grid->SetCols(BookingColumnCount);
+    m_grid->SetRows(1);
+    m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    m_cmdAddNew = TaggedButton(this, "cmdAddNew", tr("Add New"), QStringLiteral("AddNew"));
+    m_cmdChange = TaggedButton(this, "cmdChange", tr("Change"), QStringLiteral("Change"));
+    m_cmdDelete = TaggedButton(this, "cmdDelete", tr("Delete"), QStringLiteral("Delete"));
+
+    m_cboBarcodeType = new QComboBox(this);
+    m_cboBarcodeType->setObjectName(QStringLiteral("cboBarcodeType"));
+    m_txtBarcodeType = new QLineEdit(this);
+    m_txtBarcodeType->setObjectName(QStringLiteral("txtBarcodeType"));
+    m_txtBarcodeType->setReadOnly(true);
+    m_txtBarcodeType->setProperty("Tag", QStringLiteral("1"));
+    m_lblBarCode = TaggedLabel(this, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"));
+    m_txtBarcode = new QLineEdit(this);
+    m_txtBarcode->setObjectName(QStringLiteral("txtBarcode"));
+    m_txtBarcode->setMaxLength(100);
+    m_txtBarcode->installEventFilter(this);
+    m_cmdSave = TaggedButton(this, "cmdSave", tr("Save"), QStringLiteral("Save"));
+
+    connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
+        if (SaveLines(false)) close();
+    });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
+        MivoCommon::ClearReturnArray();
+        close();
+    });
+    connect(m_cmdChooseMaterial, &QPushButton::clicked, this, [this] {
+        MivoCommon::ClearReturnArray();
+        if (OpenMaterialChooser(this, m_materialType, true) != 0) m_pending = PendingMaterial;
+    });
+    connect(m_cmdChooseParent, &QPushButton::clicked, this, [this] {
+        if (OpenParentChooser(m_materialType, this, MivoCommon::GetComboID(m_cboProductType, -1), true, true))
+            m_pending = PendingParent;
+    });
+    connect(m_cmdChooseWarehouse, &QPushButton::clicked, this, [this] {
+        MivoCommon::ClearReturnArray();
+        m_pending = OpenCommonChooser(this, 14, true, true, 0, QString(), QStringLiteral("0"));
+    });
+    connect(m_cboProductType, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { SetChosen(m_txtParent, QString(), QString()); });
+    connect(m_cmdResult, &QPushButton::clicked, this, [this] { LoadRecordset(); });
+    connect(m_cmdClear, &QPushButton::clicked, this, [this] { ClearFilters(); });
+    connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { AddNew(); });
+    connect(m_cmdChange, &QPushButton::clicked, this, [this] {
+        if (m_grid->Rows() > 1) OpenLineEditor(2);
+    });
+    connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] {
+        if (m_grid->Rows() > 1) OpenLineEditor(4);
+    });
+    connect(m_grid, &Platform::FlexGrid::Click, this, [this] { ShowCurrentEntry(true); });
+    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { DeleteLine(); });
+    connect(m_cboBarcodeType, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (!m_ready) return;
+        const int value = MivoCommon::GetComboID(m_cboBarcodeType, -1);
+        m_txtBarcodeType->setProperty("Tag", QString::number(value == 2 ? 2 : 1));
+        ShowEntryMode();
+        ShowCurrentEntry(false);
+    });
+    connect(m_cmdSave, &QPushButton::clicked, this, [this] {
+        SaveLines(true);
+        ShowCurrentEntry(false);
+    });
+}
+
+void frmStockIncome::LoadForm()
+{
+    m_ready = false;
+    m_pending = PendingNone;
+    m_grid->SetRows(1);
+    for (int c = 1; c <= 17; ++c) m_grid->SetColWidth(c, 0);
+    m_grid->SetColWidth(ColTotalQuantity, 0);
+    m_grid->SetColWidth(ColRestQuantity, 0);
+    m_caption->setCaption(CaptionKey(m_materialType));
+    m_grid->SetTag(QStringLiteral("List 0###0 ArticleNumber 0###18 ArticleName 0###19 FullProductNumber "
+                                  "0###20 FullProductName 0###21 FullWarehouseNumber 0###22 FullWarehouseName "
+                                  "0###23 StoreDate 0###26 Quantity 0###27 Barcode 0###28 LotNumber"));
+    MivoCommon::SetComboTypeTag(m_cboBarcodeType, 37);
+    MivoCommon::SetComboTypeTag(m_cboProductType, 24);
+    SetFormLanguage();
+    InitByAction();
+}
+
+bool frmStockIncome::SetFormLanguage()
+{
+    try {
+        bool ok = TranslateChildForm(this, m_caption, true);
+        if (m_cboBarcodeType->count() > 0) m_cboBarcodeType->setCurrentIndex(0);
+        m_ready = true;
+        return ok;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void frmStockIncome::InitByAction()
+{
+    for (int i = 0; i < m_cboBarcodeType->count(); ++i) {
+        const int value = MivoCommon::GetComboID(m_cboBarcodeType, static_cast<qint16>(i));
+        if (value == 1) m_barcodeText = m_cboBarcodeType->itemText(i);
+        if (value == 2) m_bigBarcodeText = m_cboBarcodeType->itemText(i);
+    }
+    if (m_cboBarcodeType->count() > 0) m_cboBarcodeType->setCurrentIndex(0);
+    ClearFilters();
+    m_cmdAddNew->setVisible(m_action == 1 || m_action == 2);
+    m_cmdDelete->setVisible(m_action == 1);
+    m_cmdChange->setVisible(m_action == 2);
+    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
+    m_cboProductType->setEnabled(MivoCommon::IsIncomeMaterialType(m_materialType));
+    if (m_materialType == 10) {
+        m_cboBarcodeType->setEnabled(false);
+        m_txtBarcode->setReadOnly(true);
+    }
+    if (m_action == 3 || m_action == 4) LoadRecordset();
+}
+
+void frmStockIncome::ClearFilters()
+{
+    for (QLineEdit *box : {m_txtMaterial, m_txtParent, m_txtWarehouse}) SetChosen(box, QString(), QString());
+    if (m_cboProductType->count() > 0) {
+        m_cboProductType->setCurrentIndex(0);
+        const int preset = MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::ParentTypeSlot).toInt();
+        MivoCommon::SelectComboByID(m_cboProductType, preset, false, QString());
+    }
+    if (m_cboBarcodeType->count() > 0) m_cboBarcodeType->setCurrentIndex(0);
+    m_txtBarcodeType->setProperty("Tag", QStringLiteral("1"));
+    ShowEntryMode();
+}
+
+int frmStockIncome::EntryMode() const
+{
+    bool ok = false;
+    const int mode = m_txtBarcodeType->property("Tag").toString().toInt(&ok);
+    return ok ? mode : 0;
+}
+
+void frmStockIncome::ShowEntryMode() { m_txtBarcodeType->setText(EntryMode() == 2 ? m_bigBarcodeText : m_barcodeText); }
+
+void frmStockIncome::ShowCurrentEntry(bool reset)
+{
+    if (reset) {
+        m_txtBarcodeType->setProperty("Tag", QStringLiteral("1"));
+        ShowEntryMode();
+    }
+    if (m_grid->Rows() > 1 && m_grid->Row() >= 1)
+        m_txtBarcode->setText(m_grid->TextMatrix(m_grid->Row(), EntryMode() == 2 ? ColLotNumber : ColBarCode));
+    else
+        m_txtBarcode->clear();
+    if (isVisible()) m_txtBarcode->setFocus();
+}
+
+// The typed text goes into the current line when its length is right.
+bool frmStockIncome::AcceptEntry()
+{
+    const int row = m_grid->Row();
+    const int mode = EntryMode();
+    if (m_grid->Rows() <= 1 || row < 1 || (mode != 1 && mode != 2)) return true;
+    const int required = NumberOr(m_grid->TextMatrix(row, mode == 1 ? ColBarcodeLength : ColLotBarcodeLength), 0);
+    if (!IsBarcodeLengthValid(m_txtBarcode->text(), required)) return false;
+    m_grid->SetTextMatrix(row, mode == 1 ? ColBarCode : ColLotNumber, m_txtBarcode->text());
+    return true;
+}
+
+void frmStockIncome::MoveAfterEntry(int key)
+{
+    int row = m_grid->Row();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        bool moveOn = true;
+        if (MivoCommon::GetComboID(m_cboBarcodeType, -1) == 3) {
+            if (EntryMode() == 2) {
+                m_txtBarcodeType->setProperty("Tag", QStringLiteral("1"));
+            } else {
+                m_txtBarcodeType->setProperty("Tag", QStringLiteral("2"));
+                moveOn = false;
+            }
+            ShowEntryMode();
+        }
+        if (moveOn) row = row + 1 >= m_grid->Rows() ? 1 : row + 1;
+    }
+    if (row >= 1 && row < m_grid->Rows()) {
+        m_grid->SetRow(row);
+        m_grid->SetCol(0);
+        m_grid->SetRowSel(row);
+        m_grid->SetColSel(m_grid->Cols() - 1);
+    }
+}
+
+bool frmStockIncome::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtBarcode && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            CloseFormWithoutReturn(this);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
+            // A text of the wrong length keeps the entry where it is, silently.
+            if (!AcceptEntry()) return true;
+            if (m_grid->Row() > 0) {
+                MoveAfterEntry(key);
+                ShowCurrentEntry(false);
+            }
+            return true;
+        }
+    }
+    if (watched == m_txtBarcode && event->type() == QEvent::FocusOut) AcceptEntry();
+    return StackedForm::eventFilter(watched, event);
+}
+
+QString frmStockIncome::BuildQueryPart(const QString &parentTable, int productType) const
+{
+    using MivoCommon::GetMaterialTypeName;
+    const QString s = GetMaterialTypeName(m_materialType, MivoCommon::MaterialStoreTableSlot);
+    const QString m = GetMaterialTypeName(m_materialType, MivoCommon::MaterialTableNameSlot);
+    const QString parentColumn = GetMaterialTypeName(m_materialType, MivoCommon::ParentIDNameSlot);
+    const QString &p = parentTable;
+    QString sql = QStringLiteral("SELECT ") + m + QStringLiteral(".Number AS MaterialNumber, ") + s
+                  + QStringLiteral(".ObjectID, ") + s + QStringLiteral(".MaterialID, ") + s + u'.' + parentColumn
+                  + QStringLiteral(", ") + s + QStringLiteral(".WarehouseID, ") + s + QStringLiteral(".MaterialIncomeID, ")
+                  + MivoCommon::GetMaterialSqlColumns(m_materialType, s) + QStringLiteral("'1' AS MovementType, ") + s
+                  + QStringLiteral(".UnitType, ") + s + QStringLiteral(".PricePerUnit, ") + s
+                  + QStringLiteral(".StoreDate AS StoreDate, ") + m + QStringLiteral(".BarcodeLength AS BarcodeLength, ")
+                  + m + QStringLiteral(".LotBarcodeLength AS LotBarcodeLength, ") + m
+                  + QStringLiteral(".Name AS MaterialName, ") + p + QStringLiteral(".Number AS ParentNumber, ") + p
+                  + QStringLiteral(".Name AS ParentName, Warehouse.Number AS WarehouseNumber, Warehouse.Name AS "
+                                   "WarehouseName, '' AS StoreDateText, ")
+                  + s + QStringLiteral(".TotalQuantity AS TotalQuantity, ") + s
+                  + QStringLiteral(".RestQuantity AS RestQuantity, ") + s + QStringLiteral(".RestQuantity AS Quantity, ")
+                  + s + QStringLiteral(".BarCode, ") + s + QStringLiteral(".LotNumber");
+    sql += QStringLiteral(" FROM ((") + m + QStringLiteral(" INNER JOIN ") + s + QStringLiteral(" ON ") + s
+           + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID) INNER JOIN ") + p + QStringLiteral(" ON ")
+           + s + u'.' + parentColumn + QStringLiteral(" = ") + p + QStringLiteral(".ObjectID) LEFT OUTER JOIN Warehouse ON ")
+           + s + QStringLiteral(".WarehouseID = Warehouse.ObjectID");
+    // Chosen records filter by their keys, which reach the text as whole numbers only.
+    sql += QStringLiteral(" WHERE ") + s + QStringLiteral(".RestQuantity > 0");
+    const std::pair<QString, QString> filters[] = {{s + QStringLiteral(".MaterialID"), TagOf(m_txtMaterial)},
+                                                   {s + QStringLiteral(".WarehouseID"), TagOf(m_txtWarehouse)},
+                                                   {s + u'.' + parentColumn, TagOf(m_txtParent)}};
+    for (const auto &[column, key] : filters)
+        if (!key.isEmpty()) sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ") + MivoDataBase::IDToSQL(key);
+    if (productType > 0) sql += QStringLiteral(" AND ") + s + QStringLiteral(".ProductType = ") + QString::number(productType);
+    return sql;
+}
+
+bool frmStockIncome::LoadRecordset()
+{
+    try {
+        using MivoCommon::GetMaterialTypeName;
+        const QString s = GetMaterialTypeName(m_materialType, MivoCommon::MaterialStoreTableSlot);
+        if (s.isEmpty()) return true;
+        const QString m = GetMaterialTypeName(m_materialType, MivoCommon::MaterialTableNameSlot);
+        QString sql;
+        QStringList tables{m, s};
+        if (MivoCommon::IsIncomeMaterialType(m_materialType)) {
+            if (!TagOf(m_txtParent).isEmpty()) {
+                const bool sub = MivoCommon::GetComboID(m_cboProductType, -1) == 10;
+                const QString p = sub ? QStringLiteral("SubModule") : QStringLiteral("Product");
+                sql = BuildQueryPart(p, sub ? 10 : 8) + QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ") + m
+                      + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name");
+                tables << p;
+            } else {
+                sql = BuildQueryPart(QStringLiteral("Product"), 8) + QStringLiteral(" UNION ALL ")
+                      + BuildQueryPart(QStringLiteral("SubModule"), 10)
+                      + QStringLiteral(" ORDER BY MaterialNumber, MaterialName, ParentNumber, ParentName");
+                tables << QStringLiteral("Product") << QStringLiteral("SubModule");
+            }
+        } else {
+            const QString p = GetMaterialTypeName(m_materialType, MivoCommon::ParentTableNameSlot);
+            sql = BuildQueryPart(p, 0) + QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ") + m
+                  + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name");
+            tables << p;
+        }
+        tables << QStringLiteral("Warehouse");
+        m_grid->SetRows(1);
+        const qint32 loaded = MivoDataBase::LoadDBFlexProgress(*m_grid, MivoDataBase::MainIndex, tables, sql,
+                                                               MivoCommon::EmptyDate(), m_caption, 0, 100, true, false,
+                                                               1);
+        MivoCommon::FormatFlexDateColumn(*m_grid, ColStoreDate, ColStoreDateText, true, 0);
+        if (m_grid->Rows() > 1) {
+            m_grid->SetRow(1);
+            m_grid->SetRowSel(1);
+        }
+        ShowCurrentEntry(false);
+        return loaded >= 0;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
+        return false;
+    }
+}
+
+std::vector<BookingLine> frmStockIncome::Lines() const
+{
+    std::vector<BookingLine> lines;
+    for (int r = 1; r < m_grid->Rows(); ++r) {
+        BookingLine line;
+        for (int c = 0; c < BookingColumnCount; ++c) line << m_grid->TextMatrix(r, c);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool frmStockIncome::SaveLines(bool removeBooked)
+{
+    try {
+        if (m_action == 4) return true;
+        if (m_action < 1 || m_action > 3) return false;
+        AcceptEntry();
+        const BookingResult result = BookLines(m_materialType, Lines());
+        if (!result.saved) return false;
+        // Only a committed save takes its lines out of the grid.
+        if (removeBooked) {
+            std::vector<int> rows = result.booked;
+            std::sort(rows.rbegin(), rows.rend());
+            for (int index : rows) MivoCommon::DeleteFlexRow(*m_grid, index + 1);
+        }
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                true);
+        return false;
+    }
+}
+
+void frmStockIncome::AddNew()
+{
+    MivoCommon::ClearReturnArray();
+    QWidget *form = NewForm(QStringLiteral("frmOutStockIncome"));
+    if (!form) return;
+    form->setProperty("Action", 1);
+    form->setProperty("MaterialType", m_materialType);
+    if (ShowMivoForm(form, this, false)) m_pending = PendingManual;
+}
+
+void frmStockIncome::OpenLineEditor(int action)
+{
+    const int r = m_grid->Row();
+    if (r < 1 || r >= m_grid->Rows()) return;
+    auto cell = [this, r](int c) { return m_grid->TextMatrix(r, c); };
+    MivoCommon::ClearReturnArray();
+    QWidget *form = NewForm(QStringLiteral("frmStockIncomeRow"));
+    if (!form) return;
+    auto set = [form](const char *name, const QVariant &value) { form->setProperty(name, value); };
+    set("Action", action);
+    set("ID", cell(ColSourceID));
+    set("MaterialID", cell(ColMaterialID));
+    set("MaterialType", m_materialType);
+    set("ParentID", cell(ColParentID));
+    set("WarehouseID", cell(ColWarehouseID));
+    set("Material", cell(ColMaterialNumber) + QStringLiteral("  ") + cell(ColMaterialName));
+    set("MaterialNumber", cell(ColMaterialNumber));
+    set("MaterialName", cell(ColMaterialName));
+    set("ProductType", NumberOr(cell(ColProductType), 8));
+    set("Parent", cell(ColParentNumber) + QStringLiteral("  ") + cell(ColParentName));
+    set("ParentNumber", cell(ColParentNumber));
+    set("ParentName", cell(ColParentName));
+    set("Warehouse", cell(ColWarehouseNumber) + QStringLiteral("  ") + cell(ColWarehouseName));
+    set("WarehouseNumber", cell(ColWarehouseNumber));
+    set("WarehouseName", cell(ColWarehouseName));
+    set("LotNumber", cell(ColLotNumber));
+    set("Barcode", cell(ColBarCode));
+    set("TotalQuantity", cell(ColTotalQuantity));
+    set("RestQuantity", cell(ColRestQuantity));
+    set("Quantity", cell(ColQuantity));
+    set("Period", cell(ColPeriod));
+    set("PeriodType", cell(ColPeriodUnitType));
+    set("StartDate", cell(ColExpiryDate));
+    set("PartInfo", cell(ColMaterialIncomeID));
+    set("MovementType", NumberOr(cell(ColMovementType), 1));
+    set("UnitType", NumberOr(cell(ColUnitType), 0));
+    set("PricePerUnit", cell(ColPricePerUnit));
+    set("ProductLotID", cell(ColProductLotID));
+    set("ProductLotBarcodeID", cell(ColProductLotBarcodeID));
+    set("StoreDate", cell(ColStoreDate));
+    set("StoreDateText", cell(ColStoreDateText));
+    set("BarcodeLength", NumberOr(cell(ColBarcodeLength), 0));
+    set("LotBarcodeLength", NumberOr(cell(ColLotBarcodeLength), 0));
+    if (ShowMivoForm(form, this, false)) m_pending = action == 2 ? PendingChange : PendingNone;
+}
+
+void frmStockIncome::DeleteLine()
+{
+    if (m_grid->Rows() > 1 && m_grid->Row() >= 1) MivoCommon::DeleteFlexRow(*m_grid, m_grid->Row());
+    ShowCurrentEntry(false);
+}
+
+bool frmStockIncome::SecondryFormReturn()
+{
+    bool ok = true;
+    try {
+        const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+        const bool hasRow = answer.UBound(2) >= 1 && answer.UBound(1) >= 1 && !answer(1, 1).isEmpty();
+        auto at = [&answer](int c) { return c <= answer.UBound(1) ? answer(c, 1) : QString(); };
+        // A line row comes back with its first two cells swapped.
+        auto toLine = [&at] {
+            BookingLine line = MakeBookingLine({});
+            line[ColSourceID] = at(1);
+            line[ColMaterialNumber] = at(2);
+            for (int k = 3; k <= BookingColumnCount; ++k) line[k - 1] = at(k);
+            return line;
+        };
+        switch (m_pending) {
+        case PendingWarehouse:
+            if (hasRow) SetChosen(m_txtWarehouse, at(1), at(2) + QStringLiteral("   ") + at(4));
+            break;
+        case PendingMaterial:
+            if (hasRow) SetChosen(m_txtMaterial, at(1), at(2) + QStringLiteral("   ") + at(4));
+            break;
+        case PendingParent:
+            if (hasRow)
+                SetChosen(m_txtParent, at(1),
+                          at(2) + QStringLiteral("   ")
+                              + at(m_materialType == 5 || m_materialType == 11 ? 3 : 4));
+            break;
+        case PendingManual:
+            if (hasRow) {
+                const int copies = std::max(0, CopyCount(at(BookingColumnCount + 1)) < 0
+                                                   ? 1
+                                                   : CopyCount(at(BookingColumnCount + 1)));
+                const BookingLine line = toLine();
+                for (int n = 0; n < copies; ++n) {
+                    const int r = m_grid->Rows();
+                    m_grid->SetRows(r + 1);
+                    for (int c = 0; c < BookingColumnCount; ++c) m_grid->SetTextMatrix(r, c, line[c]);
+                }
+                if (copies > 0) {
+                    m_grid->SetRow(m_grid->Rows() - 1);
+                    m_grid->SetRowSel(m_grid->Rows() - 1);
+                }
+            }
+            break;
+        case PendingChange:
+            if (hasRow && m_grid->Row() >= 1) {
+                const BookingLine line = toLine();
+                for (int c = 0; c < BookingColumnCount; ++c) m_grid->SetTextMatrix(m_grid->Row(), c, line[c]);
+            }
+            break;
+        default: break;
+        }
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    m_pending = PendingNone;
+    ShowCurrentEntry(false);
+    return ok;
+}
+
+void frmStockIncome::resizeEvent(QResizeEvent *event)
+{
+    StackedForm::resizeEvent(event);
+    const int captionHeight = m_caption->height();
+    m_caption->setGeometry(0, 0, width(), captionHeight);
+    const int top = 140, buttonHeight = 26, margin = 8;
+    const int gridHeight = std::max(60, height() - top - 2 * buttonHeight - 5 * margin - 24);
+    m_grid->setGeometry(margin, top, std::max(0, width() - 2 * margin), gridHeight);
+    const int below = top + gridHeight + margin;
+    m_cmdAddNew->setGeometry(margin, below, 100, buttonHeight);
+    m_cmdChange->setGeometry(margin + 108, below, 100, buttonHeight);
+    m_cmdDelete->setGeometry(margin + 216, below, 100, buttonHeight);
+    const int entry = below + buttonHeight + margin;
+    m_cboBarcodeType->setGeometry(margin, entry, 200, 24);
+    m_txtBarcodeType->setGeometry(margin + 208, entry, 160, 24);
+    m_lblBarCode->setGeometry(margin + 376, entry, 80, 24);
+    m_txtBarcode->setGeometry(margin + 460, entry, 260, 24);
+    m_cmdSave->setGeometry(margin + 728, entry, 100, buttonHeight);
+}
+
+void RegisterStockIncomeForms()
+{
+    RegisterForm(QStringLiteral("frmStockIncome"), [] { return new frmStockIncome; });
+    RegisterForm(QStringLiteral("frmStockIncomeRow"), [] { return new frmStockIncomeRow; });
+    RegisterForm(QStringLiteral("frmOutStockIncome"), [] { return new frmOutStockIncome; });
+    const std::pair<const char *, int> kinds[] = {{"Article", 1},   {"Consumable", 3},       {"PackingMaterial", 4},
+                                                  {"Machine", 5},   {"MachineSparePart", 6}, {"Tool", 11},
+                                                  {"SubModule", 10}};
+    for (const auto &[word, type] : kinds)
+        RegisterMenuCommand({QStringLiteral("BookInTheStore") + QString::fromLatin1(word),
+                             QStringLiteral("frmStockIncome"), 0, 2, type, false});
+}
+
+} // namespace MivoStock

@@ -1,0 +1,350 @@
+// The booking list opened from the menu and driven with keys and clicks:
+// the accepted lots listed, barcodes and lot numbers scanned line by line (a
+// barcode of the wrong length kept back), a save that books the complete
+// lines and takes them out of the grid, a refused save that keeps every
+// line, and lines made by hand added in copies. Each state is saved as a
+// picture in the test's build folder.
+
+#include "stock/frmStockIncome.h"
+
+#include "common/ComboRoutines.h"
+#include "common/ReturnArray.h"
+#include "database/FieldText.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/Rights.h"
+#include "materials/MaterialKinds.h"
+#include "reference/ReferenceKinds.h"
+#include "shell/ShellRegistrations.h"
+#include "testing/TableFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::FlexGrid;
+using namespace MivoStock;
+const char *const From = "2000-01-01 00:00:00";
+const char *const Open = "9999-12-31 23:59:59";
+
+class BookingForm : public FormTesting::FormFixture<Testing::TableTest> {
+protected:
+    void Register() override
+    {
+        MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoMaterials::RegisterMaterialForms();
+        RegisterStockIncomeForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
+
+    void Data()
+    {
+        insertRow("Article", 11, From, Open, "Number, Name, BarcodeLength, LotBarcodeLength, Unit, Price",
+                  {"A-11", "Bolt", 4, 0, 1, "2.5"});
+        insertRow("Product", 40, From, Open, "Number, Name", {"P-40", "Pump"});
+        insertRow("Warehouse", 7, From, Open, "Number, Name", {"W-7", "Main store"});
+        const char *columns = "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, "
+                              "UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, "
+                              "ExpiryDate, ProductType";
+        insertRow("ArticleStore", 1, From, Open, columns,
+                  {3, 11, 21, "", "2026-03-04 00:00:00", 0, "2.5", 1, "", 50, 50, 50, 7, 40, Open, 8});
+        insertRow("ArticleStore", 2, From, Open, columns,
+                  {3, 11, 22, "", "2026-03-05 00:00:00", 0, "2.5", 1, "", 20, 20, 20, 7, 40, Open, 8});
+        insertRow("ArticleStore", 3, From, Open, columns,
+                  {3, 11, 23, "", "2026-03-05 00:00:00", 0, "2.5", 1, "", 10, 0, -10, 7, 40, Open, 8});
+    }
+
+    QWidget *OpenBooking(const char *command)
+    {
+        QWidget *opened = nullptr;
+        EXPECT_TRUE(MivoForms::RunMenuCommand(command, nullptr,
+                                              [&opened](QWidget *form, int action, int material, int, bool) {
+                                                  form->setProperty("MaterialType", material);
+                                                  form->setProperty("Action", action);
+                                                  opened = form;
+                                                  return MivoForms::ShowMivoForm(form, nullptr, true);
+                                              }));
+        QApplication::processEvents();
+        EXPECT_NE(opened, nullptr) << command;
+        if (opened) opened->resize(1000, 600);
+        QApplication::processEvents();
+        return opened;
+    }
+    static void Click(QWidget *w, const char *name)
+    {
+        QTest::mouseClick(w->findChild<QPushButton *>(name), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void Scan(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static QStringList Column(FlexGrid *grid, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
+        return out;
+    }
+    static void Picture(QWidget *w, const QString &name)
+    {
+        w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/stock-booking-") + name + ".png");
+    }
+    QStringList rows(const QString &sql)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    auto *entry = w->findChild<QLineEdit *>("txtBarcode");
+    auto *mode = w->findChild<QLineEdit *>("txtBarcodeType");
+    Click(w, "cmdResult");
+    // The two lots with a rest, each with its whole rest to book.
+    ASSERT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2"}));
+    EXPECT_EQ(Column(grid, ColQuantity), QStringList({"50", "20"}));
+    EXPECT_EQ(Column(grid, ColParentName), QStringList({"Pump", "Pump"}));
+    EXPECT_EQ(Column(grid, ColWarehouseName), QStringList({"Main store", "Main store"}));
+    EXPECT_FALSE(grid->TextMatrix(1, ColStoreDateText).isEmpty());
+    Picture(w, "listed");
+
+    // Barcode with lot: the barcode, then the lot number of the same line.
+    const QString barcodeMode = mode->text();
+    Scan(entry, "B-1"); // three characters where the material wants four: kept back
+    EXPECT_EQ(grid->TextMatrix(1, ColBarCode), "");
+    EXPECT_EQ(entry->text(), "B-1");
+    Scan(entry, "B-01");
+    EXPECT_EQ(grid->TextMatrix(1, ColBarCode), "B-01");
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_NE(mode->text(), barcodeMode) << "lot-number mode";
+    Scan(entry, "L-7");
+    EXPECT_EQ(grid->TextMatrix(1, ColLotNumber), "L-7");
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(mode->text(), barcodeMode);
+    Picture(w, "scanned");
+
+    // Only the complete line is booked and leaves the grid.
+    Click(w, "cmdSave");
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(Column(grid, ColSourceID), QStringList({"2"}));
+    EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity, ArticleStoreID FROM ArticleEndStore"),
+              QStringList({"B-01|L-7|50|1"}));
+    EXPECT_EQ(rows("SELECT RestQuantity FROM ArticleStore WHERE ObjectID = 1 AND ObjectEndDate >= '9999-12-31 23:59:59'"),
+              QStringList({"0"}));
+    Picture(w, "saved");
+
+    // The same barcode again is refused, and the line stays.
+    ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+    grid->SetRow(1);
+    Scan(entry, "B-01");
+    Scan(entry, "L-8");
+    Click(w, "cmdSave");
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(Column(grid, ColBarCode), QStringList({"B-01"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"1"}));
+    Picture(w, "refused");
+}
+
+// Two lines given one barcode: the save refuses both and keeps them; lines
+// made by hand come back as many times as their count says.
+TEST_P(BookingForm, DuplicateBarcodesAndManualCopies)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    auto *entry = w->findChild<QLineEdit *>("txtBarcode");
+    auto *type = w->findChild<QComboBox *>("cboBarcodeType");
+    Click(w, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 3);
+    // Barcodes only, line after line.
+    ASSERT_TRUE(MivoCommon::SelectComboByID(type, 1, false, QString()));
+    emit type->activated(type->currentIndex());
+    grid->SetRow(1);
+    Scan(entry, "D-01");
+    EXPECT_EQ(grid->Row(), 2);
+    Scan(entry, "D-01");
+    for (int r = 1; r <= 2; ++r) grid->SetTextMatrix(r, ColLotNumber, QStringLiteral("L"));
+    Click(w, "cmdSave");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    presenter->boxes.clear();
+    EXPECT_EQ(Column(grid, ColBarCode), QStringList({"D-01", "D-01"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"0"}));
+
+    // The manual-line dialog hands back a line with the count 3.
+    Click(w, "cmdAddNew");
+    QWidget *dialog = FormStack::At(FormStack::Count());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "frmOutStockIncome");
+    Picture(dialog, "manual-line");
+    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    answer.ReDim(30, 1);
+    const QStringList cells = {"0", "A-11", "11", "40", "7", "0", "8", Open, "0", "0", "0", "0", "2", "1", "2.5",
+                               "", "4", "0", "Bolt", "P-40", "Pump", "W-7", "Main store", "", "5", "5", "5", "", "",
+                               "3"};
+    for (int c = 0; c < cells.size(); ++c) answer(c + 1, 1) = cells[c];
+    dialog->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Column(grid, ColQuantity), QStringList({"50", "20", "5", "5", "5"}));
+    EXPECT_EQ(Column(grid, ColMovementType), QStringList({"1", "1", "2", "2", "2"}));
+    Picture(w, "manual-copies");
+}
+
+// A line changed in the line editor: its values arrive, a quantity beyond
+// the lot's rest is refused, and OK writes the line back in its place.
+TEST_P(BookingForm, LineChangedInTheLineEditor)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    Click(w, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 3);
+    grid->SetRow(2);
+    QStringList before;
+    for (int c = 0; c < BookingColumnCount; ++c) before << grid->TextMatrix(2, c);
+    Click(w, "cmdChange");
+    QWidget *editor = FormStack::At(FormStack::Count());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeRow");
+    auto *quantity = editor->findChild<QLineEdit *>("txtQuantity");
+    EXPECT_EQ(quantity->text(), "20");
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtRestQuantity")->text(), "20");
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtParent")->text(), "P-40  Pump");
+    // The open end leaves the picker at the server's day.
+    EXPECT_EQ(editor->findChild<QDateEdit *>("dtpStartDate")->date(), QDate::currentDate());
+    Picture(editor, "line-editor");
+    auto ok = [editor] {
+        QMetaObject::invokeMethod(editor->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    };
+    quantity->setText("21");
+    ok();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(FormStack::At(FormStack::Count()), editor) << "stays open";
+    presenter->boxes.clear();
+    quantity->setText("12");
+    editor->findChild<QLineEdit *>("txtBarCode")->setText("E-12");
+    editor->findChild<QLineEdit *>("txtLotNumber")->setText("L-12");
+    ok();
+    EXPECT_TRUE(presenter->boxes.empty());
+    QStringList after;
+    for (int c = 0; c < BookingColumnCount; ++c) after << grid->TextMatrix(2, c);
+    QStringList expected = before;
+    expected[ColQuantity] = "12";
+    expected[ColBarCode] = "E-12";
+    expected[ColLotNumber] = "L-12";
+    expected[ColExpiryDate] = NoDateText(); // the material keeps no period
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(grid->Rows(), 3);
+}
+
+// A line made by hand through the dialog and its choosers, added three
+// times; the three get their barcodes scanned and are booked as lines made
+// by hand.
+TEST_P(BookingForm, ManualLineThroughItsChoosers)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    auto top = [] { return FormStack::At(FormStack::Count()); };
+    auto ok = [](QWidget *form) {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    };
+    // Chooses the row of the list on top that shows the text in any column.
+    auto choose = [&](const QString &text) {
+        QWidget *chooser = top();
+        auto *list = chooser->findChild<FlexGrid *>("flexCommon");
+        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
+        for (int r = 1; r < list->Rows(); ++r)
+            for (int c = 0; c < list->Cols(); ++c)
+                if (list->TextMatrix(r, c) == text) {
+                    list->SetRow(r);
+                    ok(chooser);
+                    return;
+                }
+        FAIL() << "not listed: " << text.toStdString();
+    };
+    Click(w, "cmdResult");
+    Click(w, "cmdAddNew");
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmOutStockIncome");
+    // The lot button belongs to sub-modules only.
+    EXPECT_TRUE(dialog->findChild<QPushButton *>("cmdLotNumber")->isHidden());
+    Click(dialog, "cmdChooseMaterial");
+    choose("Bolt");
+    ASSERT_EQ(top(), dialog);
+    Click(dialog, "cmdChooseParent");
+    choose("Pump");
+    ASSERT_EQ(top(), dialog);
+    Click(dialog, "cmdChooseWarehouse");
+    choose("Main store");
+    ASSERT_EQ(top(), dialog);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtMaterial")->text(), "A-11   Bolt");
+    dialog->findChild<QLineEdit *>("txtQuantity")->setText("5");
+    auto *count = dialog->findChild<QLineEdit *>("txtCount");
+    count->setText("0");
+    ok(dialog);
+    ASSERT_EQ(presenter->boxes.size(), 1u) << "count below 1";
+    presenter->boxes.clear();
+    count->setText("3");
+    dialog->findChild<QLineEdit *>("txtLotNumber")->setText("H-1");
+    Picture(dialog, "manual-chosen");
+    ok(dialog);
+    EXPECT_TRUE(presenter->boxes.empty());
+    ASSERT_EQ(top(), w);
+    EXPECT_EQ(Column(grid, ColMovementType), QStringList({"1", "1", "2", "2", "2"}));
+    EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2", "0", "0", "0"}));
+    EXPECT_EQ(Column(grid, ColMaterialNumber).mid(2), QStringList({"A-11", "A-11", "A-11"}));
+    EXPECT_EQ(Column(grid, ColPricePerUnit).mid(2), QStringList({"2.5", "2.5", "2.5"}));
+    EXPECT_EQ(Column(grid, ColExpiryDate).mid(2), QStringList({Open, Open, Open}));
+
+    // Barcodes only, one per line, from the first line made by hand on.
+    auto *type = w->findChild<QComboBox *>("cboBarcodeType");
+    ASSERT_TRUE(MivoCommon::SelectComboByID(type, 1, false, QString()));
+    emit type->activated(type->currentIndex());
+    grid->SetRow(3);
+    auto *entry = w->findChild<QLineEdit *>("txtBarcode");
+    for (const char *barcode : {"H-01", "H-02", "H-03"}) Scan(entry, barcode);
+    Click(w, "cmdSave");
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2"}));
+    EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity, MovementType, MaterialIncomeID, ArticleStoreID, ProductID, "
+                   "WarehouseID FROM ArticleEndStore ORDER BY BarCode"),
+              QStringList({"H-01|H-1|5|2|0|0|40|7", "H-02|H-1|5|2|0|0|40|7", "H-03|H-1|5|2|0|0|40|7"}));
+}
+
+} // namespace
+
+PELVARINE_BOTH_ENGINES(BookingForm);
