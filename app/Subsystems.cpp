@@ -10,6 +10,7 @@
 #include "sampling_designer/frmDistributionTest.h"
 #include "sampling_controls/frmTrySampling.h"
 #include "shell/ShellRegistrations.h"
+#include "stock/StockForms.h"
 #include "stock/ToolChooser.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "tests/TestKinds.h"
@@ -35,6 +36,7 @@ void RegisterSubsystems()
     MivoInvoices::RegisterInvoiceForms();
     MivoTests::RegisterTestForms();
     MivoStock::RegisterToolChooser();
+    MivoStock::RegisterStockForms();
     MivoDesigner::RegisterSamplingDesignerForms();
     MivoTests::RegisterTestEditor();
     MivoSamplingControls::RegisterSamplingControlForms();

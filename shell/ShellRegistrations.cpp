@@ -72,7 +72,6 @@ void RegisterPlannedCommands()
                                                       {"SubModule", 10}};
     for (const auto &[word, type] : materials)
         add("BookInTheStore" + std::string(word), "frmStockIncome", 0, 2, type, false);
-    for (const auto &[word, type] : materials) add("Store" + std::string(word), "frmStockIncomeOut", 0, 2, type, false);
     for (const auto &[word, type] : materials)
         add("Production" + std::string(word) + "s", "frmProductionIncomeOut", 0, 2, type, false);
     MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};
