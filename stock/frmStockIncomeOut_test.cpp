@@ -191,6 +191,18 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     EXPECT_EQ(Amount(grid->TextMatrix(1, 28)), "11");
     EXPECT_EQ(Amount(grid->TextMatrix(1, 29)), "4");
 
+    // A double click only shows the row: nothing to save, the material's
+    // choosers locked, its block line listed.
+    QMetaObject::invokeMethod(grid, "DblClick");
+    QApplication::processEvents();
+    editor = top();
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+    EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    EXPECT_FALSE(editor->findChild<QPushButton *>("cmdChooseMaterial")->isEnabled());
+    EXPECT_EQ(editor->findChild<FlexGrid *>("flexBlock")->Rows(), 2);
+    Caption(editor, "CaptionClose");
+    ASSERT_EQ(top(), list);
+
     // The report: one line for the material and its parent over both warehouses.
     Click(list, "cmdReport");
     QWidget *report = top();
