@@ -10,6 +10,7 @@
 #include "sampling_designer/frmDistributionTest.h"
 #include "sampling_controls/frmTrySampling.h"
 #include "shell/ShellRegistrations.h"
+#include "stock/StockForms.h"
 #include "stock/ToolChooser.h"
 #include "stock/frmStockIncome.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
@@ -37,6 +38,7 @@ void RegisterSubsystems()
     MivoTests::RegisterTestForms();
     MivoStock::RegisterToolChooser();
     MivoStock::RegisterStockIncomeForms();
+    MivoStock::RegisterStockForms();
     MivoDesigner::RegisterSamplingDesignerForms();
     MivoTests::RegisterTestEditor();
     MivoSamplingControls::RegisterSamplingControlForms();

@@ -47,6 +47,29 @@ QString dateTimeToDbText(const QDateTime &dt) { return dt.toString(QStringLitera
 
 QDateTime dbTextToDateTime(const QString &text)
 {
+    // The stored forms are read digit by digit: the general parser costs
+    // tens of microseconds a value, which a list of many dated rows feels.
+    auto number = [&text](int from, int length, int &out) {
+        out = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    const qsizetype n = text.size();
+    if ((n == 19 || n == 10) && text.at(4) == u'-' && text.at(7) == u'-' && number(0, 4, y) && number(5, 2, mo)
+        && number(8, 2, d)) {
+        const QDate day(y, mo, d);
+        if (n == 10) return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+        if (text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':' && number(11, 2, h)
+            && number(14, 2, mi) && number(17, 2, s)) {
+            const QTime time(h, mi, s);
+            return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+        }
+    }
     QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid()) dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return dt;

@@ -154,3 +154,33 @@ TEST(SqliteDriver, GarbageFileIsNotADatabase)
     EXPECT_FALSE(conn->open());
     EXPECT_FALSE(conn->lastError().isEmpty());
 }
+
+// Stored date texts are read in their two stored forms; anything else, or a
+// day or time that does not exist, is no date.
+TEST(DateTexts, StoredFormsAndRefusals)
+{
+    const struct {
+        const char *text;
+        QDateTime expected;
+    } cases[] = {
+        {"2021-03-04 05:06:07", QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7))},
+        {"2021-03-04", QDateTime(QDate(2021, 3, 4), QTime(0, 0))},
+        {"0100-01-01 00:00:00", QDateTime(QDate(100, 1, 1), QTime(0, 0))},
+        {"9999-12-31 23:59:59", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))},
+        {"2021-02-30 00:00:00", QDateTime()},
+        {"2021-02-28 24:00:00", QDateTime()},
+        {"2021-02-30", QDateTime()},
+        {"2021-1-5", QDateTime()},
+        {" 2021-03-04", QDateTime()},
+        {"2021-03-04T05:06:07", QDateTime()},
+        {"20210304", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto &c : cases) {
+        const QDateTime read = dbTextToDateTime(QString::fromLatin1(c.text));
+        EXPECT_EQ(read.isValid(), c.expected.isValid()) << c.text;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(read, c.expected) << c.text;
+        }
+    }
+}

@@ -70,7 +70,6 @@ void RegisterPlannedCommands()
     const std::pair<const char *, int> materials[] = {{"Article", 1},   {"Consumable", 3},       {"PackingMaterial", 4},
                                                       {"Machine", 5},   {"MachineSparePart", 6}, {"Tool", 11},
                                                       {"SubModule", 10}};
-    for (const auto &[word, type] : materials) add("Store" + std::string(word), "frmStockIncomeOut", 0, 2, type, false);
     for (const auto &[word, type] : materials)
         add("Production" + std::string(word) + "s", "frmProductionIncomeOut", 0, 2, type, false);
     MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};

@@ -1,0 +1,227 @@
+// The stock list opened from the menu and worked with keys and clicks: the
+// rows loaded and filtered, an issue from a row through the row editor, a
+// block line added through its dialog, the rows read again after each, and
+// the stock report of the kind. Each form shown is saved as a picture in the
+// test's build folder.
+
+#include "stock/frmStockIncomeOut.h"
+
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "database/CurrentUser.h"
+#include "materials/MaterialTables.h"
+#include "platform/FlexGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/Rights.h"
+#include "shell/ShellRegistrations.h"
+#include "stock/StockForms.h"
+#include "stock/StockTestData_test.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::FlexGrid;
+using StockTesting::From;
+using StockTesting::Open;
+
+class StockListForm : public FormTesting::FormFixture<StockTesting::StockData> {
+protected:
+    void Register() override
+    {
+        MivoForms::RegisterShell();
+        MivoMaterials::RegisterMaterialLinkTables();
+        MivoStock::RegisterStockForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+        MivoCommon::SetMessageLookup([](const QString &key) { return key; });
+        MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("keeper"));
+    }
+    void Restore() override
+    {
+        MivoForms::SetCommandRightCheck({});
+        MivoCommon::SetMessageLookup({});
+        MivoDataBase::SetCurrentUser(QString(), QString());
+    }
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    static void Click(QWidget *w, const char *name)
+    {
+        auto *button = w->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void Caption(QWidget *w, const char *signal)
+    {
+        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
+        QApplication::processEvents();
+    }
+    static void Type(QWidget *w, const char *box, const QString &text)
+    {
+        auto *edit = w->findChild<QLineEdit *>(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static QString Text(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name)->text(); }
+    static QString Amount(const QString &text)
+    {
+        Currency c;
+        return Currency::parse(text, c) ? c.toString() : text;
+    }
+    static void Picture(QWidget *w, const QString &name)
+    {
+        w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/stock-") + name + ".png");
+    }
+    QStringList Boxes()
+    {
+        QStringList out;
+        for (const auto &box : presenter->boxes) out << box.text;
+        presenter->boxes.clear();
+        return out;
+    }
+};
+
+TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
+{
+    masterRows();
+    insertRow("MivoUserPermissions", 900, From, Open, "MivoUserID, PermissionType, PermissionEnable", {900, 1, true});
+    stockRow(1, 1, 1, "L-1", "B-1", "20", "20");
+    stockRow(2, 1, 2, "L-2", "B-2", "10", "10");
+    stockRow(3, 1, 1, "L-3", "B-3", "7", "0");
+
+    QWidget *list = nullptr;
+    ASSERT_TRUE(MivoForms::RunMenuCommand("StoreArticle", nullptr, [&list](QWidget *form, int action, int type, int, bool) {
+        form->setProperty("Action", action);
+        form->setProperty("MaterialType", type);
+        list = form;
+        return MivoForms::ShowMivoForm(form, nullptr, true);
+    }));
+    QApplication::processEvents();
+    ASSERT_NE(list, nullptr);
+    list->resize(1100, 700);
+    auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
+    ASSERT_EQ(grid->Rows(), 1) << "empty until Result";
+    EXPECT_TRUE(list->findChild<QPushButton *>("cmdBlock")->isVisible());
+
+    Click(list, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(grid->TextMatrix(1, 0), "A-1");
+    EXPECT_EQ(grid->TextMatrix(1, 19), "Bolt");
+    EXPECT_EQ(grid->TextMatrix(1, 20), "P-1");
+    EXPECT_EQ(Amount(Text(list, "txtTotal")), "30");
+    Picture(list, "list");
+
+    // Filters: a typed lot number, then the used-up rows.
+    Type(list, "txtLotNumber", "L-2");
+    Click(list, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->TextMatrix(1, 23), "Annex");
+    Click(list, "cmdClear");
+    list->findChild<QCheckBox *>("chkOut")->setChecked(true);
+    Click(list, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->TextMatrix(1, 25), "L-3");
+    EXPECT_EQ(Amount(Text(list, "txtTotal")), "7");
+    list->findChild<QCheckBox *>("chkOut")->setChecked(false);
+    Click(list, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 3);
+
+    // An issue from the first row: nothing refused first, then 5 to the press.
+    grid->SetRow(1);
+    Click(list, "cmdOutgoing");
+    QWidget *editor = top();
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+    editor->resize(900, 650);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(Amount(Text(editor, "txtRestQuantity")), "20");
+    EXPECT_TRUE(editor->findChild<QWidget *>("fraOutgoing")->isVisible());
+    EXPECT_FALSE(editor->findChild<QWidget *>("fraBlock")->isVisible());
+    Type(editor, "txtQuantity", "0");
+    Type(editor, "txtEmployee", "E-1");
+    EXPECT_EQ(editor->findChild<QLabel *>("lblEmployeeInfo")->text(), "Ann");
+    Caption(editor, "CaptionOK");
+    EXPECT_EQ(Boxes(), QStringList{"QuantityGreaterThanZero"});
+    ASSERT_EQ(top(), editor);
+    Type(editor, "txtQuantity", "5");
+    Type(editor, "txtWorkplace", "WP-1");
+    EXPECT_EQ(editor->findChild<QLabel *>("lblWorkplaceInfo")->text(), "Press");
+    Picture(editor, "issue");
+    Caption(editor, "CaptionOK");
+    EXPECT_TRUE(Boxes().isEmpty());
+    ASSERT_EQ(top(), list);
+    EXPECT_EQ(Amount(grid->TextMatrix(1, 28)), "15") << "the row is read again";
+    EXPECT_EQ(Amount(Text(list, "txtTotal")), "25");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ArticleProduction WHERE EndStoreID = 1 AND WorkplaceID = 1"), 1);
+
+    // A block line of 4 on the same row through its dialog.
+    Click(list, "cmdBlock");
+    editor = top();
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+    editor->resize(900, 650);
+    EXPECT_TRUE(editor->findChild<QWidget *>("fraBlock")->isVisible());
+    Click(editor, "cmdAdd");
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmStockIncomeBlock");
+    Type(dialog, "txtQuantity", "4");
+    EXPECT_EQ(Text(dialog, "txtTotalQuantity"), "4");
+    EXPECT_EQ(Text(dialog, "txtQuantity"), "0");
+    Picture(dialog, "block-line");
+    Caption(dialog, "CaptionOK");
+    ASSERT_EQ(top(), editor);
+    auto *lines = editor->findChild<FlexGrid *>("flexBlock");
+    ASSERT_EQ(lines->Rows(), 2);
+    EXPECT_EQ(Amount(Text(editor, "txtBlockQuantity")), "4");
+    EXPECT_EQ(Amount(Text(editor, "txtRestQuantity")), "11");
+    Picture(editor, "block");
+    Caption(editor, "CaptionOK");
+    EXPECT_TRUE(Boxes().isEmpty());
+    ASSERT_EQ(top(), list);
+    EXPECT_EQ(Amount(grid->TextMatrix(1, 28)), "11");
+    EXPECT_EQ(Amount(grid->TextMatrix(1, 29)), "4");
+
+    // A double click only shows the row: nothing to save, the material's
+    // choosers locked, its block line listed.
+    QMetaObject::invokeMethod(grid, "DblClick");
+    QApplication::processEvents();
+    editor = top();
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+    EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    EXPECT_FALSE(editor->findChild<QPushButton *>("cmdChooseMaterial")->isEnabled());
+    EXPECT_EQ(editor->findChild<FlexGrid *>("flexBlock")->Rows(), 2);
+    Caption(editor, "CaptionClose");
+    ASSERT_EQ(top(), list);
+
+    // The report: one line for the material and its parent over both warehouses.
+    Click(list, "cmdReport");
+    QWidget *report = top();
+    ASSERT_EQ(report->objectName(), "frmStockIncomeOutReport");
+    report->resize(1100, 700);
+    auto *sums = report->findChild<FlexGrid *>("flexStockIncome");
+    EXPECT_EQ(sums->Rows(), 1) << "empty until Result";
+    Click(report, "cmdResult");
+    ASSERT_EQ(sums->Rows(), 2);
+    EXPECT_EQ(sums->TextMatrix(1, 0), "A-1");
+    EXPECT_EQ(sums->TextMatrix(1, 8), "W-2");
+    EXPECT_EQ(Amount(sums->TextMatrix(1, 10)), "21");
+    EXPECT_EQ(Amount(Text(report, "txtTotal")), "21");
+    Picture(report, "report");
+    Caption(report, "CaptionClose");
+    ASSERT_EQ(top(), list);
+    EXPECT_TRUE(presenter->reports.empty());
+}
+
+PELVARINE_BOTH_ENGINES(StockListForm);
+
+} // namespace
