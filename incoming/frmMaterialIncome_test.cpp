@@ -15,6 +15,7 @@
 #include "fillers/Loaders.h"
 #include "core/Values.h"
 #include "materials/MaterialKinds.h"
+#include "reference/ReferenceKinds.h"
 #include "shell/StackedForm.h"
 
 #include "common/ReturnArray.h"
@@ -51,6 +52,7 @@ protected:
         MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
         MivoIncoming::RegisterIncomeForms();
         MivoMaterials::RegisterMaterialForms();
+        MivoReference::RegisterReferenceForms();
         // The block captions come from the dictionary, as in the program.
         MivoDataBase::InstallComboServices();
         // The invoice list answers as a chooser: the test picks the row.
@@ -515,6 +517,87 @@ TEST_P(IncomeWizard, RejectedMaterialWalksItsShortWay)
     Picture(w, "type8-step11");
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_EQ(Wizard(w)->Context().visitedSteps, (QList<int>{1, 4, 11}));
+}
+
+TEST_P(IncomeWizard, SupplierChosenAndItsTestByPriority)
+{
+    Data();
+    // The card puts the supplier's own test first.
+    direct->execute("UPDATE Article SET TestPriority1 = 3 WHERE ObjectID = 100");
+    direct->execute("UPDATE MaterialSupplier SET SupplierLocked = 2 WHERE ObjectID = 41");
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    auto *wizard = Wizard(w);
+    Type(w, "txtInvoice", "INV-1");
+    Type(w, "txtMaterial", "A-100");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 2);
+    Click(w, "cmdSupplier");
+    QWidget *chooser = FormStack::At(FormStack::Count());
+    ASSERT_NE(chooser, w);
+    auto *grid = chooser->findChild<FlexGrid *>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Rows(), 2);
+    grid->SetRow(1);
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), w);
+    EXPECT_EQ(Box(w, "txtSupplier"), "S-1");
+    EXPECT_EQ(Text(w, "lblSupplierInfo"), "Steel works");
+    EXPECT_EQ(Text(w, "lblSupplierNumber"), "SN-9");
+    EXPECT_TRUE(Enabled(w, "optSupplierNumber0"));
+    EXPECT_EQ(Column(wizard->EvaluationGrid(3, 1), 0), QStringList{"Delivery"});
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    auto *tests = w->findChild<FlexGrid *>("flexTest");
+    EXPECT_EQ(Column(tests, 0), QStringList{"T-7"});
+    EXPECT_EQ(Column(tests, 2), QStringList{"0"}) << "not a row of the material's list";
+    EXPECT_EQ(wizard->Context().testCount, 1);
+    EXPECT_TRUE(MivoIncoming::IsIncomeFinal(wizard->Context())) << "the only test is the last";
+
+    // The supplier's test gone: the list is empty and the earlier test does not stay chosen.
+    direct->execute("UPDATE MaterialSupplier SET TestID = 99 WHERE ObjectID = 41");
+    Click(w, "cmdBack");
+    Click(w, "cmdBack");
+    ASSERT_EQ(Step(w), 2);
+    Type(w, "txtSupplier", "S-1");
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4);
+    EXPECT_EQ(tests->Rows(), 1);
+    EXPECT_EQ(wizard->Context().testId, "");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 4);
+    const QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"ChooseTest"})) << shown[0].toStdString();
+}
+
+TEST_P(IncomeWizard, SupplierNotFixedForTheMaterialBlocks)
+{
+    Data();
+    // The article keeps a fixed supplier (S-1); S-2 is not listed for it.
+    insertRow("Supplier", 2, From, Open, "Number, Name, SupplierEvaluationID", {"S-2", "Other works", 5});
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    Type(w, "txtInvoice", "INV-1");
+    Type(w, "txtMaterial", "A-100");
+    Click(w, "cmdNext");
+    Type(w, "txtSupplier", "S-2");
+    EXPECT_EQ(Text(w, "lblSupplierNumber"), "");
+    EXPECT_TRUE(Checked(w, "optSupplierNumber0")) << "no number to confirm";
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 9);
+    EXPECT_EQ(Wizard(w)->State().blockType, 3);
+    const QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"FixedSupplier"})) << shown[0].toStdString();
 }
 
 PELVARINE_BOTH_ENGINES(IncomeWizard);
