@@ -38,6 +38,17 @@ struct IncomeContext {
     QString blockText;
     // Steps visited so far, in the order reached (the current one last).
     QList<int> visitedSteps;
+    // Read with the material (step 1): its history priorities (elements 1 to
+    // 4, for the sampling plan's switching), barcode length, SetPeriod, and
+    // the default parent, warehouse and parent type of new lots.
+    QStringList historyPriorities;
+    int barcodeLength = 0;
+    QString setPeriod;
+    QString defaultParent, defaultWarehouse, defaultParentType;
+    // The chosen test's TestType as listed (1 when there is no list) and the
+    // criterion of a variable test.
+    int testType = 1;
+    QString criteriaId;
 };
 
 // Final: blocked, or inspected with the last test of the list (an empty list

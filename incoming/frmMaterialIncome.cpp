@@ -427,9 +427,9 @@ bool frmMaterialIncome::SecondryFormReturn()
     case 62: {
         const int kind = code == 62 ? ManufacturerKind : SupplierKind;
         Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
-        if (chosen && MivoCommon::IsNumeric(answer(1, 1))) {
+        if (chosen && !WholeKey(answer(1, 1)).isEmpty()) {
             party.number->setText(answer.value(2, 1));
-            SetParty(party, kind, answer(1, 1), answer.value(4, 1));
+            SetParty(party, kind, WholeKey(answer(1, 1)), answer.value(4, 1));
         }
         EnableOptions();
         return true;

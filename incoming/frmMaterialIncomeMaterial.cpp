@@ -30,14 +30,6 @@ using namespace Parts;
 
 namespace {
 
-// A key handed back by a chooser: a whole number, else nothing.
-QString WholeKey(const QString &text)
-{
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
-    return ok ? QString::number(v) : QString();
-}
-
 QPushButton *ChooseButton(QWidget *page, const char *name, int left, int top)
 {
     auto *button = new QPushButton(QStringLiteral("=>"), page);

@@ -55,6 +55,14 @@ inline QRadioButton *Option(QWidget *page, const QString &name, const QString &t
     return option;
 }
 
+// A key handed back by a chooser: a whole number, else nothing.
+inline QString WholeKey(const QString &text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    return ok ? QString::number(v) : QString();
+}
+
 inline QString Field(const Db::Recordset &rs, int column)
 {
     return MivoDataBase::GetFieldValue(rs.field(column), QString());

@@ -282,6 +282,15 @@ IncomeContext frmMaterialIncome::Context() const
     c.normalBlockType = TestCell(TestNormalBlockType);
     c.blockType = m_state.blockType;
     c.blockText = m_txtBlocked->text();
+    c.historyPriorities = m_material.historyPriorities.items();
+    c.barcodeLength = m_material.barcodeLength;
+    c.setPeriod = m_material.setPeriod;
+    c.defaultParent = m_material.defaultParent;
+    c.defaultWarehouse = m_material.defaultWarehouse;
+    c.defaultParentType = m_material.defaultParentType;
+    const QString testType = TestCell(TestType);
+    c.testType = MivoCommon::IsNumeric(testType) ? static_cast<int>(testType.toDouble()) : 1;
+    c.criteriaId = TestCell(TestCriteria);
     QStringList steps = Flow().History();
     if (!Flow().Current().isEmpty()) steps << Flow().Current();
     for (const QString &step : steps) c.visitedSteps << step.toInt();

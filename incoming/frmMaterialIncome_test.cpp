@@ -300,6 +300,8 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_EQ(context.testCount, 2);
     EXPECT_EQ(context.pricePerUnit, "2.5");
     EXPECT_EQ(context.unitType, "3");
+    EXPECT_EQ(context.testType, 1);
+    EXPECT_EQ(context.historyPriorities.size(), 4);
     EXPECT_FALSE(MivoIncoming::IsIncomeFinal(context));
     Picture(w, "type1-step4");
     // More than the depot row holds is refused; so is nothing.
