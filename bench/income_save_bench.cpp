@@ -94,27 +94,27 @@ IncomeSaveInput Inspection(int depotId, const SamplingModel &model)
     c.visitedSteps = {1, 2, 3, 4, 5, 7, 8, 9, 10, 12};
     in.lotNumber = QStringLiteral("L-1");
     for (int lot = 1; lot <= Lots; ++lot) {
-        QStringList row(MivoIncoming::LotColumnCount);
-        row[MivoIncoming::LotParentId] = QStringLiteral("81");
+        QStringList row(MivoIncoming::LotColumns);
+        row[MivoIncoming::LotParentID] = QStringLiteral("81");
         row[MivoIncoming::LotKey] = QString::number(lot);
         row[MivoIncoming::LotParentType] = QStringLiteral("8");
-        row[MivoIncoming::LotWarehouseId] = QStringLiteral("91");
+        row[MivoIncoming::LotWarehouseID] = QStringLiteral("91");
         row[MivoIncoming::LotIsolator] = QStringLiteral("False");
         row[MivoIncoming::LotDate] = QStringLiteral("2027-06-30 00:00:00");
         row[MivoIncoming::LotQuantity] = QStringLiteral("10");
         row[MivoIncoming::LotBarcode] = QStringLiteral("B%1").arg(lot);
         in.lots << row;
         for (int v = 1; v <= ValuesPerLot; ++v) {
-            QStringList value(MivoIncoming::ExtraColumnCount);
+            QStringList value(MivoIncoming::InfoColumns);
             const int type = 1 + v % 3;
-            value[MivoIncoming::ExtraInfoId] = QStringLiteral("5");
-            value[MivoIncoming::ExtraLotKey] = QString::number(lot);
-            value[MivoIncoming::ExtraInfoRowId] = QString::number(v);
-            value[MivoIncoming::ExtraConditionId] = QString::number(20 + v);
-            value[MivoIncoming::ExtraConditionType] = QString::number(type);
-            value[MivoIncoming::ExtraRowOrFrom] = QStringLiteral("1");
-            value[MivoIncoming::ExtraPercentOrTo] = QStringLiteral("9");
-            value[MivoIncoming::ExtraValue] = QStringLiteral("4.5");
+            value[MivoIncoming::InfoExtraInfoID] = QStringLiteral("5");
+            value[MivoIncoming::InfoLotKey] = QString::number(lot);
+            value[MivoIncoming::InfoExtraInfoRowID] = QString::number(v);
+            value[MivoIncoming::InfoConditionID] = QString::number(20 + v);
+            value[MivoIncoming::InfoConditionType] = QString::number(type);
+            value[MivoIncoming::InfoRowOrFrom] = QStringLiteral("1");
+            value[MivoIncoming::InfoPercentOrTo] = QStringLiteral("9");
+            value[MivoIncoming::InfoValue] = QStringLiteral("4.5");
             in.extraInfo << value;
         }
     }

@@ -36,18 +36,23 @@ struct IncomeContext {
     int testCount = 0;
     int resultTestType = 1;
     QString normalBlockType;
-    // The chosen test's TestType as listed (its kind of sampling; "" none).
-    QString testType;
+    // The chosen test's TestType as listed (its kind of sampling; 1 when
+    // there is no list).
+    int testType = 1;
     // The block type of the inspection (0 not blocked) and the block text.
     int blockType = 0;
     QString blockText;
     // Steps visited so far, in the order reached (the current one last).
     QList<int> visitedSteps;
-    // Step 1: the material's number and name as shown, its barcode length
-    // (0: any length) and whether its lots keep a date and a period.
+    // Read with the material (step 1): its number and name as shown, barcode
+    // length (0: any length), whether its lots keep a date and a period, and
+    // the default parent, warehouse and parent type of new lots.
     QString materialNumber, materialName;
     int barcodeLength = 0;
     bool setPeriod = false;
+    QString defaultParent, defaultWarehouse, defaultParentType;
+    // The criterion of a variable test.
+    QString criteriaId;
 };
 
 // Final: blocked, or inspected with the last test of the list (an empty list

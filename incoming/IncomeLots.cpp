@@ -216,7 +216,7 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
     };
     for (const LotRow &lot : lots) {
         Currency quantity;
-        if (!QuantityOf(lot, quantity) || quantity <= Currency()) add("QuantityGreaterThanZero");
+        if (!QuantityOf(lot, quantity) || quantity <= Currency()) add("LotQuantityGreaterThanZero");
         const QString period = lot.value(LotPeriod);
         if (setPeriod
             && (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0

@@ -127,9 +127,9 @@ TEST(IncomeLotRows, ChecksBeforeSaving)
         QStringList keys;
     } cases[] = {
         {"good lots", {Lot("1", "False", "5", "3"), Lot("3", "True", "0.5", "0")}, true, {}},
-        {"quantity 0", {Lot("1", "False", "0")}, false, {"QuantityGreaterThanZero"}},
-        {"negative quantity", {Lot("1", "False", "-2")}, false, {"QuantityGreaterThanZero"}},
-        {"quantity no number", {Lot("1", "False", "")}, false, {"QuantityGreaterThanZero"}},
+        {"quantity 0", {Lot("1", "False", "0")}, false, {"LotQuantityGreaterThanZero"}},
+        {"negative quantity", {Lot("1", "False", "-2")}, false, {"LotQuantityGreaterThanZero"}},
+        {"quantity no number", {Lot("1", "False", "")}, false, {"LotQuantityGreaterThanZero"}},
         {"period with decimals", {Lot("1", "False", "1", "1.5")}, true, {"LotPeriodNotWhole"}},
         {"negative period", {Lot("1", "False", "1", "-1")}, true, {"LotPeriodNotWhole"}},
         {"period ignored without periods", {Lot("1", "False", "1", "x")}, false, {}},
@@ -137,7 +137,7 @@ TEST(IncomeLotRows, ChecksBeforeSaving)
         {"all at once, each key once",
          {Lot("2", "False", "0", "x"), Lot("1", "False", "-1", "-3")},
          true,
-         {"QuantityGreaterThanZero", "LotPeriodNotWhole", "TooManyLotExtraInfo"}},
+         {"LotQuantityGreaterThanZero", "LotPeriodNotWhole", "TooManyLotExtraInfo"}},
     };
     for (const Case &c : cases) EXPECT_EQ(CheckLots(c.lots, eleven, c.setPeriod), c.keys) << c.name;
     QList<ExtraInfoValue> ten = eleven.mid(0, 10);

@@ -134,7 +134,7 @@ bool IncomeSampling::LoadSamplingInfo()
         m_preliminary->SetSupplierID(context.supplierId);
         m_preliminary->SetManufacturerID(context.manufacturerId);
         m_preliminary->SetQuantity(quantity);
-        m_preliminary->SetTestType(context.testType);
+        m_preliminary->SetTestType(QString::number(context.testType));
         return true;
     } catch (const std::exception &e) {
         return Failed("LoadSamplingInfo", e);

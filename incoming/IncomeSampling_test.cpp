@@ -75,7 +75,7 @@ protected:
         context.materialId = "7";
         context.supplierId = "4";
         context.testId = "1";
-        context.testType = "6";
+        context.testType = 6;
         context.quantity = "40";
         host = std::make_unique<QWidget>();
         host->resize(1000, 700);

@@ -61,7 +61,7 @@ bool Refuse(const QString &procedure, const QString &description)
 QHash<QString, QList<const QStringList *>> ValuesByLot(const QList<QStringList> &extraInfo)
 {
     QHash<QString, QList<const QStringList *>> byLot;
-    for (const QStringList &value : extraInfo) byLot[Cell(value, ExtraLotKey)].append(&value);
+    for (const QStringList &value : extraInfo) byLot[Cell(value, InfoLotKey)].append(&value);
     return byLot;
 }
 
@@ -198,7 +198,7 @@ private:
         const QString q = Cell(lot, LotQuantity);
         return {Cell(lot, LotKey),       m_ctx.depotId,   m_ctx.materialId,  incomeId, m_in.lotNumber,
                 EmptyDateText,           m_ctx.pricePerUnit, m_ctx.unitType, Cell(lot, LotBarcode),
-                q,                       q,               q,                 Cell(lot, LotWarehouseId)};
+                q,                       q,               q,                 Cell(lot, LotWarehouseID)};
     }
 
     static TextArray Records(const QStringList &columns, const QList<QStringList> &rows)
@@ -228,7 +228,7 @@ private:
         QList<QStringList> rows;
         for (const QStringList *lot : lots) {
             QStringList values = CommonValues(*lot, incomeId);
-            values << QStringLiteral("0") << Cell(*lot, LotParentId) << Cell(*lot, LotDate);
+            values << QStringLiteral("0") << Cell(*lot, LotParentID) << Cell(*lot, LotDate);
             if (product) values << Cell(*lot, LotParentType);
             if (period) values << Cell(*lot, LotPeriod) << Cell(*lot, LotPeriodUnit);
             rows << values;
@@ -251,7 +251,7 @@ private:
         QList<QStringList> rows;
         for (const QStringList *lot : lots) {
             QStringList values = CommonValues(*lot, incomeId);
-            values << QString::number(m_ctx.materialType) << blockType << Cell(*lot, LotParentId)
+            values << QString::number(m_ctx.materialType) << blockType << Cell(*lot, LotParentID)
                    << Cell(*lot, LotParentType) << Cell(*lot, LotDate) << Cell(*lot, LotPeriod)
                    << Cell(*lot, LotPeriodUnit);
             rows << values;
@@ -301,20 +301,20 @@ private:
             int g = 0;
             for (const QStringList *value : byLot.value(stored(1, r))) {
                 const int c = 4 + (g++) * GroupWidth;
-                const QString type = Cell(*value, ExtraConditionType);
-                records(c, k) = Cell(*value, ExtraInfoId);
-                records(c + 1, k) = Cell(*value, ExtraInfoRowId);
-                records(c + 2, k) = Cell(*value, ExtraConditionId);
+                const QString type = Cell(*value, InfoConditionType);
+                records(c, k) = Cell(*value, InfoExtraInfoID);
+                records(c + 1, k) = Cell(*value, InfoExtraInfoRowID);
+                records(c + 2, k) = Cell(*value, InfoConditionID);
                 records(c + 3, k) = type;
                 if (type == QStringLiteral("1")) {
-                    records(c + 4, k) = Cell(*value, ExtraRowOrFrom);
-                    records(c + 5, k) = Cell(*value, ExtraPercentOrTo);
+                    records(c + 4, k) = Cell(*value, InfoRowOrFrom);
+                    records(c + 5, k) = Cell(*value, InfoPercentOrTo);
                 } else if (type == QStringLiteral("2")) {
-                    records(c + 6, k) = Cell(*value, ExtraRowOrFrom);
-                    records(c + 7, k) = Cell(*value, ExtraPercentOrTo);
-                    records(c + 8, k) = Cell(*value, ExtraValue);
+                    records(c + 6, k) = Cell(*value, InfoRowOrFrom);
+                    records(c + 7, k) = Cell(*value, InfoPercentOrTo);
+                    records(c + 8, k) = Cell(*value, InfoValue);
                 } else if (type == QStringLiteral("3")) {
-                    records(c + 9, k) = Cell(*value, ExtraValue);
+                    records(c + 9, k) = Cell(*value, InfoValue);
                 }
             }
         }
@@ -381,17 +381,6 @@ bool IsIsolatedLot(const QStringList &lot)
     return MivoCommon::NumericValue(flag) != 0;
 }
 
-LotSums CountLotQuantities(const QList<QStringList> &lots)
-{
-    LotSums sums;
-    for (const QStringList &lot : lots) {
-        Currency q;
-        if (!MivoCommon::NumericCurrency(Cell(lot, LotQuantity), q)) continue;
-        (IsIsolatedLot(lot) ? sums.isolated : sums.kept) += q;
-    }
-    return sums;
-}
-
 int IsolatedLotBlockType(const IncomeContext &context)
 {
     if (context.blockType != 0) return context.blockType;
@@ -403,7 +392,7 @@ QStringList IncomeDataFindings(IncomeSaveInput &input)
     QStringList keys;
     const IncomeContext &ctx = input.context;
     if (IsStepVisited(ctx, 12) && IsIncomeFinal(ctx)) {
-        const LotSums sums = CountLotQuantities(input.lots);
+        const LotSums sums = CountBarCodeQuantities(input.lots);
         input.keptLotQuantity = sums.kept.toString();
         input.isolatedLotQuantity = sums.isolated.toString();
         // Either decimal separator; a caption that is no number never agrees.
@@ -416,19 +405,7 @@ QStringList IncomeDataFindings(IncomeSaveInput &input)
     if (IsStepVisited(ctx, 11) && input.personId.isEmpty()) keys << QStringLiteral("EnterPerson");
     if (!MivoCommon::IsBarcodeLengthValid(input.lotNumber, ctx.lotBarcodeLength))
         keys << QStringLiteral("WrongLotBarcodeLength");
-    for (const QStringList &lot : input.lots) {
-        Currency q;
-        if (!MivoCommon::NumericCurrency(Cell(lot, LotQuantity), q) || q <= Currency()) {
-            keys << QStringLiteral("LotQuantityGreaterThanZero");
-            break;
-        }
-    }
-    const QHash<QString, QList<const QStringList *>> byLot = ValuesByLot(input.extraInfo);
-    for (const QStringList &lot : input.lots)
-        if (byLot.value(Cell(lot, LotKey)).size() > MaxLotExtraInfo) {
-            keys << QStringLiteral("TooManyLotExtraInfo");
-            break;
-        }
+    keys << CheckLots(input.lots, input.extraInfo, ctx.setPeriod);
     return keys;
 }
 

@@ -11,6 +11,7 @@
 #include "core/Currency.h"
 #include "core/TextArray.h"
 #include "incoming/IncomeContext.h"
+#include "incoming/IncomeLots.h"
 
 #include <QDate>
 #include <QList>
@@ -20,42 +21,7 @@
 
 namespace MivoIncoming {
 
-// The cells of a lot row, as the lot grid holds them.
-enum LotColumn : int {
-    LotParentNumber = 0,
-    LotParentId,
-    LotKey, // the running number of the lot in the wizard
-    LotParentType,
-    LotWarehouseId,
-    LotIsolator, // "True" sends the lot to the isolator
-    LotDate,     // expiry date (tools: start date)
-    LotPeriod,
-    LotPeriodUnit,
-    LotParentName,
-    LotWarehouseNumber,
-    LotWarehouseName,
-    LotQuantity,
-    LotBarcode,
-    LotColumnCount
-};
-
-// The cells of one extra-information value of a lot.
-enum LotExtraInfoColumn : int {
-    ExtraConditionName = 0,
-    ExtraInfoId,
-    ExtraLotKey,
-    ExtraInfoRowId,
-    ExtraConditionId,
-    ExtraConditionType, // 1 list, 2 value range, 3 text
-    ExtraRowOrFrom,     // the chosen list row, or the range start
-    ExtraPercentOrTo,   // its percent, or the range end
-    ExtraValue,         // the row's name, the value or the text
-    ExtraColumnCount
-};
-
-// A lot carries at most this many extra-information values, a party's
-// evaluation at most this many criteria (before and after together).
-inline constexpr int MaxLotExtraInfo = 10;
+// A party's evaluation has at most this many criteria (before and after together).
 inline constexpr int MaxEvaluationCriteria = 10;
 
 // One row of an evaluation grid as the save stores it.
@@ -101,12 +67,6 @@ struct IncomeSaveInput {
 // A lot whose isolator cell reads as the Boolean True (any other text keeps it).
 bool IsIsolatedLot(const QStringList &lot);
 
-struct LotSums {
-    Currency kept, isolated;
-};
-// The quantities of the kept and of the isolated lots (cells that are no
-// number count 0).
-LotSums CountLotQuantities(const QList<QStringList> &lots);
 
 // The block type of the lots sent to the isolator: the inspection's own
 // block type, else 10 when the test's normal block type is 3, else 9.
@@ -114,8 +74,7 @@ int IsolatedLotBlockType(const IncomeContext &context);
 
 // The pre-save checks: counts the lots again (into the input's sums) and
 // answers the message keys of what is wrong, in order: "WrongQuantity",
-// "EnterPerson", "WrongLotBarcodeLength", "LotQuantityGreaterThanZero",
-// "TooManyLotExtraInfo".
+// "EnterPerson", "WrongLotBarcodeLength", then those of the lots (CheckLots).
 QStringList IncomeDataFindings(IncomeSaveInput &input);
 // The same, showing the findings together; true when there are none.
 bool CheckIncomeData(IncomeSaveInput &input);

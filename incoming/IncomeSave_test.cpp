@@ -21,12 +21,12 @@ const QString Start = QStringLiteral("2020-01-01 00:00:00");
 
 QStringList Lot(int key, const QString &quantity, bool isolated, const QString &barcode = QString())
 {
-    QStringList lot(LotColumnCount);
+    QStringList lot(LotColumns);
     lot[LotParentNumber] = QStringLiteral("P-1");
-    lot[LotParentId] = QStringLiteral("81");
+    lot[LotParentID] = QStringLiteral("81");
     lot[LotKey] = QString::number(key);
     lot[LotParentType] = QStringLiteral("8");
-    lot[LotWarehouseId] = QStringLiteral("91");
+    lot[LotWarehouseID] = QStringLiteral("91");
     lot[LotIsolator] = isolated ? QStringLiteral("True") : QStringLiteral("False");
     lot[LotDate] = QStringLiteral("2027-06-30 00:00:00");
     lot[LotPeriod] = QStringLiteral("6");
@@ -39,16 +39,16 @@ QStringList Lot(int key, const QString &quantity, bool isolated, const QString &
 // A value of the lot: list row (1), range (2) or text (3).
 QStringList Value(int lot, int type, const QString &a, const QString &b, const QString &shown)
 {
-    QStringList v(ExtraColumnCount);
-    v[ExtraConditionName] = QStringLiteral("Condition");
-    v[ExtraInfoId] = QStringLiteral("5");
-    v[ExtraLotKey] = QString::number(lot);
-    v[ExtraInfoRowId] = QString::number(10 + type);
-    v[ExtraConditionId] = QString::number(20 + type);
-    v[ExtraConditionType] = QString::number(type);
-    v[ExtraRowOrFrom] = a;
-    v[ExtraPercentOrTo] = b;
-    v[ExtraValue] = shown;
+    QStringList v(InfoColumns);
+    v[InfoConditionName] = QStringLiteral("Condition");
+    v[InfoExtraInfoID] = QStringLiteral("5");
+    v[InfoLotKey] = QString::number(lot);
+    v[InfoExtraInfoRowID] = QString::number(10 + type);
+    v[InfoConditionID] = QString::number(20 + type);
+    v[InfoConditionType] = QString::number(type);
+    v[InfoRowOrFrom] = a;
+    v[InfoPercentOrTo] = b;
+    v[InfoValue] = shown;
     return v;
 }
 
@@ -598,7 +598,7 @@ TEST_P(IncomeSave, PreSaveChecks)
         c.change(in);
         EXPECT_EQ(IncomeDataFindings(in), c.keys);
         if (IsStepVisited(in.context, 12) && IsIncomeFinal(in.context)) {
-            EXPECT_EQ(in.keptLotQuantity, CountLotQuantities(in.lots).kept.toString()) << "counted again";
+            EXPECT_EQ(in.keptLotQuantity, CountBarCodeQuantities(in.lots).kept.toString()) << "counted again";
         }
     }
     IncomeSaveInput refused = input(1);

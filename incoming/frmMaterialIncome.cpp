@@ -2,6 +2,8 @@
 
 #include "incoming/IncomeSampling.h"
 #include "incoming/frmPartIncome.h"
+#include "incoming/frmMaterialIncomeParts.h"
+#include "incoming/frmMaterialIncomeSave.h"
 
 #include "common/GridRoutines.h"
 #include "common/MaterialType.h"
@@ -22,9 +24,11 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/Openers.h"
 #include "shell/RecordSave.h"
 
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,46 +40,7 @@ namespace MivoIncoming {
 
 using Platform::FlexGrid;
 
-namespace {
-
-// Columns of an evaluation grid.
-enum EvaluationColumn { ColName = 0, ColScheme, ColSchemeRow, ColCriterion, ColValue, ColBlockType, ColPosition,
-                        ColWeight, ColValueName, ColValuePercent, EvaluationCols };
-
-constexpr int SupplierKind = 3, ManufacturerKind = 5;
-
-QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag, int left, int top, int width)
-{
-    auto *label = new QLabel(text, page);
-    label->setObjectName(QString::fromLatin1(name));
-    if (!tag.isEmpty()) label->setProperty("Tag", tag);
-    label->setGeometry(MivoForms::TwipsToPixels(left), MivoForms::TwipsToPixels(top), MivoForms::TwipsToPixels(width),
-                       MivoForms::TwipsToPixels(285));
-    return label;
-}
-
-QLineEdit *TextBox(QWidget *page, const char *name, int left, int top, int width)
-{
-    auto *box = new QLineEdit(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(MivoForms::TwipsToPixels(left), MivoForms::TwipsToPixels(top), MivoForms::TwipsToPixels(width),
-                     MivoForms::TwipsToPixels(315));
-    return box;
-}
-
-QRadioButton *Option(QWidget *page, const QString &name, const QString &tag, int left, int top)
-{
-    auto *option = new QRadioButton(tag, page);
-    option->setObjectName(name);
-    option->setProperty("Tag", tag);
-    option->setGeometry(MivoForms::TwipsToPixels(left), MivoForms::TwipsToPixels(top), MivoForms::TwipsToPixels(800),
-                        MivoForms::TwipsToPixels(285));
-    return option;
-}
-
-QString Field(const Db::Recordset &rs, int column) { return MivoDataBase::GetFieldValue(rs.field(column), QString()); }
-
-} // namespace
+using namespace Parts;
 
 frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     : WizardForm(QStringLiteral("frmMaterialIncome"), QStringLiteral("WareIncomeInspectionWizard"), parent)
@@ -88,13 +53,12 @@ frmMaterialIncome::frmMaterialIncome(QWidget *parent)
                                   Currency::fromInt(m_sampling->SampleCount())};
         });
     for (int step = 1; step <= 12; ++step) m_stepPages.insert(step, BuildPage(step));
-    m_routines.checkMaterial = [this] {
-        // A new material: the supplier page and everything after it start afresh.
-        ClearParty(m_supplier, SupplierKind);
-        ClearParty(m_manufacturer, ManufacturerKind);
-        ResetIncomeSteps(true, true);
-        return QStringList();
-    };
+    m_routines.checkMaterial = [this] { return CheckMaterialStep(); };
+    m_routines.loadDepotQuantity = [this] { LoadDepotQuantity(); };
+    m_routines.loadTestList = [this] { LoadTestList(); };
+    m_routines.checkQuantity = [this] { return CheckQuantity(); };
+    m_routines.checkTest = [this] { return CheckTest(); };
+    m_routines.entered = [this](int step) { Entered(step); };
     m_routines.checkSupplier = [this] { return CheckSupplierStep(); };
     m_routines.checkEvaluationBefore = [this] { return CheckEvaluationBeforeStep(); };
     m_routines.blockFindings = [this] { return Findings(1); };
@@ -131,7 +95,9 @@ QWidget *frmMaterialIncome::BuildPage(int step)
     case 1: return BuildMaterialPage();
     case 2: return BuildPartyPage();
     case 3: return BuildEvaluationPage(1);
+    case 4: return BuildQuantityPage();
     case 9: return BuildEvaluationPage(2);
+    case 10: return BuildBlockPage();
     case 11: return m_lotPages->PersonPage();
     case 12: return m_lotPages->LotPage();
     default: break;
@@ -140,17 +106,6 @@ QWidget *frmMaterialIncome::BuildPage(int step)
     // Pages whose content comes with the depot, sampling and lot steps.
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picStep%1").arg(step - 1));
-    return page;
-}
-
-QWidget *frmMaterialIncome::BuildMaterialPage()
-{
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("picStep0"));
-    Label(page, "lblMaterial", tr("Article"), QString(), 120, 120, 1800);
-    m_txtMaterial = TextBox(page, "txtMaterial", 2000, 120, 2400);
-    m_lblMaterialInfo = Label(page, "lblMaterialInfo", QString(), QString(), 2000, 500, 5000);
-    connect(m_txtMaterial, &QLineEdit::editingFinished, this, [this] { ValidateMaterial(); });
     return page;
 }
 
@@ -166,8 +121,7 @@ void frmMaterialIncome::BuildPartyBox(QWidget *page, Party &party, int kind, int
     choose->setObjectName(manufacturer ? QStringLiteral("cmdManufacturer") : QStringLiteral("cmdSupplier"));
     choose->setGeometry(MivoForms::TwipsToPixels(3550), MivoForms::TwipsToPixels(top + 360), MivoForms::TwipsToPixels(400),
                         MivoForms::TwipsToPixels(315));
-    // The chooser of suppliers and manufacturers comes with the material cards.
-    choose->setEnabled(false);
+    connect(choose, &QPushButton::clicked, this, [this, kind] { OpenPartyChooser(kind); });
     party.name = Label(page, manufacturer ? "lblManufacturerInfo" : "lblSupplierInfo", QString(), QString(), 4050,
                        top + 360, 4000);
     party.partyNumber = Label(page, manufacturer ? "lblManufacturerNumber" : "lblSupplierNumber", QString(), QString(),
@@ -189,6 +143,7 @@ void frmMaterialIncome::BuildPartyBox(QWidget *page, Party &party, int kind, int
         party.correctNo = Option(correctBox, QStringLiteral("optManufacturer1"), QStringLiteral("No"), 900, 0);
     }
     connect(party.number, &QLineEdit::editingFinished, this, [this, &party, kind] { ValidateParty(party, kind); });
+    connect(party.number, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 }
 
 QWidget *frmMaterialIncome::BuildPartyPage()
@@ -244,17 +199,39 @@ void frmMaterialIncome::LoadForm()
     m_state.blockType = 0;
     m_state.hasPreliminarySampling = m_state.blockedAtQuantity = m_state.blockedAtPreliminary = false;
     m_materialId.clear();
-    m_txtMaterial->clear();
-    m_lblMaterialInfo->clear();
+    m_invoiceId.clear();
+    m_invoiceNumber.clear();
+    m_testId.clear();
+    ClearMaterialSettings();
+    m_txtInvoice->clear();
+    m_lblInvoiceInfo->clear();
     ClearParty(m_supplier, SupplierKind);
     ClearParty(m_manufacturer, ManufacturerKind);
     ResetIncomeSteps(true, true);
+    m_flexTest->SetRows(1);
+    m_depot = DepotQuantity();
+    m_txtQuantity->setText(QStringLiteral("0"));
+    m_txtInvoiceQuantity->clear();
+    m_txtRestQuantity->clear();
+    m_txtBlocked->clear();
+    // The material's label, box, button and name read per material type.
+    const int type = m_state.materialType;
+    const std::pair<QWidget *, int> texts[] = {{findChild<QLabel *>(QStringLiteral("lblMaterial")), 22},
+                                               {m_txtMaterial, 23},
+                                               {m_lblMaterialInfo, 24},
+                                               {m_cmdMaterial, 25}};
+    for (const auto &[control, slot] : texts) {
+        const QString key = MivoCommon::GetMaterialTypeName(type, slot);
+        if (control && !key.isEmpty()) control->setProperty("Tag", key);
+    }
+    m_fraTest->setVisible(type != 8);
     m_sampling->Prepare();
     m_lotPages->LoadPages();
-    const QString materialKey = MivoCommon::GetMaterialTypeName(m_state.materialType, 22);
-    if (auto *label = findChild<QLabel *>(QStringLiteral("lblMaterial")); label && !materialKey.isEmpty())
-        label->setProperty("Tag", materialKey);
     WizardForm::LoadForm();
+    // From now on the box holds the material chosen.
+    m_txtMaterial->setProperty("Tag", QString());
+    m_txtMaterial->clear();
+    m_lblMaterialInfo->clear();
 }
 
 void frmMaterialIncome::showEvent(QShowEvent *event)
@@ -273,27 +250,26 @@ void frmMaterialIncome::closeEvent(QCloseEvent *event)
 
 bool frmMaterialIncome::Save()
 {
-    // Saving an inspection comes with the lot steps; until then OK keeps the wizard open.
-    MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbInformation);
-    return false;
-}
-
-void frmMaterialIncome::ValidateMaterial()
-{
-    m_materialId.clear();
-    m_lblMaterialInfo->clear();
-    const QString table = MivoCommon::GetMaterialTypeName(m_state.materialType, MivoCommon::MaterialTableNameSlot);
-    const QString number = m_txtMaterial->text().trimmed();
-    if (number.isEmpty() || table.isEmpty() || !MivoDataBase::FindTableDecl(table)) return;
-    MivoCommon::TextList row;
-    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                     QStringLiteral("SELECT ObjectID, Name FROM ") + table
-                                         + QStringLiteral(" WHERE Number = ?"),
-                                     {table}, MivoCommon::EmptyDate(), row, QString(), QString(), false, {number})
-        == MivoDataBase::OneRow) {
-        m_materialId = row.value(1);
-        m_lblMaterialInfo->setText(row.value(2));
+    IncomeWizardPieces pieces;
+    pieces.context = Context();
+    for (int party = 0; party < 2; ++party)
+        for (int position = 0; position < 2; ++position) pieces.evaluations[party][position] = m_grids[party][position];
+    if (m_state.materialType != 8) {
+        pieces.mainSampling = m_sampling->SamplingData();
+        pieces.preliminarySampling = m_sampling->PreliminarySamplingData();
     }
+    pieces.lots = m_lotPages->LotGrid();
+    pieces.extraInfo = m_lotPages->LotExtraInfo();
+    pieces.lotNumber = m_lotPages->LotNumber();
+    const CheckCounts &figures = m_lotPages->Figures();
+    const LotSums &sums = m_lotPages->Sums();
+    pieces.acceptedQuantity = figures.keep.toString();
+    pieces.rejectedQuantity = figures.isolate.toString();
+    pieces.keptLotQuantity = sums.kept.toString();
+    pieces.isolatedLotQuantity = sums.isolated.toString();
+    pieces.personId = m_lotPages->PersonId();
+    pieces.deliveryDate = m_lotPages->DeliveryDate().date();
+    return SaveIncomeInspection(pieces);
 }
 
 void frmMaterialIncome::ClearParty(Party &party, int kind)
@@ -323,20 +299,29 @@ bool frmMaterialIncome::ValidateParty(Party &party, int kind)
         return true;
     }
     MivoCommon::TextList row;
-    party.id.clear();
-    party.name->clear();
+    QString id, name;
     if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
                                      QStringLiteral("SELECT ObjectID, Name FROM ") + table
                                          + QStringLiteral(" WHERE Number = ?"),
                                      {table}, MivoCommon::EmptyDate(), row, QStringLiteral("NotFound") + table,
                                      QStringLiteral("MoreThanOne") + table, false, {number})
         == MivoDataBase::OneRow) {
-        party.id = row.value(1);
-        party.name->setText(row.value(2));
+        id = row.value(1);
+        name = row.value(2);
     }
+    SetParty(party, kind, id, name);
+    EnableOptions();
+    return true;
+}
+
+void frmMaterialIncome::SetParty(Party &party, int kind, const QString &id, const QString &name)
+{
+    const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+    party.id = id;
+    party.name->setText(name);
     // The material's own row for the party: its number there and its test.
     const QString link = QStringLiteral("Material") + table;
-    row = MivoCommon::TextList();
+    MivoCommon::TextList row;
     party.partyNumber->clear();
     party.rowId.clear();
     party.testId.clear();
@@ -354,8 +339,13 @@ bool frmMaterialIncome::ValidateParty(Party &party, int kind)
         party.testId = row.value(3);
     }
     LoadEvaluationGrids(party.id, kind);
-    EnableOptions();
-    return true;
+}
+
+bool frmMaterialIncome::OpenPartyChooser(int kind)
+{
+    m_chooserCode = MivoForms::OpenCommonChooser(this, kind == ManufacturerKind ? 62 : 56, true, true, 0, m_materialId,
+                                                 QString::number(m_state.materialType));
+    return m_chooserCode != 0;
 }
 
 void frmMaterialIncome::EnableOptions()
@@ -455,12 +445,42 @@ bool frmMaterialIncome::OpenEvaluationPicker(int action, int kind, int position)
 
 bool frmMaterialIncome::SecondryFormReturn()
 {
+    // The lot pages' own choosers and dialogs first; each return is handled once.
     if (m_lotPages->SecondryFormReturn()) return true;
     const int code = m_chooserCode;
     m_chooserCode = 0;
-    if (code != 58 && code != 59 && code != 64 && code != 65) return true;
-    FlexGrid *grid = EvaluationGrid(code >= 64 ? ManufacturerKind : SupplierKind, code % 2 == 0 ? 1 : 2);
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    const bool chosen = answer.UBound(1) >= 1 && answer.UBound(2) >= 1;
+    switch (code) {
+    case 7:
+        // The person of the delivery, on its page.
+        if (auto *person = findChild<QLineEdit *>(QStringLiteral("txtPerson")); person && chosen) {
+            person->setProperty("Tag", answer(1, 1));
+            person->setText(answer(2, 1) + QStringLiteral("   ") + answer.value(4, 1));
+        }
+        return true;
+    case 28:
+        if (chosen) InvoiceChosen(answer(1, 1), answer.value(2, 1), answer.value(3, 1));
+        return true;
+    case 30: return chosen ? MaterialChosen(answer(1, 1), answer.value(2, 1), answer.value(4, 1)) : true;
+    case 56:
+    case 62: {
+        const int kind = code == 62 ? ManufacturerKind : SupplierKind;
+        Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
+        if (chosen && !WholeKey(answer(1, 1)).isEmpty()) {
+            party.number->setText(answer.value(2, 1));
+            SetParty(party, kind, WholeKey(answer(1, 1)), answer.value(4, 1));
+        }
+        EnableOptions();
+        return true;
+    }
+    case 58:
+    case 59:
+    case 64:
+    case 65: break;
+    default: return true;
+    }
+    FlexGrid *grid = EvaluationGrid(code >= 64 ? ManufacturerKind : SupplierKind, code % 2 == 0 ? 1 : 2);
     if (answer.UBound(1) < 10 || answer.UBound(2) < 1) return true;
     const int row = grid->Row();
     if (row < 1 || row >= grid->Rows()) return true;
@@ -479,8 +499,12 @@ QStringList frmMaterialIncome::CheckSupplierStep()
     for (int kind : {SupplierKind, ManufacturerKind}) {
         const Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
         const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
-        // Whether the material asks for the party comes with the material step.
-        if (party.id.isEmpty()) continue;
+        if (party.id.isEmpty()) {
+            const bool obligatory = kind == ManufacturerKind ? m_material.obligatoryManufacturer
+                                                             : m_material.obligatorySupplier;
+            if (obligatory) keys << QStringLiteral("Choose") + table;
+            continue;
+        }
         if (MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex,
                                         QStringLiteral("SELECT %1.ObjectID FROM %1 WHERE %1.ObjectID = %2")
                                             .arg(table, MivoDataBase::IDToSQL(party.id)),
@@ -535,26 +559,29 @@ BlockFindings frmMaterialIncome::Findings(int position) const
     f.supplierEvaluation = largest(SupplierKind);
     f.manufacturerEvaluation = largest(ManufacturerKind);
     if (position == 1) {
-        // Whether the material keeps fixed parties is read with the material step.
+        // A material that keeps fixed parties takes no other one.
+        auto notFixed = [this](int kind, bool materialFixes) {
+            const bool manufacturer = kind == ManufacturerKind;
+            const Party &party = manufacturer ? m_manufacturer : m_supplier;
+            if (party.id.isEmpty() || m_materialId.isEmpty() || !materialFixes) return false;
+            const QString t = manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+            const QString fixed = MivoDataBase::GetOneValueBySQL(
+                MivoDataBase::MainIndex,
+                QStringLiteral("SELECT %1Fixed FROM Material%1 WHERE Material%1.MaterialID = %2"
+                               " AND Material%1.MaterialType = %3 AND Material%1.%1ID = %4")
+                    .arg(t, MivoDataBase::IDToSQL(m_materialId), QString::number(m_state.materialType),
+                         MivoDataBase::IDToSQL(party.id)),
+                {QStringLiteral("Material") + t}, MivoCommon::EmptyDate(), QString(), QString(),
+                QStringLiteral("False"), false);
+            return fixed != QLatin1String("True");
+        };
+        f.supplierNotFixed = notFixed(SupplierKind, m_material.fixedSupplier);
+        f.manufacturerNotFixed = notFixed(ManufacturerKind, m_material.fixedManufacturer);
         f.badSupplierNumber = m_supplier.numberNo->isChecked();
         f.badManufacturerNumber = m_manufacturer.numberNo->isChecked();
         f.badManufacturer = m_manufacturer.correctNo->isChecked();
     }
     return f;
-}
-
-// What the pages hold so far: material, parties and block state.
-IncomeContext frmMaterialIncome::Context() const
-{
-    IncomeContext context;
-    context.materialType = m_state.materialType;
-    context.materialId = m_materialId;
-    context.supplierId = m_supplier.id;
-    context.manufacturerId = m_manufacturer.id;
-    context.supplierLinkId = m_supplier.rowId;
-    context.manufacturerLinkId = m_manufacturer.rowId;
-    context.blockType = m_state.blockType;
-    return context;
 }
 
 void RegisterIncomeForms()

@@ -3,13 +3,16 @@
 // type taken through its steps (IncomeSteps.h). The menu sets MaterialType
 // before the form shows; every opening starts afresh at step 1.
 
+#include "core/TextArray.h"
 #include "incoming/IncomeContext.h"
+#include "incoming/IncomeDepot.h"
 #include "incoming/IncomeLotPages.h"
 #include "incoming/IncomeSteps.h"
 #include "shell/WizardForm.h"
 
 #include <QHash>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +37,8 @@ public:
     void SetMaterialType(qint32 type);
 
     const IncomeWizardState &State() const { return m_state; }
+    // What the later steps read of the pages walked so far.
+    IncomeContext Context() const;
     // The evaluation grid of a party (3 supplier, 5 manufacturer) before (1) or after (2).
     Platform::FlexGrid *EvaluationGrid(int kind, int position) const;
 
@@ -43,8 +48,6 @@ public:
 
     // The sampling steps 5 to 8 and their controls (read by the save and the lot step).
     IncomeSampling *Sampling() const { return m_sampling; }
-    // What the later steps read of the earlier ones.
-    IncomeContext Context() const;
 
     // Step 2: a typed supplier or manufacturer number looked up.
     bool ValidateSupplier();
@@ -52,6 +55,16 @@ public:
     // Fills the before and after grids of a party from its evaluation scheme.
     bool LoadEvaluationGrids(const QString &partyId, int kind);
     bool OpenEvaluationPicker(int action, int kind, int position);
+
+    // Step 1: a typed invoice or material number looked up.
+    bool ValidateInvoice();
+    bool ValidateMaterial();
+    // Step 4: the test list by the material's test priorities, the depot row
+    // and the quantity still to inspect with the chosen test.
+    bool LoadTestList();
+    bool LoadDepotQuantity();
+    // Step 10: the block state on its page.
+    bool ShowBlockState(bool fromOption);
 
 protected:
     void LoadForm() override;
@@ -67,8 +80,42 @@ private:
         QRadioButton *numberYes = nullptr, *numberNo = nullptr;
         QRadioButton *correctYes = nullptr, *correctNo = nullptr; // manufacturer only
     };
+    // What the material's card says about its inspection.
+    struct MaterialSettings {
+        bool obligatoryInvoice = false, obligatorySupplier = false, obligatoryManufacturer = false;
+        bool fixedSupplier = false, fixedManufacturer = false;
+        MivoCommon::TextList testPriorities, historyPriorities;
+        int barcodeLength = 0, lotBarcodeLength = 0;
+        QString setPeriod, unit;
+        // The default parent, warehouse and parent type of new lots.
+        QString defaultParent, defaultWarehouse, defaultParentType;
+    };
     QWidget *BuildPage(int step);
     QWidget *BuildMaterialPage();
+    QWidget *BuildQuantityPage();
+    QWidget *BuildBlockPage();
+    void Entered(int step);
+    bool ReadMaterial(const QString &condition, const QVariantList &params, bool showMessages);
+    bool HasFixedMaterialParty(int kind) const;
+    void ClearMaterialSettings();
+    QStringList CheckMaterialStep();
+    bool OpenInvoiceChooser();
+    bool OpenMaterialChooser();
+    bool OpenPartyChooser(int kind);
+    void SetParty(Party &party, int kind, const QString &id, const QString &name);
+    bool InvoiceChosen(const QString &id, const QString &number, const QString &date);
+    bool MaterialChosen(const QString &id, const QString &number, const QString &name);
+    void QuantityValidate();
+    bool QuantityWithoutInvoice();
+    void TestSelected();
+    bool OpenTestCard();
+    void ShowDepot(const DepotQuantity &depot);
+    QStringList CheckQuantity() const;
+    QStringList CheckTest() const;
+    void BlockOptionClicked(int index);
+    // The chosen test's row in the list (1-based, 0 without rows) and a cell of it.
+    int TestRow() const;
+    QString TestCell(int column) const;
     QWidget *BuildPartyPage();
     QWidget *BuildEvaluationPage(int position);
     void BuildPartyBox(QWidget *page, Party &party, int kind, int top);
@@ -76,7 +123,6 @@ private:
     void EnableOptions();
     void ResetIncomeSteps(bool supplier, bool manufacturer);
     void ClearParty(Party &party, int kind);
-    void ValidateMaterial();
     QStringList CheckSupplierStep();
     QStringList CheckEvaluationBeforeStep();
     BlockFindings Findings(int position) const;
@@ -85,9 +131,22 @@ private:
     IncomeWizardState m_state;
     IncomeStepRoutines m_routines;
     QHash<int, QWidget *> m_stepPages;
-    QLineEdit *m_txtMaterial = nullptr;
-    QLabel *m_lblMaterialInfo = nullptr;
-    QString m_materialId;
+    QLineEdit *m_txtMaterial = nullptr, *m_txtInvoice = nullptr;
+    QLabel *m_lblMaterialInfo = nullptr, *m_lblInvoiceInfo = nullptr;
+    QPushButton *m_cmdInvoice = nullptr, *m_cmdMaterial = nullptr;
+    QString m_materialId, m_invoiceId, m_invoiceNumber;
+    // The chosen test ("" none; "2" / "3" for kinds without a test list).
+    QString m_testId;
+    MaterialSettings m_material;
+    // Step 4.
+    QLineEdit *m_txtQuantity = nullptr, *m_txtInvoiceQuantity = nullptr, *m_txtRestQuantity = nullptr;
+    QGroupBox *m_fraTest = nullptr;
+    Platform::FlexGrid *m_flexTest = nullptr;
+    DepotQuantity m_depot;
+    // Step 10.
+    QRadioButton *m_optBlocked[3] = {};
+    QLineEdit *m_txtBlocked = nullptr;
+    QLabel *m_lblBlockedInfo = nullptr;
     Party m_supplier, m_manufacturer;
     Platform::FlexGrid *m_grids[2][2] = {}; // [supplier, manufacturer][before, after]
     int m_chooserCode = 0;

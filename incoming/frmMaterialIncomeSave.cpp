@@ -28,7 +28,7 @@ IncomeSaveInput GatherIncomeSaveInput(const IncomeWizardPieces &pieces)
 {
     IncomeSaveInput in;
     in.context = pieces.context;
-    in.lots = GridRows(pieces.lots, LotColumnCount);
+    in.lots = GridRows(pieces.lots, LotColumns);
     in.extraInfo = pieces.extraInfo;
     in.lotNumber = pieces.lotNumber;
     in.acceptedQuantity = pieces.acceptedQuantity;

@@ -1,13 +1,23 @@
-// The inspection wizard driven through its pages with keys and clicks: the
-// supplier looked up with its number at the material and its scheme's
-// criteria split before and after, a locked supplier refused, a value
-// changed through the picker, the block found at the quantity step going on
-// to the after evaluations, and the short walk of rejected material.
+// The inspection wizard driven through its pages with keys and clicks, on
+// data stored as the program's forms store it (delivery, invoice with its
+// depot row, material card with its tests and supplier, tests, schemes): the
+// invoice and material typed, the supplier looked up with its number at the
+// material and its scheme's criteria split before and after, a locked
+// supplier refused, a value changed through the picker, the test list and
+// the depot quantity, the block found at the quantity step going on to the
+// after evaluations and the block page, the short walk of rejected material.
 // Each page shown is saved as a picture in the test's build folder.
 
 #include "incoming/frmMaterialIncome.h"
 
 #include "incoming/IncomeSampling.h"
+#include "common/Globals.h"
+#include "database/Texts.h"
+#include "fillers/Loaders.h"
+#include "core/Values.h"
+#include "materials/MaterialKinds.h"
+#include "reference/ReferenceKinds.h"
+#include "shell/StackedForm.h"
 
 #include "common/ReturnArray.h"
 #include "materials/MaterialTables.h"
@@ -48,6 +58,17 @@ protected:
         MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
         MivoIncoming::RegisterIncomeForms();
         MivoMaterials::RegisterMaterialLinkTables();
+        MivoMaterials::RegisterMaterialForms();
+        MivoReference::RegisterReferenceForms();
+        // The block captions come from the dictionary, as in the program.
+        MivoDataBase::InstallComboServices();
+        // The invoice list answers as a chooser: the test picks the row.
+        MivoForms::RegisterForm(QStringLiteral("frmInvoices"), [] {
+            auto *list = new MivoForms::StackedForm;
+            list->setObjectName(QStringLiteral("frmInvoices"));
+            (new MivoForms::MivoCaption(list))->setObjectName(QStringLiteral("tcCaption"));
+            return list;
+        });
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     }
     void Restore() override { MivoForms::SetCommandRightCheck({}); }
@@ -67,10 +88,36 @@ protected:
         insertRow("SupplierEvaluationRow", 31, From, Open, rows, {5, 1, "60", 1, 1});
         insertRow("SupplierEvaluationRow", 32, From, Open, rows, {5, 2, "40", 2, 2});
         insertRow("Supplier", 1, From, Open, "Number, Name, SupplierEvaluationID", {"S-1", "Steel works", 5});
-        // The supplier is listed for the material with its own number, locked.
+        // The article's card: an invoice is asked for, its two tests in order,
+        // the supplier listed with its own number, locked, and its test.
+        insertRow("Article", 100, From, Open,
+                  "Number, Name, Unit, ObligatoryInvoice, ObligatorySupplier, ObligatoryManufacturer, TestPriority1,"
+                  " LotBarcodeLength",
+                  {"A-100", "Bolt", 3, true, false, false, 0, 8});
         insertRow("MaterialSupplier", 41, From, Open,
-                  "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, TestID",
-                  {0, 1, 1, "SN-9", 1, 7});
+                  "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, SupplierFixed, TestID",
+                  {100, 1, 1, "SN-9", 1, true, 7});
+        const char *test = "Number, Name, TestType, ResultTestType, NormalBlockType";
+        insertRow("Test", 7, From, Open, test, {"T-7", "Visual", 1, 1, 0});
+        insertRow("Test", 8, From, Open, test, {"T-8", "Dimensions", 1, 2, 3});
+        insertRow("Criteria", 70, From, Open, "Number, Name", {"C-1", "Surface"});
+        insertRow("TestCriteria", 71, From, Open, "TestID, CriteriaID, OrderRow", {7, 70, 1});
+        insertRow("TestCriteria", 72, From, Open, "TestID, CriteriaID, OrderRow", {8, 70, 1});
+        insertRow("MaterialTest", 81, From, Open, "MaterialID, MaterialType, TestID, OrderRow", {100, 1, 7, 1});
+        insertRow("MaterialTest", 82, From, Open, "MaterialID, MaterialType, TestID, OrderRow", {100, 1, 8, 2});
+        // The delivery of invoice INV-1 with 50 bolts; INV-2 belongs to no delivery.
+        insertRow("Delivery", 300, From, Open, "Number, DeliveryDate", {"D-1", "2024-05-06 00:00:00"});
+        insertRow("Invoice", 200, From, Open, "Number, InvoiceDate, SupplierID, InvoiceStatus",
+                  {"INV-1", "2024-05-06 00:00:00", 1, 0});
+        insertRow("Invoice", 201, From, Open, "Number, InvoiceDate, SupplierID, InvoiceStatus",
+                  {"INV-2", "2024-05-07 00:00:00", 1, 0});
+        insertRow("DeliveryInvoice", 301, From, Open, "DeliveryID, InvoiceID", {300, 200});
+        insertRow("InvoiceRow", 210, From, Open, "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
+                  {200, 100, 1, "50", "2.5", 3});
+        insertRow("Depot", 220, From, Open,
+                  "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity,"
+                  " RestQuantity, TestQuantity",
+                  {210, 100, 1, "50", "2.5", 3, "50", "50", "50"});
     }
 
     // Runs the menu command as the main window does: its opening properties, then the stack.
@@ -113,6 +160,9 @@ protected:
     {
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/income-wizard-") + name + ".png");
     }
+    static QString Box(QWidget *w, const char *box) { return w->findChild<QLineEdit *>(box)->text(); }
+    static bool Checked(QWidget *w, const char *option) { return w->findChild<QRadioButton *>(option)->isChecked(); }
+    static bool Enabled(QWidget *w, const char *option) { return w->findChild<QRadioButton *>(option)->isEnabled(); }
     QStringList Boxes()
     {
         QStringList out;
@@ -120,21 +170,74 @@ protected:
         presenter->boxes.clear();
         return out;
     }
+    // The message boxes shown since the last call, one text each, and whether
+    // one box holds the texts of the keys in this order.
+    static bool Holds(const QString &box, const QStringList &keys)
+    {
+        qsizetype at = 0;
+        for (const QString &key : keys) {
+            at = box.indexOf(MivoDataBase::GetMessageText(key), at);
+            if (at < 0) return false;
+        }
+        return true;
+    }
 };
 
-TEST_P(IncomeWizard, SupplierEvaluationsPickerAndBlock)
+TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
 {
     Data();
     QWidget *w = OpenWizard("WareIncomeArticles");
     ASSERT_NE(w, nullptr);
+    auto *wizard = Wizard(w);
     EXPECT_EQ(w->property("MaterialType").toInt(), 1);
     ASSERT_EQ(Step(w), 1);
     EXPECT_FALSE(w->findChild<QPushButton *>("cmdBack")->isEnabled());
     EXPECT_TRUE(w->findChild<QPushButton *>("cmdNext")->isEnabled());
+    EXPECT_EQ(Box(w, "txtMaterial"), "") << "the box's caption is not left in it";
+    EXPECT_EQ(w->findChild<QPushButton *>("cmdMaterial")->text(), "...");
+
+    // Nothing chosen: the material is asked for.
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 1);
+    QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"ChooseArticle"})) << shown[0].toStdString();
+
+    // An invoice outside every delivery is said so and stays chosen; a wrong
+    // number afterwards keeps it, and the box shows it again.
+    Type(w, "txtInvoice", "INV-2");
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"NoDeliveryInvoice"}));
+    EXPECT_EQ(Text(w, "lblInvoiceInfo"), MivoCommon::FormatDateTimeText(Testing::At("2024-05-07 00:00:00")));
+    Type(w, "txtInvoice", "INV-404");
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"NotFoundInvoice"}));
+    EXPECT_EQ(Box(w, "txtInvoice"), "INV-2");
+    EXPECT_EQ(wizard->Context().invoiceId, "201");
+
+    Type(w, "txtMaterial", "A-100");
+    EXPECT_EQ(Text(w, "lblMaterialInfo"), "Bolt");
+    EXPECT_EQ(wizard->Context().lotBarcodeLength, 8);
     Picture(w, "type1-step1");
     Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 1);
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"NoDeliveryInvoice"}));
+    // Without an invoice the card asks for one.
+    Type(w, "txtInvoice", "");
+    Click(w, "cmdNext");
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"ChooseInvoice"}));
+    Type(w, "txtInvoice", "INV-1");
+    EXPECT_TRUE(Boxes().isEmpty());
+    Click(w, "cmdNext");
     ASSERT_EQ(Step(w), 2);
-    EXPECT_FALSE(w->findChild<QRadioButton *>("optSupplierNumber0")->isEnabled()) << "no supplier chosen yet";
+    EXPECT_FALSE(Enabled(w, "optSupplierNumber0")) << "no supplier chosen yet";
+    EXPECT_TRUE(w->findChild<QPushButton *>("cmdSupplier")->isEnabled());
 
     // An unknown number: the lookup says so and nothing is chosen.
     Type(w, "txtSupplier", "S-404");
@@ -144,21 +247,23 @@ TEST_P(IncomeWizard, SupplierEvaluationsPickerAndBlock)
     Type(w, "txtSupplier", "S-1");
     EXPECT_EQ(Text(w, "lblSupplierInfo"), "Steel works");
     EXPECT_EQ(Text(w, "lblSupplierNumber"), "SN-9");
-    EXPECT_TRUE(w->findChild<QRadioButton *>("optSupplierNumber0")->isEnabled());
-    EXPECT_TRUE(w->findChild<QRadioButton *>("optSupplierNumber1")->isChecked())
-        << "a recorded number is asked to be confirmed";
-    FlexGrid *before = Wizard(w)->EvaluationGrid(3, 1), *after = Wizard(w)->EvaluationGrid(3, 2);
+    EXPECT_TRUE(Enabled(w, "optSupplierNumber0"));
+    EXPECT_TRUE(Checked(w, "optSupplierNumber1")) << "a recorded number is asked to be confirmed";
+    FlexGrid *before = wizard->EvaluationGrid(3, 1), *after = wizard->EvaluationGrid(3, 2);
     EXPECT_EQ(Column(before, 0), QStringList{"Delivery"});
     EXPECT_EQ(Column(before, 8), QStringList{"On time"});
     EXPECT_EQ(Column(after, 0), QStringList{"Packaging"});
     EXPECT_EQ(Column(after, 8), QStringList{"Intact"});
-    EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(5, 1), 0).isEmpty());
+    EXPECT_TRUE(Column(wizard->EvaluationGrid(5, 1), 0).isEmpty());
+    EXPECT_EQ(wizard->Context().supplierLinkId, "41");
     Picture(w, "type1-step2");
 
     // Locked for the material: the step stays.
     Click(w, "cmdNext");
     EXPECT_EQ(Step(w), 2);
-    EXPECT_EQ(Boxes().size(), 1);
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"SupplierLocked"}));
     direct->execute("UPDATE MaterialSupplier SET SupplierLocked = 2 WHERE ObjectID = 41");
     Click(w, "cmdNext");
     ASSERT_EQ(Step(w), 3) << Boxes().join('|').toStdString();
@@ -183,17 +288,62 @@ TEST_P(IncomeWizard, SupplierEvaluationsPickerAndBlock)
     EXPECT_EQ(before->CellBackColor(), 255) << "red";
     EXPECT_TRUE(before->CellFontBold());
 
+    // Leaving the evaluations lists the material's tests in order and reads
+    // the depot row of the invoice for the first of them.
     Click(w, "cmdNext");
     ASSERT_EQ(Step(w), 4);
+    auto *tests = w->findChild<FlexGrid *>("flexTest");
+    ASSERT_NE(tests, nullptr);
+    EXPECT_TRUE(w->findChild<QWidget *>("fraTest")->isVisible());
+    EXPECT_EQ(Column(tests, 0), (QStringList{"T-7", "T-8"}));
+    EXPECT_EQ(Column(tests, 8), (QStringList{"Normal", "Destructive"}));
+    EXPECT_EQ(Box(w, "txtQuantity"), "50");
+    EXPECT_EQ(Box(w, "txtInvoiceQuantity"), "50");
+    EXPECT_EQ(Box(w, "txtRestQuantity"), "50");
+    MivoIncoming::IncomeContext context = wizard->Context();
+    EXPECT_EQ(context.depotId, "220");
+    EXPECT_EQ(context.testId, "7");
+    EXPECT_EQ(context.testRow, 1);
+    EXPECT_EQ(context.testCount, 2);
+    EXPECT_EQ(context.pricePerUnit, "2.5");
+    EXPECT_EQ(context.unitType, "3");
+    EXPECT_EQ(context.testType, 1);
+    EXPECT_EQ(context.historyPriorities.size(), 4);
+    EXPECT_FALSE(MivoIncoming::IsIncomeFinal(context));
     Picture(w, "type1-step4");
+    // More than the depot row holds is refused; so is nothing.
+    Type(w, "txtQuantity", "60");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 4);
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"QuantityGreaterThanRest"}));
+    Type(w, "txtQuantity", "many");
+    EXPECT_EQ(Box(w, "txtQuantity"), "0");
+    Click(w, "cmdNext");
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"QuantityGreaterThanZero"}));
+    Type(w, "txtQuantity", "40");
+
     // The stop value and the unconfirmed number block: on past the sampling.
     Click(w, "cmdNext");
     EXPECT_EQ(Step(w), 9);
-    EXPECT_EQ(Wizard(w)->State().blockType, 6);
-    const QStringList shown = Boxes();
+    EXPECT_EQ(wizard->State().blockType, 6);
+    shown = Boxes();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("stops")) << shown[0].toStdString();
+    EXPECT_TRUE(Holds(shown[0], {"StopSupplierEvaluation", "BadSupplierNumber"})) << shown[0].toStdString();
     Picture(w, "type1-step9");
+    // The block page shows the automatic block: stop level, nothing to choose.
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 10);
+    EXPECT_TRUE(Checked(w, "optBlocked2"));
+    for (const char *option : {"optBlocked0", "optBlocked1", "optBlocked2"}) EXPECT_FALSE(Enabled(w, option));
+    EXPECT_FALSE(w->findChild<QLineEdit *>("txtBlocked")->isReadOnly());
+    EXPECT_FALSE(Text(w, "lblBlockedInfo").isEmpty());
+    Picture(w, "type1-step10-blocked");
+    EXPECT_EQ(wizard->Context().visitedSteps, (QList<int>{1, 2, 3, 4, 9, 10}));
+    Click(w, "cmdBack");
     Click(w, "cmdBack");
     EXPECT_EQ(Step(w), 4);
     Click(w, "cmdBack");
@@ -202,28 +352,86 @@ TEST_P(IncomeWizard, SupplierEvaluationsPickerAndBlock)
     // Confirmed number, value back to "On time": no block, the sampling steps follow.
     QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
     Click(w, "cmdNext");
-    Click(w, "cmdNext");
     before->SetTextMatrix(1, 5, "1");
     Click(w, "cmdNext");
-    EXPECT_EQ(Step(w), 5);
-    EXPECT_EQ(Wizard(w)->State().blockType, 0);
-    EXPECT_TRUE(Boxes().isEmpty());
-
-    // Closed and opened again for rejected material: afresh, steps 1, 4, 11.
-    QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), "CaptionClose");
+    ASSERT_EQ(Step(w), 4);
+    // The second test: what the first accepted less what the second inspected.
+    tests->SetRow(2);
     QApplication::processEvents();
-    w = OpenWizard("IncomeRejectedMaterials");
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(Step(w), 1);
-    EXPECT_EQ(w->findChild<QLineEdit *>("txtSupplier")->text(), "");
+    EXPECT_EQ(wizard->Context().testId, "8");
+    EXPECT_EQ(Box(w, "txtQuantity"), "0") << "nothing accepted by the first test yet";
+    tests->SetRow(1);
+    QApplication::processEvents();
+    EXPECT_EQ(Box(w, "txtQuantity"), "50");
     Click(w, "cmdNext");
-    EXPECT_EQ(Step(w), 4);
-    Click(w, "cmdNext");
-    EXPECT_EQ(Step(w), 11);
-    EXPECT_FALSE(w->findChild<QPushButton *>("cmdNext")->isEnabled());
-    Picture(w, "type8-step11");
+    EXPECT_EQ(Step(w), 5);
+    EXPECT_EQ(wizard->State().blockType, 0);
+    EXPECT_TRUE(Boxes().isEmpty());
+    for (int i = 0; i < 4; ++i) Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 10);
+    // Not blocked: the user may block or stop with a reason.
+    EXPECT_TRUE(Checked(w, "optBlocked0"));
+    EXPECT_TRUE(Enabled(w, "optBlocked1"));
+    EXPECT_TRUE(w->findChild<QLineEdit *>("txtBlocked")->isReadOnly());
+    QTest::mouseClick(w->findChild<QRadioButton *>("optBlocked1"), Qt::LeftButton);
+    EXPECT_EQ(wizard->State().blockType, 2);
+    EXPECT_TRUE(Checked(w, "optBlocked1"));
+    EXPECT_TRUE(Enabled(w, "optBlocked2")) << "the user's own choice can be changed";
+    Type(w, "txtBlocked", "Wet cartons");
+    context = wizard->Context();
+    EXPECT_EQ(context.blockType, 2);
+    EXPECT_EQ(context.blockText, "Wet cartons");
+    EXPECT_EQ(context.quantity, "50");
+    EXPECT_TRUE(MivoIncoming::IsIncomeFinal(context));
+    Picture(w, "type1-step10");
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_EQ(LogCount("GetDBObjects"), 0);
+}
+
+TEST_P(IncomeWizard, ChoosersHandTheirRowsBack)
+{
+    Data();
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    auto *wizard = Wizard(w);
+    // The invoice list: the chosen row comes back; closed without a row, nothing changes.
+    Click(w, "cmdInvoice");
+    QWidget *list = FormStack::At(FormStack::Count());
+    ASSERT_EQ(list->objectName(), "frmInvoices");
+    EXPECT_EQ(list->property("Action").toInt(), 4);
+    MivoCommon::TextArray row(3, 1);
+    row(1, 1) = "200";
+    row(2, 1) = "INV-1";
+    row(3, 1) = "2024-05-06";
+    MivoCommon::ReturnArray() = row;
+    list->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Box(w, "txtInvoice"), "INV-1");
+    EXPECT_EQ(Text(w, "lblInvoiceInfo"), "2024-05-06");
+    EXPECT_EQ(wizard->Context().invoiceId, "200");
+    Click(w, "cmdInvoice");
+    MivoCommon::ClearReturnArray();
+    FormStack::At(FormStack::Count())->close();
+    QApplication::processEvents();
+    EXPECT_EQ(wizard->Context().invoiceId, "200");
+
+    // The material's chooser is the list of articles.
+    Click(w, "cmdMaterial");
+    QWidget *chooser = FormStack::At(FormStack::Count());
+    ASSERT_NE(chooser, w);
+    auto *grid = chooser->findChild<FlexGrid *>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Rows(), 2);
+    grid->SetRow(1);
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), w);
+    EXPECT_EQ(Box(w, "txtMaterial"), "A-100");
+    EXPECT_EQ(Text(w, "lblMaterialInfo"), "Bolt");
+    EXPECT_EQ(wizard->Context().materialId, "100");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
+    EXPECT_TRUE(Boxes().isEmpty());
 }
 
 TEST_P(IncomeWizard, ManufacturerFromItsOwnSchemeAndItsAnswers)
@@ -235,30 +443,170 @@ TEST_P(IncomeWizard, ManufacturerFromItsOwnSchemeAndItsAnswers)
               "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow",
               {6, 2, "100", 2, 1});
     insertRow("Manufacturer", 2, From, Open, "Number, Name, SupplierEvaluationID", {"M-1", "Mill", 6});
+    // A tool that needs no invoice but a manufacturer.
+    insertRow("Tool", 110, From, Open, "Number, Name, ObligatoryInvoice, ObligatorySupplier, ObligatoryManufacturer",
+              {"W-1", "Wrench", false, false, true});
     QWidget *w = OpenWizard("WareIncomeTools");
     ASSERT_NE(w, nullptr);
+    Type(w, "txtMaterial", "W-1");
     Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
+    // The manufacturer is asked for.
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 2);
+    QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"ChooseManufacturer"}));
+    EXPECT_FALSE(Holds(shown[0], {"ChooseSupplier"}));
     Type(w, "txtManufacturer", "M-1");
     EXPECT_EQ(Text(w, "lblManufacturerInfo"), "Mill");
-    EXPECT_TRUE(w->findChild<QRadioButton *>("optManufacturerNumber0")->isChecked()) << "no number recorded";
-    EXPECT_TRUE(w->findChild<QRadioButton *>("optManufacturer1")->isEnabled());
+    EXPECT_TRUE(Checked(w, "optManufacturerNumber0")) << "no number recorded";
+    EXPECT_TRUE(Enabled(w, "optManufacturer1"));
     EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(5, 1), 0).isEmpty());
     EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(5, 2), 0), QStringList{"Packaging"});
     EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(3, 2), 0).isEmpty()) << "the supplier's grids stay empty";
     // Nothing to judge before the measurements: refused here, though step 3 would pass.
     Click(w, "cmdNext");
     EXPECT_EQ(Step(w), 2);
-    const QStringList shown = Boxes();
+    shown = Boxes();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("manufacturer has no evaluation criteria")) << shown[0].toStdString();
+    EXPECT_TRUE(Holds(shown[0], {"MissingManufacturerEvaluation"})) << shown[0].toStdString();
     // The number typed away: the manufacturer is no longer chosen and its answers go back to "No".
     Type(w, "txtManufacturer", "");
-    EXPECT_FALSE(w->findChild<QRadioButton *>("optManufacturer1")->isEnabled());
-    EXPECT_TRUE(w->findChild<QRadioButton *>("optManufacturer1")->isChecked());
+    EXPECT_FALSE(Enabled(w, "optManufacturer1"));
+    EXPECT_TRUE(Checked(w, "optManufacturer1"));
+    direct->execute("UPDATE Tool SET ObligatoryManufacturer = FALSE WHERE ObjectID = 110");
+    Click(w, "cmdBack");
+    Click(w, "cmdNext");
     Click(w, "cmdNext");
     Click(w, "cmdNext");
     EXPECT_EQ(Step(w), 4);
     EXPECT_TRUE(Boxes().isEmpty());
+    // A tool without tests: nothing listed, and step 4 asks for a test.
+    EXPECT_EQ(w->findChild<FlexGrid *>("flexTest")->Rows(), 1);
+    Type(w, "txtQuantity", "3");
+    EXPECT_EQ(Box(w, "txtInvoiceQuantity"), "3") << "without an invoice the typed quantity is the delivery";
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 4);
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"ChooseTest"}));
+    EXPECT_EQ(Wizard(w)->Context().depotId, "0");
+}
+
+TEST_P(IncomeWizard, RejectedMaterialWalksItsShortWay)
+{
+    Data();
+    insertRow("Product", 500, From, Open, "Number, Name", {"P-1", "Gearbox"});
+    insertRow("TestCriteria", 73, From, Open, "TestID, CriteriaID, OrderRow", {2, 70, 1});
+    QWidget *w = OpenWizard("IncomeRejectedMaterials");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Step(w), 1);
+    EXPECT_EQ(w->findChild<QLineEdit *>("txtSupplier")->text(), "");
+    Click(w, "cmdMaterial");
+    QWidget *chooser = FormStack::At(FormStack::Count());
+    ASSERT_NE(chooser, w);
+    auto *grid = chooser->findChild<FlexGrid *>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->Rows(), 2);
+    grid->SetRow(1);
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    EXPECT_EQ(Box(w, "txtMaterial"), "P-1");
+    Picture(w, "type8-step1");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    EXPECT_FALSE(w->findChild<QWidget *>("fraTest")->isVisible()) << "no test list for rejected material";
+    EXPECT_EQ(Wizard(w)->Context().testId, "2");
+    Type(w, "txtQuantity", "2");
+    Picture(w, "type8-step4");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 11) << Boxes().join('|').toStdString();
+    EXPECT_FALSE(w->findChild<QPushButton *>("cmdNext")->isEnabled());
+    Picture(w, "type8-step11");
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(Wizard(w)->Context().visitedSteps, (QList<int>{1, 4, 11}));
+}
+
+TEST_P(IncomeWizard, SupplierChosenAndItsTestByPriority)
+{
+    Data();
+    // The card puts the supplier's own test first.
+    direct->execute("UPDATE Article SET TestPriority1 = 3 WHERE ObjectID = 100");
+    direct->execute("UPDATE MaterialSupplier SET SupplierLocked = 2 WHERE ObjectID = 41");
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    auto *wizard = Wizard(w);
+    Type(w, "txtInvoice", "INV-1");
+    Type(w, "txtMaterial", "A-100");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 2);
+    Click(w, "cmdSupplier");
+    QWidget *chooser = FormStack::At(FormStack::Count());
+    ASSERT_NE(chooser, w);
+    auto *grid = chooser->findChild<FlexGrid *>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Rows(), 2);
+    grid->SetRow(1);
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), w);
+    EXPECT_EQ(Box(w, "txtSupplier"), "S-1");
+    EXPECT_EQ(Text(w, "lblSupplierInfo"), "Steel works");
+    EXPECT_EQ(Text(w, "lblSupplierNumber"), "SN-9");
+    EXPECT_TRUE(Enabled(w, "optSupplierNumber0"));
+    EXPECT_EQ(Column(wizard->EvaluationGrid(3, 1), 0), QStringList{"Delivery"});
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    auto *tests = w->findChild<FlexGrid *>("flexTest");
+    EXPECT_EQ(Column(tests, 0), QStringList{"T-7"});
+    EXPECT_EQ(Column(tests, 2), QStringList{"0"}) << "not a row of the material's list";
+    EXPECT_EQ(wizard->Context().testCount, 1);
+    EXPECT_TRUE(MivoIncoming::IsIncomeFinal(wizard->Context())) << "the only test is the last";
+
+    // The supplier's test gone: the list is empty and the earlier test does not stay chosen.
+    direct->execute("UPDATE MaterialSupplier SET TestID = 99 WHERE ObjectID = 41");
+    Click(w, "cmdBack");
+    Click(w, "cmdBack");
+    ASSERT_EQ(Step(w), 2);
+    Type(w, "txtSupplier", "S-1");
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4);
+    EXPECT_EQ(tests->Rows(), 1);
+    EXPECT_EQ(wizard->Context().testId, "");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 4);
+    const QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"ChooseTest"})) << shown[0].toStdString();
+}
+
+TEST_P(IncomeWizard, SupplierNotFixedForTheMaterialBlocks)
+{
+    Data();
+    // The article keeps a fixed supplier (S-1); S-2 is not listed for it.
+    insertRow("Supplier", 2, From, Open, "Number, Name, SupplierEvaluationID", {"S-2", "Other works", 5});
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    Type(w, "txtInvoice", "INV-1");
+    Type(w, "txtMaterial", "A-100");
+    Click(w, "cmdNext");
+    Type(w, "txtSupplier", "S-2");
+    EXPECT_EQ(Text(w, "lblSupplierNumber"), "");
+    EXPECT_TRUE(Checked(w, "optSupplierNumber0")) << "no number to confirm";
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 9);
+    EXPECT_EQ(Wizard(w)->State().blockType, 3);
+    const QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"FixedSupplier"})) << shown[0].toStdString();
 }
 
 // A test with a preliminary step (the article was last inspected years ago)
@@ -296,7 +644,7 @@ TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
         MivoIncoming::IncomeContext context = Wizard(w)->Context();
         context.quantity = "40";
         context.testId = "2";
-        context.testType = "6";
+        context.testType = 6;
         return context;
     });
     Type(w, "txtMaterial", "A-7");

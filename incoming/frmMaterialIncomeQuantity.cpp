@@ -1,0 +1,302 @@
+// The inspection wizard's quantity and test step, the test list, the block
+// page, and what the later steps read of the pages (Context).
+
+#include "incoming/frmMaterialIncome.h"
+
+#include "common/ComboRoutines.h"
+#include "common/Globals.h"
+#include "common/MaterialType.h"
+#include "core/Currency.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/Scalars.h"
+#include "fillers/GridLoaders.h"
+#include "incoming/frmMaterialIncomeParts.h"
+#include "platform/FlexGrid.h"
+#include "sampling/lot/PlanOfLot.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+
+#include <QGroupBox>
+#include <QSignalBlocker>
+
+namespace MivoIncoming {
+
+using namespace Parts;
+using Platform::FlexGrid;
+
+namespace {
+// The block states the user may choose on the block page, by option.
+constexpr int UserBlockTypes[3] = {0, 2, 5};
+} // namespace
+
+QWidget *frmMaterialIncome::BuildQuantityPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("picStep3"));
+    Label(page, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 120, 120, 1800);
+    m_txtQuantity = TextBox(page, "txtQuantity", 2000, 120, 1500);
+    Label(page, "lblInvoiceQuantity", tr("Invoice Quantity"), QStringLiteral("InvoiceQuantity"), 120, 520, 1800);
+    m_txtInvoiceQuantity = TextBox(page, "txtInvoiceQuantity", 2000, 520, 1500);
+    Label(page, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"), 120, 920, 1800);
+    m_txtRestQuantity = TextBox(page, "txtRestQuantity", 2000, 920, 1500);
+    // What the depot row says is shown, not typed.
+    m_txtInvoiceQuantity->setReadOnly(true);
+    m_txtRestQuantity->setReadOnly(true);
+    m_fraTest = new QGroupBox(tr("Test"), page);
+    m_fraTest->setObjectName(QStringLiteral("fraTest"));
+    m_fraTest->setProperty("Tag", QStringLiteral("Test"));
+    Place(m_fraTest, 120, 1400, 6600, 2500);
+    m_flexTest = new FlexGrid(m_fraTest);
+    m_flexTest->setObjectName(QStringLiteral("flexTest"));
+    m_flexTest->SetCols(TestCols);
+    m_flexTest->SetRows(1);
+    m_flexTest->SetColWidth(TestNumber, 1500);
+    for (int c = TestKey; c <= TestNormalBlockType; ++c) m_flexTest->SetColWidth(c, 0);
+    m_flexTest->SetColWidth(TestName, 3000);
+    m_flexTest->SetColWidth(TestResultText, 1500);
+    m_flexTest->SetTag(QStringLiteral("List 0###0 Number 0###7 Name 0###8 Test"));
+    Place(m_flexTest, 120, 300, 6360, 2080);
+    connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { QuantityValidate(); });
+    connect(m_txtQuantity, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    connect(m_flexTest, &FlexGrid::SelChange, this, [this] { TestSelected(); });
+    connect(m_flexTest, &FlexGrid::DblClick, this, [this] { OpenTestCard(); });
+    return page;
+}
+
+QWidget *frmMaterialIncome::BuildBlockPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("picStep9"));
+    auto *options = new QWidget(page);
+    Place(options, 120, 120, 4000, 1000);
+    const char *const keys[3] = {"Normal", "Blocked", "Stoped"};
+    for (int i = 0; i < 3; ++i) {
+        m_optBlocked[i] = Option(options, QStringLiteral("optBlocked%1").arg(i), QString::fromLatin1(keys[i]), 0, i * 320,
+                               1700);
+        connect(m_optBlocked[i], &QRadioButton::clicked, this, [this, i] { BlockOptionClicked(i); });
+    }
+    m_lblBlockedInfo = Label(page, "lblBlockedInfo", QString(), QString(), 2200, 120, 5000);
+    m_txtBlocked = TextBox(page, "txtBlocked", 120, 1200, 6600);
+    return page;
+}
+
+int frmMaterialIncome::TestRow() const
+{
+    const int rows = m_flexTest->Rows();
+    if (rows < 2) return 0;
+    return std::clamp(m_flexTest->Row(), 1, rows - 1);
+}
+
+QString frmMaterialIncome::TestCell(int column) const
+{
+    const int row = TestRow();
+    return row > 0 ? m_flexTest->TextMatrix(row, column) : QString();
+}
+
+bool frmMaterialIncome::LoadTestList()
+{
+    const int source =
+        MivoDataBase::GetTestSourceByPriority(m_material.testPriorities, m_supplier.testId, m_manufacturer.testId);
+    // A test chosen from an earlier list never outlives it.
+    m_testId.clear();
+    QString sql;
+    QStringList tables;
+    const QString columns = QStringLiteral(" Test.TestType, Test.CriteriaID, Test.ResultTestType, Test.NormalBlockType,"
+                                           " Test.Name, '' AS ResultTestTypeText");
+    if (source == 3 || source == 5) {
+        sql = QStringLiteral("SELECT Test.Number, Test.ObjectID AS TestID, 0 AS MaterialTestID,") + columns
+              + QStringLiteral(" FROM Test WHERE Test.ObjectID = ")
+              + MivoDataBase::IDToSQL(source == 3 ? m_supplier.testId : m_manufacturer.testId);
+        tables = {QStringLiteral("Test")};
+    } else if (!m_materialId.isEmpty()) {
+        sql = QStringLiteral("SELECT Test.Number, MaterialTest.TestID, MaterialTest.ObjectID AS MaterialTestID,")
+              + columns
+              + QStringLiteral(" FROM MaterialTest INNER JOIN Test ON Test.ObjectID = MaterialTest.TestID"
+                               " WHERE MaterialTest.MaterialID = %1 AND MaterialTest.MaterialType = %2"
+                               " ORDER BY MaterialTest.OrderRow")
+                    .arg(MivoDataBase::IDToSQL(m_materialId))
+                    .arg(m_state.materialType);
+        tables = {QStringLiteral("MaterialTest"), QStringLiteral("Test")};
+    }
+    {
+        const QSignalBlocker quiet(m_flexTest);
+        m_flexTest->SetRows(1);
+        if (!sql.isEmpty())
+            MivoDataBase::LoadDBFlex(*m_flexTest, MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), true,
+                                     true, MivoDataBase::ViewAtDate, -1, QString());
+        MivoDataBase::SetFlexColumnConstants(*m_flexTest, QStringLiteral("ResultTestType"), TestResultType,
+                                             TestResultText, true);
+        if (m_flexTest->Rows() > 1) {
+            m_flexTest->SetRow(1);
+            m_testId = TestCell(TestKey);
+        }
+    }
+    return LoadDepotQuantity();
+}
+
+void frmMaterialIncome::TestSelected()
+{
+    m_testId = TestCell(TestKey);
+    LoadDepotQuantity();
+}
+
+bool frmMaterialIncome::OpenTestCard()
+{
+    const QString key = TestCell(TestKey);
+    if (key.isEmpty() || key == QLatin1String("0")) return false;
+    QWidget *card = MivoForms::NewForm(QStringLiteral("frmTest"));
+    if (!card) return false;
+    card->setProperty("ID", key);
+    card->setProperty("Action", 4);
+    m_chooserCode = 0;
+    return MivoForms::ShowMivoForm(card, this, false);
+}
+
+bool frmMaterialIncome::LoadDepotQuantity()
+{
+    m_txtQuantity->clear();
+    m_depot = DepotQuantity();
+    if (!m_invoiceId.isEmpty() && !m_materialId.isEmpty()) {
+        const int row = TestRow();
+        m_depot = ReadDepotQuantity(m_state.materialType, m_invoiceId, m_materialId, row,
+                                    row >= 2 ? m_flexTest->TextMatrix(row - 1, TestKey) : QString(),
+                                    TestCell(TestKey), true);
+        if (!m_depot.found) m_depot.pricePerUnit.clear();
+        ShowDepot(m_depot);
+    }
+    QuantityValidate();
+    return true;
+}
+
+void frmMaterialIncome::ShowDepot(const DepotQuantity &depot)
+{
+    m_txtInvoiceQuantity->setText(depot.totalQuantity);
+    m_txtRestQuantity->setText(depot.quantity);
+    m_txtQuantity->setText(depot.quantity);
+}
+
+void frmMaterialIncome::QuantityValidate()
+{
+    if (!MivoCommon::IsNumeric(m_txtQuantity->text())) m_txtQuantity->setText(QStringLiteral("0"));
+    QuantityWithoutInvoice();
+}
+
+bool frmMaterialIncome::QuantityWithoutInvoice()
+{
+    if (!m_invoiceId.isEmpty()) return true;
+    // Without an invoice the typed quantity stands for the whole delivery.
+    const QString quantity = m_txtQuantity->text();
+    m_depot = DepotQuantity();
+    m_depot.invoiceRowId.clear();
+    m_depot.pricePerUnit = QStringLiteral("0");
+    m_depot.totalQuantity = m_depot.restQuantity = m_depot.testQuantity = m_depot.quantity = quantity;
+    m_txtInvoiceQuantity->setText(quantity);
+    m_txtRestQuantity->setText(quantity);
+    return true;
+}
+
+QStringList frmMaterialIncome::CheckQuantity() const
+{
+    const QString quantity = m_txtQuantity->text().trimmed();
+    if (!MivoCommon::IsNumeric(quantity)) return {QStringLiteral("EnterDigitCount")};
+    const Currency value = MivoCommon::TextToCurrency(quantity);
+    if (value <= Currency()) return {QStringLiteral("QuantityGreaterThanZero")};
+    // Never more than the depot row still holds.
+    if (m_depot.found && value > MivoCommon::TextToCurrency(m_depot.restQuantity))
+        return {QStringLiteral("QuantityGreaterThanRest")};
+    return {};
+}
+
+QStringList frmMaterialIncome::CheckTest() const
+{
+    if (m_testId.isEmpty()) return {QStringLiteral("ChooseTest")};
+    const QString noCriteria = MivoCommon::GetMaterialTypeName(m_state.materialType, 19);
+    const QString typeText = TestCell(TestType);
+    const int testType = MivoCommon::IsNumeric(typeText) ? static_cast<int>(typeText.toDouble()) : 1;
+    if (testType == 4) {
+        // Variable sampling measures one criterion.
+        const QString criterion = TestCell(TestCriteria);
+        if (criterion.isEmpty() || criterion == QLatin1String("0")) return {noCriteria};
+        return {};
+    }
+    if (MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex,
+                                    QStringLiteral("SELECT Criteria.Number, Criteria.ObjectID, Criteria.Name"
+                                                   " FROM Criteria INNER JOIN TestCriteria"
+                                                   " ON Criteria.ObjectID = TestCriteria.CriteriaID"
+                                                   " WHERE TestCriteria.TestID = ")
+                                        + MivoDataBase::IDToSQL(m_testId),
+                                    {QStringLiteral("Criteria"), QStringLiteral("TestCriteria")},
+                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)
+        == 0)
+        return {noCriteria};
+    return {};
+}
+
+void frmMaterialIncome::BlockOptionClicked(int index)
+{
+    m_state.blockType = UserBlockTypes[index];
+    ShowBlockState(true);
+}
+
+bool frmMaterialIncome::ShowBlockState(bool fromOption)
+{
+    const int state = m_state.blockType;
+    // The option of the state's level; showing never changes the state.
+    const int level = MivoCommon::GetBlockTypeLevel(state);
+    m_optBlocked[std::clamp(level, 1, 3) - 1]->setChecked(true);
+    m_txtBlocked->setReadOnly(state == 0);
+    if (state == 0) m_txtBlocked->clear();
+    if (!fromOption) {
+        const bool userState = state == 0 || state == 2 || state == 5;
+        for (QRadioButton *option : m_optBlocked) option->setEnabled(userState);
+    }
+    MivoCommon::SetBlockTypeLabel(state, m_lblBlockedInfo, true);
+    return true;
+}
+
+IncomeContext frmMaterialIncome::Context() const
+{
+    IncomeContext c;
+    c.materialType = m_state.materialType;
+    c.materialId = m_materialId;
+    c.invoiceId = m_invoiceId;
+    c.lotBarcodeLength = m_material.lotBarcodeLength;
+    c.supplierId = m_supplier.id;
+    c.manufacturerId = m_manufacturer.id;
+    c.supplierLinkId = m_supplier.rowId;
+    c.manufacturerLinkId = m_manufacturer.rowId;
+    c.depotId = m_depot.depotId.isEmpty() ? QStringLiteral("0") : m_depot.depotId;
+    c.quantity = m_txtQuantity->text();
+    c.depotRestQuantity = m_depot.restQuantity;
+    c.depotTestQuantity = m_depot.testQuantity;
+    c.pricePerUnit = m_depot.pricePerUnit;
+    c.unitType = m_depot.found ? m_depot.unitType : m_material.unit;
+    c.testId = m_testId;
+    c.testRow = TestRow();
+    c.testCount = std::max(0, m_flexTest->Rows() - 1);
+    const QString result = TestCell(TestResultType);
+    c.resultTestType = MivoCommon::IsNumeric(result) ? static_cast<int>(result.toDouble()) : 1;
+    c.normalBlockType = TestCell(TestNormalBlockType);
+    c.blockType = m_state.blockType;
+    c.blockText = m_txtBlocked->text();
+    c.historyPriorities = m_material.historyPriorities.items();
+    c.barcodeLength = m_material.barcodeLength;
+    c.setPeriod = MivoCommon::GetBoolTextOrDefault(m_material.setPeriod, QStringLiteral("False")) == QLatin1String("True");
+    c.materialNumber = m_txtMaterial->text();
+    c.materialName = m_lblMaterialInfo->text();
+    c.defaultParent = m_material.defaultParent;
+    c.defaultWarehouse = m_material.defaultWarehouse;
+    c.defaultParentType = m_material.defaultParentType;
+    const QString testType = TestCell(TestType);
+    c.testType = MivoCommon::IsNumeric(testType) ? static_cast<int>(testType.toDouble()) : 1;
+    c.criteriaId = TestCell(TestCriteria);
+    QStringList steps = Flow().History();
+    if (!Flow().Current().isEmpty()) steps << Flow().Current();
+    for (const QString &step : steps) c.visitedSteps << step.toInt();
+    return c;
+}
+
+} // namespace MivoIncoming
