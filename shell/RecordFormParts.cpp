@@ -2,12 +2,15 @@
 
 #include "common/Globals.h"
 #include "common/GridRoutines.h"
+#include "database/Texts.h"
 #include "platform/FlexGrid.h"
 #include "fillers/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +53,17 @@ bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible, QMenu *popup)
+{
+    const bool ok = TranslateChildForm(form, caption, okDbVisible);
+    for (QAction *action : popup->actions()) {
+        QString tip;
+        const QString text = MivoDataBase::GetControlCaption(action->property("Tag").toString(), tip);
+        if (!text.isEmpty()) action->setText(text);
+    }
+    return ok;
 }
 
 void Place(QWidget *w, int left, int top, int width, int height)

@@ -5,6 +5,8 @@
 #include "shell/StackedForm.h"
 
 #include <QString>
+
+class QMenu;
 #include <functional>
 
 class QGroupBox;
@@ -69,6 +71,8 @@ private:
 // Translates a child form: its caption bar (with the OK-to-database picture
 // or the plain OK), then the form's own texts. False when that failed.
 bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible);
+// The same with the entries of a pop-up menu (each action's Tag its key).
+bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible, QMenu *popup);
 
 // Places a control on its parent; the rectangle is in twips.
 void Place(QWidget *w, int left, int top, int width, int height);

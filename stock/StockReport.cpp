@@ -124,16 +124,7 @@ frmStockIncomeOutReport::frmStockIncomeOutReport(QWidget *parent) : StackedForm(
     });
 }
 
-bool frmStockIncomeOutReport::SetFormLanguage()
-{
-    const bool ok = TranslateChildForm(this, m_caption, false);
-    for (QAction *a : m_popup->actions()) {
-        QString tip;
-        const QString text = MivoDataBase::GetControlCaption(a->property("Tag").toString(), tip);
-        if (!text.isEmpty()) a->setText(text);
-    }
-    return ok;
-}
+bool frmStockIncomeOutReport::SetFormLanguage() { return TranslateChildForm(this, m_caption, false, m_popup); }
 
 void frmStockIncomeOutReport::LoadForm()
 {

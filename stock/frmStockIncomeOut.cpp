@@ -184,16 +184,7 @@ frmStockIncomeOut::frmStockIncomeOut(QWidget *parent) : StackedForm(parent)
     choose(m_cmdChooseWarehouse, WarehouseCode);
 }
 
-bool frmStockIncomeOut::SetFormLanguage()
-{
-    const bool ok = TranslateChildForm(this, m_caption, false);
-    for (QAction *a : m_popup->actions()) {
-        QString tip;
-        const QString text = MivoDataBase::GetControlCaption(a->property("Tag").toString(), tip);
-        if (!text.isEmpty()) a->setText(text);
-    }
-    return ok;
-}
+bool frmStockIncomeOut::SetFormLanguage() { return TranslateChildForm(this, m_caption, false, m_popup); }
 
 void frmStockIncomeOut::LoadForm()
 {
