@@ -114,18 +114,6 @@ protected:
         return in;
     }
 
-    QStringList rows(const QString &sql)
-    {
-        Db::Recordset rs;
-        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString() << direct->lastError().toStdString();
-        QStringList out;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     QString one(const QString &sql) { return rows(sql).value(0); }
     static QString current(const QString &table)
     {

@@ -11,18 +11,6 @@ namespace {
 
 class WizardSave : public Testing::TableTest {
 protected:
-    QStringList rows(const QString &sql)
-    {
-        Db::Recordset rs;
-        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
-        QStringList out;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     static void Fill(Platform::FlexGrid &grid, int cols, const QList<QStringList> &data)
     {
         grid.SetCols(cols);

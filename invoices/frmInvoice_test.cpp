@@ -52,18 +52,6 @@ protected:
         insertRow("CurrencyType", 1, Start, Open, "Abbreviation", {"EUR"});
         insertRow("CurrencyType", 2, Start, Open, "Abbreviation", {"USD"});
     }
-    QStringList rows(const QString &sql)
-    {
-        Db::Recordset rs;
-        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
-        QStringList out;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     static QWidget *openInvoice(int action, const QString &id)
     {
         QWidget *form = MivoForms::NewForm(QStringLiteral("frmInvoice"));

@@ -31,19 +31,7 @@ protected:
 
 public:
     using Testing::TableTest::insertRow;
-    // The texts of the rows the query selects, one row a line.
-    QStringList rows(const QString &sql)
-    {
-        Db::Recordset rs;
-        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
-        QStringList out;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    using Testing::TableTest::rows;
     static QString current(const QString &table)
     {
         return QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectEndDate >= '9999-12-31 23:59:59'");

@@ -105,18 +105,6 @@ protected:
     {
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/stock-booking-") + name + ".png");
     }
-    QStringList rows(const QString &sql)
-    {
-        Db::Recordset rs;
-        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
-        QStringList out;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
-            out << cells.join(u'|');
-        }
-        return out;
-    }
 };
 
 TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)

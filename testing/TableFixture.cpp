@@ -1,6 +1,7 @@
 #include "testing/TableFixture.h"
 
 #include "common/ErrorLog.h"
+#include "database/FieldText.h"
 #include "platform/DbConnection.h"
 
 #include <QDate>
@@ -55,6 +56,19 @@ void TableTest::insertRow(const QString &table, const QVariant &id, const QStrin
     QVariantList params{id, from, to};
     params += values;
     ASSERT_TRUE(direct->execute(sql, params)) << direct->lastError().toStdString();
+}
+
+QStringList TableTest::rows(const QString &sql)
+{
+    Db::Recordset rs;
+    EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString() << " " << direct->lastError().toStdString();
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.fieldCount(); ++i) cells << MivoDataBase::GetFieldValue(rs.field(i), QString());
+        out << cells.join(u'|');
+    }
+    return out;
 }
 
 } // namespace Testing

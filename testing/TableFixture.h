@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <vector>
@@ -32,6 +33,10 @@ protected:
     // columns (a comma-separated list, may be empty) with their values.
     void insertRow(const QString &table, const QVariant &id, const QString &from, const QString &to,
                    const QString &columns, const QVariantList &values);
+
+    // The texts of the rows the query selects, one row a line, cells
+    // joined by '|' (a failed query fails the test).
+    QStringList rows(const QString &sql);
 
     std::unique_ptr<Db::Connection> direct;
 };
