@@ -495,6 +495,9 @@ void frmStockIncomeOutRow::ApplyLayout()
     for (QWidget *w : std::initializer_list<QWidget *>{m_lblPeriod, m_txtPeriod, m_txtUnit}) w->setVisible(period);
     m_cmdCalibration->setVisible(m_materialType == 11);
     m_cmdMaterialIncome->setVisible(m_materialType != 10);
+    // The inspection and calibration views open only where their forms are installed.
+    m_cmdCalibration->setEnabled(IsFormRegistered(QStringLiteral("frmToolCalibration")));
+    m_cmdMaterialIncome->setEnabled(IsFormRegistered(QStringLiteral("frmMaterialIncomeView")));
     if (m_materialType == 6)
         m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("TimeUnit"), m_periodType));
     if (m_materialType == 11)
