@@ -258,7 +258,7 @@ void StockLineDialog::LockForm(bool locked)
     m_cmdChooseParent->setEnabled(!locked);
     m_cmdChooseWarehouse->setEnabled(!locked);
     m_cmdChooseMaterial->setEnabled(!locked && (m_manual || m_action != 2));
-    m_cmdLotNumber->setEnabled(!locked);
+    m_cmdLotNumber->setEnabled(!locked && IsFormRegistered(QStringLiteral("frmProductLotEnd")));
     const bool period = m_periodFlag == QStringLiteral("True");
     m_txtPeriod->setReadOnly(!period || locked);
     for (QWidget *w : {static_cast<QWidget *>(m_cboPeriodUnit), static_cast<QWidget *>(m_cboTimeUnit),
