@@ -392,6 +392,8 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     QWidget *editor = Top();
     ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
     editor->resize(900, 650);
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtRestQuantity")->text(), "24");
+    EXPECT_EQ(editor->findChild<QLineEdit *>("txtStartDate")->text(), "") << "a lot without expiry shows no date";
     Type(editor, "txtQuantity", "5");
     Type(editor, "txtEmployee", "E-1");
     Type(editor, "txtWorkplace", "WP-1");

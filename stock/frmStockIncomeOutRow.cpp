@@ -14,6 +14,7 @@
 #include "database/Connections.h"
 #include "database/Constants.h"
 #include "database/Scalars.h"
+#include "database/Schema.h"
 #include "database/SqlLiterals.h"
 #include "fillers/GridLoaders.h"
 #include "platform/DbConnection.h"
@@ -377,7 +378,10 @@ void frmStockIncomeOutRow::SetStartDate(const QString &text)
     EnsureLoaded();
     if (!IsDateText(text)) return;
     SetKey(m_txtStartDate, text);
-    m_txtStartDate->setText(MivoDataBase::DateToText(DateOf(text), true));
+    // The open end stands for "no date": nothing is shown.
+    const QDateTime date = DateOf(text);
+    m_txtStartDate->setText(date == DateOf(MivoDataBase::OpenEndDateText()) ? QString()
+                                                                            : MivoDataBase::DateToText(date, true));
 }
 void frmStockIncomeOutRow::SetPricePerUnit(const QString &text)
 {
