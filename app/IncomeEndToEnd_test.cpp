@@ -347,8 +347,9 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     EXPECT_EQ(rows(QStringLiteral("SELECT StoreType, COUNT(*) FROM ArticleIncomeExtraInfo WHERE MaterialIncomeID = ")
                    + income + QStringLiteral(" GROUP BY StoreType ORDER BY StoreType")),
               (QStringList{"2|2", "3|1"}));
-    // The depot row is used up by its only test.
-    EXPECT_EQ(one(QStringLiteral("SELECT RestQuantity, TestQuantity FROM Depot WHERE ObjectID = 220") + Now), "0|0");
+    // The depot row is used up by its only test (Quantity: the movement of this inspection).
+    EXPECT_EQ(one(QStringLiteral("SELECT Quantity, RestQuantity, TestQuantity FROM Depot WHERE ObjectID = 220") + Now),
+              "-50|0|0");
 
     // ---- The first box booked into the store: its barcode and lot number scanned.
     QWidget *booking = OpenCommand("BookInTheStoreArticle");
