@@ -160,6 +160,16 @@ protected:
     {
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/income-wizard-") + name + ".png");
     }
+    // A measured value typed into the sampling's box; Enter takes it and moves on.
+    static void TypeSample(MivoSamplingControls::MivoAcceptanceSampling *control, const char *text)
+    {
+        QLineEdit *box = control->ValueBox();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     static QString Box(QWidget *w, const char *box) { return w->findChild<QLineEdit *>(box)->text(); }
     static bool Checked(QWidget *w, const char *option) { return w->findChild<QRadioButton *>(option)->isChecked(); }
     static bool Enabled(QWidget *w, const char *option) { return w->findChild<QRadioButton *>(option)->isEnabled(); }
@@ -186,6 +196,16 @@ protected:
 TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
 {
     Data();
+    // The first test samples 3 pieces of any lot and measures their length:
+    // one piece out of range rejects.
+    direct->execute("UPDATE Test SET TestType = 6 WHERE ObjectID = 7");
+    direct->execute("UPDATE Criteria SET CriteriaType = 1, ValueFrom = '10', ValueTo = '20', DefaultValue = '15'"
+                    " WHERE ObjectID = 70");
+    direct->execute("UPDATE TestCriteria SET TestCriteriaBlockType = 2 WHERE ObjectID = 71");
+    insertRow("TestSamplingPlanStep", 13, From, Open,
+              "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+              "CumulativeSampleSize",
+              {7, 1, 1, 1000, 3, 0, 1, 3});
     QWidget *w = OpenWizard("WareIncomeArticles");
     ASSERT_NE(w, nullptr);
     auto *wizard = Wizard(w);
@@ -307,7 +327,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_EQ(context.testCount, 2);
     EXPECT_EQ(context.pricePerUnit, "2.5");
     EXPECT_EQ(context.unitType, "3");
-    EXPECT_EQ(context.testType, 1);
+    EXPECT_EQ(context.testType, 6);
     EXPECT_EQ(context.historyPriorities.size(), 4);
     EXPECT_FALSE(MivoIncoming::IsIncomeFinal(context));
     Picture(w, "type1-step4");
@@ -367,7 +387,24 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_EQ(Step(w), 5);
     EXPECT_EQ(wizard->State().blockType, 0);
     EXPECT_TRUE(Boxes().isEmpty());
-    for (int i = 0; i < 4; ++i) Click(w, "cmdNext");
+    // The plan of the first test for the lot of 50: 3 pieces, no preliminary step.
+    auto *sampling = wizard->Sampling();
+    EXPECT_EQ(sampling->SamplingInfo()->LotSize(), 50);
+    EXPECT_FALSE(wizard->State().hasPreliminarySampling);
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 7) << Boxes().join('|').toStdString();
+    MivoSamplingControls::MivoAcceptanceSampling *data = sampling->SamplingData();
+    EXPECT_TRUE(data->isVisible());
+    EXPECT_EQ(data->Grid(0)->Rows(), 4);
+    for (const char *value : {"12", "14.5", "19"}) TypeSample(data, value);
+    EXPECT_EQ(data->Model().Cell(0, 2, 1), "14.5");
+    EXPECT_TRUE(data->Finished());
+    EXPECT_EQ(data->DefectiveCount(), 0);
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 8) << Boxes().join('|').toStdString();
+    EXPECT_EQ(sampling->SampleCount(), 3);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
     ASSERT_EQ(Step(w), 10);
     // Not blocked: the user may block or stop with a reason.
     EXPECT_TRUE(Checked(w, "optBlocked0"));
@@ -616,7 +653,8 @@ TEST_P(IncomeWizard, SupplierNotFixedForTheMaterialBlocks)
 TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
 {
     Data();
-    insertRow("Article", 7, From, Open, "Number, Name", {"A-7", "Bolt"});
+    // Inspected without an invoice, with its supplier's test.
+    insertRow("Article", 7, From, Open, "Number, Name, ObligatoryInvoice, TestPriority1", {"A-7", "Bolt", false, 3});
     insertRow("MaterialSupplier", 42, From, Open,
               "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, TestID", {7, 1, 1, "SN-7", 2, 2});
     insertRow("Test", 2, From, Open,
@@ -639,14 +677,6 @@ TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
     ASSERT_NE(w, nullptr);
     w->resize(1100, 650);
     MivoIncoming::IncomeSampling *sampling = Wizard(w)->Sampling();
-    // The quantity and the test are handed over as the quantity step hands them.
-    sampling->SetContextProvider([w] {
-        MivoIncoming::IncomeContext context = Wizard(w)->Context();
-        context.quantity = "40";
-        context.testId = "2";
-        context.testType = 6;
-        return context;
-    });
     Type(w, "txtMaterial", "A-7");
     EXPECT_EQ(Text(w, "lblMaterialInfo"), "Bolt");
     Click(w, "cmdNext");
@@ -655,6 +685,12 @@ TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
     QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
     Click(w, "cmdNext");
     Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    // The supplier's test is the only one listed; no invoice: the quantity typed is the delivery.
+    EXPECT_EQ(Column(w->findChild<FlexGrid *>("flexTest"), 0), QStringList{"T-2"});
+    Type(w, "txtQuantity", "40");
+    EXPECT_EQ(Box(w, "txtInvoiceQuantity"), "40");
+    EXPECT_EQ(Wizard(w)->Context().testType, 6);
     Click(w, "cmdNext");
     ASSERT_EQ(Step(w), 5) << Boxes().join('|').toStdString();
 
@@ -671,14 +707,7 @@ TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
     ASSERT_EQ(Step(w), 6);
     MivoSamplingControls::MivoAcceptanceSampling *preliminary = sampling->PreliminarySamplingData();
     EXPECT_TRUE(preliminary->isVisible());
-    auto typeInto = [](MivoSamplingControls::MivoAcceptanceSampling *control, const char *text) {
-        QLineEdit *box = control->ValueBox();
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QString::fromLatin1(text));
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
-    };
+    const auto typeInto = TypeSample;
     typeInto(preliminary, "12");
     typeInto(preliminary, "14.5");
     EXPECT_EQ(preliminary->Model().Cell(0, 2, 1), "14.5");

@@ -14,6 +14,7 @@
 #include "database/Connections.h"
 #include "database/Constants.h"
 #include "database/Scalars.h"
+#include "database/Schema.h"
 #include "database/SqlLiterals.h"
 #include "fillers/GridLoaders.h"
 #include "platform/DbConnection.h"
@@ -232,8 +233,13 @@ void frmStockIncomeOutRow::Build()
     connect(m_cmdChooseOrder, &QPushButton::clicked, this, [this] { Choose(OrderCode); });
     connect(m_cmdCalibration, &QPushButton::clicked, this, [this] { Choose(CalibrationCode); });
     connect(m_cmdMaterialIncome, &QPushButton::clicked, this, [this] {
-        if (!m_materialIncomeId.isEmpty() && m_materialIncomeId != QStringLiteral("0"))
-            MivoCommon::ShowMaterialIncome(4, m_materialType, m_materialIncomeId, m_caption, this);
+        if (m_materialIncomeId.isEmpty() || m_materialIncomeId == QStringLiteral("0")) return;
+        // The inspection's view comes with its own subsystem: until then the button says so.
+        if (!MivoForms::IsFormRegistered(QStringLiteral("frmMaterialIncomeView"))) {
+            MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbInformation);
+            return;
+        }
+        MivoCommon::ShowMaterialIncome(4, m_materialType, m_materialIncomeId, m_caption, this);
     });
     connect(m_cmdAdd, &QPushButton::clicked, this, [this] { OpenBlockLine(1); });
     connect(m_cmdChange, &QPushButton::clicked, this, [this] {
@@ -377,7 +383,10 @@ void frmStockIncomeOutRow::SetStartDate(const QString &text)
     EnsureLoaded();
     if (!IsDateText(text)) return;
     SetKey(m_txtStartDate, text);
-    m_txtStartDate->setText(MivoDataBase::DateToText(DateOf(text), true));
+    // The open end stands for "no date": nothing is shown.
+    const QDateTime date = DateOf(text);
+    m_txtStartDate->setText(date == DateOf(MivoDataBase::OpenEndDateText()) ? QString()
+                                                                            : MivoDataBase::DateToText(date, true));
 }
 void frmStockIncomeOutRow::SetPricePerUnit(const QString &text)
 {
