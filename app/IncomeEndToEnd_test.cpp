@@ -395,15 +395,9 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     editor->resize(900, 650);
     EXPECT_EQ(editor->findChild<QLineEdit *>("txtRestQuantity")->text(), "24");
     EXPECT_EQ(editor->findChild<QLineEdit *>("txtStartDate")->text(), "") << "a lot without expiry shows no date";
-    // The inspection behind the row: its view, or word that the view is not built in.
-    Click(editor, "cmdMaterialIncome");
-    if (Top() != editor) {
-        Caption(Top(), "CaptionClose");
-    } else {
-        shown = Boxes();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown[0], MivoDataBase::GetMessageText("FormNotAvailable"));
-    }
+    // The inspection behind the row: its button waits for the inspection view.
+    EXPECT_EQ(editor->findChild<QPushButton *>("cmdMaterialIncome")->isEnabled(),
+              MivoForms::IsFormRegistered(QStringLiteral("frmMaterialIncomeView")));
     ASSERT_EQ(Top(), editor);
     Type(editor, "txtQuantity", "5");
     Type(editor, "txtEmployee", "E-1");

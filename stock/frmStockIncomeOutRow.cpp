@@ -234,11 +234,6 @@ void frmStockIncomeOutRow::Build()
     connect(m_cmdCalibration, &QPushButton::clicked, this, [this] { Choose(CalibrationCode); });
     connect(m_cmdMaterialIncome, &QPushButton::clicked, this, [this] {
         if (m_materialIncomeId.isEmpty() || m_materialIncomeId == QStringLiteral("0")) return;
-        // The inspection's view comes with its own subsystem: until then the button says so.
-        if (!MivoForms::IsFormRegistered(QStringLiteral("frmMaterialIncomeView"))) {
-            MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbInformation);
-            return;
-        }
         MivoCommon::ShowMaterialIncome(4, m_materialType, m_materialIncomeId, m_caption, this);
     });
     connect(m_cmdAdd, &QPushButton::clicked, this, [this] { OpenBlockLine(1); });
