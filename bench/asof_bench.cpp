@@ -33,7 +33,7 @@ const QString Columns = QStringLiteral("ObjectID, Number, Name, Price");
 bool Fill(Db::Connection &conn)
 {
     QString error;
-    const std::vector<TableDecl> tables = {{QStringLiteral("Article"),
+    const std::vector<TableDecl> tables = {{QStringLiteral("BenchRecord"),
                                             {{QStringLiteral("Number"), ColumnKind::Text, 20},
                                              {QStringLiteral("Name"), ColumnKind::Text, 80},
                                              {QStringLiteral("Price"), ColumnKind::Currency}},
@@ -47,10 +47,11 @@ bool Fill(Db::Connection &conn)
     for (int v = 0; v < 4; ++v) {
         const QString end = v < 3 ? QString::fromLatin1(starts[v + 1]) : OpenEndDateText();
         const QString sql =
-            QStringLiteral("INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Price) "
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "SELECT i, '%2', '%3', 1, CASE WHEN i % 2 = 0 THEN 'a-' ELSE 'A-' END || ((i * 7919) % %1), "
-                           "'Article number ' || i || ' version %4', i * 0.25 FROM n")
+            QStringLiteral(
+                "INSERT INTO BenchRecord (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Price) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "SELECT i, '%2', '%3', 1, CASE WHEN i % 2 = 0 THEN 'a-' ELSE 'A-' END || ((i * 7919) % %1), "
+                "'Article number ' || i || ' version %4', i * 0.25 FROM n")
                 .arg(Records)
                 .arg(QString::fromLatin1(starts[v]), end)
                 .arg(v);
@@ -90,10 +91,10 @@ int NextKey()
 bool Run(Db::Engine engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
-    const QStringList article{QStringLiteral("Article")};
+    const QStringList article{QStringLiteral("BenchRecord")};
     bool ok = true;
 
-    const QString whole = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM Article");
+    const QString whole = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM BenchRecord");
     ok = PrintComparison(name, "as-of read of 100,000 records / plain SELECT",
                          Interleave([&] { return Plain(whole + QStringLiteral(" WHERE ") + CurrentRows(), Records); },
                                     [&] { return AsOf(article, whole, Records); }, 7, 0.3),
@@ -121,8 +122,9 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
              1.5)
          && ok;
 
-    const QString pair = QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM Article AS A INNER JOIN Article AS B "
-                                        "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
+    const QString pair =
+        QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM BenchRecord AS A INNER JOIN BenchRecord AS B "
+                       "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
     ok = PrintComparison(
              name, "as-of key read joined to the same table / two as-of key reads",
              Interleave(
@@ -133,7 +135,7 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
                                     whole + QStringLiteral(" WHERE ObjectID = ") + key + QStringLiteral(" + 1"), 1);
                  },
                  [&] {
-                     return AsOf({QStringLiteral("Article"), QStringLiteral("Article")},
+                     return AsOf({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")},
                                  pair + QString::number(NextKey()), 1);
                  }),
              1.5)
