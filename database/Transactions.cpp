@@ -172,6 +172,32 @@ bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key,
     return true;
 }
 
+bool LockSet::reserveRange(Db::Connection *conn, const QString &table, qlonglong first, int count,
+                           std::vector<qlonglong> &taken)
+{
+    taken.clear();
+    if (count <= 0) return true;
+    const QString name = table.toLower();
+    if (!DialectOf(conn->engine()).takesTransactionLocks()) {
+        for (int i = 0; i < count; ++i) taken.push_back(first + i);
+        return true;
+    }
+    // Every key of the range is tried, in order (the function runs for each row).
+    Db::Recordset rs;
+    if (!conn->query(QStringLiteral("SELECT k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) "
+                                    "FROM generate_series(?::bigint, ?::bigint) AS k ORDER BY k"),
+                     rs, {name, first, first + count - 1}))
+        return false;
+    for (; !rs.eof(); rs.moveNext()) {
+        const Key k{name, rs.value(0).toLongLong()};
+        if (!m_held.count(k) && !rs.value(1).toBool()) continue;
+        m_held.insert(k);
+        m_reserved.insert(k);
+        taken.push_back(k.second);
+    }
+    return true;
+}
+
 bool LockSet::takeLearned(Db::Connection *conn)
 {
     const std::set<Key> learned = std::move(m_learned);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <vector>
 #include <utility>
 
 namespace MivoDataBase {
@@ -50,6 +51,10 @@ public:
     // key another transaction holds is skipped by the caller. Such locks are
     // not taken again first by the next attempt.
     bool reserve(Db::Connection *conn, const QString &table, qlonglong key, bool &taken);
+    // The same for the keys first .. first + count - 1 in one round trip: the
+    // keys whose locks were taken, ascending.
+    bool reserveRange(Db::Connection *conn, const QString &table, qlonglong first, int count,
+                      std::vector<qlonglong> &taken);
     // Takes the locks learnt by an earlier attempt, in order.
     bool takeLearned(Db::Connection *conn);
     // The transaction ended: nothing is held any more.

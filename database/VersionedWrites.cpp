@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
+#include <set>
+#include <vector>
 
 namespace MivoDataBase {
 
@@ -132,6 +134,8 @@ QString NextKey(const QString &table, Db::ErrorKind &kind)
 }
 
 QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks);
+bool ReserveKeys(Db::Connection *conn, const QString &table, qlonglong key, int count, LockSet *locks,
+                 std::vector<qlonglong> &keys);
 
 // A key that could not be read for a lock conflict or a lost connection is
 // not a table without keys: recorded as what it was.
@@ -376,27 +380,36 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
         const int keyColumn = blank.fieldIndex(QStringLiteral("ObjectID"));
 
         Db::ErrorKind kind;
-        QString key = NextKey(table, kind);
-        if (key.isEmpty() && RecordKeyFailure(kind)) return DBActionFailureCode();
+        const QString first = NextKey(table, kind);
+        if (first.isEmpty() && RecordKeyFailure(kind)) return DBActionFailureCode();
+        // The keys of the further rows, reserved together.
+        std::vector<qlonglong> keys;
+        const int count = std::max(0, records.UBound(2));
+        if (!first.isEmpty()) {
+            keys.push_back(first.toLongLong());
+            std::vector<qlonglong> more;
+            if (count > 1 && !ReserveKeys(conn, table, keys.front() + 1, count - 1, ActionLocks(), more)) {
+                if (RecordKeyFailure(conn->lastErrorKind())) return DBActionFailureCode();
+                more.clear();
+            }
+            keys.insert(keys.end(), more.begin(), more.end());
+        }
         const QDateTime versionDate = ResolveVersionDate(date);
         bool ok = true;
         std::vector<EditRow> rows;
-        rows.reserve(static_cast<size_t>(std::max(0, records.UBound(2))));
-        for (int i = 1; i <= records.UBound(2); ++i) {
-            if (key.isEmpty()) {
+        rows.reserve(static_cast<size_t>(count));
+        for (int i = 1; i <= count; ++i) {
+            if (static_cast<size_t>(i) > keys.size()) {
                 SetDBActionFailureCode(FailureMissingIdentifier);
                 break;
             }
+            const qlonglong key = keys[static_cast<size_t>(i - 1)];
             EditRow row = blank;
             ok = WriteFieldValuesOfRow(row, records, i, table, versionDate) && ok;
             row.setValue(endColumn, OpenEndDateText());
-            row.setValue(keyColumn, key.toLongLong());
+            row.setValue(keyColumn, key);
             rows.push_back(std::move(row));
-            records(0, i) = key;
-            if (i < records.UBound(2)) {
-                key = ReserveKey(conn, table, key.toLongLong() + 1, ActionLocks());
-                if (key.isEmpty() && RecordKeyFailure(conn->lastErrorKind())) return DBActionFailureCode();
-            }
+            records(0, i) = QString::number(key);
         }
         // Nothing of a failed action reaches the database.
         if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows))
@@ -431,6 +444,37 @@ QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, Lo
         if (used.eof() || used.value(0).toLongLong() == 0) return QString::number(key);
     }
     return QString();
+}
+
+// The keys of `count` further new records from `key` on, ascending: on the
+// server the locks of a run of keys are tried in one round trip and the keys
+// in use read in another, until enough are free. False when the server
+// failed (the connection's error set) or too few keys were found.
+bool ReserveKeys(Db::Connection *conn, const QString &table, qlonglong key, int count, LockSet *locks,
+                 std::vector<qlonglong> &keys)
+{
+    keys.clear();
+    if (!IsServer(conn) || !locks) {
+        for (int i = 0; i < count; ++i) keys.push_back(key + i);
+        return true;
+    }
+    for (int rounds = 0; static_cast<int>(keys.size()) < count && rounds < 100; ++rounds) {
+        const int need = count - static_cast<int>(keys.size());
+        std::vector<qlonglong> taken;
+        if (!locks->reserveRange(conn, table, key, need, taken)) return false;
+        key += need;
+        if (taken.empty()) continue;
+        Db::Recordset used;
+        if (!conn->query(QStringLiteral("SELECT DISTINCT ObjectID FROM ") + table
+                             + QStringLiteral(" WHERE ObjectID BETWEEN ? AND ?"),
+                         used, {taken.front(), taken.back()}))
+            return false;
+        std::set<qlonglong> inUse;
+        for (; !used.eof(); used.moveNext()) inUse.insert(used.value(0).toLongLong());
+        for (qlonglong k : taken)
+            if (!inUse.count(k)) keys.push_back(k);
+    }
+    return static_cast<int>(keys.size()) == count;
 }
 } // namespace
 
@@ -482,12 +526,14 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
         if (!conn->query(sql, version.row, {key, rule.date, rule.date})) return StatementFailed;
     } else {
         // The record's latest version (a version closed before its own start
-        // was superseded within its second and does not count).
-        const QString sql =
-            QStringLiteral("SELECT * FROM ") + table
-            + QStringLiteral(
-                " WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
-            + forUpdate;
+        // was superseded within its second and does not count). Versions
+        // that count do not overlap, so the latest one also ends last: the
+        // order by the end first walks the record's index from its top
+        // instead of sorting every version.
+        const QString sql = QStringLiteral("SELECT * FROM ") + table
+                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate"
+                                             " ORDER BY ObjectEndDate DESC, ObjectDate DESC, MainID DESC LIMIT 1")
+                            + forUpdate;
         if (!conn->query(sql, version.row, {key})) return StatementFailed;
         if (version.row.eof()) return FailureNotFound;
         version.row.moveFirst();

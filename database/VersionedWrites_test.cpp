@@ -272,6 +272,27 @@ TEST_P(Writes, RemovalClosesTheCurrentVersionAtTheClock)
     EXPECT_FALSE(commit());
 }
 
+// On the server the keys of the further rows are reserved together: a key
+// whose lock another writer holds is passed over, the rest stay in order.
+TEST_P(Writes, MultipleInsertPassesOverAKeyAnotherWriterHolds)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    std::unique_ptr<Db::Connection> other = install->connectMain();
+    ASSERT_TRUE(other->beginTransaction());
+    ASSERT_TRUE(other->execute("SELECT pg_advisory_xact_lock(hashtext('item'), 11)"));
+    MivoCommon::TextArray t(1, 4);
+    t(1, 0) = "Name";
+    for (int i = 1; i <= 4; ++i) t(1, i) = QString("N%1").arg(i);
+    begin();
+    EXPECT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
+    ASSERT_TRUE(commit());
+    other->rollback();
+    EXPECT_EQ((QStringList{t(0, 1), t(0, 2), t(0, 3), t(0, 4)}), (QStringList{"10", "12", "13", "14"}));
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(versions("Item", t(0, i).toLongLong()).size(), 1u) << i;
+    EXPECT_TRUE(versions("Item", 11).empty());
+}
+
 TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
 {
     row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
