@@ -193,6 +193,9 @@ void frmStockIncome::LoadForm()
     for (int c = 1; c <= 17; ++c) m_grid->SetColWidth(c, 0);
     m_grid->SetColWidth(ColTotalQuantity, 0);
     m_grid->SetColWidth(ColRestQuantity, 0);
+    // The store date with its time and the warehouse name in full.
+    m_grid->SetColWidth(ColStoreDateText, 2200);
+    m_grid->SetColWidth(ColWarehouseName, 1800);
     m_caption->setCaption(CaptionKey(m_materialType));
     m_grid->SetTag(QStringLiteral("List 0###0 ArticleNumber 0###18 ArticleName 0###19 FullProductNumber "
                                   "0###20 FullProductName 0###21 FullWarehouseNumber 0###22 FullWarehouseName "

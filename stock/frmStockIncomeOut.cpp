@@ -191,6 +191,8 @@ void frmStockIncomeOut::LoadForm()
     m_pendingReturn = 0;
     m_grid->SetRows(1);
     for (int c = 1; c <= 18; ++c) m_grid->SetColWidth(c, 0);
+    // Names and quantities in full under their captions.
+    for (int c : {23, 27, 28, 29}) m_grid->SetColWidth(c, 1800);
     m_caption->setCaption(CaptionKey(m_materialType));
     QString spec = QStringLiteral("List");
     const std::pair<int, const char *> headers[] = {
