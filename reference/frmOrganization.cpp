@@ -134,27 +134,7 @@ void frmOrganization::AddPersons() { m_pendingChooser = OpenKindChooser(this, 7)
 bool frmOrganization::SecondryFormReturn()
 {
     try {
-        if (m_pendingChooser == 7) {
-            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-            if (answer.UBound(1) >= 4) {
-                for (int r = 1; r <= answer.UBound(2); ++r) {
-                    const QString key = answer(1, r);
-                    bool listed = false;
-                    for (int g = 1; g < m_flexPerson->Rows(); ++g)
-                        listed = listed || m_flexPerson->TextMatrix(g, 1) == key;
-                    if (listed) {
-                        MivoCommon::ShowMessage(QStringLiteral("ExistingPerson"), Platform::vbExclamation);
-                        continue;
-                    }
-                    const int row = m_flexPerson->Rows();
-                    m_flexPerson->SetRows(row + 1);
-                    m_flexPerson->SetTextMatrix(row, 0, answer(2, r));
-                    m_flexPerson->SetTextMatrix(row, 1, key);
-                    m_flexPerson->SetTextMatrix(row, 2, QString()); // no link yet
-                    m_flexPerson->SetTextMatrix(row, 3, answer(4, r));
-                }
-            }
-        }
+        if (m_pendingChooser == 7) AddChosenPersons(*m_flexPerson, MivoCommon::ReturnArray());
         m_pendingChooser = 0;
         return true;
     } catch (const std::exception &) {

@@ -2,6 +2,8 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -71,6 +73,26 @@ bool LoadLinkedPersons(Platform::FlexGrid &grid, const QString &linkTable, const
     MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"),
                             QStringLiteral("The persons could not be read"), QString(), false);
     return false;
+}
+
+void AddChosenPersons(Platform::FlexGrid &grid, const MivoCommon::TextArray &answer)
+{
+    if (answer.UBound(1) < 4) return;
+    for (int r = 1; r <= answer.UBound(2); ++r) {
+        const QString key = answer(1, r);
+        bool listed = false;
+        for (int g = 1; g < grid.Rows(); ++g) listed = listed || grid.TextMatrix(g, 1) == key;
+        if (listed) {
+            MivoCommon::ShowMessage(QStringLiteral("ExistingPerson"), Platform::vbExclamation);
+            continue;
+        }
+        const int row = grid.Rows();
+        grid.SetRows(row + 1);
+        grid.SetTextMatrix(row, 0, answer(2, r));
+        grid.SetTextMatrix(row, 1, key);
+        grid.SetTextMatrix(row, 2, QString()); // no link row yet
+        grid.SetTextMatrix(row, 3, answer(4, r));
+    }
 }
 
 void WriteLinkedPersons(const Platform::FlexGrid &grid, const MivoCommon::TextArray &loaded, const QString &linkTable,

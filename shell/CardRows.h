@@ -53,6 +53,10 @@ void UpdateDefaultAndOrder(const QString &table, const QString &key, const QStri
 // rows, read into the grid as first name, person key, link key, last name.
 bool LoadLinkedPersons(Platform::FlexGrid &grid, const QString &linkTable, const QString &ownerColumn,
                        const QString &ownerId);
+// Adds the persons a person chooser handed back (key, first name, …, last
+// name) to that grid as new links; one already listed is refused with
+// "ExistingPerson".
+void AddChosenPersons(Platform::FlexGrid &grid, const MivoCommon::TextArray &answer);
 // Writes those links by their change list (see WriteCardRows).
 void WriteLinkedPersons(const Platform::FlexGrid &grid, const MivoCommon::TextArray &loaded, const QString &linkTable,
                         const QString &ownerColumn, qint32 action, const QString &ownerId);
