@@ -39,14 +39,8 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
                  QStringLiteral("PropertyNumberText"), 2160, 4095);
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
                  QStringLiteral("PropertyNameText"), 2160, 4095);
-    PaneLabel(Pane(), "lblDescription", tr("Description"), QStringLiteral("Description"), 1080, 1935);
-    auto *description = new QPlainTextEdit(Pane());
-    description->setObjectName(QStringLiteral("txtDescription"));
-    description->setProperty("Tag", QStringLiteral("PropertyDescriptionText"));
-    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(description, 100);
-    Place(description, 2160, 1080, 4095, 795);
-    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+    AddDescriptionField(QStringLiteral("Description"), QStringLiteral("PropertyDescriptionText"), 1935, 2160, 4095,
+                        795);
 
     m_txtPrice = AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), 1995, 1935,
                               "txtPrice", QString(), 2160, 1815);

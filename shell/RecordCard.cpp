@@ -78,6 +78,19 @@ QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName
     return box;
 }
 
+void RecordCard::AddDescriptionField(const QString &labelTag, const QString &boxTag, int labelWidth, int boxLeft,
+                                     int boxWidth, int boxHeight)
+{
+    PaneLabel(m_pane, "lblDescription", tr("Description"), labelTag, 1080, labelWidth);
+    auto *description = new QPlainTextEdit(m_pane);
+    description->setObjectName(QStringLiteral("txtDescription"));
+    if (!boxTag.isEmpty()) description->setProperty("Tag", boxTag);
+    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitLength(description, 100);
+    Place(description, boxLeft, 1080, boxWidth, boxHeight);
+    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+}
+
 RecordCard::ValueRows RecordCard::AddValueRows(const char *frameName, const QString &caption, const QString &frameTag,
                                                int cols, std::function<void()> add, std::function<void()> remove,
                                                std::function<void()> open)

@@ -90,6 +90,10 @@ protected:
     QLineEdit *AddTextField(const QString &column, const char *labelName, const QString &labelText,
                             const QString &labelTag, int top, int labelWidth, const char *boxName,
                             const QString &boxTag, int boxLeft, int boxWidth);
+    // The description under number and name: a caption and a text box of
+    // at most 100 characters bound to the column "Description".
+    void AddDescriptionField(const QString &labelTag, const QString &boxTag, int labelWidth, int boxLeft, int boxWidth,
+                             int boxHeight);
     // The frame of the card's value rows under its name and number: a grid
     // with Add New and Delete below it; the buttons and the grid's double
     // click run the routines given.

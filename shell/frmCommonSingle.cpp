@@ -16,14 +16,8 @@ frmCommonSingle::frmCommonSingle(QWidget *parent)
                  "txtNumber", QStringLiteral("OrganizationNumberText"), 1440, 1815);
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1215,
                  "txtName", QStringLiteral("OrganizationNameText"), 1440, 3855);
-    PaneLabel(Pane(), "lblDescription", tr("Description"), QStringLiteral("MachineDescription"), 1080, 1215);
-    auto *description = new QPlainTextEdit(Pane());
-    description->setObjectName(QStringLiteral("txtDescription"));
-    description->setProperty("Tag", QStringLiteral("PropertyDescriptionText"));
-    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Place(description, 1440, 1080, 3855, 915);
-    LimitLength(description, 100);
-    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+    AddDescriptionField(QStringLiteral("MachineDescription"), QStringLiteral("PropertyDescriptionText"), 1215, 1440,
+                        3855, 915);
     FieldBinding owner;
     owner.kind = FieldBinding::Value;
     owner.value = [this] { return m_mainId; };

@@ -74,13 +74,7 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
                  QStringLiteral("CriteriaNameText"), 2160, 4095)
         ->setMaxLength(100);
-    PaneLabel(Pane(), "lblDescription", tr("Description"), QStringLiteral("Description"), 1080, 1935);
-    auto *description = new QPlainTextEdit(Pane());
-    description->setObjectName(QStringLiteral("txtDescription"));
-    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(description, 100);
-    Place(description, 2160, 1080, 4095, 795);
-    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+    AddDescriptionField(QStringLiteral("Description"), QString(), 1935, 2160, 4095, 795);
 
     m_optValueType = Option(Pane(), "optValueType", tr("Value Type"), QStringLiteral("CriteriaValueType"), 120, 1995);
     m_optYesNoType = Option(Pane(), "optYesNoType", tr("Yes/No Type"), QStringLiteral("CriteriaYesNoType"), 3240, 1995);

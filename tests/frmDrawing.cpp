@@ -31,13 +31,7 @@ frmDrawing::frmDrawing(QWidget *parent) : RecordCard(QStringLiteral("frmDrawing"
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
                  QStringLiteral("DrawingNameText"), 2160, 4095)
         ->setMaxLength(100);
-    PaneLabel(Pane(), "lblDescription", tr("Description"), QStringLiteral("Description"), 1080, 1935);
-    auto *description = new QPlainTextEdit(Pane());
-    description->setObjectName(QStringLiteral("txtDescription"));
-    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(description, 100);
-    Place(description, 2160, 1080, 4095, 795);
-    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+    AddDescriptionField(QStringLiteral("Description"), QString(), 1935, 2160, 4095, 795);
 
     m_cmdChangeDrawing = TaggedButton(Pane(), "cmdChangeDrawing", tr("Change"), QStringLiteral("ChangeDrawing"));
     Place(m_cmdChangeDrawing, 120, 2040, 1455, 375);
