@@ -6,10 +6,10 @@
 #include "users/MailSend.h"
 
 #include "app/Subsystems.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/ReturnArray.h"
 #include "database/CurrentUser.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -17,7 +17,7 @@
 #include "shell/HistoryGrid.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/Subsystems.h"
 #include "database/CurrentUser.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "common/ReturnArray.h"
 #include "shell/Caption.h"
 #include "shell/HistoryGrid.h"

@@ -7,8 +7,8 @@
 #include "app/Subsystems.h"
 #include "common/Messages.h"
 #include "shell/FormRegistry.h"
-#include "shell/RecordKinds.h"
-#include "shell/Rights.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
 #include "shell/FormStack.h"
 #include "testing/TestEnvironment.h"
 

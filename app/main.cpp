@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "app/Setup.h"
+#include "ui/WidgetPresenter.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
+    Platform::InstallWidgetPresenters();
     if (!Setup::StartProgram()) return 1;
     return app.exec();
 }

@@ -7,7 +7,7 @@
 //    up to date), against sorting the key texts alone in plain C++.
 
 #include "bench/BenchCompare.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QApplication>
 

@@ -10,7 +10,7 @@
 #include "common/MaterialType.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
-#include "incoming/IncomeSave.h"
+#include "incoming/save/IncomeSave.h"
 #include "sampling_controls/SamplingModel.h"
 #include "sampling_controls/SamplingStore.h"
 #include "testing/TestEnvironment.h"
@@ -125,10 +125,7 @@ IncomeSaveInput Inspection(int depotId, const SamplingModel &model)
                                                                QStringLiteral("1"), QStringLiteral("20"),
                                                                QStringLiteral("80")};
     in.testType = 3;
-    in.storeSampling = [&model](const QString &incomeId, bool visible) {
-        QString samplingId;
-        return SamplingStore(model, 1, MivoCommon::GetMaterialTypeNames(1)).StoreData(incomeId, visible, samplingId);
-    };
+    in.sampling = SamplingStore(model, 1, MivoCommon::GetMaterialTypeNames(1)).Rows();
     return in;
 }
 

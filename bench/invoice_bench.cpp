@@ -12,7 +12,7 @@
 #include "database/Connections.h"
 #include "invoices/InvoiceData.h"
 #include "invoices/InvoiceLists.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 #include "shell/frmCommon.h"
 #include "testing/TestEnvironment.h"
 

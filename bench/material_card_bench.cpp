@@ -11,13 +11,13 @@
 #include "materials/MaterialCard.h"
 #include "materials/MaterialKinds.h"
 #include "materials/MaterialTables.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "reference/ReferenceTables.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 #include "tests/TestTables.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/Transactions.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "sampling_controls/SamplingStore.h"
 #include "testing/TestEnvironment.h"

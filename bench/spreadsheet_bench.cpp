@@ -4,7 +4,7 @@
 // not repaint), the packing of the file included.
 
 #include "bench/BenchCompare.h"
-#include "common/SpreadsheetExport.h"
+#include "ui/SpreadsheetExport.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -10,8 +10,8 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
-#include "shell/Rights.h"
-#include "stock/StockBooking.h"
+#include "shell/records/Rights.h"
+#include "stock/service/StockBooking.h"
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>

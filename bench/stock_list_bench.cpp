@@ -10,7 +10,7 @@
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "materials/MaterialTables.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "stock/StockListQuery.h"
 #include "stock/frmStockIncomeOut.h"

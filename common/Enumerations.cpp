@@ -1,6 +1,5 @@
 #include "common/Enumerations.h"
 
-#include <QComboBox>
 #include <initializer_list>
 #include <utility>
 
@@ -137,13 +136,5 @@ std::optional<QString> Lookup(qint32 number)
 } // namespace
 
 std::optional<QString> EnumerationDefinition(qint32 number) { return Lookup(number); }
-
-bool SetComboTypeTag(QComboBox *combo, qint32 number)
-{
-    if (!combo) return false;
-    const std::optional<QString> definition = Lookup(number);
-    if (!definition) return true;
-    return combo->setProperty("Tag", *definition) || combo->property("Tag").toString() == *definition;
-}
 
 } // namespace MivoCommon

@@ -2,7 +2,6 @@
 
 #include "core/Numbers.h"
 
-#include <QComboBox>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -46,27 +45,5 @@ TEST(Enumerations, DefinitionsAreWellFormed)
     EXPECT_EQ(*EnumerationDefinition(27), "EnableText -1 EnableEnable 0 EnableDisable");
 }
 
-TEST(Enumerations, TagIsReplacedOrKept)
-{
-    QComboBox combo;
-    combo.addItem("kept item");
-    struct Step {
-        qint32 number;
-        QString tag;
-    };
-    const Step steps[] = {
-        {5, "BlockTypeText 3 BlockTypeNotFixedSupplier 4 BlockTypeBadCriteriaResult 2 BlockTypeBlockByUser"},
-        {20, "BlockTypeText 3 BlockTypeNotFixedSupplier 4 BlockTypeBadCriteriaResult 2 BlockTypeBlockByUser"},
-        {39, "BlockTypeText 3 BlockTypeNotFixedSupplier 4 BlockTypeBadCriteriaResult 2 BlockTypeBlockByUser"},
-        {38, "PositionTypeText 1 PositionTypeBefore 2 PositionTypeAfter"},
-        {3, ""},
-    };
-    for (const Step &s : steps) {
-        EXPECT_TRUE(SetComboTypeTag(&combo, s.number)) << s.number;
-        EXPECT_EQ(combo.property("Tag").toString(), s.tag) << s.number;
-    }
-    EXPECT_EQ(combo.count(), 1);
-    EXPECT_FALSE(SetComboTypeTag(nullptr, 1));
-}
 
 } // namespace

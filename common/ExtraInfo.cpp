@@ -2,8 +2,6 @@
 
 #include "common/ErrorLog.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <exception>
 #include <stdexcept>
 
@@ -53,13 +51,6 @@ TextArray AddExtraInfoIntoArray(const ExtraInfoGrid &grid)
                     QString(), false);
         return TextArray(LastField, 0);
     }
-}
-
-bool IsChecked(const QAbstractButton *checkBox)
-{
-    if (!checkBox) return false;
-    if (const auto *box = qobject_cast<const QCheckBox *>(checkBox)) return box->checkState() != Qt::Unchecked;
-    return checkBox->isChecked();
 }
 
 int IntToBool(qint16 value) { return value != 0 ? 1 : 0; }

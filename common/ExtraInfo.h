@@ -1,13 +1,12 @@
 #pragma once
 // The answers of an extra-information grid as one ProductLotExtraInfo record,
-// and the small conversions between check boxes, Booleans and their texts.
+// and the small conversions between Booleans and their texts (the value of a
+// check box: IsChecked in ui/CheckBoxes.h).
 
 #include "core/TextArray.h"
 
 #include <QString>
 #include <functional>
-
-class QAbstractButton;
 
 namespace MivoCommon {
 
@@ -32,8 +31,6 @@ TextArray AddExtraInfoIntoArray(const Grid &grid)
         ExtraInfoGrid{static_cast<int>(grid.Rows()), [&grid](int r, int c) { return QString(grid.TextMatrix(r, c)); }});
 }
 
-// Ticked or greyed: True; unticked or no box: False.
-bool IsChecked(const QAbstractButton *checkBox);
 // The check-box value of a Boolean number: 1 when not 0, else 0.
 int IntToBool(qint16 value);
 // "True" for any value but 0.

@@ -3,7 +3,6 @@
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -88,19 +87,8 @@ TEST(ExtraInfo, TenRowsFillTheLastFieldElevenAreLogged)
     SetTempFolder(QString());
 }
 
-TEST(ExtraInfo, CheckBoxValues)
+TEST(ExtraInfo, BooleanValues)
 {
-    QCheckBox box;
-    box.setTristate(true);
-    struct Case {
-        Qt::CheckState state;
-        bool checked;
-    };
-    for (const Case &c : {Case{Qt::Unchecked, false}, Case{Qt::Checked, true}, Case{Qt::PartiallyChecked, true}}) {
-        box.setCheckState(c.state);
-        EXPECT_EQ(IsChecked(&box), c.checked) << c.state;
-    }
-    EXPECT_FALSE(IsChecked(nullptr));
     EXPECT_EQ(IntToBool(-1), 1);
     EXPECT_EQ(IntToBool(0), 0);
     EXPECT_EQ(BoolToText(-1), "True");

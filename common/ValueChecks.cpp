@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QVariant>
-#include <QWidget>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -86,16 +85,9 @@ bool CheckValueCondition(const QString &text, bool wholeNumber, const QString &o
     }
 }
 
-bool EnableFlexButtons(const QObject *grid, QWidget *first, QWidget *second)
+bool IsBarcodeLengthValid(const QString &barcode, qint32 requiredLength)
 {
-    if (!grid || !first || !second) return false;
-    bool ok = false;
-    const int rows = grid->property("Rows").toInt(&ok);
-    if (!ok) return false;
-    const bool enable = HasDataRows(rows);
-    first->setEnabled(enable);
-    second->setEnabled(enable);
-    return true;
+    return barcode.isEmpty() || requiredLength <= 0 || barcode.size() == requiredLength;
 }
 
 } // namespace MivoCommon

@@ -1,15 +1,12 @@
 #pragma once
-// Typed values checked with a message to the person, and the buttons that
-// need grid rows. The checks and conversions without messages live in
+// Typed values checked with a message to the person (the buttons that need
+// grid rows: EnableFlexButtons in ui/GridRoutines.h). The checks and conversions without messages live in
 // core/Values.h.
 
 #include "core/Values.h"
 
 #include <QDateTime>
 #include <QString>
-
-class QObject;
-class QWidget;
 
 namespace MivoCommon {
 
@@ -20,8 +17,8 @@ namespace MivoCommon {
 bool CheckValueCondition(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
                          const QString &secondLimit);
 
-// Enables both buttons when the grid (its property "Rows") has data rows
-// enough for HasDataRows, disables them otherwise.
-bool EnableFlexButtons(const QObject *grid, QWidget *first, QWidget *second);
+// True when the barcode is empty, no length is required (0 or less) or it
+// has the required length.
+bool IsBarcodeLengthValid(const QString &barcode, qint32 requiredLength);
 
 } // namespace MivoCommon

@@ -4,7 +4,6 @@
 #include "testing/TestEnvironment.h"
 
 #include <QLocale>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace MivoCommon;
@@ -68,17 +67,13 @@ TEST_F(Checks, ValueConditionRefusesWithItsMessage)
     }
 }
 
-TEST_F(Checks, FlexButtonsFollowTheDataRows)
+TEST(BarcodeLength, EmptyTextOrNoRequirementPassesElseTheLengthMustMatch)
 {
-    EXPECT_FALSE(HasDataRows(2));
-    EXPECT_TRUE(HasDataRows(3));
-    QObject grid;
-    QPushButton up, down;
-    grid.setProperty("Rows", 3);
-    ASSERT_TRUE(EnableFlexButtons(&grid, &up, &down));
-    EXPECT_TRUE(up.isEnabled() && down.isEnabled());
-    grid.setProperty("Rows", 2);
-    EnableFlexButtons(&grid, &up, &down);
-    EXPECT_FALSE(up.isEnabled() || down.isEnabled());
-    EXPECT_FALSE(EnableFlexButtons(nullptr, &up, &down));
+    const struct {
+        const char *barcode;
+        int length;
+        bool valid;
+    } cases[] = {{"12345", 5, true}, {"12345", 6, false}, {"12345", 0, true}, {"", 6, true}, {"123", -1, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MivoCommon::IsBarcodeLengthValid(c.barcode, c.length), c.valid) << c.barcode << c.length;
 }

@@ -235,4 +235,12 @@ bool IsInArray(const TextList &list, const QString &text)
 
 bool HasDataRows(int rowCount) { return rowCount > 2; }
 
+bool IsKeyText(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 18) return false;
+    for (QChar c : text)
+        if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+    return true;
+}
+
 } // namespace MivoCommon

@@ -48,5 +48,7 @@ TextArray FilterArrayRows(const TextArray &table, const QString &text, int row);
 bool IsInArray(const TextList &list, const QString &text);
 // More than the header row and one data row.
 bool HasDataRows(int rowCount);
+// Whether a text is a record key: a whole number of digits only (at most 18).
+bool IsKeyText(const QString &text);
 
 } // namespace MivoCommon

@@ -7,7 +7,6 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/SqlDialect.h"
-#include "platform/FlexGrid.h"
 
 namespace MivoDataBase {
 
@@ -49,22 +48,6 @@ void GetConstantByArray(const QString &group, MivoCommon::TextArray &constants)
             break;
         }
     }
-}
-
-int LoadConstantsFlex(Platform::FlexGrid *grid, const QString &group)
-{
-    if (!grid) return -1;
-    grid->SetRows(1);
-    Db::Recordset rs;
-    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")},
-                      ConstantGroupSQL(group, true), MivoCommon::EmptyDate(), ViewAtDate, rs))
-        return -1;
-    if (rs.eof()) return 0;
-    grid->SetVisible(false);
-    for (; !rs.eof(); rs.moveNext())
-        grid->AddItem(GetFieldValue(rs.field(0), QString()) + u'\t' + GetFieldValue(rs.field(1), QString()));
-    grid->SetVisible(true);
-    return rs.recordCount();
 }
 
 QString GetConstantCaption(const QString &group, qint32 number)

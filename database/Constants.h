@@ -6,10 +6,6 @@
 
 #include <QString>
 
-namespace Platform {
-class FlexGrid;
-}
-
 namespace MivoDataBase {
 
 // The caption of one constant; empty when the group has no such number.
@@ -18,12 +14,9 @@ QString GetConstantCaption(const QString &group, qint32 number);
 // (filled by the caller), item 2 its caption (filled here). Numbers that are
 // not numeric or not in the group keep their caption.
 void GetConstantByArray(const QString &group, MivoCommon::TextArray &constants);
-// Lists the group in the grid, cut back to its header row first: one row
-// per constant, column 0 the caption, column 1 the number, in number order.
-// Answers the number of rows, 0 when the group has none, -1 on failure.
-int LoadConstantsFlex(Platform::FlexGrid *grid, const QString &group);
 // The query of a group's constants in the current language, ordered by
-// number; captionFirst puts the caption before the number (list form).
+// number; captionFirst puts the caption before the number (list form, as
+// LoadConstantsFlex of fillers/GridLoaders.h shows a group in a grid).
 QString ConstantGroupSQL(const QString &group, bool captionFirst);
 
 } // namespace MivoDataBase

@@ -3,7 +3,6 @@
 #include "database/AsOf.h"
 #include "database/ReadFixture_test.h"
 #include "common/Globals.h"
-#include "platform/FlexGrid.h"
 
 using namespace MivoDataBase;
 
@@ -65,21 +64,6 @@ TEST_P(Constants, TableOfNumbers)
     EXPECT_EQ(constants(2, 2), "kept");
     EXPECT_EQ(constants(2, 3), "Yes");
     EXPECT_EQ(constants(2, 4), "also kept");
-}
-
-TEST_P(Constants, GridListsTheGroupInNumberOrder)
-{
-    Platform::FlexGrid grid;
-    grid.SetCols(2);
-    grid.AddItem("old\t1");
-    EXPECT_EQ(LoadConstantsFlex(&grid, "YesNo"), 2); // the untranslated constant is not listed
-    ASSERT_EQ(grid.Rows(), 3);
-    EXPECT_EQ(grid.TextMatrix(1, 0), "Yes");
-    EXPECT_EQ(grid.TextMatrix(1, 1), "-1");
-    EXPECT_EQ(grid.TextMatrix(2, 0), "No");
-    EXPECT_EQ(grid.TextMatrix(2, 1), "0");
-    EXPECT_EQ(LoadConstantsFlex(&grid, "Nowhere"), 0);
-    EXPECT_EQ(grid.Rows(), 1);
 }
 
 PELVARINE_BOTH_ENGINES(Constants);

@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"

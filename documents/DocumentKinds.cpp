@@ -1,7 +1,7 @@
 #include "documents/DocumentKinds.h"
 
 #include "shell/MenuDispatcher.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 
 namespace MivoDocuments {
 

@@ -1,6 +1,6 @@
 // The common combo routines on the database readers the database layer lends
 // them: the currency list and the block-type captions.
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 
 #include "database/Schema.h"
 #include "fillers/Loaders.h"

@@ -1,6 +1,6 @@
 #include "fillers/FormTranslation.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "core/Numbers.h"
 #include "database/Texts.h"
 

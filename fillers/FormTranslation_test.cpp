@@ -1,6 +1,7 @@
 #include "fillers/FormTranslation.h"
 
 #include "common/Enumerations.h"
+#include "ui/ComboRoutines.h"
 #include "common/Messages.h"
 #include "database/Schema.h"
 #include "database/Texts.h"

@@ -9,7 +9,7 @@
 #include "database/Constants.h"
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QLocale>
 #include <QMetaObject>
@@ -416,6 +416,22 @@ bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColu
                                 QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
+}
+
+int LoadConstantsFlex(Platform::FlexGrid *grid, const QString &group)
+{
+    if (!grid) return -1;
+    grid->SetRows(1);
+    Db::Recordset rs;
+    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")},
+                      ConstantGroupSQL(group, true), MivoCommon::EmptyDate(), ViewAtDate, rs))
+        return -1;
+    if (rs.eof()) return 0;
+    grid->SetVisible(false);
+    for (; !rs.eof(); rs.moveNext())
+        grid->AddItem(GetFieldValue(rs.field(0), QString()) + u'\t' + GetFieldValue(rs.field(1), QString()));
+    grid->SetVisible(true);
+    return rs.recordCount();
 }
 
 } // namespace MivoDataBase

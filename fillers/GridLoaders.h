@@ -67,4 +67,10 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
 // anything else 0).
 bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColumn, int targetColumn, bool numbers);
 
+// Lists the constants of a group (database/Constants.h) in the grid, cut
+// back to its header row first: one row per constant, column 0 the caption,
+// column 1 the number, in number order. Answers the number of rows, 0 when
+// the group has none, -1 on failure.
+int LoadConstantsFlex(Platform::FlexGrid *grid, const QString &group);
+
 } // namespace MivoDataBase

@@ -6,7 +6,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "testing/TableFixture.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "fillers/ListSavers.h"
 #include "common/ErrorLog.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/ExtraInfo.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
@@ -12,7 +12,7 @@
 #include "fillers/GridLoaders.h"
 #include "database/Scalars.h"
 #include "database/VersionedWrites.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,11 +205,6 @@ bool GetBarcodeLengths(qint32 materialType, const QString &materialId, const QDa
                                 QString(), false);
         return false;
     }
-}
-
-bool IsBarcodeLengthValid(const QString &barcode, qint32 requiredLength)
-{
-    return barcode.isEmpty() || requiredLength <= 0 || barcode.size() == requiredLength;
 }
 
 } // namespace MivoCommon

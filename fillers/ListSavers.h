@@ -43,6 +43,5 @@ bool ShowSupplierRowInfo(Platform::FlexGrid &grid, QLineEdit *numberBox, QComboB
 // is not found.
 bool GetBarcodeLengths(qint32 materialType, const QString &materialId, const QDateTime &date, qint32 &barcodeLength,
                        qint32 &lotBarcodeLength);
-bool IsBarcodeLengthValid(const QString &barcode, qint32 requiredLength);
 
 } // namespace MivoCommon

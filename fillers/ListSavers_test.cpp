@@ -6,7 +6,7 @@
 #include "common/RowChanges.h"
 #include "database/Connections.h"
 #include "database/Transactions.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "testing/EngineTest.h"
 
 #include <QCheckBox>
@@ -171,17 +171,6 @@ TEST_P(ListSaverTest, FlagsAreMadeValidAndShownInTheControls)
     suppliers.SetRow(1);
     ASSERT_TRUE(MivoCommon::ShowSupplierRowInfo(suppliers, &number, &lock, &fixed));
     EXPECT_EQ(number.text(), "N-12");
-}
-
-TEST(BarcodeLength, EmptyTextOrNoRequirementPassesElseTheLengthMustMatch)
-{
-    const struct {
-        const char *barcode;
-        int length;
-        bool valid;
-    } cases[] = {{"12345", 5, true}, {"12345", 6, false}, {"12345", 0, true}, {"", 6, true}, {"123", -1, true}};
-    for (const auto &c : cases)
-        EXPECT_EQ(MivoCommon::IsBarcodeLengthValid(c.barcode, c.length), c.valid) << c.barcode << c.length;
 }
 
 PELVARINE_BOTH_ENGINES(ListSaverTest);

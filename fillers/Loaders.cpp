@@ -1,8 +1,8 @@
 #include "fillers/Loaders.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/ErrorLog.h"
-#include "common/TreeRoutines.h"
+#include "ui/TreeRoutines.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"

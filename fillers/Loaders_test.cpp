@@ -1,8 +1,8 @@
 #include "fillers/Loaders.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Globals.h"
-#include "common/TreeRoutines.h"
+#include "ui/TreeRoutines.h"
 #include "database/FieldText.h"
 #include "database/ReadFixture_test.h"
 

@@ -2,13 +2,14 @@
 
 #include "incoming/frmPartIncome.h"
 
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/ReturnArray.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
+#include "common/ValueChecks.h"
 #include "fillers/ListSavers.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"

@@ -11,8 +11,8 @@
 // The pages read the wizard through two providers: what the earlier steps
 // decided (IncomeContext) and the sampling's defective and sample counts.
 
-#include "incoming/IncomeContext.h"
-#include "incoming/IncomeLots.h"
+#include "incoming/save/IncomeContext.h"
+#include "incoming/save/IncomeLots.h"
 
 #include <QDateTime>
 #include <QObject>

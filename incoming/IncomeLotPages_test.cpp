@@ -9,7 +9,7 @@
 #include "common/ReturnArray.h"
 #include "incoming/frmMaterialIncome.h"
 #include "incoming/frmPartIncome.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "reference/ReferenceKinds.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"

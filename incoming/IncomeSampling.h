@@ -7,7 +7,7 @@
 // drives them from what the earlier steps chose (an IncomeContext read when
 // a page is entered); the wizard hooks its routines into the step rules.
 
-#include "incoming/IncomeContext.h"
+#include "incoming/save/IncomeContext.h"
 #include "incoming/IncomeSteps.h"
 
 #include <QObject>

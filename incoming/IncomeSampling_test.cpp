@@ -5,7 +5,7 @@
 
 #include "incoming/IncomeSampling.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"

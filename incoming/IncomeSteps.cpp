@@ -1,6 +1,6 @@
 #include "incoming/IncomeSteps.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/MaterialType.h"
 
 namespace MivoIncoming {

@@ -5,7 +5,7 @@
 #include "incoming/frmMaterialIncomeParts.h"
 #include "incoming/frmMaterialIncomeSave.h"
 
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
@@ -19,13 +19,13 @@
 #include "database/Scalars.h"
 #include "database/Schema.h"
 #include "database/SqlLiterals.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/Recordset.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

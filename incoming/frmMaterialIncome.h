@@ -4,7 +4,7 @@
 // before the form shows; every opening starts afresh at step 1.
 
 #include "core/TextArray.h"
-#include "incoming/IncomeContext.h"
+#include "incoming/save/IncomeContext.h"
 #include "incoming/IncomeDepot.h"
 #include "incoming/IncomeLotPages.h"
 #include "incoming/IncomeSteps.h"

@@ -15,7 +15,7 @@
 #include "database/Scalars.h"
 #include "database/SqlLiterals.h"
 #include "incoming/frmMaterialIncomeParts.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"

@@ -3,7 +3,7 @@
 
 #include "incoming/frmMaterialIncome.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "core/Currency.h"
@@ -14,7 +14,7 @@
 #include "database/Scalars.h"
 #include "fillers/GridLoaders.h"
 #include "incoming/frmMaterialIncomeParts.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling/lot/PlanOfLot.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"

@@ -1,6 +1,6 @@
 #include "incoming/frmMaterialIncomeSave.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 
 namespace MivoIncoming {
@@ -45,13 +45,13 @@ IncomeSaveInput GatherIncomeSaveInput(const IncomeWizardPieces &pieces)
     MivoSamplingControls::MivoAcceptanceSampling *preliminary = pieces.preliminarySampling;
     if (!main) return in;
     in.testType = main->GetTestType();
-    if (IsStepVisited(pieces.context, 5))
-        in.storeSampling = [main, preliminary](const QString &incomeId, bool mainStepVisible) {
-            if (!main->StoreData(incomeId, mainStepVisible)) return false;
-            return !preliminary || preliminary->StorePreliminaryData(incomeId, main->MaterialSamplingID());
-        };
-    in.supplierForLocking = [main] { return main->SupplierForLocking(); };
-    in.manufacturerForLocking = [main] { return main->ManufacturerForLocking(); };
+    // The sampling's rows are read from the controls now; the save writes them.
+    if (IsStepVisited(pieces.context, 5)) {
+        in.sampling = main->RowsToStore();
+        if (preliminary) in.preliminarySampling = preliminary->PreliminaryRowsToStore();
+    }
+    in.lockSupplier = main->SupplierForLocking();
+    in.lockManufacturer = main->ManufacturerForLocking();
     return in;
 }
 

@@ -4,7 +4,7 @@
 // of the lot page, person and delivery date, the four evaluation grids and
 // the two sampling controls), checked and saved in one database action.
 
-#include "incoming/IncomeSave.h"
+#include "incoming/save/IncomeSave.h"
 
 namespace Platform {
 class FlexGrid;

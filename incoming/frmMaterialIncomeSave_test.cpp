@@ -1,7 +1,7 @@
 #include "incoming/frmMaterialIncomeSave.h"
 
 #include "database/FieldText.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "testing/TableFixture.h"
 
@@ -57,7 +57,7 @@ TEST_P(WizardSave, BlockedBeforeTheSamplingSavesFromTheGrids)
     pieces.preliminarySampling = &preliminary;
 
     const IncomeSaveInput in = GatherIncomeSaveInput(pieces);
-    EXPECT_FALSE(in.storeSampling) << "no sampling was set up";
+    EXPECT_FALSE(in.sampling) << "no sampling was set up";
     ASSERT_EQ(in.lots.size(), 2);
     EXPECT_EQ(in.lots[1].value(LotBarcode), QStringLiteral("B2"));
 

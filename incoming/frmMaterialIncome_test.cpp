@@ -21,7 +21,7 @@
 
 #include "common/ReturnArray.h"
 #include "materials/MaterialTables.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"
@@ -30,7 +30,7 @@
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "testing/TableFixture.h"

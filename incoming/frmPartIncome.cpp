@@ -1,6 +1,6 @@
 #include "incoming/frmPartIncome.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/MaterialType.h"
 #include "common/ReturnArray.h"
@@ -9,13 +9,14 @@
 #include "database/Connections.h"
 #include "fillers/ListSavers.h"
 #include "material_data/ExtraInfoDefaults.h"
-#include "platform/FlexGrid.h"
+#include "material_data/grids/MaterialGrids.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 // MaterialType, which loads the dialog (the material's default values are
 // read then); then the shown values.
 
-#include "incoming/IncomeLots.h"
+#include "incoming/save/IncomeLots.h"
 #include "shell/RecordFormParts.h"
 
 #include <QDateTime>

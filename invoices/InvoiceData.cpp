@@ -14,7 +14,7 @@
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "platform/MessagePresenter.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QSet>
 #include <exception>

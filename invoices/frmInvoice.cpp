@@ -1,10 +1,10 @@
 #include "invoices/frmInvoice.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
@@ -17,14 +17,14 @@
 #include "database/Schema.h"
 #include "fillers/RowArrays.h"
 #include "invoices/frmInvoiceRow.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -10,7 +10,7 @@
 #include "database/FieldText.h"
 #include "database/Schema.h"
 #include "fillers/Loaders.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -8,8 +8,6 @@
 #include "database/Connections.h"
 #include "database/Records.h"
 #include "database/SqlLiterals.h"
-#include "fillers/GridLoaders.h"
-#include "platform/FlexGrid.h"
 
 #include <exception>
 
@@ -18,15 +16,6 @@ namespace MivoDataBase {
 namespace {
 
 constexpr int OwnerTypeSlot = 40;
-
-// A range value in the regional number form, read with either separator.
-QString RegionalNumber(const QString &text)
-{
-    QString out = MivoCommon::TextToCurrency(text).toString();
-    if (MivoCommon::DecimalSeparator() != QLatin1Char('.'))
-        out.replace(QLatin1Char('.'), MivoCommon::DecimalSeparator());
-    return out;
-}
 
 } // namespace
 
@@ -81,21 +70,12 @@ QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qin
     }
 }
 
-bool LoadExtraInfoFlex(Platform::FlexGrid &grid, const QString &ownerId, qint32 ownerType, qint32 lotKey)
+QString RegionalRangeValue(const QString &text)
 {
-    try {
-        QStringList tables;
-        const QString sql = GetExtraInfoDefaultsSQL(tables, ownerId, ownerType, lotKey);
-        if (tables.isEmpty() || sql.isEmpty()) return true;
-        grid.SetRows(1);
-        LoadDBFlex(grid, MainIndex, tables, sql, MivoCommon::EmptyDate(), true, false, ViewAtDate, -1, QString());
-        for (int r = 1; r < grid.Rows(); ++r)
-            if (grid.TextMatrix(r, 5) == QLatin1String("2") && grid.Cols() > 8)
-                grid.SetTextMatrix(r, 8, RegionalNumber(grid.TextMatrix(r, 8)));
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    QString out = MivoCommon::TextToCurrency(text).toString();
+    if (MivoCommon::DecimalSeparator() != QLatin1Char('.'))
+        out.replace(QLatin1Char('.'), MivoCommon::DecimalSeparator());
+    return out;
 }
 
 bool LoadExtraInfoArray(MivoCommon::TextArray &array, const QString &ownerId, qint32 ownerType, qint32 lotKey)
@@ -107,7 +87,7 @@ bool LoadExtraInfoArray(MivoCommon::TextArray &array, const QString &ownerId, qi
         MivoCommon::TextArray rows;
         if (!LoadDBArray(MainIndex, tables, sql, MivoCommon::EmptyDate(), rows, true, false, ViewAtDate)) return true;
         for (int r = 1; r <= rows.UBound(2); ++r)
-            if (rows(6, r) == QLatin1String("2")) rows(9, r) = RegionalNumber(rows(9, r));
+            if (rows(6, r) == QLatin1String("2")) rows(9, r) = RegionalRangeValue(rows(9, r));
         array = rows;
         return true;
     } catch (const std::exception &) {

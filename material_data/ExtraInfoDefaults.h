@@ -13,19 +13,15 @@
 #include <QString>
 #include <QStringList>
 
-namespace Platform {
-class FlexGrid;
-}
-
 namespace MivoDataBase {
 
 // The query of the defaults; tables gets the five tables it reads (owner
 // table first). "" when the owner type names no owner table.
 QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qint32 ownerType, qint32 lotKey);
-// The defaults into the grid (emptied to its header row first; fields beyond
-// its columns are not shown); range values in the regional number form.
-// True also when there is nothing to load; false on failure.
-bool LoadExtraInfoFlex(Platform::FlexGrid &grid, const QString &ownerId, qint32 ownerType, qint32 lotKey);
+// A range value in the regional number form, read with either separator
+// (as the array and the grid show range defaults).
+QString RegionalRangeValue(const QString &text);
+// The defaults into a grid: LoadExtraInfoFlex in material_data/grids.
 // The defaults into the array: rows 1 to n, field k in column k + 1. When
 // nothing is found the array is left as it was passed.
 bool LoadExtraInfoArray(MivoCommon::TextArray &array, const QString &ownerId, qint32 ownerType, qint32 lotKey);

@@ -1,10 +1,8 @@
-// Two grids filled from one query by the value of one column, and the
-// ancestry of document categories, on both engines.
+// The ancestry of document categories, on both engines.
 
 #include "material_data/MaterialData.h"
 
 #include "database/Connections.h"
-#include "platform/FlexGrid.h"
 #include "testing/TableFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +10,6 @@
 namespace {
 
 using MivoMaterialData::IsParentCategory;
-using MivoMaterialData::LoadMaterialIncomeFlex;
 
 class MaterialData : public Testing::TableTest {
 protected:
@@ -20,15 +17,7 @@ protected:
     {
         TableTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(createTables({{"SplitRows",
-                                               {{"Number", MivoDataBase::ColumnKind::Text, 20},
-                                                {"Side", MivoDataBase::ColumnKind::Integer}},
-                                               true,
-                                               {}}}));
         const QString from = "2020-01-01 00:00:00", open = "9999-12-31 23:59:59";
-        insertRow("SplitRows", 1, from, open, "Number, Side", {"R-1", 1});
-        insertRow("SplitRows", 2, from, open, "Number, Side", {"R-2", 2});
-        insertRow("SplitRows", 3, from, open, "Number, Side", {"R-3", 3});
         // Categories: 1 > 2 > 3, 4 alone; 5 and 6 point at each other.
         const struct {
             int id, parent;
@@ -37,40 +26,7 @@ protected:
             insertRow("DocumentCategory", c.id, from, open, "Number, Name, ParentCategoryID",
                       {QString::number(c.id), QStringLiteral("C%1").arg(c.id), c.parent});
     }
-    static QStringList cells(const Platform::FlexGrid &g)
-    {
-        QStringList out;
-        for (int r = 1; r < g.Rows(); ++r) out << g.TextMatrix(r, 0) + "|" + g.TextMatrix(r, 1);
-        return out;
-    }
 };
-
-TEST_P(MaterialData, RowsGoToTheGridOfTheirSplitValue)
-{
-    Platform::FlexGrid before, after;
-    for (Platform::FlexGrid *g : {&before, &after}) {
-        g->SetCols(2);
-        g->SetRows(1);
-    }
-    const QString sql = "SELECT Number, Side FROM SplitRows ORDER BY Number";
-    EXPECT_EQ(LoadMaterialIncomeFlex(MivoDataBase::MainIndex, before, after, {"SplitRows"}, sql, QDateTime(), "Side",
-                                     "1", "2", true, true, 1),
-              3);
-    EXPECT_EQ(cells(before), QStringList{"R-1|1"});
-    EXPECT_EQ(cells(after), QStringList{"R-2|2"});
-    // Without a split column in the query, or a split value, nothing is added.
-    EXPECT_EQ(LoadMaterialIncomeFlex(MivoDataBase::MainIndex, before, after, {"SplitRows"},
-                                     "SELECT Number FROM SplitRows", QDateTime(), "Side", "1", "2", false, true, 1),
-              -2);
-    EXPECT_EQ(LoadMaterialIncomeFlex(MivoDataBase::MainIndex, before, after, {"SplitRows"}, sql, QDateTime(), "Side",
-                                     "", "2", true, true, 1),
-              -1);
-    EXPECT_EQ(before.Rows(), 1);
-    EXPECT_EQ(LoadMaterialIncomeFlex(MivoDataBase::MainIndex, before, after, {"SplitRows"},
-                                     "SELECT Number, Side FROM SplitRows WHERE Side > 5", QDateTime(), "Side", "1",
-                                     "2", true, true, 1),
-              0);
-}
 
 TEST_P(MaterialData, CategoryAncestry)
 {

@@ -2,10 +2,10 @@
 
 #include "materials/frmMaterialSupplierStep.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/Openers.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
@@ -17,7 +17,7 @@
 #include "fillers/GridLoaders.h"
 #include "fillers/ListSavers.h"
 #include "fillers/RowArrays.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "reference/CardChoosers.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"

@@ -10,7 +10,7 @@
 #include "materials/frmMaterialSupplierStep.h"
 
 #include "common/ReturnArray.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "reference/CardFixture_test.h"
 #include "reference/ReferenceTables.h"
 #include "shell/Caption.h"

@@ -4,7 +4,7 @@
 #include "materials/MaterialCardKinds.h"
 
 #include "shell/MenuDispatcher.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 
 namespace MivoMaterials {
 

@@ -9,7 +9,7 @@
 #include "database/VersionedWrites.h"
 #include "fillers/GridLoaders.h"
 #include "fillers/ListSavers.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "materials/frmMaterialSupplierStep.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"

@@ -1,48 +1,25 @@
 #include "platform/FileChooser.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
-
 namespace Platform {
 
 namespace {
 
-class WidgetChooser final : public FileChooser {
+// Answers every request as a file dialog without a window system does.
+class NoChooser final : public FileChooser {
 public:
-    FileDialogAnswer choose(const FileDialogRequest &request) override
+    FileDialogAnswer choose(const FileDialogRequest &) override
     {
         FileDialogAnswer answer;
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            answer.status = FileDialogAnswer::Failed;
-            answer.errorNumber = 0;
-            answer.errorText = QStringLiteral("No window system for the file dialog");
-            return answer;
-        }
-        QFileDialog dialog(QApplication::activeWindow(), request.title);
-        dialog.setNameFilters(NameFiltersFromDialogFilter(request.filter));
-        if (request.kind == FileDialogKind::Open) {
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(QFileDialog::ExistingFile);
-        } else {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-        }
-        if (!request.initialName.isEmpty()) {
-            const QFileInfo fi(request.initialName);
-            if (fi.dir().exists()) dialog.setDirectory(fi.dir());
-            dialog.selectFile(fi.fileName());
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
-        answer.status = FileDialogAnswer::Chosen;
-        answer.path = dialog.selectedFiles().constFirst();
+        answer.status = FileDialogAnswer::Failed;
+        answer.errorNumber = 0;
+        answer.errorText = QStringLiteral("No window system for the file dialog");
         return answer;
     }
 };
 
-WidgetChooser &defaultChooser()
+NoChooser &noChooser()
 {
-    static WidgetChooser chooser;
+    static NoChooser chooser;
     return chooser;
 }
 
@@ -50,7 +27,7 @@ FileChooser *g_chooser = nullptr;
 
 } // namespace
 
-FileChooser &fileChooser() { return g_chooser ? *g_chooser : defaultChooser(); }
+FileChooser &fileChooser() { return g_chooser ? *g_chooser : noChooser(); }
 
 FileChooser *setFileChooser(FileChooser *chooser)
 {

@@ -36,9 +36,11 @@ public:
     virtual FileDialogAnswer choose(const FileDialogRequest &request) = 0;
 };
 
-// The chooser in force; a QFileDialog-based one unless replaced.
+// The chooser in force; without an installed one (the program and the test
+// runner install the QFileDialog one of ui/WidgetFileChooser.h) every
+// request fails as having no window system.
 FileChooser &fileChooser();
-// Installs a chooser (nullptr restores the default); returns the previous one.
+// Installs a chooser (nullptr restores the failing one); returns the previous one.
 FileChooser *setFileChooser(FileChooser *chooser);
 
 // The classic filter text as QFileDialog name filters: each description keeps

@@ -1,6 +1,9 @@
 #pragma once
-// Message boxes with the classic style and answer codes, behind a presenter
-// that tests replace with one that records the box and gives a scripted answer.
+// Message boxes with the classic style and answer codes, behind a presenter.
+// Nothing here shows a window: the program and the test runner install the
+// widget presenter of ui/WidgetPresenter.h at start, tests replace it with one
+// that records the box and gives a scripted answer, and without either (the
+// set-up tool, worker processes) a box is answered Cancel unseen.
 //
 // Style = buttons + icon + default button:
 //   buttons 0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel
@@ -40,17 +43,11 @@ public:
                             const std::function<bool(const QString &)> &saveLog) = 0;
 };
 
-// The presenter in force; a QMessageBox-based one unless replaced.
+// The presenter in force; the silent one unless one was installed.
 MessagePresenter &messagePresenter();
-// Installs a presenter (nullptr restores the default); returns the previous one.
+// Installs a presenter (nullptr restores the silent one); returns the previous one.
 MessagePresenter *setMessagePresenter(MessagePresenter *presenter);
 
 int MsgBox(const QString &text, int style, const QString &title);
-
-// The form the default presenter shows as the report message; the shell
-// installs its own at start (an empty function restores the plain dialog).
-using ReportForm = std::function<void(const QString &caption, const QString &text,
-                                      const std::function<bool(const QString &)> &saveLog)>;
-void setDefaultReportForm(ReportForm form);
 
 } // namespace Platform

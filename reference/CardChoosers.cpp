@@ -7,7 +7,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -7,8 +7,8 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
-#include "shell/RecordKinds.h"
-#include "shell/Rights.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 

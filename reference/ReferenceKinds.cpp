@@ -14,7 +14,7 @@
 #include "reference/frmWareHouse.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 
 namespace MivoReference {
 

@@ -10,7 +10,7 @@
 #include "database/VersionedWrites.h"
 #include "fillers/FormTranslation.h"
 #include "fillers/GridLoaders.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/PaneLayout.h"

@@ -2,7 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "common/RowChanges.h"
@@ -15,7 +15,7 @@
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "fillers/GridLoaders.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "reference/frmConditionRow.h"
 #include "shell/CardRows.h"

@@ -5,7 +5,7 @@
 #include "reference/CardFixture_test.h"
 #include "reference/ReferenceTables.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 

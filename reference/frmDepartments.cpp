@@ -10,7 +10,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 
 #include <QFont>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/PaneLayout.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -10,7 +10,7 @@
 #include "database/FieldText.h"
 #include "database/Records.h"
 #include "fillers/GridLoaders.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/PaneLayout.h"

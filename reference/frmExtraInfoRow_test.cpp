@@ -6,7 +6,7 @@
 #include "reference/frmExtraInfoRow.h"
 
 #include "common/ReturnArray.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"

@@ -2,7 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "common/RowChanges.h"
@@ -13,7 +13,7 @@
 #include "fillers/GridLoaders.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "reference/CardChoosers.h"
 #include "reference/frmPerson.h"

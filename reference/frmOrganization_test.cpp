@@ -7,12 +7,12 @@
 #include "reference/ReferenceKinds.h"
 
 #include "database/Connections.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
-#include "shell/RecordKinds.h"
-#include "shell/Rights.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 

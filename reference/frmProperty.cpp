@@ -2,7 +2,7 @@
 
 #include "reference/CardChoosers.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
@@ -25,7 +25,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 
 #include <QCheckBox>
 #include <QComboBox>

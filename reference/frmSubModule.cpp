@@ -1,6 +1,6 @@
 #include "reference/frmSubModule.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/Globals.h"
 #include "common/Openers.h"

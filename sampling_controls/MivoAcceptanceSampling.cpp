@@ -6,7 +6,7 @@
 #include "database/Connections.h"
 #include "database/Texts.h"
 #include "fillers/FormTranslation.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling/lot/PlanOfLot.h"
 #include "sampling_controls/SamplingLoader.h"
 #include "sampling_controls/SamplingStore.h"
@@ -537,6 +537,16 @@ bool MivoAcceptanceSampling::StoreData(const QString &incomeId, bool mainStepVis
 {
     SamplingStore store(m_model, m_materialType, m_typeNames);
     return store.StoreData(incomeId, mainStepVisible, m_samplingId);
+}
+
+SamplingRows MivoAcceptanceSampling::RowsToStore() const
+{
+    return SamplingStore(m_model, m_materialType, m_typeNames).Rows();
+}
+
+SamplingRows MivoAcceptanceSampling::PreliminaryRowsToStore() const
+{
+    return SamplingStore(m_model, m_materialType, m_typeNames).PreliminaryRows();
 }
 
 bool MivoAcceptanceSampling::StorePreliminaryData(const QString &incomeId, const QString &samplingId)

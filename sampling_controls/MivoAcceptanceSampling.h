@@ -7,6 +7,7 @@
 
 #include "core/Currency.h"
 #include "sampling_controls/SamplingModel.h"
+#include "sampling_controls/store/SamplingRows.h"
 
 #include <QHash>
 #include <QStringList>
@@ -88,6 +89,11 @@ public:
     bool LoadAllWith(const TextArray &criteria);
     bool StoreData(const QString &incomeId, bool mainStepVisible);
     bool StorePreliminaryData(const QString &incomeId, const QString &samplingId);
+    // The rows the sampling (as the sampling proper, or as a preliminary
+    // step) is stored as, read from the control now; the inspection's save
+    // writes them (sampling_controls/store/SamplingRows.h).
+    SamplingRows RowsToStore() const;
+    SamplingRows PreliminaryRowsToStore() const;
     bool CheckTools(bool showMessage);
     TextList GetInfoArray() const { return m_model.Info(); }
     TextArray GetStepsArray() const { return m_model.Steps(); }

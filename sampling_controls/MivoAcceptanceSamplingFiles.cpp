@@ -3,7 +3,7 @@
 #include "common/DataFiles.h"
 #include "common/Messages.h"
 #include "platform/FileChooser.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "sampling_controls/SamplingDataFile.h"
 

@@ -1,7 +1,7 @@
 #include "sampling_controls/MivoAcceptanceSampling.h"
 
 #include "common/DataFiles.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "testing/EngineTest.h"
 
 #include <QDir>

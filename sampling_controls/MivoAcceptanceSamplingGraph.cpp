@@ -3,7 +3,7 @@
 #include "core/Numbers.h"
 #include "database/Texts.h"
 #include "fillers/FormTranslation.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling/Statistics.h"
 #include "sampling_controls/SamplingGraphData.h"
 

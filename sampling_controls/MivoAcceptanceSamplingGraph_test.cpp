@@ -1,6 +1,6 @@
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "testing/EngineTest.h"
 

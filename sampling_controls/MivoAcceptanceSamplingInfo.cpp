@@ -6,7 +6,7 @@
 #include "core/Values.h"
 #include "database/Constants.h"
 #include "fillers/FormTranslation.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/SamplingModel.h"
 #include "sampling_controls/StoredSampling.h"
 #include "shell/FormRegistry.h"

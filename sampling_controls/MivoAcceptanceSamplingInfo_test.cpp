@@ -3,7 +3,7 @@
 #include "common/MaterialType.h"
 #include "database/Connections.h"
 #include "database/Transactions.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/SamplingStore.h"
 #include "testing/EngineTest.h"
 

@@ -4,8 +4,8 @@
 #include "common/Messages.h"
 #include "fillers/FormTranslation.h"
 #include "platform/FileChooser.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridModel.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridModel.h"
 #include "shell/Caption.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "sampling_controls/MivoAcceptanceSampling.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "testing/EngineTest.h"
 
 #include <QCoreApplication>

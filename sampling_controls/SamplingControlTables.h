@@ -3,10 +3,9 @@
 // ProductLotSampling for product lots), its plan steps, and per material kind
 // its criteria and the measured values of every sample.
 
-namespace MivoSamplingControls {
+#include "sampling_controls/store/SamplingRows.h" // SamplingDataSlots
 
-// Criteria a row of the measured-values tables has room for.
-inline constexpr int SamplingDataSlots = 20;
+namespace MivoSamplingControls {
 
 void RegisterSamplingControlTables();
 

@@ -101,14 +101,6 @@ int BlockTypeLevel(int blockType)
     }
 }
 
-bool IsKeyText(const QString &text)
-{
-    if (text.isEmpty() || text.size() > 18) return false;
-    for (QChar c : text)
-        if (c.unicode() < u'0' || c.unicode() > u'9') return false;
-    return true;
-}
-
 SamplingModel::SamplingModel() : m_yes(QStringLiteral("Yes")), m_no(QStringLiteral("No"))
 {
     Reset();

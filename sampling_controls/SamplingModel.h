@@ -11,6 +11,7 @@
 
 #include "core/Currency.h"
 #include "core/TextArray.h"
+#include "core/Values.h"
 
 #include <QString>
 #include <QStringList>
@@ -241,8 +242,8 @@ private:
     QString m_resultKey;
 };
 
-// Whether a text is a record key: a whole number of digits only. The keys
-// given to the control, and the IN lists built from them, admit nothing else.
-bool IsKeyText(const QString &text);
+// Whether a text is a record key (core/Values.h). The keys given to the
+// control, and the IN lists built from them, admit nothing else.
+using MivoCommon::IsKeyText;
 
 } // namespace MivoSamplingControls

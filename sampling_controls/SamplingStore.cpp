@@ -1,11 +1,8 @@
 #include "sampling_controls/SamplingStore.h"
 
-#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
-#include "database/Transactions.h"
-#include "database/VersionedWrites.h"
 #include "sampling_controls/SamplingControlTables.h"
 
 #include <utility>
@@ -15,8 +12,6 @@ namespace MivoSamplingControls {
 
 namespace {
 
-using Fields = std::vector<std::pair<QString, QString>>;
-
 // Names of the material-type descriptor.
 constexpr int CriteriaTableSlot = 5;
 constexpr int DataTableSlot = 7;
@@ -25,31 +20,11 @@ constexpr int SamplingLinkSlot = 42;
 constexpr int StepTableSlot = 43;
 constexpr int StepLinkSlot = 44;
 
-TextArray ToFieldArray(const Fields &fields)
-{
-    TextArray a(3, static_cast<int>(fields.size()));
-    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-        a(1, i + 1) = fields[static_cast<size_t>(i)].first;
-        a(2, i + 1) = fields[static_cast<size_t>(i)].second;
-    }
-    return a;
-}
-
 QString Whole(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")); }
 
 QString NumberOr(const QString &text, const QString &defaultText)
 {
     return MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(text, false, QString())) ? text : defaultText;
-}
-
-bool Insert(const Fields &fields, const QString &table, QString *newKey = nullptr)
-{
-    TextArray array = ToFieldArray(fields);
-    QString key;
-    const qint32 rc = MivoDataBase::InsertDBObject(array, table, MivoCommon::EmptyDate(), key,
-                                                   QStringLiteral("ObjectID"), QStringLiteral("0"));
-    if (newKey) *newKey = key;
-    return rc == 0;
 }
 
 } // namespace
@@ -59,51 +34,93 @@ SamplingStore::SamplingStore(const SamplingModel &model, qint32 materialType, co
 {
 }
 
-bool SamplingStore::Fail(const QString &procedure, const QString &description)
+SamplingRows SamplingStore::Tables(int controlStep) const
 {
-    // Nothing of a sampling may be committed without the rest of it.
-    MivoCommon::ReportError(procedure, QStringLiteral("1"), description, QString(), false);
-    if (MivoDataBase::DBActionFailureCode() == MivoDataBase::FailureNone)
-        MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
-    return false;
+    SamplingRows rows;
+    rows.stored = m_names.size() > SamplingTableSlot;
+    rows.controlStep = controlStep;
+    rows.incomeLink = m_names.value(SamplingLinkSlot);
+    rows.headerLink = m_names.value(StepLinkSlot);
+    rows.headerTable = m_names.value(SamplingTableSlot);
+    rows.stepTable = m_names.value(StepTableSlot);
+    rows.criteriaTable = m_names.value(CriteriaTableSlot);
+    rows.dataTable = m_names.value(DataTableSlot);
+    return rows;
+}
+
+SamplingRows SamplingStore::Rows()
+{
+    m_orderRow = 0;
+    SamplingRows rows = Tables(MainControlStep);
+    if (!rows.stored) return rows;
+    rows.withHeader = true;
+    rows.planMissing = m_model.Info().UBound() < InfoLastSlot;
+    if (!rows.planMissing) rows.header = Header();
+    rows.steps = Steps(m_model.Steps(), MainControlStep);
+    rows.criteria = Criteria(MainControlStep);
+    Data(rows, MainControlStep);
+    return rows;
+}
+
+SamplingRows SamplingStore::PreliminaryRows()
+{
+    m_orderRow = 0;
+    SamplingRows rows = Tables(PreliminaryControlStep);
+    if (!rows.stored) return rows;
+    rows.steps = Steps(m_model.Steps(), PreliminaryControlStep);
+    rows.criteria = Criteria(PreliminaryControlStep);
+    Data(rows, PreliminaryControlStep);
+    return rows;
 }
 
 bool SamplingStore::StoreData(const QString &incomeId, bool mainStepVisible, QString &samplingId)
 {
-    m_orderRow = 0;
-    if (m_names.size() <= SamplingTableSlot) return true;
-    QString newId;
-    bool result = AddSamplingInfo(incomeId, newId);
-    if (result) samplingId = newId;
-    if (mainStepVisible) result = AddSamplingStepsInfo(m_model.Steps(), MainControlStep, samplingId) && result;
-    result = IncomeAddCriteria(incomeId, MainControlStep) && result;
-    result = IncomeAddCriteriaDataIntoArray(incomeId, MainControlStep) && result;
-    return result;
+    return WriteSamplingRows(Rows(), incomeId, mainStepVisible, samplingId);
 }
 
 bool SamplingStore::StorePreliminaryData(const QString &incomeId, const QString &samplingId)
 {
-    m_orderRow = 0;
-    if (m_names.size() <= SamplingTableSlot) return true;
-    bool result = AddSamplingStepsInfo(m_model.Steps(), PreliminaryControlStep, samplingId);
-    result = IncomeAddCriteria(incomeId, PreliminaryControlStep) && result;
-    result = IncomeAddCriteriaDataIntoArray(incomeId, PreliminaryControlStep) && result;
-    return result;
+    QString headerId = samplingId;
+    return WriteSamplingRows(PreliminaryRows(), incomeId, true, headerId);
 }
 
 bool SamplingStore::AddSamplingInfo(const QString &incomeId, QString &samplingId)
 {
-    const QString procedure = QStringLiteral("AddSamplingInfo");
-    const QString table = m_names.value(SamplingTableSlot);
-    if (table.isEmpty() || !IsKeyText(incomeId)) return Fail(procedure, QStringLiteral("No income to store under"));
+    SamplingRows rows = Tables(MainControlStep);
+    rows.planMissing = m_model.Info().UBound() < InfoLastSlot;
+    if (!rows.planMissing) rows.header = Header();
+    return WriteSamplingHeader(rows, incomeId, samplingId);
+}
+
+bool SamplingStore::AddSamplingStepsInfo(const TextArray &steps, int controlStep, const QString &samplingId)
+{
+    SamplingRows rows = Tables(controlStep);
+    rows.steps = Steps(steps, controlStep);
+    return WriteSamplingSteps(rows, samplingId);
+}
+
+bool SamplingStore::IncomeAddCriteria(const QString &incomeId, int controlStep)
+{
+    SamplingRows rows = Tables(controlStep);
+    rows.criteria = Criteria(controlStep);
+    return WriteSamplingCriteria(rows, incomeId);
+}
+
+bool SamplingStore::IncomeAddCriteriaDataIntoArray(const QString &incomeId, int controlStep)
+{
+    SamplingRows rows = Tables(controlStep);
+    Data(rows, controlStep);
+    return WriteSamplingData(rows, incomeId);
+}
+
+SamplingFields SamplingStore::Header() const
+{
     const TextList &info = m_model.Info();
-    if (info.UBound() < InfoLastSlot) return Fail(procedure, QStringLiteral("The sampling has no plan"));
     auto slot = [&](int n) { return info.value(n); };
     const int testType = Whole(slot(InfoTestType)).toInt();
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0"), level = QStringLiteral("II"),
                   letter = QStringLiteral("A");
-    Fields f = {
-        {m_names.value(SamplingLinkSlot), incomeId},
+    SamplingFields f = {
         {QStringLiteral("MaterialType"), QString::number(m_materialType)},
         {QStringLiteral("TestType"), slot(InfoTestType)},
     };
@@ -141,21 +158,15 @@ bool SamplingStore::AddSamplingInfo(const QString &incomeId, QString &samplingId
     f.push_back({QStringLiteral("PreliminaryStepPeriodType"), NumberOr(slot(34), one)});
     f.push_back({QStringLiteral("PreliminaryStepAcceptanceNumber"), NumberOr(slot(35), zero)});
     f.push_back({QStringLiteral("PreliminaryStepRejectionNumber"), NumberOr(slot(36), zero)});
-    return Insert(f, table, &samplingId) && !samplingId.isEmpty();
+    return f;
 }
 
-bool SamplingStore::AddSamplingStepsInfo(const TextArray &steps, int controlStep, const QString &samplingId)
+std::vector<SamplingFields> SamplingStore::Steps(const TextArray &steps, int controlStep) const
 {
-    const QString procedure = QStringLiteral("AddSamplingStepsInfo");
-    if (steps.UBound(2) < 1) return true;
-    const QString table = m_names.value(StepTableSlot);
-    if (table.isEmpty() || !IsKeyText(samplingId) || samplingId == QStringLiteral("0") || controlStep < 1)
-        return Fail(procedure, QStringLiteral("No sampling header to store the steps under"));
-    bool result = true;
+    std::vector<SamplingFields> out;
     for (int i = 1; i <= steps.UBound(2); ++i) {
         auto col = [&](int c) { return steps.value(c, i); };
-        const Fields f = {
-            {m_names.value(StepLinkSlot), samplingId},
+        out.push_back({
             {QStringLiteral("ControlStepNumber"), QString::number(controlStep)},
             {QStringLiteral("SampleSize"), col(StepSampleSize)},
             {QStringLiteral("CumulativeSampleSize"), col(StepCumulativeSize)},
@@ -170,27 +181,20 @@ bool SamplingStore::AddSamplingStepsInfo(const TextArray &steps, int controlStep
             {QStringLiteral("LotSizeFrom"), Whole(col(StepLotSizeFrom))},
             {QStringLiteral("LotSizeTo"), Whole(col(StepLotSizeTo))},
             {QStringLiteral("OrderRow"), QString::number(i)},
-        };
-        if (!Insert(f, table)) result = false;
+        });
     }
-    return result;
+    return out;
 }
 
-bool SamplingStore::IncomeAddCriteria(const QString &incomeId, int controlStep)
+std::vector<SamplingFields> SamplingStore::Criteria(int controlStep) const
 {
-    const QString procedure = QStringLiteral("IncomeAddCriteria");
+    std::vector<SamplingFields> out;
     const int n = m_model.CriteriaCount();
-    if (n < 1) return true;
-    const QString table = m_names.value(CriteriaTableSlot);
-    if (table.isEmpty() || !IsKeyText(incomeId))
-        return Fail(procedure, QStringLiteral("No income to store the criteria under"));
-    bool result = true;
     for (int c = 1; c <= n; ++c) {
         const bool substituted =
             MivoCommon::GetBoolTextOrDefault(m_model.CriteriaValue(c, CritSubstituted), QStringLiteral("False"))
                 .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-        const Fields f = {
-            {m_names.value(SamplingLinkSlot), incomeId},
+        out.push_back({
             {QStringLiteral("ControlStepNumber"), QString::number(controlStep)},
             {QStringLiteral("CriteriaID"), m_model.CriteriaValue(c, CritObjectID)},
             {QStringLiteral("CriteriaType"), m_model.CriteriaValue(c, CritType)},
@@ -198,25 +202,23 @@ bool SamplingStore::IncomeAddCriteria(const QString &incomeId, int controlStep)
             {QStringLiteral("ValueTo"), m_model.CriteriaValue(c, CritValueTo)},
             {QStringLiteral("TestCriteriaBlockType"), m_model.CriteriaValue(c, CritBlockType)},
             {QStringLiteral("ToolProductionID"), m_model.CriteriaValue(c, substituted ? CritSubstituteID : CritToolID)},
-        };
-        if (!Insert(f, table)) result = false;
+        });
     }
-    return result;
+    return out;
 }
 
-bool SamplingStore::IncomeAddCriteriaDataIntoArray(const QString &incomeId, int controlStep)
+void SamplingStore::Data(SamplingRows &out, int controlStep)
 {
-    const QString procedure = QStringLiteral("IncomeAddCriteriaDataIntoArray");
-    const QString table = m_names.value(DataTableSlot);
     int rows = 0;
     for (int k = 0; k <= m_model.CurrentStep() && k < m_model.GridCount(); ++k) rows += m_model.SampleRows(k);
-    if (rows == 0 || table.isEmpty()) return true;
     const int n = m_model.CriteriaCount();
-    if (n > SamplingDataSlots)
-        return Fail(procedure, QStringLiteral("More than %1 criteria cannot be stored").arg(SamplingDataSlots));
-    if (!IsKeyText(incomeId)) return Fail(procedure, QStringLiteral("No income to store the values under"));
-
-    const QString link = m_names.value(SamplingLinkSlot);
+    out.criteriaCount = n;
+    if (rows == 0 || out.dataTable.isEmpty() || n > SamplingDataSlots) {
+        // Nothing to write, or no room for the criteria (the writer says so).
+        out.dataRows = n > SamplingDataSlots ? rows : 0;
+        return;
+    }
+    const QString link = out.incomeLink;
     TextArray records(4 + 5 * SamplingDataSlots, rows);
     records(1, 0) = link;
     records(2, 0) = QStringLiteral("StepNumber");
@@ -254,7 +256,6 @@ bool SamplingStore::IncomeAddCriteriaDataIntoArray(const QString &incomeId, int 
     for (int k = 0; k <= m_model.CurrentStep() && k < m_model.GridCount(); ++k) {
         for (int r = 1; r <= m_model.SampleRows(k); ++r) {
             ++row;
-            records(1, row) = incomeId;
             records(2, row) = QString::number(k + 1);
             records(3, row) = QString::number(controlStep);
             records(4, row) = QString::number(++m_orderRow);
@@ -286,7 +287,8 @@ bool SamplingStore::IncomeAddCriteriaDataIntoArray(const QString &incomeId, int 
             }
         }
     }
-    return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate()) == 0;
+    out.data = records;
+    out.dataRows = rows;
 }
 
 } // namespace MivoSamplingControls

@@ -1,26 +1,30 @@
 #pragma once
-// Writing a decided sampling inside the host's database action: the header
-// (with the set-up of its test type), the plan steps, the criteria and one
-// row of measured values per sample. The writers never begin or end the
-// action; any failure, their own included, is the action's failure code, so
-// that the host's commit rolls the whole inspection back.
+// A decided sampling read into the rows it is stored as
+// (sampling_controls/store/SamplingRows.h), and written inside the host's
+// database action: the header (with the set-up of its test type), the plan
+// steps, the criteria and one row of measured values per sample. The writers
+// never begin or end the action; any failure, their own included, is the
+// action's failure code, so that the host's commit rolls the whole
+// inspection back.
 
 #include "sampling_controls/SamplingModel.h"
+#include "sampling_controls/store/SamplingRows.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace MivoSamplingControls {
 
-// 2 for the sampling proper, 1 for its preliminary step.
-inline constexpr int MainControlStep = 2;
-inline constexpr int PreliminaryControlStep = 1;
-
 class SamplingStore {
 public:
     // `typeNames` are the names of the control's material type (empty when
     // the type was never set: nothing is stored).
     SamplingStore(const SamplingModel &model, qint32 materialType, const QStringList &typeNames);
+
+    // The rows of the sampling proper (header, steps, criteria, data rows)
+    // and of its preliminary step (steps, criteria, data rows), read now.
+    SamplingRows Rows();
+    SamplingRows PreliminaryRows();
 
     // The header, the steps (when the wizard passed its data-entry step), the
     // criteria and the data rows; the header's key is left in samplingId.
@@ -36,7 +40,11 @@ public:
     bool IncomeAddCriteriaDataIntoArray(const QString &incomeId, int controlStep);
 
 private:
-    bool Fail(const QString &procedure, const QString &description);
+    SamplingRows Tables(int controlStep) const;
+    SamplingFields Header() const;
+    std::vector<SamplingFields> Steps(const TextArray &steps, int controlStep) const;
+    std::vector<SamplingFields> Criteria(int controlStep) const;
+    void Data(SamplingRows &rows, int controlStep);
     const SamplingModel &m_model;
     qint32 m_materialType;
     QStringList m_names;

@@ -4,7 +4,7 @@
 #include "database/Connections.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"
 #include "shell/FormRegistry.h"

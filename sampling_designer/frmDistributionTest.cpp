@@ -1,11 +1,11 @@
 #include "sampling_designer/frmDistributionTest.h"
 
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "sampling_designer/DesignRun.h"
 #include "sampling_designer/DesignerChartView.h"

@@ -9,7 +9,7 @@
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "fillers/FormTranslation.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "sampling/PlanDesign.h"
 #include "sampling_designer/DesignRun.h"
 #include "sampling_designer/DesignerChartView.h"

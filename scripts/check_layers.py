@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Fails when a file includes a header of a higher folder (scripts/layers.txt),
-or when a plain folder includes widgets, database drivers or the spreadsheet
-writer. Prints each offending include as path:line."""
+when a plain folder includes widgets, database drivers or the spreadsheet
+writer, or when a widget-free folder includes widgets (Qt's widget and chart
+headers, or a header of a folder that is neither plain nor widget-free, such
+as ui/). Prints each offending include as path:line."""
 import os
 import re
 import sys
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-level, plain = {}, set()
+level, plain, widget_free = {}, set(), set()
 with open(os.path.join(root, 'scripts', 'layers.txt'), encoding='utf-8') as f:
     n = 0
     for line in f:
@@ -16,6 +18,9 @@ with open(os.path.join(root, 'scripts', 'layers.txt'), encoding='utf-8') as f:
             continue
         if words[0] == '!plain':
             plain.update(words[1:])
+            continue
+        if words[0] == '!widgetfree':
+            widget_free.update(words[1:])
             continue
         for folder in words:
             level[folder] = n
@@ -28,6 +33,9 @@ for base in ('/usr/include/x86_64-linux-gnu/qt6', '/usr/include/qt6', '/usr/incl
         if os.path.isdir(d):
             qt_widgets.update(name for name in os.listdir(d) if name.startswith('Q') and '.' not in name)
 outside_plain = re.compile(r'^(QtWidgets|QtCharts|QtSql|QtGui)/|^(sqlite3|libpq-fe|xlsxwriter)\.h$')
+widget_module = re.compile(r'^(QtWidgets|QtCharts)/')
+# The widget library: not even the tests of a widget-free folder include it.
+widget_library = 'ui'
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -66,9 +74,15 @@ for top in sorted(os.listdir(root)):
                     if kind == '<':
                         if own in plain and (target in qt_widgets or outside_plain.search(target)):
                             faults.append(f'{path}:{number}: {own}/ links no widgets, drivers or spreadsheets: <{target}>')
+                        elif own in widget_free and (target in qt_widgets or widget_module.search(target)):
+                            faults.append(f'{path}:{number}: {own}/ links no widgets: <{target}>')
                         continue
                     other = folder_of(target)
                     if other is None or other == own:
+                        continue
+                    if own in widget_free and other not in plain and other not in widget_free and (
+                            not is_test or other == widget_library):
+                        faults.append(f'{path}:{number}: {own}/ links no widgets: "{target}" of {other}/')
                         continue
                     if is_test and other == 'testing':
                         continue

@@ -10,7 +10,7 @@
 #include "fillers/GridLoaders.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 namespace MivoForms {
 

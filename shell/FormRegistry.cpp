@@ -1,6 +1,7 @@
 #include "shell/FormRegistry.h"
 
-#include "shell/RecordKinds.h"
+#include "database/Schema.h"
+#include "shell/records/RecordKinds.h"
 
 #include <QHash>
 #include <QPointer>
@@ -97,6 +98,15 @@ QWidget *CreateParentChooser(int materialType, int productType)
     QWidget *form = NewForm(QStringLiteral("frmCommon"));
     if (form) form->setProperty("SecondryFormType", listType);
     return form;
+}
+
+bool IsRecordKindAvailable(int formType)
+{
+    const RecordKind *kind = FindRecordKind(formType);
+    if (!kind || kind->table.isEmpty() || !MivoDataBase::FindTableDecl(kind->table)) return false;
+    // The "Possible" filter of the list reads the link table too.
+    if (!kind->linkTable.isEmpty() && !MivoDataBase::FindTableDecl(kind->linkTable)) return false;
+    return kind->cardForm.isEmpty() || IsFormRegistered(kind->cardForm);
 }
 
 } // namespace MivoForms

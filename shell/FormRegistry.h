@@ -29,7 +29,7 @@ void ClearFormRegistry();
 
 // The record form of a form-type code ("" for a code without one), and
 // whether the code's form is the shared instance: as the code's record kind
-// registered them (RecordKinds.h).
+// registered them (shell/records/RecordKinds.h).
 QString FormNameByType(int formType);
 bool IsSharedFormType(int formType);
 // Every form-type code that has a record form.
@@ -39,6 +39,9 @@ QList<int> RecordFormTypes();
 // else a new one; none for a code without a record form or when the form is
 // not available.
 QWidget *CreateFormByType(int formType);
+// A kind can be worked with when its table and its record form are
+// registered (a kind without a card only needs its table).
+bool IsRecordKindAvailable(int formType);
 // The form-type code of a material type (0 for a type without one).
 int GetMaterialFormType(int materialType);
 // The chooser of a material's default parent as the material's kind names

@@ -1,12 +1,12 @@
 #include "shell/HistoryGrid.h"
 
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "fillers/FormTranslation.h"
 #include "fillers/GridLoaders.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <exception>
 

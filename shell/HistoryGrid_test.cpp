@@ -4,7 +4,7 @@
 
 #include "shell/HistoryGrid.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/HistoryFixture_test.h"
 
 #include <gtest/gtest.h>

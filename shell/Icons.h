@@ -3,7 +3,7 @@
 // the forms use ("MenuClose", "MenuOpen", "MenuCommon", the menu commands, the
 // caption bar's "CaptionOK", "CaptionOKdb" and "CaptionClose").
 
-#include "common/TreeRoutines.h"
+#include "ui/TreeRoutines.h"
 
 #include <QIcon>
 #include <QString>

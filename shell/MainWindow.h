@@ -3,7 +3,7 @@
 // and the step list of the form stack; the work area in which child forms
 // are shown maximised over the background form; the status bar.
 
-#include "common/TreeRoutines.h"
+#include "ui/TreeRoutines.h"
 #include "shell/FormStack.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The menu tree read from the dictionary in the current language, cut down
 // to the items the logged-in user may use.
 
-#include "common/TreeRoutines.h"
+#include "ui/TreeRoutines.h"
 
 #include <QString>
 

@@ -1,10 +1,11 @@
 #include "shell/Openers.h"
 
 #include "common/Enumerations.h"
+#include "ui/ComboRoutines.h"
 #include "core/Numbers.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/ShellRegistrations.h"

@@ -5,9 +5,9 @@
 #include "database/FieldText.h"
 #include "fillers/RowArrays.h"
 #include "shell/Caption.h"
-#include "shell/RecordKinds.h"
-#include "shell/Rights.h"
-#include "platform/FlexGrid.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
+#include "ui/FlexGrid.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

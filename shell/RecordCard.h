@@ -13,7 +13,7 @@
 // change (without it the card only shows the record) and again in the save.
 
 #include "shell/RecordFormParts.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QString>
 

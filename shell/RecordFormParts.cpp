@@ -1,9 +1,9 @@
 #include "shell/RecordFormParts.h"
 
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "database/Texts.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "fillers/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"

@@ -6,7 +6,7 @@
 #include "common/Openers.h"
 #include "fillers/FormTranslation.h"
 #include "platform/FileChooser.h"
-#include "platform/MessagePresenter.h"
+#include "ui/WidgetPresenter.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 

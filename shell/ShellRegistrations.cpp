@@ -3,7 +3,7 @@
 #include "shell/FormOpeners.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 #include "shell/frmCommon.h"
 #include "shell/frmCommonSingle.h"
 #include "shell/frmMivoHistory.h"

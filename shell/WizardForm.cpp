@@ -3,7 +3,7 @@
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
 #include "shell/RecordFormParts.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QPushButton>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 #include "shell/frmCommon.h"
 
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
@@ -9,7 +9,7 @@
 #include "fillers/FormTranslation.h"
 #include "fillers/GridLoaders.h"
 #include "database/SqlConditions.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"

@@ -5,7 +5,7 @@
 // it has no OK button; as a chooser (False) OK hands the selected rows back
 // in the return array.
 
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 #include "shell/StackedForm.h"
 
 #include <QString>

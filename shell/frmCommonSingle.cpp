@@ -1,7 +1,7 @@
 #include "shell/frmCommonSingle.h"
 
 #include "database/Connections.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 
 #include <QPlainTextEdit>
 

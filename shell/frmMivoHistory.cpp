@@ -8,7 +8,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/HistoryGrid.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 
 #include <QLabel>
 #include <QVariant>

@@ -10,7 +10,7 @@
 
 #include "core/TextArray.h"
 #include "shell/RecordFormParts.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "stock/StockLineDialog.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
@@ -14,8 +14,8 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
-#include "shell/RecordSave.h"
-#include "stock/StockBooking.h"
+#include "shell/records/RecordSave.h"
+#include "stock/service/StockBooking.h"
 
 #include <QComboBox>
 #include <QDateEdit>

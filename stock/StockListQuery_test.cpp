@@ -8,7 +8,7 @@
 #include "common/Globals.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
-#include "stock/StockTestData_test.h"
+#include "stock/service/StockTestData_test.h"
 
 #include <gtest/gtest.h>
 

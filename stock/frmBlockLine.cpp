@@ -10,7 +10,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/RecordFormParts.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include "database/Connections.h"
 #include "database/Scalars.h"
 #include "shell/Caption.h"
-#include "stock/StockBooking.h"
+#include "stock/service/StockBooking.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -5,7 +5,7 @@
 // complete line into the warehouse.
 
 #include "shell/StackedForm.h"
-#include "stock/StockBooking.h"
+#include "stock/service/StockBooking.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "stock/frmStockIncomeOutRow.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
@@ -18,7 +18,7 @@
 #include "database/SqlLiterals.h"
 #include "fillers/GridLoaders.h"
 #include "platform/DbConnection.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/FormOpeners.h"
@@ -26,7 +26,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QComboBox>
 #include <QGroupBox>

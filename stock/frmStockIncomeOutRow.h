@@ -7,7 +7,7 @@
 
 #include "core/Currency.h"
 #include "shell/StackedForm.h"
-#include "stock/StockIssue.h"
+#include "stock/service/StockIssue.h"
 
 #include <QString>
 

@@ -10,15 +10,15 @@
 #include "common/ReturnArray.h"
 #include "database/CurrentUser.h"
 #include "materials/MaterialTables.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "stock/StockForms.h"
-#include "stock/StockTestData_test.h"
+#include "stock/service/StockTestData_test.h"
 
 #include <QApplication>
 #include <QCheckBox>

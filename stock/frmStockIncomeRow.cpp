@@ -1,11 +1,11 @@
 #include "stock/frmStockIncomeRow.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/MaterialType.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "shell/Caption.h"
-#include "stock/StockBooking.h"
+#include "stock/service/StockBooking.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -7,15 +7,15 @@
 
 #include "stock/frmStockIncome.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/ReturnArray.h"
 #include "database/FieldText.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"

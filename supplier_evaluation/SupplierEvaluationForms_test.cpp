@@ -9,15 +9,15 @@
 
 #include "common/ReturnArray.h"
 #include "core/Currency.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "reference/ReferenceKinds.h"
 #include "reference/ReferenceTables.h"
 #include "supplier_evaluation/SupplierEvaluationTables.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
-#include "shell/RecordKinds.h"
-#include "shell/Rights.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 

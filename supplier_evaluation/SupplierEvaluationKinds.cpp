@@ -1,7 +1,7 @@
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 
 #include "shell/FormRegistry.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 #include "supplier_evaluation/frmSupplierCriterion.h"
 #include "supplier_evaluation/frmSupplierEvaluation.h"
 #include "supplier_evaluation/frmSupplierEvaluationRate.h"

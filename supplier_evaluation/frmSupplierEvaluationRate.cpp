@@ -2,7 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "common/RowChanges.h"
@@ -11,7 +11,7 @@
 #include "database/Connections.h"
 #include "database/VersionedWrites.h"
 #include "fillers/GridLoaders.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/CardRows.h"
 #include "shell/FormRegistry.h"

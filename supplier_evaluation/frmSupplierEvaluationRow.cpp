@@ -2,12 +2,12 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/ReturnArray.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "fillers/GridLoaders.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 

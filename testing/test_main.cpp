@@ -1,5 +1,8 @@
 // Test runner: a widget application on the offscreen platform, with per-user
-// folders redirected to test locations.
+// folders redirected to test locations and the widget message boxes and file
+// dialogs installed (as the program installs them; tests script them).
+#include "ui/WidgetPresenter.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
+    Platform::InstallWidgetPresenters();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The checks of a criterion without its widgets.
 
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QString>
 #include <QStringList>

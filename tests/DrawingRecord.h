@@ -4,7 +4,7 @@
 // record is written (with the extension of what the file holds) or else
 // stays as stored.
 
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QString>
 

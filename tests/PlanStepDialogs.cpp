@@ -1,12 +1,12 @@
 #include "tests/PlanStepDialogs.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "fillers/RowArrays.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 #include "tests/PlanStepChecks.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 #include "tests/CriteriaRecord.h"
 #include "tests/DrawingRecord.h"
 #include "tests/PlanStepDialogs.h"

@@ -4,7 +4,7 @@
 // delete in one database action. The test editor and the sampling engine
 // share this one definition of the row.
 
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QString>
 #include <QStringList>

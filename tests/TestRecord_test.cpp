@@ -6,8 +6,8 @@
 
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
-#include "shell/RecordKinds.h"
-#include "shell/Rights.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"

@@ -10,7 +10,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 #include "tests/CriteriaRecord.h"
 #include "tests/frmDrawingView.h"
 

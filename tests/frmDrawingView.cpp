@@ -4,7 +4,7 @@
 #include "fillers/RowArrays.h"
 #include "shell/Caption.h"
 #include "shell/RecordFormParts.h"
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "users/LoginForm.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/ExtraInfo.h"
 #include "common/Globals.h"
 #include "core/Numbers.h"

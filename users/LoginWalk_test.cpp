@@ -3,7 +3,7 @@
 
 #include "common/Files.h"
 #include "common/Globals.h"
-#include "common/TreeRoutines.h"
+#include "ui/TreeRoutines.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
@@ -15,7 +15,7 @@
 #include "shell/StackedForm.h"
 #include "shell/Startup.h"
 #include "testing/TestEnvironment.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "users/Passwords.h"

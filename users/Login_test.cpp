@@ -1,6 +1,6 @@
 #include "database/Login.h"
 
-#include "common/ComboRoutines.h"
+#include "ui/ComboRoutines.h"
 #include "common/ErrorLog.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"

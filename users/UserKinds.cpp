@@ -1,9 +1,9 @@
 #include "users/UserKinds.h"
 
-#include "common/TreeRoutines.h"
+#include "ui/TreeRoutines.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 #include "users/UserSave.h"
 #include "users/frmEmail.h"
 #include "users/frmMivoUser.h"

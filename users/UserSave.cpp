@@ -10,7 +10,7 @@
 #include "database/SqlLiterals.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
-#include "shell/Rights.h"
+#include "shell/records/Rights.h"
 
 #include <exception>
 #include <map>

@@ -4,7 +4,7 @@
 // the right of the "Users" command. The action is refused (and rolled back)
 // when it would leave no enabled user who may administer users.
 
-#include "shell/RecordSave.h"
+#include "shell/records/RecordSave.h"
 
 #include <QString>
 #include <utility>

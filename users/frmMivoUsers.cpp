@@ -1,7 +1,7 @@
 #include "users/frmMivoUsers.h"
 
 #include "common/ExtraInfo.h"
-#include "common/GridRoutines.h"
+#include "ui/GridRoutines.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
@@ -13,7 +13,7 @@
 #include "fillers/FormTranslation.h"
 #include "fillers/GridLoaders.h"
 #include "database/SqlLiterals.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"

@@ -1,0 +1,95 @@
+// One inspector of the concurrent-save test: a workstation process that
+// saves one accepted inspection of 10 articles out of the given depot row,
+// whose rest it read as 100. It starts its save once the go file exists, and
+// its sampling takes a while to store, so that two inspectors' actions run
+// at the same time. The outcome goes to the output file, one line:
+//   ok <new income key> <attempts>
+//   failed <what the user was shown>
+//
+// usage: income_save_worker <settings file> <depot key> <worker number> <go file> <output file>
+
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "database/Texts.h"
+#include "database/Transactions.h"
+#include "common/Files.h"
+#include "common/Globals.h"
+#include "incoming/save/IncomeSave.h"
+#include "platform/MessagePresenter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+class Seen : public Platform::MessagePresenter {
+public:
+    int showMessage(const QString &text, const QString &, int) override
+    {
+        shown << text.simplified();
+        return Platform::vbOK;
+    }
+    void showReport(const QString &caption, const QString &text, const std::function<bool(const QString &)> &) override
+    {
+        shown << (caption + u' ' + text).simplified();
+    }
+    QStringList shown;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 6) return 2;
+    QFile out(args[5]);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 3;
+    QTextStream line(&out);
+
+    Seen seen;
+    Platform::setMessagePresenter(&seen);
+    MivoCommon::SetTempFolder(QFileInfo(args[1]).absolutePath() + QStringLiteral("/temp"));
+    MivoCommon::SetCommandLine(args[1]);
+    if (!MivoDataBase::InitializeMivoDB()) return 4;
+    MivoDataBase::InstallMessageLookup();
+    MivoDataBase::SetCurrentUser(QString::number(100 + args[3].toInt()), QStringLiteral("inspector"));
+
+    using namespace MivoIncoming;
+    IncomeSaveInput in;
+    IncomeContext &c = in.context;
+    c.materialType = 1;
+    c.materialId = QStringLiteral("11");
+    c.invoiceId = QStringLiteral("21");
+    c.supplierId = QStringLiteral("31");
+    c.depotId = args[2];
+    c.quantity = QStringLiteral("10");
+    c.depotRestQuantity = c.depotTestQuantity = QStringLiteral("100");
+    c.testId = QStringLiteral("71");
+    c.testRow = c.testCount = 1;
+    c.visitedSteps = {1, 2, 3, 4, 5, 7, 8, 9, 10, 12};
+    QStringList lot(LotColumns);
+    lot[LotKey] = QStringLiteral("1");
+    lot[LotIsolator] = QStringLiteral("False");
+    lot[LotQuantity] = QStringLiteral("10");
+    lot[LotBarcode] = QStringLiteral("W") + args[3];
+    in.lots = {lot};
+    QStringList value(InfoColumns);
+    value[InfoLotKey] = QStringLiteral("1");
+    value[InfoConditionType] = QStringLiteral("3");
+    value[InfoValue] = QStringLiteral("inspector ") + args[3];
+    in.extraInfo = {value};
+    in.acceptedQuantity = in.keptLotQuantity = QStringLiteral("10");
+    in.rejectedQuantity = in.isolatedLotQuantity = QStringLiteral("0");
+
+    while (!QFile::exists(args[4])) QThread::msleep(5);
+    QString incomeId;
+    if (IncomeDoAction(in, &incomeId))
+        line << "ok " << incomeId << ' ' << MivoDataBase::LastDBActionAttempts() << '\n';
+    else
+        line << "failed " << seen.shown.join(QStringLiteral(" | ")) << '\n';
+    return 0;
+}

@@ -1,0 +1,640 @@
+#include "incoming/save/IncomeSave.h"
+
+#include "common/MaterialType.h"
+#include "database/FieldText.h"
+#include "database/VersionedWrites.h"
+#include "sampling_controls/SamplingStore.h"
+#include "testing/TableFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+using namespace MivoIncoming;
+
+namespace {
+
+const QString Open = QStringLiteral("9999-12-31 23:59:59");
+const QString Start = QStringLiteral("2020-01-01 00:00:00");
+
+QStringList Lot(int key, const QString &quantity, bool isolated, const QString &barcode = QString())
+{
+    QStringList lot(LotColumns);
+    lot[LotParentNumber] = QStringLiteral("P-1");
+    lot[LotParentID] = QStringLiteral("81");
+    lot[LotKey] = QString::number(key);
+    lot[LotParentType] = QStringLiteral("8");
+    lot[LotWarehouseID] = QStringLiteral("91");
+    lot[LotIsolator] = isolated ? QStringLiteral("True") : QStringLiteral("False");
+    lot[LotDate] = QStringLiteral("2027-06-30 00:00:00");
+    lot[LotPeriod] = QStringLiteral("6");
+    lot[LotPeriodUnit] = QStringLiteral("2");
+    lot[LotQuantity] = quantity;
+    lot[LotBarcode] = barcode.isEmpty() ? QStringLiteral("B%1").arg(key) : barcode;
+    return lot;
+}
+
+// A value of the lot: list row (1), range (2) or text (3).
+QStringList Value(int lot, int type, const QString &a, const QString &b, const QString &shown)
+{
+    QStringList v(InfoColumns);
+    v[InfoConditionName] = QStringLiteral("Condition");
+    v[InfoExtraInfoID] = QStringLiteral("5");
+    v[InfoLotKey] = QString::number(lot);
+    v[InfoExtraInfoRowID] = QString::number(10 + type);
+    v[InfoConditionID] = QString::number(20 + type);
+    v[InfoConditionType] = QString::number(type);
+    v[InfoRowOrFrom] = a;
+    v[InfoPercentOrTo] = b;
+    v[InfoValue] = shown;
+    return v;
+}
+
+IncomeEvaluationRow Evaluation(int row, const QString &position)
+{
+    return {QString::number(100 + row), QStringLiteral("1"), position, QString::number(10 * row),
+            QString::number(50 + row)};
+}
+
+// A decided attribute sampling of one step of two samples and one
+// criterion, as the wizard reads it from its control; planless: without a
+// plan, which cannot be stored.
+MivoSamplingControls::SamplingRows Sampling(bool planless = false)
+{
+    using namespace MivoSamplingControls;
+    SamplingModel model;
+    TextList info(planless ? 1 : InfoLastSlot);
+    info[InfoTestType] = QStringLiteral("3");
+    model.SetInfo(info);
+    TextArray steps(StepLastColumn, 1);
+    steps(StepNumberColumn, 1) = QStringLiteral("1");
+    steps(StepSampleSize, 1) = steps(StepCumulativeSize, 1) = steps(StepSubGroupSize, 1) = QStringLiteral("2");
+    steps(StepSubGroups, 1) = QStringLiteral("1");
+    steps(StepAcceptance, 1) = QStringLiteral("0");
+    steps(StepRejection, 1) = QStringLiteral("1");
+    model.SetSteps(steps);
+    TextArray criteria(CritLastColumn, 1);
+    criteria(CritObjectID, 1) = QStringLiteral("41");
+    criteria(CritNumber, 1) = QStringLiteral("1");
+    criteria(CritName, 1) = QStringLiteral("Width");
+    criteria(CritType, 1) = QStringLiteral("1");
+    criteria(CritValueFrom, 1) = QStringLiteral("0");
+    criteria(CritValueTo, 1) = QStringLiteral("10");
+    criteria(CritBlockType, 1) = QStringLiteral("2");
+    criteria(CritToolID, 1) = QStringLiteral("0");
+    criteria(CritSubstituted, 1) = QStringLiteral("False");
+    model.SetCriteria(criteria);
+    model.BuildGrids();
+    model.MoveStep(true);
+    return SamplingStore(model, 1, MivoCommon::GetMaterialTypeNames(1)).Rows();
+}
+
+class IncomeSave : public Testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        if (HasFatalFailure()) return;
+        insertRow("MaterialSupplier", 51, Start, Open, "MaterialID, MaterialType, SupplierID, SupplierLocked",
+                  {11, 1, 31, 2});
+        insertRow("MaterialManufacturer", 61, Start, Open,
+                  "MaterialID, MaterialType, ManufacturerID, ManufacturerLocked", {11, 1, 41, 2});
+    }
+
+    // A depot row of 100 pieces, 100 of them still to inspect with the first test.
+    void depot(int id, const QString &rest = QStringLiteral("100"), const QString &test = QStringLiteral("100"))
+    {
+        insertRow("Depot", id, Start, Open,
+                  "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity, "
+                  "RestQuantity, StoreDate, TestQuantity",
+                  {7, 11, 1, 100, "2.5", 3, 100, rest, Start, test});
+    }
+
+    // An accepted inspection of 10 articles out of the depot row, the last
+    // (single) test of the material, with two kept lots of 4 and 6.
+    static IncomeSaveInput input(int depotId)
+    {
+        IncomeSaveInput in;
+        IncomeContext &c = in.context;
+        c.materialType = 1;
+        c.materialId = QStringLiteral("11");
+        c.invoiceId = QStringLiteral("21");
+        c.supplierId = QStringLiteral("31");
+        c.manufacturerId = QStringLiteral("41");
+        c.supplierLinkId = QStringLiteral("51");
+        c.manufacturerLinkId = QStringLiteral("61");
+        c.depotId = QString::number(depotId);
+        c.quantity = QStringLiteral("10");
+        c.depotRestQuantity = QStringLiteral("100");
+        c.depotTestQuantity = QStringLiteral("100");
+        c.pricePerUnit = QStringLiteral("2.5");
+        c.unitType = QStringLiteral("3");
+        c.testId = QStringLiteral("71");
+        c.testRow = 1;
+        c.testCount = 1;
+        c.normalBlockType = QStringLiteral("2");
+        c.visitedSteps = {1, 2, 3, 4, 5, 7, 8, 9, 10, 12};
+        in.lotNumber = QStringLiteral("L-1");
+        in.lots = {Lot(1, QStringLiteral("4"), false), Lot(2, QStringLiteral("6"), false)};
+        in.acceptedQuantity = QStringLiteral("10");
+        in.rejectedQuantity = QStringLiteral("0");
+        in.keptLotQuantity = QStringLiteral("10");
+        in.isolatedLotQuantity = QStringLiteral("0");
+        in.supplierBefore = {Evaluation(1, "1")};
+        in.testType = 3;
+        return in;
+    }
+
+    QString one(const QString &sql) { return rows(sql).value(0); }
+    static QString current(const QString &table)
+    {
+        return QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectEndDate >= '9999-12-31 23:59:59'");
+    }
+    int count(const QString &table) { return one(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    // Every row an inspection may write, counted over all their tables.
+    QString written()
+    {
+        QStringList counts;
+        for (const char *table : {"ArticleIncome", "ArticleStore", "BlockDepot", "ArticleIncomeExtraInfo",
+                                  "ArticleIncomeSupplierEvaluation", "ArticleIncomeManufacturerEvaluation",
+                                  "BlockedRejectedStore", "MaterialSupplier", "MaterialManufacturer", "Depot"})
+            counts << QString::number(count(QString::fromLatin1(table)));
+        return counts.join(u' ');
+    }
+    QString depotCounters(int id)
+    {
+        return one(QStringLiteral("SELECT RestQuantity, Quantity, TestQuantity") + current("Depot")
+                   + QStringLiteral(" AND ObjectID = ") + QString::number(id));
+    }
+    bool storeDateChanged(int id)
+    {
+        return one(QStringLiteral("SELECT StoreDate") + current("Depot") + QStringLiteral(" AND ObjectID = ")
+                   + QString::number(id))
+               != Start;
+    }
+    QString shown() const
+    {
+        QStringList out;
+        for (const auto &box : presenter->boxes) out << box.text;
+        for (const auto &report : presenter->reports) out << report.text;
+        return out.join(u'\n');
+    }
+};
+
+TEST_P(IncomeSave, DepotCountersFollowTheTestOfTheList)
+{
+    struct Case {
+        const char *name;
+        int testRow, testCount, blockType;
+        const char *depotAfter; // RestQuantity|Quantity|TestQuantity
+        bool storeDate;
+        int storeRows;
+        const char *finished;
+    };
+    const Case cases[] = {
+        {"first of two tests", 1, 2, 0, "100|100|90", false, 0, "False"},
+        {"last of two tests", 2, 2, 0, "90|-10|100", true, 2, "True"},
+        {"middle of three tests", 2, 3, 0, "100|100|100", false, 0, "False"},
+        {"single test", 1, 1, 0, "90|-10|90", true, 2, "True"},
+        {"first test blocked", 1, 2, 2, "90|-10|90", true, 2, "True"},
+        {"first test stopped", 1, 2, 5, "90|-10|90", true, 2, "True"},
+        {"empty test list", 0, 0, 0, "90|-10|90", true, 2, "True"},
+    };
+    int depotId = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        depot(++depotId);
+        IncomeSaveInput in = input(depotId);
+        in.context.testRow = c.testRow;
+        in.context.testCount = c.testCount;
+        in.context.blockType = c.blockType;
+        in.lockSupplier = true;
+        QString incomeId;
+        ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
+        ASSERT_FALSE(incomeId.isEmpty());
+        EXPECT_EQ(depotCounters(depotId), QString::fromLatin1(c.depotAfter));
+        EXPECT_EQ(storeDateChanged(depotId), c.storeDate);
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleStore WHERE MaterialIncomeID = ") + incomeId),
+                  QString::number(c.storeRows));
+        EXPECT_EQ(one(QStringLiteral("SELECT Finished, DepotID, BlockType FROM ArticleIncome WHERE ObjectID = ")
+                      + incomeId),
+                  QStringLiteral("%1|%2|%3").arg(c.finished).arg(depotId).arg(c.blockType));
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeSupplierEvaluation WHERE MaterialIncomeID = ")
+                      + incomeId),
+                  QStringLiteral("1"));
+    }
+    // Locks only from final inspections; the lock is a new version of the link row.
+    EXPECT_EQ(one(QStringLiteral("SELECT SupplierLocked") + current("MaterialSupplier")), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT ManufacturerLocked") + current("MaterialManufacturer")), QStringLiteral("2"));
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_P(IncomeSave, WithoutDepotRowNothingIsCountedAndNonFinalLocksNothing)
+{
+    depot(1);
+    IncomeSaveInput in = input(0);
+    in.context.testCount = 2;
+    in.lockSupplier = true;
+    in.lockManufacturer = true;
+    QString incomeId;
+    ASSERT_TRUE(IncomeDoAction(in, &incomeId));
+    EXPECT_EQ(depotCounters(1), QStringLiteral("100|100|100"));
+    EXPECT_EQ(count("Depot"), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT DepotID, Finished") + current("ArticleIncome")), QStringLiteral("0|False"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT SupplierLocked FROM MaterialSupplier")), QStringList({"2"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ManufacturerLocked FROM MaterialManufacturer")), QStringList({"2"}));
+}
+
+TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
+{
+    depot(1);
+    IncomeSaveInput in = input(1);
+    in.context.manufacturerId.clear();
+    in.context.blockText = QStringLiteral("Scratches");
+    in.acceptedQuantity.clear();
+    in.rejectedQuantity = QStringLiteral("x");
+    in.keptLotQuantity = QStringLiteral("9,5");
+    in.isolatedLotQuantity.clear();
+    in.supplierBefore = {Evaluation(1, "1"), Evaluation(2, "1")};
+    in.supplierAfter = {Evaluation(3, "2"), Evaluation(4, "2"), Evaluation(5, "2")};
+    in.manufacturerBefore.clear();
+    in.manufacturerAfter = {Evaluation(6, "2")};
+    in.sampling = Sampling();
+    QString incomeId;
+    ASSERT_TRUE(IncomeDoAction(in, &incomeId));
+    // The sampling under the new income, its steps too (the data-entry step was passed).
+    const QStringList names = MivoCommon::GetMaterialTypeNames(1);
+    const QString samplingId = one(QStringLiteral("SELECT ObjectID FROM ") + names.value(41) + QStringLiteral(" WHERE ")
+                                   + names.value(42) + QStringLiteral(" = ") + incomeId);
+    ASSERT_FALSE(samplingId.isEmpty());
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + names.value(43) + QStringLiteral(" WHERE ")
+                  + names.value(44) + QStringLiteral(" = ") + samplingId),
+              QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + names.value(5) + QStringLiteral(" WHERE ")
+                  + names.value(42) + QStringLiteral(" = ") + incomeId),
+              QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + names.value(7) + QStringLiteral(" WHERE ")
+                  + names.value(42) + QStringLiteral(" = ") + incomeId),
+              QStringLiteral("2"));
+    EXPECT_EQ(one(QStringLiteral("SELECT MaterialID, MaterialType, SupplierID, ManufacturerID, InvoiceID, TestID, "
+                                 "Quantity, DepotID, BlockType, BlockText, IncomeStatus, OutgoingQuantity, Finished, "
+                                 "TestType, AcceptanceNumber, RejectionNumber, QuantityStore, QuantityIsolator")
+                  + current("ArticleIncome")),
+              QStringLiteral("11|1|31|0|21|71|10|1|0|Scratches|1|9.5|True|3|0|0|9.5|0"));
+    EXPECT_EQ(one(QStringLiteral("SELECT IncomeDate") + current("ArticleIncome")),
+              one(QStringLiteral("SELECT ObjectDate") + current("ArticleIncome")))
+        << "dated by the action";
+
+    QStringList groups;
+    for (int g = 1; g <= 10; ++g)
+        groups << QStringLiteral("SupplierCriteriaRowID%1, CriteriaPercent%1, CriteriaEvaliationPercent%1, "
+                                 "BlockType%1, VisiblePositionType%1")
+                      .arg(g);
+    EXPECT_EQ(rows(QStringLiteral("SELECT MaterialIncomeID, ") + groups.join(QStringLiteral(", "))
+                   + current("ArticleIncomeSupplierEvaluation")),
+              QStringList({incomeId + QStringLiteral("|101|51|10|1|1|102|52|20|1|1|103|53|30|1|2|104|54|40|1|2|105|55|"
+                                                     "50|1|2|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0")}));
+    EXPECT_EQ(count("ArticleIncomeManufacturerEvaluation"), 0) << "the after grid alone writes no row";
+}
+
+TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
+{
+    struct Case {
+        const char *name;
+        const char *normalBlockType;
+        int blockType;
+        int isolatedBlockType;
+    };
+    const Case cases[] = {
+        {"accepted", "2", 0, 9},
+        {"accepted, test blocks on a stop", "3", 0, 10},
+        {"blocked by the user", "3", 2, 2},
+    };
+    int depotId = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        depot(++depotId);
+        IncomeSaveInput in = input(depotId);
+        in.context.normalBlockType = QString::fromLatin1(c.normalBlockType);
+        in.context.blockType = c.blockType;
+        in.lots = {Lot(1, "3", false), Lot(2, "2", true), Lot(3, "5", false), Lot(4, "1", false)};
+        in.lots[3][LotIsolator] = QStringLiteral("maybe"); // no Boolean: kept
+        in.extraInfo = {Value(1, 1, "301", "12.5", "Red"), Value(2, 3, "", "", "Dented"),
+                        Value(1, 3, "", "", "Dry"), Value(3, 2, "1", "9", "4.25"), Value(1, 4, "x", "y", "z")};
+        QString incomeId;
+        ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
+        const QString where = QStringLiteral(" AND MaterialIncomeID = ") + incomeId;
+        const QStringList stored =
+            rows(QStringLiteral("SELECT ObjectID, BarCode, TotalQuantity, RestQuantity, Quantity, LotNumber, DepotID, "
+                                "PricePerUnit, UnitType, WarehouseID, ProductID, ProductType, ExpiryDate, EndStoreID")
+                 + current("ArticleStore") + where + QStringLiteral(" ORDER BY ObjectID"));
+        ASSERT_EQ(stored.size(), 3);
+        EXPECT_EQ(stored[0].section(u'|', 1), QStringLiteral("B1|3|3|3|L-1|%1|2.5|3|91|81|8|2027-06-30 00:00:00|0")
+                                                   .arg(depotId));
+        EXPECT_EQ(stored[1].section(u'|', 1, 1), QStringLiteral("B3"));
+        EXPECT_EQ(stored[2].section(u'|', 1, 1), QStringLiteral("B4"));
+        const QStringList blocked =
+            rows(QStringLiteral("SELECT ObjectID, BarCode, BlockType, MaterialType, TotalQuantity, RestQuantity, "
+                                "Quantity, ParentID, ParentType, ExpiryDate, Period, PeriodUnitType, LotNumber")
+                 + current("BlockDepot") + where);
+        ASSERT_EQ(blocked.size(), 1);
+        EXPECT_EQ(blocked[0].section(u'|', 1),
+                  QStringLiteral("B2|%1|1|2|2|2|81|8|2027-06-30 00:00:00|6|2|L-1").arg(c.isolatedBlockType));
+
+        const QStringList extra = rows(
+            QStringLiteral("SELECT StoreType, StoreID, ExtraInfoID1, ExtraInfoRowID1, ConditionID1, ConditionType1, "
+                           "ConditionRowID1, ConditionRowPercent1, ValueFrom1, ValueTo1, CurrentValue1, CurrentText1, "
+                           "ConditionType2, CurrentText2, ConditionType3, ConditionRowID3, CurrentText3, "
+                           "ConditionType4, ExtraInfoID10")
+            + current("ArticleIncomeExtraInfo") + where + QStringLiteral(" ORDER BY StoreType, StoreID"));
+        ASSERT_EQ(extra.size(), 3) << "the lot without values has no row";
+        const QString lot1 = stored[0].section(u'|', 0, 0);
+        const QString lot3 = stored[1].section(u'|', 0, 0);
+        const QString lot2 = blocked[0].section(u'|', 0, 0);
+        EXPECT_EQ(extra[0], QStringLiteral("2|%1|5|11|21|1|301|12.5|0|0|0||3|Dry|4|0||0|0").arg(lot1));
+        EXPECT_EQ(extra[1], QStringLiteral("2|%1|5|12|22|2|0|0|1|9|4.25||0||0|0||0|0").arg(lot3));
+        EXPECT_EQ(extra[2], QStringLiteral("3|%1|5|13|23|3|0|0|0|0|0|Dented|0||0|0||0|0").arg(lot2));
+    }
+}
+
+TEST_P(IncomeSave, StoreColumnsOfToolsAndMachines)
+{
+    struct Case {
+        int type;
+        const char *store;
+        const char *columns;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {11, "ToolStore", "DepartmentID, StartDate, Period, PeriodType", "81|2027-06-30 00:00:00|6|2"},
+        {5, "MachineStore", "DepartmentID, ExpiryDate", "81|2027-06-30 00:00:00"},
+        {6, "MachineSparePartStore", "MachineID, ExpiryDate, Period, PeriodType", "81|2027-06-30 00:00:00|6|2"},
+        {3, "ConsumableStore", "ProductID, ExpiryDate, ProductType", "81|2027-06-30 00:00:00|8"},
+    };
+    int depotId = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.store);
+        depot(++depotId);
+        IncomeSaveInput in = input(depotId);
+        in.context.materialType = c.type;
+        in.lots = {Lot(1, "4", false), Lot(2, "6", true)};
+        in.acceptedQuantity = QStringLiteral("4");
+        in.rejectedQuantity = QStringLiteral("6");
+        QString incomeId;
+        ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT ") + QString::fromLatin1(c.columns) + current(QString::fromLatin1(c.store))
+                       + QStringLiteral(" AND MaterialIncomeID = ") + incomeId),
+                  QStringList({QString::fromLatin1(c.expected)}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT MaterialType, ExpiryDate, PeriodUnitType") + current("BlockDepot")
+                       + QStringLiteral(" AND MaterialIncomeID = ") + incomeId + QStringLiteral(" AND MaterialType = ")
+                       + QString::number(c.type)),
+                  QStringList({QStringLiteral("%1|2027-06-30 00:00:00|2").arg(c.type)}));
+    }
+}
+
+TEST_P(IncomeSave, ReturnedGoodsGoToTheRejectedStore)
+{
+    depot(1);
+    IncomeSaveInput in = input(1);
+    in.context.materialType = 8;
+    in.context.testRow = 0;
+    in.context.testCount = 0;
+    in.context.visitedSteps = {1, 4, 11};
+    in.lots.clear();
+    in.personId = QStringLiteral("17");
+    in.deliveryDate = QDate(2026, 12, 1);
+    in.sampling = Sampling();
+    QString incomeId = QStringLiteral("unset");
+    ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
+    EXPECT_TRUE(incomeId.isEmpty());
+    EXPECT_EQ(count(MivoCommon::GetMaterialTypeNames(1).value(41)), 0) << "returned goods store no sampling";
+    EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, RestQuantity, TotalQuantity, PersonID, RejectedType, Remark, "
+                                  "DepotID, ProductID, DeliveryDate")
+                   + current("BlockedRejectedStore")),
+              QStringList({"10|10|10|17|0||1|11|2026-12-01 00:00:00"}));
+    EXPECT_EQ(written(), QStringLiteral("0 0 0 0 0 0 1 1 1 2"));
+    EXPECT_EQ(depotCounters(1), QStringLiteral("90|-10|90"));
+}
+
+TEST_P(IncomeSave, AnyFailureLeavesNothingStored)
+{
+    struct Case {
+        const char *name;
+        std::function<void(IncomeSaveInput &)> change;
+        const char *shownText; // part of what the user is told
+    };
+    const std::vector<Case> cases = {
+        {"the depot row's rest changed since it was read",
+         [](IncomeSaveInput &in) { in.context.depotRestQuantity = QStringLiteral("95"); }, "someone else"},
+        {"the sampling could not be stored",
+         [](IncomeSaveInput &in) { in.sampling = Sampling(true); },
+         "could not be saved"},
+        {"eleven extra-information values of one lot",
+         [](IncomeSaveInput &in) {
+             for (int i = 0; i < 11; ++i) in.extraInfo << Value(2, 3, "", "", QString::number(i));
+         },
+         "could not be saved"},
+        {"eleven evaluation criteria",
+         [](IncomeSaveInput &in) {
+             for (int i = 0; i < 10; ++i) in.supplierAfter << Evaluation(i, "2");
+         },
+         "could not be saved"},
+        {"a depot row that is gone", [](IncomeSaveInput &in) { in.context.depotId = QStringLiteral("77"); },
+         "could not be saved"},
+    };
+    depot(1);
+    const QString before = written();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        IncomeSaveInput in = input(1);
+        in.lots << Lot(2, "1", true);
+        in.sampling = Sampling();
+        in.lockSupplier = true;
+        c.change(in);
+        QString incomeId = QStringLiteral("unset");
+        EXPECT_FALSE(IncomeDoAction(in, &incomeId));
+        EXPECT_TRUE(incomeId.isEmpty());
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(depotCounters(1), QStringLiteral("100|100|100"));
+        EXPECT_TRUE(shown().contains(QString::fromLatin1(c.shownText))) << shown().toStdString();
+    }
+}
+
+TEST_P(IncomeSave, TwoInspectorsOfOneDepotRowOneIsRefused)
+{
+    depot(1);
+    // Both read the depot row's rest of 100 in step 4; the first saves.
+    ASSERT_TRUE(IncomeDoAction(input(1)));
+    const QString after = written();
+    EXPECT_EQ(depotCounters(1), QStringLiteral("90|-10|90"));
+    EXPECT_FALSE(IncomeDoAction(input(1)));
+    EXPECT_EQ(written(), after);
+    EXPECT_EQ(depotCounters(1), QStringLiteral("90|-10|90"));
+    EXPECT_TRUE(shown().contains(QStringLiteral("someone else"))) << shown().toStdString();
+}
+
+// On the server the second inspector's change of the depot row is under way
+// on its own connection while this one saves: this save waits for it and is
+// then refused, with nothing of it written.
+TEST_P(IncomeSave, ConcurrentInspectorHoldingTheDepotRowWins)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    depot(1);
+    const QString before = written();
+    std::atomic<bool> locked{false}, failed{false};
+    std::thread other([&] {
+        auto conn = install->connectMain();
+        if (!conn->beginTransaction()) {
+            failed = true;
+            locked = true;
+            return;
+        }
+        MivoDataBase::RecordVersion version;
+        MivoDataBase::VersionRule rule;
+        rule.useClock = true;
+        if (MivoDataBase::LocateVersionOn(conn.get(), "Depot", 1, true, rule, version) != 0) failed = true;
+        locked = true;
+        QThread::msleep(800);
+        MivoCommon::TextArray fields(3, 2);
+        fields(1, 1) = "RestQuantity";
+        fields(2, 1) = "70";
+        fields(1, 2) = "Quantity";
+        fields(2, 2) = "-30";
+        if (failed || MivoDataBase::WriteVersionOn(conn.get(), fields, "Depot", version) != 0 || !conn->commit()) {
+            failed = true;
+            conn->rollback();
+        }
+    });
+    while (!locked) std::this_thread::yield();
+    IncomeSaveInput in = input(1);
+    in.extraInfo = {Value(1, 3, "", "", "Dry")};
+    const bool saved = IncomeDoAction(in);
+    other.join();
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(depotCounters(1), QStringLiteral("70|-30|100"));
+    QStringList expected = before.split(u' ');
+    expected.last() = QStringLiteral("2"); // the other inspector's version of the depot row
+    EXPECT_EQ(written(), expected.join(u' '));
+    EXPECT_TRUE(shown().contains(QStringLiteral("someone else"))) << shown().toStdString();
+}
+
+// Two inspectors on two workstations save against the same depot row at
+// once, both having read its rest as 100: one saves, the other is refused
+// with nothing of its inspection written.
+TEST_P(IncomeSave, TwoWorkstationsSavingAgainstOneDepotRow)
+{
+    depot(1);
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/income_save_worker");
+    const QString go = install->folder() + QStringLiteral("/go");
+    std::vector<std::unique_ptr<QProcess>> inspectors;
+    for (int w = 1; w <= 2; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, {install->settingsPath(), QStringLiteral("1"), QString::number(w), go,
+                           install->folder() + QStringLiteral("/inspector%1.txt").arg(w)});
+        ASSERT_TRUE(p->waitForStarted(10000)) << program.toStdString();
+        inspectors.push_back(std::move(p));
+    }
+    QThread::msleep(300);
+    {
+        QFile flag(go);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    QStringList outcomes;
+    for (int w = 1; w <= 2; ++w) {
+        ASSERT_TRUE(inspectors[static_cast<size_t>(w - 1)]->waitForFinished(120000));
+        EXPECT_EQ(inspectors[static_cast<size_t>(w - 1)]->exitCode(), 0);
+        QFile out(install->folder() + QStringLiteral("/inspector%1.txt").arg(w));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        outcomes << QString::fromUtf8(out.readAll()).trimmed();
+    }
+    const QStringList ok = outcomes.filter(QRegularExpression(QStringLiteral("^ok ")));
+    ASSERT_EQ(ok.size(), 1) << outcomes.join(u'\n').toStdString();
+    const QString refused = outcomes.filter(QRegularExpression(QStringLiteral("^failed "))).value(0);
+    EXPECT_TRUE(refused.contains(QStringLiteral("someone else"))) << refused.toStdString();
+    const QString incomeId = ok[0].section(u' ', 1, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ObjectID FROM ArticleIncome")), QStringList({incomeId}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MaterialIncomeID FROM ArticleStore")), QStringList({incomeId}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MaterialIncomeID FROM ArticleIncomeExtraInfo")), QStringList({incomeId}));
+    EXPECT_EQ(depotCounters(1), QStringLiteral("90|-10|90"));
+    EXPECT_EQ(count("Depot"), 2);
+}
+
+// The checks before the save, in their order.
+TEST_P(IncomeSave, PreSaveChecks)
+{
+    struct Case {
+        const char *name;
+        std::function<void(IncomeSaveInput &)> change;
+        QStringList keys;
+    };
+    const std::vector<Case> cases = {
+        {"all well", [](IncomeSaveInput &) {}, {}},
+        {"kept lots 9 of 10 accepted", [](IncomeSaveInput &in) { in.lots[1][LotQuantity] = "5"; }, {"WrongQuantity"}},
+        {"isolated lot where none was rejected", [](IncomeSaveInput &in) { in.lots[1][LotIsolator] = "True"; },
+         {"WrongQuantity"}},
+        {"no accepted quantity shown", [](IncomeSaveInput &in) { in.acceptedQuantity.clear(); }, {"WrongQuantity"}},
+        {"decimal comma in the caption",
+         [](IncomeSaveInput &in) {
+             in.lots[1][LotQuantity] = "5.5";
+             in.acceptedQuantity = "9,5";
+         },
+         {}},
+        {"lots page never shown",
+         [](IncomeSaveInput &in) {
+             in.context.visitedSteps.removeAll(12);
+             in.lots.clear();
+         },
+         {}},
+        {"not final", [](IncomeSaveInput &in) { in.context.testCount = 2; in.lots.clear(); }, {}},
+        {"lot number one short", [](IncomeSaveInput &in) { in.context.lotBarcodeLength = 4; },
+         {"WrongLotBarcodeLength"}},
+        {"empty lot number", [](IncomeSaveInput &in) {
+             in.context.lotBarcodeLength = 4;
+             in.lotNumber.clear();
+         }, {}},
+        {"a lot of 0", [](IncomeSaveInput &in) { in.lots << Lot(3, "0", false); }, {"LotQuantityGreaterThanZero"}},
+        {"a lot without a number", [](IncomeSaveInput &in) { in.lots << Lot(3, "", true); },
+         {"LotQuantityGreaterThanZero"}},
+        {"ten values of a lot", [](IncomeSaveInput &in) {
+             for (int i = 0; i < 10; ++i) in.extraInfo << Value(1, 3, "", "", "v");
+         }, {}},
+        {"eleven values of a lot", [](IncomeSaveInput &in) {
+             for (int i = 0; i < 11; ++i) in.extraInfo << Value(2, 3, "", "", "v");
+         }, {"TooManyLotExtraInfo"}},
+        {"everything wrong",
+         [](IncomeSaveInput &in) {
+             in.context.visitedSteps << 11;
+             in.context.lotBarcodeLength = 2;
+             in.lots[0][LotQuantity] = "-4";
+             for (int i = 0; i < 11; ++i) in.extraInfo << Value(1, 3, "", "", "v");
+         },
+         {"WrongQuantity", "EnterPerson", "WrongLotBarcodeLength", "LotQuantityGreaterThanZero",
+          "TooManyLotExtraInfo"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IncomeSaveInput in = input(1);
+        in.keptLotQuantity = QStringLiteral("stale");
+        c.change(in);
+        EXPECT_EQ(IncomeDataFindings(in), c.keys);
+        if (IsStepVisited(in.context, 12) && IsIncomeFinal(in.context)) {
+            EXPECT_EQ(in.keptLotQuantity, CountBarCodeQuantities(in.lots).kept.toString()) << "counted again";
+        }
+    }
+    IncomeSaveInput refused = input(1);
+    refused.lots[0][LotQuantity] = QStringLiteral("0");
+    EXPECT_FALSE(CheckIncomeData(refused));
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+}
+
+} // namespace
+
+PELVARINE_BOTH_ENGINES(IncomeSave);

@@ -1,0 +1,86 @@
+#pragma once
+// Record kinds, registered by the subsystem that owns them (as tables are):
+// what the generic list, the form factory, the history viewer and the rights
+// checks need to know of a kind, found by its form-type code. Whether a kind
+// can be worked with (its record form is built in) is IsRecordKindAvailable
+// of shell/FormRegistry.h.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace MivoForms {
+
+// One column of a kind's history grid: its caption key, width in twips, the
+// column its text is derived from and how ("date").
+struct HistoryColumn {
+    QString key, width, source, kind;
+};
+// A linked record shown in the history as it stood at the version's date:
+// the key column, the linked table, and the columns that get its number and name.
+struct HistoryLink {
+    int idColumn = 0;
+    QString table;
+    int numberColumn = 0, nameColumn = 0;
+};
+
+struct RecordKind {
+    int formType = 0;               // the kind's form-type code
+    QString table;                  // where its records live
+    QString cardForm;               // its record form ("" when it has none)
+    bool sharedCard = false;        // one shared instance of the card serves every opening
+    bool cardTakesFormType = false; // the card serves several kinds: openers tell it which
+    QString cardTitleKey;           // the card's caption
+    QString ownerColumn;            // code lists: the column that holds the owner of a new record
+
+    // The generic list: title, the key shown when an action needs a row,
+    // the columns of its four grid columns (number, key, hidden third, name),
+    // the captions of its two search fields and the order of its rows.
+    QString titleKey, chooseKey;
+    QString numberColumn = QStringLiteral("Number"), nameColumn = QStringLiteral("Name");
+    QString thirdColumn = QStringLiteral("''");
+    QString numberCaptionKey = QStringLiteral("Number"), nameCaptionKey = QStringLiteral("Name");
+    QString orderBy;            // "" : the number column
+    QString statusFilterColumn; // compared with the list's CommonStatusType
+    QString linkTable;          // the materials linked to a record ("Possible" filter)
+    bool ownerFromList = false; // a new record's owner is the list's CommonStatusType
+
+    // The menu commands whose right opens and saves records of the kind
+    // (any of them); none: every logged-in user.
+    QStringList commands;
+
+    // Materials: the material types whose records are of this kind, and the
+    // chooser of a material's default parent (a form, a list kind, or the
+    // kind of the material's product type).
+    QList<int> materialTypes;
+    QString parentForm;
+    int parentListType = 0;
+    bool parentByProductType = false;
+
+    // The history viewer: caption, the columns read from the table, the
+    // column of the version's date, the grid columns and the linked records.
+    QString historyCaptionKey, historySelect;
+    int historyDateColumn = 0;
+    std::vector<HistoryColumn> historyColumns;
+    std::vector<HistoryLink> historyLinks;
+};
+
+// A kind with a list and a card: its code, table, card form, the key shown
+// when a list action needs a row, the list's title and its hidden third
+// column; the other settings keep their defaults.
+RecordKind ListKind(int formType, const QString &table, const QString &cardForm, const QString &chooseKey,
+                    const QString &titleKey, const QString &thirdColumn = QStringLiteral("''"));
+
+// Registers (or replaces) a kind.
+void RegisterRecordKind(const RecordKind &kind);
+// The kind of a code; nullptr when none is registered.
+const RecordKind *FindRecordKind(int formType);
+// Every registered code, in ascending order.
+QList<int> RecordKindCodes();
+// The kind whose records are of the material type; nullptr for none.
+const RecordKind *FindMaterialKind(int materialType);
+// Forgets every kind (tests).
+void ClearRecordKinds();
+
+} // namespace MivoForms

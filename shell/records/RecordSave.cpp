@@ -1,0 +1,158 @@
+#include "shell/records/RecordSave.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/Records.h"
+#include "database/Scalars.h"
+#include "database/SqlDialect.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
+
+#include <exception>
+
+namespace MivoForms {
+
+void RecordValues::Set(const QString &column, const QString &value)
+{
+    const qsizetype at = columns.indexOf(column);
+    if (at >= 0) {
+        values[at] = value;
+        return;
+    }
+    columns << column;
+    values << value;
+}
+
+QString RecordValues::Value(const QString &column) const
+{
+    const qsizetype at = columns.indexOf(column);
+    return at >= 0 ? values.at(at) : QString();
+}
+
+MivoCommon::TextArray RecordValues::FieldArray() const
+{
+    MivoCommon::TextArray fields(3, static_cast<int>(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        fields(1, i + 1) = columns.at(i);
+        fields(2, i + 1) = values.at(i);
+    }
+    return fields;
+}
+
+RecordSave::RecordSave(int formType) : m_formType(formType)
+{
+    if (const RecordKind *kind = FindRecordKind(formType)) m_table = kind->table;
+}
+
+void RecordSave::AddCheck(Check check) { m_checks.push_back(std::move(check)); }
+
+void RecordSave::AddWriter(Writer writer) { m_writers.push_back(std::move(writer)); }
+
+QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
+{
+    QStringList keys;
+    if (action != 1 && action != 2) return keys;
+    for (const Check &check : m_checks) keys << check(action, values);
+    return keys;
+}
+
+bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) const
+{
+    using namespace MivoDataBase;
+    if (action == 4) return true;
+    if (action < 1 || action > 3 || m_table.isEmpty()) return false;
+    // Checked here, where the record is written, whatever form asked.
+    if (!UserHasKindRight(m_formType)) {
+        ShowNoRight();
+        return false;
+    }
+    // Run again by the action when another user's change held a lock: each
+    // attempt starts from the key the card had.
+    const QString keptId = id;
+    QString refusal;
+    const MivoCommon::TextArray fields = values.FieldArray();
+    const bool saved = RunDBAction(MainIndex, [&] {
+        id = keptId;
+        refusal.clear();
+        MivoCommon::TextArray written = fields;
+        if (action == 1) {
+            QString newKey;
+            InsertDBObject(written, m_table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                           QStringLiteral("0"));
+            id = newKey;
+        } else if (action == 2) {
+            UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
+        } else {
+            DeleteDBObject(m_table, id, MivoCommon::EmptyDate());
+        }
+        for (const Writer &writer : m_writers) {
+            if (IsDBActionFailed()) break;
+            refusal = writer(action, id);
+            if (!refusal.isEmpty()) {
+                // Ends the action without a message of its own.
+                SetDBActionFailureCode(99);
+                break;
+            }
+        }
+    });
+    if (!saved && !refusal.isEmpty()) MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
+    if (!saved) id = keptId;
+    return saved;
+}
+
+RecordSave::Check RecordSave::NumberAndName(const QString &table, const QString &condition)
+{
+    return [table, condition](qint32 action, const RecordValues &values) {
+        const QString name = values.Value(QStringLiteral("Name")), number = values.Value(QStringLiteral("Number"));
+        QStringList keys;
+        if (name.isEmpty()) keys << QStringLiteral("EnterName");
+        if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
+        if (action == 1 && !number.isEmpty()) {
+            const qint32 count = CountExistingNumber(table, number, condition);
+            if (count < 0)
+                keys << QStringLiteral("NumberCheckFailed");
+            else if (count > 0)
+                keys << QStringLiteral("ExistingNumber");
+        }
+        return keys;
+    };
+}
+
+qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table
+                        + QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number)
+                        + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+    MivoCommon::TextList values;
+    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(), values, QString(),
+                                     QString(), false)
+        != MivoDataBase::OneRow)
+        return -1;
+    bool ok = false;
+    const qint32 count = values.value(1).toInt(&ok);
+    return ok ? count : -1;
+}
+
+bool ShowCheckMessages(const QStringList &keys)
+{
+    if (keys.isEmpty()) return true;
+    MivoCommon::TextArray table(static_cast<int>(keys.size()), 1);
+    for (int i = 0; i < keys.size(); ++i) table(i + 1, 1) = keys.at(i);
+    MivoCommon::ShowMessages(table, Platform::vbExclamation);
+    return false;
+}
+
+bool ReadCurrentRecord(const QString &table, const QString &id, Db::Recordset &rs)
+{
+    return MivoDataBase::GetDBObject(table, id, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate,
+                                     MivoDataBase::MainIndex, rs)
+           && rs.isOpen();
+}
+
+} // namespace MivoForms

@@ -1,0 +1,139 @@
+// The save of a record card without its widgets: checks that answer message
+// keys, the write in one database action, and the right asked where the
+// record is written.
+
+#include "shell/records/RecordSave.h"
+
+#include "database/CurrentUser.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
+#include "testing/TableFixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace MivoForms;
+using MivoDataBase::ColumnKind;
+
+constexpr int GadgetKind = 900;
+
+class RecordSaveTest : public Testing::TableTest {
+protected:
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(createTables(
+            {{"Gadget",
+              {{"Number", ColumnKind::Text, 100}, {"Name", ColumnKind::Text, 100}, {"OwnerID", ColumnKind::Integer}},
+              true,
+              {}}}));
+        RecordKind gadget = ListKind(GadgetKind, "Gadget", "frmGadget", "ChooseGadget", "Gadgets");
+        gadget.commands = {"Gadgets", "Widgets"};
+        RegisterRecordKind(gadget);
+        SetCommandRightCheck([this](const QString &command) {
+            asked << command;
+            return allowed.contains(command);
+        });
+    }
+    void TearDown() override
+    {
+        SetCommandRightCheck({});
+        ClearRecordKinds();
+        Testing::TableTest::TearDown();
+    }
+    static RecordValues values(const QString &number, const QString &name, const QString &owner = "1")
+    {
+        RecordValues v;
+        v.Set("Number", number);
+        v.Set("Name", name);
+        v.Set("OwnerID", owner);
+        return v;
+    }
+    QStringList current()
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT Number, Name FROM Gadget WHERE ObjectEndDate = '9999-12-31 23:59:59' "
+                                  "ORDER BY Number",
+                                  rs));
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(0).toString() + "/" + rs.value(1).toString();
+        return out;
+    }
+    QStringList asked, allowed{"Widgets"};
+};
+
+TEST_P(RecordSaveTest, ChecksAnswerMessageKeysForAddAndUpdateOnly)
+{
+    insertRow("Gadget", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OwnerID", {"G-1", "One", 1});
+    RecordSave save(GadgetKind);
+    save.AddCheck(RecordSave::NumberAndName("Gadget", "OwnerID = 1"));
+    save.AddCheck([](qint32, const RecordValues &v) {
+        return v.Value("Name").size() > 5 ? QStringList{"NameTooLong"} : QStringList{};
+    });
+    const struct {
+        int action;
+        const char *number, *name;
+        QStringList keys;
+    } cases[] = {
+        {1, "", "", {"EnterName", "EnterNumber"}},
+        {1, "G-1", "Again", {"ExistingNumber"}},
+        {1, "G-1", "Far too long", {"ExistingNumber", "NameTooLong"}},
+        {1, "G-2", "Two", {}},
+        {1, "g-1", "Case", {"ExistingNumber"}}, // numbers compare without regard to case
+        {1, "G-1' OR '1'='1", "Quote", {}},
+        {2, "G-1", "Kept", {}}, // an update may keep its number
+        {2, "", "", {"EnterName", "EnterNumber"}},
+        {3, "", "", {}},
+        {4, "", "", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(save.Checks(c.action, values(c.number, c.name)), c.keys) << c.action << " " << c.number;
+    // Under another owner the number is free.
+    RecordSave other(GadgetKind);
+    other.AddCheck(RecordSave::NumberAndName("Gadget", "OwnerID = 2"));
+    EXPECT_TRUE(other.Checks(1, values("G-1", "One")).isEmpty());
+}
+
+TEST_P(RecordSaveTest, AddChangeDeleteEachInOneActionBehindTheKindsRight)
+{
+    RecordSave save(GadgetKind);
+    EXPECT_EQ(save.Table(), "Gadget");
+    QString id;
+    ASSERT_TRUE(save.Save(1, values("G-1", "One"), id));
+    EXPECT_EQ(id, "1");
+    QTest::qWait(1100); // two saves never share a second
+    ASSERT_TRUE(save.Save(1, values("G-2", "Two"), id));
+    EXPECT_EQ(id, "2");
+    EXPECT_EQ(asked, QStringList({"Gadgets", "Widgets", "Gadgets", "Widgets"})) << "any of the kind's commands";
+    QTest::qWait(1100);
+    id = "1";
+    ASSERT_TRUE(save.Save(2, values("G-1", "First"), id));
+    EXPECT_EQ(current(), QStringList({"G-1/First", "G-2/Two"}));
+    QTest::qWait(1100);
+    id = "2";
+    ASSERT_TRUE(save.Save(3, values("", ""), id));
+    EXPECT_EQ(current(), QStringList({"G-1/First"}));
+    // Viewing writes nothing and asks nothing.
+    asked.clear();
+    EXPECT_TRUE(save.Save(4, values("G-9", "View"), id));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Without the right nothing is written, and the user is told.
+    allowed.clear();
+    for (int action : {1, 2, 3}) {
+        presenter->boxes.clear();
+        id = "1";
+        EXPECT_FALSE(save.Save(action, values("G-3", "Three"), id)) << action;
+        EXPECT_EQ(presenter->boxes.size(), 1u) << action;
+    }
+    EXPECT_EQ(current(), QStringList({"G-1/First"}));
+    // A kind nobody registered saves nothing.
+    EXPECT_FALSE(RecordSave(901).Save(1, values("X", "Y"), id));
+}
+
+PELVARINE_BOTH_ENGINES(RecordSaveTest);
+
+} // namespace

@@ -1,0 +1,521 @@
+#include "stock/service/StockBooking.h"
+
+#include "common/Globals.h"
+#include "common/MaterialType.h"
+#include "common/Messages.h"
+#include "core/Currency.h"
+#include "core/TextArray.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "material_data/StockChanges.h"
+#include "platform/MessagePresenter.h"
+#include "shell/records/Rights.h"
+
+#include <QHash>
+#include <QSet>
+#include <exception>
+#include <cmath>
+#include <map>
+
+namespace MivoStock {
+
+using MivoCommon::TextArray;
+
+namespace {
+
+QString Cell(const BookingLine &line, int column) { return column < line.size() ? line[column] : QString(); }
+
+bool IsZeroKey(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }
+
+Currency LineQuantity(const BookingLine &line)
+{
+    Currency q;
+    return MivoCommon::NumericCurrency(Cell(line, ColQuantity), q) ? q : Currency();
+}
+
+// A key as it goes into a stored column: a whole number, "0" for anything else.
+QString KeyText(const QString &text) { return MivoDataBase::IDToSQL(text.trimmed()); }
+
+QString NumberText(const QString &text)
+{
+    Currency c;
+    return MivoCommon::NumericCurrency(text, c) ? c.toString() : QStringLiteral("0");
+}
+
+QString DateText(const QString &text) { return text.trimmed().isEmpty() ? NoDateText() : text.trimmed(); }
+
+QString Quoted(const QString &text) { return u'"' + text + u'"'; }
+
+QString LineName(const BookingLine &line)
+{
+    return Quoted(Cell(line, ColMaterialNumber) + QStringLiteral("  ") + Cell(line, ColMaterialName));
+}
+
+// The current rows of the query, one QVariant list a row.
+bool Read(const QStringList &tables, const QString &sql, const QVariantList &params, Db::Recordset &rs)
+{
+    return MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
+                                      MivoDataBase::ViewAtDate, rs, params);
+}
+
+QString FieldText(const Db::Recordset &rs, const char *name)
+{
+    return MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), QString());
+}
+
+void ShowRefusals(const std::vector<BookingRefusal> &refusals)
+{
+    if (refusals.empty()) return;
+    TextArray keys(1, static_cast<int>(refusals.size()));
+    MivoCommon::TextList params(static_cast<int>(refusals.size()));
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        keys(1, static_cast<int>(i) + 1) = refusals[i].key;
+        params[static_cast<int>(i) + 1] = refusals[i].parameter;
+    }
+    MivoCommon::ShowMessagesWithParameters(keys, params, Platform::vbCritical);
+}
+
+// A refusal ends the action silently, unless another user's lock already
+// decided that it runs again.
+void Refuse()
+{
+    if (!MivoDataBase::IsDBActionDoomed()) MivoDataBase::CancelDBActionSilently();
+}
+
+// A write that answered false without a failure code still fails the action.
+void Failed()
+{
+    if (!MivoDataBase::IsDBActionFailed()) MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
+}
+
+QString IdList(const QStringList &ids)
+{
+    QStringList out;
+    for (const QString &id : ids) out << MivoDataBase::IDToSQL(id);
+    return out.join(QStringLiteral(", "));
+}
+
+// The product lots and lot barcodes picked for sub-module lines: none may be
+// closed, and the lines of one lot (or barcode) together may not book more
+// than its rest.
+std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine *> &lines)
+{
+    std::vector<BookingRefusal> refusals;
+    QStringList lotIds, barcodeIds;
+    for (const BookingLine *line : lines) {
+        if (!IsZeroKey(Cell(*line, ColProductLotBarcodeID))) barcodeIds << KeyText(Cell(*line, ColProductLotBarcodeID));
+        else if (!IsZeroKey(Cell(*line, ColProductLotID))) lotIds << KeyText(Cell(*line, ColProductLotID));
+    }
+    if (lotIds.isEmpty() && barcodeIds.isEmpty()) return refusals;
+
+    struct Picked {
+        QString name;
+        bool closed = true; // a lot no longer there counts as closed
+        Currency rest, booked;
+    };
+    std::map<QString, Picked> lots, barcodes;
+    Db::Recordset rs;
+    if (!lotIds.isEmpty()) {
+        if (!Read({QStringLiteral("ProductLot")},
+                  QStringLiteral("SELECT ObjectID, Number, LotStatus, RestQuantity FROM ProductLot WHERE ObjectID IN (")
+                      + IdList(lotIds) + u')',
+                  {}, rs)) {
+            Failed();
+            return refusals;
+        }
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            lots[FieldText(rs, "ObjectID")] = {FieldText(rs, "Number"), FieldText(rs, "LotStatus") == QStringLiteral("4"),
+                                               MivoCommon::TextToCurrency(FieldText(rs, "RestQuantity")), Currency()};
+    }
+    if (!barcodeIds.isEmpty()) {
+        if (!Read({QStringLiteral("ProductLotBarcode")},
+                  QStringLiteral("SELECT ObjectID, Barcode, LotBarcodeStatus, RestQuantity FROM ProductLotBarcode "
+                                 "WHERE ObjectID IN (")
+                      + IdList(barcodeIds) + u')',
+                  {}, rs)) {
+            Failed();
+            return refusals;
+        }
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            barcodes[FieldText(rs, "ObjectID")] = {FieldText(rs, "Barcode"),
+                                                   FieldText(rs, "LotBarcodeStatus") == QStringLiteral("4"),
+                                                   MivoCommon::TextToCurrency(FieldText(rs, "RestQuantity")), Currency()};
+    }
+    QSet<QString> named;
+    for (const BookingLine *line : lines) {
+        const bool byBarcode = !IsZeroKey(Cell(*line, ColProductLotBarcodeID));
+        if (!byBarcode && IsZeroKey(Cell(*line, ColProductLotID))) continue;
+        const QString key = KeyText(Cell(*line, byBarcode ? ColProductLotBarcodeID : ColProductLotID));
+        auto &table = byBarcode ? barcodes : lots;
+        Picked &picked = table[key];
+        const QString tag = (byBarcode ? QStringLiteral("B") : QStringLiteral("L")) + key;
+        if (picked.closed) {
+            if (!named.contains(tag)) {
+                const QString shown = picked.name.isEmpty() ? Cell(*line, byBarcode ? ColBarCode : ColLotNumber)
+                                                            : picked.name;
+                refusals.push_back({QStringLiteral("ProductLotClosed"), Quoted(shown)});
+                named.insert(tag);
+            }
+            continue;
+        }
+        picked.booked += LineQuantity(*line);
+        if (picked.booked > picked.rest && !named.contains(tag)) {
+            refusals.push_back({QStringLiteral("NotEnoughQuantityFor"), LineName(*line)});
+            named.insert(tag);
+        }
+    }
+    return refusals;
+}
+
+// Closes the lot barcode (and its lot once none of its barcodes is open) or
+// the whole lot, as of the action.
+bool CloseProductLot(const QString &id, int kind)
+{
+    using namespace MivoDataBase;
+    if (IsZeroKey(id) || (kind != 1 && kind != 2)) return true;
+    const QString key = KeyText(id);
+    if (kind == 2)
+        return UpdateOneField(QStringLiteral("LotStatus"), QStringLiteral("4"), QStringLiteral("ProductLot"), key,
+                              MivoCommon::EmptyDate())
+               == 0;
+    if (UpdateOneField(QStringLiteral("LotBarcodeStatus"), QStringLiteral("4"), QStringLiteral("ProductLotBarcode"), key,
+                       MivoCommon::EmptyDate())
+        != 0)
+        return false;
+    Db::Recordset rs;
+    if (!Read({QStringLiteral("ProductLotBarcode")},
+              QStringLiteral("SELECT ProductLotID FROM ProductLotBarcode WHERE ObjectID = ") + key, {}, rs))
+        return false;
+    if (rs.eof()) return true;
+    const QString lot = KeyText(FieldText(rs, "ProductLotID"));
+    if (!Read({QStringLiteral("ProductLotBarcode")},
+              QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ") + lot
+                  + QStringLiteral(" AND LotBarcodeStatus <> 4"),
+              {}, rs))
+        return false;
+    if (rs.recordCount() > 0 || lot == QStringLiteral("0")) return true;
+    return UpdateOneField(QStringLiteral("LotStatus"), QStringLiteral("4"), QStringLiteral("ProductLot"), lot,
+                          MivoCommon::EmptyDate())
+           == 0;
+}
+
+// The tool's calibration period: start, period, unit, end.
+std::vector<std::pair<QString, QString>> CalibrationFields(const BookingLine &line)
+{
+    const QString start = DateText(Cell(line, ColExpiryDate));
+    const QString period = MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"));
+    const QString unit = MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"));
+    const QDateTime end = MivoCommon::AddPeriodToDate(start, period, unit, true);
+    return {{QStringLiteral("StartDate"), start},
+            {QStringLiteral("Period"), period},
+            {QStringLiteral("PeriodType"), unit},
+            {QStringLiteral("EndDate"), end.toString(QStringLiteral("yyyy-MM-dd"))}};
+}
+
+// The warehouse row of a line.
+std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const BookingLine &line, const QString &parent,
+                                                        const QString &link, const QString &today,
+                                                        const QString &calibration)
+{
+    const QString quantity = LineQuantity(line).toString();
+    std::vector<std::pair<QString, QString>> f = {
+        {QStringLiteral("MaterialID"), KeyText(Cell(line, ColMaterialID))},
+        {parent, KeyText(Cell(line, ColParentID))},
+        {QStringLiteral("LotNumber"), Cell(line, ColLotNumber)},
+        {QStringLiteral("BarCode"), Cell(line, ColBarCode)},
+        {QStringLiteral("Quantity"), quantity},
+        {QStringLiteral("TotalQuantity"), quantity},
+        {QStringLiteral("RestQuantity"), quantity},
+        {QStringLiteral("BlockedQuantity"), QStringLiteral("0")},
+        {QStringLiteral("StoreDate"), today},
+        {QStringLiteral("ChangeDate"), today},
+        {QStringLiteral("MaterialIncomeID"), KeyText(Cell(line, ColMaterialIncomeID))},
+        {QStringLiteral("WarehouseID"), KeyText(Cell(line, ColWarehouseID))},
+        {QStringLiteral("MovementType"), MivoCommon::NormalizeNumber(Cell(line, ColMovementType), true, QStringLiteral("1"))},
+        {QStringLiteral("UnitType"), MivoCommon::NormalizeNumber(Cell(line, ColUnitType), true, QStringLiteral("0"))},
+        {QStringLiteral("PricePerUnit"), NumberText(Cell(line, ColPricePerUnit))},
+        {QStringLiteral("BarcodeType"), QStringLiteral("1")},
+        {QStringLiteral("LotNumberType"), QStringLiteral("1")},
+    };
+    const QString expiry = DateText(Cell(line, ColExpiryDate));
+    const QString period = MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"));
+    const QString unit = MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"));
+    switch (materialType) {
+    case 1:
+    case 3:
+    case 4:
+        f.push_back({QStringLiteral("ExpiryDate"), expiry});
+        f.push_back({QStringLiteral("ProductType"),
+                     MivoCommon::NormalizeNumber(Cell(line, ColProductType), true, QStringLiteral("8"))});
+        break;
+    case 5:
+        f.push_back({QStringLiteral("ExpiryDate"), expiry});
+        f.push_back({QStringLiteral("ProductionID"), QStringLiteral("0")});
+        break;
+    case 6:
+        f.push_back({QStringLiteral("ExpiryDate"), expiry});
+        f.push_back({QStringLiteral("Period"), period});
+        f.push_back({QStringLiteral("PeriodType"), unit});
+        break;
+    case 10:
+        f.push_back({QStringLiteral("ExpiryDate"), expiry});
+        f.push_back({QStringLiteral("ProductLotID"), KeyText(Cell(line, ColProductLotID))});
+        f.push_back({QStringLiteral("ProductLotBarcodeID"), KeyText(Cell(line, ColProductLotBarcodeID))});
+        break;
+    case 11:
+        f.push_back({QStringLiteral("StartDate"), expiry});
+        f.push_back({QStringLiteral("Period"), period});
+        f.push_back({QStringLiteral("PeriodType"), unit});
+        f.push_back({QStringLiteral("ToolCalibrationID"), calibration});
+        f.push_back({QStringLiteral("ProductionID"), QStringLiteral("0")});
+        break;
+    default: break;
+    }
+    if (!link.isEmpty()) f.push_back({link, KeyText(Cell(line, ColSourceID))});
+    return f;
+}
+
+// Inserts records of the same fields in one write; the new keys in order.
+bool InsertRecords(const std::vector<std::vector<std::pair<QString, QString>>> &records, const QString &table,
+                   QStringList &keys)
+{
+    keys.clear();
+    if (records.empty()) return true;
+    const int fields = static_cast<int>(records.front().size());
+    TextArray all(fields, static_cast<int>(records.size()));
+    for (int f = 0; f < fields; ++f) all(f + 1, 0) = records.front()[f].first;
+    for (size_t i = 0; i < records.size(); ++i)
+        for (int f = 0; f < fields; ++f) all(f + 1, static_cast<int>(i) + 1) = records[i][f].second;
+    if (MivoDataBase::InsertMultipleDBObject(all, table, MivoCommon::EmptyDate()) != 0) return false;
+    for (size_t i = 0; i < records.size(); ++i) keys << all(0, static_cast<int>(i) + 1);
+    return !MivoDataBase::IsDBActionFailed();
+}
+
+} // namespace
+
+bool IsBarcodeLengthValid(const QString &text, int requiredLength)
+{
+    return text.isEmpty() || requiredLength <= 0 || text.size() == requiredLength;
+}
+
+int CopyCount(const QString &count)
+{
+    Currency c;
+    if (!MivoCommon::NumericCurrency(count, c)) return -1;
+    const double value = c.toDouble();
+    return static_cast<int>(std::nearbyint(value)); // the default rounding: halves to the even neighbour
+}
+
+QStringList CheckManualLine(const QString &materialId, const QString &parentId, const QString &warehouseId,
+                            const QString &quantity, const QString &count, const QString &barcode, int barcodeLength,
+                            const QString &lotNumber, int lotLength)
+{
+    QStringList keys;
+    for (const QString &key : {materialId, parentId, warehouseId})
+        if (key.trimmed().isEmpty()) keys << QStringLiteral("EnterName");
+    Currency q;
+    if (!MivoCommon::NumericCurrency(quantity, q)) keys << QStringLiteral("EnterDigitQuantity");
+    const int copies = CopyCount(count);
+    if (copies < 0 && !MivoCommon::NumericCurrency(count, q)) keys << QStringLiteral("EnterDigitCount");
+    else if (copies < 1) keys << QStringLiteral("CountGreaterThanZero");
+    if (!IsBarcodeLengthValid(barcode, barcodeLength)) keys << QStringLiteral("WrongBarcodeLength");
+    if (!IsBarcodeLengthValid(lotNumber, lotLength)) keys << QStringLiteral("WrongLotBarcodeLength");
+    return keys;
+}
+
+QStringList CheckChangedLine(const QString &parentText, const QString &quantity, const QString &restQuantity,
+                             const QString &barcode, int barcodeLength, const QString &lotNumber, int lotLength)
+{
+    QStringList keys;
+    if (parentText.isEmpty()) keys << QStringLiteral("ChooseProduct");
+    Currency q, rest;
+    if (!MivoCommon::NumericCurrency(quantity, q)) {
+        keys << QStringLiteral("EnterDigitQuantity");
+    } else {
+        if (q < Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
+        if (!MivoCommon::NumericCurrency(restQuantity, rest)) keys << QStringLiteral("EnterDigitQuantity");
+        else if (q > rest) keys << QStringLiteral("QuantityRestQuantity");
+    }
+    if (!IsBarcodeLengthValid(barcode, barcodeLength)) keys << QStringLiteral("WrongBarcodeLength");
+    if (!IsBarcodeLengthValid(lotNumber, lotLength)) keys << QStringLiteral("WrongLotBarcodeLength");
+    return keys;
+}
+
+QString NoDateText() { return QStringLiteral("9999-12-31 23:59:59"); }
+
+BookingLine MakeBookingLine(const QStringList &cells)
+{
+    BookingLine line = cells.mid(0, BookingColumnCount);
+    while (line.size() < BookingColumnCount) line << QString();
+    return line;
+}
+
+bool IsLineBookable(int materialType, const BookingLine &line)
+{
+    if (Cell(line, ColLotNumber).isEmpty()) return false;
+    if (materialType != 10 && Cell(line, ColBarCode).isEmpty()) return false;
+    if (Cell(line, ColSourceID).isEmpty()) return false;
+    Currency quantity;
+    if (!MivoCommon::NumericCurrency(Cell(line, ColQuantity), quantity)) return false;
+    if (IsZeroKey(Cell(line, ColWarehouseID))) return false;
+    return quantity > Currency();
+}
+
+QString BookingCommand(int materialType)
+{
+    switch (materialType) {
+    case 1: return QStringLiteral("BookInTheStoreArticle");
+    case 3: return QStringLiteral("BookInTheStoreConsumable");
+    case 4: return QStringLiteral("BookInTheStorePackingMaterial");
+    case 5: return QStringLiteral("BookInTheStoreMachine");
+    case 6: return QStringLiteral("BookInTheStoreMachineSparePart");
+    case 10: return QStringLiteral("BookInTheStoreSubModule");
+    case 11: return QStringLiteral("BookInTheStoreTool");
+    default: return QString();
+    }
+}
+
+std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<BookingLine> &lines)
+{
+    std::vector<BookingRefusal> refusals;
+    const QString table = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::MaterialEndStoreTableSlot);
+    if (table.isEmpty()) return refusals;
+    QStringList barcodes;
+    QHash<QString, int> seen;
+    for (const BookingLine &line : lines) {
+        const QString barcode = Cell(line, ColBarCode);
+        if (barcode.isEmpty()) continue;
+        if (++seen[barcode.toLower()] == 1) barcodes << barcode;
+    }
+    // Barcodes already stored, read in slices of bound values.
+    QSet<QString> stored;
+    constexpr int Slice = 500;
+    for (int at = 0; at < barcodes.size(); at += Slice) {
+        const QStringList part = barcodes.mid(at, Slice);
+        QVariantList params;
+        for (const QString &b : part) params << b;
+        Db::Recordset rs;
+        const QString sql = QStringLiteral("SELECT BarCode FROM ") + table + QStringLiteral(" WHERE BarCode IN (")
+                            + QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+        if (!Read({table}, sql, params, rs)) {
+            // An unreadable check refuses rather than lets a barcode pass.
+            refusals.push_back({QStringLiteral("CannotSaveData"), QString()});
+            return refusals;
+        }
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) stored.insert(FieldText(rs, "BarCode").toLower());
+    }
+    QSet<QString> named;
+    for (const BookingLine &line : lines) {
+        const QString barcode = Cell(line, ColBarCode);
+        if (barcode.isEmpty()) continue;
+        if (stored.contains(barcode.toLower()))
+            refusals.push_back({QStringLiteral("ExistingBarcode"), Quoted(barcode)});
+        else if (seen.value(barcode.toLower()) > 1 && !named.contains(barcode.toLower())) {
+            refusals.push_back({QStringLiteral("DuplicateBarcode"), Quoted(barcode)});
+            named.insert(barcode.toLower());
+        }
+    }
+    return refusals;
+}
+
+BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines, bool quiet)
+{
+    using namespace MivoDataBase;
+    BookingResult result;
+    const QString store = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::MaterialStoreTableSlot);
+    const QString endStore = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::MaterialEndStoreTableSlot);
+    const QString link = MivoCommon::GetMaterialTypeName(materialType, 26);
+    const QString parent = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::ParentIDNameSlot);
+    if (endStore.isEmpty() || BookingCommand(materialType).isEmpty()) return result;
+
+    // Booking, by hand or from accepted lots, is the right of the kind's command.
+    if (!MivoForms::UserHasCommandRight(BookingCommand(materialType))) {
+        result.refusals.push_back({QStringLiteral("NoRight"), QString()});
+        if (!quiet) MivoForms::ShowNoRight();
+        return result;
+    }
+    result.refusals = CheckBarcodes(materialType, lines);
+    if (!result.refusals.empty()) {
+        if (!quiet) ShowRefusals(result.refusals);
+        return result;
+    }
+    // The complete lines, from the last one up.
+    std::vector<int> bookable;
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
+        if (IsLineBookable(materialType, lines[static_cast<size_t>(i)])) bookable.push_back(i);
+    std::vector<const BookingLine *> booking;
+    std::vector<BookingLine> bookingCopy;
+    for (int i : bookable) booking.push_back(&lines[static_cast<size_t>(i)]);
+    for (int i : bookable) bookingCopy.push_back(lines[static_cast<size_t>(i)]);
+
+    std::vector<BookingRefusal> inside;
+    const bool saved = RunDBAction(
+        MainIndex,
+        [&] {
+            inside.clear();
+            try {
+                // One booking of the kind at a time: the barcodes it checks
+                // cannot be booked by another workstation before it commits.
+                Db::Connection *conn = MivoCommon::GetOpenConnection();
+                if (LockSet *locks = ActionLocks(); conn && locks && !locks->take(conn, endStore, LockSet::TableLock)) {
+                    RecordStatementFailure(conn, FailureRunTime);
+                    return;
+                }
+                inside = CheckBarcodes(materialType, bookingCopy);
+                if (inside.empty() && materialType == 10) inside = CheckPickedLots(booking);
+                if (IsDBActionFailed()) return;
+                if (!inside.empty()) {
+                    Refuse();
+                    return;
+                }
+                if (booking.empty()) return;
+                const QString today = GetServerDate(true).toString(QStringLiteral("yyyy-MM-dd"));
+
+                QStringList calibrations;
+                if (materialType == 11) {
+                    std::vector<std::vector<std::pair<QString, QString>>> rows;
+                    for (const BookingLine *line : booking) rows.push_back(CalibrationFields(*line));
+                    if (!InsertRecords(rows, QStringLiteral("ToolCalibration"), calibrations)) return Failed();
+                }
+                std::vector<std::vector<std::pair<QString, QString>>> rows;
+                for (size_t i = 0; i < booking.size(); ++i)
+                    rows.push_back(EndStoreFields(materialType, *booking[i], parent, link, today,
+                                                  calibrations.value(static_cast<int>(i), QStringLiteral("0"))));
+                QStringList keys;
+                if (!InsertRecords(rows, endStore, keys)) return Failed();
+
+                for (size_t i = 0; i < booking.size(); ++i) {
+                    const BookingLine &line = *booking[i];
+                    bool ok = true;
+                    if (materialType == 10) {
+                        ok = !IsZeroKey(Cell(line, ColProductLotBarcodeID))
+                                 ? CloseProductLot(Cell(line, ColProductLotBarcodeID), 1)
+                                 : CloseProductLot(Cell(line, ColProductLotID), 2);
+                    } else if (!IsZeroKey(Cell(line, ColSourceID)) && !store.isEmpty()) {
+                        ok = ChangeDBStockQuantity(MainIndex, store, KeyText(Cell(line, ColSourceID)),
+                                                   QStringLiteral("EndStoreID"), keys.value(static_cast<int>(i)),
+                                                   -LineQuantity(line), QStringLiteral("StoreDate"),
+                                                   QStringLiteral("Reason"), QString());
+                    }
+                    if (!ok) return Failed();
+                }
+            } catch (const std::exception &) {
+                SetDBActionFailureCode(FailureRunTime);
+            }
+        },
+        !quiet);
+    if (!inside.empty()) {
+        result.refusals = inside;
+        if (!quiet) ShowRefusals(inside);
+    }
+    result.saved = saved && inside.empty();
+    if (result.saved) result.booked.assign(bookable.rbegin(), bookable.rend());
+    return result;
+}
+
+} // namespace MivoStock

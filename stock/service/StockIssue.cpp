@@ -1,0 +1,345 @@
+#include "stock/service/StockIssue.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/MaterialType.h"
+#include "common/Messages.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Login.h"
+#include "database/Records.h"
+#include "database/Scalars.h"
+#include "database/Schema.h"
+#include "database/SqlLiterals.h"
+#include "database/StockQuantity.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "material_data/StockChanges.h"
+#include "platform/DbConnection.h"
+#include "platform/MessagePresenter.h"
+#include "shell/records/RecordSave.h"
+#include "shell/records/Rights.h"
+
+#include <exception>
+
+namespace MivoStock {
+
+using MivoForms::RecordValues;
+
+namespace {
+
+constexpr qint32 NotProductionSlot = 29;
+
+QString Name(qint32 type, qint32 slot) { return MivoCommon::GetMaterialTypeName(type, slot); }
+
+bool Amount(const QString &text, Currency &out) { return MivoCommon::NumericCurrency(text.trimmed(), out); }
+
+QString KeyOrZero(const QString &key) { return key.trimmed().isEmpty() ? QStringLiteral("0") : key; }
+
+// The day as the writers take it.
+QString DayText(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The stored date when the text is one, else today's server date.
+QString DateOrToday(const QString &text)
+{
+    QDateTime date = Db::dbTextToDateTime(text.trimmed());
+    if (!date.isValid()) date = QDateTime(QDate::fromString(text.trimmed().left(10), Qt::ISODate), QTime(0, 0));
+    if (date.isValid()) return Db::dateTimeToDbText(date);
+    return DayText(MivoDataBase::GetServerDate(true).date());
+}
+
+// The right to work on the kind's stock, asked where the write happens.
+bool HasStockRight(qint32 materialType, bool block)
+{
+    if (!MivoForms::UserHasCommandRight(StockCommand(materialType)) || (block && !MivoDataBase::GetUserPermission(1))) {
+        MivoForms::ShowNoRight();
+        return false;
+    }
+    return true;
+}
+
+// Runs the writes as one action; a write that answered false without a
+// failure code of its own still rolls everything back.
+bool RunStockAction(const std::function<bool()> &writes)
+{
+    return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [&] {
+        const bool written = writes();
+        if (!written && !MivoDataBase::IsDBActionFailed())
+            MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
+    });
+}
+
+QString CurrencyText(Currency c) { return c.toString(); }
+
+} // namespace
+
+QString StockCommand(qint32 materialType)
+{
+    const QString word = Name(materialType, MivoCommon::MaterialTableNameSlot);
+    return word.isEmpty() ? QString() : QStringLiteral("Store") + word;
+}
+
+bool IsTakenAtOnce(qint32 materialType, const QString &materialId)
+{
+    const QString table = Name(materialType, MivoCommon::MaterialTableNameSlot);
+    const MivoDataBase::TableDecl *decl = MivoDataBase::FindTableDecl(table);
+    if (table.isEmpty() || !decl || materialId.trimmed().isEmpty()) return false;
+    bool has = false;
+    for (const auto &c : decl->columns) has = has || c.name.compare(QStringLiteral("AllQuantity"), Qt::CaseInsensitive) == 0;
+    if (!has) return false;
+    const QString sql = QStringLiteral("SELECT AllQuantity FROM ") + table + QStringLiteral(" WHERE ObjectID = ")
+                        + MivoDataBase::IDToSQL(materialId);
+    const QString value = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(),
+                                                         QString(), QString(), QStringLiteral("False"), false);
+    return value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+           || (MivoCommon::IsNumeric(value) && MivoCommon::NumericValue(value) != 0);
+}
+
+QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QString &restText)
+{
+    Currency quantity, rest;
+    if (!Amount(entry.quantity, quantity)) return {QStringLiteral("EnterDigitQuantity")};
+    QStringList keys;
+    // Nothing to issue is no issue: 0 is refused like a negative quantity.
+    if (quantity <= Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
+    if (entry.employeeId.trimmed().isEmpty()) keys << QStringLiteral("EnterEmployee");
+    if (!Amount(restText, rest)) {
+        keys << QStringLiteral("EnterDigitQuantity");
+    } else {
+        if (quantity > rest) keys << QStringLiteral("QuantityRestQuantity");
+        if (quantity != rest && IsTakenAtOnce(row.materialType, row.materialId)) keys << QStringLiteral("QuantityAtOnce");
+    }
+    if (!entry.orderRowId.trimmed().isEmpty() && MivoDataBase::FindTableDecl(QStringLiteral("CustomerOrderRow"))) {
+        const QString sql = QStringLiteral("SELECT MaterialID, MaterialType FROM CustomerOrderRow WHERE ObjectID = ")
+                            + MivoDataBase::IDToSQL(entry.orderRowId);
+        MivoCommon::TextList values;
+        if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {QStringLiteral("CustomerOrderRow")},
+                                         MivoCommon::EmptyDate(), values, QString(), QString(), false)
+            == MivoDataBase::OneRow) {
+            const QString type = values.value(2);
+            const qint32 orderType = MivoCommon::IsNumeric(type) ? type.toInt() : 8;
+            if (orderType == 8 && values.value(1) != row.parentId) keys << QStringLiteral("DifferentOrderProduct");
+        }
+    }
+    return keys;
+}
+
+QStringList ChangeChecks(const StockRow &row)
+{
+    if (row.parentId.trimmed().isEmpty() || row.parentId == QStringLiteral("0")) return {QStringLiteral("ChooseProduct")};
+    return {};
+}
+
+QStringList BlockChecks(const StockRow &row, const QString &blockText, const QString &restText)
+{
+    Currency blocked, rest;
+    if (!Amount(blockText, blocked) || !Amount(restText, rest)) return {QStringLiteral("EnterDigitQuantity")};
+    QStringList keys;
+    if (rest < Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
+    if (rest != Currency() && IsTakenAtOnce(row.materialType, row.materialId)) keys << QStringLiteral("QuantityAtOnce");
+    return keys;
+}
+
+Currency BlockedOfLines(const std::vector<BlockLine> &lines)
+{
+    Currency sum;
+    for (const BlockLine &line : lines) {
+        Currency rest, quantity;
+        if (Amount(line.rest, rest) && Amount(line.quantity, quantity)) sum = sum + (rest - quantity);
+    }
+    return sum;
+}
+
+bool SaveIssue(const StockRow &row, const IssueEntry &entry)
+{
+    using namespace MivoDataBase;
+    Currency quantity;
+    if (!Amount(entry.quantity, quantity)) return false;
+    if (quantity <= Currency()) {
+        MivoCommon::ShowMessage(QStringLiteral("QuantityGreaterThanZero"), Platform::vbExclamation);
+        return false;
+    }
+    const QString stock = Name(row.materialType, MivoCommon::MaterialEndStoreTableSlot);
+    const QString production = Name(row.materialType, MivoCommon::MaterialProductionTableNameSlot);
+    const QString elsewhere = Name(row.materialType, NotProductionSlot);
+    const QString parent = Name(row.materialType, MivoCommon::ParentIDNameSlot);
+    if (stock.isEmpty() || row.id.trimmed().isEmpty()) return false;
+    if (!HasStockRight(row.materialType, false)) return false;
+
+    RecordValues v;
+    v.Set(QStringLiteral("EndStoreID"), row.id);
+    v.Set(QStringLiteral("MaterialID"), row.materialId);
+    v.Set(QStringLiteral("EmployeeID"), KeyOrZero(entry.employeeId));
+    if (!parent.isEmpty()) v.Set(parent, KeyOrZero(row.parentId));
+    v.Set(QStringLiteral("LotNumber"), row.lotNumber);
+    v.Set(QStringLiteral("BarCode"), row.barCode);
+    v.Set(QStringLiteral("Quantity"), CurrencyText(quantity));
+    v.Set(QStringLiteral("TotalQuantity"), CurrencyText(quantity));
+    v.Set(QStringLiteral("RestQuantity"), CurrencyText(quantity));
+    v.Set(QStringLiteral("StoreDate"), QString()); // the day of the issue, below
+    v.Set(QStringLiteral("WarehouseID"), KeyOrZero(row.warehouseId));
+    v.Set(QStringLiteral("MaterialIncomeID"), KeyOrZero(row.materialIncomeId));
+    v.Set(QStringLiteral("UnitType"), QString::number(row.unitType));
+    v.Set(QStringLiteral("PricePerUnit"), CurrencyText(row.pricePerUnit));
+    v.Set(QStringLiteral("WorkplaceID"),
+          entry.direction == ToProduction ? KeyOrZero(entry.workplaceId) : QStringLiteral("0"));
+    v.Set(QStringLiteral("BarcodeType"), QString::number(row.barcodeType));
+    v.Set(QStringLiteral("LotNumberType"), QString::number(row.lotNumberType));
+    const QString date = DateOrToday(row.startDate);
+    switch (row.materialType) {
+    case 1:
+    case 3:
+    case 4:
+        v.Set(QStringLiteral("ExpiryDate"), date);
+        v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
+        v.Set(QStringLiteral("CustomerOrderRowID"), KeyOrZero(entry.orderRowId));
+        break;
+    case 5: v.Set(QStringLiteral("ExpiryDate"), date); break;
+    case 6:
+        v.Set(QStringLiteral("ExpiryDate"), date);
+        v.Set(QStringLiteral("Period"), KeyOrZero(row.period));
+        v.Set(QStringLiteral("PeriodType"), QString::number(row.periodType));
+        break;
+    case 10:
+        v.Set(QStringLiteral("ExpiryDate"), date);
+        v.Set(QStringLiteral("ProductLotID"), KeyOrZero(row.productLotId));
+        v.Set(QStringLiteral("ProductLotBarcodeID"), KeyOrZero(row.productLotBarcodeId));
+        v.Set(QStringLiteral("CustomerOrderRowID"), KeyOrZero(entry.orderRowId));
+        break;
+    case 11:
+        v.Set(QStringLiteral("StartDate"), date);
+        v.Set(QStringLiteral("Period"), KeyOrZero(row.period));
+        v.Set(QStringLiteral("PeriodType"), QString::number(row.periodType));
+        v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
+        v.Set(QStringLiteral("ToolSubstituteID"), QStringLiteral("0"));
+        break;
+    default: break;
+    }
+    const bool toProduction = entry.direction == ToProduction;
+    if (!toProduction) {
+        v.Set(QStringLiteral("Reason"), entry.reason);
+        v.Set(QStringLiteral("DirectionType"), QStringLiteral("1"));
+    }
+    const QString target = toProduction ? production : elsewhere;
+    if (target.isEmpty()) return false;
+    return RunStockAction([&] {
+        // The rest is read and tested here, under the row's lock.
+        if (!ChangeDBStockQuantity(MainIndex, stock, row.id, QString(), QString(), -quantity,
+                                   QStringLiteral("ChangeDate"), QString(), QString()))
+            return false;
+        RecordValues issued = v;
+        issued.Set(QStringLiteral("StoreDate"), DayText(GetServerDate(true).date()));
+        MivoCommon::TextArray fields = issued.FieldArray();
+        QString newKey;
+        return InsertDBObject(fields, target, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                              QStringLiteral("0"))
+                   == 0
+               && !newKey.isEmpty();
+    });
+}
+
+bool SaveChange(const StockRow &row, const QString &additionText)
+{
+    using namespace MivoDataBase;
+    const QString stock = Name(row.materialType, MivoCommon::MaterialEndStoreTableSlot);
+    const QString parent = Name(row.materialType, MivoCommon::ParentIDNameSlot);
+    if (stock.isEmpty() || row.id.trimmed().isEmpty()) return false;
+    if (!HasStockRight(row.materialType, false)) return false;
+    RecordValues v;
+    v.Set(QStringLiteral("MaterialID"), row.materialId);
+    if (!parent.isEmpty()) v.Set(parent, row.parentId);
+    v.Set(QStringLiteral("WarehouseID"), row.warehouseId);
+    if (MivoCommon::IsIncomeMaterialType(row.materialType))
+        v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
+    if (row.materialType == 11) v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
+    const Currency addition = MivoCommon::TextToCurrency(MivoCommon::NormalizeNumber(additionText, false, QStringLiteral("0")));
+    const MivoCommon::TextArray fields = v.FieldArray();
+    return RunStockAction([&] {
+        MivoCommon::TextArray written = fields;
+        if (addition > Currency())
+            return ChangeDBStockQuantityArray(MainIndex, written, stock, row.id, MivoCommon::EmptyDate(), addition,
+                                              QStringLiteral("StoreDate"), false, false, false)
+                   == 0;
+        return UpdateDBObject(written, stock, row.id, MivoCommon::EmptyDate(), false) == 0;
+    });
+}
+
+bool SaveBlock(const StockRow &row, const std::vector<BlockLine> &lines)
+{
+    using namespace MivoDataBase;
+    const QString stock = Name(row.materialType, MivoCommon::MaterialEndStoreTableSlot);
+    const QString blocks = Name(row.materialType, MivoCommon::MaterialBlockStoreTableSlot);
+    if (stock.isEmpty() || blocks.isEmpty() || row.id.trimmed().isEmpty()) return false;
+    if (!HasStockRight(row.materialType, true)) return false;
+    return RunStockAction([&] {
+        // The row first: its lock keeps other block saves of the row out
+        // until this one ends, and its stored blocked quantity is the start.
+        RecordVersion version;
+        if (LocateRecordVersion(stock, row.id, MivoCommon::EmptyDate(), true, version,
+                                QStringLiteral("SaveBlock"))
+            != FailureNone)
+            return false;
+        Currency oldBlocked;
+        Amount(GetFieldValue(version.row.field(QStringLiteral("BlockedQuantity")), QStringLiteral("0")), oldBlocked);
+
+        // Every line that changed is written, whatever the total does.
+        for (const BlockLine &line : lines) {
+            Currency total, quantity;
+            if (line.IsSaved()) {
+                if (!Amount(line.quantity, quantity) || quantity == Currency()) continue;
+                if (quantity < Currency()) {
+                    SetDBActionFailureCode(FailureWrongQuantity);
+                    return false;
+                }
+                if (!ChangeDBStockQuantity(MainIndex, blocks, line.id, QString(), QString(), -quantity, QString(),
+                                           QString(), QString()))
+                    return false;
+            } else {
+                if (!Amount(line.total, total) || !Amount(line.quantity, quantity)) continue;
+                const Currency left = total - quantity;
+                if (left <= Currency()) continue;
+                RecordValues v;
+                v.Set(QStringLiteral("EndStoreID"), row.id);
+                v.Set(QStringLiteral("Quantity"), CurrencyText(quantity));
+                v.Set(QStringLiteral("TotalQuantity"), CurrencyText(total));
+                v.Set(QStringLiteral("RestQuantity"), CurrencyText(left));
+                v.Set(QStringLiteral("StoreDate"), line.storeDate.isEmpty()
+                                                        ? DayText(GetServerDate(true).date())
+                                                        : line.storeDate);
+                v.Set(QStringLiteral("BlockQuantityType"), line.blockType.isEmpty() ? QStringLiteral("1")
+                                                                                    : line.blockType);
+                v.Set(QStringLiteral("BlockQuantityReason"), line.reason);
+                v.Set(QStringLiteral("PlanningID"), QStringLiteral("0"));
+                MivoCommon::TextArray fields = v.FieldArray();
+                QString newKey;
+                if (InsertDBObject(fields, blocks, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                                   QStringLiteral("0"))
+                    != 0)
+                    return false;
+            }
+        }
+
+        // What the row's lines hold now, read in this action.
+        const QString sum = GetAggregateValue(MainIndex, blocks, QStringLiteral("RestQuantity"), MivoCommon::EmptyDate(),
+                                              AggregateSum,
+                                              QStringLiteral(" WHERE EndStoreID = ") + IDToSQL(row.id)
+                                                  + QStringLiteral(" AND RestQuantity > 0"),
+                                              QStringLiteral("0"));
+        Currency newBlocked;
+        if (!Amount(sum, newBlocked)) {
+            SetDBActionFailureCode(FailureRunTime);
+            return false;
+        }
+        const Currency d = oldBlocked - newBlocked;
+        if (d == Currency()) return true;
+        if (d < Currency())
+            return ChangeDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"),
+                                         CurrencyText(newBlocked), d, QStringLiteral("ChangeDate"), QString(), QString());
+        return AddDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"), CurrencyText(newBlocked),
+                                  d, QStringLiteral("ChangeDate"));
+    });
+}
+
+} // namespace MivoStock

@@ -1,0 +1,499 @@
+#include "ui/FlexGrid.h"
+#include "ui/LongWork.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace Platform {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+// The old key codes of the keys a grid sees.
+int KeyCodeOf(const QKeyEvent *event)
+{
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    default: break;
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
+    return key & 0xFFFF;
+}
+
+int ShiftOf(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
+{
+    m_model->setGridCols(2);
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Moving the current cell from code does not scroll; TopRow does.
+    setAutoScroll(false);
+    setTabKeyNavigation(false);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    m_widths.assign(2, -1);
+
+    // The view selects a column on a header press; the grid's own selection wins.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, &FlexGrid::headerPressed);
+    connect(horizontalHeader(), &QHeaderView::sectionEntered, this, [this](int) { showSelection(); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        m_mouseRow = 0;
+        m_mouseCol = section;
+        showSelection();
+        emit Click();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (m_syncing || col < 0 || col >= static_cast<int>(m_widths.size())) return;
+        if (size > 0) m_widths[static_cast<size_t>(col)] = size * TwipsPerPixel;
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        showSelection();
+        if (m_pendingTopRow > 0) {
+            const int top = m_pendingTopRow;
+            m_pendingTopRow = 0;
+            SetTopRow(top);
+        }
+    });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
+        for (int c = first; c <= last; ++c) applyColumnWidth(c);
+    });
+}
+
+bool FlexGrid::SetRows(int rows)
+{
+    const int before = Rows();
+    if (!m_model->setGridRows(rows)) return false;
+    afterRowCountChange(before);
+    return true;
+}
+
+bool FlexGrid::SetCols(int cols)
+{
+    if (!m_model->setGridCols(cols)) return false;
+    m_widths.resize(static_cast<size_t>(cols), -1);
+    clampSelection();
+    showSelection();
+    return true;
+}
+
+bool FlexGrid::SetTextMatrix(int row, int col, const QString &text) { return m_model->setText(row, col, text); }
+
+void FlexGrid::setCurrent(int row, int col, int rowSel, int colSel)
+{
+    const bool cellChanged = row != m_row || col != m_col;
+    const bool selChanged = cellChanged || rowSel != m_rowSel || colSel != m_colSel;
+    m_row = row;
+    m_col = col;
+    m_rowSel = rowSel;
+    m_colSel = colSel;
+    if (selChanged) showSelection();
+    if (cellChanged) emit RowColChange();
+    if (selChanged) emit SelChange();
+}
+
+bool FlexGrid::SetRow(int row)
+{
+    if (row < 0 || row >= Rows()) return false;
+    setCurrent(row, m_col, row, m_colSel);
+    return true;
+}
+
+bool FlexGrid::SetCol(int col)
+{
+    if (col < 0 || col >= Cols()) return false;
+    setCurrent(m_row, col, m_rowSel, col);
+    return true;
+}
+
+bool FlexGrid::SetRowSel(int row)
+{
+    if (row < 0 || row >= Rows()) return false;
+    setCurrent(m_row, m_col, row, m_colSel);
+    return true;
+}
+
+bool FlexGrid::SetColSel(int col)
+{
+    if (col < 0 || col >= Cols()) return false;
+    setCurrent(m_row, m_col, m_rowSel, col);
+    return true;
+}
+
+void FlexGrid::clampSelection()
+{
+    const int lastRow = Rows() - 1, lastCol = std::max(0, Cols() - 1);
+    m_row = std::clamp(m_row, 0, lastRow);
+    m_rowSel = std::clamp(m_rowSel, 0, lastRow);
+    m_col = std::clamp(m_col, 0, lastCol);
+    m_colSel = std::clamp(m_colSel, 0, lastCol);
+}
+
+void FlexGrid::afterRowCountChange(int before)
+{
+    const int row = m_row, col = m_col;
+    // A grid that gets its first data rows makes row 1 current.
+    if (before <= 1 && Rows() > 1 && m_row == 0 && m_rowSel == 0) m_row = m_rowSel = 1;
+    clampSelection();
+    showSelection();
+    if (row != m_row || col != m_col) emit RowColChange();
+}
+
+int FlexGrid::TopRow() const
+{
+    if (m_pendingTopRow > 0) return m_pendingTopRow;
+    if (Rows() <= 1) return 1;
+    return std::clamp(verticalScrollBar()->value() + 1, 1, Rows() - 1);
+}
+
+bool FlexGrid::SetTopRow(int row)
+{
+    if (row < 1 || row >= Rows()) return false;
+    if (m_model->deferred()) {
+        m_pendingTopRow = row;
+        return true;
+    }
+    updateGeometries();
+    verticalScrollBar()->setValue(row - 1);
+    return true;
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    if (col < 0 || col >= static_cast<int>(m_widths.size())) return 0;
+    const int w = m_widths[static_cast<size_t>(col)];
+    return w >= 0 ? w : horizontalHeader()->defaultSectionSize() * TwipsPerPixel;
+}
+
+bool FlexGrid::SetColWidth(int col, int twips)
+{
+    if (col < 0 || col >= Cols() || twips < -1) return false;
+    m_widths[static_cast<size_t>(col)] = twips;
+    applyColumnWidth(col);
+    return true;
+}
+
+void FlexGrid::applyColumnWidth(int col)
+{
+    if (col < 0 || col >= static_cast<int>(m_widths.size()) || col >= horizontalHeader()->count()) return;
+    const int w = m_widths[static_cast<size_t>(col)];
+    m_syncing = true;
+    setColumnHidden(col, w == 0);
+    if (w != 0) {
+        const int pixels =
+            w < 0 ? horizontalHeader()->defaultSectionSize() : std::max(1, (w + TwipsPerPixel / 2) / TwipsPerPixel);
+        setColumnWidth(col, pixels);
+    }
+    m_syncing = false;
+}
+
+void FlexGrid::applyColumnWidths()
+{
+    for (int c = 0; c < Cols(); ++c) applyColumnWidth(c);
+}
+
+qint32 FlexGrid::CellBackColor() const { return m_model->cellStyle(m_row, m_col).backColor; }
+qint32 FlexGrid::CellForeColor() const { return m_model->cellStyle(m_row, m_col).foreColor; }
+bool FlexGrid::CellFontBold() const { return m_model->cellStyle(m_row, m_col).bold; }
+
+bool FlexGrid::SetCellBackColor(qint32 color)
+{
+    GridModel::CellStyle s = m_model->cellStyle(m_row, m_col);
+    s.backColor = color;
+    return m_model->setCellStyle(m_row, m_col, s);
+}
+
+bool FlexGrid::SetCellForeColor(qint32 color)
+{
+    GridModel::CellStyle s = m_model->cellStyle(m_row, m_col);
+    s.foreColor = color;
+    return m_model->setCellStyle(m_row, m_col, s);
+}
+
+bool FlexGrid::SetCellFontBold(bool bold)
+{
+    GridModel::CellStyle s = m_model->cellStyle(m_row, m_col);
+    s.bold = bold;
+    return m_model->setCellStyle(m_row, m_col, s);
+}
+
+bool FlexGrid::AddItem(const QString &text, int index)
+{
+    const int before = Rows();
+    if (index < 0) index = before;
+    if (!m_model->insertGridRow(index, text.split(QLatin1Char('\t')))) return false;
+    if (before > 1) {
+        // The current cell and the selection keep their contents.
+        if (index <= m_row) ++m_row;
+        if (index <= m_rowSel) ++m_rowSel;
+    }
+    afterRowCountChange(before);
+    return true;
+}
+
+bool FlexGrid::RemoveItem(int index)
+{
+    const int before = Rows();
+    if (!m_model->removeGridRow(index)) return false;
+    afterRowCountChange(before);
+    return true;
+}
+
+void FlexGrid::Clear() { m_model->clearCells(); }
+
+bool FlexGrid::SetSort(int setting)
+{
+    int first = std::min(m_row, m_rowSel), last = std::max(m_row, m_rowSel);
+    if (first == last) {
+        first = 1;
+        last = Rows() - 1;
+    }
+    first = std::max(first, 1);
+    std::vector<int> keys;
+    for (int c = std::min(m_col, m_colSel); c <= std::max(m_col, m_colSel) && c < Cols(); ++c) keys.push_back(c);
+    if (keys.empty()) return false;
+    LongWorkProgress progress(this);
+    return m_model->sortRows(first, last, keys, setting, [&](double done) { progress.report(done); });
+}
+
+void FlexGrid::updateDeferred() { m_model->setDeferred(!m_redraw || !m_visible || m_bulk > 0); }
+
+void FlexGrid::SetRedraw(bool redraw)
+{
+    m_redraw = redraw;
+    updateDeferred();
+}
+
+void FlexGrid::SetVisible(bool visible)
+{
+    m_visible = visible;
+    if (parentWidget()) {
+        QWidget::setVisible(visible);
+    } else if (!visible && isVisible()) {
+        // A grid of its own is shown again only when it was shown.
+        QWidget::setVisible(false);
+        m_hiddenByUs = true;
+    } else if (visible && m_hiddenByUs) {
+        QWidget::setVisible(true);
+        m_hiddenByUs = false;
+    }
+    updateDeferred();
+}
+
+bool FlexGrid::SetSelectionMode(int mode)
+{
+    if (mode < SelectionFree || mode > SelectionByColumn) return false;
+    m_selectionMode = mode;
+    showSelection();
+    return true;
+}
+
+QString FlexGrid::Tag() const { return property("Tag").toString(); }
+
+void FlexGrid::SetTag(const QString &tag) { setProperty("Tag", tag); }
+
+void FlexGrid::beginBulkLoad()
+{
+    ++m_bulk;
+    updateDeferred();
+}
+
+void FlexGrid::endBulkLoad()
+{
+    if (m_bulk > 0) --m_bulk;
+    updateDeferred();
+}
+
+void FlexGrid::setRowsData(std::vector<QStringList> &&rows)
+{
+    const int before = Rows();
+    m_model->setRowsData(std::move(rows));
+    afterRowCountChange(before);
+}
+
+void FlexGrid::appendRowsData(std::vector<QStringList> &&rows)
+{
+    const int before = Rows();
+    m_model->appendRowsData(std::move(rows));
+    afterRowCountChange(before);
+}
+
+void FlexGrid::showSelection()
+{
+    if (m_model->deferred() || !selectionModel()) return;
+    m_syncing = true;
+    QItemSelectionModel *sm = selectionModel();
+    const int top = std::max(1, std::min(m_row, m_rowSel)), bottom = std::max(m_row, m_rowSel);
+    int left = std::min(m_col, m_colSel), right = std::max(m_col, m_colSel);
+    if (m_selectionMode == SelectionByRow) {
+        left = 0;
+        right = Cols() - 1;
+    }
+    int first = top, last = bottom;
+    if (m_selectionMode == SelectionByColumn) {
+        first = 1;
+        last = Rows() - 1;
+    }
+    QItemSelection selection;
+    if (Cols() > 0 && last >= first && last < Rows() && right >= left && right < Cols())
+        selection.select(m_model->index(first - 1, left), m_model->index(last - 1, right));
+    const QModelIndex current =
+        m_row >= 1 && m_row < Rows() && m_col < Cols() ? m_model->index(m_row - 1, m_col) : QModelIndex();
+    sm->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    sm->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void FlexGrid::headerPressed(int section)
+{
+    m_mouseRow = 0;
+    m_mouseCol = section;
+    showSelection();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex ix = indexAt(event->position().toPoint());
+    if (!ix.isValid()) return;
+    m_mouseRow = ix.row() + 1;
+    m_mouseCol = ix.column();
+    if (event->button() != Qt::LeftButton) return;
+    m_dragging = true;
+    if (event->modifiers() & Qt::ShiftModifier)
+        setCurrent(m_row, m_col, m_mouseRow, m_mouseCol);
+    else if (m_selectionMode == SelectionByRow)
+        setCurrent(m_mouseRow, 0, m_mouseRow, Cols() - 1);
+    else
+        setCurrent(m_mouseRow, m_mouseCol, m_mouseRow, m_mouseCol);
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex ix = indexAt(event->position().toPoint());
+    if (!ix.isValid()) return;
+    m_mouseRow = ix.row() + 1;
+    m_mouseCol = ix.column();
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) return;
+    const int colSel = m_selectionMode == SelectionByRow ? m_colSel : m_mouseCol;
+    setCurrent(m_row, m_col, m_mouseRow, colSel);
+    scrollTo(ix);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasDragging = m_dragging;
+    m_dragging = false;
+    if (event->button() == Qt::LeftButton && (wasDragging || indexAt(event->position().toPoint()).isValid()))
+        emit Click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) emit DblClick();
+}
+
+void FlexGrid::moveByKey(int key, bool extend, bool control)
+{
+    if (Rows() <= 1 || Cols() <= 0) return;
+    int row = extend ? m_rowSel : m_row, col = extend ? m_colSel : m_col;
+    const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) - 1);
+    switch (key) {
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_Left: --col; break;
+    case Qt::Key_Right: ++col; break;
+    case Qt::Key_PageUp: row -= page; break;
+    case Qt::Key_PageDown: row += page; break;
+    case Qt::Key_Home:
+        if (control)
+            row = 1;
+        else
+            col = 0;
+        break;
+    case Qt::Key_End:
+        if (control)
+            row = Rows() - 1;
+        else
+            col = Cols() - 1;
+        break;
+    default: return;
+    }
+    row = std::clamp(row, 1, Rows() - 1);
+    col = std::clamp(col, 0, Cols() - 1);
+    if (extend)
+        setCurrent(m_row, m_col, row, m_selectionMode == SelectionByRow ? m_colSel : col);
+    else if (m_selectionMode == SelectionByRow)
+        setCurrent(row, 0, row, Cols() - 1);
+    else
+        setCurrent(row, col, row, col);
+    if (row >= 1) scrollTo(m_model->index(row - 1, col));
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    emit KeyDown(KeyCodeOf(event), ShiftOf(event->modifiers()));
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_PageUp
+        || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End) {
+        moveByKey(key, event->modifiers() & Qt::ShiftModifier, event->modifiers() & Qt::ControlModifier);
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        emit KeyPress(13);
+    else if (!text.isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        emit KeyPress(text.at(0).unicode());
+    // Other keys go on to the form (Tab moves the focus on).
+    event->ignore();
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    emit KeyUp(KeyCodeOf(event), ShiftOf(event->modifiers()));
+    event->accept();
+}
+
+} // namespace Platform

@@ -1,0 +1,174 @@
+#pragma once
+// Our grid widget: a table view over a GridModel, with the members the forms
+// and the common grid routines use.
+//
+// Rows and columns count from 0; row 0 is the one fixed header row, drawn as
+// the view's horizontal header and read and written with TextMatrix(0, c);
+// data rows are 1 to Rows() - 1. There are no fixed columns.
+//
+// Current cell and selection: Row/Col is the cell where a selection started,
+// RowSel/ColSel the cell where it ends, so a selection dragged upwards has
+// RowSel below Row. Setting Row resets RowSel to it, setting Col resets
+// ColSel. Selection mode 1 (by row) always selects whole rows.
+//
+// Widths are in twips (15 twips = 1 pixel); a width of 0 hides the column.
+// Colours are the old colour values (red + 256 * green + 65536 * blue); -1 is
+// the default look. CellBackColor, CellForeColor and CellFontBold read and
+// write the current cell (Row, Col).
+//
+// Bulk work: while Redraw is off, the grid is hidden through SetVisible, or
+// between beginBulkLoad and endBulkLoad, changes are not drawn; the view is
+// brought up to date once at the end.
+
+#include "ui/GridModel.h"
+
+#include <QStringList>
+#include <QTableView>
+#include <vector>
+
+namespace Platform {
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(int Rows READ Rows WRITE SetRows)
+    Q_PROPERTY(int Cols READ Cols WRITE SetCols)
+    Q_PROPERTY(int FixedRows READ FixedRows)
+    Q_PROPERTY(int Row READ Row WRITE SetRow)
+    Q_PROPERTY(int Col READ Col WRITE SetCol)
+    Q_PROPERTY(int RowSel READ RowSel WRITE SetRowSel)
+    Q_PROPERTY(int ColSel READ ColSel WRITE SetColSel)
+    Q_PROPERTY(int TopRow READ TopRow WRITE SetTopRow)
+    Q_PROPERTY(int MouseRow READ MouseRow)
+    Q_PROPERTY(int MouseCol READ MouseCol)
+    Q_PROPERTY(bool Redraw READ Redraw WRITE SetRedraw)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(int SelectionMode READ SelectionMode WRITE SetSelectionMode)
+    Q_PROPERTY(qint32 CellBackColor READ CellBackColor WRITE SetCellBackColor)
+    Q_PROPERTY(qint32 CellForeColor READ CellForeColor WRITE SetCellForeColor)
+    Q_PROPERTY(bool CellFontBold READ CellFontBold WRITE SetCellFontBold)
+
+public:
+    enum SelectionModes { SelectionFree = 0, SelectionByRow = 1, SelectionByColumn = 2 };
+
+    explicit FlexGrid(QWidget *parent = nullptr);
+
+    int Rows() const { return m_model->gridRows(); }
+    // Adds empty rows at the end or cuts rows off; at least the header row.
+    bool SetRows(int rows);
+    int Cols() const { return m_model->gridCols(); }
+    bool SetCols(int cols);
+    int FixedRows() const { return 1; }
+
+    Q_INVOKABLE QString TextMatrix(int row, int col) const { return m_model->text(row, col); }
+    Q_INVOKABLE bool SetTextMatrix(int row, int col, const QString &text);
+
+    int Row() const { return m_row; }
+    int Col() const { return m_col; }
+    int RowSel() const { return m_rowSel; }
+    int ColSel() const { return m_colSel; }
+    // False (nothing changes) outside the grid.
+    bool SetRow(int row);
+    bool SetCol(int col);
+    bool SetRowSel(int row);
+    bool SetColSel(int col);
+
+    // The first data row shown at the top.
+    int TopRow() const;
+    bool SetTopRow(int row);
+
+    // The cell under the mouse at its last press or move over the grid; row 0
+    // is the header; -1 before the mouse came.
+    int MouseRow() const { return m_mouseRow; }
+    int MouseCol() const { return m_mouseCol; }
+
+    Q_INVOKABLE int ColWidth(int col) const;
+    Q_INVOKABLE bool SetColWidth(int col, int twips);
+
+    qint32 CellBackColor() const;
+    bool SetCellBackColor(qint32 color);
+    qint32 CellForeColor() const;
+    bool SetCellForeColor(qint32 color);
+    bool CellFontBold() const;
+    bool SetCellFontBold(bool bold);
+
+    // A new row from a text whose cells are separated by Tab; index -1 or
+    // Rows() appends.
+    Q_INVOKABLE bool AddItem(const QString &text, int index = -1);
+    Q_INVOKABLE bool RemoveItem(int index);
+    // Empties every text (header included) and every cell's look; the size stays.
+    Q_INVOKABLE void Clear();
+
+    // Sorts whole rows: Row to RowSel, or every data row when they are equal,
+    // keyed on the columns Col to ColSel, with the old sort settings (1
+    // generic ascending, 2 generic descending, 3/4 numeric, 5/6 text without
+    // case, 7/8 text with case).
+    bool SetSort(int setting);
+
+    bool Redraw() const { return m_redraw; }
+    void SetRedraw(bool redraw);
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible);
+    int SelectionMode() const { return m_selectionMode; }
+    bool SetSelectionMode(int mode);
+
+    // The translation tag (the dynamic property "Tag").
+    QString Tag() const;
+    void SetTag(const QString &tag);
+
+    // Fast loading: one model reset for all rows.
+    void beginBulkLoad();
+    void endBulkLoad();
+    // Replaces the data rows (the header stays) / appends rows, cells in column order.
+    void setRowsData(std::vector<QStringList> &&rows);
+    void appendRowsData(std::vector<QStringList> &&rows);
+
+    GridModel *gridModel() const { return m_model; }
+
+signals:
+    void Click();
+    void DblClick();
+    // The current cell (Row, Col) changed.
+    void RowColChange();
+    // The selected range changed.
+    void SelChange();
+    // Key codes as the old key events gave them (13 Enter, 37..40 arrows,
+    // 65..90 letters); shift: 1 Shift, 2 Ctrl, 4 Alt.
+    void KeyDown(int keyCode, int shift);
+    void KeyUp(int keyCode, int shift);
+    void KeyPress(int keyAscii);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void updateDeferred();
+    // The view after a change of the current cell or selection.
+    void showSelection();
+    void applyColumnWidths();
+    void applyColumnWidth(int col);
+    void afterRowCountChange(int before);
+    void clampSelection();
+    void setCurrent(int row, int col, int rowSel, int colSel);
+    void moveByKey(int key, bool extend, bool control);
+    void headerPressed(int section);
+
+    GridModel *m_model;
+    int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
+    int m_mouseRow = -1, m_mouseCol = -1;
+    int m_selectionMode = SelectionFree;
+    bool m_redraw = true;
+    bool m_visible = true;
+    bool m_hiddenByUs = false;
+    int m_bulk = 0;
+    bool m_syncing = false;
+    bool m_dragging = false;
+    int m_pendingTopRow = 0;
+    std::vector<int> m_widths; // twips; -1 the default width
+};
+
+} // namespace Platform

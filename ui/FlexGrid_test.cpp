@@ -1,0 +1,389 @@
+#include "ui/FlexGrid.h"
+#include "ui/LongWork.h"
+
+#include <QThread>
+#include <algorithm>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Platform::FlexGrid;
+using Platform::GridModel;
+
+namespace {
+
+// Collects what the model tester complains about.
+QStringList g_modelWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CollectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && context.category && QByteArray(context.category).startsWith("qt.modeltest"))
+        g_modelWarnings << message;
+    else if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QStringList RowTexts(const FlexGrid &grid, int col)
+{
+    QStringList out;
+    for (int r = 1; r < grid.Rows(); ++r) out << grid.TextMatrix(r, col);
+    return out;
+}
+
+// A grid of n data rows: column 0 "r<i>", column 1 the number i.
+void Fill(FlexGrid &grid, int n)
+{
+    grid.SetRows(1);
+    for (int i = 1; i <= n; ++i) grid.AddItem(QStringLiteral("r%1\t%1").arg(i));
+}
+
+QPoint CellCentre(FlexGrid &grid, int row, int col)
+{
+    return grid.visualRect(grid.gridModel()->index(row - 1, col)).center();
+}
+
+void SendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {})
+{
+    QMouseEvent e(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  mods);
+    QApplication::sendEvent(target, &e);
+}
+
+class ShownGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(400, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    FlexGrid grid;
+};
+
+} // namespace
+
+TEST(FlexGridModel, KeepsTheModelContractThroughEveryKindOfChange)
+{
+    FlexGrid grid;
+    g_modelWarnings.clear();
+    g_previousHandler = qInstallMessageHandler(CollectWarnings);
+    {
+        QAbstractItemModelTester tester(grid.gridModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        grid.SetCols(3);
+        grid.SetTextMatrix(0, 1, QStringLiteral("Name"));
+        for (int i = 0; i < 5; ++i) grid.AddItem(QStringLiteral("%1\tx%1\ty").arg(5 - i));
+        grid.AddItem(QStringLiteral("mid\tm"), 3);
+        grid.RemoveItem(1);
+        grid.SetTextMatrix(2, 2, QStringLiteral("z"));
+        grid.SetRow(1);
+        grid.SetCellBackColor(255);
+        grid.SetRowSel(1);
+        grid.SetSort(GridModel::GenericAscending);
+        grid.SetRows(9);
+        grid.SetCols(5);
+        grid.SetCols(2);
+        grid.SetRedraw(false);
+        for (int i = 0; i < 50; ++i) grid.AddItem(QStringLiteral("b%1").arg(i));
+        grid.SetRedraw(true);
+        grid.setRowsData({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}});
+        grid.appendRowsData({{QStringLiteral("c"), QStringLiteral("3")}});
+        grid.gridModel()->sort(0, Qt::DescendingOrder);
+        grid.Clear();
+        grid.SetRows(1);
+    }
+    qInstallMessageHandler(g_previousHandler);
+    EXPECT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join(u'\n').toStdString();
+}
+
+TEST(FlexGridModel, HeaderRowIsTheViewsHeaderAndDataRowsStartAtOne)
+{
+    FlexGrid grid;
+    grid.SetCols(2);
+    grid.SetTextMatrix(0, 0, QStringLiteral("Number"));
+    grid.AddItem(QStringLiteral("7\tseven"));
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 1);
+    EXPECT_EQ(grid.gridModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Number"));
+    EXPECT_EQ(grid.gridModel()->index(0, 1).data().toString(), QStringLiteral("seven"));
+    EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("7"));
+    // Outside the grid: nothing read, nothing written.
+    EXPECT_EQ(grid.TextMatrix(2, 0), QString());
+    EXPECT_FALSE(grid.SetTextMatrix(1, 2, QStringLiteral("x")));
+    EXPECT_FALSE(grid.SetRows(0));
+    EXPECT_FALSE(grid.RemoveItem(0));
+}
+
+TEST(FlexGridModel, OffersWhatFormTranslationAndOpenersReachByName)
+{
+    FlexGrid grid;
+    const QMetaObject *mo = grid.metaObject();
+    EXPECT_GE(mo->indexOfMethod(QMetaObject::normalizedSignature("SetTextMatrix(int,int,QString)").constData()), 0);
+    grid.setProperty("Cols", 4);
+    grid.setProperty("Rows", 3);
+    EXPECT_EQ(grid.property("Rows").toInt(), 3);
+    EXPECT_EQ(grid.Cols(), 4);
+    grid.SetTag(QStringLiteral("List 0###0 Number"));
+    EXPECT_EQ(grid.property("Tag").toString(), QStringLiteral("List 0###0 Number"));
+}
+
+TEST(FlexGridModel, BulkLoadingResetsOnceInsteadOfSignallingEveryRow)
+{
+    FlexGrid grid;
+    QSignalSpy inserted(grid.gridModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(grid.gridModel(), &QAbstractItemModel::modelReset);
+    for (auto mode : {0, 1, 2}) {
+        inserted.clear();
+        reset.clear();
+        if (mode == 0) grid.SetRedraw(false);
+        if (mode == 1) grid.SetVisible(false);
+        if (mode == 2) grid.beginBulkLoad();
+        for (int i = 0; i < 200; ++i) grid.AddItem(QStringLiteral("%1\tx").arg(i));
+        EXPECT_EQ(inserted.count(), 0) << mode;
+        if (mode == 0) grid.SetRedraw(true);
+        if (mode == 1) grid.SetVisible(true);
+        if (mode == 2) grid.endBulkLoad();
+        EXPECT_EQ(reset.count(), 1) << mode;
+    }
+    EXPECT_EQ(grid.Rows(), 601);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 600);
+}
+
+TEST(FlexGridModel, ColumnWidthsAreTwipsAndZeroHides)
+{
+    FlexGrid grid;
+    grid.SetCols(4);
+    grid.SetColWidth(0, 1500);
+    grid.SetColWidth(1, 0);
+    EXPECT_EQ(grid.columnWidth(0), 100);
+    EXPECT_EQ(grid.ColWidth(0), 1500);
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.ColWidth(1), 0);
+    grid.SetColWidth(1, 3000);
+    EXPECT_FALSE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.ColWidth(1), 3000);
+
+    // Widths given while the grid is hidden hold once it is shown again.
+    grid.SetVisible(false);
+    grid.SetCols(6);
+    grid.SetColWidth(5, 0);
+    grid.SetColWidth(4, 600);
+    grid.AddItem(QStringLiteral("a"));
+    grid.SetVisible(true);
+    EXPECT_TRUE(grid.isColumnHidden(5));
+    EXPECT_EQ(grid.columnWidth(4), 40);
+    EXPECT_EQ(grid.ColWidth(5), 0);
+    EXPECT_FALSE(grid.SetColWidth(6, 100));
+}
+
+TEST(FlexGridModel, RowAndColResetTheirSelectionEnds)
+{
+    FlexGrid grid;
+    Fill(grid, 6);
+    EXPECT_EQ(grid.Row(), 1); // a grid that gets rows makes the first current
+    grid.SetRow(5);
+    grid.SetRowSel(2);
+    grid.SetCol(1);
+    grid.SetColSel(0);
+    EXPECT_EQ(grid.RowSel(), 2);
+    EXPECT_EQ(grid.ColSel(), 0);
+    grid.SetRow(3);
+    EXPECT_EQ(grid.RowSel(), 3);
+    grid.SetCol(0);
+    EXPECT_EQ(grid.ColSel(), 0);
+    EXPECT_FALSE(grid.SetRow(7));
+    EXPECT_EQ(grid.Row(), 3);
+    // Cutting rows keeps the current row inside the grid.
+    grid.SetRows(2);
+    EXPECT_EQ(grid.Row(), 1);
+    grid.SetRows(1);
+    EXPECT_EQ(grid.Row(), 0);
+}
+
+TEST(FlexGridModel, SortsByTheSettingAndKeepsCellLooksWithTheirRows)
+{
+    struct Case {
+        int setting;
+        QStringList expected;
+    };
+    const QStringList cells{QStringLiteral("10"), QStringLiteral("b"), QStringLiteral("9"),
+                            QStringLiteral("B"),  QStringLiteral("a"), QStringLiteral("100")};
+    const Case cases[] = {
+        {GridModel::GenericAscending, {"9", "10", "100", "a", "B", "b"}},
+        {GridModel::GenericDescending, {"b", "B", "a", "100", "10", "9"}},
+        {GridModel::StringAscending, {"10", "100", "9", "B", "a", "b"}},
+        {GridModel::StringNoCaseAscending, {"10", "100", "9", "a", "b", "B"}},
+        {GridModel::NumericDescending, {"100", "10", "9", "b", "B", "a"}},
+    };
+    for (const Case &c : cases) {
+        FlexGrid grid;
+        grid.SetRows(1);
+        for (const QString &t : cells) grid.AddItem(t + u'\t' + t);
+        grid.SetRow(2); // "b"
+        grid.SetCellBackColor(255);
+        grid.SetRow(1);
+        grid.SetCol(0);
+        ASSERT_TRUE(grid.SetSort(c.setting)) << c.setting;
+        EXPECT_EQ(RowTexts(grid, 0), c.expected) << c.setting;
+        EXPECT_EQ(RowTexts(grid, 1), c.expected) << c.setting; // whole rows move
+        const int b = static_cast<int>(c.expected.indexOf(QStringLiteral("b"))) + 1;
+        EXPECT_EQ(grid.gridModel()->cellStyle(b, 0).backColor, 255) << c.setting;
+    }
+}
+
+TEST(FlexGridModel, SortWithoutCaseOrdersAsQtComparesBeyondAscii)
+{
+    const QStringList cells{QStringLiteral("Äpfel"),       QStringLiteral("apfel"), QStringLiteral("äb"),
+                            QStringLiteral("Zebra"),       QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("σοφια"),
+                            QStringLiteral("x\U0001F600"), QStringLiteral("X"),     QStringLiteral("ab"),
+                            QStringLiteral("AB"),          QStringLiteral("a"),     QString()};
+    for (int setting : {GridModel::StringNoCaseAscending, GridModel::StringNoCaseDescending}) {
+        QStringList expected = cells;
+        const bool down = setting == GridModel::StringNoCaseDescending;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+            const int c = QString::compare(a, b, Qt::CaseInsensitive);
+            return down ? c > 0 : c < 0;
+        });
+        FlexGrid grid;
+        grid.SetRows(1);
+        for (const QString &t : cells) grid.AddItem(t);
+        grid.SetRow(1);
+        grid.SetCol(0);
+        ASSERT_TRUE(grid.SetSort(setting));
+        EXPECT_EQ(RowTexts(grid, 0), expected) << setting;
+    }
+}
+
+TEST(FlexGridModel, SortsOnlyTheSelectedRunOfRows)
+{
+    FlexGrid grid;
+    grid.SetRows(1);
+    for (const char *t : {"d", "c", "b", "a"}) grid.AddItem(QString::fromLatin1(t));
+    grid.SetRow(2);
+    grid.SetRowSel(3);
+    grid.SetSort(GridModel::GenericAscending);
+    EXPECT_EQ(RowTexts(grid, 0), (QStringList{"d", "b", "c", "a"}));
+}
+
+TEST(FlexGridModel, CellLooksShowInTheView)
+{
+    FlexGrid grid;
+    Fill(grid, 2);
+    grid.SetRow(2);
+    grid.SetCol(1);
+    grid.SetCellBackColor(0x00FFFF); // yellow: red 255, green 255
+    grid.SetCellFontBold(true);
+    const QModelIndex ix = grid.gridModel()->index(1, 1);
+    EXPECT_EQ(ix.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+    EXPECT_TRUE(ix.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(grid.gridModel()->index(0, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(grid.CellBackColor(), 0x00FFFF);
+}
+
+TEST_F(ShownGrid, DraggingUpwardsLeavesRowSelBelowRow)
+{
+    Fill(grid, 8);
+    QWidget *vp = grid.viewport();
+    SendMouse(vp, QEvent::MouseButtonPress, CellCentre(grid, 5, 0), Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseMove, CellCentre(grid, 4, 0), Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseMove, CellCentre(grid, 2, 1), Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseButtonRelease, CellCentre(grid, 2, 1), Qt::NoButton);
+    EXPECT_EQ(grid.Row(), 5);
+    EXPECT_EQ(grid.RowSel(), 2);
+    EXPECT_EQ(grid.ColSel(), 1);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 8);
+}
+
+TEST_F(ShownGrid, ByRowModeSelectsWholeRowsFromTheClickedRow)
+{
+    Fill(grid, 8);
+    grid.SetSelectionMode(FlexGrid::SelectionByRow);
+    QSignalSpy clicks(&grid, &FlexGrid::Click);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 3, 1));
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_EQ(grid.ColSel(), 1);
+    EXPECT_EQ(grid.MouseRow(), 3);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(grid, 6, 0));
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.RowSel(), 6);
+    EXPECT_EQ(grid.selectionModel()->selectedRows(0).size(), 4);
+}
+
+TEST_F(ShownGrid, HeaderClickReportsMouseRowZeroAndKeepsTheSelection)
+{
+    Fill(grid, 4);
+    grid.SetRow(3);
+    QSignalSpy clicks(&grid, &FlexGrid::Click);
+    QHeaderView *header = grid.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(grid.MouseRow(), 0);
+    EXPECT_EQ(grid.MouseCol(), 1);
+    EXPECT_EQ(grid.Row(), 3);
+    const QModelIndexList sel = grid.selectionModel()->selectedIndexes();
+    ASSERT_EQ(sel.size(), 1);
+    EXPECT_EQ(sel.first().row(), 2);
+}
+
+TEST_F(ShownGrid, KeysGiveTheOldCodesAndMoveTheCurrentCell)
+{
+    Fill(grid, 5);
+    grid.setFocus();
+    QSignalSpy down(&grid, &FlexGrid::KeyDown), press(&grid, &FlexGrid::KeyPress),
+        moved(&grid, &FlexGrid::RowColChange);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_A);
+    // The Shift key itself comes as a key of its own, as it did.
+    QList<int> codes;
+    for (const auto &args : down) codes << args[0].toInt();
+    EXPECT_EQ(codes, (QList<int>{40, 16, 40, 13, 65}));
+    EXPECT_EQ(down[2][1].toInt(), 1);
+    ASSERT_EQ(press.count(), 2);
+    EXPECT_EQ(press[0][0].toInt(), 13);
+    EXPECT_EQ(press[1][0].toInt(), int('a'));
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.RowSel(), 3);
+    EXPECT_EQ(moved.count(), 1);
+}
+
+TEST_F(ShownGrid, DoubleClickIsReported)
+{
+    Fill(grid, 3);
+    QSignalSpy dbl(&grid, &FlexGrid::DblClick);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 0));
+    EXPECT_EQ(dbl.count(), 1);
+}
+
+TEST_F(ShownGrid, TopRowScrollsAndHoldsAcrossABulkLoad)
+{
+    Fill(grid, 200);
+    ASSERT_TRUE(grid.SetTopRow(50));
+    EXPECT_EQ(grid.TopRow(), 50);
+    EXPECT_EQ(grid.rowAt(1), 49);
+    grid.SetRedraw(false);
+    grid.AddItem(QStringLiteral("more"));
+    grid.SetTopRow(120);
+    grid.SetRedraw(true);
+    EXPECT_EQ(grid.TopRow(), 120);
+    EXPECT_FALSE(grid.SetTopRow(0));
+}
+
+TEST(LongWork, ProgressBarAppearsOnlyAfterHalfASecond)
+{
+    Platform::LongWorkProgress progress;
+    progress.report(0.2);
+    EXPECT_FALSE(progress.shown());
+    QThread::msleep(Platform::LongWorkProgress::ShowAfterMs + 50);
+    progress.report(0.6);
+    EXPECT_TRUE(progress.shown());
+}

@@ -1,0 +1,332 @@
+#include "ui/SpreadsheetExport.h"
+
+#include "common/Files.h"
+#include "core/Numbers.h"
+#include "ui/LongWork.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <map>
+#include <system_error>
+#include <thread>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace MivoCommon {
+
+namespace {
+
+constexpr char SheetName[] = "pelvarine_extract";
+constexpr int MaxCellText = 32767;     // the longest text a cell holds
+constexpr int MaxPreciseDigits = 15;   // digits a number cell keeps exactly
+constexpr int RowsBetweenEvents = 500; // rows written between two repaints
+constexpr double MaxColumnWidth = 255;
+
+bool defaultOpener(const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+SpreadsheetOpener &opener()
+{
+    static SpreadsheetOpener current = defaultOpener;
+    return current;
+}
+
+// A plain decimal number as grids show them: optional minus, digits without a
+// leading zero, an optional fraction after a point (or the regional decimal
+// separator). Codes with leading zeros, grouped digits, signs, blanks or more
+// digits than a number cell keeps stay texts.
+bool parsePlainNumber(const QString &text, double &value, int &decimals)
+{
+    const QChar regional = DecimalSeparator();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && text[i] == u'-') ++i;
+    const qsizetype intStart = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0) return false;
+    if (intDigits > 1 && text[intStart] == u'0') return false;
+    decimals = 0;
+    QChar separator;
+    if (i < n && (text[i] == u'.' || text[i] == regional)) {
+        separator = text[i];
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+        decimals = static_cast<int>(i - fracStart);
+        if (decimals == 0) return false;
+    }
+    if (i != n || intDigits + decimals > MaxPreciseDigits) return false;
+    QString c = text;
+    if (!separator.isNull() && separator != u'.') c.replace(separator, u'.');
+    bool ok = false;
+    value = c.toDouble(&ok);
+    return ok;
+}
+
+// Qt date/time pattern to the spreadsheet's number-format pattern.
+QString spreadsheetDateFormat(const QString &qtFormat)
+{
+    QString out;
+    for (qsizetype i = 0; i < qtFormat.size(); ++i) {
+        const QChar c = qtFormat[i];
+        if (c == u'\'') { // quoted literal text
+            const qsizetype end = qtFormat.indexOf(u'\'', i + 1);
+            const QString literal = qtFormat.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            out += u'"' + literal + u'"';
+            if (end < 0) break;
+            i = end;
+            continue;
+        }
+        if ((c == u'a' || c == u'A') && i + 1 < qtFormat.size()
+            && (qtFormat[i + 1] == u'p' || qtFormat[i + 1] == u'P')) {
+            out += QStringLiteral("AM/PM");
+            ++i;
+            continue;
+        }
+        if (c == u'M' || c == u'H')
+            out += c.toLower();
+        else if (c == u't' || c == u'z')
+            continue; // time zone, milliseconds: not shown
+        else
+            out += c;
+    }
+    return out.trimmed();
+}
+
+// "yyyy-MM-dd", read by hand: the common form of dates in grids.
+QDate isoDate(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            if (text[i] < u'0' || text[i] > u'9') return {};
+            parts[p] = parts[p] * 10 + (text[i].unicode() - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+// The regional short date, as the platform writes it.
+QDate regionalDate(const QString &text, const QString &format)
+{
+    QDate date = QDate::fromString(text, format);
+    if (date.isValid() && format.contains(QStringLiteral("yy")) && !format.contains(QStringLiteral("yyyy"))
+        && date.year() < 1930)
+        date = date.addYears(100); // two-digit years 00 to 29 are this century's
+    return date;
+}
+
+// Dates without and with the time; local dates and times carry no time zone
+// here, so the texts are read as plain dates and times.
+bool parseDate(const QString &text, QDate &day, QTime &clock, QString &qtFormat)
+{
+    if (text.size() < 6 || !text[0].isDigit()) return false;
+    static const QString regional = QLocale().dateFormat(QLocale::ShortFormat);
+    QStringView datePart(text);
+    QTime time(0, 0, 0);
+    bool withTime = false;
+    if (text.size() > 9 && text[text.size() - 9] == u' ' && text[text.size() - 3] == u':') {
+        time = QTime::fromString(text.right(8), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid()) return false;
+        datePart = datePart.left(text.size() - 9);
+        withTime = true;
+    }
+    QDate date = isoDate(datePart);
+    QString format = QStringLiteral("yyyy-MM-dd");
+    if (!date.isValid() && regional != format) {
+        date = regionalDate(datePart.toString(), regional);
+        format = regional;
+    }
+    if (!date.isValid()) return false;
+    day = date;
+    clock = time;
+    qtFormat = withTime ? format + QStringLiteral(" HH:mm:ss") : format;
+    return true;
+}
+
+// Days since the spreadsheet's epoch; dates before March 1900 are not shown
+// right by spreadsheet programs and stay texts.
+bool serialOf(const QDate &day, const QTime &clock, double &serial)
+{
+    if (day < QDate(1900, 3, 1) || day.year() > 9999) return false;
+    static const QDate epoch(1899, 12, 30);
+    serial = static_cast<double>(epoch.daysTo(day)) + clock.msecsSinceStartOfDay() / 86400000.0;
+    return true;
+}
+
+class WaitCursor {
+public:
+    WaitCursor() : m_on(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_on) QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_on;
+};
+
+bool g_exporting = false;
+
+} // namespace
+
+SpreadsheetCell ClassifyGridText(const QString &text)
+{
+    SpreadsheetCell cell;
+    if (text.isEmpty()) return cell;
+    int decimals = 0;
+    if (parsePlainNumber(text, cell.number, decimals)) {
+        cell.kind = SpreadsheetCell::Number;
+        cell.numberFormat = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+        return cell;
+    }
+    QDate day;
+    QTime clock;
+    QString qtFormat;
+    if (parseDate(text, day, clock, qtFormat) && serialOf(day, clock, cell.number)) {
+        cell.kind = SpreadsheetCell::Date;
+        cell.numberFormat = spreadsheetDateFormat(qtFormat);
+        return cell;
+    }
+    cell.number = 0;
+    return cell;
+}
+
+bool WriteGridWorkbook(const GridSource &grid, const QString &path, const ExportProgress &progress)
+{
+    if (g_exporting || path.isEmpty() || !QFileInfo(path).absoluteDir().exists()) return false;
+    g_exporting = true;
+    struct Reset {
+        ~Reset() { g_exporting = false; }
+    } reset;
+    WaitCursor waitCursor;
+
+    const int rows = grid.Rows();
+    const int cols = grid.Cols();
+    if (rows < 0 || cols < 0 || rows > LXW_ROW_MAX || cols > 100000) return false;
+    std::vector<int> exported; // grid columns that take a sheet column
+    for (int c = 0; c < cols; ++c)
+        if (grid.ColWidth(c) > 0) exported.push_back(c);
+    if (exported.size() > LXW_COL_MAX) return false;
+
+    const QByteArray fileName = QFile::encodeName(path);
+    QByteArray tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows go to disk as they are written
+    options.tmpdir = tmpdir.data();
+    lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
+    if (!workbook) return false;
+    bool ok = true;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, SheetName);
+    if (!sheet) ok = false;
+
+    std::map<QString, lxw_format *> formats;
+    auto formatFor = [&](const QString &pattern) {
+        auto it = formats.find(pattern);
+        if (it != formats.end()) return it->second;
+        lxw_format *format = workbook_add_format(workbook);
+        if (format) format_set_num_format(format, pattern.toUtf8().constData());
+        formats.emplace(pattern, format);
+        return format;
+    };
+
+    std::vector<qsizetype> longest(exported.size(), 0);
+    const int textRows = grid.FixedRows() > 0 ? grid.FixedRows() : 0;
+    for (int r = 0; ok && r < rows; ++r) {
+        for (size_t k = 0; ok && k < exported.size(); ++k) {
+            QString text = grid.TextMatrix(r, exported[k]);
+            if (text.isEmpty()) continue;
+            if (text.size() > MaxCellText) text.truncate(MaxCellText);
+            longest[k] = std::max(longest[k], text.size());
+            const SpreadsheetCell cell = r < textRows ? SpreadsheetCell{} : ClassifyGridText(text);
+            lxw_error error = LXW_NO_ERROR;
+            const auto col = static_cast<lxw_col_t>(k);
+            if (cell.kind == SpreadsheetCell::Text)
+                error =
+                    worksheet_write_string(sheet, static_cast<lxw_row_t>(r), col, text.toUtf8().constData(), nullptr);
+            else
+                error = worksheet_write_number(sheet, static_cast<lxw_row_t>(r), col, cell.number,
+                                               formatFor(cell.numberFormat));
+            ok = error == LXW_NO_ERROR;
+        }
+        if ((r + 1) % RowsBetweenEvents == 0 && r + 1 < rows) {
+            if (progress) progress(static_cast<double>(r + 1) / rows);
+            if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    for (size_t k = 0; ok && k < exported.size(); ++k) {
+        // About one width unit per character, a little more for the margins.
+        const double width = std::min(MaxColumnWidth, longest[k] == 0 ? LXW_DEF_COL_WIDTH : longest[k] * 1.1 + 2);
+        ok = worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), width, nullptr)
+             == LXW_NO_ERROR;
+    }
+    // Packing the workbook takes a while for long lists: it runs beside the
+    // user-interface thread, which keeps repainting meanwhile.
+    std::atomic<bool> closed{false};
+    lxw_error closeResult = LXW_NO_ERROR;
+    std::thread closer;
+    try {
+        closer = std::thread([&] {
+            closeResult = workbook_close(workbook);
+            closed = true;
+        });
+    } catch (const std::system_error &) { // no thread to spare: pack it here
+        closeResult = workbook_close(workbook);
+        closed = true;
+    }
+    if (QCoreApplication::instance())
+        while (!closed) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(5);
+        }
+    if (closer.joinable()) closer.join();
+    if (closeResult != LXW_NO_ERROR) ok = false;
+    if (!ok) {
+        QFile::remove(path);
+        return false;
+    }
+    if (progress) progress(1.0);
+    return true;
+}
+
+bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progress)
+{
+    QString path;
+    {
+        QTemporaryFile file(GetTempFolder() + QStringLiteral("pelvarine_extract_XXXXXX.xlsx"));
+        file.setAutoRemove(false);
+        if (!file.open()) return false;
+        path = file.fileName();
+    }
+    // Without a progress display of the caller's, a bar of our own shows
+    // once the export lasts more than half a second.
+    Platform::LongWorkProgress own(QApplication::activeWindow());
+    const ExportProgress report = progress ? progress : ExportProgress([&](double done) { own.report(done); });
+    if (!WriteGridWorkbook(grid, path, report)) {
+        QFile::remove(path);
+        return false;
+    }
+    const SpreadsheetOpener open = opener();
+    return open && open(path);
+}
+
+SpreadsheetOpener SetSpreadsheetOpener(SpreadsheetOpener replacement)
+{
+    SpreadsheetOpener previous = opener();
+    opener() = replacement ? std::move(replacement) : SpreadsheetOpener(defaultOpener);
+    return previous;
+}
+
+} // namespace MivoCommon

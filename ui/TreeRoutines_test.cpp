@@ -1,0 +1,94 @@
+#include "ui/TreeRoutines.h"
+
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace MivoCommon;
+
+namespace {
+
+// root(1) - node(2) - c1(3) - g(5)
+//                   - c2(4)
+// other(6), a second root
+class TreeRoutines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AddTreeNode(&tree, "", "1c", "root");
+        AddTreeNode(&tree, "1c", "2c", "node");
+        AddTreeNode(&tree, "2c", "3c", "c1");
+        AddTreeNode(&tree, "2c", "4c", "c2");
+        AddTreeNode(&tree, "3c", "5c", "g");
+        AddTreeNode(&tree, "", "6c", "other");
+    }
+    QTreeWidget tree;
+};
+
+TEST_F(TreeRoutines, NodesAreFoundByKeyAndIndexAndKeysAreUnique)
+{
+    EXPECT_EQ(TreeNodeIndex(TreeNodeByKey(&tree, "5c")), 5);
+    EXPECT_EQ(TreeNodeKey(TreeNodeByIndex(&tree, 4)), "4c");
+    EXPECT_EQ(AddTreeNode(&tree, "", "3c", "again"), nullptr);
+    EXPECT_EQ(AddTreeNode(&tree, "99c", "7c", "orphan"), nullptr);
+    EXPECT_EQ(TreeNodeIndex(AddTreeNode(&tree, "6c", "7c", "leaf")), 7);
+    ClearTreeNodes(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    EXPECT_EQ(TreeNodeIndex(AddTreeNode(&tree, "", "1c", "first again")), 1);
+}
+
+TEST_F(TreeRoutines, ExistenceAndParentTests)
+{
+    EXPECT_TRUE(TreeNodeExists(&tree, "5c"));
+    EXPECT_FALSE(TreeNodeExists(&tree, "5"));
+    EXPECT_FALSE(TreeNodeExists(&tree, ""));
+    EXPECT_TRUE(TreeNodeHasParent(&tree, "3c"));
+    EXPECT_FALSE(TreeNodeHasParent(&tree, "1c"));
+    EXPECT_FALSE(TreeNodeHasParent(&tree, "none"));
+    EXPECT_FALSE(TreeNodeExists(nullptr, "1c"));
+}
+
+TEST_F(TreeRoutines, IndexesAboveAndBelowANode)
+{
+    using List = std::vector<qint32>;
+    struct Case {
+        const char *name;
+        qint32 start;
+        qint16 mode;
+        List expected;
+    };
+    const Case cases[] = {
+        {"root upwards", 1, 0, {0, 1}},
+        {"grandchild upwards", 5, 0, {0, 5, 3, 2, 1}},
+        {"leaf downwards", 4, -1, {0, 4}},
+        {"children, then grandchildren", 2, 1, {0, 2, 3, 4, 5}},
+        {"whole first tree", 1, -1, {0, 1, 2, 3, 4, 5}},
+        {"negative start", -1, 0, {0}},
+        {"no such node", 42, 1, {0}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(GetTreeNodeIndexes(&tree, c.start, c.mode), c.expected) << c.name;
+}
+
+TEST(ImageListTest, ImagesByKeyAndFromAFolder)
+{
+    ImageList images;
+    images.add("MenuCommon", QIcon());
+    EXPECT_TRUE(ImageExists(&images, "MenuCommon"));
+    EXPECT_FALSE(ImageExists(&images, "Unknown"));
+    EXPECT_FALSE(ImageExists(&images, ""));
+    EXPECT_FALSE(ImageExists(nullptr, "MenuCommon"));
+
+    QTemporaryDir dir;
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::red);
+    ASSERT_TRUE(pixmap.save(dir.filePath("Open.png")));
+    EXPECT_EQ(images.addFolder(dir.path()), 1);
+    EXPECT_TRUE(ImageExists(&images, "Open"));
+
+    QTreeWidget tree;
+    EXPECT_EQ(TreeImageList(&tree), nullptr);
+    SetTreeImageList(&tree, &images);
+    EXPECT_EQ(TreeImageList(&tree), &images);
+}
+
+} // namespace
