@@ -432,39 +432,52 @@ TEST(CommonListSql, KindsFiltersAndPatterns)
         const char *material;
         bool possible;
         const char *sql;
+        QVariantList params;
     } cases[] = {
         {47, "A%", "", 0, "", true,
-         "SELECT Number, ObjectID, Unit, Name FROM Article WHERE Number LIKE 'A%' ESCAPE '\\' ORDER BY Number"},
+         "SELECT Number, ObjectID, Unit, Name FROM Article WHERE Number LIKE ? ESCAPE '\\' ORDER BY Number",
+         {"A%"}},
         {7, "Jo_n", "O'Neil", 0, "", true,
-         "SELECT FirstName, ObjectID, '', LastName FROM Person WHERE FirstName LIKE 'Jo_n' ESCAPE '\\' AND LastName "
-         "LIKE 'O''Neil' ESCAPE '\\' "
-         "ORDER BY FirstName, LastName"},
+         "SELECT FirstName, ObjectID, '', LastName FROM Person WHERE FirstName LIKE ? ESCAPE '\\' AND LastName "
+         "LIKE ? ESCAPE '\\' ORDER BY FirstName, LastName",
+         {"Jo_n", "O'Neil"}},
         {53, "", "", 0, "", true,
-         "SELECT Number, ObjectID, CommonStatusType, Name FROM CommonStatus WHERE CommonStatusType = 0 ORDER BY "
-         "Number"},
+         "SELECT Number, ObjectID, CommonStatusType, Name FROM CommonStatus WHERE CommonStatusType = ? ORDER BY "
+         "Number",
+         {0}},
         {54, "T%", "", 4, "", true,
-         "SELECT Number, ObjectID, CommonTypeType, Name FROM CommonType WHERE CommonTypeType = 4 AND Number LIKE 'T%' "
-         "ESCAPE '\\' ORDER BY Number"},
-        {55, "", "", 4, "", true, "SELECT Number, ObjectID, CommonClassType, Name FROM CommonClass ORDER BY Number"},
+         "SELECT Number, ObjectID, CommonTypeType, Name FROM CommonType WHERE CommonTypeType = ? AND Number LIKE ? "
+         "ESCAPE '\\' ORDER BY Number",
+         {4, "T%"}},
+        {55, "", "", 4, "", true, "SELECT Number, ObjectID, CommonClassType, Name FROM CommonClass ORDER BY Number",
+         {}},
         {56, "", "", 0, "12", true,
          "SELECT Supplier.Number, Supplier.ObjectID, '', Supplier.Name FROM Supplier INNER JOIN MaterialSupplier ON "
-         "Supplier.ObjectID = MaterialSupplier.SupplierID WHERE MaterialSupplier.MaterialID = 12 AND "
-         "MaterialSupplier.MaterialType = 3 ORDER BY Supplier.Number"},
+         "Supplier.ObjectID = MaterialSupplier.SupplierID WHERE MaterialSupplier.MaterialID = ? AND "
+         "MaterialSupplier.MaterialType = ? ORDER BY Supplier.Number",
+         {qint64(12), 3}},
         {62, "M%", "", 0, "12", false,
          "SELECT Manufacturer.Number, Manufacturer.ObjectID, '', Manufacturer.Name FROM Manufacturer WHERE "
-         "Manufacturer.Number LIKE 'M%' ESCAPE '\\' ORDER BY Manufacturer.Number"},
-        // A material key that is not a number cannot become SQL.
+         "Manufacturer.Number LIKE ? ESCAPE '\\' ORDER BY Manufacturer.Number",
+         {"M%"}},
+        // A material key that is not a number cannot become SQL: it matches no record.
         {56, "", "", 0, "1 OR 1=1", true,
          "SELECT Supplier.Number, Supplier.ObjectID, '', Supplier.Name FROM Supplier INNER JOIN MaterialSupplier ON "
-         "Supplier.ObjectID = MaterialSupplier.SupplierID WHERE MaterialSupplier.MaterialID = '1 OR 1=1' AND "
-         "MaterialSupplier.MaterialType = 3 ORDER BY Supplier.Number"},
+         "Supplier.ObjectID = MaterialSupplier.SupplierID WHERE MaterialSupplier.MaterialID = ? AND "
+         "MaterialSupplier.MaterialType = ? ORDER BY Supplier.Number",
+         {qint64(0), 3}},
     };
     App::RegisterSubsystems();
     for (const auto &c : cases) {
         const MivoForms::RecordKind *kind = MivoForms::FindRecordKind(c.code);
         ASSERT_NE(kind, nullptr) << c.code;
-        EXPECT_EQ(MivoForms::BuildCommonListSQL(*kind, c.number, c.name, c.status, c.material, 3, c.possible), c.sql)
-            << c.code;
+        const MivoForms::ListQuery query =
+            MivoForms::BuildCommonListQuery(*kind, c.number, c.name, c.status, c.material, 3, c.possible);
+        EXPECT_EQ(query.sql, c.sql) << c.code;
+        EXPECT_EQ(query.params, c.params) << c.code;
+        QStringList tables{kind->table};
+        if (!kind->linkTable.isEmpty()) tables << kind->linkTable;
+        EXPECT_EQ(query.tables, tables) << c.code;
     }
     EXPECT_EQ(MivoForms::FindRecordKind(3), nullptr);
 }

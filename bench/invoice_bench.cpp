@@ -137,14 +137,14 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     list->show();
     QApplication::processEvents();
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
-    const QString sql = MivoInvoices::InvoiceListSQL(QStringLiteral("Invoice"), QDate::currentDate(),
-                                                     QDate::currentDate(), 1, QString());
+    const MivoForms::ListQuery query = MivoInvoices::InvoiceListQuery(QStringLiteral("Invoice"), QDate::currentDate(),
+                                                                      QDate::currentDate(), 1, QString());
     ok = PrintComparison(name, "invoice list of 100,000 invoices loaded into its grid / the as-of read alone",
                          Interleave(
                              [&] {
                                  Db::Recordset rs;
-                                 return GetDBObjects(MainIndex, {QStringLiteral("Invoice")}, sql,
-                                                     MivoCommon::EmptyDate(), ViewAtDate, rs)
+                                 return GetDBObjects(MainIndex, query.tables, query.sql, MivoCommon::EmptyDate(),
+                                                     ViewAtDate, rs, query.params)
                                         && rs.recordCount() >= Invoices;
                              },
                              [&] {

@@ -72,13 +72,13 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
     list->show();
     QApplication::processEvents();
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexStockIncome"));
-    QStringList tables;
-    const QString sql = MivoStock::BuildStockQuery(list->Filter(), QString(), tables);
+    const MivoForms::ListQuery query = MivoStock::BuildStockQuery(list->Filter(), QString());
     return PrintComparison(name, "stock list of 100,000 rows loaded into its grid / the as-of read alone",
                            Interleave(
                                [&] {
                                    Db::Recordset rs;
-                                   return GetDBObjects(MainIndex, tables, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
+                                   return GetDBObjects(MainIndex, query.tables, query.sql, MivoCommon::EmptyDate(),
+                                                       ViewAtDate, rs, query.params)
                                           && rs.recordCount() == Rows;
                                },
                                [&] {

@@ -125,7 +125,7 @@ struct ProgressTarget {
 // The shared body of LoadDBFlex and LoadDBFlexProgress.
 qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
                 bool clear, bool localDates, int viewMode, int keyColumn, const QString &key,
-                const ProgressTarget *progress)
+                const ProgressTarget *progress, const QVariantList &params = {})
 {
     if (clear) grid.SetRows(1);
     if (progress) {
@@ -136,7 +136,7 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
     HiddenWhileLoading hidden(grid);
     try {
         Db::Recordset rs;
-        if (!GetDBObjects(index, tables, sql, date, viewMode, rs) || !rs.isOpen()) {
+        if (!GetDBObjects(index, tables, sql, date, viewMode, rs, params) || !rs.isOpen()) {
             if (progress) progress->visible(false);
             return -1;
         }
@@ -155,7 +155,7 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         const int firstRow = grid.Rows();
         std::vector<QStringList> rows;
         rows.reserve(static_cast<size_t>(count));
-        int n = 0;
+        int n = 0, shown = progress ? progress->start : 0;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             QStringList cells;
             cells.reserve(fields);
@@ -167,8 +167,10 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
             rows.push_back(std::move(cells));
             ++n;
             if (progress && progress->caption) {
+                // Drawn only when the whole per cent changes.
                 const double span = static_cast<double>(progress->end - progress->start) * n / count;
-                progress->percent(progress->start + std::nearbyint(span));
+                const int percent = progress->start + static_cast<int>(std::nearbyint(span));
+                if (percent != shown) progress->percent(shown = percent);
             }
         }
         grid.appendRowsData(std::move(rows));
@@ -226,13 +228,33 @@ qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, 
     return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, -1, QString(), &progress);
 }
 
+qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
+                         const QVariantList &params, const QDateTime &date, int keyColumn, bool localDates,
+                         int viewMode, QObject *caption)
+{
+    try {
+        QString key;
+        if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1)
+            key = grid.TextMatrix(grid.Row(), keyColumn);
+        else
+            keyColumn = -1;
+        ProgressTarget progress{caption, 0, 100};
+        return LoadRows(grid, index, tables, sql, date, true, localDates, viewMode, keyColumn, key,
+                        caption ? &progress : nullptr, params);
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("ReloadDBFlexBound"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                QString(), false);
+        return -1;
+    }
+}
+
 bool LoadDBFlexRow(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
-                   int row, bool removeWhenEmpty, bool localDates, int viewMode)
+                   int row, bool removeWhenEmpty, bool localDates, int viewMode, const QVariantList &params)
 {
     try {
         const int target = row == 0 ? grid.Row() : row;
         Db::Recordset rs;
-        if (!GetDBObjects(index, tables, sql, date, viewMode, rs) || !rs.isOpen()) return false;
+        if (!GetDBObjects(index, tables, sql, date, viewMode, rs, params) || !rs.isOpen()) return false;
         if (rs.recordCount() == 0) {
             if (target < 1 || target >= grid.Rows()) return false;
             if (!removeWhenEmpty) {

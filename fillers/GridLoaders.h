@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QObject;
 
@@ -41,11 +42,19 @@ qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const 
 qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
                           const QDateTime &date, QObject *caption, qint16 startPercent, qint16 endPercent, bool clear,
                           bool localDates, int viewMode);
+// The grid afresh from a query with values bound to its '?' placeholders;
+// with a key column (>= 0) the current row stays selected as in
+// ReloadDBFlex, with a caption bar the progress shows on it from 0 to 100
+// as in LoadDBFlexProgress.
+qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
+                         const QVariantList &params, const QDateTime &date, int keyColumn, bool localDates,
+                         int viewMode, QObject *caption);
 // Writes the first result row into one row (0: the current row). When the
 // query finds nothing the row's cells from column 1 are emptied, or with
-// removeWhenEmpty the row is taken out; False then.
+// removeWhenEmpty the row is taken out; False then. params are bound to the
+// text's '?' placeholders.
 bool LoadDBFlexRow(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
-                   int row, bool removeWhenEmpty, bool localDates, int viewMode);
+                   int row, bool removeWhenEmpty, bool localDates, int viewMode, const QVariantList &params = {});
 // Fills columns of the rows present, one small query per table matched by
 // ObjectID. plan(item, query), queries from 1: 1 table, 2 as-of date (not a
 // date: the empty date), 3 the grid column of the ObjectID, then pairs of a

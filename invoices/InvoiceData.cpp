@@ -574,30 +574,6 @@ bool SaveDelivery(int action, QString &id, const QDate &date, const QString &num
     return saved;
 }
 
-QString InvoiceListSQL(const QString &table, const QDate &from, const QDate &to, int status, const QString &pattern)
-{
-    using namespace MivoDataBase;
-    QString sql = QStringLiteral("SELECT ") + table + QStringLiteral(".Number, ") + table + QStringLiteral(".ObjectID, ")
-                  + table + QStringLiteral(".InvoiceDate FROM ") + table + QStringLiteral(" WHERE ") + table
-                  + QStringLiteral(".InvoiceDate <= ") + DayToSQL(QDateTime(to, QTime()), true, MainIndex)
-                  + QStringLiteral(" AND ") + table + QStringLiteral(".InvoiceDate >= ")
-                  + DayToSQL(QDateTime(from, QTime()), false, MainIndex) + QStringLiteral(" AND ") + table
-                  + QStringLiteral(".InvoiceStatus = ") + QString::number(status);
-    sql = AddSqlCondition(sql, table + QStringLiteral(".Number"), pattern, QStringLiteral("LIKE"), QStringLiteral("'"));
-    return sql + QStringLiteral(" ORDER BY ") + table + QStringLiteral(".Number");
-}
-
-QString DeliveryListSQL(const QDate &from, const QDate &to, const QString &pattern)
-{
-    using namespace MivoDataBase;
-    QString sql = QStringLiteral("SELECT Number, ObjectID, DeliveryDate FROM Delivery WHERE Delivery.DeliveryDate <= ")
-                  + DayToSQL(QDateTime(to, QTime()), true, MainIndex)
-                  + QStringLiteral(" AND Delivery.DeliveryDate >= ")
-                  + DayToSQL(QDateTime(from, QTime()), false, MainIndex);
-    sql = AddSqlCondition(sql, QStringLiteral("Number"), pattern, QStringLiteral("LIKE"), QStringLiteral("'"));
-    return sql + QStringLiteral(" ORDER BY Number");
-}
-
 QString OrderRowsSQL(const QString &customerId, const QString &materialId, bool view, const QString &rowId)
 {
     using MivoDataBase::IDToSQL;

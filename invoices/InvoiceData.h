@@ -93,10 +93,6 @@ bool SaveDelivery(int action, QString &id, const QDate &date, const QString &num
                   const std::vector<DeliveryLink> &grid, const std::vector<DeliveryLink> &snapshot);
 
 // ---- lists ---------------------------------------------------------------
-// The invoices of the table dated in the range with the status, the typed
-// number pattern kept as a pattern.
-QString InvoiceListSQL(const QString &table, const QDate &from, const QDate &to, int status, const QString &pattern);
-QString DeliveryListSQL(const QDate &from, const QDate &to, const QString &pattern);
 // The open order rows of the customer for the product an outgoing row may serve.
 QString OrderRowsSQL(const QString &customerId, const QString &materialId, bool view, const QString &rowId);
 

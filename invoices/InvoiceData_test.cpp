@@ -1,4 +1,5 @@
 #include "invoices/InvoiceData.h"
+#include "invoices/InvoiceLists.h"
 
 #include "common/Globals.h"
 #include "database/AsOf.h"
@@ -187,23 +188,16 @@ TEST_P(Invoices, DeliveryWithTwoInvoicesSavedAndReadBack)
     EXPECT_EQ(back.billOfMaterials[0].rowKey, back.rows[0].key);
 
     // The list finds both by date and status; the pattern stays a pattern.
-    Db::Recordset rs;
-    ASSERT_TRUE(MivoDataBase::GetDBObjects(1, {"Invoice"},
-                                           InvoiceListSQL("Invoice", QDate(2026, 3, 4), QDate(2026, 3, 4), 1, "INV%"),
-                                           MivoCommon::EmptyDate(), 1, rs));
-    EXPECT_EQ(rs.recordCount(), 2);
-    ASSERT_TRUE(MivoDataBase::GetDBObjects(1, {"Invoice"},
-                                           InvoiceListSQL("Invoice", QDate(2026, 3, 4), QDate(2026, 3, 4), 1, "inv-2"),
-                                           MivoCommon::EmptyDate(), 1, rs));
-    EXPECT_EQ(rs.recordCount(), 1);
-    ASSERT_TRUE(MivoDataBase::GetDBObjects(1, {"Invoice"},
-                                           InvoiceListSQL("Invoice", QDate(2026, 3, 5), QDate(2026, 3, 4), 1, ""),
-                                           MivoCommon::EmptyDate(), 1, rs));
-    EXPECT_EQ(rs.recordCount(), 0);
-    ASSERT_TRUE(MivoDataBase::GetDBObjects(1, {"Invoice"},
-                                           InvoiceListSQL("Invoice", QDate(2026, 3, 4), QDate(2026, 3, 4), 1, "x' OR '1'='1"),
-                                           MivoCommon::EmptyDate(), 1, rs));
-    EXPECT_EQ(rs.recordCount(), 0);
+    auto listed = [](const QDate &from, const QDate &to, const char *pattern) {
+        const MivoForms::ListQuery query = InvoiceListQuery("Invoice", from, to, 1, pattern);
+        Db::Recordset rs;
+        EXPECT_TRUE(MivoDataBase::GetDBObjects(1, query.tables, query.sql, MivoCommon::EmptyDate(), 1, rs, query.params));
+        return rs.recordCount();
+    };
+    EXPECT_EQ(listed(QDate(2026, 3, 4), QDate(2026, 3, 4), "INV%"), 2);
+    EXPECT_EQ(listed(QDate(2026, 3, 4), QDate(2026, 3, 4), "inv-2"), 1);
+    EXPECT_EQ(listed(QDate(2026, 3, 5), QDate(2026, 3, 4), ""), 0);
+    EXPECT_EQ(listed(QDate(2026, 3, 4), QDate(2026, 3, 4), "x' OR '1'='1"), 0);
 }
 
 // Checks of a new invoice, in order.

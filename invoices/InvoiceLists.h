@@ -2,102 +2,82 @@
 // The list of invoices of one kind (purchase or outgoing) and the list of
 // deliveries: searched by number pattern and date range (invoices also by
 // status), working lists from the menu or choosers with OK.
-#include "shell/StackedForm.h"
+#include "shell/WorkingList.h"
+
+#include <QDate>
 
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLineEdit;
-class QPushButton;
-
-namespace Platform {
-class FlexGrid;
-}
-
-namespace MivoForms {
-class MivoCaption;
-}
 
 namespace MivoInvoices {
 
-class frmInvoices : public MivoForms::StackedForm {
+// The invoices of the table dated in the range with the status, the typed
+// number pattern kept as a pattern; every value bound.
+MivoForms::ListQuery InvoiceListQuery(const QString &table, const QDate &from, const QDate &to, int status,
+                                      const QString &pattern);
+MivoForms::ListQuery DeliveryListQuery(const QDate &from, const QDate &to, const QString &pattern);
+
+// A list searched by a number pattern and a date range (today to today at
+// first).
+class DatedList : public MivoForms::WorkingList {
     Q_OBJECT
-    Q_PROPERTY(bool StartPosition READ StartPosition WRITE SetStartPosition)
+
+public:
+    // Today to today, no number.
+    virtual void ClearSearch();
+
+protected:
+    DatedList(const MivoForms::ListDescription &description, const QString &numberTag, QWidget *parent);
+
+    QLineEdit *m_txtNumber;
+    QDateEdit *m_dtpFromDate, *m_dtpToDate;
+};
+
+class frmInvoices : public DatedList {
+    Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
     Q_PROPERTY(bool OutgoingInvoise READ OutgoingInvoise WRITE SetOutgoingInvoise)
 
 public:
     explicit frmInvoices(QWidget *parent = nullptr);
 
-    bool StartPosition() const;
-    void SetStartPosition(bool workingList);
     qint32 Action() const { return m_action; }
     void SetAction(qint32 action);
     bool OutgoingInvoise() const { return m_table == QStringLiteral("OutgoingInvoice"); }
     void SetOutgoingInvoise(bool outgoing);
 
-    Q_INVOKABLE QString GetID() const;
-    Q_INVOKABLE bool SetFormLanguage();
-    Q_INVOKABLE bool LockButtons(bool blnLock);
-    Q_INVOKABLE bool SecondryFormReturn() override;
-    bool ReloadInvoiceList();
-    void ClearSearch();
-    bool OpenInvoice(int action);
+    bool ReloadInvoiceList() { return Load() >= 0; }
+    void ClearSearch() override;
+    // Opens the invoice: 0 in the list's own mode, 1 add, 2 update.
+    bool OpenInvoice(int action) { return OpenRow(action == 0 ? 4 : action); }
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    MivoForms::ListQuery Query() const override;
+    bool OpenRow(int action) override;
+    void PrepareTexts() override;
 
 private:
-    void ChooserOK();
-
     QString m_table;
     qint32 m_action = 0;
-    bool m_reload = false;
-    MivoForms::MivoCaption *m_caption;
-    QGroupBox *m_frame;
-    QLineEdit *m_txtNumber;
-    QDateEdit *m_dtpFromDate, *m_dtpToDate;
     QComboBox *m_cboStatus;
-    QPushButton *m_cmdSearch, *m_cmdClear, *m_cmdView, *m_cmdAddNew, *m_cmdUpdate;
-    Platform::FlexGrid *m_grid;
 };
 
-class frmDeliveries : public MivoForms::StackedForm {
+class frmDeliveries : public DatedList {
     Q_OBJECT
-    Q_PROPERTY(bool StartPosition READ StartPosition WRITE SetStartPosition)
 
 public:
     explicit frmDeliveries(QWidget *parent = nullptr);
 
-    bool StartPosition() const;
-    void SetStartPosition(bool workingList);
-
-    Q_INVOKABLE QString GetID() const;
-    Q_INVOKABLE bool SetFormLanguage();
-    Q_INVOKABLE bool LockButtons(bool blnLock);
-    Q_INVOKABLE bool SecondryFormReturn() override;
-    bool LoadList();
-    bool OpenDelivery(int action);
+    bool LoadList() { return Load() >= 0; }
+    bool OpenDelivery(int action) { return OpenRow(action); }
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void ChooserOK();
-
-    bool m_reload = false;
-    MivoForms::MivoCaption *m_caption;
-    QGroupBox *m_frame;
-    QLineEdit *m_txtNumber;
-    QDateEdit *m_dtpFromDate, *m_dtpToDate;
-    QPushButton *m_cmdSearch, *m_cmdView, *m_cmdAddNew, *m_cmdUpdate;
-    Platform::FlexGrid *m_grid;
+    MivoForms::ListQuery Query() const override;
+    bool OpenRow(int action) override;
+    void PrepareTexts() override;
 };
 
 } // namespace MivoInvoices

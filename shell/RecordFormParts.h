@@ -81,27 +81,6 @@ QLineEdit *TaggedTextBox(QWidget *parent, const char *name, const QString &tag);
 // A button with its name and translation tag.
 QPushButton *TaggedButton(QWidget *parent, const char *name, const QString &text, const QString &tag);
 
-// The parts every list form shares: Search above the grid "flexCommon"
-// (rows selected whole, a click on the header sorts), and Preview (the
-// default button), Add New and Update beside it.
-struct ListFrame {
-    QPushButton *search = nullptr, *view = nullptr, *addNew = nullptr, *update = nullptr;
-    Platform::FlexGrid *grid = nullptr;
-};
-ListFrame BuildListFrame(QWidget *form);
-// The "Search Criteria" frame above the grid, for the list's search fields.
-QGroupBox *BuildSearchFrame(QWidget *form);
-// The list's buttons at work: OK of the caption bar chooses, Close closes,
-// Search searches, Preview / Add New / Update (and a double click on a row
-// while Preview is enabled) open the record for Action 4 / 1 / 2.
-void ConnectListFrame(QWidget *form, const ListFrame &frame, MivoCaption *caption, const std::function<void()> &choose,
-                      const std::function<void()> &search, const std::function<void(int action)> &open);
-// Fits a list form to its size: the buttons (and the further controls of
-// the right column) at the right edge, the search boxes up to them, the
-// search frame and the grid as wide as the space left of them, the grid
-// down to the bottom, the caption bar across the top.
-void ArrangeListFrame(QWidget *form, const ListFrame &frame, const QList<QWidget *> &rightColumn,
-                      const QList<QLineEdit *> &searchBoxes, QWidget *searchFrame, MivoCaption *caption);
 // A caption label of a record pane at the left margin, one line high.
 QLabel *PaneLabel(QWidget *pane, const char *name, const QString &text, const QString &tag, int top, int width);
 // A one-line text box of a record pane, one line high.

@@ -6,32 +6,24 @@
 // in the return array.
 
 #include "shell/records/RecordKinds.h"
+#include "shell/WorkingList.h"
 #include "shell/StackedForm.h"
 
 #include <QString>
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-
-namespace Platform {
-class FlexGrid;
-}
 
 namespace MivoForms {
 
-class MivoCaption;
+// The query of a kind's list: search texts as LIKE patterns ('%' and '_'
+// stay wildcards), the kind's filters and order, every value bound.
+ListQuery BuildCommonListQuery(const RecordKind &kind, const QString &numberText, const QString &nameText,
+                               qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly);
 
-// The SELECT of a kind's list: search texts as LIKE patterns ('%' and '_'
-// stay wildcards; a quote is doubled), the kind's filters and order.
-QString BuildCommonListSQL(const RecordKind &kind, const QString &numberText, const QString &nameText,
-                           qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly);
-
-class frmCommon : public StackedForm {
+class frmCommon : public WorkingList {
     Q_OBJECT
-    Q_PROPERTY(bool StartPosition READ StartPosition WRITE SetStartPosition)
     Q_PROPERTY(bool LoadFlexData READ LoadFlexData WRITE SetLoadFlexData)
     Q_PROPERTY(qint32 SecondryFormType READ SecondryFormType WRITE SetSecondryFormType)
     Q_PROPERTY(qint32 CommonStatusType READ CommonStatusType WRITE SetCommonStatusType)
@@ -41,8 +33,6 @@ class frmCommon : public StackedForm {
 public:
     explicit frmCommon(QWidget *parent = nullptr);
 
-    bool StartPosition() const;
-    void SetStartPosition(bool workingList);
     bool LoadFlexData() const { return m_loadFlexData; }
     void SetLoadFlexData(bool load) { m_loadFlexData = load; }
     qint32 SecondryFormType() const { return m_code; }
@@ -54,38 +44,27 @@ public:
     qint32 MaterialType() const { return m_materialType; }
     void SetMaterialType(qint32 type) { m_materialType = type; }
 
-    Q_INVOKABLE QString GetID() const;
-    Q_INVOKABLE bool SetFormLanguage();
-    Q_INVOKABLE bool LockButtons(bool blnLock);
-    Q_INVOKABLE bool SecondryFormReturn() override;
     Q_INVOKABLE bool SetCommonInformation();
 
     // Fills the list from the search fields, keeping the selected row.
-    bool LoadList();
+    bool LoadList() { return Load() >= 0; }
     // Opens the record form of the kind: 1 add, 2 update, 4 view.
-    bool OpenRecordForm(int action);
+    bool OpenRecordForm(int action) { return OpenRow(action); }
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void InitFlex();
-    void ChooserOK();
+    ListQuery Query() const override;
+    bool OpenRow(int action) override;
+    void PrepareTexts() override;
     // The record buttons act only on a kind whose record form is built in;
     // otherwise they are disabled, never silent.
-    void EnableRecordButtons();
-    void ArrangeControls();
+    void EnableButtons() override;
 
-    MivoCaption *m_caption;
-    QGroupBox *m_frame;
+private:
     QLabel *m_lblNumber, *m_lblName;
     QLineEdit *m_txtNumber, *m_txtName;
     QCheckBox *m_chkPossible;
-    QPushButton *m_cmdSearch, *m_cmdView, *m_cmdAddNew, *m_cmdUpdate;
-    Platform::FlexGrid *m_grid;
 
     qint32 m_code = 0;
     RecordKind m_kind; // empty for a code without a registered kind
@@ -93,8 +72,6 @@ private:
     QString m_materialId;
     qint32 m_materialType = 0;
     bool m_loadFlexData = true;
-    bool m_reload = false;
-    bool m_buttonsLocked = false;
 };
 
 } // namespace MivoForms

@@ -1,33 +1,53 @@
 #include "stock/StockListQuery.h"
 
 #include "common/MaterialType.h"
-#include "database/SqlConditions.h"
 
 namespace MivoStock {
+
+using MivoForms::ListConditions;
+using MivoForms::ListQuery;
 
 namespace {
 
 QString Name(qint32 type, qint32 slot) { return MivoCommon::GetMaterialTypeName(type, slot); }
 
-// The conditions of the chosen keys and typed texts; keys only as whole numbers.
-QString Filters(const StockFilter &f, const QString &e, const QString &parentColumn, const QString &key, bool typed)
-{
-    using namespace MivoDataBase;
-    QString where;
-    auto id = [&](const QString &field, const QString &value) {
-        if (!value.trimmed().isEmpty()) where += QStringLiteral(" AND ") + IDCondition(field, QStringLiteral("="), value);
-    };
-    id(e + QStringLiteral(".MaterialID"), f.materialId);
-    if (typed) {
-        if (!f.lotNumber.isEmpty())
-            where += QStringLiteral(" AND ") + LikeCondition(e + QStringLiteral(".LotNumber"), f.lotNumber, LikeText::Pattern);
-        if (!f.barCode.isEmpty())
-            where += QStringLiteral(" AND ") + LikeCondition(e + QStringLiteral(".BarCode"), f.barCode, LikeText::Pattern);
+// The tables of the kind: material m, its stock e, the parent p with e's
+// column pc, and the warehouses.
+struct StockTables {
+    QString m, e, pc, p;
+    QString w = QStringLiteral("Warehouse");
+    bool ok() const { return !m.isEmpty() && !e.isEmpty() && !p.isEmpty() && !pc.isEmpty(); }
+    QStringList list() const { return {m, e, p, w}; }
+    QString joins() const
+    {
+        return QStringLiteral(" FROM ((") + m + QStringLiteral(" INNER JOIN ") + e + QStringLiteral(" ON ") + e
+               + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID) INNER JOIN ") + p
+               + QStringLiteral(" ON ") + e + u'.' + pc + QStringLiteral(" = ") + p
+               + QStringLiteral(".ObjectID) INNER JOIN ") + w + QStringLiteral(" ON ") + e
+               + QStringLiteral(".WarehouseID = ") + w + QStringLiteral(".ObjectID");
     }
-    id(e + u'.' + parentColumn, f.parentId);
-    id(e + QStringLiteral(".WarehouseID"), f.warehouseId);
-    id(e + QStringLiteral(".ObjectID"), key);
-    return where;
+};
+
+StockTables TablesOf(const StockFilter &f)
+{
+    return {Name(f.materialType, MivoCommon::MaterialTableNameSlot),
+            Name(f.materialType, MivoCommon::MaterialEndStoreTableSlot),
+            Name(f.materialType, MivoCommon::ParentIDNameSlot), StockParentTable(f)};
+}
+
+// The kind's product type, the chosen keys (only as whole numbers) and,
+// in the list, the typed texts as patterns.
+void Filters(ListConditions &where, const StockFilter &f, const StockTables &t, const QString &key, bool typed)
+{
+    const QString &e = t.e;
+    if (MivoCommon::IsIncomeMaterialType(f.materialType))
+        where.compare(e + QStringLiteral(".ProductType"), QStringLiteral("="), f.productType);
+    where.key(e + QStringLiteral(".MaterialID"), f.materialId);
+    if (typed)
+        where.like(e + QStringLiteral(".LotNumber"), f.lotNumber).like(e + QStringLiteral(".BarCode"), f.barCode);
+    where.key(e + u'.' + t.pc, f.parentId)
+        .key(e + QStringLiteral(".WarehouseID"), f.warehouseId)
+        .key(e + QStringLiteral(".ObjectID"), key);
 }
 
 } // namespace
@@ -39,74 +59,56 @@ QString StockParentTable(const StockFilter &filter)
     return Name(filter.materialType, MivoCommon::ParentTableNameSlot);
 }
 
-QString BuildStockQuery(const StockFilter &f, const QString &key, QStringList &tables)
+ListQuery BuildStockQuery(const StockFilter &f, const QString &key)
 {
-    const QString m = Name(f.materialType, MivoCommon::MaterialTableNameSlot);
-    const QString e = Name(f.materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString pc = Name(f.materialType, MivoCommon::ParentIDNameSlot);
-    const QString p = StockParentTable(f);
-    const QString w = QStringLiteral("Warehouse");
-    tables = {m, e, p, w};
-    if (m.isEmpty() || e.isEmpty() || p.isEmpty() || pc.isEmpty()) return QString();
-    QString sql = QStringLiteral("SELECT ") + m + QStringLiteral(".Number, ") + e + QStringLiteral(".ObjectID, ") + e
-                  + QStringLiteral(".MaterialID, ") + e + u'.' + pc + QStringLiteral(", ") + e
-                  + QStringLiteral(".WarehouseID, ") + e + QStringLiteral(".MaterialIncomeID, ") + e
-                  + QStringLiteral(".ProductionID, ") + e + QStringLiteral(".StoreDate, ") + e
-                  + QStringLiteral(".UnitType, ") + e + QStringLiteral(".PricePerUnit, ")
-                  + MivoCommon::GetMaterialSqlColumns(f.materialType, e)
-                  + (f.materialType == 11 ? e + QStringLiteral(".ToolCalibrationID, ")
-                                          : QStringLiteral("'0' AS ToolCalibrationID, "))
-                  + e + QStringLiteral(".BarcodeType, ") + e + QStringLiteral(".LotNumberType, ") + m
-                  + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name, ") + w
-                  + QStringLiteral(".Number, ") + w + QStringLiteral(".Name, '' AS StoreDateText, ") + e
-                  + QStringLiteral(".LotNumber, ") + e + QStringLiteral(".BarCode, ") + e
-                  + QStringLiteral(".TotalQuantity AS TotalQuantity, ") + e + QStringLiteral(".RestQuantity, ") + e
-                  + QStringLiteral(".BlockedQuantity");
-    sql += QStringLiteral(" FROM ((") + m + QStringLiteral(" INNER JOIN ") + e + QStringLiteral(" ON ") + e
-           + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID) INNER JOIN ") + p + QStringLiteral(" ON ")
-           + e + u'.' + pc + QStringLiteral(" = ") + p + QStringLiteral(".ObjectID) INNER JOIN ") + w
-           + QStringLiteral(" ON ") + e + QStringLiteral(".WarehouseID = ") + w + QStringLiteral(".ObjectID");
-    sql += f.out ? QStringLiteral(" WHERE (") + e + QStringLiteral(".RestQuantity = 0 AND ") + e
-                       + QStringLiteral(".BlockedQuantity = 0)")
-                 : QStringLiteral(" WHERE (") + e + QStringLiteral(".RestQuantity > 0 OR ") + e
-                       + QStringLiteral(".BlockedQuantity > 0)");
-    if (MivoCommon::IsIncomeMaterialType(f.materialType))
-        sql += QStringLiteral(" AND ") + e + QStringLiteral(".ProductType = ") + QString::number(f.productType);
-    sql += Filters(f, e, pc, key, true);
-    sql += QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ") + m + QStringLiteral(".Name, ") + p
-           + QStringLiteral(".Number, ") + p + QStringLiteral(".Name");
-    return sql;
+    const StockTables t = TablesOf(f);
+    if (!t.ok()) return {};
+    const QString &m = t.m, &e = t.e, &pc = t.pc, &p = t.p, &w = t.w;
+    const QString head =
+        QStringLiteral("SELECT ") + m + QStringLiteral(".Number, ") + e + QStringLiteral(".ObjectID, ") + e
+        + QStringLiteral(".MaterialID, ") + e + u'.' + pc + QStringLiteral(", ") + e + QStringLiteral(".WarehouseID, ")
+        + e + QStringLiteral(".MaterialIncomeID, ") + e + QStringLiteral(".ProductionID, ") + e
+        + QStringLiteral(".StoreDate, ") + e + QStringLiteral(".UnitType, ") + e + QStringLiteral(".PricePerUnit, ")
+        + MivoCommon::GetMaterialSqlColumns(f.materialType, e)
+        + (f.materialType == 11 ? e + QStringLiteral(".ToolCalibrationID, ")
+                                : QStringLiteral("'0' AS ToolCalibrationID, "))
+        + e + QStringLiteral(".BarcodeType, ") + e + QStringLiteral(".LotNumberType, ") + m + QStringLiteral(".Name, ")
+        + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name, ") + w + QStringLiteral(".Number, ") + w
+        + QStringLiteral(".Name, '' AS StoreDateText, ") + e + QStringLiteral(".LotNumber, ") + e
+        + QStringLiteral(".BarCode, ") + e + QStringLiteral(".TotalQuantity AS TotalQuantity, ") + e
+        + QStringLiteral(".RestQuantity, ") + e + QStringLiteral(".BlockedQuantity") + t.joins();
+    ListConditions where;
+    where.add(f.out ? u'(' + e + QStringLiteral(".RestQuantity = 0 AND ") + e + QStringLiteral(".BlockedQuantity = 0)")
+                    : u'(' + e + QStringLiteral(".RestQuantity > 0 OR ") + e + QStringLiteral(".BlockedQuantity > 0)"));
+    Filters(where, f, t, key, true);
+    return MivoForms::MakeListQuery(head, where,
+                                    QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ") + m
+                                        + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p
+                                        + QStringLiteral(".Name"),
+                                    t.list());
 }
 
-QString BuildStockReportQuery(const StockFilter &f, QStringList &tables)
+ListQuery BuildStockReportQuery(const StockFilter &f)
 {
-    const QString m = Name(f.materialType, MivoCommon::MaterialTableNameSlot);
-    const QString e = Name(f.materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString pc = Name(f.materialType, MivoCommon::ParentIDNameSlot);
-    const QString p = StockParentTable(f);
-    const QString w = QStringLiteral("Warehouse");
-    tables = {m, e, p, w};
-    if (m.isEmpty() || e.isEmpty() || p.isEmpty() || pc.isEmpty()) return QString();
+    const StockTables t = TablesOf(f);
+    if (!t.ok()) return {};
+    const QString &m = t.m, &e = t.e, &pc = t.pc, &p = t.p, &w = t.w;
     const QString q = f.out ? QStringLiteral("TotalQuantity") : QStringLiteral("RestQuantity");
-    QString sql = QStringLiteral("SELECT MAX(") + m + QStringLiteral(".Number), MAX(") + e
-                  + QStringLiteral(".ObjectID), MAX(") + e + QStringLiteral(".MaterialID), MAX(") + e + u'.' + pc
-                  + QStringLiteral("), MAX(") + e + QStringLiteral(".WarehouseID), MAX(") + m
-                  + QStringLiteral(".Name), MAX(") + p + QStringLiteral(".Number), MAX(") + p
-                  + QStringLiteral(".Name), MAX(") + w + QStringLiteral(".Number), MAX(") + w
-                  + QStringLiteral(".Name), SUM(") + e + u'.' + q + u')';
-    sql += QStringLiteral(" FROM ((") + m + QStringLiteral(" INNER JOIN ") + e + QStringLiteral(" ON ") + e
-           + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID) INNER JOIN ") + p + QStringLiteral(" ON ")
-           + e + u'.' + pc + QStringLiteral(" = ") + p + QStringLiteral(".ObjectID) INNER JOIN ") + w
-           + QStringLiteral(" ON ") + e + QStringLiteral(".WarehouseID = ") + w + QStringLiteral(".ObjectID");
-    sql += QStringLiteral(" WHERE ") + e + (f.out ? QStringLiteral(".RestQuantity = 0") : QStringLiteral(".RestQuantity > 0"));
-    if (MivoCommon::IsIncomeMaterialType(f.materialType))
-        sql += QStringLiteral(" AND ") + e + QStringLiteral(".ProductType = ") + QString::number(f.productType);
-    sql += Filters(f, e, pc, QString(), false);
-    sql += QStringLiteral(" GROUP BY ") + e + QStringLiteral(".MaterialID, ") + e + u'.' + pc;
-    sql += QStringLiteral(" ORDER BY MAX(") + m + QStringLiteral(".Number), MAX(") + m + QStringLiteral(".Name), MAX(") + p
-           + QStringLiteral(".Number), MAX(") + p + QStringLiteral(".Name), MAX(") + w + QStringLiteral(".Number), MAX(")
-           + w + QStringLiteral(".Name)");
-    return sql;
+    const QString head = QStringLiteral("SELECT MAX(") + m + QStringLiteral(".Number), MAX(") + e
+                         + QStringLiteral(".ObjectID), MAX(") + e + QStringLiteral(".MaterialID), MAX(") + e + u'.' + pc
+                         + QStringLiteral("), MAX(") + e + QStringLiteral(".WarehouseID), MAX(") + m
+                         + QStringLiteral(".Name), MAX(") + p + QStringLiteral(".Number), MAX(") + p
+                         + QStringLiteral(".Name), MAX(") + w + QStringLiteral(".Number), MAX(") + w
+                         + QStringLiteral(".Name), SUM(") + e + u'.' + q + u')' + t.joins();
+    ListConditions where;
+    where.add(e + (f.out ? QStringLiteral(".RestQuantity = 0") : QStringLiteral(".RestQuantity > 0")));
+    Filters(where, f, t, QString(), false);
+    const QString tail = QStringLiteral(" GROUP BY ") + e + QStringLiteral(".MaterialID, ") + e + u'.' + pc
+                         + QStringLiteral(" ORDER BY MAX(") + m + QStringLiteral(".Number), MAX(") + m
+                         + QStringLiteral(".Name), MAX(") + p + QStringLiteral(".Number), MAX(") + p
+                         + QStringLiteral(".Name), MAX(") + w + QStringLiteral(".Number), MAX(") + w
+                         + QStringLiteral(".Name)");
+    return MivoForms::MakeListQuery(head, where, tail, t.list());
 }
 
 } // namespace MivoStock

@@ -21,12 +21,12 @@ using StockTesting::Open;
 class StockQueries : public StockTesting::StockData {
 protected:
     // Column c of every row the query answers, in its order.
-    QStringList read(const QString &sql, const QStringList &tables, int c)
+    QStringList read(const MivoForms::ListQuery &query, int c)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
-                                               MivoDataBase::ViewAtDate, rs))
-            << sql.toStdString();
+        EXPECT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, query.tables, query.sql,
+                                               MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, query.params))
+            << query.sql.toStdString();
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const QString text = MivoDataBase::GetFieldValue(rs.field(c), QString());
@@ -35,12 +35,7 @@ protected:
         }
         return out;
     }
-    QStringList list(const StockFilter &f, int column = 26)
-    {
-        QStringList tables;
-        const QString sql = BuildStockQuery(f, QString(), tables);
-        return read(sql, tables, column);
-    }
+    QStringList list(const StockFilter &f, int column = 26) { return read(BuildStockQuery(f, QString()), column); }
 };
 
 TEST_P(StockQueries, RowsByKindFilterAndOut)
@@ -82,8 +77,7 @@ TEST_P(StockQueries, RowsByKindFilterAndOut)
     f.warehouseId = QStringLiteral("2 OR 1=1");
     EXPECT_EQ(list(f), QStringList()) << "a key is a whole number or nothing";
     f.warehouseId.clear();
-    QStringList tables;
-    EXPECT_EQ(read(BuildStockQuery(f, QStringLiteral("4"), tables), tables, 1), QStringList({"4"}));
+    EXPECT_EQ(read(BuildStockQuery(f, QStringLiteral("4")), 1), QStringList({"4"}));
 
     StockFilter tools;
     tools.materialType = 11;
@@ -92,7 +86,7 @@ TEST_P(StockQueries, RowsByKindFilterAndOut)
     EXPECT_EQ(list(tools, 12), QStringList({"6"}));
     StockFilter none;
     none.materialType = 12;
-    EXPECT_TRUE(BuildStockQuery(none, QString(), tables).isEmpty());
+    EXPECT_TRUE(BuildStockQuery(none, QString()).isEmpty());
 }
 
 TEST_P(StockQueries, ReportSumsPerMaterialAndParent)
@@ -104,19 +98,18 @@ TEST_P(StockQueries, ReportSumsPerMaterialAndParent)
     stockRow(4, 2, 1, "L-4", "B-4", "6", "0");
     StockFilter f;
     f.materialType = 1;
-    QStringList tables;
-    QString sql = BuildStockReportQuery(f, tables);
-    EXPECT_EQ(read(sql, tables, 0), QStringList({"A-1"}));
-    EXPECT_EQ(read(sql, tables, 10), QStringList({"22"}));
-    EXPECT_EQ(read(sql, tables, 8), QStringList({"W-2"})) << "the larger warehouse of the group";
+    MivoForms::ListQuery query = BuildStockReportQuery(f);
+    EXPECT_EQ(read(query, 0), QStringList({"A-1"}));
+    EXPECT_EQ(read(query, 10), QStringList({"22"}));
+    EXPECT_EQ(read(query, 8), QStringList({"W-2"})) << "the larger warehouse of the group";
     f.warehouseId = QStringLiteral("1");
-    sql = BuildStockReportQuery(f, tables);
-    EXPECT_EQ(read(sql, tables, 10), QStringList({"12"}));
+    query = BuildStockReportQuery(f);
+    EXPECT_EQ(read(query, 10), QStringList({"12"}));
     f.warehouseId.clear();
     f.out = true;
-    sql = BuildStockReportQuery(f, tables);
-    EXPECT_EQ(read(sql, tables, 0), QStringList({"A-1", "A-2"}));
-    EXPECT_EQ(read(sql, tables, 10), QStringList({"7", "6"}));
+    query = BuildStockReportQuery(f);
+    EXPECT_EQ(read(query, 0), QStringList({"A-1", "A-2"}));
+    EXPECT_EQ(read(query, 10), QStringList({"7", "6"}));
 }
 
 PELVARINE_BOTH_ENGINES(StockQueries);

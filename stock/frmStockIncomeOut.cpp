@@ -1,12 +1,12 @@
 #include "stock/frmStockIncomeOut.h"
 
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
 #include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/ErrorLog.h"
-#include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "common/MaterialType.h"
-#include "common/ReturnArray.h"
 #include "ui/SpreadsheetExport.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
@@ -20,27 +20,15 @@
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
-#include "shell/FormStack.h"
-#include "shell/Openers.h"
-#include "shell/RecordFormParts.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <exception>
 
 namespace MivoStock {
 
 using namespace MivoForms;
 
 namespace {
-
-QString KeyOf(const QLineEdit *box) { return box->property("Key").toString(); }
-void SetKey(QLineEdit *box, const QString &key) { box->setProperty("Key", key); }
 
 QString CaptionKey(qint32 type)
 {
@@ -63,213 +51,68 @@ void WriteDateText(Platform::FlexGrid &grid, int row)
     grid.SetTextMatrix(row, 24, d.isValid() ? MivoDataBase::LocalDateText(d, false) : QString());
 }
 
-QString Numeric(const QString &text, const QString &fallback)
-{
-    return MivoCommon::IsNumeric(text) ? text : fallback;
-}
-
-enum Code : qint32 { WarehouseCode = 14, MaterialCode = 30, EditorCode = 34, ParentCode = 36 };
+QString Numeric(const QString &text, const QString &fallback) { return MivoCommon::IsNumeric(text) ? text : fallback; }
 
 } // namespace
 
-frmStockIncomeOut::frmStockIncomeOut(QWidget *parent) : StackedForm(parent)
+frmStockIncomeOut::frmStockIncomeOut(QWidget *parent)
+    : StockListForm(QStringLiteral("frmStockIncomeOut"), StockListColumns, 2, 5, parent)
 {
-    setObjectName(QStringLiteral("frmStockIncomeOut"));
-    resize(TwipsToPixels(12000), TwipsToPixels(8000));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    auto label = [this](const char *name, const QString &text, const QString &tag, int left, int top) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setProperty("Tag", tag);
-        Place(l, left, top, 1100, 300);
-    };
-    auto chosen = [this](const char *name, int left, int top) {
-        QLineEdit *box = TaggedTextBox(this, name, QString());
-        box->setReadOnly(true);
-        Place(box, left, top, 3200, 315);
-        return box;
-    };
-    auto chooser = [this](const char *name, int left, int top) {
-        QPushButton *b = TaggedButton(this, name, QStringLiteral("=>"), QString());
-        Place(b, left, top, 450, 315);
-        return b;
-    };
-    label("lblMaterial", tr("Material"), QStringLiteral("Material"), 120, 600);
-    m_txtMaterial = chosen("txtMaterial", 1300, 600);
-    m_cmdChooseMaterial = chooser("cmdChooseMaterial", 4550, 600);
-    label("lblParent", tr("Parent"), QStringLiteral("Product"), 120, 1000);
-    m_txtParent = chosen("txtParent", 1300, 1000);
-    m_cmdChooseParent = chooser("cmdChooseParent", 4550, 1000);
-    m_cboProductType = new QComboBox(this);
-    m_cboProductType->setObjectName(QStringLiteral("cboProductType"));
-    Place(m_cboProductType, 5100, 1000, 1900, 315);
-    label("lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), 120, 1400);
-    m_txtWarehouse = chosen("txtWarehouse", 1300, 1400);
-    m_cmdChooseWarehouse = chooser("cmdChooseWarehouse", 4550, 1400);
-    label("lblLotNumber", tr("Lot Number"), QStringLiteral("Lot"), 7100, 600);
-    m_txtLotNumber = TaggedTextBox(this, "txtLotNumber", QString());
-    Place(m_txtLotNumber, 8250, 600, 2000, 315);
-    label("lblBarCode", tr("BarCode"), QStringLiteral("Barcode"), 7100, 1000);
-    m_txtBarCode = TaggedTextBox(this, "txtBarCode", QString());
-    Place(m_txtBarCode, 8250, 1000, 2000, 315);
-    m_chkOut = new QCheckBox(tr("Out"), this);
-    m_chkOut->setObjectName(QStringLiteral("chkOut"));
-    m_chkOut->setProperty("Tag", QStringLiteral("StoreOut"));
-    Place(m_chkOut, 8250, 1400, 2000, 315);
-    m_cmdResult = TaggedButton(this, "cmdResult", tr("Result"), QStringLiteral("Result"));
-    Place(m_cmdResult, 10400, 600, 1400, 375);
-    m_cmdClear = TaggedButton(this, "cmdClear", tr("Clear"), QStringLiteral("Clear"));
-    Place(m_cmdClear, 10400, 1000, 1400, 375);
-    m_cmdReport = TaggedButton(this, "cmdReport", tr("Report"), QStringLiteral("Report"));
-    Place(m_cmdReport, 10400, 1400, 1400, 375);
-
-    m_grid = new Platform::FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("flexStockIncome"));
-    m_grid->SetCols(StockListColumns);
-    m_grid->SetRows(1);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    Place(m_grid, 120, 1900, 11700, 4800);
-    m_cmdOutgoing = TaggedButton(this, "cmdOutgoing", tr("Outgoing"), QStringLiteral("Outgoing"));
-    m_cmdChange = TaggedButton(this, "cmdChange", tr("Change"), QStringLiteral("Change"));
-    m_cmdBlock = TaggedButton(this, "cmdBlock", tr("Block"), QStringLiteral("BlockCommand"));
-    m_txtTotal = TaggedTextBox(this, "txtTotal", QString());
-    m_txtTotal->setReadOnly(true);
-    m_txtTotal->setAlignment(Qt::AlignRight);
-    m_lblTotal = new QLabel(tr("Total"), this);
-    m_lblTotal->setObjectName(QStringLiteral("lblTotal"));
-    m_lblTotal->setProperty("Tag", QStringLiteral("Total"));
-
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("mnuMivoMenuPopUp"));
-    QAction *extract = m_popup->addAction(tr("Extract"));
-    extract->setObjectName(QStringLiteral("mnuMivoMenuPopUp1"));
-    extract->setProperty("Tag", QStringLiteral("Extract"));
-
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { close(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
-    connect(m_cmdResult, &QPushButton::clicked, this, [this] { LoadRecordset(); });
-    connect(m_cmdClear, &QPushButton::clicked, this, [this] { ClearFilters(); });
-    connect(m_cmdReport, &QPushButton::clicked, this, [this] { OpenReport(); });
-    connect(m_cmdOutgoing, &QPushButton::clicked, this, [this] { OpenStockRow(1); });
-    connect(m_cmdChange, &QPushButton::clicked, this, [this] { OpenStockRow(2); });
-    connect(m_cmdBlock, &QPushButton::clicked, this, [this] { OpenStockRow(3); });
-    connect(m_grid, &Platform::FlexGrid::DblClick, this, [this] { OpenStockRow(4); });
-    connect(m_grid, &Platform::FlexGrid::Click, this, [this] { MivoCommon::SortFlex(*m_grid, 1); });
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
-    connect(extract, &QAction::triggered, this, [this] { Extract(); });
-    connect(m_cboProductType, &QComboBox::currentIndexChanged, this, [this] {
-        m_txtParent->clear();
-        SetKey(m_txtParent, QString());
+    m_txtLotNumber =
+        AddSearchText(0, "lblLotNumber", tr("Lot Number"), QStringLiteral("Lot"), "txtLotNumber", QString(), 4);
+    m_txtBarCode = AddSearchText(1, "lblBarCode", tr("BarCode"), QStringLiteral("Barcode"), "txtBarCode", QString(), 4);
+    AddSearchButton("cmdReport", tr("Report"), QStringLiteral("Report"), [this] {
+        m_rowOpen = false;
+        QWidget *report = NewForm(QStringLiteral("frmStockIncomeOutReport"));
+        if (!report) return;
+        report->setProperty("MaterialType", m_materialType);
+        ShowAbove(report);
     });
-    auto choose = [this](QPushButton *button, qint32 code) {
-        connect(button, &QPushButton::clicked, this, [this, code] {
-            MivoCommon::ClearReturnArray();
-            qint32 opened = 0;
-            if (code == MaterialCode)
-                opened = OpenMaterialChooser(this, m_materialType, true) ? MaterialCode : 0;
-            else if (code == ParentCode)
-                opened = OpenParentChooser(m_materialType, this, MivoCommon::GetComboID(m_cboProductType, -1), true,
-                                           true)
-                             ? ParentCode
-                             : 0;
-            else
-                opened = OpenCommonChooser(this, WarehouseCode, true, true, 0, QString(), QStringLiteral("0"));
-            m_pendingReturn = opened;
-        });
-    };
-    choose(m_cmdChooseMaterial, MaterialCode);
-    choose(m_cmdChooseParent, ParentCode);
-    choose(m_cmdChooseWarehouse, WarehouseCode);
+    AddRowButton("cmdOutgoing", tr("Outgoing"), QStringLiteral("Outgoing"), [this] { OpenStockRow(1); });
+    m_cmdChange = AddRowButton("cmdChange", tr("Change"), QStringLiteral("Change"), [this] { OpenStockRow(2); });
+    m_cmdBlock = AddRowButton("cmdBlock", tr("Block"), QStringLiteral("BlockCommand"), [this] { OpenStockRow(3); });
+    AddTotal(28, 27);
 }
-
-bool frmStockIncomeOut::SetFormLanguage() { return TranslateChildForm(this, m_caption, false, m_popup); }
 
 void frmStockIncomeOut::LoadForm()
 {
-    m_pendingReturn = 0;
-    m_grid->SetRows(1);
+    m_rowOpen = false;
+    ResetGrid({});
     for (int c = 1; c <= 18; ++c) m_grid->SetColWidth(c, 0);
     // Names and quantities in full under their captions.
     for (int c : {23, 27, 28, 29}) m_grid->SetColWidth(c, 1800);
     m_caption->setCaption(CaptionKey(m_materialType));
     QString spec = QStringLiteral("List");
     const std::pair<int, const char *> headers[] = {
-        {0, "ArticleNumber"},       {19, "ArticleName"},       {20, "FullProductNumber"}, {21, "FullProductName"},
-        {22, "FullWarehouseNumber"}, {23, "FullWarehouseName"}, {24, "StoreDate"},         {25, "LotNumber"},
-        {26, "Barcode"},            {27, "TotalQuantity"},     {28, "RestQuantity"},      {29, "BlockQuantity"}};
+        {0, "ArticleNumber"},    {19, "ArticleName"},         {20, "FullProductNumber"},
+        {21, "FullProductName"}, {22, "FullWarehouseNumber"}, {23, "FullWarehouseName"},
+        {24, "StoreDate"},       {25, "LotNumber"},           {26, "Barcode"},
+        {27, "TotalQuantity"},   {28, "RestQuantity"},        {29, "BlockQuantity"}};
     for (const auto &[column, key] : headers)
         spec += QStringLiteral(" 0###") + QString::number(column) + u' ' + QString::fromLatin1(key);
-    m_grid->SetTag(spec);
-    MivoCommon::SetComboTypeTag(m_cboProductType, 24);
-    SetFormLanguage();
-    ClearFilters();
-    SetButtons();
-    if (m_action == 3 || m_action == 4) LoadRecordset();
+    m_cmdChange->setVisible(m_action == 2);
+    // Blocking needs the user's permission of type 1 (asked again when saving).
+    m_cmdBlock->setVisible(m_action == 2 && MivoDataBase::GetUserPermission(1));
+    LoadStockForm(spec);
 }
 
 void frmStockIncomeOut::ClearFilters()
 {
-    for (QLineEdit *box : {m_txtMaterial, m_txtParent, m_txtWarehouse, m_txtLotNumber, m_txtBarCode}) {
-        box->clear();
-        SetKey(box, QString());
-    }
-    if (m_cboProductType->count() > 0) {
-        m_cboProductType->setCurrentIndex(0);
-        const QString type = MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::ParentTypeSlot);
-        if (!type.isEmpty()) MivoCommon::SelectComboByID(m_cboProductType, type.toInt(), false, QString());
-    }
-    m_txtParent->clear();
-    SetKey(m_txtParent, QString());
-}
-
-void frmStockIncomeOut::SetButtons()
-{
-    m_cmdChange->setVisible(m_action == 2);
-    // Blocking needs the user's permission of type 1 (asked again when saving).
-    m_cmdBlock->setVisible(m_action == 2 && MivoDataBase::GetUserPermission(1));
-    m_cboProductType->setEnabled(MivoCommon::IsIncomeMaterialType(m_materialType));
+    for (QLineEdit *box : {m_txtLotNumber, m_txtBarCode}) ClearChosen(box);
+    StockListForm::ClearFilters();
 }
 
 StockFilter frmStockIncomeOut::Filter() const
 {
-    StockFilter f;
-    f.materialType = m_materialType;
-    f.productType = MivoCommon::GetComboID(m_cboProductType, -1);
-    f.materialId = KeyOf(m_txtMaterial);
-    f.parentId = KeyOf(m_txtParent);
-    f.warehouseId = KeyOf(m_txtWarehouse);
+    StockFilter f = StockListForm::Filter();
     f.lotNumber = m_txtLotNumber->text();
     f.barCode = m_txtBarCode->text();
-    f.out = m_chkOut->isChecked();
     return f;
 }
 
-int frmStockIncomeOut::LoadRecordset()
+void frmStockIncomeOut::Loaded()
 {
-    try {
-        QStringList tables;
-        const QString sql = BuildStockQuery(Filter(), QString(), tables);
-        m_grid->SetRows(1);
-        int loaded = -1;
-        if (!sql.isEmpty())
-            loaded = MivoDataBase::LoadDBFlexProgress(*m_grid, MivoDataBase::MainIndex, tables, sql,
-                                                      MivoCommon::EmptyDate(), m_caption, 0, 100, true, false,
-                                                      MivoDataBase::ViewAtDate);
-        for (int r = 1; r < m_grid->Rows(); ++r) WriteDateText(*m_grid, r);
-        ShowTotal();
-        return loaded;
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
-                                QString(), false);
-        return -1;
-    }
-}
-
-void frmStockIncomeOut::ShowTotal()
-{
-    m_txtTotal->setText(MivoCommon::SumFlexColumn(*m_grid, m_chkOut->isChecked() ? 27 : 28).toString());
+    for (int r = 1; r < m_grid->Rows(); ++r) WriteDateText(*m_grid, r);
 }
 
 bool frmStockIncomeOut::OpenStockRow(int mode)
@@ -290,7 +133,6 @@ bool frmStockIncomeOut::OpenStockRow(int mode)
     editor->setProperty("MaterialName", cell(19));
     editor->setProperty("MaterialNumber", cell(0));
     editor->setProperty("MaterialID", cell(2));
-    editor->setProperty("MaterialType", m_materialType);
     editor->setProperty("ProductType", MivoCommon::IsNumeric(cell(10)) ? cell(10).toInt() : 0);
     editor->setProperty("Parent", cell(20) + QStringLiteral("  ") + cell(21));
     editor->setProperty("ParentNumber", cell(20));
@@ -319,8 +161,16 @@ bool frmStockIncomeOut::OpenStockRow(int mode)
     editor->setProperty("ProductLotBarcodeID", Numeric(cell(15), QStringLiteral("0")));
     editor->setProperty("BarcodeBlockType", MivoCommon::IsNumeric(cell(17)) ? cell(17).toInt() : 1);
     editor->setProperty("LotBarcodeBlockType", MivoCommon::IsNumeric(cell(18)) ? cell(18).toInt() : 1);
-    if (!ShowMivoForm(editor, this, false)) return false;
-    m_pendingReturn = view ? 0 : EditorCode;
+    if (!ShowAbove(editor)) return false;
+    m_rowOpen = !view;
+    return true;
+}
+
+bool frmStockIncomeOut::Returned()
+{
+    // Only the row the editor worked on is read again.
+    if (m_rowOpen) RefreshRow();
+    m_rowOpen = false;
     return true;
 }
 
@@ -328,83 +178,12 @@ void frmStockIncomeOut::RefreshRow()
 {
     const int r = m_grid->Row();
     if (r < 1 || r >= m_grid->Rows()) return;
-    QStringList tables;
-    const QString sql = BuildStockQuery(Filter(), m_grid->TextMatrix(r, 1), tables);
-    if (!sql.isEmpty())
-        MivoDataBase::LoadDBFlexRow(*m_grid, MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), r, true,
-                                    false, MivoDataBase::ViewAtDate);
+    const ListQuery query = BuildStockQuery(Filter(), m_grid->TextMatrix(r, 1));
+    if (!query.isEmpty())
+        MivoDataBase::LoadDBFlexRow(*m_grid, MivoDataBase::MainIndex, query.tables, query.sql, MivoCommon::EmptyDate(),
+                                    r, true, false, MivoDataBase::ViewAtDate, query.params);
     if (r < m_grid->Rows() && m_grid->Rows() > 1) WriteDateText(*m_grid, r);
     ShowTotal();
-}
-
-void frmStockIncomeOut::OpenReport()
-{
-    m_pendingReturn = 0;
-    QWidget *report = NewForm(QStringLiteral("frmStockIncomeOutReport"));
-    if (!report) return;
-    report->setProperty("MaterialType", m_materialType);
-    ShowMivoForm(report, this, false);
-}
-
-bool frmStockIncomeOut::Extract() { return MivoCommon::ExportFlexToExcel(*m_grid); }
-
-bool frmStockIncomeOut::SecondryFormReturn()
-{
-    const qint32 code = m_pendingReturn;
-    m_pendingReturn = 0;
-    if (code == EditorCode) {
-        RefreshRow();
-        return true;
-    }
-    const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
-    if (r.UBound(1) < 1 || r.UBound(2) < 1) return true;
-    auto at = [&r](int c) { return r.UBound(1) >= c ? r(c, 1) : QString(); };
-    const QString three = QStringLiteral("   ");
-    QLineEdit *box = code == WarehouseCode ? m_txtWarehouse
-                     : code == MaterialCode ? m_txtMaterial
-                     : code == ParentCode   ? m_txtParent
-                                            : nullptr;
-    if (!box) return true;
-    const int name = code == ParentCode && (m_materialType == 5 || m_materialType == 11) ? 3 : 4;
-    box->setText(at(2) + three + at(name));
-    SetKey(box, at(1));
-    return true;
-}
-
-void frmStockIncomeOut::showEvent(QShowEvent *event)
-{
-    // The menu's shared instance starts afresh at each opening.
-    if (m_reload && IsLoaded()) {
-        m_reload = false;
-        LoadForm();
-    }
-    StackedForm::showEvent(event);
-}
-
-void frmStockIncomeOut::closeEvent(QCloseEvent *event)
-{
-    m_reload = true;
-    StackedForm::closeEvent(event);
-}
-
-void frmStockIncomeOut::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    const int captionHeight = m_caption->height();
-    m_caption->setGeometry(0, 0, width(), captionHeight);
-    const int margin = TwipsToPixels(120);
-    const int buttonHeight = TwipsToPixels(375);
-    const int top = m_grid->y();
-    const int gridHeight = std::max(TwipsToPixels(600), height() - top - buttonHeight - 3 * margin);
-    m_grid->setGeometry(margin, top, std::max(0, width() - 2 * margin), gridHeight);
-    const int below = top + gridHeight + margin / 2;
-    int left = margin;
-    for (QPushButton *b : {m_cmdOutgoing, m_cmdChange, m_cmdBlock}) {
-        b->setGeometry(left, below, TwipsToPixels(1400), buttonHeight);
-        left += TwipsToPixels(1500);
-    }
-    m_txtTotal->setGeometry(width() - margin - TwipsToPixels(2000), below, TwipsToPixels(2000), TwipsToPixels(315));
-    m_lblTotal->setGeometry(m_txtTotal->x() - TwipsToPixels(1000), below, TwipsToPixels(950), TwipsToPixels(315));
 }
 
 void RegisterStockList()
