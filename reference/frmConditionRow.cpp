@@ -35,29 +35,6 @@ frmConditionRow::frmConditionRow(QWidget *parent)
     CheckOnLeave(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
 }
 
-QString frmConditionRow::ConditionName() const { return m_txtName->text(); }
-QString frmConditionRow::ConditionNumber() const { return m_txtNumber->text(); }
-QString frmConditionRow::ConditionPercent() const { return m_txtPercent->text(); }
-
-// The dialog is set up for its Action before a box takes a value.
-void frmConditionRow::SetConditionName(const QString &text)
-{
-    EnsureLoaded();
-    m_txtName->setText(text);
-}
-
-void frmConditionRow::SetConditionNumber(const QString &text)
-{
-    EnsureLoaded();
-    m_txtNumber->setText(text);
-}
-
-void frmConditionRow::SetConditionPercent(const QString &text)
-{
-    EnsureLoaded();
-    m_txtPercent->setText(text);
-}
-
 void frmConditionRow::ClearRow()
 {
     m_txtName->clear();

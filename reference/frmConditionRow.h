@@ -22,22 +22,9 @@ MivoForms::RowMessages CheckConditionValue(const ConditionValue &value);
 
 class frmConditionRow : public MivoForms::RowEditorOf<ConditionValue> {
     Q_OBJECT
-    Q_PROPERTY(QString ConditionName READ ConditionName WRITE SetConditionName)
-    Q_PROPERTY(QString ConditionNumber READ ConditionNumber WRITE SetConditionNumber)
-    Q_PROPERTY(bool DefaultValue READ DefaultValue WRITE SetDefaultValue)
-    Q_PROPERTY(QString ConditionPercent READ ConditionPercent WRITE SetConditionPercent)
 
 public:
     explicit frmConditionRow(QWidget *parent = nullptr);
-
-    QString ConditionName() const;
-    void SetConditionName(const QString &text);
-    QString ConditionNumber() const;
-    void SetConditionNumber(const QString &text);
-    bool DefaultValue() const { return m_value.isDefault; }
-    void SetDefaultValue(bool value) { m_value.isDefault = value; }
-    QString ConditionPercent() const;
-    void SetConditionPercent(const QString &text);
 
     ConditionValue GetRow() const override;
     // Refuses a percent that is no number or outside 0 to 100 (with a message);

@@ -306,29 +306,7 @@ frmSupplierCriterionRow::frmSupplierCriterionRow(QWidget *parent)
     CheckOnLeave(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
 }
 
-QString frmSupplierCriterionRow::Name() const { return m_txtName->text(); }
-QString frmSupplierCriterionRow::Number() const { return m_txtNumber->text(); }
-QString frmSupplierCriterionRow::Percent() const { return m_txtPercent->text(); }
 int frmSupplierCriterionRow::BlockType() const { return MivoCommon::GetComboID(m_cboCriteriaBlockType, -1); }
-
-// The dialog is set up for its Action before a box takes a value.
-void frmSupplierCriterionRow::SetName(const QString &text)
-{
-    EnsureLoaded();
-    m_txtName->setText(text);
-}
-
-void frmSupplierCriterionRow::SetNumber(const QString &text)
-{
-    EnsureLoaded();
-    m_txtNumber->setText(text);
-}
-
-void frmSupplierCriterionRow::SetPercent(const QString &text)
-{
-    EnsureLoaded();
-    m_txtPercent->setText(text);
-}
 
 void frmSupplierCriterionRow::SetBlockType(int type)
 {
@@ -371,7 +349,5 @@ QList<QStringList> frmSupplierCriterionRow::ReturnCells(const CriterionValue &va
              value.isDefault ? QStringLiteral("True") : QStringLiteral("False"), value.name, value.percent,
              value.blockCaption}};
 }
-
-bool frmSupplierCriterionRow::CheckPercent() { return ShowRowMessages(this, PercentCheck(m_txtPercent->text())); }
 
 } // namespace MivoSupplierEvaluation

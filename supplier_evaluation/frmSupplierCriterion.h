@@ -66,30 +66,16 @@ MivoForms::RowMessages CheckCriterionValue(const CriterionValue &value);
 // 6 percent, 7 caption of the block type). The opener sets Action first.
 class frmSupplierCriterionRow : public MivoForms::RowEditorOf<CriterionValue> {
     Q_OBJECT
-    Q_PROPERTY(QString SupplierCriterionName READ Name WRITE SetName)
-    Q_PROPERTY(QString SupplierCriterionNumber READ Number WRITE SetNumber)
-    Q_PROPERTY(QString SupplierCriterionPercent READ Percent WRITE SetPercent)
     Q_PROPERTY(int SupplierBlockType READ BlockType WRITE SetBlockType)
-    Q_PROPERTY(bool DefaultValue READ DefaultValue WRITE SetDefaultValue)
 
 public:
     explicit frmSupplierCriterionRow(QWidget *parent = nullptr);
 
-    QString Name() const;
-    void SetName(const QString &text);
-    QString Number() const;
-    void SetNumber(const QString &text);
-    QString Percent() const;
-    void SetPercent(const QString &text);
     int BlockType() const;
     void SetBlockType(int type);
-    bool DefaultValue() const { return m_default; }
     void SetDefaultValue(bool value) { m_default = value; }
 
     CriterionValue GetRow() const override;
-    // Refuses a percent that is no number or outside 0 to 100 (with a
-    // message); an empty percent passes.
-    bool CheckPercent();
 
 protected:
     void ShowRow(const CriterionValue &value) override;
