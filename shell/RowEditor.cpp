@@ -80,7 +80,7 @@ void RowEditor::AddRow(QLabel *label, const QList<QWidget *> &cells)
     if (label) m_rows->addWidget(label, row, 0);
     for (int c = 0; c < cells.size(); ++c) {
         if (!cells[c]) continue;
-        m_rows->addWidget(cells[c], row, c + 1);
+        m_rows->addWidget(cells[c], row, c + 1, 1, c + 1 == cells.size() ? -1 : 1);
         // A cell that is a line of widgets locks its fields, not the line.
         const QList<QWidget *> inner = cells[c]->property("RowLine").toBool()
                                            ? cells[c]->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)
@@ -100,7 +100,7 @@ QLineEdit *RowEditor::AddTextRow(const char *labelName, const QString &labelText
     return box;
 }
 
-QWidget *RowEditor::Line(const QList<QWidget *> &widgets)
+QWidget *RowEditor::Line(const QList<QWidget *> &widgets, QWidget *fill)
 {
     auto *line = new QWidget(m_body);
     line->setProperty("RowLine", true);
@@ -108,9 +108,9 @@ QWidget *RowEditor::Line(const QList<QWidget *> &widgets)
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget *w : widgets) {
         w->setParent(line);
-        layout->addWidget(w);
+        layout->addWidget(w, w == fill ? 1 : 0);
     }
-    layout->addStretch(1);
+    if (!fill) layout->addStretch(1);
     return line;
 }
 

@@ -50,19 +50,22 @@ public:
 
 protected:
     MivoCaption *CaptionBar() const { return m_caption; }
-    // The parent of the rows' widgets.
+    // The parent of the rows' widgets, and their grid.
     QWidget *Body() const { return m_body; }
+    QGridLayout *Rows() const { return m_rows; }
     // A caption label of a row.
     QLabel *RowLabel(const char *name, const QString &text, const QString &tag);
-    // A row: the label in the first column, each cell in the next; a field
-    // cell is locked with the row (a box read-only, anything else disabled).
+    // A row: the label in the first column, each cell in the next, the last
+    // to the right edge; a field cell is locked with the row (a box
+    // read-only, anything else disabled), a label cell is not.
     void AddRow(QLabel *label, const QList<QWidget *> &cells);
     // A caption and a text box (at most 100 characters) in one row; the box
     // at least as wide as given in twips, as wide as the row when stretched.
     QLineEdit *AddTextRow(const char *labelName, const QString &labelText, const QString &labelTag, const char *boxName,
                           const QString &boxTag, int widthTwips, bool stretch = true);
-    // Widgets side by side in one cell, the last followed by the free space.
-    QWidget *Line(const QList<QWidget *> &widgets);
+    // Widgets side by side in one cell: the one to fill takes the free
+    // space, else the free space follows the last.
+    QWidget *Line(const QList<QWidget *> &widgets, QWidget *fill = nullptr);
     // A part under the rows across the whole width (a frame with a grid).
     void AddBelow(QWidget *part, int stretch = 1);
     // Runs the check when the person leaves the box (unless it is read-only).
@@ -123,8 +126,13 @@ protected:
         Q_UNUSED(row);
         return {};
     }
-    // The row as the return array's rows, for the forms that still read it.
-    virtual QList<QStringList> ReturnCells(const Row &row) const = 0;
+    // The row as the return array's rows, for the forms that still read it
+    // (none for a dialog that saves its row).
+    virtual QList<QStringList> ReturnCells(const Row &row) const
+    {
+        Q_UNUSED(row);
+        return {};
+    }
     bool Accept() override
     {
         const Row row = GetRow();
