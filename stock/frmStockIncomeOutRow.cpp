@@ -186,20 +186,19 @@ void frmStockIncomeOutRow::Build()
     outgoing->addWidget(FrameLabel(m_fraOutgoing, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), 0, 0);
     outgoing->addWidget(m_txtQuantity, 0, 1);
     outgoing->addWidget(m_cboDirection, 0, 2, 1, 2, Qt::AlignLeft);
-    m_txtEmployee = Box(m_fraOutgoing, "txtEmployee", 1500, false);
-    m_cmdChooseEmployee = Chooser(m_fraOutgoing, "cmdChooseEmployee");
-    m_lblEmployeeInfo = FrameLabel(m_fraOutgoing, "lblEmployeeInfo", QString(), QString());
-    outgoing->addWidget(FrameLabel(m_fraOutgoing, "lblEmployee", tr("Employee"), QStringLiteral("Employee")), 1, 0);
-    outgoing->addWidget(m_txtEmployee, 1, 1);
-    outgoing->addWidget(m_cmdChooseEmployee, 1, 2);
-    outgoing->addWidget(m_lblEmployeeInfo, 1, 3);
-    m_txtWorkplace = Box(m_fraOutgoing, "txtWorkplace", 1500, false);
-    m_cmdChooseWorkplace = Chooser(m_fraOutgoing, "cmdChooseWorkplace");
-    m_lblWorkplaceInfo = FrameLabel(m_fraOutgoing, "lblWorkplaceInfo", QString(), QString());
-    outgoing->addWidget(FrameLabel(m_fraOutgoing, "lblWorkplace", tr("Workplace"), QStringLiteral("Workplace")), 2, 0);
-    outgoing->addWidget(m_txtWorkplace, 2, 1);
-    outgoing->addWidget(m_cmdChooseWorkplace, 2, 2);
-    outgoing->addWidget(m_lblWorkplaceInfo, 2, 3);
+    // A person or place looked up by its number: box, chooser, and its name beside them.
+    const auto party = [&](int row, QLabel *label, const char *box, const char *chooser, const char *info,
+                           QLineEdit *&boxOut, QPushButton *&chooserOut, QLabel *&infoOut) {
+        boxOut = Box(m_fraOutgoing, box, 1500, false);
+        chooserOut = Chooser(m_fraOutgoing, chooser);
+        infoOut = FrameLabel(m_fraOutgoing, info, QString(), QString());
+        const QList<QWidget *> cells = {label, boxOut, chooserOut, infoOut};
+        for (int c = 0; c < cells.size(); ++c) outgoing->addWidget(cells[c], row, c);
+    };
+    party(1, FrameLabel(m_fraOutgoing, "lblEmployee", tr("Employee"), QStringLiteral("Employee")), "txtEmployee",
+          "cmdChooseEmployee", "lblEmployeeInfo", m_txtEmployee, m_cmdChooseEmployee, m_lblEmployeeInfo);
+    party(2, FrameLabel(m_fraOutgoing, "lblWorkplace", tr("Workplace"), QStringLiteral("Workplace")), "txtWorkplace",
+          "cmdChooseWorkplace", "lblWorkplaceInfo", m_txtWorkplace, m_cmdChooseWorkplace, m_lblWorkplaceInfo);
     m_lblOrderRow = FrameLabel(m_fraOutgoing, "lblOrderRow", tr("Order"), QStringLiteral("Order"));
     m_txtOrderRow = Box(m_fraOutgoing, "txtOrderRow", 3000, true);
     m_cmdChooseOrder = Chooser(m_fraOutgoing, "cmdChooseOrder");
