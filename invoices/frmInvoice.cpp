@@ -38,7 +38,7 @@ namespace MivoInvoices {
 using namespace MivoForms;
 
 namespace {
-enum { MarkerRow = 29, MarkerParty = 56 };
+enum { MarkerParty = 56 };
 enum { ColNumber, ColMaterialID, ColKey, ColType, ColUnitType, ColName, ColUnit, ColQuantity, ColUnitPrice, ColPrice };
 
 // The number and name of a material from its own table, when it has one.
@@ -311,8 +311,7 @@ int frmInvoice::GetGreatNumber() const
 
 void frmInvoice::AddRow()
 {
-    MivoCommon::ClearReturnArray();
-    QWidget *editor = NewForm(QStringLiteral("frmInvoiceRow"));
+    auto *editor = qobject_cast<frmInvoiceRow *>(NewForm(QStringLiteral("frmInvoiceRow")));
     if (!editor) return;
     editor->setProperty("Action", 1);
     editor->setProperty("OutgoingInvoise", m_outgoing);
@@ -321,14 +320,14 @@ void frmInvoice::AddRow()
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
     if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
     editor->setProperty("GreatNumber", GetGreatNumber());
-    if (ShowMivoForm(editor, this, false)) m_marker = MarkerRow;
+    editor->SetHandBack([this](const InvoiceRowValue &row) { TakeRow(row); });
+    ShowMivoForm(editor, this, false);
 }
 
 void frmInvoice::ViewRow()
 {
     const int r = m_flexInvoice->Row();
     if (r < 1 || r >= m_flexInvoice->Rows()) return;
-    MivoCommon::ClearReturnArray();
     auto *editor = qobject_cast<frmInvoiceRow *>(NewForm(QStringLiteral("frmInvoiceRow")));
     if (!editor) return;
     const auto cell = [&](int c) { return m_flexInvoice->TextMatrix(r, c); };
@@ -340,79 +339,39 @@ void frmInvoice::ViewRow()
     const QString party = m_txtSupplier->property("Tag").toString();
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
     if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
-    bool numeric = false;
-    const int type = cell(ColType).toInt(&numeric);
-    if (numeric) editor->setProperty("MaterialType", type);
-    if (!cell(ColMaterialID).isEmpty()) editor->setProperty("MaterialID", cell(ColMaterialID));
-    editor->setProperty("MaterialName", cell(ColNumber) + QStringLiteral("   ") + cell(ColName));
-    editor->setProperty("Quantity", cell(ColQuantity));
-    editor->setProperty("PricePerUnit", cell(ColUnitPrice));
-    editor->setProperty("UnitName", cell(ColUnit));
-    if (!m_outgoing) {
-        std::vector<const BillOfMaterialEntry *> mine;
-        for (const BillOfMaterialEntry &e : m_billOfMaterials)
-            if (e.rowKey == key) mine.push_back(&e);
-        MivoCommon::TextArray lines(6, static_cast<int>(mine.size()));
-        for (size_t i = 0; i < mine.size(); ++i) {
-            const QString v[] = {mine[i]->number, mine[i]->billOfMaterialId, mine[i]->storedId,
-                                 mine[i]->rowKey, mine[i]->name,             mine[i]->quantity};
-            for (int c = 0; c < 6; ++c) lines(c + 1, static_cast<int>(i) + 1) = v[c];
-        }
-        editor->SetFlexBillOfMaterialInfo(lines);
-    } else {
-        std::vector<const OrderAllocation *> orders;
-        for (const OrderAllocation &a : m_allocations)
-            if (a.rowKey == key) orders.push_back(&a);
-        MivoCommon::TextArray allocations(3, static_cast<int>(orders.size()));
-        for (size_t i = 0; i < orders.size(); ++i) {
-            allocations(1, static_cast<int>(i) + 1) = orders[i]->orderInvoiceId;
-            allocations(2, static_cast<int>(i) + 1) = orders[i]->rowKey;
-            allocations(3, static_cast<int>(i) + 1) = orders[i]->quantity;
-        }
-        editor->SetUsedOrdersInfo(allocations);
-        std::vector<const ChosenLot *> lots;
-        for (const ChosenLot &l : m_lots)
-            if (l.rowKey == key) lots.push_back(&l);
-        MivoCommon::TextArray kept(10, static_cast<int>(lots.size()));
-        for (size_t i = 0; i < lots.size(); ++i) {
-            const ChosenLot &l = *lots[i];
-            const QString v[] = {l.rowKey,   l.productNumber, l.productId,     l.lotId,         l.productName,
-                                 l.lotNumber, l.barCode,      l.totalQuantity, l.restQuantity, l.amount};
-            for (int c = 0; c < 10; ++c) kept(c + 1, static_cast<int>(i) + 1) = v[c];
-        }
-        editor->SetCurrentStockInfo(kept);
-    }
-    m_marker = 0;
+    InvoiceRowValue row;
+    row.row = {key,           cell(ColMaterialID), cell(ColNumber),   cell(ColType),     cell(ColUnitType),
+               cell(ColName), cell(ColUnit),       cell(ColQuantity), cell(ColUnitPrice)};
+    row.price = cell(ColPrice);
+    for (const BillOfMaterialEntry &e : m_billOfMaterials)
+        if (!m_outgoing && e.rowKey == key) row.billOfMaterials.push_back(e);
+    for (const OrderAllocation &a : m_allocations)
+        if (m_outgoing && a.rowKey == key) row.allocations.push_back(a);
+    for (const ChosenLot &l : m_lots)
+        if (m_outgoing && l.rowKey == key) row.lots.push_back(l);
+    editor->SetRow(row);
     ShowMivoForm(editor, this, false);
 }
 
-void frmInvoice::AddReturnedRow()
+void frmInvoice::TakeRow(const InvoiceRowValue &row)
 {
-    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    if (answer.UBound(1) < 10 || answer.UBound(2) < 1) return;
     m_flexInvoice->AddItem(QString());
     const int r = m_flexInvoice->Rows() - 1;
-    m_flexInvoice->SetTextMatrix(r, ColNumber, answer.value(2, 1));
-    m_flexInvoice->SetTextMatrix(r, ColMaterialID, answer.value(1, 1));
-    for (int c = 2; c <= 9; ++c) m_flexInvoice->SetTextMatrix(r, c, answer.value(c + 1, 1));
-    const QString key = answer.value(3, 1);
+    const InvoiceRowData &d = row.row;
+    const QString cells[] = {d.materialNumber, d.materialId, d.key,      d.materialType, d.unitType,
+                             d.materialName,   d.unitName,   d.quantity, d.pricePerUnit, row.price};
+    for (int c = ColNumber; c <= ColPrice; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
+    const QString &key = d.key;
     if (!m_outgoing) {
         std::erase_if(m_billOfMaterials, [&](const BillOfMaterialEntry &e) { return e.rowKey == key; });
-        for (int c = 11; c + 5 <= answer.UBound(1); c += 6)
-            m_billOfMaterials.push_back({answer.value(c, 1), answer.value(c + 1, 1), answer.value(c + 2, 1),
-                                         answer.value(c + 3, 1), answer.value(c + 4, 1), answer.value(c + 5, 1)});
+        m_billOfMaterials.insert(m_billOfMaterials.end(), row.billOfMaterials.begin(), row.billOfMaterials.end());
     } else {
         std::erase_if(m_allocations, [&](const OrderAllocation &a) { return a.rowKey == key; });
-        for (int c = 11; c + 2 <= answer.UBound(1); c += 3)
-            if (!answer.value(c, 1).isEmpty())
-                m_allocations.push_back({answer.value(c, 1), answer.value(c + 1, 1), answer.value(c + 2, 1)});
+        for (const OrderAllocation &a : row.allocations)
+            if (!a.orderInvoiceId.isEmpty()) m_allocations.push_back(a);
         std::erase_if(m_lots, [&](const ChosenLot &l) { return l.rowKey == key; });
-        if (answer.UBound(2) >= 2)
-            for (int c = 1; c + 9 <= answer.UBound(1); c += 10)
-                if (!answer.value(c, 2).isEmpty()) {
-                    const auto v = [&](int i) { return answer.value(c + i, 2); };
-                    m_lots.push_back({v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9)});
-                }
+        for (const ChosenLot &l : row.lots)
+            if (!l.rowKey.isEmpty()) m_lots.push_back(l);
     }
     CalculateAll();
     EnableParty();
@@ -445,7 +404,6 @@ bool frmInvoice::SecondryFormReturn()
     const int marker = m_marker;
     m_marker = 0;
     try {
-        if (marker == MarkerRow) AddReturnedRow();
         if (marker == MarkerParty && MivoForms::HasReturnRows()) {
             const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
             m_txtSupplier->setProperty("Tag", answer.value(1, 1));

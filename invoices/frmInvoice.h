@@ -18,6 +18,8 @@ class FlexGrid;
 
 namespace MivoInvoices {
 
+struct InvoiceRowValue;
+
 class frmInvoice : public MivoForms::RecordForm {
     Q_OBJECT
     Q_PROPERTY(bool OutgoingInvoise READ OutgoingInvoise WRITE SetOutgoingInvoise)
@@ -51,7 +53,7 @@ private:
     void DeleteRow();
     void ChooseParty();
     void CancelInvoice();
-    void AddReturnedRow();
+    void TakeRow(const InvoiceRowValue &row);
     void EnableParty();
     int GetGreatNumber() const;
     bool PartyChosen() const;

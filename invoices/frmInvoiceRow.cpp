@@ -5,7 +5,6 @@
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "common/MaterialType.h"
-#include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
@@ -14,11 +13,10 @@
 #include "database/Connections.h"
 #include "database/Constants.h"
 #include "database/FieldText.h"
-#include "database/Scalars.h"
 #include "database/Schema.h"
 #include "fillers/GridLoaders.h"
-#include "invoices/InvoiceData.h"
 #include "ui/FlexGrid.h"
+#include "invoices/InvoiceData.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -29,9 +27,11 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <exception>
 
 namespace MivoInvoices {
@@ -42,94 +42,149 @@ namespace {
 enum { MarkerMaterial = 30, MarkerLots = 31 };
 enum { OrderQuantityColumn = 13 };
 
-QLabel *CurrencyLabel(QWidget *pane, const char *name, int top)
+QLabel *CurrencyLabel(const char *name)
 {
-    auto *label = new QLabel(pane);
+    auto *label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
-    Place(label, 4320, top, 900, 285);
+    label->setMinimumWidth(TwipsToPixels(900));
     return label;
 }
 
-QLineEdit *ReadOnlyBox(QWidget *pane, const char *name, int left, int top, int width)
+QLineEdit *Box(QWidget *body, const char *name, bool readOnly)
 {
-    QLineEdit *box = PaneTextBox(pane, name, QString(), left, top, width);
-    box->setReadOnly(true);
+    QLineEdit *box = TaggedTextBox(body, name, QString());
+    box->setMinimumWidth(TwipsToPixels(2055));
+    box->setReadOnly(readOnly);
     return box;
+}
+
+QPushButton *Chooser(QWidget *body, const char *name)
+{
+    QPushButton *button = TaggedButton(body, name, QStringLiteral("=>"), QString());
+    button->setFixedWidth(TwipsToPixels(495));
+    return button;
+}
+
+// A frame under the rows: its grid, and beside it the parts of its right column.
+QGroupBox *GridFrame(QWidget *body, const char *name, const QString &title, const QString &tag,
+                     Platform::FlexGrid *grid, const QList<QWidget *> &right)
+{
+    auto *frame = new QGroupBox(title, body);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setProperty("Tag", tag);
+    auto *layout = new QHBoxLayout(frame);
+    grid->setParent(frame);
+    grid->setMinimumHeight(TwipsToPixels(1440));
+    layout->addWidget(grid, 1);
+    auto *column = new QVBoxLayout;
+    for (QWidget *w : right) {
+        w->setParent(frame);
+        w->setFixedWidth(TwipsToPixels(1215));
+        column->addWidget(w);
+    }
+    column->addStretch(1);
+    layout->addLayout(column);
+    return frame;
+}
+
+Platform::FlexGrid *Grid(const char *name, int cols, const QString &tag)
+{
+    auto *grid = new Platform::FlexGrid;
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->SetCols(cols);
+    grid->SetRows(1);
+    grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    grid->SetTag(tag);
+    return grid;
+}
+
+bool PositiveAmount(const QString &text, Currency &amount)
+{
+    return MivoCommon::NumericCurrency(text, amount) && amount > Currency();
 }
 } // namespace
 
-frmInvoiceRow::frmInvoiceRow(QWidget *parent) : RecordForm(parent)
+RowMessages CheckInvoiceRow(const InvoiceRowValue &value, bool outgoing)
 {
-    setObjectName(QStringLiteral("frmInvoiceRow"));
-    resize(TwipsToPixels(9900), TwipsToPixels(6600));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    QWidget *pane = BuildRecordPane(this, 9300, 5900);
+    QStringList keys;
+    if (value.row.materialId.isEmpty()) keys << QStringLiteral("EnterName");
+    Currency quantity;
+    const bool numeric = MivoCommon::NumericCurrency(value.row.quantity, quantity);
+    if (!numeric)
+        keys << QStringLiteral("EnterDigitQuantity");
+    else if (quantity <= Currency())
+        keys << QStringLiteral("QuantityGreaterThanZero");
+    if (!MivoCommon::IsNumeric(value.row.pricePerUnit)) keys << QStringLiteral("EnterDigitPricePerUnit");
+    if (outgoing) {
+        // The allocations to order rows may not exceed the row's quantity.
+        Currency allocated;
+        for (const OrderAllocation &a : value.allocations) {
+            Currency q;
+            if (PositiveAmount(a.quantity, q)) allocated += q;
+        }
+        if (!numeric || quantity < allocated) keys << QStringLiteral("WrongQuantity");
+    }
+    return FromKeys(keys);
+}
 
-    PaneLabel(pane, "lblType", tr("Material type"), QStringLiteral("ArticleTypeText"), 120, 1935);
-    m_cboType = new QComboBox(pane);
+frmInvoiceRow::frmInvoiceRow(QWidget *parent)
+    : RowEditorOf("frmInvoiceRow", QString(), QStringLiteral("InvoiceItem"), 9900, 6600, parent)
+{
+    QWidget *body = Body();
+    m_cboType = new QComboBox(body);
     m_cboType->setObjectName(QStringLiteral("cboType"));
-    Place(m_cboType, 2160, 120, 3015, 315);
-    PaneLabel(pane, "lblName", tr("Material"), QStringLiteral("InvoiceMaterial"), 600, 1935);
-    m_txtName = ReadOnlyBox(pane, "txtName", 2160, 600, 5535);
-    m_cmdChooseMaterial = TaggedButton(pane, "cmdChooseMaterial", QStringLiteral("=>"), QString());
-    Place(m_cmdChooseMaterial, 7800, 600, 495, 315);
-    PaneLabel(pane, "lblUnits", tr("Unit"), QStringLiteral("Units"), 1080, 1935);
-    m_txtUnits = ReadOnlyBox(pane, "txtUnits", 2160, 1080, 2055);
-    PaneLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 1560, 1935);
-    m_txtQuantity = PaneTextBox(pane, "txtQuantity", QString(), 2160, 1560, 2055);
-    m_cmdSelectQuantity = TaggedButton(pane, "cmdSelectQuantity", QStringLiteral("=>"), QString());
-    Place(m_cmdSelectQuantity, 4320, 1560, 495, 315);
-    PaneLabel(pane, "lblUnitPrice", tr("Price per unit"), QStringLiteral("PricePerUnit"), 2040, 1935);
-    m_txtUnitPrice = PaneTextBox(pane, "txtUnitPrice", QString(), 2160, 2040, 2055);
-    m_lblUnitPriceCurrency = CurrencyLabel(pane, "lblUnitPriceCurrency", 2040);
-    PaneLabel(pane, "lblPrice", tr("Price"), QStringLiteral("Price"), 2520, 1935);
-    m_txtPrice = ReadOnlyBox(pane, "txtPrice", 2160, 2520, 2055);
-    m_lblPriceCurrency = CurrencyLabel(pane, "lblPriceCurrency", 2520);
-    PaneLabel(pane, "lblTax", tr("Tax"), QStringLiteral("Tax"), 3000, 1935);
-    m_txtTax = ReadOnlyBox(pane, "txtTax", 2160, 3000, 2055);
-    auto *percent = new QLabel(QStringLiteral("%"), pane);
+    m_cboType->setMinimumWidth(TwipsToPixels(3015));
+    MivoCommon::SetComboTypeTag(m_cboType, 1);
+    AddRow(RowLabel("lblType", tr("Material type"), QStringLiteral("ArticleTypeText")), {Line({m_cboType})});
+    m_txtName = Box(body, "txtName", true);
+    m_cmdChooseMaterial = Chooser(body, "cmdChooseMaterial");
+    AddRow(RowLabel("lblName", tr("Material"), QStringLiteral("InvoiceMaterial")), {m_txtName, m_cmdChooseMaterial});
+    m_txtUnits = Box(body, "txtUnits", true);
+    AddRow(RowLabel("lblUnits", tr("Unit"), QStringLiteral("Units")), {Line({m_txtUnits})});
+    m_txtQuantity = Box(body, "txtQuantity", false);
+    m_cmdSelectQuantity = Chooser(body, "cmdSelectQuantity");
+    AddRow(RowLabel("lblQuantity", tr("Quantity"), QStringLiteral("Quantity")),
+           {Line({m_txtQuantity, m_cmdSelectQuantity})});
+    m_txtUnitPrice = Box(body, "txtUnitPrice", false);
+    m_lblUnitPriceCurrency = CurrencyLabel("lblUnitPriceCurrency");
+    AddRow(RowLabel("lblUnitPrice", tr("Price per unit"), QStringLiteral("PricePerUnit")),
+           {Line({m_txtUnitPrice, m_lblUnitPriceCurrency})});
+    m_txtPrice = Box(body, "txtPrice", true);
+    m_lblPriceCurrency = CurrencyLabel("lblPriceCurrency");
+    AddRow(RowLabel("lblPrice", tr("Price"), QStringLiteral("Price")), {Line({m_txtPrice, m_lblPriceCurrency})});
+    m_txtTax = Box(body, "txtTax", true);
+    auto *percent = new QLabel(QStringLiteral("%"));
     percent->setObjectName(QStringLiteral("lblPercent"));
-    Place(percent, 4320, 3000, 375, 285);
-    PaneLabel(pane, "lblTotalPrice", tr("Total price"), QStringLiteral("TotalPrice"), 3480, 1935);
-    m_txtTotalPrice = ReadOnlyBox(pane, "txtTotalPrice", 2160, 3480, 2055);
-    m_lblTotalPriceCurrency = CurrencyLabel(pane, "lblTotalPriceCurrency", 3480);
+    AddRow(RowLabel("lblTax", tr("Tax"), QStringLiteral("Tax")), {Line({m_txtTax, percent})});
+    m_txtTotalPrice = Box(body, "txtTotalPrice", true);
+    m_lblTotalPriceCurrency = CurrencyLabel("lblTotalPriceCurrency");
+    AddRow(RowLabel("lblTotalPrice", tr("Total price"), QStringLiteral("TotalPrice")),
+           {Line({m_txtTotalPrice, m_lblTotalPriceCurrency})});
     for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice, m_txtPrice, m_txtTax, m_txtTotalPrice})
         box->setAlignment(Qt::AlignRight);
 
-    m_fraBOM = new QGroupBox(tr("Bill of Materials"), pane);
-    m_fraBOM->setObjectName(QStringLiteral("fraBOM"));
-    m_fraBOM->setProperty("Tag", QStringLiteral("BillOfMaterial"));
-    Place(m_fraBOM, 120, 3960, 9060, 1860);
-    m_flexBOM = new Platform::FlexGrid(m_fraBOM);
-    m_flexBOM->setObjectName(QStringLiteral("flexBOM"));
-    m_flexBOM->SetCols(6);
-    m_flexBOM->SetRows(1);
-    m_flexBOM->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    m_flexBOM->SetTag(QStringLiteral("List 0###0 Number 0###4 Name 0###5 Quantity"));
-    Place(m_flexBOM, 120, 300, 7500, 1440);
-    m_cmdAddNewBOM = TaggedButton(m_fraBOM, "cmdAddNewBOM", tr("Add New"), QStringLiteral("AddNew"));
-    Place(m_cmdAddNewBOM, 7740, 300, 1215, 375);
-    m_cmdDeleteBOM = TaggedButton(m_fraBOM, "cmdDeleteBOM", tr("Delete"), QStringLiteral("Delete"));
-    Place(m_cmdDeleteBOM, 7740, 780, 1215, 375);
-
-    m_fraOrders = new QGroupBox(tr("Orders"), pane);
-    m_fraOrders->setObjectName(QStringLiteral("fraOrders"));
-    m_fraOrders->setProperty("Tag", QStringLiteral("InvoiceOrders"));
-    Place(m_fraOrders, 120, 3960, 9060, 1860);
-    m_flexOrders = new Platform::FlexGrid(m_fraOrders);
-    m_flexOrders->setObjectName(QStringLiteral("flexOrders"));
-    m_flexOrders->SetCols(14);
-    m_flexOrders->SetRows(1);
-    m_flexOrders->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    m_flexOrders->SetTag(QStringLiteral("List 0###0 Number 0###6 SpecialNumber 0###7 DocumentTypeText 0###8 Units "
-                                        "0###9 DeliveryDate 0###10 OrderDate 0###11 TotalQuantity 0###12 "
-                                        "RestQuantity 0###13 Quantity"));
-    Place(m_flexOrders, 120, 300, 7500, 1440);
-    m_txtOrderQuantity = PaneTextBox(m_fraOrders, "txtOrderQuantity", QString(), 7740, 300, 1215);
+    m_flexBOM = Grid("flexBOM", 6, QStringLiteral("List 0###0 Number 0###4 Name 0###5 Quantity"));
+    m_cmdAddNewBOM = TaggedButton(body, "cmdAddNewBOM", tr("Add New"), QStringLiteral("AddNew"));
+    m_cmdDeleteBOM = TaggedButton(body, "cmdDeleteBOM", tr("Delete"), QStringLiteral("Delete"));
+    m_fraBOM = GridFrame(body, "fraBOM", tr("Bill of Materials"), QStringLiteral("BillOfMaterial"), m_flexBOM,
+                         {m_cmdAddNewBOM, m_cmdDeleteBOM});
+    AddBelow(m_fraBOM);
+    m_flexOrders = Grid("flexOrders", 14,
+                        QStringLiteral("List 0###0 Number 0###6 SpecialNumber 0###7 DocumentTypeText 0###8 Units "
+                                       "0###9 DeliveryDate 0###10 OrderDate 0###11 TotalQuantity 0###12 "
+                                       "RestQuantity 0###13 Quantity"));
+    m_txtOrderQuantity = TaggedTextBox(body, "txtOrderQuantity", QString());
     m_txtOrderQuantity->setAlignment(Qt::AlignRight);
+    m_fraOrders =
+        GridFrame(body, "fraOrders", tr("Orders"), QStringLiteral("InvoiceOrders"), m_flexOrders, {m_txtOrderQuantity});
+    AddBelow(m_fraOrders);
+    for (int c : {1, 2, 3}) m_flexBOM->SetColWidth(c, 0);
+    for (int c = 1; c <= 5; ++c) m_flexOrders->SetColWidth(c, 0);
+    // Wide enough for their captions.
+    const std::pair<int, int> widths[] = {{0, 900}, {6, 1600}, {7, 1600}, {8, 900}};
+    for (const auto &[column, width] : widths) m_flexOrders->SetColWidth(column, width);
 
-    connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearRow(); });
+    connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearFields(); });
     connect(m_cmdChooseMaterial, &QPushButton::clicked, this, [this] { ChooseMaterial(); });
     connect(m_cmdSelectQuantity, &QPushButton::clicked, this, [this] { OpenProductChooser(); });
     connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { CalculateRow(); });
@@ -145,49 +200,23 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent) : RecordForm(parent)
         MivoCommon::SelectFlexRow(*m_flexOrders, 4);
         OrderRowSelected();
     });
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { CloseFormWithoutReturn(this); });
 }
 
-void frmInvoiceRow::LoadForm()
+void frmInvoiceRow::SetUpRow()
 {
     m_marker = 0;
-    m_caption->setOKvisible(true);
-    m_customerId = QStringLiteral("0");
-    for (int c : {1, 2, 3}) m_flexBOM->SetColWidth(c, 0);
-    for (int c = 1; c <= 5; ++c) m_flexOrders->SetColWidth(c, 0);
-    m_flexOrders->SetColWidth(0, 900);
-    m_flexOrders->SetColWidth(6, 900);
-    m_flexOrders->SetColWidth(7, 700);
-    m_flexOrders->SetColWidth(8, 700);
-    m_caption->setCaption(QStringLiteral("InvoiceItem"));
-    MivoCommon::SetComboTypeTag(m_cboType, 1);
-    InitAction();
-    SetFormLanguage();
-}
-
-bool frmInvoiceRow::SetFormLanguage()
-{
-    if (!TranslateChildForm(this, m_caption, false)) return false;
-    const QSignalBlocker quiet(m_cboType);
-    // The default kind: a product for an outgoing row, else the first.
-    if (m_outgoing && m_cboType->count() > 7)
-        MivoCommon::SelectComboByID(m_cboType, 8, false, QString());
-    else if (!m_outgoing && m_cboType->count() > 0)
-        m_cboType->setCurrentIndex(0);
-    ClearRow();
-    return true;
-}
-
-void frmInvoiceRow::InitAction()
-{
-    ClearRow();
-    if (m_action == 1) LockControls(false);
-    if (m_action == 4) {
-        LoadOrders();
-        LockControls(true);
-        m_caption->setOKvisible(false);
+    {
+        const QSignalBlocker quiet(m_cboType);
+        // The default kind: a product for an outgoing row, else the first.
+        if (m_outgoing && m_cboType->count() > 7)
+            MivoCommon::SelectComboByID(m_cboType, 8, false, QString());
+        else if (!m_outgoing && m_cboType->count() > 0)
+            m_cboType->setCurrentIndex(0);
     }
+    ClearFields();
+    if (m_action == 1) LockControls(false);
+    if (m_action == 4) LockControls(true);
+    CaptionBar()->setOKvisible(m_action != 4);
 }
 
 void frmInvoiceRow::LockControls(bool locked)
@@ -199,7 +228,7 @@ void frmInvoiceRow::LockControls(bool locked)
     m_txtQuantity->setReadOnly(m_outgoing || locked);
     m_cmdSelectQuantity->setVisible(m_outgoing);
     bool chosen = false;
-    m_txtName->property("Tag").toString().toLongLong(&chosen);
+    m_row.materialId.toLongLong(&chosen);
     m_cmdSelectQuantity->setEnabled(m_action == 4 || chosen);
     m_cmdChooseMaterial->setEnabled(!locked);
     m_cmdAddNewBOM->setEnabled(false);
@@ -207,20 +236,13 @@ void frmInvoiceRow::LockControls(bool locked)
     m_txtOrderQuantity->setReadOnly(locked);
 }
 
-void frmInvoiceRow::ClearRow()
+void frmInvoiceRow::ClearFields()
 {
-    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice, m_txtPrice, m_txtTotalPrice, m_txtUnits, m_txtName}) {
+    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice, m_txtPrice, m_txtTotalPrice, m_txtUnits, m_txtName})
         box->clear();
-        box->setProperty("Tag", QString());
-    }
+    m_row = InvoiceRowData();
     m_flexBOM->SetRows(1);
     m_flexOrders->SetRows(1);
-}
-
-void frmInvoiceRow::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmInvoiceRow::SetOutgoingInvoise(bool outgoing)
@@ -256,48 +278,79 @@ void frmInvoiceRow::SetCurrencyTypeText(const QString &text)
     for (QLabel *label : {m_lblUnitPriceCurrency, m_lblPriceCurrency, m_lblTotalPriceCurrency}) label->setText(text);
 }
 
-qint32 frmInvoiceRow::MaterialType() const
-{
-    return MivoCommon::GetComboValue(m_cboType).toInt();
-}
-
-void frmInvoiceRow::SetMaterialType(qint32 type)
-{
-    EnsureLoaded();
-    MivoCommon::SelectComboByID(m_cboType, type, false, QString());
-}
-
-QString frmInvoiceRow::MaterialID() const { return m_txtName->property("Tag").toString(); }
-void frmInvoiceRow::SetMaterialID(const QString &id)
-{
-    EnsureLoaded();
-    m_txtName->setProperty("Tag", id);
-}
-QString frmInvoiceRow::MaterialName() const { return m_txtName->text(); }
-void frmInvoiceRow::SetMaterialName(const QString &name)
-{
-    EnsureLoaded();
-    m_txtName->setText(name);
-}
+qint32 frmInvoiceRow::MaterialType() const { return MivoCommon::GetComboValue(m_cboType).toInt(); }
 QString frmInvoiceRow::Quantity() const { return m_txtQuantity->text(); }
-void frmInvoiceRow::SetQuantity(const QString &quantity)
+
+void frmInvoiceRow::ShowRow(const InvoiceRowValue &value)
 {
-    EnsureLoaded();
-    m_txtQuantity->setText(quantity);
+    bool numeric = false;
+    const int type = value.row.materialType.toInt(&numeric);
+    // A kind chosen clears the row, so it comes first.
+    if (numeric) MivoCommon::SelectComboByID(m_cboType, type, false, QString());
+    m_row = value.row;
+    m_txtName->setText(value.row.materialNumber + QStringLiteral("   ") + value.row.materialName);
+    m_txtQuantity->setText(value.row.quantity);
+    m_txtUnitPrice->setText(value.row.pricePerUnit);
+    m_txtUnits->setText(value.row.unitName);
+    for (const BillOfMaterialEntry &e : value.billOfMaterials) {
+        m_flexBOM->AddItem(QString());
+        const int row = m_flexBOM->Rows() - 1;
+        const QString cells[] = {e.number, e.billOfMaterialId, e.storedId, e.rowKey, e.name, e.quantity};
+        for (int c = 0; c < 6; ++c) m_flexBOM->SetTextMatrix(row, c, cells[c]);
+    }
+    if (m_outgoing) {
+        LoadOrders();
+        for (int r = 1; r < m_flexOrders->Rows(); ++r)
+            for (const OrderAllocation &a : value.allocations)
+                if (a.orderInvoiceId == m_flexOrders->TextMatrix(r, 1))
+                    m_flexOrders->SetTextMatrix(r, OrderQuantityColumn, a.quantity);
+    }
+    m_lots = value.lots;
     CalculateRow();
 }
-QString frmInvoiceRow::PricePerUnit() const { return m_txtUnitPrice->text(); }
-void frmInvoiceRow::SetPricePerUnit(const QString &price)
+
+InvoiceRowValue frmInvoiceRow::GetRow() const
 {
-    EnsureLoaded();
-    m_txtUnitPrice->setText(price);
-    CalculateRow();
+    InvoiceRowValue value;
+    value.row = m_row;
+    value.row.key = QString::number(m_greatNumber);
+    value.row.materialType = MivoCommon::GetComboValue(m_cboType);
+    value.row.unitName = m_txtUnits->text();
+    value.row.quantity = m_txtQuantity->text();
+    value.row.pricePerUnit = m_txtUnitPrice->text();
+    value.price = m_txtPrice->text();
+    if (!m_outgoing) {
+        for (int r = 1; r < m_flexBOM->Rows(); ++r) {
+            const auto cell = [this, r](int c) { return m_flexBOM->TextMatrix(r, c); };
+            value.billOfMaterials.push_back({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)});
+        }
+        return value;
+    }
+    for (int r = 1; r < m_flexOrders->Rows(); ++r) {
+        Currency q;
+        const QString text = m_flexOrders->TextMatrix(r, OrderQuantityColumn);
+        if (MivoCommon::NumericCurrency(text, q) && q != Currency())
+            value.allocations.push_back({m_flexOrders->TextMatrix(r, 1), value.row.key, text});
+    }
+    value.lots = m_lots;
+    return value;
 }
-QString frmInvoiceRow::UnitName() const { return m_txtUnits->text(); }
-void frmInvoiceRow::SetUnitName(const QString &name)
+
+RowMessages frmInvoiceRow::CheckRow(const InvoiceRowValue &value) const { return CheckInvoiceRow(value, m_outgoing); }
+
+QList<QStringList> frmInvoiceRow::ReturnCells(const InvoiceRowValue &value) const
 {
-    EnsureLoaded();
-    m_txtUnits->setText(name);
+    const InvoiceRowData &r = value.row;
+    QStringList row = {r.materialId,   r.materialNumber, r.key,      r.materialType, r.unitType,
+                       r.materialName, r.unitName,       r.quantity, r.pricePerUnit, value.price};
+    for (const BillOfMaterialEntry &e : value.billOfMaterials)
+        row << e.number << e.billOfMaterialId << e.storedId << e.rowKey << e.name << e.quantity;
+    for (const OrderAllocation &a : value.allocations) row << a.orderInvoiceId << a.rowKey << a.quantity;
+    QStringList lots;
+    for (const ChosenLot &l : value.lots)
+        lots << l.rowKey << l.productNumber << l.productId << l.lotId << l.productName << l.lotNumber << l.barCode
+             << l.totalQuantity << l.restQuantity << l.amount;
+    return {row, lots};
 }
 
 bool frmInvoiceRow::CalculateRow()
@@ -330,23 +383,24 @@ void frmInvoiceRow::ChooseMaterial()
 
 void frmInvoiceRow::TakeMaterial(const MivoCommon::TextArray &answer)
 {
-    ClearRow();
-    m_txtName->setProperty("Tag", answer.value(1, 1));
-    m_txtName->setText(answer.value(2, 1) + QStringLiteral("   ") + answer.value(4, 1));
-    m_lblUnitPriceCurrency->setProperty("Tag", answer.value(2, 1));
-    m_lblPriceCurrency->setProperty("Tag", answer.value(4, 1));
+    ClearFields();
+    m_row.materialId = answer.value(1, 1);
+    m_row.materialNumber = answer.value(2, 1);
+    m_row.materialName = answer.value(4, 1);
+    m_txtName->setText(m_row.materialNumber + QStringLiteral("   ") + m_row.materialName);
     bool unit = false;
     const int unitType = answer.value(3, 1).toInt(&unit);
     if (!unit) return;
-    m_txtUnits->setProperty("Tag", answer.value(3, 1));
+    m_row.unitType = answer.value(3, 1);
     m_txtUnits->setText(MivoDataBase::GetConstantCaption(QStringLiteral("Unit"), unitType));
     QString price;
     const QString table = MaterialTable();
     if (!table.isEmpty() && MivoDataBase::FindTableDecl(table)) {
         Db::Recordset rs;
         if (MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table},
-                                       QStringLiteral("SELECT Price FROM ") + table + QStringLiteral(" WHERE ObjectID = ")
-                                           + MivoDataBase::IDToSQL(answer.value(1, 1)),
+                                       QStringLiteral("SELECT Price FROM ") + table
+                                           + QStringLiteral(" WHERE ObjectID = ")
+                                           + MivoDataBase::IDToSQL(m_row.materialId),
                                        MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
             && rs.isOpen() && !rs.eof())
             price = MivoDataBase::GetFieldValue(rs.field(0), QString());
@@ -373,17 +427,6 @@ bool frmInvoiceRow::SecondryFormReturn()
     }
 }
 
-bool frmInvoiceRow::SetFlexBillOfMaterialInfo(const MivoCommon::TextArray &lines)
-{
-    EnsureLoaded();
-    for (int c = 1; c <= lines.UBound(2); ++c) {
-        m_flexBOM->AddItem(QString());
-        const int row = m_flexBOM->Rows() - 1;
-        for (int v = 1; v <= 6; ++v) m_flexBOM->SetTextMatrix(row, v - 1, lines.value(v, c));
-    }
-    return true;
-}
-
 bool frmInvoiceRow::LoadOrders()
 {
     const QString material = MaterialID();
@@ -399,23 +442,6 @@ bool frmInvoiceRow::LoadOrders()
     return loaded >= 0;
 }
 
-bool frmInvoiceRow::SetUsedOrdersInfo(const MivoCommon::TextArray &allocations)
-{
-    EnsureLoaded();
-    LoadOrders();
-    for (int r = 1; r < m_flexOrders->Rows(); ++r)
-        for (int e = 1; e <= allocations.UBound(2); ++e)
-            if (allocations.value(1, e) == m_flexOrders->TextMatrix(r, 1))
-                m_flexOrders->SetTextMatrix(r, OrderQuantityColumn, allocations.value(3, e));
-    return true;
-}
-
-bool frmInvoiceRow::SetCurrentStockInfo(const MivoCommon::TextArray &lots)
-{
-    m_lots = lots;
-    return true;
-}
-
 void frmInvoiceRow::OrderRowSelected()
 {
     MivoCommon::SelectFlexRow(*m_flexOrders, 4);
@@ -423,7 +449,7 @@ void frmInvoiceRow::OrderRowSelected()
     if (row < 1) return;
     Currency q;
     const QString text = m_flexOrders->TextMatrix(row, OrderQuantityColumn);
-    m_txtOrderQuantity->setText(MivoCommon::NumericCurrency(text, q) && q > Currency() ? text : QString());
+    m_txtOrderQuantity->setText(PositiveAmount(text, q) ? text : QString());
     m_txtOrderQuantity->setFocus();
 }
 
@@ -438,22 +464,10 @@ void frmInvoiceRow::StoreOrderQuantity()
     if (m_flexOrders->Row() > 0) m_flexOrders->SetTextMatrix(m_flexOrders->Row(), OrderQuantityColumn, text);
 }
 
-bool frmInvoiceRow::AllocationFits() const
-{
-    Currency quantity, sum;
-    if (!MivoCommon::NumericCurrency(m_txtQuantity->text(), quantity)) return false;
-    for (int r = 1; r < m_flexOrders->Rows(); ++r) {
-        Currency q;
-        if (MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(r, OrderQuantityColumn), q) && q > Currency())
-            sum += q;
-    }
-    return quantity >= sum;
-}
-
 void frmInvoiceRow::OpenProductChooser()
 {
     MivoCommon::ReturnArray().Erase();
-    if (m_action != 4) m_lots = MivoCommon::TextArray();
+    if (m_action != 4) m_lots.clear();
     // The finished-product chooser belongs to the customer orders.
     QWidget *chooser = NewForm(QStringLiteral("frmStockProductsOut"));
     if (!chooser) return;
@@ -461,7 +475,7 @@ void frmInvoiceRow::OpenProductChooser()
     chooser->setProperty("Action", m_action);
     chooser->setProperty("MaterialType", MaterialType());
     chooser->setProperty("MaterialID", MaterialID());
-    chooser->setProperty("MaterialName", MaterialName());
+    chooser->setProperty("MaterialName", m_txtName->text());
     chooser->setProperty("GreatNumber", m_greatNumber);
     if (ShowMivoForm(chooser, this, false)) m_marker = MarkerLots;
 }
@@ -469,89 +483,18 @@ void frmInvoiceRow::OpenProductChooser()
 void frmInvoiceRow::TakeChosenLots(const MivoCommon::TextArray &chosen)
 {
     Currency total;
-    m_lots = MivoCommon::TextArray();
-    if (chosen.UBound(1) > 0 && chosen.UBound(2) > 0) {
-        const int n = chosen.UBound(2);
-        m_lots.ReDim(10, n);
-        const int from[] = {0, 1, 2, 3, 4, 6, 7, 8, 10, 11, 12};
-        for (int e = 1; e <= n; ++e) {
-            for (int v = 1; v <= 10; ++v) m_lots(v, e) = chosen.value(from[v], e);
+    m_lots.clear();
+    if (chosen.UBound(1) > 0) {
+        // The chooser's columns of the lot's values.
+        for (int e = 1; e <= chosen.UBound(2); ++e) {
+            const auto v = [&chosen, e](int c) { return chosen.value(c, e); };
+            m_lots.push_back({v(1), v(2), v(3), v(4), v(6), v(7), v(8), v(10), v(11), v(12)});
             Currency amount;
-            if (MivoCommon::NumericCurrency(m_lots(10, e), amount)) total += amount;
+            if (MivoCommon::NumericCurrency(v(12), amount)) total += amount;
         }
     }
     m_txtQuantity->setText((total < Currency() ? -total : total).toString());
     CalculateRow();
-}
-
-bool frmInvoiceRow::CheckRow()
-{
-    QStringList keys;
-    if (MaterialID().isEmpty()) keys << QStringLiteral("EnterName");
-    Currency quantity;
-    if (!MivoCommon::NumericCurrency(m_txtQuantity->text(), quantity))
-        keys << QStringLiteral("EnterDigitQuantity");
-    else if (quantity <= Currency())
-        keys << QStringLiteral("QuantityGreaterThanZero");
-    if (!MivoCommon::IsNumeric(m_txtUnitPrice->text())) keys << QStringLiteral("EnterDigitPricePerUnit");
-    if (m_outgoing && !AllocationFits()) keys << QStringLiteral("WrongQuantity");
-    return ShowCheckMessages(keys);
-}
-
-bool frmInvoiceRow::FillReturnArray()
-{
-    try {
-        int allocations = 0;
-        for (int r = 1; r < m_flexOrders->Rows(); ++r) {
-            Currency q;
-            if (MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(r, OrderQuantityColumn), q) && q != Currency())
-                ++allocations;
-        }
-        const int lots = m_lots.UBound(1) >= 10 ? m_lots.UBound(2) : 0;
-        const int columns = m_outgoing ? std::max(allocations * 3 + 10, lots * 10) : (m_flexBOM->Rows() - 1) * 6 + 10;
-        MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-        answer.ReDim(columns, 2);
-        const QString values[] = {MaterialID(),
-                                  m_lblUnitPriceCurrency->property("Tag").toString(),
-                                  QString::number(m_greatNumber),
-                                  MivoCommon::GetComboValue(m_cboType),
-                                  m_txtUnits->property("Tag").toString(),
-                                  m_lblPriceCurrency->property("Tag").toString(),
-                                  m_txtUnits->text(),
-                                  m_txtQuantity->text(),
-                                  m_txtUnitPrice->text(),
-                                  m_txtPrice->text()};
-        for (int c = 0; c < 10; ++c) answer(c + 1, 1) = values[c];
-        int column = 11;
-        if (!m_outgoing) {
-            for (int r = 1; r < m_flexBOM->Rows(); ++r)
-                for (int c = 0; c < 6; ++c) answer(column++, 1) = m_flexBOM->TextMatrix(r, c);
-        } else {
-            for (int r = 1; r < m_flexOrders->Rows(); ++r) {
-                Currency q;
-                const QString text = m_flexOrders->TextMatrix(r, OrderQuantityColumn);
-                if (!MivoCommon::NumericCurrency(text, q) || q == Currency()) continue;
-                answer(column++, 1) = m_flexOrders->TextMatrix(r, 1);
-                answer(column++, 1) = QString::number(m_greatNumber);
-                answer(column++, 1) = text;
-            }
-            column = 1;
-            for (int e = 1; e <= lots; ++e)
-                for (int v = 1; v <= 10; ++v) answer(column++, 2) = m_lots.value(v, e);
-        }
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-void frmInvoiceRow::OnOK()
-{
-    if (m_action != 1) return;
-    CalculateRow();
-    if (!CheckRow()) return;
-    FillReturnArray();
-    close();
 }
 
 } // namespace MivoInvoices

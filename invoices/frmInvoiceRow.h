@@ -4,9 +4,14 @@
 // tax. A purchase row shows its bill of materials; an outgoing row takes its
 // quantity from the finished-product lots chosen for it and is allocated to
 // the customer's open order rows. The dialog writes nothing: OK hands the
-// row back to the invoice form.
+// row back to the invoice form (or, opened without a taker, into the return
+// array: row 1 the row's ten values, then six per bill-of-materials line or
+// three per allocation; row 2 ten per chosen lot).
 #include "core/TextArray.h"
-#include "shell/RecordFormParts.h"
+#include "invoices/InvoiceData.h"
+#include "shell/RowEditor.h"
+
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -20,24 +25,34 @@ class FlexGrid;
 
 namespace MivoInvoices {
 
-class frmInvoiceRow : public MivoForms::RecordForm {
+// A row as the invoice form holds it, with what it carries.
+struct InvoiceRowValue {
+    InvoiceRowData row; // key: the row number given while unsaved (GreatNumber)
+    QString price;      // quantity x price per unit
+    std::vector<BillOfMaterialEntry> billOfMaterials;
+    std::vector<OrderAllocation> allocations; // only those with a quantity
+    std::vector<ChosenLot> lots;
+};
+
+// The checks of OK, in order: a material, a quantity above 0, a price per
+// unit, and for an outgoing row allocations within the quantity.
+MivoForms::RowMessages CheckInvoiceRow(const InvoiceRowValue &value, bool outgoing);
+
+class frmInvoiceRow : public MivoForms::RowEditorOf<InvoiceRowValue> {
     Q_OBJECT
     Q_PROPERTY(bool OutgoingInvoise READ OutgoingInvoise WRITE SetOutgoingInvoise)
     Q_PROPERTY(QString Tax READ Tax WRITE SetTax)
     Q_PROPERTY(qint32 GreatNumber READ GreatNumber WRITE SetGreatNumber)
     Q_PROPERTY(QString CustomerID READ CustomerID WRITE SetCustomerID)
     Q_PROPERTY(QString CurrencyTypeText READ CurrencyTypeText WRITE SetCurrencyTypeText)
-    Q_PROPERTY(qint32 MaterialType READ MaterialType WRITE SetMaterialType)
-    Q_PROPERTY(QString MaterialID READ MaterialID WRITE SetMaterialID)
-    Q_PROPERTY(QString MaterialName READ MaterialName WRITE SetMaterialName)
-    Q_PROPERTY(QString Quantity READ Quantity WRITE SetQuantity)
-    Q_PROPERTY(QString PricePerUnit READ PricePerUnit WRITE SetPricePerUnit)
-    Q_PROPERTY(QString UnitName READ UnitName WRITE SetUnitName)
+    Q_PROPERTY(qint32 MaterialType READ MaterialType)
+    Q_PROPERTY(QString MaterialID READ MaterialID)
+    Q_PROPERTY(QString Quantity READ Quantity)
 
 public:
     explicit frmInvoiceRow(QWidget *parent = nullptr);
-    void SetSecondryFormType(qint32) override {}
 
+    // The invoice the row belongs to (set before the row).
     bool OutgoingInvoise() const { return m_outgoing; }
     void SetOutgoingInvoise(bool outgoing);
     QString Tax() const;
@@ -48,52 +63,35 @@ public:
     void SetCustomerID(const QString &id);
     QString CurrencyTypeText() const { return m_currencyText; }
     void SetCurrencyTypeText(const QString &text);
-    qint32 MaterialType() const;
-    void SetMaterialType(qint32 type);
-    QString MaterialID() const;
-    void SetMaterialID(const QString &id);
-    QString MaterialName() const;
-    void SetMaterialName(const QString &name);
-    QString Quantity() const;
-    void SetQuantity(const QString &quantity);
-    QString PricePerUnit() const;
-    void SetPricePerUnit(const QString &price);
-    QString UnitName() const;
-    void SetUnitName(const QString &name);
 
-    Q_INVOKABLE bool SetFormLanguage();
+    qint32 MaterialType() const;
+    QString MaterialID() const { return m_row.materialId; }
+    QString Quantity() const;
+
     Q_INVOKABLE bool SecondryFormReturn() override;
-    // Bill-of-materials lines (values 1 to 6, lines 1 to n).
-    bool SetFlexBillOfMaterialInfo(const MivoCommon::TextArray &lines);
-    // Order allocations (values 1 to 3, entries 1 to n).
-    bool SetUsedOrdersInfo(const MivoCommon::TextArray &allocations);
-    // Chosen finished-product lots (values 1 to 10, entries 1 to n).
-    bool SetCurrentStockInfo(const MivoCommon::TextArray &lots);
+    InvoiceRowValue GetRow() const override;
     bool CalculateRow();
-    // The checks of OK; true when none failed (the failed ones are shown).
-    bool CheckRow();
-    // Fills the return array with the row and its entries.
-    bool FillReturnArray();
     // Takes the finished-product chooser's lines as the row's lots.
     void TakeChosenLots(const MivoCommon::TextArray &chosen);
     // Takes the material chooser's row: its key, number, unit and name.
     void TakeMaterial(const MivoCommon::TextArray &answer);
 
 protected:
-    void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool CanConfirm() const override { return m_action == 1; }
+    void SetUpRow() override;
+    void ShowRow(const InvoiceRowValue &value) override;
+    MivoForms::RowMessages CheckRow(const InvoiceRowValue &value) const override;
+    QList<QStringList> ReturnCells(const InvoiceRowValue &value) const override;
+    void PrepareRow() override { CalculateRow(); }
 
 private:
-    void InitAction();
     void LockControls(bool locked);
-    void ClearRow();
+    void ClearFields();
     void ChooseMaterial();
     void OpenProductChooser();
     bool LoadOrders();
-    bool AllocationFits() const;
     void OrderRowSelected();
     void StoreOrderQuantity();
-    void OnOK();
     QString MaterialTable() const;
 
     bool m_outgoing = false;
@@ -101,9 +99,9 @@ private:
     QString m_customerId = QStringLiteral("0");
     QString m_currencyText;
     int m_marker = 0;
-    MivoCommon::TextArray m_lots; // values 1 to 10, entries 1 to n
+    InvoiceRowData m_row; // the material's key, number, name and unit type
+    std::vector<ChosenLot> m_lots;
 
-    MivoForms::MivoCaption *m_caption;
     QComboBox *m_cboType;
     QLineEdit *m_txtName, *m_txtUnits, *m_txtQuantity, *m_txtUnitPrice, *m_txtPrice, *m_txtTax, *m_txtTotalPrice,
         *m_txtOrderQuantity;

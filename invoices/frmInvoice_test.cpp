@@ -245,6 +245,8 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     editor->findChild<QLineEdit *>("txtUnitPrice")->setText("2");
     orders->SetTextMatrix(1, 13, "4");
     orders->SetTextMatrix(2, 13, "2");
+    editor->resize(1024, 768);
+    editor->grab().save(QDir::currentPath() + "/invoice_row_outgoing.png");
     ok(editor);
     ASSERT_EQ(presenter->boxes.size(), 1u); // 6 allocated of 5: "WrongQuantity"
     EXPECT_TRUE(presenter->boxes[0].text.contains("add up")) << presenter->boxes[0].text.toStdString();

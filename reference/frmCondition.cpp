@@ -4,7 +4,6 @@
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "common/Messages.h"
-#include "common/ReturnArray.h"
 #include "common/RowChanges.h"
 #include "common/ValueChecks.h"
 #include "core/Values.h"
@@ -39,7 +38,6 @@ using namespace MivoForms;
 namespace {
 // Grid columns of the list values.
 enum { ColNumber = 0, ColKey = 1, ColDefault = 2, ColName = 3, ColPercent = 4, ColDefaultCaption = 5 };
-const int PendingRow = 5;
 
 // "True" or "False" of a Boolean text as either engine reads it; the
 // fallback for a text that is no Boolean.
@@ -157,7 +155,6 @@ frmCondition::frmCondition(QWidget *parent)
 
 void frmCondition::CardOpened()
 {
-    m_pendingChooser = 0;
     m_flexConditions->SetRows(1);
     m_flexConditions->SetColWidth(ColKey, 0);
     m_flexConditions->SetColWidth(ColDefault, 0);
@@ -325,13 +322,14 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
 
 void frmCondition::AddConditionRow()
 {
-    MivoCommon::ClearReturnArray();
-    QWidget *dialog = NewForm(QStringLiteral("frmConditionRow"));
+    auto *dialog = qobject_cast<frmConditionRow *>(NewForm(QStringLiteral("frmConditionRow")));
     if (!dialog) return;
     dialog->setProperty("Action", 1);
-    dialog->setProperty("DefaultValue", m_flexConditions->Rows() < 2);
+    ConditionValue value;
+    value.isDefault = m_flexConditions->Rows() < 2;
+    dialog->SetRow(value);
+    dialog->SetHandBack([this](const ConditionValue &taken) { TakeValue(taken); });
     ShowMivoForm(dialog, this, false);
-    m_pendingChooser = PendingRow;
 }
 
 void frmCondition::ShowConditionRow()
@@ -339,52 +337,35 @@ void frmCondition::ShowConditionRow()
     // Only a value row opens; the header row is no value.
     const int row = m_flexConditions->Row();
     if (!m_flexConditions->isEnabled() || row < 1 || row >= m_flexConditions->Rows()) return;
-    QWidget *dialog = NewForm(QStringLiteral("frmConditionRow"));
+    auto *dialog = qobject_cast<frmConditionRow *>(NewForm(QStringLiteral("frmConditionRow")));
     if (!dialog) return;
-    dialog->setProperty("ID", m_flexConditions->TextMatrix(row, ColKey));
     dialog->setProperty("Action", 4);
-    dialog->setProperty("ConditionNumber", m_flexConditions->TextMatrix(row, ColNumber));
-    dialog->setProperty("ConditionName", m_flexConditions->TextMatrix(row, ColName));
-    dialog->setProperty("ConditionPercent", m_flexConditions->TextMatrix(row, ColPercent));
-    const QString flag = m_flexConditions->TextMatrix(row, ColDefault);
-    if (MivoCommon::IsBoolText(flag))
-        dialog->setProperty("DefaultValue", FlagText(flag, QString()) == QStringLiteral("True"));
+    ConditionValue value;
+    value.key = m_flexConditions->TextMatrix(row, ColKey);
+    value.number = m_flexConditions->TextMatrix(row, ColNumber);
+    value.name = m_flexConditions->TextMatrix(row, ColName);
+    value.percent = m_flexConditions->TextMatrix(row, ColPercent);
+    value.isDefault = FlagText(m_flexConditions->TextMatrix(row, ColDefault), QString()) == QStringLiteral("True");
+    dialog->SetRow(value);
     ShowMivoForm(dialog, this, false);
-    m_pendingChooser = 0;
 }
 
-bool frmCondition::SecondryFormReturn()
+void frmCondition::TakeValue(const ConditionValue &value)
 {
-    try {
-        if (m_pendingChooser == PendingRow) {
-            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-            if (answer.UBound(1) >= 5) {
-                for (int r = 1; r <= answer.UBound(2); ++r) {
-                    const QString key = answer(1, r);
-                    bool listed = false;
-                    for (int g = 1; g < m_flexConditions->Rows() && !key.isEmpty(); ++g)
-                        listed = listed || m_flexConditions->TextMatrix(g, ColKey) == key;
-                    if (listed) {
-                        MivoCommon::ShowMessage(QStringLiteral("ExistingCondition"), Platform::vbExclamation);
-                        continue;
-                    }
-                    const int row = m_flexConditions->Rows();
-                    m_flexConditions->SetRows(row + 1);
-                    m_flexConditions->SetTextMatrix(row, ColKey, key);
-                    m_flexConditions->SetTextMatrix(row, ColNumber, answer(2, r));
-                    m_flexConditions->SetTextMatrix(row, ColDefault, answer(3, r));
-                    m_flexConditions->SetTextMatrix(row, ColName, answer(4, r));
-                    m_flexConditions->SetTextMatrix(row, ColPercent, answer(5, r));
-                }
-            }
-            WriteDefaultCaptions();
+    for (int g = 1; g < m_flexConditions->Rows() && !value.key.isEmpty(); ++g)
+        if (m_flexConditions->TextMatrix(g, ColKey) == value.key) {
+            MivoCommon::ShowMessage(QStringLiteral("ExistingCondition"), Platform::vbExclamation);
+            return;
         }
-        m_pendingChooser = 0;
-        return true;
-    } catch (const std::exception &) {
-        m_pendingChooser = 0;
-        return false;
-    }
+    const int row = m_flexConditions->Rows();
+    m_flexConditions->SetRows(row + 1);
+    m_flexConditions->SetTextMatrix(row, ColKey, value.key);
+    m_flexConditions->SetTextMatrix(row, ColNumber, value.number);
+    m_flexConditions->SetTextMatrix(row, ColDefault,
+                                    value.isDefault ? QStringLiteral("True") : QStringLiteral("False"));
+    m_flexConditions->SetTextMatrix(row, ColName, value.name);
+    m_flexConditions->SetTextMatrix(row, ColPercent, value.percent);
+    WriteDefaultCaptions();
 }
 
 void frmCondition::SetDefaultRow()

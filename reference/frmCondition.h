@@ -21,13 +21,14 @@ class FlexGrid;
 
 namespace MivoReference {
 
+struct ConditionValue;
+
 class frmCondition : public MivoForms::RecordCard {
     Q_OBJECT
 
 public:
     explicit frmCondition(QWidget *parent = nullptr);
 
-    Q_INVOKABLE bool SecondryFormReturn() override;
     // Enables the parts of the type: 0 a locked form, 1 list, 2 value, 3 text.
     Q_INVOKABLE bool SetConditionType(int type);
 
@@ -46,6 +47,7 @@ private:
     void SaveConditionRows(qint32 action, const QString &id) const;
     void AddConditionRow();
     void ShowConditionRow();
+    void TakeValue(const ConditionValue &value);
     void DeleteConditionRow();
     void SetDefaultRow();
     void WriteDefaultCaptions();
@@ -58,7 +60,6 @@ private:
     QPushButton *m_cmdAddNewItem, *m_cmdDeleteItem, *m_cmdDefault;
     QLineEdit *m_txtValueFrom, *m_txtValueTo, *m_txtValueDefault;
     QPlainTextEdit *m_txtTextDefault;
-    int m_pendingChooser = 0;
     MivoCommon::TextArray m_loadedRows; // the list values as loaded: key, key
 };
 

@@ -187,8 +187,8 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
     click(card, "cmdAddNewItem");
     auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(top());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->ConditionPercent(), "0");
-    EXPECT_TRUE(dialog->ConditionName().isEmpty());
+    EXPECT_EQ(dialog->GetRow().percent, "0");
+    EXPECT_TRUE(dialog->GetRow().name.isEmpty());
     const struct {
         const char *percent;
         bool accepted;
@@ -200,7 +200,7 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
                     {"100.5", false, "between"},
                     {"abc", false, "number"}};
     for (const auto &p : percents) {
-        dialog->SetConditionPercent(QString::fromLatin1(p.percent));
+        type(dialog, "txtPercent", QString::fromLatin1(p.percent));
         presenter->boxes.clear();
         EXPECT_EQ(dialog->CheckPercent(), p.accepted) << p.percent;
         if (!p.accepted) {
@@ -208,13 +208,13 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
             EXPECT_TRUE(presenter->boxes[0].text.contains(p.message)) << presenter->boxes[0].text.toStdString();
         }
     }
-    dialog->SetConditionPercent("10");
+    type(dialog, "txtPercent", "10");
     presenter->boxes.clear();
     ok(dialog);
     EXPECT_EQ(top(), dialog);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text, "Please enter the name.");
-    dialog->SetConditionName("Bent");
+    type(dialog, "txtName", "Bent");
     ok(dialog);
     ASSERT_EQ(top(), card);
     EXPECT_EQ(values(card), QStringList{"Bent:True"});
@@ -243,10 +243,10 @@ TEST_P(ConditionCard, TheHeaderRowIsNoValue)
         QApplication::processEvents();
         auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(top());
         ASSERT_NE(dialog, nullptr) << action;
-        EXPECT_EQ(dialog->ConditionName(), "Matt");
-        EXPECT_EQ(dialog->ConditionNumber(), "V1");
-        EXPECT_EQ(dialog->ConditionPercent().toDouble(), 40);
-        EXPECT_TRUE(dialog->DefaultValue());
+        EXPECT_EQ(dialog->GetRow().name, "Matt");
+        EXPECT_EQ(dialog->GetRow().number, "V1");
+        EXPECT_EQ(dialog->GetRow().percent.toDouble(), 40);
+        EXPECT_TRUE(dialog->GetRow().isDefault);
         EXPECT_TRUE(dialog->findChild<QLineEdit *>("txtName")->isReadOnly());
         EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
         closeForm(dialog);

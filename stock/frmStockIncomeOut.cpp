@@ -20,6 +20,10 @@
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "shell/RecordFormParts.h"
+#include "stock/frmStockIncomeOutRow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,47 +124,49 @@ bool frmStockIncomeOut::OpenStockRow(int mode)
     if (m_grid->Rows() < 2) return false;
     const int r = m_grid->Row() >= 1 ? m_grid->Row() : 1;
     auto cell = [this, r](int c) { return m_grid->TextMatrix(r, c); };
-    MivoCommon::ClearReturnArray();
-    QWidget *editor = NewForm(QStringLiteral("frmStockIncomeOutRow"));
+    auto *editor = qobject_cast<frmStockIncomeOutRow *>(NewForm(QStringLiteral("frmStockIncomeOutRow")));
     if (!editor) return false;
     const bool view = mode == 4;
     editor->setProperty("Action", view ? 4 : 2);
     editor->setProperty("ChangeType", mode == 2 || view);
-    if (!cell(1).isEmpty()) editor->setProperty("ID", cell(1));
     editor->setProperty("MaterialType", m_materialType);
     editor->setProperty("Outgoing", mode == 1);
-    editor->setProperty("MaterialFullName", cell(0) + QStringLiteral("  ") + cell(19));
-    editor->setProperty("MaterialName", cell(19));
-    editor->setProperty("MaterialNumber", cell(0));
-    editor->setProperty("MaterialID", cell(2));
-    editor->setProperty("ProductType", MivoCommon::IsNumeric(cell(10)) ? cell(10).toInt() : 0);
-    editor->setProperty("Parent", cell(20) + QStringLiteral("  ") + cell(21));
-    editor->setProperty("ParentNumber", cell(20));
-    editor->setProperty("ParentName", cell(21));
-    editor->setProperty("Warehouse", cell(22) + QStringLiteral("  ") + cell(23));
-    editor->setProperty("WarehouseNumber", cell(22));
-    editor->setProperty("WarehouseName", cell(23));
-    editor->setProperty("ParentID", cell(3));
-    editor->setProperty("WarehouseID", cell(4));
-    editor->setProperty("LotNumber", cell(25));
-    editor->setProperty("Barcode", cell(26));
-    editor->setProperty("TotalQuantity", cell(27));
-    editor->setProperty("RestQuantity", cell(28));
-    editor->setProperty("BlockQuantity", cell(29));
-    editor->setProperty("StoreDate", cell(7));
-    editor->setProperty("StartDate", cell(11));
-    editor->setProperty("Period", cell(12));
-    editor->setProperty("PeriodType", cell(13));
-    editor->setProperty("PartInfo", cell(5));
-    editor->setProperty("MaterialIncomeID", cell(5));
-    editor->setProperty("ToolCalibrationID", cell(16));
-    editor->setProperty("ProductionID", cell(6));
-    editor->setProperty("UnitType", MivoCommon::IsNumeric(cell(8)) ? cell(8).toInt() : 0);
-    editor->setProperty("PricePerUnit", Numeric(cell(9), QStringLiteral("0")));
-    editor->setProperty("ProductLotID", Numeric(cell(14), QStringLiteral("0")));
-    editor->setProperty("ProductLotBarcodeID", Numeric(cell(15), QStringLiteral("0")));
-    editor->setProperty("BarcodeBlockType", MivoCommon::IsNumeric(cell(17)) ? cell(17).toInt() : 1);
-    editor->setProperty("LotBarcodeBlockType", MivoCommon::IsNumeric(cell(18)) ? cell(18).toInt() : 1);
+    const auto number = [&cell](int c, int fallback) {
+        return MivoCommon::IsNumeric(cell(c)) ? cell(c).toInt() : fallback;
+    };
+    StockRowView shown;
+    StockRow &row = shown.row;
+    row.materialType = m_materialType;
+    row.id = cell(1);
+    row.materialId = cell(2);
+    row.parentId = cell(3);
+    row.warehouseId = cell(4);
+    row.materialIncomeId = cell(5);
+    row.lotNumber = cell(25);
+    row.barCode = cell(26);
+    row.startDate = cell(11);
+    row.period = cell(12);
+    row.periodType = number(13, 0);
+    row.toolCalibrationId = cell(16);
+    row.unitType = number(8, 0);
+    if (!MivoCommon::NumericCurrency(cell(9).trimmed(), row.pricePerUnit)) row.pricePerUnit = Currency();
+    row.productType = number(10, 0);
+    row.productLotId = Numeric(cell(14), QStringLiteral("0"));
+    row.productLotBarcodeId = Numeric(cell(15), QStringLiteral("0"));
+    row.barcodeType = number(17, 1);
+    row.lotNumberType = number(18, 1);
+    shown.materialNumber = cell(0);
+    shown.materialName = cell(19);
+    shown.parentNumber = cell(20);
+    shown.parentName = cell(21);
+    shown.warehouseNumber = cell(22);
+    shown.warehouseName = cell(23);
+    shown.totalQuantity = cell(27);
+    shown.restQuantity = cell(28);
+    shown.blockQuantity = cell(29);
+    shown.storeDate = cell(7);
+    shown.productionId = cell(6);
+    editor->SetRow(shown);
     if (!ShowAbove(editor)) return false;
     m_rowOpen = !view;
     return true;

@@ -29,10 +29,13 @@
 #include "shell/records/RecordSave.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace MivoStock {
 
@@ -43,20 +46,10 @@ namespace {
 QString KeyOf(const QLineEdit *box) { return box->property("Key").toString(); }
 void SetKey(QLineEdit *box, const QString &key) { box->setProperty("Key", key); }
 
-QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-                int width = 1700)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setProperty("Tag", tag);
-    Place(label, left, top, width, 300);
-    return label;
-}
-
-QLineEdit *Box(QWidget *parent, const char *name, int left, int top, int width, bool readOnly)
+QLineEdit *Box(QWidget *parent, const char *name, int widthTwips, bool readOnly)
 {
     QLineEdit *box = TaggedTextBox(parent, name, QString());
-    Place(box, left, top, width, 315);
+    box->setMinimumWidth(TwipsToPixels(widthTwips));
     if (readOnly) {
         box->setReadOnly(true);
         box->setStyleSheet(QStringLiteral("background-color: palette(window);"));
@@ -64,11 +57,27 @@ QLineEdit *Box(QWidget *parent, const char *name, int left, int top, int width, 
     return box;
 }
 
-QPushButton *Chooser(QWidget *parent, const char *name, int left, int top)
+QPushButton *Chooser(QWidget *parent, const char *name)
 {
     QPushButton *b = TaggedButton(parent, name, QStringLiteral("=>"), QString());
-    Place(b, left, top, 450, 315);
+    b->setFixedWidth(TwipsToPixels(450));
     return b;
+}
+
+QLabel *FrameLabel(QWidget *frame, const char *name, const QString &text, const QString &tag)
+{
+    auto *label = new QLabel(text, frame);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setProperty("Tag", tag);
+    return label;
+}
+
+QGroupBox *Frame(QWidget *parent, const char *name, const QString &title, const QString &tag)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setProperty("Tag", tag);
+    return frame;
 }
 
 // The caption key of the form by material type.
@@ -112,114 +121,120 @@ enum Code : qint32 {
 
 } // namespace
 
-frmStockIncomeOutRow::frmStockIncomeOutRow(QWidget *parent) : StackedForm(parent)
+frmStockIncomeOutRow::frmStockIncomeOutRow(QWidget *parent)
+    : RowEditorOf("frmStockIncomeOutRow", QString(), QStringLiteral("Material"), 11200, 8400, parent)
 {
-    setObjectName(QStringLiteral("frmStockIncomeOutRow"));
-    resize(TwipsToPixels(11200), TwipsToPixels(8400));
     Build();
 }
 
 void frmStockIncomeOutRow::Build()
 {
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    const int l = 120, b = 1900;
-    int top = 600;
-    Caption(this, "lblMaterial", tr("Material"), QStringLiteral("Material"), l, top);
-    m_txtMaterial = Box(this, "txtMaterial", b, top, 4200, true);
-    m_cmdChooseMaterial = Chooser(this, "cmdChooseMaterial", b + 4250, top);
-    top += 400;
-    m_lblProductType = Caption(this, "lblProductType", tr("Product type"), QStringLiteral("ProductTypeText"), l, top);
-    m_cboProductType = new QComboBox(this);
+    QWidget *body = Body();
+    Rows()->setColumnStretch(3, 1);
+    m_txtMaterial = Box(body, "txtMaterial", 4200, true);
+    m_cmdChooseMaterial = Chooser(body, "cmdChooseMaterial");
+    AddRow(RowLabel("lblMaterial", tr("Material"), QStringLiteral("Material")),
+           {Line({m_txtMaterial, m_cmdChooseMaterial}, m_txtMaterial)});
+    m_lblProductType = RowLabel("lblProductType", tr("Product type"), QStringLiteral("ProductTypeText"));
+    m_cboProductType = new QComboBox(body);
     m_cboProductType->setObjectName(QStringLiteral("cboProductType"));
-    Place(m_cboProductType, b, top, 2400, 315);
-    top += 400;
-    Caption(this, "lblParent", tr("Parent"), QStringLiteral("Product"), l, top);
-    m_txtParent = Box(this, "txtParent", b, top, 4200, true);
-    m_cmdChooseParent = Chooser(this, "cmdChooseParent", b + 4250, top);
-    top += 400;
-    Caption(this, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), l, top);
-    m_txtWarehouse = Box(this, "txtWarehouse", b, top, 4200, true);
-    m_cmdChooseWarehouse = Chooser(this, "cmdChooseWarehouse", b + 4250, top);
-    top += 400;
-    Caption(this, "lblLotNumber", tr("Lot Number"), QStringLiteral("Lot"), l, top);
-    m_txtLotNumber = Box(this, "txtLotNumber", b, top, 2400, true);
-    Caption(this, "lblBarCode", tr("BarCode"), QStringLiteral("Barcode"), l + 4500, top, 1250);
-    m_txtBarCode = Box(this, "txtBarCode", l + 5800, top, 2400, true);
-    top += 400;
-    Caption(this, "lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"), l, top);
-    m_txtTotalQuantity = Box(this, "txtTotalQuantity", b, top, 1500, true);
-    Caption(this, "lblDate", tr("Date"), QStringLiteral("StoreDate"), l + 4500, top, 1250);
-    m_txtDate = Box(this, "txtDate", l + 5800, top, 2400, true);
-    top += 400;
-    Caption(this, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"), l, top);
-    m_txtRestQuantity = Box(this, "txtRestQuantity", b, top, 1500, true);
-    Caption(this, "lblStartDate", tr("Expiry date"), QStringLiteral("ExpiryDate"), l + 4500, top, 1250);
-    m_txtStartDate = Box(this, "txtStartDate", l + 5800, top, 2400, true);
-    top += 400;
-    Caption(this, "lblBlockQuantity", tr("Blocked"), QStringLiteral("BlockQuantity"), l, top);
-    m_txtBlockQuantity = Box(this, "txtBlockQuantity", b, top, 1500, true);
-    m_lblPeriod = Caption(this, "lblPeriod", tr("Period"), QStringLiteral("Period"), l + 4500, top, 1250);
-    m_txtPeriod = Box(this, "txtPeriod", l + 5800, top, 900, true);
-    m_txtUnit = Box(this, "txtUnit", l + 6750, top, 1450, true);
-    top += 400;
-    m_lblAddition = Caption(this, "lblAdditionQuantity", tr("Addition"), QStringLiteral("AdditionQuantity"), l, top);
-    m_txtAdditionQuantity = Box(this, "txtAdditionQuantity", b, top, 1500, false);
-    m_cmdMaterialIncome = TaggedButton(this, "cmdMaterialIncome", tr("Material Income"), QStringLiteral("MaterialIncome"));
-    Place(m_cmdMaterialIncome, l + 4500, top, 1700, 375);
-    m_cmdCalibration = TaggedButton(this, "cmdCalibration", tr("Calibration"), QStringLiteral("Calibration"));
-    Place(m_cmdCalibration, l + 6300, top, 1600, 375);
+    m_cboProductType->setMinimumWidth(TwipsToPixels(2400));
+    AddRow(m_lblProductType, {Line({m_cboProductType})});
+    m_txtParent = Box(body, "txtParent", 4200, true);
+    m_cmdChooseParent = Chooser(body, "cmdChooseParent");
+    AddRow(RowLabel("lblParent", tr("Parent"), QStringLiteral("Product")),
+           {Line({m_txtParent, m_cmdChooseParent}, m_txtParent)});
+    m_txtWarehouse = Box(body, "txtWarehouse", 4200, true);
+    m_cmdChooseWarehouse = Chooser(body, "cmdChooseWarehouse");
+    AddRow(RowLabel("lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse")),
+           {Line({m_txtWarehouse, m_cmdChooseWarehouse}, m_txtWarehouse)});
+    // Two columns of values: the row's own, and its dates and period.
+    m_txtLotNumber = Box(body, "txtLotNumber", 2400, true);
+    m_txtBarCode = Box(body, "txtBarCode", 2400, true);
+    AddRow(RowLabel("lblLotNumber", tr("Lot Number"), QStringLiteral("Lot")),
+           {m_txtLotNumber, RowLabel("lblBarCode", tr("BarCode"), QStringLiteral("Barcode")), m_txtBarCode});
+    m_txtTotalQuantity = Box(body, "txtTotalQuantity", 1500, true);
+    m_txtDate = Box(body, "txtDate", 2400, true);
+    AddRow(RowLabel("lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity")),
+           {m_txtTotalQuantity, RowLabel("lblDate", tr("Date"), QStringLiteral("StoreDate")), m_txtDate});
+    m_txtRestQuantity = Box(body, "txtRestQuantity", 1500, true);
+    m_txtStartDate = Box(body, "txtStartDate", 2400, true);
+    AddRow(
+        RowLabel("lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity")),
+        {m_txtRestQuantity, RowLabel("lblStartDate", tr("Expiry date"), QStringLiteral("ExpiryDate")), m_txtStartDate});
+    m_txtBlockQuantity = Box(body, "txtBlockQuantity", 1500, true);
+    m_lblPeriod = RowLabel("lblPeriod", tr("Period"), QStringLiteral("Period"));
+    m_txtPeriod = Box(body, "txtPeriod", 900, true);
+    m_txtUnit = Box(body, "txtUnit", 1450, true);
+    AddRow(RowLabel("lblBlockQuantity", tr("Blocked"), QStringLiteral("BlockQuantity")),
+           {m_txtBlockQuantity, m_lblPeriod, Line({m_txtPeriod, m_txtUnit})});
+    m_lblAddition = RowLabel("lblAdditionQuantity", tr("Addition"), QStringLiteral("AdditionQuantity"));
+    m_txtAdditionQuantity = Box(body, "txtAdditionQuantity", 1500, false);
+    m_cmdMaterialIncome =
+        TaggedButton(body, "cmdMaterialIncome", tr("Material Income"), QStringLiteral("MaterialIncome"));
+    m_cmdCalibration = TaggedButton(body, "cmdCalibration", tr("Calibration"), QStringLiteral("Calibration"));
+    AddRow(m_lblAddition, {m_txtAdditionQuantity, Line({m_cmdMaterialIncome, m_cmdCalibration})});
 
-    // The issue frame and its reason, or the block frame, in one place.
-    const int frameTop = top + 500;
-    m_fraOutgoing = new QGroupBox(tr("Outgoing"), this);
-    m_fraOutgoing->setObjectName(QStringLiteral("fraOutgoing"));
-    m_fraOutgoing->setProperty("Tag", QStringLiteral("Outgoing"));
-    Place(m_fraOutgoing, l, frameTop, 6600, 2100);
-    int t = 300;
-    Caption(m_fraOutgoing, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 120, t);
-    m_txtQuantity = Box(m_fraOutgoing, "txtQuantity", 1800, t, 1500, false);
+    // The issue frame and its reason, or the block frame, under the rows.
+    m_fraOutgoing = Frame(body, "fraOutgoing", tr("Outgoing"), QStringLiteral("Outgoing"));
+    auto *outgoing = new QGridLayout(m_fraOutgoing);
+    outgoing->setColumnStretch(3, 1);
+    m_txtQuantity = Box(m_fraOutgoing, "txtQuantity", 1500, false);
     m_cboDirection = new QComboBox(m_fraOutgoing);
     m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
-    Place(m_cboDirection, 3400, t, 3000, 315);
-    t += 400;
-    Caption(m_fraOutgoing, "lblEmployee", tr("Employee"), QStringLiteral("Employee"), 120, t);
-    m_txtEmployee = Box(m_fraOutgoing, "txtEmployee", 1800, t, 1500, false);
-    m_cmdChooseEmployee = Chooser(m_fraOutgoing, "cmdChooseEmployee", 3350, t);
-    m_lblEmployeeInfo = Caption(m_fraOutgoing, "lblEmployeeInfo", QString(), QString(), 3850, t, 2600);
-    t += 400;
-    Caption(m_fraOutgoing, "lblWorkplace", tr("Workplace"), QStringLiteral("Workplace"), 120, t);
-    m_txtWorkplace = Box(m_fraOutgoing, "txtWorkplace", 1800, t, 1500, false);
-    m_cmdChooseWorkplace = Chooser(m_fraOutgoing, "cmdChooseWorkplace", 3350, t);
-    m_lblWorkplaceInfo = Caption(m_fraOutgoing, "lblWorkplaceInfo", QString(), QString(), 3850, t, 2600);
-    t += 400;
-    m_lblOrderRow = Caption(m_fraOutgoing, "lblOrderRow", tr("Order"), QStringLiteral("Order"), 120, t);
-    m_txtOrderRow = Box(m_fraOutgoing, "txtOrderRow", 1800, t, 3000, true);
-    m_cmdChooseOrder = Chooser(m_fraOutgoing, "cmdChooseOrder", 4850, t);
-    m_fraReason = new QGroupBox(tr("Reason"), this);
-    m_fraReason->setObjectName(QStringLiteral("fraReason"));
-    m_fraReason->setProperty("Tag", QStringLiteral("Reason"));
-    Place(m_fraReason, l, frameTop + 2200, 6600, 800);
-    m_txtReason = Box(m_fraReason, "txtReason", 120, 300, 6300, false);
+    m_cboDirection->setMinimumWidth(TwipsToPixels(3000));
+    outgoing->addWidget(FrameLabel(m_fraOutgoing, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), 0, 0);
+    outgoing->addWidget(m_txtQuantity, 0, 1);
+    outgoing->addWidget(m_cboDirection, 0, 2, 1, 2, Qt::AlignLeft);
+    // A person or place looked up by its number: box, chooser, and its name beside them.
+    const auto party = [&](int row, QLabel *label, const char *box, const char *chooser, const char *info,
+                           QLineEdit *&boxOut, QPushButton *&chooserOut, QLabel *&infoOut) {
+        boxOut = Box(m_fraOutgoing, box, 1500, false);
+        chooserOut = Chooser(m_fraOutgoing, chooser);
+        infoOut = FrameLabel(m_fraOutgoing, info, QString(), QString());
+        const QList<QWidget *> cells = {label, boxOut, chooserOut, infoOut};
+        for (int c = 0; c < cells.size(); ++c) outgoing->addWidget(cells[c], row, c);
+    };
+    party(1, FrameLabel(m_fraOutgoing, "lblEmployee", tr("Employee"), QStringLiteral("Employee")), "txtEmployee",
+          "cmdChooseEmployee", "lblEmployeeInfo", m_txtEmployee, m_cmdChooseEmployee, m_lblEmployeeInfo);
+    party(2, FrameLabel(m_fraOutgoing, "lblWorkplace", tr("Workplace"), QStringLiteral("Workplace")), "txtWorkplace",
+          "cmdChooseWorkplace", "lblWorkplaceInfo", m_txtWorkplace, m_cmdChooseWorkplace, m_lblWorkplaceInfo);
+    m_lblOrderRow = FrameLabel(m_fraOutgoing, "lblOrderRow", tr("Order"), QStringLiteral("Order"));
+    m_txtOrderRow = Box(m_fraOutgoing, "txtOrderRow", 3000, true);
+    m_cmdChooseOrder = Chooser(m_fraOutgoing, "cmdChooseOrder");
+    outgoing->addWidget(m_lblOrderRow, 3, 0);
+    outgoing->addWidget(m_txtOrderRow, 3, 1, 1, 3);
+    outgoing->addWidget(m_cmdChooseOrder, 3, 4);
+    AddBelow(m_fraOutgoing, 0);
+    m_fraReason = Frame(body, "fraReason", tr("Reason"), QStringLiteral("Reason"));
+    m_txtReason = Box(m_fraReason, "txtReason", 6300, false);
+    (new QVBoxLayout(m_fraReason))->addWidget(m_txtReason);
+    AddBelow(m_fraReason, 0);
 
-    m_fraBlock = new QGroupBox(tr("Block"), this);
-    m_fraBlock->setObjectName(QStringLiteral("fraBlock"));
-    m_fraBlock->setProperty("Tag", QStringLiteral("BlockCommand"));
-    Place(m_fraBlock, l, frameTop, 8000, 3000);
+    m_fraBlock = Frame(body, "fraBlock", tr("Block"), QStringLiteral("BlockCommand"));
+    auto *block = new QHBoxLayout(m_fraBlock);
     m_flexBlock = new Platform::FlexGrid(m_fraBlock);
     m_flexBlock->setObjectName(QStringLiteral("flexBlock"));
-    Place(m_flexBlock, 120, 300, 6300, 2550);
+    m_flexBlock->setMinimumHeight(TwipsToPixels(2550));
     m_flexBlock->SetCols(9);
     m_flexBlock->SetRows(1);
+    block->addWidget(m_flexBlock, 1);
+    auto *buttons = new QVBoxLayout;
     m_cmdAdd = TaggedButton(m_fraBlock, "cmdAdd", tr("Add"), QStringLiteral("Add"));
-    Place(m_cmdAdd, 6550, 300, 1300, 375);
     m_cmdChange = TaggedButton(m_fraBlock, "cmdChange", tr("Change"), QStringLiteral("Change"));
-    Place(m_cmdChange, 6550, 750, 1300, 375);
     m_cmdDelete = TaggedButton(m_fraBlock, "cmdDelete", tr("Delete"), QStringLiteral("Delete"));
-    Place(m_cmdDelete, 6550, 1200, 1300, 375);
+    for (QPushButton *b : {m_cmdAdd, m_cmdChange, m_cmdDelete}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    block->addLayout(buttons);
+    AddBelow(m_fraBlock);
 
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Confirm(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    m_flexBlock->SetColWidth(0, 2000);
+    for (int c = 1; c <= 4; ++c) m_flexBlock->SetColWidth(c, 0);
+    m_flexBlock->SetTag(QStringLiteral("List 0###0 Type 0###5 TotalQuantity 0###6 RestQuantity 0###7 Quantity "
+                                       "0###8 StoreDate"));
+    MivoCommon::SetComboTypeTag(m_cboDirection, 16);
+    MivoCommon::SetComboTypeTag(m_cboProductType, 24);
+
     connect(m_cboDirection, &QComboBox::currentIndexChanged, this, [this] { DirectionChanged(); });
     connect(m_cboProductType, &QComboBox::currentIndexChanged, this, [this] {
         m_txtParent->clear();
@@ -233,8 +248,9 @@ void frmStockIncomeOutRow::Build()
     connect(m_cmdChooseOrder, &QPushButton::clicked, this, [this] { Choose(OrderCode); });
     connect(m_cmdCalibration, &QPushButton::clicked, this, [this] { Choose(CalibrationCode); });
     connect(m_cmdMaterialIncome, &QPushButton::clicked, this, [this] {
-        if (m_materialIncomeId.isEmpty() || m_materialIncomeId == QStringLiteral("0")) return;
-        MivoCommon::ShowMaterialIncome(4, m_materialType, m_materialIncomeId, m_caption, this);
+        const QString &income = m_view.row.materialIncomeId;
+        if (income.isEmpty() || income == QStringLiteral("0")) return;
+        MivoCommon::ShowMaterialIncome(4, m_materialType, m_view.row.materialIncomeId, CaptionBar(), this);
     });
     connect(m_cmdAdd, &QPushButton::clicked, this, [this] { OpenBlockLine(1); });
     connect(m_cmdChange, &QPushButton::clicked, this, [this] {
@@ -266,61 +282,8 @@ void frmStockIncomeOutRow::Build()
         });
 }
 
-// ---- properties ------------------------------------------------------------
+// ---- the row ---------------------------------------------------------------
 
-QString frmStockIncomeOutRow::ParentID() const { return KeyOf(m_txtParent); }
-void frmStockIncomeOutRow::SetParentID(const QString &id)
-{
-    EnsureLoaded();
-    SetKey(m_txtParent, id);
-}
-QString frmStockIncomeOutRow::LotNumber() const { return m_txtLotNumber->text(); }
-void frmStockIncomeOutRow::SetLotNumber(const QString &text)
-{
-    EnsureLoaded();
-    m_txtLotNumber->setText(text);
-}
-QString frmStockIncomeOutRow::Barcode() const { return m_txtBarCode->text(); }
-void frmStockIncomeOutRow::SetBarcode(const QString &text)
-{
-    EnsureLoaded();
-    m_txtBarCode->setText(text);
-}
-QString frmStockIncomeOutRow::MaterialFullName() const { return m_txtMaterial->text(); }
-void frmStockIncomeOutRow::SetMaterialFullName(const QString &text)
-{
-    EnsureLoaded();
-    m_txtMaterial->setText(text);
-}
-QString frmStockIncomeOutRow::Parent() const { return m_txtParent->text(); }
-void frmStockIncomeOutRow::SetParent(const QString &text)
-{
-    EnsureLoaded();
-    m_txtParent->setText(text);
-}
-QString frmStockIncomeOutRow::TotalQuantity() const { return m_txtTotalQuantity->text(); }
-void frmStockIncomeOutRow::SetTotalQuantity(const QString &text)
-{
-    EnsureLoaded();
-    m_txtTotalQuantity->setText(text);
-}
-QString frmStockIncomeOutRow::StoreDate() const { return m_txtDate->text(); }
-void frmStockIncomeOutRow::SetStoreDate(const QString &text)
-{
-    EnsureLoaded();
-    if (!IsDateText(text)) return;
-    SetKey(m_txtDate, text);
-    m_txtDate->setText(MivoDataBase::DateToText(DateOf(text), true));
-}
-QString frmStockIncomeOutRow::RestQuantity() const { return m_txtRestQuantity->text(); }
-void frmStockIncomeOutRow::SetRestQuantity(const QString &text)
-{
-    EnsureLoaded();
-    Currency c;
-    if (!MivoCommon::NumericCurrency(text.trimmed(), c)) return;
-    m_txtRestQuantity->setText(text);
-    m_openingRest = c;
-}
 void frmStockIncomeOutRow::SetOutgoing(bool outgoing)
 {
     EnsureLoaded();
@@ -329,20 +292,7 @@ void frmStockIncomeOutRow::SetOutgoing(bool outgoing)
     m_fraReason->setVisible(outgoing);
     m_fraBlock->setVisible(!outgoing);
 }
-QString frmStockIncomeOutRow::Period() const { return m_txtPeriod->text(); }
-void frmStockIncomeOutRow::SetPeriod(const QString &text)
-{
-    EnsureLoaded();
-    m_txtPeriod->setText(text);
-}
-void frmStockIncomeOutRow::SetPeriodType(const QString &text)
-{
-    EnsureLoaded();
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    m_periodType = ok ? n : 0;
-    ApplyLayout();
-}
+
 void frmStockIncomeOutRow::SetChangeType(bool change)
 {
     EnsureLoaded();
@@ -351,77 +301,78 @@ void frmStockIncomeOutRow::SetChangeType(bool change)
     m_txtAdditionQuantity->setVisible(shown);
     m_lblAddition->setVisible(shown);
 }
-QString frmStockIncomeOutRow::BlockQuantity() const { return m_txtBlockQuantity->text(); }
-void frmStockIncomeOutRow::SetBlockQuantity(const QString &text)
-{
-    EnsureLoaded();
-    Currency c;
-    if (!MivoCommon::NumericCurrency(text.trimmed(), c)) return;
-    m_txtBlockQuantity->setText(text);
-    m_openingBlock = c;
-}
-QString frmStockIncomeOutRow::WarehouseID() const { return KeyOf(m_txtWarehouse); }
-void frmStockIncomeOutRow::SetWarehouseID(const QString &id)
-{
-    EnsureLoaded();
-    SetKey(m_txtWarehouse, id);
-}
-QString frmStockIncomeOutRow::Warehouse() const { return m_txtWarehouse->text(); }
-void frmStockIncomeOutRow::SetWarehouse(const QString &text)
-{
-    EnsureLoaded();
-    m_txtWarehouse->setText(text);
-}
-QString frmStockIncomeOutRow::StartDate() const { return m_txtStartDate->text(); }
-void frmStockIncomeOutRow::SetStartDate(const QString &text)
-{
-    EnsureLoaded();
-    if (!IsDateText(text)) return;
-    SetKey(m_txtStartDate, text);
-    // The open end stands for "no date": nothing is shown.
-    const QDateTime date = DateOf(text);
-    m_txtStartDate->setText(date == DateOf(MivoDataBase::OpenEndDateText()) ? QString()
-                                                                            : MivoDataBase::DateToText(date, true));
-}
-void frmStockIncomeOutRow::SetPricePerUnit(const QString &text)
-{
-    Currency c;
-    m_price = MivoCommon::NumericCurrency(text.trimmed(), c) ? c : Currency();
-}
-qint32 frmStockIncomeOutRow::ProductType() const { return MivoCommon::GetComboID(m_cboProductType, -1); }
-void frmStockIncomeOutRow::SetProductType(qint32 type)
-{
-    EnsureLoaded();
-    MivoCommon::SelectComboByID(m_cboProductType, type, false, QString());
-}
+
 void frmStockIncomeOutRow::SetMaterialType(qint32 type)
 {
     m_materialType = type;
     EnsureLoaded();
     LockForm(m_action != 1 && m_action != 2);
 }
-QString frmStockIncomeOutRow::MaterialID() const { return KeyOf(m_txtMaterial); }
-void frmStockIncomeOutRow::SetMaterialID(const QString &id)
+
+void frmStockIncomeOutRow::ShowRow(const StockRowView &view)
 {
-    EnsureLoaded();
-    SetKey(m_txtMaterial, id);
+    m_view = view;
+    const StockRow &row = view.row;
+    m_id = row.id;
+    m_txtMaterial->setText(view.materialNumber + QStringLiteral("  ") + view.materialName);
+    SetKey(m_txtMaterial, row.materialId);
+    MivoCommon::SelectComboByID(m_cboProductType, row.productType, false, QString());
+    m_txtParent->setText(view.parentNumber + QStringLiteral("  ") + view.parentName);
+    SetKey(m_txtParent, row.parentId);
+    m_txtWarehouse->setText(view.warehouseNumber + QStringLiteral("  ") + view.warehouseName);
+    SetKey(m_txtWarehouse, row.warehouseId);
+    m_txtLotNumber->setText(row.lotNumber);
+    m_txtBarCode->setText(row.barCode);
+    m_txtTotalQuantity->setText(view.totalQuantity);
+    Currency c;
+    if (MivoCommon::NumericCurrency(view.restQuantity.trimmed(), c)) {
+        m_txtRestQuantity->setText(view.restQuantity);
+        m_openingRest = c;
+    }
+    if (MivoCommon::NumericCurrency(view.blockQuantity.trimmed(), c)) {
+        m_txtBlockQuantity->setText(view.blockQuantity);
+        m_openingBlock = c;
+    }
+    if (IsDateText(view.storeDate)) {
+        SetKey(m_txtDate, view.storeDate);
+        m_txtDate->setText(MivoDataBase::DateToText(DateOf(view.storeDate), true));
+    }
+    if (IsDateText(row.startDate)) {
+        SetKey(m_txtStartDate, row.startDate);
+        // The open end stands for "no date": nothing is shown.
+        const QDateTime date = DateOf(row.startDate);
+        m_txtStartDate->setText(date == DateOf(MivoDataBase::OpenEndDateText()) ? QString()
+                                                                                : MivoDataBase::DateToText(date, true));
+    }
+    m_txtPeriod->setText(row.period);
+    ApplyLayout();
+}
+
+StockRowView frmStockIncomeOutRow::GetRow() const
+{
+    StockRowView view = m_view;
+    StockRow &row = view.row;
+    row.materialType = m_materialType;
+    row.id = m_id;
+    row.materialId = KeyOf(m_txtMaterial);
+    row.parentId = KeyOf(m_txtParent);
+    row.warehouseId = KeyOf(m_txtWarehouse);
+    row.lotNumber = m_txtLotNumber->text();
+    row.barCode = m_txtBarCode->text();
+    row.startDate = KeyOf(m_txtStartDate);
+    row.period = m_txtPeriod->text();
+    row.productType = MivoCommon::GetComboID(m_cboProductType, -1);
+    view.restQuantity = m_txtRestQuantity->text();
+    view.blockQuantity = m_txtBlockQuantity->text();
+    return view;
 }
 
 // ---- set-up ----------------------------------------------------------------
 
-bool frmStockIncomeOutRow::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
-
-void frmStockIncomeOutRow::LoadForm()
+void frmStockIncomeOutRow::SetUpRow()
 {
     m_pendingReturn = 0;
     m_flexBlock->SetRows(1);
-    m_flexBlock->SetColWidth(0, 2000);
-    for (int c = 1; c <= 4; ++c) m_flexBlock->SetColWidth(c, 0);
-    MivoCommon::SetComboTypeTag(m_cboDirection, 16);
-    MivoCommon::SetComboTypeTag(m_cboProductType, 24);
-    m_flexBlock->SetTag(QStringLiteral("List 0###0 Type 0###5 TotalQuantity 0###6 RestQuantity 0###7 Quantity "
-                                       "0###8 StoreDate"));
-    SetFormLanguage();
     for (QLineEdit *box : findChildren<QLineEdit *>()) {
         box->clear();
         SetKey(box, QString());
@@ -434,7 +385,7 @@ void frmStockIncomeOutRow::LoadForm()
 
 void frmStockIncomeOutRow::showEvent(QShowEvent *event)
 {
-    StackedForm::showEvent(event);
+    RowEditorOf::showEvent(event);
     if (!m_initialised) {
         m_initialised = true;
         InitAction();
@@ -443,24 +394,24 @@ void frmStockIncomeOutRow::showEvent(QShowEvent *event)
 
 void frmStockIncomeOutRow::InitAction()
 {
-    m_caption->setCaption(CaptionKey(m_materialType));
-    m_caption->SetLanguage(false);
+    CaptionBar()->setCaption(CaptionKey(m_materialType));
+    CaptionBar()->SetLanguage(false);
     switch (m_action) {
     case 1:
         LockForm(false);
-        m_caption->setOKvisible(true);
+        CaptionBar()->setOKvisible(true);
         break;
     case 2:
         LoadBlockLines();
         LockForm(false);
         RefreshBlockButtons();
-        m_caption->setOKvisible(true);
+        CaptionBar()->setOKvisible(true);
         break;
     case 3:
     case 4:
         LoadBlockLines();
         LockForm(true);
-        m_caption->setOKvisible(m_action == 3);
+        CaptionBar()->setOKvisible(m_action == 3);
         break;
     default: break;
     }
@@ -503,9 +454,9 @@ void frmStockIncomeOutRow::ApplyLayout()
     m_cmdCalibration->setEnabled(IsFormRegistered(QStringLiteral("frmToolCalibration")));
     m_cmdMaterialIncome->setEnabled(IsFormRegistered(QStringLiteral("frmMaterialIncomeView")));
     if (m_materialType == 6)
-        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("TimeUnit"), m_periodType));
+        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("TimeUnit"), m_view.row.periodType));
     if (m_materialType == 11)
-        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("PeriodUnit"), m_periodType));
+        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("PeriodUnit"), m_view.row.periodType));
     if (m_materialType == 10)
         for (QWidget *w : std::initializer_list<QWidget *>{m_lblOrderRow, m_txtOrderRow, m_cmdChooseOrder})
             w->setVisible(true);
@@ -627,7 +578,9 @@ void frmStockIncomeOutRow::Choose(qint32 code)
         opened = OpenCommonChooser(this, code, code != EmployeeCode, true, 0, QString(), QStringLiteral("0")) != 0;
         break;
     case MaterialCode: opened = OpenMaterialChooser(this, m_materialType, true) != 0; break;
-    case ParentCode: opened = OpenParentChooser(m_materialType, this, ProductType(), true, true); break;
+    case ParentCode:
+        opened = OpenParentChooser(m_materialType, this, MivoCommon::GetComboID(m_cboProductType, -1), true, true);
+        break;
     case OrderCode:
         if (QWidget *orders = NewForm(QStringLiteral("frmOrderRows"))) {
             orders->setProperty("StartPosition", false);
@@ -635,11 +588,11 @@ void frmStockIncomeOutRow::Choose(qint32 code)
         }
         break;
     case CalibrationCode:
-        if (m_toolCalibrationId.isEmpty()) return;
+        if (m_view.row.toolCalibrationId.isEmpty()) return;
         if (m_changeType) {
-            opened = MivoCommon::OpenToolCalibration(m_action, m_toolCalibrationId, this);
+            opened = MivoCommon::OpenToolCalibration(m_action, m_view.row.toolCalibrationId, this);
         } else {
-            MivoCommon::OpenToolCalibration(4, m_toolCalibrationId, this);
+            MivoCommon::OpenToolCalibration(4, m_view.row.toolCalibrationId, this);
             return;
         }
         break;
@@ -670,28 +623,28 @@ bool frmStockIncomeOutRow::SecondryFormReturn()
     case WarehouseCode:
         SetKey(m_txtWarehouse, at(1));
         m_txtWarehouse->setText(at(2) + three + at(4));
-        m_warehouseName = at(4);
-        m_warehouseNumber = at(2);
+        m_view.warehouseName = at(4);
+        m_view.warehouseNumber = at(2);
         break;
     case MaterialCode:
         SetKey(m_txtMaterial, at(1));
         m_txtMaterial->setText(at(2) + three + at(4));
-        m_materialName = at(4);
-        m_materialNumber = at(2);
+        m_view.materialName = at(4);
+        m_view.materialNumber = at(2);
         break;
     case ParentCode: {
         const int c = m_materialType == 5 || m_materialType == 11 ? 3 : 4;
         SetKey(m_txtParent, at(1));
         m_txtParent->setText(at(2) + three + at(c));
-        m_parentName = at(c);
-        m_parentNumber = at(2);
+        m_view.parentName = at(c);
+        m_view.parentNumber = at(2);
         break;
     }
     case OrderCode:
         SetKey(m_txtOrderRow, at(1));
         m_txtOrderRow->setText(at(2) + three + at(12));
         break;
-    case CalibrationCode: m_toolCalibrationId = at(1); break;
+    case CalibrationCode: m_view.row.toolCalibrationId = at(1); break;
     case AddLineCode:
     case ChangeLineCode: {
         int row = m_flexBlock->Row();
@@ -731,84 +684,40 @@ void frmStockIncomeOutRow::LookUp(QLineEdit *box, QLabel *info, const QString &t
 
 // ---- checks and save -------------------------------------------------------
 
-StockRow frmStockIncomeOutRow::Row() const
+IssueEntry frmStockIncomeOutRow::Entry() const
 {
-    StockRow row;
-    row.materialType = m_materialType;
-    row.id = m_id;
-    row.materialId = MaterialID();
-    row.parentId = ParentID();
-    row.warehouseId = WarehouseID();
-    row.lotNumber = m_txtLotNumber->text();
-    row.barCode = m_txtBarCode->text();
-    row.startDate = KeyOf(m_txtStartDate);
-    row.period = m_txtPeriod->text();
-    row.periodType = m_periodType;
-    row.materialIncomeId = m_partInfo;
-    row.toolCalibrationId = m_toolCalibrationId;
-    row.unitType = m_unitType;
-    row.pricePerUnit = m_price;
-    row.productType = ProductType();
-    row.productLotId = m_productLotId;
-    row.productLotBarcodeId = m_productLotBarcodeId;
-    row.barcodeType = m_barcodeType;
-    row.lotNumberType = m_lotNumberType;
-    return row;
+    IssueEntry entry;
+    entry.quantity = m_txtQuantity->text();
+    entry.direction = MivoCommon::GetComboID(m_cboDirection, -1) == Elsewhere ? Elsewhere : ToProduction;
+    entry.employeeId = KeyOf(m_txtEmployee);
+    entry.workplaceId = KeyOf(m_txtWorkplace);
+    entry.orderRowId = KeyOf(m_txtOrderRow);
+    entry.reason = m_txtReason->text();
+    return entry;
 }
 
-QStringList frmStockIncomeOutRow::CheckForm() const
+RowMessages frmStockIncomeOutRow::CheckRow(const StockRowView &view) const
 {
-    if (m_outgoing) {
-        IssueEntry entry;
-        entry.quantity = m_txtQuantity->text();
-        entry.employeeId = KeyOf(m_txtEmployee);
-        entry.orderRowId = KeyOf(m_txtOrderRow);
-        return IssueChecks(Row(), entry, m_txtRestQuantity->text());
-    }
-    if (m_changeType) return ChangeChecks(Row());
-    return BlockChecks(Row(), m_txtBlockQuantity->text(), m_txtRestQuantity->text());
+    if (m_action == 4) return {};
+    if (m_outgoing) return FromKeys(IssueChecks(view.row, Entry(), view.restQuantity));
+    if (m_changeType) return FromKeys(ChangeChecks(view.row));
+    return FromKeys(BlockChecks(view.row, view.blockQuantity, view.restQuantity));
 }
 
-bool frmStockIncomeOutRow::Confirm()
+bool frmStockIncomeOutRow::Accept()
 {
-    if (m_action == 4) {
-        close();
-        return true;
-    }
-    if (m_action != 2) return false;
-    if (!ShowCheckMessages(CheckForm())) return false;
-    bool saved = false;
-    if (m_outgoing) {
-        IssueEntry entry;
-        entry.quantity = m_txtQuantity->text();
-        entry.direction = MivoCommon::GetComboID(m_cboDirection, -1) == Elsewhere ? Elsewhere : ToProduction;
-        entry.employeeId = KeyOf(m_txtEmployee);
-        entry.workplaceId = KeyOf(m_txtWorkplace);
-        entry.orderRowId = KeyOf(m_txtOrderRow);
-        entry.reason = m_txtReason->text();
-        saved = SaveIssue(Row(), entry);
-    } else if (m_changeType) {
-        saved = SaveChange(Row(), m_txtAdditionQuantity->text());
-    } else {
-        saved = SaveBlock(Row(), Lines());
-    }
-    if (saved) close();
-    return saved;
+    if (m_action == 4) return true;
+    const StockRowView view = GetRow();
+    if (m_outgoing) return SaveIssue(view.row, Entry());
+    if (m_changeType) return SaveChange(view.row, m_txtAdditionQuantity->text());
+    return SaveBlock(view.row, Lines());
 }
 
 void frmStockIncomeOutRow::closeEvent(QCloseEvent *event)
 {
     m_id.clear();
-    m_materialIncomeId.clear();
-    m_toolCalibrationId.clear();
-    m_productionId.clear();
-    StackedForm::closeEvent(event);
-}
-
-void frmStockIncomeOutRow::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
+    m_view = StockRowView();
+    RowEditorOf::closeEvent(event);
 }
 
 void RegisterStockRowEditor()

@@ -6,7 +6,6 @@
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "common/Messages.h"
-#include "common/ReturnArray.h"
 #include "common/RowChanges.h"
 #include "common/ValueChecks.h"
 #include "core/Values.h"
@@ -47,7 +46,6 @@ enum {
     ColBlockCaption = 6,
     ColDefaultCaption = 7
 };
-const int PendingValue = 61;
 
 QString FlagText(const QString &cell, const QString &fallback)
 {
@@ -99,7 +97,6 @@ frmSupplierCriterion::frmSupplierCriterion(QWidget *parent)
 
 void frmSupplierCriterion::CardOpened()
 {
-    m_pendingChooser = 0;
     m_flexValue->SetRows(1);
     for (int c : {ColKey, ColBlockType, ColDefault}) m_flexValue->SetColWidth(c, 0);
     m_flexValue->SetColWidth(ColName, 2200);
@@ -211,57 +208,46 @@ void frmSupplierCriterion::SaveCriteriaRows(qint32 action, const QString &id) co
 
 void frmSupplierCriterion::AddValue()
 {
-    MivoCommon::ClearReturnArray();
-    QWidget *dialog = NewForm(QStringLiteral("frmSupplierCriterionRow"));
+    auto *dialog = qobject_cast<frmSupplierCriterionRow *>(NewForm(QStringLiteral("frmSupplierCriterionRow")));
     if (!dialog) return;
     dialog->setProperty("Action", 1);
-    dialog->setProperty("DefaultValue", m_flexValue->Rows() < 2);
+    dialog->SetDefaultValue(m_flexValue->Rows() < 2);
+    dialog->SetHandBack([this](const CriterionValue &value) { TakeValue(value); });
     ShowMivoForm(dialog, this, false);
-    m_pendingChooser = PendingValue;
 }
 
 void frmSupplierCriterion::ShowValue()
 {
     const int row = m_flexValue->Row();
     if (row < 1 || row >= m_flexValue->Rows()) return;
-    QWidget *dialog = NewForm(QStringLiteral("frmSupplierCriterionRow"));
+    auto *dialog = qobject_cast<frmSupplierCriterionRow *>(NewForm(QStringLiteral("frmSupplierCriterionRow")));
     if (!dialog) return;
     dialog->setProperty("ID", m_flexValue->TextMatrix(row, ColKey));
     dialog->setProperty("Action", 4);
-    dialog->setProperty("SupplierCriterionNumber", m_flexValue->TextMatrix(row, ColNumber));
-    dialog->setProperty("SupplierCriterionName", m_flexValue->TextMatrix(row, ColName));
-    dialog->setProperty("SupplierCriterionPercent", m_flexValue->TextMatrix(row, ColPercent));
+    CriterionValue value;
+    value.number = m_flexValue->TextMatrix(row, ColNumber);
+    value.name = m_flexValue->TextMatrix(row, ColName);
+    value.percent = m_flexValue->TextMatrix(row, ColPercent);
     bool numeric = false;
     const int type = m_flexValue->TextMatrix(row, ColBlockType).toInt(&numeric);
-    if (numeric) dialog->setProperty("SupplierBlockType", type);
-    const QString flag = m_flexValue->TextMatrix(row, ColDefault);
-    if (MivoCommon::IsBoolText(flag)) dialog->setProperty("DefaultValue", FlagIsSet(flag));
-    m_pendingChooser = 0;
+    value.blockType = numeric ? type : -1;
+    value.isDefault = FlagText(m_flexValue->TextMatrix(row, ColDefault), QString()) == QStringLiteral("True");
+    dialog->SetRow(value);
     ShowMivoForm(dialog, this, false);
 }
 
-bool frmSupplierCriterion::SecondryFormReturn()
+void frmSupplierCriterion::TakeValue(const CriterionValue &value)
 {
-    try {
-        if (m_pendingChooser == PendingValue) {
-            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-            if (answer.UBound(1) >= 7) {
-                for (int r = 1; r <= answer.UBound(2); ++r) {
-                    const int row = m_flexValue->Rows();
-                    m_flexValue->SetRows(row + 1);
-                    m_flexValue->SetTextMatrix(row, ColKey, answer(1, r));
-                    const int columns[] = {ColNumber, ColBlockType, ColDefault, ColName, ColPercent, ColBlockCaption};
-                    for (int c = 0; c < 6; ++c) m_flexValue->SetTextMatrix(row, columns[c], answer(c + 2, r));
-                }
-            }
-            WriteCaptions();
-        }
-        m_pendingChooser = 0;
-        return true;
-    } catch (const std::exception &) {
-        m_pendingChooser = 0;
-        return false;
-    }
+    const int row = m_flexValue->Rows();
+    m_flexValue->SetRows(row + 1);
+    m_flexValue->SetTextMatrix(row, ColKey, QString());
+    m_flexValue->SetTextMatrix(row, ColNumber, value.number);
+    m_flexValue->SetTextMatrix(row, ColBlockType, QString::number(value.blockType));
+    m_flexValue->SetTextMatrix(row, ColDefault, value.isDefault ? QStringLiteral("True") : QStringLiteral("False"));
+    m_flexValue->SetTextMatrix(row, ColName, value.name);
+    m_flexValue->SetTextMatrix(row, ColPercent, value.percent);
+    m_flexValue->SetTextMatrix(row, ColBlockCaption, value.blockCaption);
+    WriteCaptions();
 }
 
 void frmSupplierCriterion::SetDefaultValue()
@@ -284,60 +270,43 @@ void frmSupplierCriterion::DeleteValue()
 
 // ---- the value dialog ----
 
-frmSupplierCriterionRow::frmSupplierCriterionRow(QWidget *parent) : RecordForm(parent)
+namespace {
+RowMessages PercentCheck(const QString &percent)
 {
-    setObjectName(QStringLiteral("frmSupplierCriterionRow"));
-    setProperty("Tag", QStringLiteral("SupplierCriterion"));
-    resize(TwipsToPixels(6960), TwipsToPixels(2730));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    QWidget *pane = BuildRecordPane(this, 6375, 2055);
-    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935);
-    m_txtNumber = PaneTextBox(pane, "txtNumber", QString(), 2160, 120, 4095);
-    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935);
-    m_txtName = PaneTextBox(pane, "txtName", QString(), 2160, 600, 4095);
-    PaneLabel(pane, "lblPercent", tr("Percent"), QStringLiteral("Percent"), 1080, 1935);
-    m_txtPercent = PaneTextBox(pane, "txtPercent", QString(), 2160, 1080, 1455);
+    if (percent.isEmpty()) return {};
+    return NumberBetween(percent, QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("txtPercent"));
+}
+} // namespace
+
+RowMessages CheckCriterionValue(const CriterionValue &value)
+{
+    const RowMessages percent = PercentCheck(value.percent);
+    if (!percent.isEmpty()) return percent;
+    return Required(value.name, QStringLiteral("EnterName"), QStringLiteral("txtName"));
+}
+
+frmSupplierCriterionRow::frmSupplierCriterionRow(QWidget *parent)
+    : RowEditorOf("frmSupplierCriterionRow", QStringLiteral("SupplierCriterion"),
+                  QStringLiteral("SupplierCriterionPart"), 6960, 2730, parent)
+{
+    m_txtNumber = AddTextRow("lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber", QString(), 4095);
+    m_txtName = AddTextRow("lblName", tr("Name"), QStringLiteral("Name"), "txtName", QString(), 4095);
+    m_txtPercent = TaggedTextBox(Body(), "txtPercent", QString());
     m_txtPercent->setAlignment(Qt::AlignRight);
-    auto *percentSign = new QLabel(QStringLiteral("%"), pane);
+    m_txtPercent->setMinimumWidth(TwipsToPixels(1455));
+    auto *percentSign = new QLabel(QStringLiteral("%"));
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
-    Place(percentSign, 3690, 1080, 375, 285);
-    PaneLabel(pane, "lblCriteriaBlockType", tr("Block Type"), QStringLiteral("FullBlockType"), 1560, 1935);
-    m_cboCriteriaBlockType = new QComboBox(pane);
+    AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
+    m_cboCriteriaBlockType = new QComboBox(Body());
     m_cboCriteriaBlockType->setObjectName(QStringLiteral("cboCriteriaBlockType"));
-    Place(m_cboCriteriaBlockType, 2160, 1560, 2535, 315);
+    m_cboCriteriaBlockType->setMinimumWidth(TwipsToPixels(2535));
     MivoCommon::SetComboTypeTag(m_cboCriteriaBlockType, 17);
-    for (QLineEdit *box : {m_txtNumber, m_txtName, m_txtPercent}) box->setMaxLength(100);
-    connect(m_txtPercent, &QLineEdit::editingFinished, this, [this] {
-        if (!m_txtPercent->isReadOnly()) CheckPercent();
-    });
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    AddRow(RowLabel("lblCriteriaBlockType", tr("Block Type"), QStringLiteral("FullBlockType")),
+           {Line({m_cboCriteriaBlockType})});
+    CheckOnLeave(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
 }
 
-QString frmSupplierCriterionRow::Name() const { return m_txtName->text(); }
-QString frmSupplierCriterionRow::Number() const { return m_txtNumber->text(); }
-QString frmSupplierCriterionRow::Percent() const { return m_txtPercent->text(); }
 int frmSupplierCriterionRow::BlockType() const { return MivoCommon::GetComboID(m_cboCriteriaBlockType, -1); }
-
-// The dialog is set up for its Action before a box takes a value.
-void frmSupplierCriterionRow::SetName(const QString &text)
-{
-    EnsureLoaded();
-    m_txtName->setText(text);
-}
-
-void frmSupplierCriterionRow::SetNumber(const QString &text)
-{
-    EnsureLoaded();
-    m_txtNumber->setText(text);
-}
-
-void frmSupplierCriterionRow::SetPercent(const QString &text)
-{
-    EnsureLoaded();
-    m_txtPercent->setText(text);
-}
 
 void frmSupplierCriterionRow::SetBlockType(int type)
 {
@@ -345,62 +314,40 @@ void frmSupplierCriterionRow::SetBlockType(int type)
     MivoCommon::SelectComboByID(m_cboCriteriaBlockType, type, false, QString());
 }
 
-bool frmSupplierCriterionRow::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
-
-void frmSupplierCriterionRow::LoadForm()
+void frmSupplierCriterionRow::ClearRow()
 {
-    m_caption->setCaption(QStringLiteral("SupplierCriterionPart"));
-    SetFormLanguage();
     m_txtName->clear();
     m_txtNumber->clear();
     m_txtPercent->clear();
     if (m_cboCriteriaBlockType->count() > 0) m_cboCriteriaBlockType->setCurrentIndex(0);
-    const bool locked = m_action == 3 || m_action == 4;
-    if (m_action >= 1 && m_action <= 4) {
-        for (QLineEdit *box : {m_txtNumber, m_txtName, m_txtPercent}) box->setReadOnly(locked);
-        m_cboCriteriaBlockType->setEnabled(!locked);
-    }
-    m_caption->setOKvisible(m_action != 4);
 }
 
-void frmSupplierCriterionRow::resizeEvent(QResizeEvent *event)
+void frmSupplierCriterionRow::ShowRow(const CriterionValue &value)
 {
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
+    m_txtNumber->setText(value.number);
+    m_txtName->setText(value.name);
+    m_txtPercent->setText(value.percent);
+    if (value.blockType >= 0) SetBlockType(value.blockType);
+    m_default = value.isDefault;
 }
 
-bool frmSupplierCriterionRow::CheckPercent()
+CriterionValue frmSupplierCriterionRow::GetRow() const
 {
-    if (m_txtPercent->text().isEmpty()
-        || !MivoCommon::CheckValueCondition(m_txtPercent->text(), false, QStringLiteral("><"), QStringLiteral("0"),
-                                            QStringLiteral("100")))
-        return true;
-    m_txtPercent->setFocus();
-    return false;
+    CriterionValue value;
+    value.number = m_txtNumber->text();
+    value.name = m_txtName->text();
+    value.percent = m_txtPercent->text();
+    value.blockType = BlockType() > 0 ? BlockType() : 1;
+    value.blockCaption = m_cboCriteriaBlockType->currentText();
+    value.isDefault = m_default;
+    return value;
 }
 
-void frmSupplierCriterionRow::OnOK()
+QList<QStringList> frmSupplierCriterionRow::ReturnCells(const CriterionValue &value) const
 {
-    if (m_action == 1 || m_action == 2) {
-        // OK may be pressed without leaving the percent box.
-        if (!CheckPercent()) return;
-        if (m_txtName->text().isEmpty()) {
-            MivoCommon::ShowMessage(QStringLiteral("EnterName"), Platform::vbExclamation);
-            return;
-        }
-    } else if (m_action != 3) {
-        return;
-    }
-    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    answer.ReDim(7, 1);
-    answer(1, 1) = QString();
-    answer(2, 1) = m_txtNumber->text();
-    answer(3, 1) = QString::number(BlockType() > 0 ? BlockType() : 1);
-    answer(4, 1) = m_default ? QStringLiteral("True") : QStringLiteral("False");
-    answer(5, 1) = m_txtName->text();
-    answer(6, 1) = m_txtPercent->text();
-    answer(7, 1) = m_cboCriteriaBlockType->currentText();
-    close();
+    return {{QString(), value.number, QString::number(value.blockType),
+             value.isDefault ? QStringLiteral("True") : QStringLiteral("False"), value.name, value.percent,
+             value.blockCaption}};
 }
 
 } // namespace MivoSupplierEvaluation

@@ -5,6 +5,7 @@
 
 #include "core/TextArray.h"
 #include "shell/RecordCard.h"
+#include "shell/RowEditor.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,13 +17,13 @@ class FlexGrid;
 
 namespace MivoSupplierEvaluation {
 
+struct CriterionValue;
+
 class frmSupplierCriterion : public MivoForms::RecordCard {
     Q_OBJECT
 
 public:
     explicit frmSupplierCriterion(QWidget *parent = nullptr);
-
-    Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
     void CardOpened() override;
@@ -38,56 +39,51 @@ private:
     void SaveCriteriaRows(qint32 action, const QString &id) const;
     void AddValue();
     void ShowValue();
+    void TakeValue(const CriterionValue &value);
     void DeleteValue();
     void SetDefaultValue();
     void WriteCaptions();
 
     Platform::FlexGrid *m_flexValue;
     QPushButton *m_cmdAddNewItem, *m_cmdDeleteItem, *m_cmdDefault;
-    int m_pendingChooser = 0;
     MivoCommon::TextArray m_loadedRows; // the values as loaded: key, key
 };
 
-// The dialog of one value. It writes nothing; OK hands the value back as one
-// row of the return array (1 no key, 2 number, 3 block type, 4 "True"/"False"
-// default, 5 name, 6 percent, 7 caption of the block type). The opener sets
-// Action first.
-class frmSupplierCriterionRow : public MivoForms::RecordForm {
+struct CriterionValue {
+    QString number, name, percent;
+    int blockType = 1; // CriteriaBlockType
+    QString blockCaption;
+    bool isDefault = false;
+};
+
+// The checks of OK: a percent from 0 to 100 when one is given, then a name;
+// the first failure only.
+MivoForms::RowMessages CheckCriterionValue(const CriterionValue &value);
+
+// The dialog of one value. It writes nothing; OK hands the value back to the
+// criterion card (or, opened without a taker, as one row of the return
+// array: 1 no key, 2 number, 3 block type, 4 "True"/"False" default, 5 name,
+// 6 percent, 7 caption of the block type). The opener sets Action first.
+class frmSupplierCriterionRow : public MivoForms::RowEditorOf<CriterionValue> {
     Q_OBJECT
-    Q_PROPERTY(QString SupplierCriterionName READ Name WRITE SetName)
-    Q_PROPERTY(QString SupplierCriterionNumber READ Number WRITE SetNumber)
-    Q_PROPERTY(QString SupplierCriterionPercent READ Percent WRITE SetPercent)
     Q_PROPERTY(int SupplierBlockType READ BlockType WRITE SetBlockType)
-    Q_PROPERTY(bool DefaultValue READ DefaultValue WRITE SetDefaultValue)
 
 public:
     explicit frmSupplierCriterionRow(QWidget *parent = nullptr);
 
-    void SetSecondryFormType(qint32 code) override { m_formType = code; }
-    QString Name() const;
-    void SetName(const QString &text);
-    QString Number() const;
-    void SetNumber(const QString &text);
-    QString Percent() const;
-    void SetPercent(const QString &text);
     int BlockType() const;
     void SetBlockType(int type);
-    bool DefaultValue() const { return m_default; }
     void SetDefaultValue(bool value) { m_default = value; }
 
-    Q_INVOKABLE bool SetFormLanguage();
-    // Refuses a percent that is no number or outside 0 to 100 (with a
-    // message); an empty percent passes.
-    bool CheckPercent();
+    CriterionValue GetRow() const override;
 
 protected:
-    void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
+    void ShowRow(const CriterionValue &value) override;
+    MivoForms::RowMessages CheckRow(const CriterionValue &value) const override { return CheckCriterionValue(value); }
+    QList<QStringList> ReturnCells(const CriterionValue &value) const override;
+    void ClearRow() override;
 
 private:
-    void OnOK();
-
-    MivoForms::MivoCaption *m_caption;
     QLineEdit *m_txtNumber, *m_txtName, *m_txtPercent;
     QComboBox *m_cboCriteriaBlockType;
     bool m_default = false;

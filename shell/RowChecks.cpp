@@ -1,0 +1,31 @@
+#include "shell/RowChecks.h"
+
+#include "core/Numbers.h"
+#include "core/Values.h"
+
+namespace MivoForms {
+
+RowMessages NumberBetween(const QString &text, const QString &low, const QString &high, const QString &field)
+{
+    if (!MivoCommon::IsNumeric(text)) return {{QStringLiteral("EnterDigit"), {}, field}};
+    Currency value, first, second;
+    if (!MivoCommon::NumericCurrency(low, first) || !MivoCommon::NumericCurrency(high, second)) return {};
+    if (!MivoCommon::NumericCurrency(text, value)) return {{QStringLiteral("EnterDigit"), {}, field}};
+    if (first <= value && value <= second) return {};
+    return {{QStringLiteral("CheckValueBetween"), {low, high}, field}};
+}
+
+RowMessages Required(const QString &text, const QString &key, const QString &field)
+{
+    if (!text.isEmpty()) return {};
+    return {{key, {}, field}};
+}
+
+RowMessages FromKeys(const QStringList &keys)
+{
+    RowMessages messages;
+    for (const QString &key : keys) messages.append({key, {}, QString()});
+    return messages;
+}
+
+} // namespace MivoForms
