@@ -1,5 +1,6 @@
 #include "material_data/ExtraInfoDefaults.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "core/Numbers.h"
@@ -76,8 +77,8 @@ QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qin
                              + joins + where + QStringLiteral("3) AS TextDefault");
         return list + QStringLiteral(" UNION ALL ") + range + QStringLiteral(" UNION ALL ") + text
                + QStringLiteral(" ORDER BY ExtraInfoRowOrder, ConditionRowOrder");
-    } catch (const std::exception &) {
-        return QString();
+    } catch (...) {
+        return MivoCommon::ReportCaught("GetExtraInfoDefaultsSQL", QString());
     }
 }
 
@@ -93,8 +94,8 @@ bool LoadExtraInfoFlex(Platform::FlexGrid &grid, const QString &ownerId, qint32 
             if (grid.TextMatrix(r, 5) == QLatin1String("2") && grid.Cols() > 8)
                 grid.SetTextMatrix(r, 8, RegionalNumber(grid.TextMatrix(r, 8)));
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadExtraInfoFlex", false);
     }
 }
 
@@ -110,8 +111,8 @@ bool LoadExtraInfoArray(MivoCommon::TextArray &array, const QString &ownerId, qi
             if (rows(6, r) == QLatin1String("2")) rows(9, r) = RegionalNumber(rows(9, r));
         array = rows;
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadExtraInfoArray", false);
     }
 }
 

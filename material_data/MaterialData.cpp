@@ -87,8 +87,8 @@ qint32 LoadMaterialIncomeFlex(int index, Platform::FlexGrid &first, Platform::Fl
                 g->SetColSel(g->Cols() - 1);
             }
         return result;
-    } catch (const std::exception &) {
-        return result;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadMaterialIncomeFlex", result);
     }
 }
 

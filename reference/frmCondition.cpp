@@ -381,9 +381,9 @@ bool frmCondition::SecondryFormReturn()
         }
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

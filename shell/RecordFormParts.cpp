@@ -1,5 +1,6 @@
 #include "shell/RecordFormParts.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/GridRoutines.h"
 #include "database/Texts.h"
@@ -50,8 +51,8 @@ bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible)
         caption->SetLanguage(okDbVisible);
         MivoDataBase::SetFormLanguage(form);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("TranslateChildForm", false);
     }
 }
 
