@@ -27,7 +27,9 @@ namespace MivoForms {
 void SharedRecordForm::resizeEvent(QResizeEvent *event)
 {
     RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
+    // Only a form with the scrolled pane is laid out by it; the department
+    // tree has none and keeps its own placement.
+    if (findChild<QWidget *>(QStringLiteral("picPane"))) ResizeChildForm(this);
 }
 
 void SharedRecordForm::closeEvent(QCloseEvent *event)
