@@ -5,6 +5,9 @@
 #include "platform/MessagePresenter.h"
 
 #include <QFile>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace MivoCommon {
 
@@ -49,6 +52,38 @@ bool ReportError(const QString &procedure, const QString &number, const QString 
     bool ok = WriteErrorLog(report);
     if (showMessage) ok = ShowErrorMessage(number, description, Platform::vbExclamation) != 0 && ok;
     return ok;
+}
+
+void ReportCaught(QAnyStringView routine)
+{
+    QString number = QStringLiteral("5");
+    QString text;
+    const std::exception_ptr caught = std::current_exception();
+    if (!caught) {
+        text = QStringLiteral("No exception is being handled");
+    } else {
+        try {
+            std::rethrow_exception(caught);
+        } catch (const std::out_of_range &e) {
+            number = QStringLiteral("9");
+            text = QString::fromUtf8(e.what());
+        } catch (const std::overflow_error &e) {
+            number = QStringLiteral("6");
+            text = QString::fromUtf8(e.what());
+        } catch (const std::bad_alloc &e) {
+            number = QStringLiteral("7");
+            text = QString::fromUtf8(e.what());
+        } catch (const std::exception &e) {
+            text = QString::fromUtf8(e.what());
+        } catch (const QString &e) {
+            text = e;
+        } catch (const char *e) {
+            text = QString::fromUtf8(e);
+        } catch (...) {
+            text = QStringLiteral("An exception of unknown type");
+        }
+    }
+    ReportError(routine.toString(), number, text, QString(), false);
 }
 
 bool SaveErrorLogAs(const QString &target)

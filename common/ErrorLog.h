@@ -1,6 +1,7 @@
 #pragma once
 // The central error reporter and the daily error log.
 
+#include <QAnyStringView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,19 @@ namespace MivoCommon {
 // Appends a report to today's log; shows it in a box when asked.
 bool ReportError(const QString &procedure, const QString &number, const QString &description, const QString &extra,
                  bool showMessage);
+// Called inside a catch block: writes the exception being handled to the log
+// under the routine's name (not shown), so that a routine that traps its own
+// failure still leaves a trace. The number is the old run-time number where
+// one fits (9 out of range, 6 overflow, 7 out of memory), else 5.
+void ReportCaught(QAnyStringView routine);
+// The same, answering the routine's neutral or failure value:
+//     catch (...) { return MivoCommon::ReportCaught("LoadList", false); }
+template <typename T>
+T ReportCaught(QAnyStringView routine, T neutral)
+{
+    ReportCaught(routine);
+    return neutral;
+}
 // report[0] is not used; positions 1.. are written one a line.
 bool WriteErrorLog(const QStringList &report);
 bool SaveErrorLogAs(const QString &target);

@@ -6,8 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 using namespace MivoCommon;
 
@@ -93,4 +97,65 @@ TEST_F(ErrorLog, SaveAsCopiesTodaysLogOrSaysThereIsNone)
     QFile copy(target);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(copy.readAll()), log());
+}
+
+namespace {
+
+// A routine of the usual shape: its body throws, its catch answers `neutral`.
+template <typename T>
+T Trapping(const std::function<void()> &body, const char *routine, T neutral)
+{
+    try {
+        body();
+        return T();
+    } catch (...) {
+        return ReportCaught(routine, neutral);
+    }
+}
+
+} // namespace
+
+TEST_F(ErrorLog, ACaughtExceptionIsLoggedUnderTheRoutineWithItsTextAndTheNeutralAnswerComesBack)
+{
+    SetServerClock([] { return QDateTime(QDate(2010, 7, 8), QTime(14, 3, 9)); });
+    const struct {
+        std::function<void()> body;
+        const char *number, *text;
+    } cases[] = {
+        {[] { throw std::runtime_error("The record could not be read"); }, "5", "The record could not be read"},
+        {[] { throw std::out_of_range("Subscript out of range"); }, "9", "Subscript out of range"},
+        {[] { throw std::overflow_error("Overflow"); }, "6", "Overflow"},
+        {[] { throw std::bad_alloc(); }, "7", "std::bad_alloc"},
+        {[] { throw QString("Object variable not set"); }, "5", "Object variable not set"},
+        {[] { throw "Type mismatch"; }, "5", "Type mismatch"},
+        {[] { throw 13; }, "5", "An exception of unknown type"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(ErrorLogPath(QDate::currentDate()));
+        EXPECT_FALSE(Trapping(c.body, "LoadList", false)) << c.text;
+        EXPECT_EQ(log(), QString("2010-07-08 14:03:09\r\nLoadList\r\n%1\r\n%2\r\n").arg(c.number, c.text) + Rule
+                             + "\r\n \r\n");
+    }
+    EXPECT_TRUE(presenter.boxes.empty()) << "a trapped failure is logged, not shown";
+}
+
+TEST_F(ErrorLog, ACaughtExceptionAnswersTheRoutinesOwnValueOfAnyType)
+{
+    const auto fail = [] { throw std::runtime_error("gone"); };
+    EXPECT_TRUE(Trapping(fail, "CheckValueCondition", true)) << "a routine whose failure answer is true";
+    EXPECT_EQ(Trapping(fail, "ReloadDBFlex", -1), -1);
+    EXPECT_EQ(Trapping(fail, "GetID", QString("none")), "none");
+    EXPECT_EQ(Trapping<QObject *>(fail, "OpenSelectedVersion", nullptr), nullptr);
+    // No exception thrown: the routine's own answer, nothing logged.
+    EXPECT_EQ(Trapping([] {}, "Quiet", -1), 0);
+    const QString text = log();
+    for (const char *routine : {"CheckValueCondition", "ReloadDBFlex", "GetID", "OpenSelectedVersion"})
+        EXPECT_TRUE(text.contains(QString("\r\n%1\r\n5\r\ngone\r\n").arg(routine))) << routine;
+    EXPECT_FALSE(text.contains("Quiet"));
+}
+
+TEST_F(ErrorLog, ReportCaughtOutsideACatchSaysSoInsteadOfFailing)
+{
+    EXPECT_EQ(ReportCaught("Stray", 3), 3);
+    EXPECT_TRUE(log().contains("Stray\r\n5\r\nNo exception is being handled\r\n"));
 }

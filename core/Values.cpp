@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <cmath>
-#include <exception>
 #include <limits>
 
 namespace MivoCommon {
@@ -59,83 +58,74 @@ QDateTime ReadDate(const QString &text, bool *ok)
 
 Currency TextToCurrency(const QString &text)
 {
-    try {
-        Currency out;
-        if (NumericCurrency(text, out)) return out;
-        const qsizetype point = text.indexOf(u'.');
-        const qsizetype at = point >= 0 ? point : text.indexOf(u',');
-        if (at >= 0) {
-            const QString wholeText = text.left(at).trimmed();
-            const QString digits = text.mid(at + 1).trimmed();
-            Currency whole;
-            if (!wholeText.isEmpty() && wholeText != QStringLiteral("-") && !NumericCurrency(wholeText, whole))
-                return {};
-            bool allDigits = !digits.isEmpty() && digits.size() <= 18;
-            for (QChar c : digits) allDigits = allDigits && c.isDigit() && c.unicode() < 128;
-            if (!allDigits) return {};
-            // The digits after the separator are the fraction: 5 a tenth, 05 five hundredths.
-            Currency fraction;
-            if (!Currency::parse(QStringLiteral("0.") + digits, fraction)) return {};
-            const bool negative = wholeText.startsWith(u'-');
-            return negative ? whole - fraction : whole + fraction;
-        }
-        // The lenient leading-number reader: blanks skipped, stops at the first
-        // character that cannot belong to the number.
-        QString number;
-        for (QChar c : text) {
-            if (c == u' ' || c == u'\t') continue;
-            if ((c == u'-' || c == u'+') && number.isEmpty()) {
-                number += c;
-                continue;
-            }
-            if (c.isDigit() && c.unicode() < 128 && number.size() < 15) {
-                number += c;
-                continue;
-            }
-            break;
-        }
-        if (!Currency::parse(number, out)) return {};
-        return out;
-    } catch (const std::exception &) {
-        return {};
+    Currency out;
+    if (NumericCurrency(text, out)) return out;
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype at = point >= 0 ? point : text.indexOf(u',');
+    if (at >= 0) {
+        const QString wholeText = text.left(at).trimmed();
+        const QString digits = text.mid(at + 1).trimmed();
+        Currency whole;
+        if (!wholeText.isEmpty() && wholeText != QStringLiteral("-") && !NumericCurrency(wholeText, whole)) return {};
+        bool allDigits = !digits.isEmpty() && digits.size() <= 18;
+        for (QChar c : digits) allDigits = allDigits && c.isDigit() && c.unicode() < 128;
+        if (!allDigits) return {};
+        // The digits after the separator are the fraction: 5 a tenth, 05 five hundredths.
+        Currency fraction;
+        if (!Currency::parse(QStringLiteral("0.") + digits, fraction)) return {};
+        const bool negative = wholeText.startsWith(u'-');
+        return negative ? whole - fraction : whole + fraction;
     }
+    // The lenient leading-number reader: blanks skipped, stops at the first
+    // character that cannot belong to the number.
+    QString number;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t') continue;
+        if ((c == u'-' || c == u'+') && number.isEmpty()) {
+            number += c;
+            continue;
+        }
+        if (c.isDigit() && c.unicode() < 128 && number.size() < 15) {
+            number += c;
+            continue;
+        }
+        break;
+    }
+    if (!Currency::parse(number, out)) return {};
+    return out;
 }
 
 QDateTime AddPeriodToDate(const QString &dateText, const QString &amount, const QString &unit, bool calendar)
 {
     QDateTime result(QDate(1753, 1, 1), QTime(0, 0, 0));
-    try {
-        bool ok = false;
-        const QDateTime start = ReadDate(dateText, &ok);
-        if (!ok) return result;
-        result = start;
-        if (IsNumeric(amount) && IsNumeric(unit)) {
-            const double real = NumericValue(amount);
-            const double rounded = std::nearbyint(real);
-            if (std::fabs(rounded) > 1.0e9) return result;
-            const qint64 n = static_cast<qint64>(rounded);
-            const int code = static_cast<int>(std::nearbyint(NumericValue(unit)));
-            if (calendar) {
-                if (code == 1)
-                    result = result.addDays(n);
-                else if (code == 2)
-                    result = result.addMonths(static_cast<int>(n));
-                else if (code == 3)
-                    result = result.addYears(static_cast<int>(n));
-            } else {
-                if (code == 1)
-                    result = result.addSecs(n);
-                else if (code == 2)
-                    result = result.addSecs(n * 60);
-                else if (code == 3)
-                    result = result.addSecs(n * 3600);
-            }
+    bool ok = false;
+    const QDateTime start = ReadDate(dateText, &ok);
+    if (!ok) return result;
+    result = start;
+    if (IsNumeric(amount) && IsNumeric(unit)) {
+        const double real = NumericValue(amount);
+        const double rounded = std::nearbyint(real);
+        if (std::fabs(rounded) > 1.0e9) return result;
+        const qint64 n = static_cast<qint64>(rounded);
+        const int code = static_cast<int>(std::nearbyint(NumericValue(unit)));
+        if (calendar) {
+            if (code == 1)
+                result = result.addDays(n);
+            else if (code == 2)
+                result = result.addMonths(static_cast<int>(n));
+            else if (code == 3)
+                result = result.addYears(static_cast<int>(n));
+        } else {
+            if (code == 1)
+                result = result.addSecs(n);
+            else if (code == 2)
+                result = result.addSecs(n * 60);
+            else if (code == 3)
+                result = result.addSecs(n * 3600);
         }
-        if (calendar) result = QDateTime(result.date(), QTime(0, 0, 0));
-        return result;
-    } catch (const std::exception &) {
-        return result;
     }
+    if (calendar) result = QDateTime(result.date(), QTime(0, 0, 0));
+    return result;
 }
 
 QString FormatDateTimeText(const QDateTime &date)
@@ -182,48 +172,38 @@ TextArray WithExtraColumn(const TextArray &table, int minRows)
 
 bool AddArrayPair(TextArray &table, TextList &list, const QString &first, const QString &second)
 {
-    try {
-        TextArray grown = WithExtraColumn(table, 1);
-        grown(grown.UBound(1), 1) = first;
-        list.append(second);
-        table = grown;
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    TextArray grown = WithExtraColumn(table, 1);
+    grown(grown.UBound(1), 1) = first;
+    list.append(second);
+    table = grown;
+    return true;
 }
 
 bool AddUniqueArrayValue(TextArray &table, const QString &text, bool allowDuplicates)
 {
-    try {
-        if (text.isEmpty()) return true;
-        if (!allowDuplicates) {
-            for (int c = 1; c <= table.UBound(1); ++c)
-                if (table.value(c, 1) == text) return true;
-        }
-        TextArray grown = WithExtraColumn(table, 1);
-        grown(grown.UBound(1), 1) = text;
-        table = grown;
-        return true;
-    } catch (const std::exception &) {
-        return false;
+    if (text.isEmpty()) return true;
+    if (!allowDuplicates) {
+        for (int c = 1; c <= table.UBound(1); ++c)
+            if (table.value(c, 1) == text) return true;
     }
+    TextArray grown = WithExtraColumn(table, 1);
+    grown(grown.UBound(1), 1) = text;
+    table = grown;
+    return true;
 }
 
 TextArray FilterArrayRows(const TextArray &table, const QString &text, int row)
 {
     const int rows = std::max(0, table.UBound(2));
-    try {
-        std::vector<int> columns;
-        for (int c = 1; c <= table.UBound(1); ++c)
-            if (table(c, row) == text) columns.push_back(c);
-        TextArray out(static_cast<int>(columns.size()), rows);
-        for (size_t i = 0; i < columns.size(); ++i)
-            for (int r = 1; r <= rows; ++r) out(static_cast<int>(i) + 1, r) = table(columns[i], r);
-        return out;
-    } catch (const std::exception &) {
-        return TextArray(0, rows);
-    }
+    // A row the table does not have: no column matches.
+    if (row < 0 || row > table.UBound(2)) return TextArray(0, rows);
+    std::vector<int> columns;
+    for (int c = 1; c <= table.UBound(1); ++c)
+        if (table(c, row) == text) columns.push_back(c);
+    TextArray out(static_cast<int>(columns.size()), rows);
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (int r = 1; r <= rows; ++r) out(static_cast<int>(i) + 1, r) = table(columns[i], r);
+    return out;
 }
 
 bool IsInArray(const TextList &list, const QString &text)

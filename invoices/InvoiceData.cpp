@@ -1,5 +1,6 @@
 #include "invoices/InvoiceData.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "core/TextArray.h"
@@ -363,7 +364,8 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
                 }
             }
             if (!IsDBActionFailed() && data.outgoing) AllocateOrders(data, written, refusals);
-        } catch (const std::exception &) {
+        } catch (...) {
+            MivoCommon::ReportCaught("SaveInvoice");
             SetDBActionFailureCode(FailureRunTime);
         }
     });
@@ -445,8 +447,8 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
         }
         CalculateAll(data);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadInvoice", false);
     }
 }
 
@@ -509,7 +511,8 @@ CancelAnswer CancelInvoice(bool outgoing, const QString &id)
                 || !CloseUnmovedRows(QStringLiteral("OtherMaterialStore"), id, false, moved)) {
                 if (moved) Refuse();
             }
-        } catch (const std::exception &) {
+        } catch (...) {
+            MivoCommon::ReportCaught("CancelInvoice");
             SetDBActionFailureCode(FailureRunTime);
         }
     });
@@ -566,7 +569,8 @@ bool SaveDelivery(int action, QString &id, const QDate &date, const QString &num
                 if (!kept(row.invoiceId) && !row.linkId.isEmpty())
                     if (DeleteDBObject(QStringLiteral("DeliveryInvoice"), row.linkId, MivoCommon::EmptyDate()) != 0)
                         return;
-        } catch (const std::exception &) {
+        } catch (...) {
+            MivoCommon::ReportCaught("SaveDelivery");
             SetDBActionFailureCode(FailureRunTime);
         }
     });

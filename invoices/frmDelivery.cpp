@@ -184,8 +184,8 @@ bool frmDelivery::SecondryFormReturn()
             m_flexInvoice->SetTextMatrix(row, ColShownDate, answer.value(3, r));
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

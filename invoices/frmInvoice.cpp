@@ -293,8 +293,8 @@ bool frmInvoice::CalculateAll()
         m_txtPrice->setText(PriceSumText(prices));
         m_txtTotalPrice->setText(TotalWithTaxText(m_txtPrice->text(), m_txtTax->text()));
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("CalculateAll", false);
     }
 }
 
@@ -412,8 +412,8 @@ bool frmInvoice::SecondryFormReturn()
             m_cmdDeleteRow->setEnabled(true);
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "material_data/ExtraInfoDefaults.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "core/Numbers.h"
@@ -65,8 +66,8 @@ QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qin
                              + joins + where + QStringLiteral("3) AS TextDefault");
         return list + QStringLiteral(" UNION ALL ") + range + QStringLiteral(" UNION ALL ") + text
                + QStringLiteral(" ORDER BY ExtraInfoRowOrder, ConditionRowOrder");
-    } catch (const std::exception &) {
-        return QString();
+    } catch (...) {
+        return MivoCommon::ReportCaught("GetExtraInfoDefaultsSQL", QString());
     }
 }
 
@@ -90,8 +91,8 @@ bool LoadExtraInfoArray(MivoCommon::TextArray &array, const QString &ownerId, qi
             if (rows(6, r) == QLatin1String("2")) rows(9, r) = RegionalRangeValue(rows(9, r));
         array = rows;
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadExtraInfoArray", false);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "common/Openers.h"
@@ -764,9 +765,9 @@ bool MaterialCard::SecondryFormReturn()
         }
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

@@ -146,28 +146,23 @@ void frmMaterialSupplierStep::resizeEvent(QResizeEvent *event)
 
 bool frmMaterialSupplierStep::SecondryFormReturn()
 {
-    try {
-        const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-        if (answer.UBound(1) >= 4 && answer.UBound(2) > 0) {
-            const QString shown = answer(2, 1) + QStringLiteral("   ") + answer(4, 1);
-            if (m_pendingChooser == 17) {
-                m_testId = answer(1, 1);
-                m_testNumber = answer(2, 1);
-                m_testName = answer(4, 1);
-                m_txtTest->setText(shown);
-            } else if (m_pendingChooser == 56 || m_pendingChooser == 62) {
-                m_organizationId = answer(1, 1);
-                m_organizationNumber = answer(2, 1);
-                m_organizationName = answer(4, 1);
-                m_txtOrganization->setText(shown);
-            }
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    if (answer.UBound(1) >= 4 && answer.UBound(2) > 0) {
+        const QString shown = answer(2, 1) + QStringLiteral("   ") + answer(4, 1);
+        if (m_pendingChooser == 17) {
+            m_testId = answer(1, 1);
+            m_testNumber = answer(2, 1);
+            m_testName = answer(4, 1);
+            m_txtTest->setText(shown);
+        } else if (m_pendingChooser == 56 || m_pendingChooser == 62) {
+            m_organizationId = answer(1, 1);
+            m_organizationNumber = answer(2, 1);
+            m_organizationName = answer(4, 1);
+            m_txtOrganization->setText(shown);
         }
-        m_pendingChooser = 0;
-        return true;
-    } catch (const std::exception &) {
-        m_pendingChooser = 0;
-        return false;
     }
+    m_pendingChooser = 0;
+    return true;
 }
 
 QStringList frmMaterialSupplierStep::ReturnRow() const

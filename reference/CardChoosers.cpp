@@ -1,5 +1,6 @@
 #include "reference/CardChoosers.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/ReturnArray.h"
 #include "fillers/RowArrays.h"
@@ -31,8 +32,8 @@ int OpenDepartmentChooser(QWidget *card)
         if (!tree || FormStack::PositionOf(tree) > 0) return 0;
         tree->setProperty("Action", 4);
         return ShowMivoForm(tree, card, false) ? 16 : 0;
-    } catch (const std::exception &) {
-        return 0;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenDepartmentChooser", 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "reference/frmCommonOrganization.h"
 
+#include "common/ErrorLog.h"
 #include "common/ReturnArray.h"
 #include "reference/CardChoosers.h"
 #include "database/Schema.h"
@@ -113,9 +114,9 @@ bool frmCommonOrganization::SecondryFormReturn()
         }
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

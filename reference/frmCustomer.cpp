@@ -1,5 +1,6 @@
 #include "reference/frmCustomer.h"
 
+#include "common/ErrorLog.h"
 #include "reference/CardChoosers.h"
 #include "database/Texts.h"
 #include "shell/Caption.h"
@@ -110,9 +111,9 @@ bool frmCustomer::SecondryFormReturn()
                              QStringLiteral("Name"));
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

@@ -107,8 +107,8 @@ bool frmDepartments::SetFormLanguage()
     try {
         m_caption->SetLanguage(false);
         return MivoDataBase::SetFormLanguage(this);
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SetFormLanguage", false);
     }
 }
 
@@ -181,7 +181,8 @@ void frmDepartments::OpenDepartment(qint32 action)
         editor->setProperty("Action", action);
         editor->setProperty("SecondryFormType", 16);
         ShowMivoForm(editor, this, false);
-    } catch (const std::exception &) {
+    } catch (...) {
+        MivoCommon::ReportCaught("OpenDepartment");
     }
 }
 

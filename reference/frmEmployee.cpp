@@ -1,5 +1,6 @@
 #include "reference/frmEmployee.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/ReturnArray.h"
 #include "database/FieldText.h"
@@ -136,9 +137,9 @@ bool frmEmployee::SecondryFormReturn()
         }
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

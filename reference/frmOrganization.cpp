@@ -137,9 +137,9 @@ bool frmOrganization::SecondryFormReturn()
         if (m_pendingChooser == 7) AddChosenPersons(*m_flexPerson, MivoCommon::ReturnArray());
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

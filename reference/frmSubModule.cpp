@@ -2,6 +2,7 @@
 
 #include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Openers.h"
 #include "common/ReturnArray.h"
@@ -204,9 +205,9 @@ bool frmSubModule::SecondryFormReturn()
         }
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

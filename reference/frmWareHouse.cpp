@@ -1,5 +1,6 @@
 #include "reference/frmWareHouse.h"
 
+#include "common/ErrorLog.h"
 #include "reference/CardChoosers.h"
 #include "shell/PaneLayout.h"
 
@@ -60,9 +61,9 @@ bool frmWareHouse::SecondryFormReturn()
                              QStringLiteral("Name"));
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

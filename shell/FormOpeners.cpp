@@ -1,5 +1,6 @@
 #include "shell/FormOpeners.h"
 
+#include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
@@ -46,8 +47,8 @@ bool ShowHelp(QWidget *, int)
         }
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("ShowHelp", false);
     }
 }
 
@@ -92,8 +93,8 @@ bool ShowMaterialIncome(int action, int materialType, const QString &incomeId, M
         const bool shown = MivoForms::ShowMivoForm(form, opener, false);
         if (caption) caption->UpdateStatusInPercent(0);
         return shown;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("ShowMaterialIncome", false);
     }
 }
 
@@ -107,8 +108,8 @@ bool OpenToolCalibration(int action, const QString &calibrationId, QWidget *open
         form->setProperty("ID", calibrationId);
         MivoForms::ShowMivoForm(form, opener, false);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenToolCalibration", false);
     }
 }
 

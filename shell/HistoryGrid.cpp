@@ -1,5 +1,6 @@
 #include "shell/HistoryGrid.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "database/AsOf.h"
@@ -58,8 +59,8 @@ bool MivoHistoryShow::SetColumns(const MivoCommon::TextArray &columns)
         MivoCommon::SetFlexColumns(*m_grid, m_columns);
         SetLanguage();
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SetColumns", false);
     }
 }
 
@@ -67,8 +68,8 @@ bool MivoHistoryShow::SetLanguage()
 {
     try {
         return MivoDataBase::SetFormLanguage({static_cast<QWidget *>(m_grid)});
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SetLanguage", false);
     }
 }
 
@@ -80,8 +81,8 @@ bool MivoHistoryShow::LoadHistory(const MivoCommon::TextList &arrTables, const Q
             < 0)
             return false;
         return DeriveColumns();
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadHistory", false);
     }
 }
 
@@ -123,8 +124,8 @@ qint32 MivoHistoryShow::AddNewHistoryFlexFromTempInfo(const QString &MessageName
                                                OtherColumnsDefaultValue, NotUsedColumnIndex, RowCount, SetRowsCount,
                                                ColumnEmptyText, UpdateRow, CheckColumn, CheckIndex, IncreaseColumn,
                                                IncreaseStart, IncreaseStep, -1, -1);
-    } catch (const std::exception &) {
-        return 0;
+    } catch (...) {
+        return MivoCommon::ReportCaught("AddNewHistoryFlexFromTempInfo", 0);
     }
 }
 
@@ -154,8 +155,8 @@ bool MivoHistoryShow::SetHistoryColumnByDate(qint32 ColumnID, qint32 ColumnDate,
 {
     try {
         return MivoDataBase::LoadDBFlexColumnByDate(*m_grid, ColumnID, ColumnDate, strTableName, arrFields) == 0;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SetHistoryColumnByDate", false);
     }
 }
 

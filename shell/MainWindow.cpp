@@ -378,8 +378,8 @@ bool frmMivoMain::LoadMainWindow()
         const bool mainMenu = ShowMainMenu();
         SizeControls(m_vertical, m_horizontal);
         return translated && menu && mainMenu;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadMainWindow", false);
     }
 }
 
@@ -577,11 +577,11 @@ bool frmMivoMain::ShowMainMenu()
         ok = MaximizeChildForm(m_canvasForm, false) && ok;
         m_tree->setFocus();
         return ok;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_tree->setEnabled(true);
         m_toolBar->setEnabled(true);
         m_steps->setEnabled(false);
-        return false;
+        return MivoCommon::ReportCaught("ShowMainMenu", false);
     }
 }
 
@@ -603,8 +603,8 @@ bool frmMivoMain::RunMenuCommand(const QString &command)
         }
         MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbInformation);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("RunMenuCommand", false);
     }
 }
 
@@ -625,11 +625,11 @@ bool frmMivoMain::OpenFromMenu(QWidget *form, int action, int materialType, int 
         m_steps->setEnabled(true);
         ShowMivoForm(form, this, true);
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_steps->setEnabled(false);
         m_tree->setEnabled(true);
         m_toolBar->setEnabled(true);
-        return false;
+        return MivoCommon::ReportCaught("OpenFromMenu", false);
     }
 }
 

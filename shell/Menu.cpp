@@ -38,8 +38,8 @@ QString GetUserMenuFilter()
             list += MivoDataBase::IDToSQL(MivoDataBase::GetFieldValue(rs.field(0), QString())) + QStringLiteral(", ");
         if (list.size() > 2) list.chop(2);
         return QStringLiteral(" AND MivoMenuIndex.ObjectID IN (") + list + QStringLiteral(")");
-    } catch (const std::exception &) {
-        return NothingAdmitted;
+    } catch (...) {
+        return MivoCommon::ReportCaught("GetUserMenuFilter", NothingAdmitted);
     }
 }
 

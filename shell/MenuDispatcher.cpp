@@ -1,5 +1,6 @@
 #include "shell/MenuDispatcher.h"
 
+#include "common/ErrorLog.h"
 #include "common/Messages.h"
 #include "platform/MessagePresenter.h"
 #include "shell/FormOpeners.h"
@@ -95,8 +96,8 @@ bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpen
         if (!open) return false;
         open(form, command->action, command->materialType, command->formType, command->startPosition);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("RunMenuCommand", false);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/Enumerations.h"
 #include "ui/ComboRoutines.h"
 #include "core/Numbers.h"
+#include "common/ErrorLog.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "ui/FlexGrid.h"
@@ -64,8 +65,8 @@ qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool lockButtons, boo
         Call(form, "LockButtons", lockButtons);
         if (!Show(form, parent)) return 0;
         return formType;
-    } catch (const std::exception &) {
-        return 0;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenCommonChooser", 0);
     }
 }
 
@@ -84,8 +85,8 @@ bool OpenParentChooser(qint32 materialType, QWidget *parent, qint32 productType,
         Set(form, "StartPosition", false);
         Call(form, "LockButtons", lockButtons);
         return Show(form, parent);
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenParentChooser", false);
     }
 }
 
@@ -98,8 +99,8 @@ bool OpenHistoryForm(qint32 action, qint32 formType, const QString &id, QWidget 
         Set(form, "ID", id);
         Set(form, "SecondryFormType", formType);
         return Show(form, parent);
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenHistoryForm", false);
     }
 }
 
@@ -111,8 +112,8 @@ qint32 OpenDocumentsChooser(QWidget *parent)
         EmptyReturnArray();
         Set(form, "StartPosition", false);
         return Show(form, parent) ? 1 : 0;
-    } catch (const std::exception &) {
-        return 0;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenDocumentsChooser", 0);
     }
 }
 
@@ -146,8 +147,8 @@ qint32 OpenMaterialSupplierStep(QWidget *parent, Platform::FlexGrid &grid, qint3
         }
         if (!Show(form, parent)) return 0;
         return action == 4 ? 0 : formType;
-    } catch (const std::exception &) {
-        return 0;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenMaterialSupplierStep", 0);
     }
 }
 
@@ -207,8 +208,8 @@ bool SetMaterialFlexColumns(QWidget *form)
             if (!combo || !MivoCommon::SetComboTypeTag(combo, 23)) throw std::runtime_error(name);
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SetMaterialFlexColumns", false);
     }
 }
 

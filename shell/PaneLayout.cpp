@@ -1,5 +1,6 @@
 #include "shell/PaneLayout.h"
 
+#include "common/ErrorLog.h"
 #include "core/Numbers.h"
 #include "shell/Caption.h"
 
@@ -111,8 +112,8 @@ bool CalculatePaneLayout(MivoCommon::TextList &layout)
         layout[SlotHBarVisible] = Bool(hVisible);
         put(SlotHBarMax, hMax);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("CalculatePaneLayout", false);
     }
 }
 
@@ -151,8 +152,8 @@ bool ResizeChildForm(QWidget *form)
         bottom->setGeometry(px(SlotCornerLeft), px(SlotCornerTop), px(SlotCornerWidth), px(SlotCornerHeight));
         bottom->setVisible(on(SlotCornerVisible));
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("ResizeChildForm", false);
     }
 }
 

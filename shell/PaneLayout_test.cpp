@@ -1,8 +1,12 @@
 #include "shell/PaneLayout.h"
 
+#include "common/ErrorLog.h"
+#include "common/Files.h"
 #include "shell/Caption.h"
 
+#include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -23,6 +27,21 @@ MivoCommon::TextList Layout(int W, int H, int caption, int pw, int ph, int bar, 
     l[SlotHBarHeight] = QString::number(bar);
     return l;
 }
+
+// Today's error log in a folder of the test's own, for as long as it lives.
+class PrivateLog {
+public:
+    PrivateLog() { MivoCommon::SetTempFolder(m_dir.filePath("temp")); }
+    ~PrivateLog() { MivoCommon::SetTempFolder(QString()); }
+    QString text() const
+    {
+        QFile f(MivoCommon::ErrorLogPath(QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace
 
@@ -97,8 +116,10 @@ TEST(PaneLayout, MarginInputAndOverflow)
     MivoCommon::TextList bad = Layout(8000, 6000, 615, 6855, 2775, 255, QStringLiteral("abc"));
     ASSERT_TRUE(CalculatePaneLayout(bad));
     EXPECT_EQ(bad[SlotMargin], "100");
+    PrivateLog log;
     MivoCommon::TextList huge = Layout(8000, 6000, 615, 2147483600, 2775, 255);
     EXPECT_FALSE(CalculatePaneLayout(huge));
+    EXPECT_TRUE(log.text().contains("\r\nCalculatePaneLayout\r\n6\r\nOverflow\r\n")) << "the overflow is logged";
 }
 
 TEST(PaneLayout, OffsetsAndCentring)
@@ -133,6 +154,7 @@ TEST(PaneLayout, ResizeChildFormPlacesTheNamedControls)
     corner->setObjectName("picBottom");
     form.resize(TwipsToPixels(5000), TwipsToPixels(6000));
     form.show();
+    PrivateLog log;
     ASSERT_TRUE(ResizeChildForm(&form));
     EXPECT_EQ(caption->width(), form.width());
     EXPECT_EQ(left->width(), TwipsToPixels(100));
@@ -140,6 +162,8 @@ TEST(PaneLayout, ResizeChildFormPlacesTheNamedControls)
     EXPECT_TRUE(h->isVisible());
     EXPECT_FALSE(v->isVisible());
     EXPECT_FALSE(corner->isVisible());
+    EXPECT_TRUE(log.text().isEmpty()) << "a layout that works leaves no trace";
     delete corner;
     EXPECT_FALSE(ResizeChildForm(&form)) << "a missing control ends the layout";
+    EXPECT_TRUE(log.text().contains("\r\nResizeChildForm\r\n5\r\npicBottom\r\n")) << "naming the control";
 }

@@ -1,5 +1,6 @@
 #include "shell/RecordFormParts.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "database/Texts.h"
 #include "ui/GridRoutines.h"
@@ -25,7 +26,9 @@ namespace MivoForms {
 void SharedRecordForm::resizeEvent(QResizeEvent *event)
 {
     RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
+    // Only a form with the scrolled pane is laid out by it; the department
+    // tree has none and keeps its own placement.
+    if (findChild<QWidget *>(QStringLiteral("picPane"))) ResizeChildForm(this);
 }
 
 void SharedRecordForm::closeEvent(QCloseEvent *event)
@@ -49,8 +52,8 @@ bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible)
         caption->SetLanguage(okDbVisible);
         MivoDataBase::SetFormLanguage(form);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("TranslateChildForm", false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/frmMivoHistory.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
@@ -144,9 +145,9 @@ QWidget *frmMivoHistory::OpenSelectedVersion()
         SetByName(form, "Action", 4);
         if (!ShowMivoForm(form, this, false)) throw std::runtime_error("The form could not be shown");
         return form;
-    } catch (const std::exception &) {
+    } catch (...) {
         if (form && FormStack::PositionOf(form) == 0) delete form;
-        return nullptr;
+        return MivoCommon::ReportCaught("OpenSelectedVersion", nullptr);
     }
 }
 

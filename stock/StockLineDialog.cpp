@@ -2,6 +2,7 @@
 
 #include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
@@ -167,8 +168,8 @@ bool StockLineDialog::SetFormLanguage()
         const bool ok = TranslateChildForm(this, m_caption, false);
         if (m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
         return ok;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SetFormLanguage", false);
     }
 }
 
@@ -343,7 +344,8 @@ bool StockLineDialog::SecondryFormReturn()
             break;
         default: break;
         }
-    } catch (const std::exception &) {
+    } catch (...) {
+        MivoCommon::ReportCaught("SecondryFormReturn");
         ok = false;
     }
     m_pending = 0;

@@ -213,8 +213,8 @@ bool frmStockIncome::SetFormLanguage()
         if (m_cboBarcodeType->count() > 0) m_cboBarcodeType->setCurrentIndex(0);
         m_ready = true;
         return ok;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SetFormLanguage", false);
     }
 }
 
@@ -562,7 +562,8 @@ bool frmStockIncome::SecondryFormReturn()
             break;
         default: break;
         }
-    } catch (const std::exception &) {
+    } catch (...) {
+        MivoCommon::ReportCaught("SecondryFormReturn");
         ok = false;
     }
     m_pending = PendingNone;

@@ -197,9 +197,9 @@ bool frmSupplierEvaluationRate::SecondryFormReturn()
         }
         m_pendingChooser = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingChooser = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/frmTest.h"
 
 #include "ui/ComboRoutines.h"
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "database/AsOf.h"
@@ -403,8 +404,8 @@ QString frmTest::SaveCriteria(const QString &id) const
         };
         WriteCardRows(*m_flexCriteria, m_criteriaLoaded, CritKey, CritKey, 2, writes);
         return QString();
-    } catch (const std::exception &) {
-        return QStringLiteral("CannotSaveData");
+    } catch (...) {
+        return MivoCommon::ReportCaught("SaveCriteria", QStringLiteral("CannotSaveData"));
     }
 }
 
@@ -438,8 +439,8 @@ QString frmTest::SaveSteps(const QString &id) const
         };
         WriteCardRows(*m_flexSteps, m_stepsLoaded, StepKey, StepKey, 2, writes);
         return QString();
-    } catch (const std::exception &) {
-        return QStringLiteral("CannotSaveData");
+    } catch (...) {
+        return MivoCommon::ReportCaught("SaveSteps", QStringLiteral("CannotSaveData"));
     }
 }
 
@@ -464,8 +465,8 @@ QString frmTest::SaveZeroSteps(const QString &id) const
         };
         WriteCardRows(*m_flexZero, m_zeroLoaded, StepKey, StepKey, 2, writes);
         return QString();
-    } catch (const std::exception &) {
-        return QStringLiteral("CannotSaveData");
+    } catch (...) {
+        return MivoCommon::ReportCaught("SaveZeroSteps", QStringLiteral("CannotSaveData"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/frmCriteria.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
@@ -303,8 +304,8 @@ bool frmCriteria::SecondryFormReturn()
                                             m_imgDrawing);
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/frmTest.h"
 
 #include "ui/ComboRoutines.h"
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "database/AsOf.h"
@@ -754,8 +755,8 @@ bool frmTest::SecondryFormReturn()
         default: break;
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/SpreadsheetExport.h"
 
+#include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "core/Numbers.h"
 #include "ui/LongWork.h"
@@ -283,6 +284,7 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
             closed = true;
         });
     } catch (const std::system_error &) { // no thread to spare: pack it here
+        ReportCaught("WriteGridWorkbook");
         closeResult = workbook_close(workbook);
         closed = true;
     }

@@ -1,6 +1,7 @@
 #include "users/LoginForm.h"
 
 #include "ui/ComboRoutines.h"
+#include "common/ErrorLog.h"
 #include "common/ExtraInfo.h"
 #include "common/Globals.h"
 #include "core/Numbers.h"
@@ -122,21 +123,17 @@ bool frmMivoLogin::LoadForm()
         else
             m_user->setCurrentIndex(-1);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadForm", false);
     }
 }
 
 void frmMivoLogin::UserChosen(int index)
 {
-    try {
-        const int row = m_user->itemData(index, MivoCommon::ItemDataRole).toInt();
-        const int language =
-            MivoCommon::NormalizeNumber(m_userLanguages.value(1, row), true, QStringLiteral("0")).toInt();
-        if (language > 0) MivoCommon::SelectComboByID(m_language, language, false, QString());
-        m_password->clear();
-    } catch (const std::exception &) {
-    }
+    const int row = m_user->itemData(index, MivoCommon::ItemDataRole).toInt();
+    const int language = MivoCommon::NormalizeNumber(m_userLanguages.value(1, row), true, QStringLiteral("0")).toInt();
+    if (language > 0) MivoCommon::SelectComboByID(m_language, language, false, QString());
+    m_password->clear();
 }
 
 bool frmMivoLogin::DoLogin()

@@ -75,7 +75,8 @@ void MivoMailSend::SetMailID(const QString &key)
                                          QString(), false)
             == MivoDataBase::OneRow)
             m_txtEmail->setText(values[1] + QStringLiteral("   ") + values[2]);
-    } catch (const std::exception &) {
+    } catch (...) {
+        MivoCommon::ReportCaught("SetMailID");
         // The key is kept; the text stays as it was.
     }
 }
@@ -89,18 +90,13 @@ void MivoMailSend::ChooseTemplate()
 
 bool MivoMailSend::SecondryFormReturn()
 {
-    try {
-        const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-        if (m_pendingReturn == EmailFormType && answer.UBound(1) >= 4 && answer.UBound(2) > 0) {
-            m_txtEmail->setText(answer(2, 1) + QStringLiteral("   ") + answer(4, 1));
-            m_txtEmail->setProperty("Tag", answer(1, 1));
-        }
-        m_pendingReturn = 0;
-        return true;
-    } catch (const std::exception &) {
-        m_pendingReturn = 0;
-        return false;
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    if (m_pendingReturn == EmailFormType && answer.UBound(1) >= 4 && answer.UBound(2) > 0) {
+        m_txtEmail->setText(answer(2, 1) + QStringLiteral("   ") + answer(4, 1));
+        m_txtEmail->setProperty("Tag", answer(1, 1));
     }
+    m_pendingReturn = 0;
+    return true;
 }
 
 QString MivoMailSend::FillMailParameters(const QString &text, const MivoCommon::TextList &parameters)

@@ -194,8 +194,8 @@ qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
         qint32 count = 0;
         for (; !rs.eof(); rs.moveNext()) ++count;
         return count;
-    } catch (const std::exception &) {
-        return -1;
+    } catch (...) {
+        return MivoCommon::ReportCaught("CountOtherUsersNamed", -1);
     }
 }
 

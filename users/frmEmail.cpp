@@ -157,9 +157,9 @@ bool frmEmail::SecondryFormReturn()
         if (m_pendingReturn == PersonFormType) AddChosenPersons(*m_flexPerson, MivoCommon::ReturnArray());
         m_pendingReturn = 0;
         return true;
-    } catch (const std::exception &) {
+    } catch (...) {
         m_pendingReturn = 0;
-        return false;
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 

@@ -28,8 +28,8 @@ bool LoadExtraInfoFlex(Platform::FlexGrid &grid, const QString &ownerId, qint32 
             if (grid.TextMatrix(r, 5) == QLatin1String("2") && grid.Cols() > 8)
                 grid.SetTextMatrix(r, 8, RegionalRangeValue(grid.TextMatrix(r, 8)));
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadExtraInfoFlex", false);
     }
 }
 
@@ -108,8 +108,8 @@ qint32 LoadMaterialIncomeFlex(int index, Platform::FlexGrid &first, Platform::Fl
                 g->SetColSel(g->Cols() - 1);
             }
         return result;
-    } catch (const std::exception &) {
-        return result;
+    } catch (...) {
+        return MivoCommon::ReportCaught("LoadMaterialIncomeFlex", result);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/records/Rights.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -56,8 +57,8 @@ bool DatabaseCommandRight(const QString &command)
         return MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex, sql, {QStringLiteral("MivoUserMenu")},
                                            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)
                > 0;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("DatabaseCommandRight", false);
     }
 }
 

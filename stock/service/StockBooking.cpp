@@ -1,5 +1,6 @@
 #include "stock/service/StockBooking.h"
 
+#include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
@@ -504,7 +505,8 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                     }
                     if (!ok) return Failed();
                 }
-            } catch (const std::exception &) {
+            } catch (...) {
+                MivoCommon::ReportCaught("BookLines");
                 SetDBActionFailureCode(FailureRunTime);
             }
         },
