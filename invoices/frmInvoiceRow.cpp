@@ -1,3 +1,4 @@
+#include "common/ErrorLog.h"
 #include "invoices/frmInvoiceRow.h"
 
 #include "ui/ComboRoutines.h"
@@ -368,8 +369,8 @@ bool frmInvoiceRow::CalculateRow()
         m_txtPrice->setText(RowPriceText(m_txtQuantity->text(), m_txtUnitPrice->text()));
         m_txtTotalPrice->setText(TotalWithTaxText(m_txtPrice->text(), m_txtTax->text()));
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("CalculateRow", false);
     }
 }
 
@@ -422,8 +423,8 @@ bool frmInvoiceRow::SecondryFormReturn()
         if (marker == MarkerMaterial && rows) TakeMaterial(answer);
         if (marker == MarkerLots && m_action != 4) TakeChosenLots(answer);
         return true;
-    } catch (const std::exception &) {
-        return false;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
 }
 
