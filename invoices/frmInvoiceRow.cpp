@@ -1,7 +1,7 @@
-#include "common/ErrorLog.h"
 #include "invoices/frmInvoiceRow.h"
 
 #include "ui/ComboRoutines.h"
+#include "common/ErrorLog.h"
 #include "common/Enumerations.h"
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
