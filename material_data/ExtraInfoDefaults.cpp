@@ -17,8 +17,6 @@ namespace MivoDataBase {
 
 namespace {
 
-constexpr int OwnerTypeSlot = 40;
-
 // A range value in the regional number form, read with either separator.
 QString RegionalNumber(const QString &text)
 {
@@ -33,7 +31,7 @@ QString RegionalNumber(const QString &text)
 QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qint32 ownerType, qint32 lotKey)
 {
     try {
-        const QString o = MivoCommon::GetMaterialTypeName(ownerType, OwnerTypeSlot);
+        const QString o = MivoCommon::MaterialTypeOf(ownerType).extraInfoOwnerTable;
         tables = QStringList{o, QStringLiteral("ExtraInfo"), QStringLiteral("ExtraInfoRow"),
                              QStringLiteral("Condition"), QStringLiteral("ConditionRow")};
         if (o.isEmpty()) return QString();

@@ -17,14 +17,6 @@ namespace {
 
 using Fields = std::vector<std::pair<QString, QString>>;
 
-// Names of the material-type descriptor.
-constexpr int CriteriaTableSlot = 5;
-constexpr int DataTableSlot = 7;
-constexpr int SamplingTableSlot = 41;
-constexpr int SamplingLinkSlot = 42;
-constexpr int StepTableSlot = 43;
-constexpr int StepLinkSlot = 44;
-
 TextArray ToFieldArray(const Fields &fields)
 {
     TextArray a(3, static_cast<int>(fields.size()));
@@ -54,9 +46,11 @@ bool Insert(const Fields &fields, const QString &table, QString *newKey = nullpt
 
 } // namespace
 
-SamplingStore::SamplingStore(const SamplingModel &model, qint32 materialType, const QStringList &typeNames)
-    : m_model(model), m_materialType(materialType), m_names(typeNames)
+SamplingStore::SamplingStore(const SamplingModel &model, qint32 materialType, const MivoCommon::MaterialTypeInfo *type)
+    : m_model(model), m_materialType(materialType)
 {
+    if (type) m_type = *type;
+    m_hasType = type != nullptr;
 }
 
 bool SamplingStore::Fail(const QString &procedure, const QString &description)
@@ -71,7 +65,7 @@ bool SamplingStore::Fail(const QString &procedure, const QString &description)
 bool SamplingStore::StoreData(const QString &incomeId, bool mainStepVisible, QString &samplingId)
 {
     m_orderRow = 0;
-    if (m_names.size() <= SamplingTableSlot) return true;
+    if (!m_hasType) return true;
     QString newId;
     bool result = AddSamplingInfo(incomeId, newId);
     if (result) samplingId = newId;
@@ -84,7 +78,7 @@ bool SamplingStore::StoreData(const QString &incomeId, bool mainStepVisible, QSt
 bool SamplingStore::StorePreliminaryData(const QString &incomeId, const QString &samplingId)
 {
     m_orderRow = 0;
-    if (m_names.size() <= SamplingTableSlot) return true;
+    if (!m_hasType) return true;
     bool result = AddSamplingStepsInfo(m_model.Steps(), PreliminaryControlStep, samplingId);
     result = IncomeAddCriteria(incomeId, PreliminaryControlStep) && result;
     result = IncomeAddCriteriaDataIntoArray(incomeId, PreliminaryControlStep) && result;
@@ -94,7 +88,7 @@ bool SamplingStore::StorePreliminaryData(const QString &incomeId, const QString 
 bool SamplingStore::AddSamplingInfo(const QString &incomeId, QString &samplingId)
 {
     const QString procedure = QStringLiteral("AddSamplingInfo");
-    const QString table = m_names.value(SamplingTableSlot);
+    const QString table = m_type.samplingTable;
     if (table.isEmpty() || !IsKeyText(incomeId)) return Fail(procedure, QStringLiteral("No income to store under"));
     const TextList &info = m_model.Info();
     if (info.UBound() < InfoLastSlot) return Fail(procedure, QStringLiteral("The sampling has no plan"));
@@ -103,7 +97,7 @@ bool SamplingStore::AddSamplingInfo(const QString &incomeId, QString &samplingId
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0"), level = QStringLiteral("II"),
                   letter = QStringLiteral("A");
     Fields f = {
-        {m_names.value(SamplingLinkSlot), incomeId},
+        {m_type.samplingLinkColumn, incomeId},
         {QStringLiteral("MaterialType"), QString::number(m_materialType)},
         {QStringLiteral("TestType"), slot(InfoTestType)},
     };
@@ -148,14 +142,14 @@ bool SamplingStore::AddSamplingStepsInfo(const TextArray &steps, int controlStep
 {
     const QString procedure = QStringLiteral("AddSamplingStepsInfo");
     if (steps.UBound(2) < 1) return true;
-    const QString table = m_names.value(StepTableSlot);
+    const QString table = m_type.samplingStepTable;
     if (table.isEmpty() || !IsKeyText(samplingId) || samplingId == QStringLiteral("0") || controlStep < 1)
         return Fail(procedure, QStringLiteral("No sampling header to store the steps under"));
     bool result = true;
     for (int i = 1; i <= steps.UBound(2); ++i) {
         auto col = [&](int c) { return steps.value(c, i); };
         const Fields f = {
-            {m_names.value(StepLinkSlot), samplingId},
+            {m_type.samplingStepLinkColumn, samplingId},
             {QStringLiteral("ControlStepNumber"), QString::number(controlStep)},
             {QStringLiteral("SampleSize"), col(StepSampleSize)},
             {QStringLiteral("CumulativeSampleSize"), col(StepCumulativeSize)},
@@ -181,7 +175,7 @@ bool SamplingStore::IncomeAddCriteria(const QString &incomeId, int controlStep)
     const QString procedure = QStringLiteral("IncomeAddCriteria");
     const int n = m_model.CriteriaCount();
     if (n < 1) return true;
-    const QString table = m_names.value(CriteriaTableSlot);
+    const QString table = m_type.criteriaTable;
     if (table.isEmpty() || !IsKeyText(incomeId))
         return Fail(procedure, QStringLiteral("No income to store the criteria under"));
     bool result = true;
@@ -190,7 +184,7 @@ bool SamplingStore::IncomeAddCriteria(const QString &incomeId, int controlStep)
             MivoCommon::GetBoolTextOrDefault(m_model.CriteriaValue(c, CritSubstituted), QStringLiteral("False"))
                 .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
         const Fields f = {
-            {m_names.value(SamplingLinkSlot), incomeId},
+            {m_type.samplingLinkColumn, incomeId},
             {QStringLiteral("ControlStepNumber"), QString::number(controlStep)},
             {QStringLiteral("CriteriaID"), m_model.CriteriaValue(c, CritObjectID)},
             {QStringLiteral("CriteriaType"), m_model.CriteriaValue(c, CritType)},
@@ -207,7 +201,7 @@ bool SamplingStore::IncomeAddCriteria(const QString &incomeId, int controlStep)
 bool SamplingStore::IncomeAddCriteriaDataIntoArray(const QString &incomeId, int controlStep)
 {
     const QString procedure = QStringLiteral("IncomeAddCriteriaDataIntoArray");
-    const QString table = m_names.value(DataTableSlot);
+    const QString table = m_type.dataTable;
     int rows = 0;
     for (int k = 0; k <= m_model.CurrentStep() && k < m_model.GridCount(); ++k) rows += m_model.SampleRows(k);
     if (rows == 0 || table.isEmpty()) return true;
@@ -216,7 +210,7 @@ bool SamplingStore::IncomeAddCriteriaDataIntoArray(const QString &incomeId, int 
         return Fail(procedure, QStringLiteral("More than %1 criteria cannot be stored").arg(SamplingDataSlots));
     if (!IsKeyText(incomeId)) return Fail(procedure, QStringLiteral("No income to store the values under"));
 
-    const QString link = m_names.value(SamplingLinkSlot);
+    const QString link = m_type.samplingLinkColumn;
     TextArray records(4 + 5 * SamplingDataSlots, rows);
     records(1, 0) = link;
     records(2, 0) = QStringLiteral("StepNumber");

@@ -5,6 +5,7 @@
 // action; any failure, their own included, is the action's failure code, so
 // that the host's commit rolls the whole inspection back.
 
+#include "common/MaterialType.h"
 #include "sampling_controls/SamplingModel.h"
 
 #include <QString>
@@ -18,9 +19,9 @@ inline constexpr int PreliminaryControlStep = 1;
 
 class SamplingStore {
 public:
-    // `typeNames` are the names of the control's material type (empty when
-    // the type was never set: nothing is stored).
-    SamplingStore(const SamplingModel &model, qint32 materialType, const QStringList &typeNames);
+    // `type` describes the control's material type (nullptr when the type was
+    // never set: nothing is stored).
+    SamplingStore(const SamplingModel &model, qint32 materialType, const MivoCommon::MaterialTypeInfo *type);
 
     // The header, the steps (when the wizard passed its data-entry step), the
     // criteria and the data rows; the header's key is left in samplingId.
@@ -39,7 +40,8 @@ private:
     bool Fail(const QString &procedure, const QString &description);
     const SamplingModel &m_model;
     qint32 m_materialType;
-    QStringList m_names;
+    MivoCommon::MaterialTypeInfo m_type; // all names empty without a type
+    bool m_hasType = false;
     int m_orderRow = 0;
 };
 

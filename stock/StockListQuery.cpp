@@ -7,8 +7,6 @@ namespace MivoStock {
 
 namespace {
 
-QString Name(qint32 type, qint32 slot) { return MivoCommon::GetMaterialTypeName(type, slot); }
-
 // The conditions of the chosen keys and typed texts; keys only as whole numbers.
 QString Filters(const StockFilter &f, const QString &e, const QString &parentColumn, const QString &key, bool typed)
 {
@@ -34,16 +32,16 @@ QString Filters(const StockFilter &f, const QString &e, const QString &parentCol
 
 QString StockParentTable(const StockFilter &filter)
 {
-    if (MivoCommon::IsIncomeMaterialType(filter.materialType))
-        return Name(filter.productType == 10 ? 10 : 8, MivoCommon::MaterialTableNameSlot);
-    return Name(filter.materialType, MivoCommon::ParentTableNameSlot);
+    if (MivoCommon::MaterialTypeOf(filter.materialType).productTyped)
+        return MivoCommon::MaterialTypeOf(filter.productType == 10 ? 10 : 8).materialTable;
+    return MivoCommon::MaterialTypeOf(filter.materialType).parentTable;
 }
 
 QString BuildStockQuery(const StockFilter &f, const QString &key, QStringList &tables)
 {
-    const QString m = Name(f.materialType, MivoCommon::MaterialTableNameSlot);
-    const QString e = Name(f.materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString pc = Name(f.materialType, MivoCommon::ParentIDNameSlot);
+    const QString m = MivoCommon::MaterialTypeOf(f.materialType).materialTable;
+    const QString e = MivoCommon::MaterialTypeOf(f.materialType).endStoreTable;
+    const QString pc = MivoCommon::MaterialTypeOf(f.materialType).parentIdColumn;
     const QString p = StockParentTable(f);
     const QString w = QStringLiteral("Warehouse");
     tables = {m, e, p, w};
@@ -54,7 +52,7 @@ QString BuildStockQuery(const StockFilter &f, const QString &key, QStringList &t
                   + QStringLiteral(".ProductionID, ") + e + QStringLiteral(".StoreDate, ") + e
                   + QStringLiteral(".UnitType, ") + e + QStringLiteral(".PricePerUnit, ")
                   + MivoCommon::GetMaterialSqlColumns(f.materialType, e)
-                  + (f.materialType == 11 ? e + QStringLiteral(".ToolCalibrationID, ")
+                  + (MivoCommon::MaterialTypeOf(f.materialType).IsCalibrated() ? e + QStringLiteral(".ToolCalibrationID, ")
                                           : QStringLiteral("'0' AS ToolCalibrationID, "))
                   + e + QStringLiteral(".BarcodeType, ") + e + QStringLiteral(".LotNumberType, ") + m
                   + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name, ") + w
@@ -70,7 +68,7 @@ QString BuildStockQuery(const StockFilter &f, const QString &key, QStringList &t
                        + QStringLiteral(".BlockedQuantity = 0)")
                  : QStringLiteral(" WHERE (") + e + QStringLiteral(".RestQuantity > 0 OR ") + e
                        + QStringLiteral(".BlockedQuantity > 0)");
-    if (MivoCommon::IsIncomeMaterialType(f.materialType))
+    if (MivoCommon::MaterialTypeOf(f.materialType).productTyped)
         sql += QStringLiteral(" AND ") + e + QStringLiteral(".ProductType = ") + QString::number(f.productType);
     sql += Filters(f, e, pc, key, true);
     sql += QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ") + m + QStringLiteral(".Name, ") + p
@@ -80,9 +78,9 @@ QString BuildStockQuery(const StockFilter &f, const QString &key, QStringList &t
 
 QString BuildStockReportQuery(const StockFilter &f, QStringList &tables)
 {
-    const QString m = Name(f.materialType, MivoCommon::MaterialTableNameSlot);
-    const QString e = Name(f.materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString pc = Name(f.materialType, MivoCommon::ParentIDNameSlot);
+    const QString m = MivoCommon::MaterialTypeOf(f.materialType).materialTable;
+    const QString e = MivoCommon::MaterialTypeOf(f.materialType).endStoreTable;
+    const QString pc = MivoCommon::MaterialTypeOf(f.materialType).parentIdColumn;
     const QString p = StockParentTable(f);
     const QString w = QStringLiteral("Warehouse");
     tables = {m, e, p, w};
@@ -99,7 +97,7 @@ QString BuildStockReportQuery(const StockFilter &f, QStringList &tables)
            + e + u'.' + pc + QStringLiteral(" = ") + p + QStringLiteral(".ObjectID) INNER JOIN ") + w
            + QStringLiteral(" ON ") + e + QStringLiteral(".WarehouseID = ") + w + QStringLiteral(".ObjectID");
     sql += QStringLiteral(" WHERE ") + e + (f.out ? QStringLiteral(".RestQuantity = 0") : QStringLiteral(".RestQuantity > 0"));
-    if (MivoCommon::IsIncomeMaterialType(f.materialType))
+    if (MivoCommon::MaterialTypeOf(f.materialType).productTyped)
         sql += QStringLiteral(" AND ") + e + QStringLiteral(".ProductType = ") + QString::number(f.productType);
     sql += Filters(f, e, pc, QString(), false);
     sql += QStringLiteral(" GROUP BY ") + e + QStringLiteral(".MaterialID, ") + e + u'.' + pc;

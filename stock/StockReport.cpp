@@ -140,7 +140,7 @@ void frmStockIncomeOutReport::LoadForm()
     SetFormLanguage();
     ClearForm();
     if (m_action == 3 || m_action == 4) LoadRecordset();
-    m_cboProductType->setEnabled(MivoCommon::IsIncomeMaterialType(m_materialType));
+    m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
 }
 
 void frmStockIncomeOutReport::ClearForm()
@@ -151,7 +151,7 @@ void frmStockIncomeOutReport::ClearForm()
     }
     if (m_cboProductType->count() > 0) {
         m_cboProductType->setCurrentIndex(0);
-        const QString type = MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::ParentTypeSlot);
+        const QString type = MivoCommon::MaterialTypeOf(m_materialType).parentType;
         if (!type.isEmpty()) MivoCommon::SelectComboByID(m_cboProductType, type.toInt(), false, QString());
     }
 }
@@ -201,7 +201,7 @@ bool frmStockIncomeOutReport::SecondryFormReturn()
                      : code == ParentCode   ? m_txtParent
                                             : nullptr;
     if (!box) return true;
-    const int name = code == ParentCode && (m_materialType == 5 || m_materialType == 11) ? 3 : 4;
+    const int name = code == ParentCode && MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4;
     box->setText(at(2) + QStringLiteral("   ") + at(name));
     SetKey(box, at(1));
     return true;

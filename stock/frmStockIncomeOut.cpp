@@ -44,16 +44,8 @@ void SetKey(QLineEdit *box, const QString &key) { box->setProperty("Key", key); 
 
 QString CaptionKey(qint32 type)
 {
-    switch (type) {
-    case 1: return QStringLiteral("ArticlesStore");
-    case 3: return QStringLiteral("ConsumablesStore");
-    case 4: return QStringLiteral("PackingMaterialsStore");
-    case 5: return QStringLiteral("MachinesStore");
-    case 6: return QStringLiteral("MachineSparePartsStore");
-    case 10: return QStringLiteral("SubModulesStore");
-    case 11: return QStringLiteral("ToolsStore");
-    default: return QStringLiteral("Store");
-    }
+    const QString &key = MivoCommon::MaterialTypeOf(type).stockCaption;
+    return key.isEmpty() ? QStringLiteral("Store") : key;
 }
 
 // The local short date of the stored date, without time; empty when none.
@@ -217,7 +209,7 @@ void frmStockIncomeOut::ClearFilters()
     }
     if (m_cboProductType->count() > 0) {
         m_cboProductType->setCurrentIndex(0);
-        const QString type = MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::ParentTypeSlot);
+        const QString type = MivoCommon::MaterialTypeOf(m_materialType).parentType;
         if (!type.isEmpty()) MivoCommon::SelectComboByID(m_cboProductType, type.toInt(), false, QString());
     }
     m_txtParent->clear();
@@ -229,7 +221,7 @@ void frmStockIncomeOut::SetButtons()
     m_cmdChange->setVisible(m_action == 2);
     // Blocking needs the user's permission of type 1 (asked again when saving).
     m_cmdBlock->setVisible(m_action == 2 && MivoDataBase::GetUserPermission(1));
-    m_cboProductType->setEnabled(MivoCommon::IsIncomeMaterialType(m_materialType));
+    m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
 }
 
 StockFilter frmStockIncomeOut::Filter() const
@@ -365,7 +357,7 @@ bool frmStockIncomeOut::SecondryFormReturn()
                      : code == ParentCode   ? m_txtParent
                                             : nullptr;
     if (!box) return true;
-    const int name = code == ParentCode && (m_materialType == 5 || m_materialType == 11) ? 3 : 4;
+    const int name = code == ParentCode && MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4;
     box->setText(at(2) + three + at(name));
     SetKey(box, at(1));
     return true;

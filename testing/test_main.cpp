@@ -1,5 +1,9 @@
 // Test runner: a widget application on the offscreen platform, with per-user
-// folders redirected to test locations.
+// folders redirected to test locations and the material types registered as
+// the program registers them at start.
+#include "materials/MaterialTypes.h"
+#include "reference/SubModuleType.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,6 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
+    MivoMaterials::RegisterMaterialTypes();
+    MivoReference::RegisterSubModuleType();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
