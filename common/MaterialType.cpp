@@ -61,6 +61,18 @@ std::vector<qint32> RegisteredMaterialTypes()
 
 void ClearMaterialTypes() { Registry().clear(); }
 
+void SetProductLotControl(MaterialTypeInfo &t)
+{
+    t.inspectionTable = QStringLiteral("ProductLotControl");
+    t.criteriaLinkColumn = t.dataLinkColumn = t.samplingLinkColumn = QStringLiteral("ProductLotControlID");
+    t.extraInfoTable = QStringLiteral("ProductLotExtraInfo");
+    t.extraInfoOwnerTable = QStringLiteral("Operation");
+    t.samplingTable = QStringLiteral("ProductLotSampling");
+    t.samplingStepTable = QStringLiteral("ProductLotSamplingStep");
+    t.samplingStepLinkColumn = QStringLiteral("ProductLotSamplingID");
+    t.productLotControl = true;
+}
+
 QString GetMaterialSqlColumns(qint32 materialType, const QString &tableName)
 {
     static const char *const names[] = {"ProductType",    "ExpiryDate",   "Period",

@@ -123,6 +123,10 @@ std::vector<qint32> RegisteredMaterialTypes();
 // Forgets every description (tests).
 void ClearMaterialTypes();
 
+// Names the tables shared by every type whose inspections are product-lot
+// controls (the control history, sampling, extra information) and marks it so.
+void SetProductLotControl(MaterialTypeInfo &info);
+
 // The six store columns of the type (see storeColumns), each as expression,
 // " AS ", name and ", "; the table name prefixes the type's own columns.
 // Empty for a type without store columns.

@@ -87,14 +87,7 @@ MaterialTypeInfo Inspected(qint32 type, const QString &word, const QString &plur
 MaterialTypeInfo LotControlled(qint32 type)
 {
     MaterialTypeInfo t = Named(type, QStringLiteral("Product"));
-    t.inspectionTable = QStringLiteral("ProductLotControl");
-    t.criteriaLinkColumn = t.dataLinkColumn = t.samplingLinkColumn = QStringLiteral("ProductLotControlID");
-    t.extraInfoTable = QStringLiteral("ProductLotExtraInfo");
-    t.extraInfoOwnerTable = QStringLiteral("Operation");
-    t.samplingTable = QStringLiteral("ProductLotSampling");
-    t.samplingStepTable = QStringLiteral("ProductLotSamplingStep");
-    t.samplingStepLinkColumn = QStringLiteral("ProductLotSamplingID");
-    t.productLotControl = true;
+    MivoCommon::SetProductLotControl(t);
     return t;
 }
 

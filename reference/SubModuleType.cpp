@@ -14,16 +14,9 @@ void RegisterSubModuleType()
     t.materialTable = QStringLiteral("SubModule");
     // Sub-modules are made from product lots and controlled as such; they are
     // never inspected at delivery.
-    t.inspectionTable = QStringLiteral("ProductLotControl");
+    MivoCommon::SetProductLotControl(t);
     t.criteriaTable = QStringLiteral("ProductLotCriteria");
     t.dataTable = QStringLiteral("ProductLotData");
-    t.criteriaLinkColumn = t.dataLinkColumn = t.samplingLinkColumn = QStringLiteral("ProductLotControlID");
-    t.extraInfoTable = QStringLiteral("ProductLotExtraInfo");
-    t.extraInfoOwnerTable = QStringLiteral("Operation");
-    t.samplingTable = QStringLiteral("ProductLotSampling");
-    t.samplingStepTable = QStringLiteral("ProductLotSamplingStep");
-    t.samplingStepLinkColumn = QStringLiteral("ProductLotSamplingID");
-    t.productLotControl = true;
     // Their stock: booked from finished lots, without a store of accepted lots.
     t.endStoreTable = QStringLiteral("SubModuleEndStore");
     t.blockStoreTable = QStringLiteral("SubModuleBlockStore");
