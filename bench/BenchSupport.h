@@ -8,6 +8,8 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
+#include "materials/MaterialTypes.h"
+#include "reference/SubModuleType.h"
 #include "testing/TestEnvironment.h"
 
 #include <algorithm>
@@ -81,14 +83,22 @@ inline void CloseInstallation()
     MivoDataBase::InitializeMivoDB();
 }
 
-// For each engine of the run: a fresh installation, filled and opened, on
-// which `run` makes its comparisons (given the engine's name as the line
-// prefix). Returns false when an installation failed or a comparison went
-// over its limit.
+// The material types, as the program registers them at start.
+inline void RegisterMaterialTypes()
+{
+    MivoMaterials::RegisterMaterialTypes();
+    MivoReference::RegisterSubModuleType();
+}
+
+// For each engine of the run, the material types registered first: a fresh
+// installation, filled and opened, on which `run` makes its comparisons
+// (given the engine's name as the line prefix). Returns false when an
+// installation failed or a comparison went over its limit.
 inline bool
 ForEachEngine(const std::function<bool(Db::Connection &)> &fill,
               const std::function<bool(Db::Engine, const Testing::Installation &, const std::string &)> &run)
 {
+    RegisterMaterialTypes();
     bool all = true;
     for (Db::Engine engine : Engines()) {
         Testing::Installation install(engine);

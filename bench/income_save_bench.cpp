@@ -125,7 +125,7 @@ IncomeSaveInput Inspection(int depotId, const SamplingModel &model)
                                                                QStringLiteral("1"), QStringLiteral("20"),
                                                                QStringLiteral("80")};
     in.testType = 3;
-    in.sampling = SamplingStore(model, 1, MivoCommon::GetMaterialTypeNames(1)).Rows();
+    in.sampling = SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1)).Rows();
     return in;
 }
 
@@ -209,10 +209,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     };
 
     // One save, its rows captured for the plain writes.
-    const QStringList names = MivoCommon::GetMaterialTypeNames(1);
-    const QStringList tables = {names.value(4),  names.value(41), names.value(43),   names.value(5),
-                                names.value(7),  names.value(30), names.value(12),   names.value(37),
-                                QStringLiteral("Depot")};
+    const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(1);
+    const QStringList tables = {names.incomeTable,    names.samplingTable,           names.samplingStepTable,
+                                names.criteriaTable,  names.dataTable,               names.supplierEvaluationTable,
+                                names.storeTable,     names.extraInfoTable,          QStringLiteral("Depot")};
     std::map<QString, qlonglong> before;
     for (const QString &table : tables) before[table] = MaxMainId(*direct, table);
     if (!newDepot() || !MivoIncoming::IncomeDoAction(Inspection(depotId, model))) {

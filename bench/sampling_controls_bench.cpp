@@ -228,7 +228,7 @@ double StoreRows()
     const bool ok = MivoDataBase::RunDBAction(
         MivoDataBase::MainIndex,
         [&] {
-            SamplingStore store(r.model, 1, MivoCommon::GetMaterialTypeNames(1));
+            SamplingStore store(r.model, 1, &MivoCommon::MaterialTypeOf(1));
             stored = store.IncomeAddCriteriaDataIntoArray(income, MainControlStep);
         },
         false);
@@ -277,6 +277,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     using namespace BenchSupport;
     Testing::RecordingPresenter presenter;
+    RegisterMaterialTypes();
     bool ok = ModelEntries();
     for (Db::Engine engine : Engines()) {
         Run run;

@@ -186,7 +186,7 @@ bool GetBarcodeLengths(qint32 materialType, const QString &materialId, const QDa
                        qint32 &lotBarcodeLength)
 {
     try {
-        const QString table = GetMaterialTypeName(materialType, 3);
+        const QString table = MivoCommon::MaterialTypeOf(materialType).materialTable;
         const QString id = MivoDataBase::IDToSQL(materialId);
         if (table.isEmpty() || id.isEmpty()) return false;
         TextList values;

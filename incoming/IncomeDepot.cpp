@@ -40,7 +40,7 @@ DepotQuantity ReadDepotQuantity(int materialType, const QString &invoiceId, cons
     depot.unitType = row.value(6);
     depot.testQuantity = row.value(7);
     const QString incomeTable =
-        MivoCommon::GetMaterialTypeName(materialType, MivoCommon::MaterialIncomeTableNameSlot);
+        MivoCommon::MaterialTypeOf(materialType).incomeTable;
     if (testRow < 2 || incomeTable.isEmpty()) {
         depot.quantity = depot.testQuantity;
         return depot;

@@ -9,17 +9,14 @@ std::vector<int> IncomeSteps(int materialType)
 {
     if (!IsIncomeWizardType(materialType)) return {};
     std::vector<int> steps;
-    for (qint32 step : MivoCommon::GetMaterialTypeNumbers(materialType))
+    for (qint32 step : MivoCommon::MaterialTypeOf(materialType).wizardSteps)
         if (step != 0) steps.push_back(step);
     return steps;
 }
 
 bool IsIncomeWizardType(int materialType)
 {
-    switch (materialType) {
-    case 1: case 3: case 4: case 5: case 6: case 8: case 11: return true;
-    default: return false;
-    }
+    return MivoCommon::MaterialTypeOf(materialType).incomeWizard;
 }
 
 int BlockSeverity(int blockType) { return MivoCommon::GetBlockTypeLevel(blockType); }
@@ -89,7 +86,8 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
 
     addStep(StepKey(1), {{}, [s, r, run, call] {
                          QStringList keys = run(r->checkMaterial);
-                         if (keys.isEmpty() && s->materialType == 8) call(r->loadDepotQuantity);
+                         if (keys.isEmpty() && MivoCommon::MaterialTypeOf(s->materialType).returnedProducts)
+                             call(r->loadDepotQuantity);
                          return keys;
                      }});
     addStep(StepKey(2), {{}, [r, run] { return run(r->checkSupplier); }});

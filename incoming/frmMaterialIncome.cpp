@@ -216,15 +216,15 @@ void frmMaterialIncome::LoadForm()
     m_txtBlocked->clear();
     // The material's label, box, button and name read per material type.
     const int type = m_state.materialType;
-    const std::pair<QWidget *, int> texts[] = {{findChild<QLabel *>(QStringLiteral("lblMaterial")), 22},
-                                               {m_txtMaterial, 23},
-                                               {m_lblMaterialInfo, 24},
-                                               {m_cmdMaterial, 25}};
-    for (const auto &[control, slot] : texts) {
-        const QString key = MivoCommon::GetMaterialTypeName(type, slot);
+    const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(type);
+    const std::pair<QWidget *, QString> texts[] = {{findChild<QLabel *>(QStringLiteral("lblMaterial")), names.materialLabelKey},
+                                                   {m_txtMaterial, names.incomeNumberKey},
+                                                   {m_lblMaterialInfo, names.incomeNameKey},
+                                                   {m_cmdMaterial, names.incomeChooseButtonKey}};
+    for (const auto &[control, key] : texts) {
         if (control && !key.isEmpty()) control->setProperty("Tag", key);
     }
-    m_fraTest->setVisible(type != 8);
+    m_fraTest->setVisible(!names.returnedProducts);
     m_sampling->Prepare();
     m_lotPages->LoadPages();
     WizardForm::LoadForm();
@@ -254,7 +254,7 @@ bool frmMaterialIncome::Save()
     pieces.context = Context();
     for (int party = 0; party < 2; ++party)
         for (int position = 0; position < 2; ++position) pieces.evaluations[party][position] = m_grids[party][position];
-    if (m_state.materialType != 8) {
+    if (!MivoCommon::MaterialTypeOf(m_state.materialType).returnedProducts) {
         pieces.mainSampling = m_sampling->SamplingData();
         pieces.preliminarySampling = m_sampling->PreliminarySamplingData();
     }

@@ -142,7 +142,7 @@ bool frmMaterialIncome::MaterialChosen(const QString &id, const QString &number,
     m_txtMaterial->setText(number);
     m_materialId = key;
     m_lblMaterialInfo->setText(name);
-    if (MivoCommon::GetMaterialTypeName(m_state.materialType, MivoCommon::MaterialTableNameSlot).isEmpty()) {
+    if (MivoCommon::MaterialTypeOf(m_state.materialType).materialTable.isEmpty()) {
         m_testId = QStringLiteral("3");
         return true;
     }
@@ -155,15 +155,15 @@ bool frmMaterialIncome::MaterialChosen(const QString &id, const QString &number,
 bool frmMaterialIncome::ReadMaterial(const QString &condition, const QVariantList &params, bool showMessages)
 {
     const int type = m_state.materialType;
-    const QString table = MivoCommon::GetMaterialTypeName(type, MivoCommon::MaterialTableNameSlot);
+    const QString table = MivoCommon::MaterialTypeOf(type).materialTable;
     if (table.isEmpty()) return false;
-    const bool shortRow = type == 8;
+    const bool shortRow = MivoCommon::MaterialTypeOf(type).returnedProducts;
     QString sql = QStringLiteral("SELECT ObjectID, Number, Name");
     if (!shortRow)
         sql += QStringLiteral(", SetPeriod, ObligatorySupplier, ObligatoryManufacturer, TestPriority1, TestPriority2,"
                               " TestPriority3, HistoryPriority1, HistoryPriority2, HistoryPriority3, HistoryPriority4,"
                               " Unit, ObligatoryInvoice, BarcodeLength, LotBarcodeLength, ParentID, WarehouseID, ")
-               + (type == 1 || type == 3 || type == 4 ? QStringLiteral("ParentType") : QStringLiteral("''"));
+               + (MivoCommon::MaterialTypeOf(type).productTyped ? QStringLiteral("ParentType") : QStringLiteral("''"));
     sql += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + condition;
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table}, sql, MivoCommon::EmptyDate(),
@@ -171,7 +171,8 @@ bool frmMaterialIncome::ReadMaterial(const QString &condition, const QVariantLis
         return false;
     if (rs.recordCount() != 1) {
         if (showMessages)
-            MivoCommon::ShowMessage(MivoCommon::GetMaterialTypeName(type, rs.recordCount() == 0 ? 16 : 17),
+            MivoCommon::ShowMessage(rs.recordCount() == 0 ? MivoCommon::MaterialTypeOf(type).notFoundKey
+                                                           : MivoCommon::MaterialTypeOf(type).moreThanOneKey,
                                     Platform::vbExclamation);
         if (!showMessages) {
             m_testId.clear();
@@ -234,19 +235,19 @@ QStringList frmMaterialIncome::CheckMaterialStep()
 {
     QStringList keys;
     const int type = m_state.materialType;
-    const QString table = MivoCommon::GetMaterialTypeName(type, MivoCommon::MaterialTableNameSlot);
+    const QString table = MivoCommon::MaterialTypeOf(type).materialTable;
     auto count = [](const QString &sql, const QString &tableName) {
         return MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex, sql, {tableName}, MivoCommon::EmptyDate(),
                                            MivoDataBase::ViewAtDate);
     };
     if (m_materialId.isEmpty())
-        keys << MivoCommon::GetMaterialTypeName(type, 18);
+        keys << MivoCommon::MaterialTypeOf(type).chooseKey;
     else if (!table.isEmpty()
              && count(QStringLiteral("SELECT ObjectID FROM %1 WHERE ObjectID = %2")
                           .arg(table, MivoDataBase::IDToSQL(m_materialId)),
                       table)
                     == 0)
-        keys << MivoCommon::GetMaterialTypeName(type, 16);
+        keys << MivoCommon::MaterialTypeOf(type).notFoundKey;
     if (!m_invoiceId.isEmpty()) {
         const QString id = MivoDataBase::IDToSQL(m_invoiceId);
         if (count(QStringLiteral("SELECT Invoice.ObjectID FROM Invoice WHERE Invoice.ObjectID = ") + id,

@@ -213,7 +213,7 @@ QStringList frmMaterialIncome::CheckQuantity() const
 QStringList frmMaterialIncome::CheckTest() const
 {
     if (m_testId.isEmpty()) return {QStringLiteral("ChooseTest")};
-    const QString noCriteria = MivoCommon::GetMaterialTypeName(m_state.materialType, 19);
+    const QString noCriteria = MivoCommon::MaterialTypeOf(m_state.materialType).noCriteriaKey;
     const QString typeText = TestCell(TestType);
     const int testType = MivoCommon::IsNumeric(typeText) ? static_cast<int>(typeText.toDouble()) : 1;
     if (testType == 4) {

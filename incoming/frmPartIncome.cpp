@@ -158,9 +158,9 @@ void frmPartIncome::LoadForm()
 void frmPartIncome::InitForm()
 {
     m_caption->setCaption(QStringLiteral("WareIncomePartInfo"));
-    const QString parentKey = MivoCommon::GetMaterialTypeName(m_materialType, 33);
+    const QString parentKey = MivoCommon::MaterialTypeOf(m_materialType).parentKey;
     if (!parentKey.isEmpty()) m_lblParent->setProperty("Tag", parentKey);
-    const bool tool = m_materialType == 11;
+    const bool tool = MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated();
     const QString dateKey = tool ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate");
     m_lblStartDate->setProperty("Tag", dateKey);
     m_dtpStartDate->setProperty("Tag", dateKey);
@@ -181,13 +181,13 @@ void frmPartIncome::ShowFieldsByType()
     for (QWidget *w : std::initializer_list<QWidget *>{m_lblPeriod, m_txtPeriod, m_cboPeriodUnit, m_cboTimeUnit,
                                                        m_lblProductType, m_cboProductType})
         w->hide();
-    if (MivoCommon::IsIncomeMaterialType(m_materialType)) {
+    if (MivoCommon::MaterialTypeOf(m_materialType).productTyped) {
         m_lblProductType->show();
         m_cboProductType->show();
-    } else if (m_materialType == 6 || m_materialType == 11) {
+    } else if (MivoCommon::MaterialTypeOf(m_materialType).HasPeriod()) {
         m_lblPeriod->show();
         m_txtPeriod->show();
-        (m_materialType == 6 ? m_cboTimeUnit : m_cboPeriodUnit)->show();
+        (MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime() ? m_cboTimeUnit : m_cboPeriodUnit)->show();
     }
 }
 
@@ -206,7 +206,7 @@ void frmPartIncome::InitAction()
 
 void frmPartIncome::ClearForm()
 {
-    const bool single = m_materialType == 5 || m_materialType == 11;
+    const bool single = MivoCommon::MaterialTypeOf(m_materialType).singlePieces;
     m_txtQuantity->setText(single ? QStringLiteral("1") : QString());
     m_txtCount->setText(QStringLiteral("1"));
     m_txtBarCode->clear();
@@ -219,7 +219,7 @@ void frmPartIncome::ClearForm()
 
 void frmPartIncome::LockForm(bool locked)
 {
-    const bool single = m_materialType == 5 || m_materialType == 11;
+    const bool single = MivoCommon::MaterialTypeOf(m_materialType).singlePieces;
     m_txtBarCode->setReadOnly(locked);
     m_txtCount->setReadOnly(locked);
     m_txtQuantity->setReadOnly(single || locked);
@@ -245,12 +245,12 @@ void frmPartIncome::SetPeriod(const QString &text) { m_txtPeriod->setText(text);
 
 qint32 frmPartIncome::UnitType() const
 {
-    return MivoCommon::GetComboID(m_materialType == 6 ? m_cboTimeUnit : m_cboPeriodUnit, -1);
+    return MivoCommon::GetComboID(MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime() ? m_cboTimeUnit : m_cboPeriodUnit, -1);
 }
 
 void frmPartIncome::SetUnitType(qint32 code)
 {
-    MivoCommon::SelectComboByID(m_materialType == 6 ? m_cboTimeUnit : m_cboPeriodUnit, code, false, QString());
+    MivoCommon::SelectComboByID(MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime() ? m_cboTimeUnit : m_cboPeriodUnit, code, false, QString());
 }
 
 qint32 frmPartIncome::ProductType() const { return MivoCommon::GetComboID(m_cboProductType, -1); }
@@ -353,7 +353,7 @@ bool frmPartIncome::SecondryFormReturn()
     if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return true;
     switch (pending) {
     case PendingParent: {
-        const int n = m_materialType == 5 || m_materialType == 11 ? 3 : 4;
+        const int n = MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4;
         m_txtParent->setText(answer(2, 1) + Blanks + (n <= answer.UBound(1) ? answer(n, 1) : QString()));
         m_parentId = answer(1, 1);
         m_parentName = n <= answer.UBound(1) ? answer(n, 1) : QString();

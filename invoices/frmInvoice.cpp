@@ -44,7 +44,7 @@ enum { ColNumber, ColMaterialID, ColKey, ColType, ColUnitType, ColName, ColUnit,
 // The number and name of a material from its own table, when it has one.
 std::pair<QString, QString> MaterialNumberName(const QString &type, const QString &id)
 {
-    const QString table = MivoCommon::GetMaterialTypeName(type.toInt(), 3);
+    const QString table = MivoCommon::MaterialTypeOf(type.toInt()).materialTable;
     if (table.isEmpty() || !MivoDataBase::FindTableDecl(table)) return {};
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table},

@@ -374,7 +374,7 @@ bool frmInvoiceRow::CalculateRow()
     }
 }
 
-QString frmInvoiceRow::MaterialTable() const { return MivoCommon::GetMaterialTypeName(MaterialType(), 3); }
+QString frmInvoiceRow::MaterialTable() const { return MivoCommon::MaterialTypeOf(MaterialType()).materialTable; }
 
 void frmInvoiceRow::ChooseMaterial()
 {

@@ -14,16 +14,10 @@
 
 namespace MivoDataBase {
 
-namespace {
-
-constexpr int OwnerTypeSlot = 40;
-
-} // namespace
-
 QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qint32 ownerType, qint32 lotKey)
 {
     try {
-        const QString o = MivoCommon::GetMaterialTypeName(ownerType, OwnerTypeSlot);
+        const QString o = MivoCommon::MaterialTypeOf(ownerType).extraInfoOwnerTable;
         tables = QStringList{o, QStringLiteral("ExtraInfo"), QStringLiteral("ExtraInfoRow"),
                              QStringLiteral("Condition"), QStringLiteral("ConditionRow")};
         if (o.isEmpty()) return QString();

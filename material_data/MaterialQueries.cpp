@@ -14,18 +14,17 @@ QString Item(const MivoCommon::TextList *list, int i) { return list ? list->valu
 QString ReplaceMaterialPlaceholders(qint32 materialType, const QString &text, QString &parentTable)
 {
     using namespace MivoCommon;
-    const QStringList names = GetMaterialTypeNames(materialType);
-    auto name = [&names](int slot) { return slot < names.size() ? names[slot] : QString(); };
+    const MaterialTypeInfo &names = MaterialTypeOf(materialType);
     parentTable.clear();
-    if (text.contains(ParentTablePlaceholder)) parentTable = name(ParentTableNameSlot);
+    if (text.contains(ParentTablePlaceholder)) parentTable = names.parentTable;
     QString out = text;
-    out.replace(QStringLiteral("###MaterialTableName###"), name(MaterialTableNameSlot));
-    out.replace(QStringLiteral("###MaterialIncomeTableName###"), name(MaterialIncomeTableNameSlot));
-    out.replace(QStringLiteral("###MaterialProductionTableName###"), name(MaterialProductionTableNameSlot));
+    out.replace(QStringLiteral("###MaterialTableName###"), names.materialTable);
+    out.replace(QStringLiteral("###MaterialIncomeTableName###"), names.incomeTable);
+    out.replace(QStringLiteral("###MaterialProductionTableName###"), names.productionTable);
     out.replace(QStringLiteral("###MaterialType###"), QString::number(materialType));
-    out.replace(ParentTablePlaceholder, name(ParentTableNameSlot));
-    out.replace(QStringLiteral("###ParentIDName###"), name(ParentIDNameSlot));
-    out.replace(QStringLiteral("###ParentType###"), name(ParentTypeSlot));
+    out.replace(ParentTablePlaceholder, names.parentTable);
+    out.replace(QStringLiteral("###ParentIDName###"), names.parentIdColumn);
+    out.replace(QStringLiteral("###ParentType###"), names.parentType);
     return out;
 }
 
@@ -34,7 +33,7 @@ QString GetMaterialSQL(MaterialSqlRequest &request)
     using namespace MivoCommon;
     if (!request.fields || !request.tables) return QString();
     const qint32 type = request.materialType;
-    const QString m = GetMaterialTypeName(type, MaterialTableNameSlot);
+    const QString m = MivoCommon::MaterialTypeOf(type).materialTable;
     if (m.isEmpty()) return QString();
     QString unused;
 
@@ -74,7 +73,7 @@ QString GetMaterialSQL(MaterialSqlRequest &request)
     QString extra;
     if (!suffix.isEmpty()) {
         // Only the kinds with an income table have extra per-kind tables.
-        if (GetMaterialTypeName(type, MaterialIncomeTableNameSlot).isEmpty()) return QString();
+        if (MivoCommon::MaterialTypeOf(type).incomeTable.isEmpty()) return QString();
         extra = m + suffix;
     }
     QString sql, appended;

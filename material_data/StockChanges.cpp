@@ -38,12 +38,6 @@ Currency Amount(const QString &text)
     return MivoCommon::NumericCurrency(text, c) ? c : Currency();
 }
 
-// The master tables that carry the exact-quantity flag.
-bool HasExactQuantity(qint32 materialType)
-{
-    return materialType == 1 || materialType == 3 || materialType == 4 || materialType == 10;
-}
-
 struct Candidate {
     QString id, materialId, unitType, barCode, lotNumber, incomeId, warehouseId, lotId, lotBarcodeId;
     Currency rest;
@@ -92,16 +86,17 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
     }
 
     bool result = true;
-    for (qint32 type = 1; type <= 12; ++type) {
-        const QString p = MivoCommon::GetMaterialTypeName(type, MivoCommon::MaterialProductionTableNameSlot);
-        const QString m = MivoCommon::GetMaterialTypeName(type, MivoCommon::MaterialTableNameSlot);
+    for (qint32 type : MivoCommon::RegisteredMaterialTypes()) {
+        const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(type);
+        const QString p = names.productionTable;
+        const QString m = names.materialTable;
         const QString typeText = QString::number(type);
         QStringList ids;
         for (int r = 1; r <= stockRows.UBound(2); ++r)
             if (stockRows.value(2, r) == typeText && !stockRows.value(1, r).isEmpty())
                 ids << IDToSQL(stockRows.value(1, r));
         if (ids.isEmpty() || p.isEmpty() || m.isEmpty()) continue;
-        const QString exactColumn = HasExactQuantity(type) ? m + QStringLiteral(".ExactQuantity")
+        const QString exactColumn = names.exactQuantity ? m + QStringLiteral(".ExactQuantity")
                                                            : QStringLiteral("'False'");
         const QString sql = QStringLiteral("SELECT ") + p + QStringLiteral(".*, ") + exactColumn
                             + QStringLiteral(" AS ExactQuantity FROM ") + p + QStringLiteral(" INNER JOIN ") + m
@@ -127,8 +122,8 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
             c.lotNumber = text("LotNumber", QString());
             c.incomeId = text("MaterialIncomeID", QStringLiteral("0"));
             c.warehouseId = text("WarehouseID", QStringLiteral("0"));
-            c.lotId = type == 10 ? text("ProductLotID", QStringLiteral("0")) : QStringLiteral("0");
-            c.lotBarcodeId = type == 10 ? text("ProductLotBarcodeID", QStringLiteral("0")) : QStringLiteral("0");
+            c.lotId = names.storedByProductLot ? text("ProductLotID", QStringLiteral("0")) : QStringLiteral("0");
+            c.lotBarcodeId = names.storedByProductLot ? text("ProductLotBarcodeID", QStringLiteral("0")) : QStringLiteral("0");
             const QString flag = text("ExactQuantity", QStringLiteral("False"));
             c.exact = flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
                       || (flag != QStringLiteral("0") && Amount(flag) != zero);

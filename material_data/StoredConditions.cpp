@@ -14,9 +14,11 @@ const QString Close = QStringLiteral(") AS StoredValue");
 bool GetStoreConditionSQL(const QString &ownerId, qint32 ownerType, QStringList &tables,
                           MivoCommon::TextList &statements)
 {
-    const bool lots = ownerType == 8 || ownerType == 10;
-    const QString e = MivoCommon::GetMaterialTypeName(ownerType, 37);
-    const QString s = MivoCommon::GetMaterialTypeName(ownerType, MivoCommon::MaterialStoreTableSlot);
+    const MivoCommon::MaterialTypeInfo &kind = MivoCommon::MaterialTypeOf(ownerType);
+    // Returned products and sub-modules: lots under control, kept in no store.
+    const bool lots = kind.productLotControl && kind.storeTable.isEmpty();
+    const QString e = kind.extraInfoTable;
+    const QString s = kind.storeTable;
     tables = QStringList{QStringLiteral("Condition"), QStringLiteral("ConditionRow"), e};
     if (!lots) tables << s << QStringLiteral("BlockDepot");
     statements.ReDim(10);

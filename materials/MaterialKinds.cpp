@@ -2,6 +2,7 @@
 
 #include "materials/MaterialCard.h"
 #include "materials/MaterialCardKinds.h"
+#include "materials/MaterialTypes.h"
 
 #include "shell/MenuDispatcher.h"
 #include "shell/records/RecordKinds.h"
@@ -12,6 +13,7 @@ using namespace MivoForms;
 
 void RegisterMaterialForms()
 {
+    RegisterMaterialTypes();
     // The parent a new material of the kind takes by default: the kind of
     // its product type, a list of another kind, or the departments.
     enum Parent { None, ByProductType, Machines, Products, Departments };

@@ -4,7 +4,8 @@
 namespace MivoMaterials {
 
 // Articles, consumables, packing materials, machines, spare parts, tools,
-// other materials and products, and the commands that keep them.
+// other materials and products, the commands that keep them and the
+// descriptions of their material types.
 void RegisterMaterialForms();
 
 } // namespace MivoMaterials

@@ -1,5 +1,6 @@
 #include "reference/ReferenceKinds.h"
 
+#include "reference/SubModuleType.h"
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmCalendar.h"
 #include "reference/frmCondition.h"
@@ -22,6 +23,7 @@ using namespace MivoForms;
 
 void RegisterReferenceForms()
 {
+    RegisterSubModuleType();
     auto list = [](int code, const char *table, const char *card, const char *choose, const char *title,
                    QStringList commands, const char *third = "''") {
         RecordKind kind = ListKind(code, QString::fromLatin1(table), QString::fromLatin1(card),

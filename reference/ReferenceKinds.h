@@ -5,7 +5,8 @@ namespace MivoReference {
 
 // Organisations and their roles, persons, employees, departments,
 // warehouses, workplaces, sub-modules, extra information and conditions,
-// the commands that keep them, and the role card (again does no harm).
+// the commands that keep them, the role card (again does no harm) and the
+// sub-module material type.
 void RegisterReferenceForms();
 
 } // namespace MivoReference

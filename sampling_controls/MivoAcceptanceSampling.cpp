@@ -162,7 +162,7 @@ bool MivoAcceptanceSampling::SetLanguage()
 void MivoAcceptanceSampling::SetMaterialType(qint32 type)
 {
     m_materialType = type;
-    m_typeNames = MivoCommon::GetMaterialTypeNames(type);
+    m_typeInfo = MivoCommon::MaterialTypeOf(type);
 }
 
 void MivoAcceptanceSampling::SetTestID(const QString &id)
@@ -196,7 +196,7 @@ bool MivoAcceptanceSampling::ResetAll()
 {
     m_model.Reset();
     UnloadGrids();
-    m_typeNames.clear();
+    m_typeInfo.reset();
     m_testId = m_materialId = QStringLiteral("0");
     m_quantity = m_checkQuantity = m_rejectionQuantity = Currency();
     m_fullAQLText.clear();
@@ -535,7 +535,7 @@ bool MivoAcceptanceSampling::CheckTools(bool showMessage)
 
 bool MivoAcceptanceSampling::StoreData(const QString &incomeId, bool mainStepVisible)
 {
-    SamplingStore store(m_model, m_materialType, m_typeNames);
+    SamplingStore store(m_model, m_materialType, m_typeInfo ? &*m_typeInfo : nullptr);
     return store.StoreData(incomeId, mainStepVisible, m_samplingId);
 }
 
@@ -552,7 +552,7 @@ SamplingRows MivoAcceptanceSampling::PreliminaryRowsToStore() const
 bool MivoAcceptanceSampling::StorePreliminaryData(const QString &incomeId, const QString &samplingId)
 {
     m_samplingId = samplingId;
-    SamplingStore store(m_model, m_materialType, m_typeNames);
+    SamplingStore store(m_model, m_materialType, m_typeInfo ? &*m_typeInfo : nullptr);
     return store.StorePreliminaryData(incomeId, samplingId);
 }
 

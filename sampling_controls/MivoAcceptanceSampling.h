@@ -5,6 +5,7 @@
 // that judge the step and move between steps. Hosts drive it through the
 // members below; the decision itself lives in the model.
 
+#include "common/MaterialType.h"
 #include "core/Currency.h"
 #include "sampling_controls/SamplingModel.h"
 #include "sampling_controls/store/SamplingRows.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QBoxLayout;
@@ -144,7 +146,7 @@ private:
 
     SamplingModel m_model;
     TextArray m_preliminarySteps;
-    QStringList m_typeNames;
+    std::optional<MivoCommon::MaterialTypeInfo> m_typeInfo; // none until a type is set
     TextList m_historyPriorities;
     QWidget *m_parentForm = nullptr;
     qint32 m_materialType = 0;

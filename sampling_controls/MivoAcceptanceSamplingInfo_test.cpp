@@ -116,8 +116,8 @@ TEST_P(SetupPanel, StoredSetUpReadsBack)
     ASSERT_TRUE(MivoDataBase::RunDBAction(
         MivoDataBase::MainIndex,
         [&] {
-            SamplingStore(model, 4, MivoCommon::GetMaterialTypeNames(4)).StoreData("12", true, samplingId);
-            SamplingStore(preliminary, 4, MivoCommon::GetMaterialTypeNames(4)).StorePreliminaryData("12", samplingId);
+            SamplingStore(model, 4, &MivoCommon::MaterialTypeOf(4)).StoreData("12", true, samplingId);
+            SamplingStore(preliminary, 4, &MivoCommon::MaterialTypeOf(4)).StorePreliminaryData("12", samplingId);
         },
         false));
 

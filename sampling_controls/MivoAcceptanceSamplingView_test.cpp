@@ -95,7 +95,7 @@ protected:
         QString samplingId;
         ASSERT_TRUE(MivoDataBase::RunDBAction(
             MivoDataBase::MainIndex,
-            [&] { SamplingStore(model, 1, MivoCommon::GetMaterialTypeNames(1)).StoreData(QStringLiteral("7"), true, samplingId); },
+            [&] { SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1)).StoreData(QStringLiteral("7"), true, samplingId); },
             false));
         view = std::make_unique<MivoAcceptanceSamplingView>();
         view->SetLanguage();

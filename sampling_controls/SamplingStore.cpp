@@ -12,13 +12,6 @@ namespace MivoSamplingControls {
 
 namespace {
 
-// Names of the material-type descriptor.
-constexpr int CriteriaTableSlot = 5;
-constexpr int DataTableSlot = 7;
-constexpr int SamplingTableSlot = 41;
-constexpr int SamplingLinkSlot = 42;
-constexpr int StepTableSlot = 43;
-constexpr int StepLinkSlot = 44;
 
 QString Whole(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")); }
 
@@ -29,22 +22,24 @@ QString NumberOr(const QString &text, const QString &defaultText)
 
 } // namespace
 
-SamplingStore::SamplingStore(const SamplingModel &model, qint32 materialType, const QStringList &typeNames)
-    : m_model(model), m_materialType(materialType), m_names(typeNames)
+SamplingStore::SamplingStore(const SamplingModel &model, qint32 materialType, const MivoCommon::MaterialTypeInfo *type)
+    : m_model(model), m_materialType(materialType)
 {
+    if (type) m_type = *type;
+    m_hasType = type != nullptr;
 }
 
 SamplingRows SamplingStore::Tables(int controlStep) const
 {
     SamplingRows rows;
-    rows.stored = m_names.size() > SamplingTableSlot;
+    rows.stored = m_hasType;
     rows.controlStep = controlStep;
-    rows.incomeLink = m_names.value(SamplingLinkSlot);
-    rows.headerLink = m_names.value(StepLinkSlot);
-    rows.headerTable = m_names.value(SamplingTableSlot);
-    rows.stepTable = m_names.value(StepTableSlot);
-    rows.criteriaTable = m_names.value(CriteriaTableSlot);
-    rows.dataTable = m_names.value(DataTableSlot);
+    rows.incomeLink = m_type.samplingLinkColumn;
+    rows.headerLink = m_type.samplingStepLinkColumn;
+    rows.headerTable = m_type.samplingTable;
+    rows.stepTable = m_type.samplingStepTable;
+    rows.criteriaTable = m_type.criteriaTable;
+    rows.dataTable = m_type.dataTable;
     return rows;
 }
 

@@ -7,6 +7,7 @@
 // action's failure code, so that the host's commit rolls the whole
 // inspection back.
 
+#include "common/MaterialType.h"
 #include "sampling_controls/SamplingModel.h"
 #include "sampling_controls/store/SamplingRows.h"
 
@@ -17,9 +18,9 @@ namespace MivoSamplingControls {
 
 class SamplingStore {
 public:
-    // `typeNames` are the names of the control's material type (empty when
-    // the type was never set: nothing is stored).
-    SamplingStore(const SamplingModel &model, qint32 materialType, const QStringList &typeNames);
+    // `type` describes the control's material type (nullptr when the type was
+    // never set: nothing is stored).
+    SamplingStore(const SamplingModel &model, qint32 materialType, const MivoCommon::MaterialTypeInfo *type);
 
     // The rows of the sampling proper (header, steps, criteria, data rows)
     // and of its preliminary step (steps, criteria, data rows), read now.
@@ -47,7 +48,8 @@ private:
     void Data(SamplingRows &rows, int controlStep);
     const SamplingModel &m_model;
     qint32 m_materialType;
-    QStringList m_names;
+    MivoCommon::MaterialTypeInfo m_type; // all names empty without a type
+    bool m_hasType = false;
     int m_orderRow = 0;
 };
 

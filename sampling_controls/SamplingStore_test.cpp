@@ -137,9 +137,9 @@ TEST_P(Store, DecidedSamplingReadsBack)
     ASSERT_TRUE(MivoDataBase::RunDBAction(
         MivoDataBase::MainIndex,
         [&] {
-            SamplingStore store(main, 1, MivoCommon::GetMaterialTypeNames(1));
+            SamplingStore store(main, 1, &MivoCommon::MaterialTypeOf(1));
             stored = store.StoreData(QStringLiteral("7"), true, samplingId);
-            SamplingStore(prelim, 1, MivoCommon::GetMaterialTypeNames(1))
+            SamplingStore(prelim, 1, &MivoCommon::MaterialTypeOf(1))
                 .StorePreliminaryData(QStringLiteral("7"), samplingId);
         },
         false));
@@ -192,7 +192,7 @@ TEST_P(Store, StepsBeyondTheCurrentOneAndTheProductLotTables)
     ASSERT_TRUE(MivoDataBase::RunDBAction(
         MivoDataBase::MainIndex,
         [&] {
-            SamplingStore(main, 8, MivoCommon::GetMaterialTypeNames(8)).StoreData(QStringLiteral("7"), false,
+            SamplingStore(main, 8, &MivoCommon::MaterialTypeOf(8)).StoreData(QStringLiteral("7"), false,
                                                                                 samplingId);
         },
         false));
@@ -245,7 +245,7 @@ TEST_P(Store, AFailingWriterRollsTheActionBack)
         EXPECT_FALSE(MivoDataBase::RunDBAction(
             MivoDataBase::MainIndex,
             [&] {
-                stored = SamplingStore(main, 1, MivoCommon::GetMaterialTypeNames(1))
+                stored = SamplingStore(main, 1, &MivoCommon::MaterialTypeOf(1))
                              .StoreData(QString::fromLatin1(c.incomeId), true, samplingId);
             },
             false))

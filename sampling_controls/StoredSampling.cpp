@@ -52,10 +52,10 @@ bool LoadStoredSetup(qint32 materialType, const QString &incomeId, StoredSetup &
     out.preliminarySteps = MivoCommon::TextArray(StepLastColumn, 0);
     // The key reaches the text only as a whole number.
     if (incomeId.isEmpty() || !IsKeyText(incomeId)) return true;
-    const QString table = MivoCommon::GetMaterialTypeName(materialType, 41);
-    const QString keyColumn = MivoCommon::GetMaterialTypeName(materialType, 42);
-    const QString stepTable = MivoCommon::GetMaterialTypeName(materialType, 43);
-    const QString linkColumn = MivoCommon::GetMaterialTypeName(materialType, 44);
+    const QString table = MivoCommon::MaterialTypeOf(materialType).samplingTable;
+    const QString keyColumn = MivoCommon::MaterialTypeOf(materialType).samplingLinkColumn;
+    const QString stepTable = MivoCommon::MaterialTypeOf(materialType).samplingStepTable;
+    const QString linkColumn = MivoCommon::MaterialTypeOf(materialType).samplingStepLinkColumn;
     if (table.isEmpty()) return true;
     try {
         Db::Recordset header;

@@ -55,8 +55,8 @@ bool LoadStoredCriteria(qint32 materialType, const QString &incomeId, int contro
                         std::vector<StoredCriterion> &criteria)
 {
     criteria.clear();
-    const QString table = MivoCommon::GetMaterialTypeName(materialType, 5);
-    const QString link = MivoCommon::GetMaterialTypeName(materialType, 6);
+    const QString table = MivoCommon::MaterialTypeOf(materialType).criteriaTable;
+    const QString link = MivoCommon::MaterialTypeOf(materialType).criteriaLinkColumn;
     if (table.isEmpty() || link.isEmpty()) return Fail("LoadAllCriteries", QStringLiteral("No criteria table"));
     if (!IsKeyText(incomeId)) return false;
     try {
@@ -141,8 +141,8 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
                             const std::function<void(int)> &progress)
 {
     pages.pages.clear();
-    const QString table = MivoCommon::GetMaterialTypeName(materialType, 7);
-    const QString link = MivoCommon::GetMaterialTypeName(materialType, 8);
+    const QString table = MivoCommon::MaterialTypeOf(materialType).dataTable;
+    const QString link = MivoCommon::MaterialTypeOf(materialType).dataLinkColumn;
     if (table.isEmpty() || link.isEmpty()) return Fail("LoadMaterialData", QStringLiteral("No data table"));
     if (!IsKeyText(incomeId)) return false;
     const QString filter =

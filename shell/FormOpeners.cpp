@@ -56,7 +56,7 @@ bool ShowMaterialIncome(int action, int materialType, const QString &incomeId, M
                         QWidget *opener)
 {
     try {
-        const QString table = GetMaterialTypeName(materialType, 4);
+        const QString table = MivoCommon::MaterialTypeOf(materialType).incomeTable;
         if (table.isEmpty()) return false;
         const QString id = MivoDataBase::IDToSQL(incomeId);
         const QString depot =

@@ -1,6 +1,7 @@
 #include "shell/Openers.h"
 
 #include "common/Enumerations.h"
+#include "common/MaterialType.h"
 #include "ui/ComboRoutines.h"
 #include "core/Numbers.h"
 #include "common/ErrorLog.h"
@@ -81,7 +82,7 @@ bool OpenParentChooser(qint32 materialType, QWidget *parent, qint32 productType,
     try {
         if (clearReturn) EmptyReturnArray();
         QWidget *form = CreateParentChooser(materialType, productType);
-        if (materialType == 5 || materialType == 11) Set(form, "Action", 4);
+        if (MivoCommon::MaterialTypeOf(materialType).ParentIsDepartment()) Set(form, "Action", 4);
         Set(form, "StartPosition", false);
         Call(form, "LockButtons", lockButtons);
         return Show(form, parent);

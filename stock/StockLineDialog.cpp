@@ -175,7 +175,7 @@ bool StockLineDialog::SetFormLanguage()
 
 QString StockLineDialog::MaterialTable() const
 {
-    return MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::MaterialTableNameSlot);
+    return MivoCommon::MaterialTypeOf(m_materialType).materialTable;
 }
 
 void StockLineDialog::ReadMaterialFlags(bool lengths)
@@ -201,7 +201,7 @@ void StockLineDialog::ReadMaterialFlags(bool lengths)
 
 void StockLineDialog::ApplyDefaultStartDate()
 {
-    const bool tool = m_materialType == 11;
+    const bool tool = MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated();
     const QString key = tool ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate");
     m_lblStartDate->setProperty("Tag", key);
     m_dtpStartDate->setProperty("Tag", key);
@@ -265,20 +265,20 @@ void StockLineDialog::LockForm(bool locked)
     for (QWidget *w : {static_cast<QWidget *>(m_cboPeriodUnit), static_cast<QWidget *>(m_cboTimeUnit),
                        static_cast<QWidget *>(m_dtpStartDate)})
         w->setEnabled(period && !locked);
-    m_cboProductType->setEnabled(!locked && MivoCommon::IsIncomeMaterialType(m_materialType));
+    m_cboProductType->setEnabled(!locked && MivoCommon::MaterialTypeOf(m_materialType).productTyped);
 }
 
 void StockLineDialog::ShowTypeFields()
 {
-    const bool income = MivoCommon::IsIncomeMaterialType(m_materialType);
+    const bool income = MivoCommon::MaterialTypeOf(m_materialType).productTyped;
     m_lblProductType->setVisible(income);
     m_cboProductType->setVisible(income);
-    const bool spare = m_materialType == 6, tool = m_materialType == 11;
+    const bool spare = MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime(), tool = MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated();
     m_lblPeriod->setVisible(spare || tool);
     m_txtPeriod->setVisible(spare || tool);
     m_cboTimeUnit->setVisible(spare);
     m_cboPeriodUnit->setVisible(tool);
-    m_cmdLotNumber->setVisible(m_manual && m_materialType == 10);
+    m_cmdLotNumber->setVisible(m_manual && MivoCommon::MaterialTypeOf(m_materialType).storedByProductLot);
 }
 
 bool StockLineDialog::Accept()
@@ -320,7 +320,7 @@ bool StockLineDialog::SecondryFormReturn()
             break;
         case PendingParent: {
             if (!hasRow) break;
-            const int n = m_materialType == 5 || m_materialType == 11 ? 3 : 4;
+            const int n = MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4;
             m_parentId = at(1);
             m_parentNumber = at(2);
             m_parentName = at(n);

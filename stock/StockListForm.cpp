@@ -41,7 +41,7 @@ StockListForm::StockListForm(const QString &formName, int columns, int outRow, i
             return OpenParentChooser(m_materialType, this, MivoCommon::GetComboID(m_cboProductType, -1), true, true);
         },
         // Machines and tools have their parent's name in the third column.
-        [this] { return m_materialType == 5 || m_materialType == 11 ? 3 : 4; });
+        [this] { return MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4; });
     m_cboProductType = new QComboBox(this);
     m_cboProductType->setObjectName(QStringLiteral("cboProductType"));
     AddSearchWidget(m_cboProductType, 1, 3);
@@ -62,7 +62,7 @@ void StockListForm::LoadStockForm(const QString &gridTag)
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
     SetFormLanguage();
     ClearFilters();
-    m_cboProductType->setEnabled(MivoCommon::IsIncomeMaterialType(m_materialType));
+    m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
     if (m_action == 3 || m_action == 4) LoadRecordset();
 }
 
@@ -71,7 +71,7 @@ void StockListForm::ClearFilters()
     for (QLineEdit *box : {m_txtMaterial, m_txtParent, m_txtWarehouse}) ClearChosen(box);
     if (m_cboProductType->count() > 0) {
         m_cboProductType->setCurrentIndex(0);
-        const QString type = MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::ParentTypeSlot);
+        const QString type = MivoCommon::MaterialTypeOf(m_materialType).parentType;
         if (!type.isEmpty()) MivoCommon::SelectComboByID(m_cboProductType, type.toInt(), false, QString());
     }
     ClearChosen(m_txtParent);

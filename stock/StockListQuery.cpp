@@ -9,7 +9,6 @@ using MivoForms::ListQuery;
 
 namespace {
 
-QString Name(qint32 type, qint32 slot) { return MivoCommon::GetMaterialTypeName(type, slot); }
 
 // The tables of the kind: material m, its stock e, the parent p with e's
 // column pc, and the warehouses.
@@ -30,9 +29,8 @@ struct StockTables {
 
 StockTables TablesOf(const StockFilter &f)
 {
-    return {Name(f.materialType, MivoCommon::MaterialTableNameSlot),
-            Name(f.materialType, MivoCommon::MaterialEndStoreTableSlot),
-            Name(f.materialType, MivoCommon::ParentIDNameSlot), StockParentTable(f)};
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(f.materialType);
+    return {type.materialTable, type.endStoreTable, type.parentIdColumn, StockParentTable(f)};
 }
 
 // The kind's product type, the chosen keys (only as whole numbers) and,
@@ -40,7 +38,7 @@ StockTables TablesOf(const StockFilter &f)
 void Filters(ListConditions &where, const StockFilter &f, const StockTables &t, const QString &key, bool typed)
 {
     const QString &e = t.e;
-    if (MivoCommon::IsIncomeMaterialType(f.materialType))
+    if (MivoCommon::MaterialTypeOf(f.materialType).productTyped)
         where.compare(e + QStringLiteral(".ProductType"), QStringLiteral("="), f.productType);
     where.key(e + QStringLiteral(".MaterialID"), f.materialId);
     if (typed)
@@ -54,9 +52,9 @@ void Filters(ListConditions &where, const StockFilter &f, const StockTables &t, 
 
 QString StockParentTable(const StockFilter &filter)
 {
-    if (MivoCommon::IsIncomeMaterialType(filter.materialType))
-        return Name(filter.productType == 10 ? 10 : 8, MivoCommon::MaterialTableNameSlot);
-    return Name(filter.materialType, MivoCommon::ParentTableNameSlot);
+    if (MivoCommon::MaterialTypeOf(filter.materialType).productTyped)
+        return MivoCommon::MaterialTypeOf(filter.productType == 10 ? 10 : 8).materialTable;
+    return MivoCommon::MaterialTypeOf(filter.materialType).parentTable;
 }
 
 ListQuery BuildStockQuery(const StockFilter &f, const QString &key)
@@ -70,7 +68,7 @@ ListQuery BuildStockQuery(const StockFilter &f, const QString &key)
         + e + QStringLiteral(".MaterialIncomeID, ") + e + QStringLiteral(".ProductionID, ") + e
         + QStringLiteral(".StoreDate, ") + e + QStringLiteral(".UnitType, ") + e + QStringLiteral(".PricePerUnit, ")
         + MivoCommon::GetMaterialSqlColumns(f.materialType, e)
-        + (f.materialType == 11 ? e + QStringLiteral(".ToolCalibrationID, ")
+        + (MivoCommon::MaterialTypeOf(f.materialType).IsCalibrated() ? e + QStringLiteral(".ToolCalibrationID, ")
                                 : QStringLiteral("'0' AS ToolCalibrationID, "))
         + e + QStringLiteral(".BarcodeType, ") + e + QStringLiteral(".LotNumberType, ") + m + QStringLiteral(".Name, ")
         + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name, ") + w + QStringLiteral(".Number, ") + w

@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "common/MaterialType.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "database/Records.h"
@@ -68,7 +69,7 @@ void frmToolProductionChooser::LoadForm()
 int frmToolProductionChooser::LoadTools()
 {
     m_grid->setRowCount(0);
-    if (m_materialType != 11) return 0;
+    if (!MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated()) return 0;
     MivoCommon::TextArray rows;
     // Until the tools' own table is installed the list shows their barcodes only.
     const bool tools = MivoDataBase::FindTableDecl(QStringLiteral("Tool")) != nullptr;

@@ -40,16 +40,8 @@ enum Pending { PendingNone = 0, PendingWarehouse = 14, PendingMaterial = 30, Pen
 
 QString CaptionKey(int materialType)
 {
-    switch (materialType) {
-    case 1: return QStringLiteral("BookArticlesInTheStore");
-    case 3: return QStringLiteral("BookConsumablesInTheStore");
-    case 4: return QStringLiteral("BookPackingMaterialsInTheStore");
-    case 5: return QStringLiteral("BookMachinesInTheStore");
-    case 6: return QStringLiteral("BookMachineSparePartsInTheStore");
-    case 10: return QStringLiteral("BookSubModulesInTheStore");
-    case 11: return QStringLiteral("BookToolsInTheStore");
-    default: return QStringLiteral("BookInTheStore");
-    }
+    const QString &key = MivoCommon::MaterialTypeOf(materialType).bookingCaption;
+    return key.isEmpty() ? QStringLiteral("BookInTheStore") : key;
 }
 
 QLabel *TaggedLabel(QWidget *parent, const char *name, const QString &text, const QString &tag)
@@ -231,8 +223,8 @@ void frmStockIncome::InitByAction()
     m_cmdDelete->setVisible(m_action == 1);
     m_cmdChange->setVisible(m_action == 2);
     m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
-    m_cboProductType->setEnabled(MivoCommon::IsIncomeMaterialType(m_materialType));
-    if (m_materialType == 10) {
+    m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
+    if (MivoCommon::MaterialTypeOf(m_materialType).storedByProductLot) {
         m_cboBarcodeType->setEnabled(false);
         m_txtBarcode->setReadOnly(true);
     }
@@ -244,7 +236,7 @@ void frmStockIncome::ClearFilters()
     for (QLineEdit *box : {m_txtMaterial, m_txtParent, m_txtWarehouse}) SetChosen(box, QString(), QString());
     if (m_cboProductType->count() > 0) {
         m_cboProductType->setCurrentIndex(0);
-        const int preset = MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::ParentTypeSlot).toInt();
+        const int preset = MivoCommon::MaterialTypeOf(m_materialType).parentType.toInt();
         MivoCommon::SelectComboByID(m_cboProductType, preset, false, QString());
     }
     if (m_cboBarcodeType->count() > 0) m_cboBarcodeType->setCurrentIndex(0);
@@ -334,10 +326,9 @@ bool frmStockIncome::eventFilter(QObject *watched, QEvent *event)
 
 QString frmStockIncome::BuildQueryPart(const QString &parentTable, int productType) const
 {
-    using MivoCommon::GetMaterialTypeName;
-    const QString s = GetMaterialTypeName(m_materialType, MivoCommon::MaterialStoreTableSlot);
-    const QString m = GetMaterialTypeName(m_materialType, MivoCommon::MaterialTableNameSlot);
-    const QString parentColumn = GetMaterialTypeName(m_materialType, MivoCommon::ParentIDNameSlot);
+    const QString s = MivoCommon::MaterialTypeOf(m_materialType).storeTable;
+    const QString m = MivoCommon::MaterialTypeOf(m_materialType).materialTable;
+    const QString parentColumn = MivoCommon::MaterialTypeOf(m_materialType).parentIdColumn;
     const QString &p = parentTable;
     QString sql = QStringLiteral("SELECT ") + m + QStringLiteral(".Number AS MaterialNumber, ") + s
                   + QStringLiteral(".ObjectID, ") + s + QStringLiteral(".MaterialID, ") + s + u'.' + parentColumn
@@ -370,13 +361,12 @@ QString frmStockIncome::BuildQueryPart(const QString &parentTable, int productTy
 bool frmStockIncome::LoadRecordset()
 {
     try {
-        using MivoCommon::GetMaterialTypeName;
-        const QString s = GetMaterialTypeName(m_materialType, MivoCommon::MaterialStoreTableSlot);
+        const QString s = MivoCommon::MaterialTypeOf(m_materialType).storeTable;
         if (s.isEmpty()) return true;
-        const QString m = GetMaterialTypeName(m_materialType, MivoCommon::MaterialTableNameSlot);
+        const QString m = MivoCommon::MaterialTypeOf(m_materialType).materialTable;
         QString sql;
         QStringList tables{m, s};
-        if (MivoCommon::IsIncomeMaterialType(m_materialType)) {
+        if (MivoCommon::MaterialTypeOf(m_materialType).productTyped) {
             if (!TagOf(m_txtParent).isEmpty()) {
                 const bool sub = MivoCommon::GetComboID(m_cboProductType, -1) == 10;
                 const QString p = sub ? QStringLiteral("SubModule") : QStringLiteral("Product");
@@ -390,7 +380,7 @@ bool frmStockIncome::LoadRecordset()
                 tables << QStringLiteral("Product") << QStringLiteral("SubModule");
             }
         } else {
-            const QString p = GetMaterialTypeName(m_materialType, MivoCommon::ParentTableNameSlot);
+            const QString p = MivoCommon::MaterialTypeOf(m_materialType).parentTable;
             sql = BuildQueryPart(p, 0) + QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ") + m
                   + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name");
             tables << p;
@@ -535,7 +525,7 @@ bool frmStockIncome::SecondryFormReturn()
             if (hasRow)
                 SetChosen(m_txtParent, at(1),
                           at(2) + QStringLiteral("   ")
-                              + at(m_materialType == 5 || m_materialType == 11 ? 3 : 4));
+                              + at(MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4));
             break;
         case PendingManual:
             if (hasRow) {

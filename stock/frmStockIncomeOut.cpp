@@ -36,16 +36,8 @@ namespace {
 
 QString CaptionKey(qint32 type)
 {
-    switch (type) {
-    case 1: return QStringLiteral("ArticlesStore");
-    case 3: return QStringLiteral("ConsumablesStore");
-    case 4: return QStringLiteral("PackingMaterialsStore");
-    case 5: return QStringLiteral("MachinesStore");
-    case 6: return QStringLiteral("MachineSparePartsStore");
-    case 10: return QStringLiteral("SubModulesStore");
-    case 11: return QStringLiteral("ToolsStore");
-    default: return QStringLiteral("Store");
-    }
+    const QString &key = MivoCommon::MaterialTypeOf(type).stockCaption;
+    return key.isEmpty() ? QStringLiteral("Store") : key;
 }
 
 // The local short date of the stored date, without time; empty when none.

@@ -83,16 +83,8 @@ QGroupBox *Frame(QWidget *parent, const char *name, const QString &title, const 
 // The caption key of the form by material type.
 QString CaptionKey(qint32 type)
 {
-    switch (type) {
-    case 1: return QStringLiteral("ArticleInStore");
-    case 3: return QStringLiteral("ConsumableInStore");
-    case 4: return QStringLiteral("PackingMaterialInStore");
-    case 5: return QStringLiteral("MachineInStore");
-    case 6: return QStringLiteral("MachineSparePartInStore");
-    case 10: return QStringLiteral("SubModuleInStore");
-    case 11: return QStringLiteral("ToolInStore");
-    default: return QStringLiteral("Material");
-    }
+    const QString &key = MivoCommon::MaterialTypeOf(type).stockRowCaption;
+    return key.isEmpty() ? QStringLiteral("Material") : key;
 }
 
 bool IsDateText(const QString &text)
@@ -422,7 +414,7 @@ void frmStockIncomeOutRow::LockForm(bool locked)
     const bool enabled = !locked;
     if (m_changeType) {
         for (QPushButton *b : {m_cmdChooseParent, m_cmdChooseMaterial, m_cmdChooseWarehouse}) b->setEnabled(enabled);
-        m_cboProductType->setEnabled(enabled && MivoCommon::IsIncomeMaterialType(m_materialType));
+        m_cboProductType->setEnabled(enabled && MivoCommon::MaterialTypeOf(m_materialType).productTyped);
         for (QWidget *w : std::initializer_list<QWidget *>{m_cmdAdd, m_cmdChange, m_cmdDelete, m_cboDirection,
                                                             m_cmdChooseEmployee, m_cmdChooseWorkplace, m_cmdChooseOrder})
             w->setEnabled(false);
@@ -442,22 +434,22 @@ void frmStockIncomeOutRow::LockForm(bool locked)
 
 void frmStockIncomeOutRow::ApplyLayout()
 {
-    const bool income = MivoCommon::IsIncomeMaterialType(m_materialType);
+    const bool income = MivoCommon::MaterialTypeOf(m_materialType).productTyped;
     for (QWidget *w : std::initializer_list<QWidget *>{m_cboProductType, m_lblProductType, m_lblOrderRow, m_txtOrderRow,
                                                         m_cmdChooseOrder})
         w->setVisible(income);
-    const bool period = m_materialType == 6 || m_materialType == 11;
+    const bool period = MivoCommon::MaterialTypeOf(m_materialType).HasPeriod();
     for (QWidget *w : std::initializer_list<QWidget *>{m_lblPeriod, m_txtPeriod, m_txtUnit}) w->setVisible(period);
-    m_cmdCalibration->setVisible(m_materialType == 11);
-    m_cmdMaterialIncome->setVisible(m_materialType != 10);
+    m_cmdCalibration->setVisible(MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated());
+    m_cmdMaterialIncome->setVisible(!MivoCommon::MaterialTypeOf(m_materialType).storedByProductLot);
     // The inspection and calibration views open only where their forms are installed.
     m_cmdCalibration->setEnabled(IsFormRegistered(QStringLiteral("frmToolCalibration")));
     m_cmdMaterialIncome->setEnabled(IsFormRegistered(QStringLiteral("frmMaterialIncomeView")));
-    if (m_materialType == 6)
+    if (MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime())
         m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("TimeUnit"), m_view.row.periodType));
-    if (m_materialType == 11)
+    if (MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated())
         m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("PeriodUnit"), m_view.row.periodType));
-    if (m_materialType == 10)
+    if (MivoCommon::MaterialTypeOf(m_materialType).storedByProductLot)
         for (QWidget *w : std::initializer_list<QWidget *>{m_lblOrderRow, m_txtOrderRow, m_cmdChooseOrder})
             w->setVisible(true);
 }
@@ -486,7 +478,7 @@ void frmStockIncomeOutRow::DirectionChanged()
 void frmStockIncomeOutRow::LoadBlockLines()
 {
     if (m_id.isEmpty()) return;
-    const QString table = MivoCommon::GetMaterialTypeName(m_materialType, MivoCommon::MaterialBlockStoreTableSlot);
+    const QString table = MivoCommon::MaterialTypeOf(m_materialType).blockStoreTable;
     if (table.isEmpty()) return;
     const QString sql = QStringLiteral("SELECT '' AS BlockCaption, ObjectID, BlockQuantityType, BlockQuantityReason,"
                                        " StoreDate, TotalQuantity, RestQuantity, 0 AS Quantity FROM ")
@@ -633,7 +625,7 @@ bool frmStockIncomeOutRow::SecondryFormReturn()
         m_view.materialNumber = at(2);
         break;
     case ParentCode: {
-        const int c = m_materialType == 5 || m_materialType == 11 ? 3 : 4;
+        const int c = MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4;
         SetKey(m_txtParent, at(1));
         m_txtParent->setText(at(2) + three + at(c));
         m_view.parentName = at(c);

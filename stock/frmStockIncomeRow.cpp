@@ -50,8 +50,8 @@ void frmStockIncomeRow::SetPeriodType(const QString &text)
     bool ok = false;
     m_heldPeriodType = text.trimmed().toInt(&ok);
     if (!ok) m_heldPeriodType = 0;
-    if (m_materialType == 11) MivoCommon::SelectComboByID(m_cboPeriodUnit, m_heldPeriodType, false, QString());
-    if (m_materialType == 6) MivoCommon::SelectComboByID(m_cboTimeUnit, m_heldPeriodType, false, QString());
+    if (MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated()) MivoCommon::SelectComboByID(m_cboPeriodUnit, m_heldPeriodType, false, QString());
+    if (MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime()) MivoCommon::SelectComboByID(m_cboTimeUnit, m_heldPeriodType, false, QString());
 }
 QString frmStockIncomeRow::Barcode() const { return m_txtBarCode->text(); }
 void frmStockIncomeRow::SetBarcode(const QString &text)
@@ -112,8 +112,8 @@ void frmStockIncomeRow::SetMaterialType(qint32 type)
     if (m_action >= 2 && m_action <= 4 && !m_id.isEmpty()) ReadMaterialFlags(false);
     ApplyDefaultStartDate();
     LockForm(!(m_action == 1 || m_action == 2));
-    m_lineProductType = MivoCommon::IsIncomeMaterialType(type)
-                            ? MivoCommon::GetMaterialTypeName(type, MivoCommon::ParentTypeSlot).toInt()
+    m_lineProductType = MivoCommon::MaterialTypeOf(type).productTyped
+                            ? MivoCommon::MaterialTypeOf(type).parentType.toInt()
                             : 0;
     ShowTypeFields();
 }
@@ -135,7 +135,7 @@ void frmStockIncomeRow::FillReturn()
         m_parentId,
         m_warehouseId,
         numeric ? m_partInfo : QStringLiteral("0"),
-        QString::number(MivoCommon::IsIncomeMaterialType(m_materialType) ? m_lineProductType : 0),
+        QString::number(MivoCommon::MaterialTypeOf(m_materialType).productTyped ? m_lineProductType : 0),
         StartDateText(),
         m_txtPeriod->text(),
         SelectedPeriodUnit(QString::number(m_heldPeriodType)),

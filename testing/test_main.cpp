@@ -2,6 +2,10 @@
 // folders redirected to test locations and the widget message boxes and file
 // dialogs installed (as the program installs them; tests script them).
 #include "ui/WidgetPresenter.h"
+// folders redirected to test locations and the material types registered as
+// the program registers them at start.
+#include "materials/MaterialTypes.h"
+#include "reference/SubModuleType.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -15,6 +19,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
+    MivoMaterials::RegisterMaterialTypes();
+    MivoReference::RegisterSubModuleType();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -55,12 +55,12 @@ DefaultLot SetDefaultLot(int materialType, const QString &parentId, const QStrin
     d.parentType = MivoCommon::NormalizeNumber(parentType, true, QStringLiteral("0"));
     if (!Empty(d.parentId)) {
         QString table;
-        if (MivoCommon::IsIncomeMaterialType(materialType)) {
-            table = MivoCommon::GetMaterialTypeName(d.parentType.toInt(), MivoCommon::MaterialTableNameSlot);
+        if (MivoCommon::MaterialTypeOf(materialType).productTyped) {
+            table = MivoCommon::MaterialTypeOf(d.parentType.toInt()).materialTable;
         } else {
             d.parentType = MivoCommon::NormalizeNumber(
-                MivoCommon::GetMaterialTypeName(materialType, MivoCommon::ParentTypeSlot), true, QStringLiteral("0"));
-            table = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::ParentTableNameSlot);
+                MivoCommon::MaterialTypeOf(materialType).parentType, true, QStringLiteral("0"));
+            table = MivoCommon::MaterialTypeOf(materialType).parentTable;
         }
         if (!MivoDataBase::GetNumberNameByObjectID(table, d.parentId, MivoCommon::EmptyDate(), d.parentNumber,
                                                    d.parentName, QStringLiteral("Number"), QStringLiteral("Name"),

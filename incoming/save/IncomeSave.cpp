@@ -69,7 +69,7 @@ QHash<QString, QList<const QStringList *>> ValuesByLot(const QList<QStringList> 
 class IncomeWriter {
 public:
     IncomeWriter(const IncomeSaveInput &input)
-        : m_in(input), m_ctx(input.context), m_names(MivoCommon::GetMaterialTypeNames(input.context.materialType)),
+        : m_in(input), m_ctx(input.context), m_type(MivoCommon::MaterialTypeOf(input.context.materialType)),
           m_final(IsIncomeFinal(input.context))
     {
     }
@@ -79,7 +79,7 @@ public:
     void Write(QString &incomeId)
     {
         incomeId.clear();
-        const QString incomeTable = m_names.value(MivoCommon::MaterialIncomeTableNameSlot);
+        const QString incomeTable = m_type.incomeTable;
         if (!incomeTable.isEmpty()) {
             TextArray fields = GetIncomeArray(m_in);
             if (fields.UBound(2) < 1) {
@@ -90,14 +90,14 @@ public:
                                                QString());
             if (!Require(code == FailureNone && !incomeId.isEmpty())) return;
         }
-        if (m_ctx.materialType == 8) {
+        if (m_type.returnedProducts) {
             if (!Require(AddRejectedStore())) return;
         } else {
             if (m_in.sampling && !Require(StoreSampling(incomeId))) return;
-            if (!Require(AddEvaluation(incomeId, 30, m_in.supplierBefore, m_in.supplierAfter,
+            if (!Require(AddEvaluation(incomeId, m_type.supplierEvaluationTable, m_in.supplierBefore, m_in.supplierAfter,
                                        QStringLiteral("IncomeAddSupplierEvaluation"))))
                 return;
-            if (!Require(AddEvaluation(incomeId, 31, m_in.manufacturerBefore, m_in.manufacturerAfter,
+            if (!Require(AddEvaluation(incomeId, m_type.manufacturerEvaluationTable, m_in.manufacturerBefore, m_in.manufacturerAfter,
                                        QStringLiteral("IncomeAddManufacturerEvaluation"))))
                 return;
             if (m_final) {
@@ -133,10 +133,9 @@ private:
 
     // One row of the party's evaluation: the before rows first, then the
     // after rows, group by group; nothing without a before row.
-    bool AddEvaluation(const QString &incomeId, int slot, const QList<IncomeEvaluationRow> &before,
+    bool AddEvaluation(const QString &incomeId, const QString &table, const QList<IncomeEvaluationRow> &before,
                        const QList<IncomeEvaluationRow> &after, const QString &procedure)
     {
-        const QString table = m_names.value(slot);
         if (table.isEmpty() || before.isEmpty()) return true;
         if (before.size() + after.size() > MaxEvaluationCriteria)
             return Refuse(procedure, QStringLiteral("More than ten evaluation criteria."));
@@ -213,15 +212,14 @@ private:
     // Store rows of the kept lots, then their extra information.
     bool AddToStore(const QString &incomeId)
     {
-        const QString table = m_names.value(MivoCommon::MaterialStoreTableSlot);
+        const QString table = m_type.storeTable;
         const QList<const QStringList *> lots = LotsWhere(false);
         if (lots.isEmpty() || table.isEmpty()) return true;
         QStringList columns = CommonColumns();
-        columns << QStringLiteral("EndStoreID") << m_names.value(MivoCommon::ParentIDNameSlot);
-        const int type = m_ctx.materialType;
-        const bool tool = type == 11;
-        const bool product = type == 1 || type == 3 || type == 4;
-        const bool period = type == 6 || tool;
+        columns << QStringLiteral("EndStoreID") << m_type.parentIdColumn;
+        const bool tool = m_type.IsCalibrated();
+        const bool product = m_type.productTyped;
+        const bool period = m_type.HasPeriod();
         columns << (tool ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"));
         if (product) columns << QStringLiteral("ProductType");
         if (period) columns << QStringLiteral("Period") << QStringLiteral("PeriodType");
@@ -242,7 +240,7 @@ private:
     bool AddToBlockDepot(const QString &incomeId)
     {
         const QList<const QStringList *> lots = LotsWhere(true);
-        if (lots.isEmpty() || m_names.value(MivoCommon::MaterialStoreTableSlot).isEmpty()) return true;
+        if (lots.isEmpty() || m_type.storeTable.isEmpty()) return true;
         QStringList columns = CommonColumns();
         columns << QStringLiteral("MaterialType") << QStringLiteral("BlockType") << QStringLiteral("ParentID")
                 << QStringLiteral("ParentType") << QStringLiteral("ExpiryDate") << QStringLiteral("Period")
@@ -267,7 +265,7 @@ private:
     // find one: they join on the income, the stored row and its type).
     bool AddExtraInfo(const TextArray &stored, const QString &incomeId, int storeType)
     {
-        const QString table = m_names.value(37);
+        const QString table = m_type.extraInfoTable;
         if (m_in.extraInfo.isEmpty() || table.isEmpty()) return true;
         const QHash<QString, QList<const QStringList *>> byLot = ValuesByLot(m_in.extraInfo);
         constexpr int GroupWidth = 10;
@@ -372,7 +370,7 @@ private:
 
     const IncomeSaveInput &m_in;
     const IncomeContext &m_ctx;
-    const QStringList m_names;
+    const MivoCommon::MaterialTypeInfo m_type;
     const bool m_final;
 };
 

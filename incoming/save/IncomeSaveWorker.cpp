@@ -15,7 +15,9 @@
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "incoming/save/IncomeSave.h"
+#include "materials/MaterialTypes.h"
 #include "platform/MessagePresenter.h"
+#include "reference/SubModuleType.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,6 +54,9 @@ int main(int argc, char **argv)
 
     Seen seen;
     Platform::setMessagePresenter(&seen);
+    // The material types, as the program registers them at start.
+    MivoMaterials::RegisterMaterialTypes();
+    MivoReference::RegisterSubModuleType();
     MivoCommon::SetTempFolder(QFileInfo(args[1]).absolutePath() + QStringLiteral("/temp"));
     MivoCommon::SetCommandLine(args[1]);
     if (!MivoDataBase::InitializeMivoDB()) return 4;

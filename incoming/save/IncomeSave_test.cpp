@@ -90,7 +90,7 @@ MivoSamplingControls::SamplingRows Sampling(bool planless = false)
     model.SetCriteria(criteria);
     model.BuildGrids();
     model.MoveStep(true);
-    return SamplingStore(model, 1, MivoCommon::GetMaterialTypeNames(1)).Rows();
+    return SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1)).Rows();
 }
 
 class IncomeSave : public Testing::TableTest {
@@ -267,18 +267,18 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
     QString incomeId;
     ASSERT_TRUE(IncomeDoAction(in, &incomeId));
     // The sampling under the new income, its steps too (the data-entry step was passed).
-    const QStringList names = MivoCommon::GetMaterialTypeNames(1);
-    const QString samplingId = one(QStringLiteral("SELECT ObjectID FROM ") + names.value(41) + QStringLiteral(" WHERE ")
-                                   + names.value(42) + QStringLiteral(" = ") + incomeId);
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(1);
+    const QString samplingId = one(QStringLiteral("SELECT ObjectID FROM ") + type.samplingTable + QStringLiteral(" WHERE ")
+                                   + type.samplingLinkColumn + QStringLiteral(" = ") + incomeId);
     ASSERT_FALSE(samplingId.isEmpty());
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + names.value(43) + QStringLiteral(" WHERE ")
-                  + names.value(44) + QStringLiteral(" = ") + samplingId),
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + type.samplingStepTable + QStringLiteral(" WHERE ")
+                  + type.samplingStepLinkColumn + QStringLiteral(" = ") + samplingId),
               QStringLiteral("1"));
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + names.value(5) + QStringLiteral(" WHERE ")
-                  + names.value(42) + QStringLiteral(" = ") + incomeId),
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + type.criteriaTable + QStringLiteral(" WHERE ")
+                  + type.samplingLinkColumn + QStringLiteral(" = ") + incomeId),
               QStringLiteral("1"));
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + names.value(7) + QStringLiteral(" WHERE ")
-                  + names.value(42) + QStringLiteral(" = ") + incomeId),
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + type.dataTable + QStringLiteral(" WHERE ")
+                  + type.samplingLinkColumn + QStringLiteral(" = ") + incomeId),
               QStringLiteral("2"));
     EXPECT_EQ(one(QStringLiteral("SELECT MaterialID, MaterialType, SupplierID, ManufacturerID, InvoiceID, TestID, "
                                  "Quantity, DepotID, BlockType, BlockText, IncomeStatus, OutgoingQuantity, Finished, "
@@ -411,7 +411,7 @@ TEST_P(IncomeSave, ReturnedGoodsGoToTheRejectedStore)
     QString incomeId = QStringLiteral("unset");
     ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
     EXPECT_TRUE(incomeId.isEmpty());
-    EXPECT_EQ(count(MivoCommon::GetMaterialTypeNames(1).value(41)), 0) << "returned goods store no sampling";
+    EXPECT_EQ(count(MivoCommon::MaterialTypeOf(1).samplingTable), 0) << "returned goods store no sampling";
     EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, RestQuantity, TotalQuantity, PersonID, RejectedType, Remark, "
                                   "DepotID, ProductID, DeliveryDate")
                    + current("BlockedRejectedStore")),

@@ -74,12 +74,9 @@ void SetSingleStep(MivoDataBase::PlanStepArray &plan, qint64 n, qint64 c, qint64
 HistoryTable HistoryOf(qint32 materialType)
 {
     HistoryTable h;
-    h.table = MivoCommon::GetMaterialTypeName(materialType, 27);
-    h.productLot =
-        MivoCommon::GetBoolTextOrDefault(
-            MivoCommon::GetMaterialTypeName(materialType, MivoCommon::ProductLotControlSlot), QStringLiteral("False"))
-            .compare(QStringLiteral("True"), Qt::CaseInsensitive)
-        == 0;
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(materialType);
+    h.table = type.inspectionTable;
+    h.productLot = type.productLotControl;
     return h;
 }
 

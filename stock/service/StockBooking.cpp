@@ -246,36 +246,23 @@ std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const 
     const QString expiry = DateText(Cell(line, ColExpiryDate));
     const QString period = MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"));
     const QString unit = MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"));
-    switch (materialType) {
-    case 1:
-    case 3:
-    case 4:
-        f.push_back({QStringLiteral("ExpiryDate"), expiry});
-        f.push_back({QStringLiteral("ProductType"),
-                     MivoCommon::NormalizeNumber(Cell(line, ColProductType), true, QStringLiteral("8"))});
-        break;
-    case 5:
-        f.push_back({QStringLiteral("ExpiryDate"), expiry});
-        f.push_back({QStringLiteral("ProductionID"), QStringLiteral("0")});
-        break;
-    case 6:
-        f.push_back({QStringLiteral("ExpiryDate"), expiry});
-        f.push_back({QStringLiteral("Period"), period});
-        f.push_back({QStringLiteral("PeriodType"), unit});
-        break;
-    case 10:
-        f.push_back({QStringLiteral("ExpiryDate"), expiry});
-        f.push_back({QStringLiteral("ProductLotID"), KeyText(Cell(line, ColProductLotID))});
-        f.push_back({QStringLiteral("ProductLotBarcodeID"), KeyText(Cell(line, ColProductLotBarcodeID))});
-        break;
-    case 11:
-        f.push_back({QStringLiteral("StartDate"), expiry});
-        f.push_back({QStringLiteral("Period"), period});
-        f.push_back({QStringLiteral("PeriodType"), unit});
-        f.push_back({QStringLiteral("ToolCalibrationID"), calibration});
-        f.push_back({QStringLiteral("ProductionID"), QStringLiteral("0")});
-        break;
-    default: break;
+    // The kinds the stock forms keep: the date, then what the kind keeps beside it.
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(materialType);
+    if (!type.bookingCommand.isEmpty()) {
+        f.push_back({type.IsCalibrated() ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"), expiry});
+        if (type.productTyped)
+            f.push_back({QStringLiteral("ProductType"),
+                         MivoCommon::NormalizeNumber(Cell(line, ColProductType), true, QStringLiteral("8"))});
+        if (type.HasPeriod()) {
+            f.push_back({QStringLiteral("Period"), period});
+            f.push_back({QStringLiteral("PeriodType"), unit});
+        }
+        if (type.storedByProductLot) {
+            f.push_back({QStringLiteral("ProductLotID"), KeyText(Cell(line, ColProductLotID))});
+            f.push_back({QStringLiteral("ProductLotBarcodeID"), KeyText(Cell(line, ColProductLotBarcodeID))});
+        }
+        if (type.IsCalibrated()) f.push_back({QStringLiteral("ToolCalibrationID"), calibration});
+        if (type.productionColumn) f.push_back({QStringLiteral("ProductionID"), QStringLiteral("0")});
     }
     if (!link.isEmpty()) f.push_back({link, KeyText(Cell(line, ColSourceID))});
     return f;
@@ -359,7 +346,7 @@ BookingLine MakeBookingLine(const QStringList &cells)
 bool IsLineBookable(int materialType, const BookingLine &line)
 {
     if (Cell(line, ColLotNumber).isEmpty()) return false;
-    if (materialType != 10 && Cell(line, ColBarCode).isEmpty()) return false;
+    if (!MivoCommon::MaterialTypeOf(materialType).storedByProductLot && Cell(line, ColBarCode).isEmpty()) return false;
     if (Cell(line, ColSourceID).isEmpty()) return false;
     Currency quantity;
     if (!MivoCommon::NumericCurrency(Cell(line, ColQuantity), quantity)) return false;
@@ -369,22 +356,13 @@ bool IsLineBookable(int materialType, const BookingLine &line)
 
 QString BookingCommand(int materialType)
 {
-    switch (materialType) {
-    case 1: return QStringLiteral("BookInTheStoreArticle");
-    case 3: return QStringLiteral("BookInTheStoreConsumable");
-    case 4: return QStringLiteral("BookInTheStorePackingMaterial");
-    case 5: return QStringLiteral("BookInTheStoreMachine");
-    case 6: return QStringLiteral("BookInTheStoreMachineSparePart");
-    case 10: return QStringLiteral("BookInTheStoreSubModule");
-    case 11: return QStringLiteral("BookInTheStoreTool");
-    default: return QString();
-    }
+    return MivoCommon::MaterialTypeOf(materialType).bookingCommand;
 }
 
 std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<BookingLine> &lines)
 {
     std::vector<BookingRefusal> refusals;
-    const QString table = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::MaterialEndStoreTableSlot);
+    const QString table = MivoCommon::MaterialTypeOf(materialType).endStoreTable;
     if (table.isEmpty()) return refusals;
     QStringList barcodes;
     QHash<QString, int> seen;
@@ -428,10 +406,11 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
 {
     using namespace MivoDataBase;
     BookingResult result;
-    const QString store = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::MaterialStoreTableSlot);
-    const QString endStore = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString link = MivoCommon::GetMaterialTypeName(materialType, 26);
-    const QString parent = MivoCommon::GetMaterialTypeName(materialType, MivoCommon::ParentIDNameSlot);
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(materialType);
+    const QString store = type.storeTable;
+    const QString endStore = type.endStoreTable;
+    const QString link = type.storeIdColumn;
+    const QString parent = type.parentIdColumn;
     if (endStore.isEmpty() || BookingCommand(materialType).isEmpty()) return result;
 
     // Booking, by hand or from accepted lots, is the right of the kind's command.
@@ -468,7 +447,7 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                     return;
                 }
                 inside = CheckBarcodes(materialType, bookingCopy);
-                if (inside.empty() && materialType == 10) inside = CheckPickedLots(booking);
+                if (inside.empty() && type.storedByProductLot) inside = CheckPickedLots(booking);
                 if (IsDBActionFailed()) return;
                 if (!inside.empty()) {
                     Refuse();
@@ -478,7 +457,7 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                 const QString today = GetServerDate(true).toString(QStringLiteral("yyyy-MM-dd"));
 
                 QStringList calibrations;
-                if (materialType == 11) {
+                if (type.IsCalibrated()) {
                     std::vector<std::vector<std::pair<QString, QString>>> rows;
                     for (const BookingLine *line : booking) rows.push_back(CalibrationFields(*line));
                     if (!InsertRecords(rows, QStringLiteral("ToolCalibration"), calibrations)) return Failed();
@@ -493,7 +472,7 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                 for (size_t i = 0; i < booking.size(); ++i) {
                     const BookingLine &line = *booking[i];
                     bool ok = true;
-                    if (materialType == 10) {
+                    if (type.storedByProductLot) {
                         ok = !IsZeroKey(Cell(line, ColProductLotBarcodeID))
                                  ? CloseProductLot(Cell(line, ColProductLotBarcodeID), 1)
                                  : CloseProductLot(Cell(line, ColProductLotID), 2);

@@ -30,10 +30,6 @@ using MivoForms::RecordValues;
 
 namespace {
 
-constexpr qint32 NotProductionSlot = 29;
-
-QString Name(qint32 type, qint32 slot) { return MivoCommon::GetMaterialTypeName(type, slot); }
-
 bool Amount(const QString &text, Currency &out) { return MivoCommon::NumericCurrency(text.trimmed(), out); }
 
 QString KeyOrZero(const QString &key) { return key.trimmed().isEmpty() ? QStringLiteral("0") : key; }
@@ -77,13 +73,13 @@ QString CurrencyText(Currency c) { return c.toString(); }
 
 QString StockCommand(qint32 materialType)
 {
-    const QString word = Name(materialType, MivoCommon::MaterialTableNameSlot);
+    const QString word = MivoCommon::MaterialTypeOf(materialType).materialTable;
     return word.isEmpty() ? QString() : QStringLiteral("Store") + word;
 }
 
 bool IsTakenAtOnce(qint32 materialType, const QString &materialId)
 {
-    const QString table = Name(materialType, MivoCommon::MaterialTableNameSlot);
+    const QString table = MivoCommon::MaterialTypeOf(materialType).materialTable;
     const MivoDataBase::TableDecl *decl = MivoDataBase::FindTableDecl(table);
     if (table.isEmpty() || !decl || materialId.trimmed().isEmpty()) return false;
     bool has = false;
@@ -161,10 +157,11 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
         MivoCommon::ShowMessage(QStringLiteral("QuantityGreaterThanZero"), Platform::vbExclamation);
         return false;
     }
-    const QString stock = Name(row.materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString production = Name(row.materialType, MivoCommon::MaterialProductionTableNameSlot);
-    const QString elsewhere = Name(row.materialType, NotProductionSlot);
-    const QString parent = Name(row.materialType, MivoCommon::ParentIDNameSlot);
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(row.materialType);
+    const QString stock = type.endStoreTable;
+    const QString production = type.productionTable;
+    const QString elsewhere = type.notProductionTable;
+    const QString parent = type.parentIdColumn;
     if (stock.isEmpty() || row.id.trimmed().isEmpty()) return false;
     if (!HasStockRight(row.materialType, false)) return false;
 
@@ -188,34 +185,23 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
     v.Set(QStringLiteral("BarcodeType"), QString::number(row.barcodeType));
     v.Set(QStringLiteral("LotNumberType"), QString::number(row.lotNumberType));
     const QString date = DateOrToday(row.startDate);
-    switch (row.materialType) {
-    case 1:
-    case 3:
-    case 4:
-        v.Set(QStringLiteral("ExpiryDate"), date);
-        v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
-        v.Set(QStringLiteral("CustomerOrderRowID"), KeyOrZero(entry.orderRowId));
-        break;
-    case 5: v.Set(QStringLiteral("ExpiryDate"), date); break;
-    case 6:
-        v.Set(QStringLiteral("ExpiryDate"), date);
-        v.Set(QStringLiteral("Period"), KeyOrZero(row.period));
-        v.Set(QStringLiteral("PeriodType"), QString::number(row.periodType));
-        break;
-    case 10:
-        v.Set(QStringLiteral("ExpiryDate"), date);
-        v.Set(QStringLiteral("ProductLotID"), KeyOrZero(row.productLotId));
-        v.Set(QStringLiteral("ProductLotBarcodeID"), KeyOrZero(row.productLotBarcodeId));
-        v.Set(QStringLiteral("CustomerOrderRowID"), KeyOrZero(entry.orderRowId));
-        break;
-    case 11:
-        v.Set(QStringLiteral("StartDate"), date);
-        v.Set(QStringLiteral("Period"), KeyOrZero(row.period));
-        v.Set(QStringLiteral("PeriodType"), QString::number(row.periodType));
-        v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
-        v.Set(QStringLiteral("ToolSubstituteID"), QStringLiteral("0"));
-        break;
-    default: break;
+    // The kinds the stock forms keep: the date, then what the kind keeps beside it.
+    if (!type.bookingCommand.isEmpty()) {
+        v.Set(type.IsCalibrated() ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"), date);
+        if (type.productTyped) v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
+        if (type.HasPeriod()) {
+            v.Set(QStringLiteral("Period"), KeyOrZero(row.period));
+            v.Set(QStringLiteral("PeriodType"), QString::number(row.periodType));
+        }
+        if (type.storedByProductLot) {
+            v.Set(QStringLiteral("ProductLotID"), KeyOrZero(row.productLotId));
+            v.Set(QStringLiteral("ProductLotBarcodeID"), KeyOrZero(row.productLotBarcodeId));
+        }
+        if (type.orderRows) v.Set(QStringLiteral("CustomerOrderRowID"), KeyOrZero(entry.orderRowId));
+        if (type.IsCalibrated()) {
+            v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
+            v.Set(QStringLiteral("ToolSubstituteID"), QStringLiteral("0"));
+        }
     }
     const bool toProduction = entry.direction == ToProduction;
     if (!toProduction) {
@@ -243,17 +229,18 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
 bool SaveChange(const StockRow &row, const QString &additionText)
 {
     using namespace MivoDataBase;
-    const QString stock = Name(row.materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString parent = Name(row.materialType, MivoCommon::ParentIDNameSlot);
+    const QString stock = MivoCommon::MaterialTypeOf(row.materialType).endStoreTable;
+    const QString parent = MivoCommon::MaterialTypeOf(row.materialType).parentIdColumn;
     if (stock.isEmpty() || row.id.trimmed().isEmpty()) return false;
     if (!HasStockRight(row.materialType, false)) return false;
     RecordValues v;
     v.Set(QStringLiteral("MaterialID"), row.materialId);
     if (!parent.isEmpty()) v.Set(parent, row.parentId);
     v.Set(QStringLiteral("WarehouseID"), row.warehouseId);
-    if (MivoCommon::IsIncomeMaterialType(row.materialType))
+    if (MivoCommon::MaterialTypeOf(row.materialType).productTyped)
         v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
-    if (row.materialType == 11) v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
+    if (MivoCommon::MaterialTypeOf(row.materialType).IsCalibrated())
+        v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
     const Currency addition = MivoCommon::TextToCurrency(MivoCommon::NormalizeNumber(additionText, false, QStringLiteral("0")));
     const MivoCommon::TextArray fields = v.FieldArray();
     return RunStockAction([&] {
@@ -269,8 +256,8 @@ bool SaveChange(const StockRow &row, const QString &additionText)
 bool SaveBlock(const StockRow &row, const std::vector<BlockLine> &lines)
 {
     using namespace MivoDataBase;
-    const QString stock = Name(row.materialType, MivoCommon::MaterialEndStoreTableSlot);
-    const QString blocks = Name(row.materialType, MivoCommon::MaterialBlockStoreTableSlot);
+    const QString stock = MivoCommon::MaterialTypeOf(row.materialType).endStoreTable;
+    const QString blocks = MivoCommon::MaterialTypeOf(row.materialType).blockStoreTable;
     if (stock.isEmpty() || blocks.isEmpty() || row.id.trimmed().isEmpty()) return false;
     if (!HasStockRight(row.materialType, true)) return false;
     return RunStockAction([&] {

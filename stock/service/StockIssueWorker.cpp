@@ -11,7 +11,9 @@
 #include "common/Messages.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
+#include "materials/MaterialTypes.h"
 #include "platform/MessagePresenter.h"
+#include "reference/SubModuleType.h"
 #include "shell/records/Rights.h"
 #include "stock/service/StockIssue.h"
 
@@ -53,6 +55,9 @@ int main(int argc, char **argv)
 
     Seen seen;
     Platform::setMessagePresenter(&seen);
+    // The material types, as the program registers them at start.
+    MivoMaterials::RegisterMaterialTypes();
+    MivoReference::RegisterSubModuleType();
     MivoCommon::SetTempFolder(QFileInfo(args[1]).absolutePath() + QStringLiteral("/temp"));
     MivoCommon::SetCommandLine(args[1]);
     if (!MivoDataBase::InitializeMivoDB()) return 4;
