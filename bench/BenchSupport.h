@@ -8,8 +8,8 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
-#include "materials/MaterialTypes.h"
-#include "reference/SubModuleType.h"
+#include "materials/types/MaterialTypes.h"
+#include "reference/types/SubModuleType.h"
 #include "testing/TestEnvironment.h"
 
 #include <algorithm>

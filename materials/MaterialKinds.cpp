@@ -2,7 +2,7 @@
 
 #include "materials/MaterialCard.h"
 #include "materials/MaterialCardKinds.h"
-#include "materials/MaterialTypes.h"
+#include "materials/types/MaterialTypes.h"
 
 #include "shell/MenuDispatcher.h"
 #include "shell/records/RecordKinds.h"

@@ -1,7 +1,7 @@
-#include "materials/MaterialTypes.h"
+#include "materials/types/MaterialTypes.h"
 
 #include "common/MaterialType.h"
-#include "reference/SubModuleType.h"
+#include "reference/types/SubModuleType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "reference/ReferenceKinds.h"
 
-#include "reference/SubModuleType.h"
+#include "reference/types/SubModuleType.h"
 #include "reference/frmCommonOrganization.h"
 #include "reference/frmCalendar.h"
 #include "reference/frmCondition.h"

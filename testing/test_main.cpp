@@ -4,8 +4,8 @@
 #include "ui/WidgetPresenter.h"
 // folders redirected to test locations and the material types registered as
 // the program registers them at start.
-#include "materials/MaterialTypes.h"
-#include "reference/SubModuleType.h"
+#include "materials/types/MaterialTypes.h"
+#include "reference/types/SubModuleType.h"
 
 #include <QApplication>
 #include <QStandardPaths>

@@ -15,9 +15,9 @@
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "incoming/save/IncomeSave.h"
-#include "materials/MaterialTypes.h"
+#include "materials/types/MaterialTypes.h"
 #include "platform/MessagePresenter.h"
-#include "reference/SubModuleType.h"
+#include "reference/types/SubModuleType.h"
 
 #include <QCoreApplication>
 #include <QFile>

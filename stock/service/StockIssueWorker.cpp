@@ -11,9 +11,9 @@
 #include "common/Messages.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
-#include "materials/MaterialTypes.h"
+#include "materials/types/MaterialTypes.h"
 #include "platform/MessagePresenter.h"
-#include "reference/SubModuleType.h"
+#include "reference/types/SubModuleType.h"
 #include "shell/records/Rights.h"
 #include "stock/service/StockIssue.h"
 

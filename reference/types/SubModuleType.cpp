@@ -1,4 +1,4 @@
-#include "reference/SubModuleType.h"
+#include "reference/types/SubModuleType.h"
 
 #include "common/MaterialType.h"
 

@@ -1,4 +1,4 @@
-#include "materials/MaterialTypes.h"
+#include "materials/types/MaterialTypes.h"
 
 #include "common/MaterialType.h"
 
