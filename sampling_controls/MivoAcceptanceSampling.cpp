@@ -541,12 +541,12 @@ bool MivoAcceptanceSampling::StoreData(const QString &incomeId, bool mainStepVis
 
 SamplingRows MivoAcceptanceSampling::RowsToStore() const
 {
-    return SamplingStore(m_model, m_materialType, m_typeNames).Rows();
+    return SamplingStore(m_model, m_materialType, m_typeInfo ? &*m_typeInfo : nullptr).Rows();
 }
 
 SamplingRows MivoAcceptanceSampling::PreliminaryRowsToStore() const
 {
-    return SamplingStore(m_model, m_materialType, m_typeNames).PreliminaryRows();
+    return SamplingStore(m_model, m_materialType, m_typeInfo ? &*m_typeInfo : nullptr).PreliminaryRows();
 }
 
 bool MivoAcceptanceSampling::StorePreliminaryData(const QString &incomeId, const QString &samplingId)
