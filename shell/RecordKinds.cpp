@@ -1,5 +1,6 @@
 #include "shell/RecordKinds.h"
 
+#include "core/Registration.h"
 #include "database/Schema.h"
 #include "shell/FormRegistry.h"
 
@@ -12,6 +13,22 @@ std::map<int, RecordKind> &Kinds()
 {
     static std::map<int, RecordKind> kinds;
     return kinds;
+}
+std::map<int, Registration::Origin> &Origins()
+{
+    static std::map<int, Registration::Origin> origins;
+    return origins;
+}
+
+void Register(const RecordKind &kind, const Registration::Origin &origin)
+{
+    const auto it = Origins().find(kind.formType);
+    if (!Registration::Admit(QStringLiteral("record kind"),
+                             QStringLiteral("%1 (table %2)").arg(kind.formType).arg(kind.table),
+                             it == Origins().end() ? nullptr : &it->second, origin))
+        return;
+    Kinds()[kind.formType] = kind;
+    Origins()[kind.formType] = origin;
 }
 } // namespace
 
@@ -28,7 +45,15 @@ RecordKind ListKind(int formType, const QString &table, const QString &cardForm,
     return kind;
 }
 
-void RegisterRecordKind(const RecordKind &kind) { Kinds()[kind.formType] = kind; }
+void RegisterRecordKind(const RecordKind &kind, std::source_location where)
+{
+    Register(kind, Registration::Here(where));
+}
+
+void ReplaceRecordKind(const RecordKind &kind, std::source_location where)
+{
+    Register(kind, Registration::StandIn(where));
+}
 
 const RecordKind *FindRecordKind(int formType)
 {
@@ -59,6 +84,10 @@ bool IsRecordKindAvailable(int formType)
     return kind->cardForm.isEmpty() || IsFormRegistered(kind->cardForm);
 }
 
-void ClearRecordKinds() { Kinds().clear(); }
+void ClearRecordKinds()
+{
+    Kinds().clear();
+    Origins().clear();
+}
 
 } // namespace MivoForms

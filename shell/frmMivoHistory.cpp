@@ -41,8 +41,7 @@ private:
 
 void RegisterHistoryForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmMivoHistory")))
-        RegisterForm(QStringLiteral("frmMivoHistory"), [] { return new frmMivoHistory; });
+    RegisterForm(QStringLiteral("frmMivoHistory"), [] { return new frmMivoHistory; });
 }
 
 frmMivoHistory::frmMivoHistory(QWidget *parent) : RecordForm(parent)
