@@ -224,8 +224,10 @@ TEST_F(RegistryTest, DuplicateRegistrationsStopTheStartNamingBoth)
         const char *what, *first;
     };
     const Case cases[] = {
-        {[] { RegisterMenuCommand({"Suppliers", "frmCommon", 56}); }, "The menu command \"Suppliers\"",
-         "by reference (reference/ReferenceKinds.cpp:"},
+        {[] {
+             RegisterMenuCommand({"Suppliers", "frmCommon", 56});
+         },
+         "The menu command \"Suppliers\"", "by reference (reference/ReferenceKinds.cpp:"},
         {[] { RegisterForm("frmCommon", [] { return new StandInForm; }); }, "The form \"frmCommon\"",
          "by shell (shell/ShellRegistrations.cpp:"},
         {[] { RegisterRecordKind(ListKind(17, "Test", "frmTestCopy", "", "")); }, "The record kind \"17 (table Test)\"",

@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterDatabaseSubsystem()
-{
-    MivoDataBase::RegisterCoreTables();
-}
+void RegisterDatabaseSubsystem() { MivoDataBase::RegisterCoreTables(); }
 
 } // namespace Subsystems

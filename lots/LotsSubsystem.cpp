@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterLotsSubsystem()
-{
-    MivoLots::RegisterLotTables();
-}
+void RegisterLotsSubsystem() { MivoLots::RegisterLotTables(); }
 
 } // namespace Subsystems

@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterMaterialDataSubsystem()
-{
-    MivoDataBase::InstallMaterialSqlBuilder();
-}
+void RegisterMaterialDataSubsystem() { MivoDataBase::InstallMaterialSqlBuilder(); }
 
 } // namespace Subsystems

@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterOrdersSubsystem()
-{
-    MivoOrders::RegisterOrderTables();
-}
+void RegisterOrdersSubsystem() { MivoOrders::RegisterOrderTables(); }
 
 } // namespace Subsystems

@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterProductControlSubsystem()
-{
-    MivoProductControl::RegisterProductControlTables();
-}
+void RegisterProductControlSubsystem() { MivoProductControl::RegisterProductControlTables(); }
 
 } // namespace Subsystems

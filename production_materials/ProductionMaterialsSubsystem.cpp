@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterProductionMaterialsSubsystem()
-{
-    MivoProductionMaterials::RegisterProductionMaterialTables();
-}
+void RegisterProductionMaterialsSubsystem() { MivoProductionMaterials::RegisterProductionMaterialTables(); }
 
 } // namespace Subsystems

@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterSamplingDesignerSubsystem()
-{
-    MivoDesigner::RegisterSamplingDesignerForms();
-}
+void RegisterSamplingDesignerSubsystem() { MivoDesigner::RegisterSamplingDesignerForms(); }
 
 } // namespace Subsystems

@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterShellSubsystem()
-{
-    MivoForms::RegisterShell();
-}
+void RegisterShellSubsystem() { MivoForms::RegisterShell(); }
 
 } // namespace Subsystems

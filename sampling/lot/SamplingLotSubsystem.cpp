@@ -4,9 +4,6 @@
 
 namespace Subsystems {
 
-void RegisterSamplingLotSubsystem()
-{
-    MivoSamplingLot::RegisterStandardTableDecls();
-}
+void RegisterSamplingLotSubsystem() { MivoSamplingLot::RegisterStandardTableDecls(); }
 
 } // namespace Subsystems
