@@ -4,8 +4,11 @@
 
 #include "shell/MenuDispatcher.h"
 
+#include "app/Setup.h"
 #include "app/Subsystems.h"
 #include "common/Messages.h"
+#include "core/Registration.h"
+#include "dictionary/DictionaryFiles.h"
 #include "shell/FormRegistry.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
@@ -13,7 +16,9 @@
 #include "testing/TestEnvironment.h"
 
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -48,7 +53,8 @@ protected:
         ClearFormRegistry();
         ClearRecordKinds();
         ClearMenuCommands();
-        App::RegisterSubsystems();
+        Registration::ClearDuplicates();
+        ASSERT_TRUE(App::RegisterSubsystems()) << App::RegistrationFailures().join("\n").toStdString();
         // The rights themselves are tested with the lists; here every command may run.
         SetCommandRightCheck([](const QString &) { return true; });
         MivoCommon::SetMessageLookup([](const QString &key) { return key; });
@@ -57,6 +63,7 @@ protected:
     {
         FormStack::Clear();
         ClearFormRegistry();
+        Registration::ClearDuplicates();
         SetCommandRightCheck({});
         MivoCommon::SetMessageLookup({});
     }
@@ -137,8 +144,8 @@ TEST_F(RegistryTest, CommandsOpenTheirSharedFormWithTheirProperties)
 
     auto *income = new StandInForm;
     auto *invoices = new StandInForm;
-    RegisterForm("frmMaterialIncome", [income] { return income; });
-    RegisterForm("frmInvoices", [invoices] { return invoices; });
+    ReplaceForm("frmMaterialIncome", [income] { return income; });
+    ReplaceForm("frmInvoices", [invoices] { return invoices; });
     EXPECT_TRUE(RunMenuCommand("WareIncomeConsumables", nullptr, recordingOpener()));
     EXPECT_EQ(income->set, QStringList({"MaterialType=3"}));
     EXPECT_TRUE(RunMenuCommand("CancelInvoice", nullptr, recordingOpener()));
@@ -149,61 +156,124 @@ TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)
 {
     EXPECT_TRUE(IsMenuCommandAvailable("Customers"));
     EXPECT_TRUE(IsMenuCommandAvailable("Help"));
-    EXPECT_FALSE(IsMenuCommandAvailable("Isolator"));
     EXPECT_FALSE(IsMenuCommandAvailable("customers"));
-    EXPECT_TRUE(RunMenuCommand("Isolator", nullptr, recordingOpener()));
+
+    // A command of a subsystem not built yet: disabled, and running it says so.
+    DeclarePlannedCommand({"NotBuiltYet", "frmNotBuiltYet", 0, 2});
+    EXPECT_TRUE(IsPlannedCommand("NotBuiltYet"));
+    EXPECT_EQ(FindMenuCommand("NotBuiltYet"), nullptr);
+    EXPECT_FALSE(IsMenuCommandAvailable("NotBuiltYet"));
+    EXPECT_TRUE(RunMenuCommand("NotBuiltYet", nullptr, recordingOpener()));
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(presenter.boxes[0].text, "FormNotAvailable");
+    // Its form alone does not make it run: only its subsystem's command does.
+    ReplaceForm("frmNotBuiltYet", [] { return new StandInForm; });
+    EXPECT_FALSE(IsMenuCommandAvailable("NotBuiltYet"));
 
-    // The list of a record kind needs the kind's table and its record form:
-    // operation plans have their table but no card yet, operations their
-    // table only.
-    EXPECT_FALSE(IsMenuCommandAvailable("OperationPlans"));
-    EXPECT_TRUE(RunMenuCommand("OperationPlans", nullptr, recordingOpener()));
+    // The list of a record kind needs the kind's table and its record form.
+    RecordKind kind = ListKind(98, FindRecordKind(56)->table, "frmNotBuiltCard", "", "");
+    RegisterRecordKind(kind);
+    RegisterMenuCommand({"NotBuiltList", "frmCommon", 98, 0, 0, true});
+    EXPECT_FALSE(IsMenuCommandAvailable("NotBuiltList"));
+    EXPECT_TRUE(RunMenuCommand("NotBuiltList", nullptr, recordingOpener()));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(presenter.boxes.size(), 2u);
-    RegisterForm("frmOperationPlan", [] { return new StandInForm; });
-    EXPECT_TRUE(IsMenuCommandAvailable("OperationPlans"));
-    EXPECT_FALSE(IsRecordKindAvailable(15));
-    RegisterForm("frmOperation", [] { return new StandInForm; });
-    EXPECT_TRUE(IsRecordKindAvailable(15));
-    for (int code : {6, 7, 8, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
+    RegisterForm("frmNotBuiltCard", [] { return new StandInForm; });
+    EXPECT_TRUE(IsMenuCommandAvailable("NotBuiltList"));
+    for (int code : {6, 7, 38, 56, 62}) EXPECT_TRUE(IsRecordKindAvailable(code)) << code;
     RegisterRecordKind(ListKind(99, "NotInstalled", "frmNotInstalled", "", ""));
     for (int code : {99, 0, 3}) EXPECT_FALSE(IsRecordKindAvailable(code)) << code;
     EXPECT_TRUE(IsRecordKindAvailable(17)) << "tests have their table and their editor";
-    // Every command of the table is known by exactly one entry.
-    const QStringList names = MenuCommandNames();
-    EXPECT_EQ(names.size(), 76);
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    for (const char *name :
-         {"BookInTheStoreSubModule", "StoreMachineSparePart", "ProductionTools", "ProductionSubModules"})
-        EXPECT_NE(FindMenuCommand(name), nullptr) << name;
-    // A subsystem's own registration takes the place of the shell's entry.
-    RegisterMenuCommand({"Tests", "frmTests", 0, 2});
-    EXPECT_EQ(MenuCommandNames(), names);
-    EXPECT_EQ(FindMenuCommand("Tests")->form, "frmTests");
+    EXPECT_TRUE(App::RegistrationFailures().isEmpty());
+}
+
+TEST_F(RegistryTest, EveryMenuItemIsOneCommandRegisteredOrPlanned)
+{
+    std::set<QString> parents, items;
+    for (const QStringList &row : Dictionary::Rows("menu")) parents.insert(row.value(1));
+    for (const QStringList &row : Dictionary::Rows("menu"))
+        if (!parents.count(row.value(0))) items.insert(row.value(2));
+    QStringList known = MenuCommandNames() + PlannedCommandNames();
+    EXPECT_EQ(QSet<QString>(known.begin(), known.end()).size(), known.size());
+    known.sort();
+    QStringList leaves(items.begin(), items.end());
+    leaves.sort();
+    EXPECT_EQ(known, leaves);
+    EXPECT_EQ(known.size(), 76);
+
+    // A subsystem built later registers its command of a planned name: it
+    // takes the planned one's place, and that is no duplicate.
+    const QString planned = PlannedCommandNames().value(0);
+    ASSERT_FALSE(planned.isEmpty());
+    RegisterMenuCommand({planned, "frmBuiltNow"});
+    EXPECT_FALSE(IsPlannedCommand(planned));
+    EXPECT_FALSE(PlannedCommandNames().contains(planned));
+    EXPECT_EQ(FindMenuCommand(planned)->form, "frmBuiltNow");
+    EXPECT_TRUE(App::RegistrationFailures().isEmpty());
+}
+
+// A second registration of a name from another place is refused, named with
+// the first, and stops the program's start; the subsystems registering again
+// from their own places is no duplicate.
+TEST_F(RegistryTest, DuplicateRegistrationsStopTheStartNamingBoth)
+{
+    ASSERT_TRUE(App::RegisterSubsystems());
+    struct Case {
+        std::function<void()> registerAgain;
+        const char *what, *first;
+    };
+    const Case cases[] = {
+        {[] {
+             RegisterMenuCommand({"Suppliers", "frmCommon", 56});
+         },
+         "The menu command \"Suppliers\"", "by reference (reference/ReferenceKinds.cpp:"},
+        {[] { RegisterForm("frmCommon", [] { return new StandInForm; }); }, "The form \"frmCommon\"",
+         "by shell (shell/ShellRegistrations.cpp:"},
+        {[] { RegisterRecordKind(ListKind(17, "Test", "frmTestCopy", "", "")); }, "The record kind \"17 (table Test)\"",
+         "by tests (tests/TestKinds.cpp:"},
+    };
+    for (const Case &c : cases) {
+        Registration::ClearDuplicates();
+        c.registerAgain();
+        const QStringList failures = App::RegistrationFailures();
+        ASSERT_EQ(failures.size(), 1) << c.what;
+        const std::string message = failures[0].toStdString();
+        EXPECT_TRUE(failures[0].startsWith(QString::fromLatin1(c.what) + " is registered twice: ")) << message;
+        EXPECT_TRUE(failures[0].contains(QString::fromLatin1(c.first))) << message;
+        EXPECT_TRUE(failures[0].contains(" and by app/Registrations_test.cpp:")) << message;
+    }
+    EXPECT_EQ(FindMenuCommand("Suppliers")->formType, 56);
+    EXPECT_EQ(FindRecordKind(17)->cardForm, "frmTest") << "the first registration stays";
+
+    // The program shows the refused registration and does not start.
+    EXPECT_FALSE(Setup::StartProgram());
+    ASSERT_EQ(presenter.reports.size(), 1u);
+    EXPECT_TRUE(presenter.reports[0].text.contains("The record kind \"17 (table Test)\" is registered twice"));
 }
 
 TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
 {
     EXPECT_TRUE(IsRecordKindAvailable(38));
     EXPECT_TRUE(IsRecordKindAvailable(53));
-    EXPECT_FALSE(IsRecordKindAvailable(15)) << "no operation card yet";
+    RegisterRecordKind(ListKind(98, FindRecordKind(56)->table, "frmNotBuiltCard", "", ""));
+    EXPECT_FALSE(IsRecordKindAvailable(98)) << "no card yet";
     RegisterRecordKind(ListKind(99, "NotInstalled", "frmNotInstalled", "", ""));
     EXPECT_FALSE(IsRecordKindAvailable(99)) << "neither table nor card";
     EXPECT_FALSE(IsRecordKindAvailable(3)) << "no such kind";
-    RegisterForm("frmOperation", [] { return new StandInForm; });
-    EXPECT_TRUE(IsRecordKindAvailable(15));
     // What the menu asks of a command that lists a kind.
+    RegisterMenuCommand({"NotBuiltList", "frmCommon", 98, 0, 0, true});
     EXPECT_TRUE(IsMenuCommandKindAvailable("Suppliers"));
-    EXPECT_FALSE(IsMenuCommandKindAvailable("OperationPlans"));
+    EXPECT_FALSE(IsMenuCommandKindAvailable("NotBuiltList"));
+    RegisterForm("frmNotBuiltCard", [] { return new StandInForm; });
+    EXPECT_TRUE(IsRecordKindAvailable(98));
+    EXPECT_TRUE(IsMenuCommandKindAvailable("NotBuiltList"));
     EXPECT_TRUE(IsMenuCommandKindAvailable("About"));
     EXPECT_FALSE(IsMenuCommandKindAvailable("NoSuchCommand"));
     // Every kind with a card names its table; shared cards serve several kinds.
     for (int code : RecordFormTypes()) EXPECT_FALSE(FindRecordKind(code)->table.isEmpty()) << code;
     for (int code : {1, 16, 38, 45, 46, 53, 54, 55, 56, 62}) EXPECT_TRUE(IsSharedFormType(code)) << code;
-    EXPECT_EQ(RecordFormTypes().size(), 37); // with the stand-in kind 99
+    EXPECT_EQ(RecordFormTypes().size(), 38); // with the stand-in kinds 98 and 99
 }
 
 } // namespace

@@ -1,24 +1,9 @@
 #include "app/Setup.h"
 
-#include "documents/DocumentTables.h"
-#include "incoming/IncomeTables.h"
-#include "invoices/InvoiceTables.h"
-#include "orders/OrderTables.h"
-#include "lots/LotTables.h"
-#include "materials/MaterialTables.h"
-#include "product_control/ProductControlTables.h"
-#include "production_materials/ProductionMaterialTables.h"
-#include "reference/ReferenceTables.h"
-#include "routing/RoutingTables.h"
 #include "app/Subsystems.h"
-#include "sampling/lot/StandardTables.h"
-#include "sampling_controls/SamplingControlTables.h"
-#include "stock/StockTables.h"
-#include "supplier_evaluation/SupplierEvaluationTables.h"
-#include "tests/TestTables.h"
-
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
+#include "sampling/lot/StandardTables.h"
 #include "shell/Startup.h"
 #include "users/UserTables.h"
 
@@ -147,7 +132,9 @@ bool CreateDictionary(const QString &path, QString *error)
 
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error)
 {
-    RegisterAllTables();
+    // Every subsystem's tables; a refused registration stops the set-up.
+    if (!App::RegisterSubsystems())
+        return Fail(error, App::RegistrationFailures().join(QStringLiteral("\n")));
     RegisterSeeds();
     if (!conn.beginTransaction()) return Fail(error, conn.lastError());
     if (!MivoDataBase::CreateTables(conn, MivoDataBase::RegisteredTables(), true, error)) {
@@ -293,31 +280,9 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     return true;
 }
 
-void RegisterAllTables()
-{
-    MivoDataBase::RegisterCoreTables();
-    MivoUsers::RegisterUserTables();
-    MivoReference::RegisterReferenceTables();
-    MivoMaterials::RegisterMaterialLinkTables();
-    MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
-    MivoDocuments::RegisterDocumentTables();
-    MivoTests::RegisterTestTables();
-    MivoSamplingLot::RegisterStandardTableDecls();
-    MivoIncoming::RegisterIncomeTables();
-    MivoProductControl::RegisterProductControlTables();
-    MivoSamplingControls::RegisterSamplingControlTables();
-    MivoStock::RegisterStockTables();
-    MivoRouting::RegisterRoutingTables();
-    MivoLots::RegisterLotTables();
-    MivoProductionMaterials::RegisterProductionMaterialTables();
-    MivoInvoices::RegisterInvoiceTables();
-    MivoOrders::RegisterOrderTables();
-}
-
 bool StartProgram()
 {
-    App::InstallSubsystems();
-    return MivoForms::Main();
+    return App::InstallSubsystems() && MivoForms::Main();
 }
 
 } // namespace Setup

@@ -23,17 +23,15 @@ struct Options {
 using Seed = std::function<bool(Db::Connection &, const Options &, QString *error)>;
 void RegisterSeed(Seed seed);
 
-// Registers the tables of every subsystem built into the program: the one
-// place where a subsystem adds its line. The program's start, the set-up
-// and the test fixtures all go through it.
-void RegisterAllTables();
 // The program's start: App::InstallSubsystems, then the start-up up to the login
-// form; false when start-up ended with its failure message.
+// form; false when a registration was refused or start-up ended with its
+// failure message.
 bool StartProgram();
 
 bool CreateDictionary(const QString &path, QString *error);
-// Creates every registered table with its MivoTableName row, the default
-// properties and the seeds, on an open, empty database.
+// Registers every subsystem, then creates every registered table with its
+// MivoTableName row, the default properties and the seeds, on an open,
+// empty database. A refused registration is the error.
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error);
 // For the server kind: makes the database (and citext) when missing.
 bool PrepareServerDatabase(const Options &options, QString *error);

@@ -1,7 +1,17 @@
 # pelvarine_library(<name> SOURCES ... DEPS ...)
-#   One static library per folder, named after the folder.
+#   One static library per folder, named after the folder. The library of a
+#   folder takes the folder's registration entry, <Name>Subsystem.cpp, when
+#   there is one (pelvarine_subsystem_entry).
 function(pelvarine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  pelvarine_folder_library("${folder}" folderLibrary)
+  if(name STREQUAL folderLibrary)
+    pelvarine_subsystem_entry("${folder}" entry)
+    if(entry AND NOT entry IN_LIST ARG_SOURCES)
+      list(APPEND ARG_SOURCES ${entry})
+    endif()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -83,4 +93,87 @@ function(pelvarine_check_widget_free)
       message(FATAL_ERROR "${target} must link no widgets, but links them: ${found}")
     endif()
   endforeach()
+endfunction()
+
+# pelvarine_folders(<out>)
+#   The folders of scripts/layers.txt, lowest first: the one list a new
+#   subsystem joins. The root builds each that has a CMakeLists.txt; the
+#   program links and registers them from it.
+function(pelvarine_folders out)
+  set(layers ${PROJECT_SOURCE_DIR}/scripts/layers.txt)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${layers})
+  file(STRINGS ${layers} lines)
+  set(folders)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^!")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+    list(APPEND folders ${words})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# pelvarine_folder_library(<folder> <out>): the library of a folder
+# ("sampling/lot" builds sampling_lot).
+function(pelvarine_folder_library folder out)
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# pelvarine_subsystem_name(<folder> <out>): the folder's name in a function
+# name ("supplier_evaluation" gives SupplierEvaluation, "sampling/lot"
+# SamplingLot).
+function(pelvarine_subsystem_name folder out)
+  string(REGEX REPLACE "[_/]" ";" words "${folder}")
+  set(name "")
+  foreach(word IN LISTS words)
+    string(SUBSTRING "${word}" 0 1 first)
+    string(SUBSTRING "${word}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    string(APPEND name "${first}${rest}")
+  endforeach()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# pelvarine_subsystem_entry(<folder> <out>)
+#   The file of the folder's registration entry, <Name>Subsystem.cpp
+#   ("reference/ReferenceSubsystem.cpp"), which defines
+#   Subsystems::Register<Name>Subsystem(); "" when the folder has none. The
+#   build looks again whether the file exists, so adding or removing one
+#   needs no other change.
+function(pelvarine_subsystem_entry folder out)
+  pelvarine_subsystem_name("${folder}" name)
+  file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/${name}Subsystem.cpp)
+  if(found)
+    set(${out} ${found} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# pelvarine_subsystem_registrations(<file> FOLDERS ...)
+#   Writes App::RegisterEachSubsystem() (app/Subsystems.h): a call of every
+#   folder's registration entry, in the folders' order. Calls, not global
+#   constructors in the libraries: the linker leaves out an object file of a
+#   static library that nothing refers to, and with it any registration it
+#   would make by itself; linking whole archives instead would put every
+#   object into every test program, and the order of global constructors
+#   across files is not defined.
+function(pelvarine_subsystem_registrations file)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  set(PELVARINE_DECLARATIONS "")
+  set(PELVARINE_CALLS "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    pelvarine_subsystem_entry(${folder} entry)
+    if(entry)
+      pelvarine_subsystem_name(${folder} name)
+      string(APPEND PELVARINE_DECLARATIONS "void Register${name}Subsystem();\n")
+      string(APPEND PELVARINE_CALLS
+        "    Registration::RunSubsystem(QStringLiteral(\"${folder}\"), &Subsystems::Register${name}Subsystem);\n")
+    endif()
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/EachSubsystem.cpp.in ${file} @ONLY)
 endfunction()

@@ -80,7 +80,7 @@ protected:
         if (HasFatalFailure()) return;
         MivoForms::RegisterHistoryForm();
         MivoDocuments::RegisterDocumentForms();
-        MivoForms::RegisterForm("frmDocument", [] { return new StandInDocument; });
+        MivoForms::ReplaceForm("frmDocument", [] { return new StandInDocument; });
         MivoDataBase::SetViewDate(WorkingDate);
         // The document form, on the stack, opens the viewer from its History button.
         document = MivoForms::SharedForm("frmDocument");
@@ -205,7 +205,7 @@ TEST_P(HistoryViewerTest, NothingToOpenOrADateThatIsNone)
     opened->close();
 
     // No record form to open: nothing happens and the working date stays.
-    MivoForms::RegisterForm("frmDocument", [] { return nullptr; });
+    MivoForms::ReplaceForm("frmDocument", [] { return nullptr; });
     const int before = FormStack::Count();
     history(form)->SetFlexRow(1);
     EXPECT_EQ(form->OpenSelectedVersion(), nullptr);

@@ -9,6 +9,7 @@
 // Each page shown is saved as a picture in the test's build folder.
 
 #include "incoming/frmMaterialIncome.h"
+#include "incoming/IncomingSubsystem.h"
 
 #include "incoming/IncomeSampling.h"
 #include "common/Globals.h"
@@ -56,7 +57,7 @@ protected:
     {
         MivoForms::RegisterShell();
         MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
-        MivoIncoming::RegisterIncomeForms();
+        Subsystems::RegisterIncomingSubsystem();
         MivoMaterials::RegisterMaterialLinkTables();
         MivoMaterials::RegisterMaterialForms();
         MivoReference::RegisterReferenceForms();

@@ -464,8 +464,7 @@ void frmPartIncome::resizeEvent(QResizeEvent *event)
 
 void RegisterPartIncomeForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmPartIncome")))
-        RegisterForm(QStringLiteral("frmPartIncome"), [] { return new frmPartIncome; });
+    RegisterForm(QStringLiteral("frmPartIncome"), [] { return new frmPartIncome; });
 }
 
 } // namespace MivoIncoming

@@ -144,8 +144,7 @@ void RegisterReferenceForms()
     for (const auto &[name, code] : lists)
         RegisterMenuCommand({QString::fromLatin1(name), QStringLiteral("frmCommon"), code, 0, 0, true});
 
-    if (!IsFormRegistered(QStringLiteral("frmCommonOrganization")))
-        RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
+    RegisterForm(QStringLiteral("frmCommonOrganization"), [] { return new frmCommonOrganization; });
     RegisterOrganizationForms();
     // System settings, department tree, work calendar.
     RegisterPropertyForm();
@@ -162,7 +161,7 @@ void RegisterReferenceForms()
         {"frmWorkplace", [] { return static_cast<QWidget *>(new frmWorkplace); }},
         {"frmSubModule", [] { return static_cast<QWidget *>(new frmSubModule); }}};
     for (const auto &[name, factory] : cards)
-        if (!IsFormRegistered(QString::fromLatin1(name))) RegisterForm(QString::fromLatin1(name), factory);
+        RegisterForm(QString::fromLatin1(name), factory);
 }
 
 } // namespace MivoReference

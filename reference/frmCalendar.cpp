@@ -246,8 +246,7 @@ void frmCalendar::resizeEvent(QResizeEvent *event)
 
 void RegisterCalendarForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmCalendar")))
-        RegisterForm(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
+    RegisterForm(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
 }
 
 } // namespace MivoReference

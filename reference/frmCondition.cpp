@@ -388,10 +388,8 @@ void frmCondition::DeleteConditionRow()
 
 void RegisterConditionForms()
 {
-    if (!IsFormRegistered(QStringLiteral("frmCondition")))
-        RegisterForm(QStringLiteral("frmCondition"), [] { return new frmCondition; });
-    if (!IsFormRegistered(QStringLiteral("frmConditionRow")))
-        RegisterForm(QStringLiteral("frmConditionRow"), [] { return new frmConditionRow; });
+    RegisterForm(QStringLiteral("frmCondition"), [] { return new frmCondition; });
+    RegisterForm(QStringLiteral("frmConditionRow"), [] { return new frmConditionRow; });
 }
 
 } // namespace MivoReference

@@ -217,8 +217,7 @@ void frmDepartments::resizeEvent(QResizeEvent *event)
 
 void RegisterDepartmentForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmDepartments")))
-        RegisterForm(QStringLiteral("frmDepartments"), [] { return new frmDepartments; });
+    RegisterForm(QStringLiteral("frmDepartments"), [] { return new frmDepartments; });
 }
 
 } // namespace MivoReference

@@ -215,8 +215,7 @@ void frmExtraInfo::OpenCondition()
 
 void RegisterExtraInfoForms()
 {
-    if (!IsFormRegistered(QStringLiteral("frmExtraInfo")))
-        RegisterForm(QStringLiteral("frmExtraInfo"), [] { return new frmExtraInfo; });
+    RegisterForm(QStringLiteral("frmExtraInfo"), [] { return new frmExtraInfo; });
 }
 
 } // namespace MivoReference

@@ -285,8 +285,7 @@ void frmExtraInfoRow::OnOK()
 
 void RegisterExtraInfoRowForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmExtraInfoRow")))
-        RegisterForm(QStringLiteral("frmExtraInfoRow"), [] { return new frmExtraInfoRow; });
+    RegisterForm(QStringLiteral("frmExtraInfoRow"), [] { return new frmExtraInfoRow; });
 }
 
 } // namespace MivoReference

@@ -159,10 +159,8 @@ void frmOrganization::ShowPerson()
 
 void RegisterOrganizationForms()
 {
-    if (!IsFormRegistered(QStringLiteral("frmOrganization")))
-        RegisterForm(QStringLiteral("frmOrganization"), [] { return new frmOrganization; });
-    if (!IsFormRegistered(QStringLiteral("frmPerson")))
-        RegisterForm(QStringLiteral("frmPerson"), [] { return new frmPerson; });
+    RegisterForm(QStringLiteral("frmOrganization"), [] { return new frmOrganization; });
+    RegisterForm(QStringLiteral("frmPerson"), [] { return new frmPerson; });
 }
 
 } // namespace MivoReference

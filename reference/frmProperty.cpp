@@ -635,8 +635,7 @@ bool frmProperty::eventFilter(QObject *watched, QEvent *event)
 
 void RegisterPropertyForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmProperty")))
-        RegisterForm(QStringLiteral("frmProperty"), [] { return new frmProperty; });
+    RegisterForm(QStringLiteral("frmProperty"), [] { return new frmProperty; });
 }
 
 } // namespace MivoReference

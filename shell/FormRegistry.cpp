@@ -1,7 +1,8 @@
 #include "shell/FormRegistry.h"
 
-#include "database/Schema.h"
+#include "core/Registration.h"
 #include "shell/records/RecordKinds.h"
+#include "database/Schema.h"
 
 #include <QHash>
 #include <QPointer>
@@ -10,9 +11,13 @@
 namespace MivoForms {
 
 namespace {
-QHash<QString, FormFactory> &Factories()
+struct Registered {
+    FormFactory factory;
+    Registration::Origin origin;
+};
+QHash<QString, Registered> &Factories()
 {
-    static QHash<QString, FormFactory> factories;
+    static QHash<QString, Registered> factories;
     return factories;
 }
 QHash<QString, QPointer<QWidget>> &Shared()
@@ -21,17 +26,33 @@ QHash<QString, QPointer<QWidget>> &Shared()
     return shared;
 }
 
+void Register(const QString &formName, FormFactory factory, const Registration::Origin &origin)
+{
+    const auto it = Factories().constFind(formName);
+    if (Registration::Admit(QStringLiteral("form"), formName, it == Factories().constEnd() ? nullptr : &it->origin,
+                            origin))
+        Factories().insert(formName, {std::move(factory), origin});
+}
+
 } // namespace
 
-void RegisterForm(const QString &formName, FormFactory factory) { Factories().insert(formName, std::move(factory)); }
+void RegisterForm(const QString &formName, FormFactory factory, std::source_location where)
+{
+    Register(formName, std::move(factory), Registration::Here(where));
+}
+
+void ReplaceForm(const QString &formName, FormFactory factory, std::source_location where)
+{
+    Register(formName, std::move(factory), Registration::StandIn(where));
+}
 
 bool IsFormRegistered(const QString &formName) { return Factories().contains(formName); }
 
 QWidget *NewForm(const QString &formName)
 {
     const auto it = Factories().constFind(formName);
-    if (it == Factories().constEnd() || !*it) return nullptr;
-    QWidget *form = (*it)();
+    if (it == Factories().constEnd() || !it->factory) return nullptr;
+    QWidget *form = it->factory();
     if (form) form->setAttribute(Qt::WA_DeleteOnClose);
     return form;
 }
@@ -41,8 +62,8 @@ QWidget *SharedForm(const QString &formName)
     QPointer<QWidget> &slot = Shared()[formName];
     if (slot) return slot;
     const auto it = Factories().constFind(formName);
-    if (it == Factories().constEnd() || !*it) return nullptr;
-    slot = (*it)();
+    if (it == Factories().constEnd() || !it->factory) return nullptr;
+    slot = it->factory();
     if (slot) slot->setAttribute(Qt::WA_DeleteOnClose, false);
     return slot;
 }

@@ -11,13 +11,21 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <source_location>
 
 namespace MivoForms {
 
 using FormFactory = std::function<QWidget *()>;
 
-// Registers (or replaces) the factory of a form name.
-void RegisterForm(const QString &formName, FormFactory factory);
+// Registers the factory of a form name. A second registration of the name
+// from another place is refused and recorded (core/Registration.h); the
+// same place registering it again replaces its own factory.
+void RegisterForm(const QString &formName, FormFactory factory,
+                  std::source_location where = std::source_location::current());
+// A deliberate stand-in (tests): replaces whatever factory the name has, and
+// later registrations of the name leave it in place.
+void ReplaceForm(const QString &formName, FormFactory factory,
+                 std::source_location where = std::source_location::current());
 bool IsFormRegistered(const QString &formName);
 // A new instance (nullptr when the name is unknown). Closing it deletes it.
 QWidget *NewForm(const QString &formName);

@@ -73,8 +73,7 @@ const QStringList &MenuCommands()
 
 void RegisterShellForms()
 {
-    if (!IsFormRegistered(QStringLiteral("frmMivoAbout")))
-        RegisterForm(QStringLiteral("frmMivoAbout"), [] { return new frmMivoAbout; });
+    RegisterForm(QStringLiteral("frmMivoAbout"), [] { return new frmMivoAbout; });
     RegisterHistoryForm();
 }
 

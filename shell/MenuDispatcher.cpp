@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Messages.h"
+#include "core/Registration.h"
 #include "platform/MessagePresenter.h"
 #include "shell/FormOpeners.h"
 #include "shell/FormRegistry.h"
@@ -20,37 +21,89 @@ namespace MivoForms {
 
 namespace {
 
-std::vector<MenuCommand> &Commands()
+struct Registered {
+    MenuCommand command;
+    Registration::Origin origin;
+};
+
+std::vector<Registered> &Commands()
 {
-    static std::vector<MenuCommand> commands;
+    static std::vector<Registered> commands;
     return commands;
+}
+
+std::vector<MenuCommand> &Planned()
+{
+    static std::vector<MenuCommand> planned;
+    return planned;
+}
+
+void Register(const MenuCommand &command, const Registration::Origin &origin)
+{
+    for (Registered &known : Commands())
+        if (known.command.name == command.name) {
+            if (Registration::Admit(QStringLiteral("menu command"), command.name, &known.origin, origin))
+                known = {command, origin};
+            return;
+        }
+    Commands().push_back({command, origin});
 }
 
 } // namespace
 
-void RegisterMenuCommand(const MenuCommand &command)
+void RegisterMenuCommand(const MenuCommand &command, std::source_location where)
 {
-    for (MenuCommand &known : Commands())
+    Register(command, Registration::Here(where));
+}
+
+void ReplaceMenuCommand(const MenuCommand &command, std::source_location where)
+{
+    Register(command, Registration::StandIn(where));
+}
+
+void DeclarePlannedCommand(const MenuCommand &command)
+{
+    for (MenuCommand &known : Planned())
         if (known.name == command.name) {
             known = command;
             return;
         }
-    Commands().push_back(command);
+    Planned().push_back(command);
 }
 
-void ClearMenuCommands() { Commands().clear(); }
+void ClearMenuCommands()
+{
+    Commands().clear();
+    Planned().clear();
+}
 
 const MenuCommand *FindMenuCommand(const QString &name)
 {
-    for (const MenuCommand &command : Commands())
-        if (command.name == name) return &command;
+    for (const Registered &known : Commands())
+        if (known.command.name == name) return &known.command;
     return nullptr;
 }
 
 QStringList MenuCommandNames()
 {
     QStringList names;
-    for (const MenuCommand &command : Commands()) names << command.name;
+    for (const Registered &known : Commands()) names << known.command.name;
+    return names;
+}
+
+bool IsPlannedCommand(const QString &name)
+{
+    if (FindMenuCommand(name)) return false;
+    for (const MenuCommand &command : Planned())
+        if (command.name == name) return true;
+    return false;
+}
+
+QStringList PlannedCommandNames()
+{
+    QStringList names;
+    for (const MenuCommand &command : Planned())
+        if (!FindMenuCommand(command.name)) names << command.name;
     return names;
 }
 
@@ -74,19 +127,20 @@ bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpen
 {
     try {
         const MenuCommand *command = FindMenuCommand(name);
-        if (!command) return true;
+        if (!command && !IsPlannedCommand(name)) return true;
         // A command run by its name is checked as the menu is.
         if (!UserHasCommandRight(name)) {
             ShowNoRight();
             return true;
         }
-        if (command->form.isEmpty()) {
+        if (command && command->form.isEmpty()) {
             if (command->run) command->run(mainWindow);
             return true;
         }
-        QWidget *form = IsMenuCommandAvailable(name) ? SharedForm(command->form) : nullptr;
+        QWidget *form = command && IsMenuCommandAvailable(name) ? SharedForm(command->form) : nullptr;
         if (!form) {
-            // Its subsystem is not built into the program yet.
+            // Its subsystem is not built into the program yet (a planned
+            // command), or its form or record kind is not.
             MivoCommon::ShowMessage(QStringLiteral("FormNotAvailable"), Platform::vbInformation);
             return true;
         }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <source_location>
 
 class QWidget;
 
@@ -35,18 +36,35 @@ struct MenuCommand {
     std::function<void(QWidget *mainWindow)> run;
 };
 
-// Registers (or replaces, keeping its place) a command.
-void RegisterMenuCommand(const MenuCommand &command);
-// Forgets every command (tests).
+// Registers a command. A second registration of its name from another place
+// is refused and recorded (core/Registration.h); the same place registering
+// it again replaces its own command.
+void RegisterMenuCommand(const MenuCommand &command, std::source_location where = std::source_location::current());
+// A deliberate stand-in (tests): replaces whatever command has the name, and
+// later registrations of the name leave it in place.
+void ReplaceMenuCommand(const MenuCommand &command, std::source_location where = std::source_location::current());
+// A command of a subsystem that is not built yet, as the menu names it:
+// until a command of that name is registered, the menu shows it disabled and
+// running it says "FormNotAvailable". A registered command of the name takes
+// its place (that is no duplicate), so the subsystem that builds it needs no
+// change here.
+void DeclarePlannedCommand(const MenuCommand &command);
+// Forgets every command, registered and planned (tests).
 void ClearMenuCommands();
 
-// The command of exactly that name (case and blanks count); none otherwise.
+// The registered command of exactly that name (case and blanks count); none
+// otherwise (a planned command is none).
 const MenuCommand *FindMenuCommand(const QString &name);
+// The registered commands, in the order registered.
 QStringList MenuCommandNames();
+// Whether the name is a planned command that no subsystem has registered.
+bool IsPlannedCommand(const QString &name);
+// The planned commands that no subsystem has registered, in the order declared.
+QStringList PlannedCommandNames();
 // Whether the command's form is built into the program ("Help" always is)
 // and, for the list of a record kind, the kind is available
 // (IsRecordKindAvailable); the menu shows the others disabled. False for a
-// name that is no command.
+// name that is no registered command.
 bool IsMenuCommandAvailable(const QString &name);
 // Whether the record kind the command lists can be worked with (its table
 // and its card registered); true for a command that lists no kind, false for
@@ -61,8 +79,8 @@ using MenuFormOpener =
 // Runs a command: without the user's menu right for it "NoRight" is shown
 // and nothing opens; otherwise its form's shared instance gets the command's
 // own setting, then opens through the opener (a command without a form runs
-// its own routine). A name that is no command does nothing. False only when
-// an error escapes.
+// its own routine). A planned command says "FormNotAvailable"; a name that
+// is no command does nothing. False only when an error escapes.
 bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpener &open);
 // The same on the program's main window.
 bool DispatchMenuCommand(const QString &name);

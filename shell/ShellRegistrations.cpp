@@ -16,10 +16,8 @@ namespace MivoForms {
 
 void RegisterCommonForms()
 {
-    if (!IsFormRegistered(QStringLiteral("frmCommon")))
-        RegisterForm(QStringLiteral("frmCommon"), [] { return new frmCommon; });
-    if (!IsFormRegistered(QStringLiteral("frmCommonSingle")))
-        RegisterForm(QStringLiteral("frmCommonSingle"), [] { return new frmCommonSingle; });
+    RegisterForm(QStringLiteral("frmCommon"), [] { return new frmCommon; });
+    RegisterForm(QStringLiteral("frmCommonSingle"), [] { return new frmCommonSingle; });
     RegisterHistoryForm();
 }
 
@@ -34,25 +32,9 @@ void RegisterShellCommands()
 void RegisterPlannedCommands()
 {
     auto add = [](const std::string &name, const char *form, int type, int action, int material, bool sp) {
-        RegisterMenuCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
+        DeclarePlannedCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
     };
-    // Tests and criteria; routings.
-    add("OperationPlans", "frmCommon", 8, 0, 0, true);
-    for (RecordKind kind : {ListKind(8, QStringLiteral("OperationPlan"), QStringLiteral("frmOperationPlan"),
-                                     QStringLiteral("ChooseOperationPlan"), QStringLiteral("OperationPlans")),
-                            ListKind(15, QStringLiteral("Operation"), QStringLiteral("frmOperation"),
-                                     QStringLiteral("ChooseOperation"), QStringLiteral("Operations"))}) {
-        kind.commands = {QStringLiteral("OperationPlans")};
-        RegisterRecordKind(kind);
-    }
-    // Invoices, incoming inspection, nonconforming material and its reports.
-    add("WareIncomeArticles", "frmMaterialIncome", 0, 0, 1, false);
-    add("WareIncomeConsumables", "frmMaterialIncome", 0, 0, 3, false);
-    add("WareIncomePackingMaterials", "frmMaterialIncome", 0, 0, 4, false);
-    add("WareIncomeMachines", "frmMaterialIncome", 0, 0, 5, false);
-    add("WareIncomeMachineSpareParts", "frmMaterialIncome", 0, 0, 6, false);
-    add("WareIncomeTools", "frmMaterialIncome", 0, 0, 11, false);
-    add("IncomeRejectedMaterials", "frmMaterialIncome", 0, 0, 8, false);
+    // Nonconforming material and the reports of incoming inspection.
     add("Isolator", "frmIsolator", 0, 2, 0, false);
     add("BlockedMaterials", "frmBlockedMaterials", 0, 2, 0, false);
     add("RejectedMaterials", "frmRejectedMaterialStore", 0, 2, 0, false);
@@ -74,7 +56,7 @@ void RegisterPlannedCommands()
         add("Production" + std::string(word) + "s", "frmProductionIncomeOut", 0, 2, type, false);
     MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};
     plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };
-    RegisterMenuCommand(plan);
+    DeclarePlannedCommand(plan);
     add("ViewProductionPlan", "frmPlannings", 0, 0, 0, true);
     add("Lots", "frmLots", 0, 0, 0, true);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);

@@ -42,8 +42,7 @@ private:
 
 void RegisterHistoryForm()
 {
-    if (!IsFormRegistered(QStringLiteral("frmMivoHistory")))
-        RegisterForm(QStringLiteral("frmMivoHistory"), [] { return new frmMivoHistory; });
+    RegisterForm(QStringLiteral("frmMivoHistory"), [] { return new frmMivoHistory; });
 }
 
 frmMivoHistory::frmMivoHistory(QWidget *parent) : RecordForm(parent)

@@ -84,7 +84,7 @@ protected:
         MivoTests::RegisterTestEditor();
         MivoDesigner::RegisterSamplingDesignerForms();
         for (const char *name : {"frmDesignSamplingPlanStep", "frmZeroSamplingPlanStep"})
-            MivoForms::RegisterForm(name, [name] { return new StepDialog(name); });
+            MivoForms::ReplaceForm(name, [name] { return new StepDialog(name); });
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
         insertRow("Criteria", 41, Start, Open, "Number, Name, CriteriaType", {"C-41", "Width", 1});
         insertRow("Criteria", 42, Start, Open, "Number, Name, CriteriaType", {"C-42", "Colour", 2});

@@ -1,5 +1,7 @@
 #include "shell/records/RecordKinds.h"
 
+#include "core/Registration.h"
+#include "database/Schema.h"
 
 #include <map>
 
@@ -10,6 +12,22 @@ std::map<int, RecordKind> &Kinds()
 {
     static std::map<int, RecordKind> kinds;
     return kinds;
+}
+std::map<int, Registration::Origin> &Origins()
+{
+    static std::map<int, Registration::Origin> origins;
+    return origins;
+}
+
+void Register(const RecordKind &kind, const Registration::Origin &origin)
+{
+    const auto it = Origins().find(kind.formType);
+    if (!Registration::Admit(QStringLiteral("record kind"),
+                             QStringLiteral("%1 (table %2)").arg(kind.formType).arg(kind.table),
+                             it == Origins().end() ? nullptr : &it->second, origin))
+        return;
+    Kinds()[kind.formType] = kind;
+    Origins()[kind.formType] = origin;
 }
 } // namespace
 
@@ -26,7 +44,15 @@ RecordKind ListKind(int formType, const QString &table, const QString &cardForm,
     return kind;
 }
 
-void RegisterRecordKind(const RecordKind &kind) { Kinds()[kind.formType] = kind; }
+void RegisterRecordKind(const RecordKind &kind, std::source_location where)
+{
+    Register(kind, Registration::Here(where));
+}
+
+void ReplaceRecordKind(const RecordKind &kind, std::source_location where)
+{
+    Register(kind, Registration::StandIn(where));
+}
 
 const RecordKind *FindRecordKind(int formType)
 {
@@ -48,6 +74,10 @@ const RecordKind *FindMaterialKind(int materialType)
     return nullptr;
 }
 
-void ClearRecordKinds() { Kinds().clear(); }
+void ClearRecordKinds()
+{
+    Kinds().clear();
+    Origins().clear();
+}
 
 } // namespace MivoForms

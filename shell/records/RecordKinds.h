@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <source_location>
 #include <vector>
 
 namespace MivoForms {
@@ -72,8 +73,13 @@ struct RecordKind {
 RecordKind ListKind(int formType, const QString &table, const QString &cardForm, const QString &chooseKey,
                     const QString &titleKey, const QString &thirdColumn = QStringLiteral("''"));
 
-// Registers (or replaces) a kind.
-void RegisterRecordKind(const RecordKind &kind);
+// Registers a kind. A second registration of its code from another place
+// is refused and recorded (core/Registration.h); the same place registering
+// it again replaces its own description.
+void RegisterRecordKind(const RecordKind &kind, std::source_location where = std::source_location::current());
+// A deliberate stand-in (tests): replaces whatever kind has the code, and
+// later registrations of the code leave it in place.
+void ReplaceRecordKind(const RecordKind &kind, std::source_location where = std::source_location::current());
 // The kind of a code; nullptr when none is registered.
 const RecordKind *FindRecordKind(int formType);
 // Every registered code, in ascending order.

@@ -1,0 +1,9 @@
+// What the product control subsystem registers at start (app/Subsystems.h).
+
+#include "product_control/ProductControlTables.h"
+
+namespace Subsystems {
+
+void RegisterProductControlSubsystem() { MivoProductControl::RegisterProductControlTables(); }
+
+} // namespace Subsystems
