@@ -77,6 +77,16 @@ FlexGrid *Grid(QWidget *parent, const char *name, int cols, int width, int heigh
     return grid;
 }
 
+// A button no wider than its text needs, so that the card fits narrow windows.
+QPushButton *Narrow(QPushButton *button)
+{
+    const int need = button->fontMetrics().horizontalAdvance(button->text())
+                     + button->style()->pixelMetric(QStyle::PM_ButtonMargin) + TwipsToPixels(150);
+    button->setMinimumWidth(need);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    return button;
+}
+
 // A box followed by what belongs to it on its line, the rest left empty.
 QHBoxLayout *Line(std::initializer_list<QWidget *> widgets)
 {
@@ -316,7 +326,7 @@ QWidget *MaterialCard::BuildTestsTab()
 {
     auto *tab = new QWidget;
     auto *column = new QVBoxLayout(tab);
-    m_flexTest = Grid(tab, "flexTest", 5, 4380, 1815);
+    m_flexTest = Grid(tab, "flexTest", 5, 2100, 1815);
     QPushButton *add = Button(tab, "cmdAddNewTest", tr("Add New"), QStringLiteral("AddNew"));
     QPushButton *remove = Button(tab, "cmdDeleteTest", tr("Delete"), QStringLiteral("Delete"));
     m_cmdTestUp = Button(tab, "cmdTestUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
@@ -325,8 +335,8 @@ QWidget *MaterialCard::BuildTestsTab()
     auto *buttons = new QGridLayout;
     buttons->addWidget(add, 0, 0, 1, 2);
     buttons->addWidget(remove, 1, 0, 1, 2);
-    buttons->addWidget(m_cmdTestUp, 2, 0);
-    buttons->addWidget(m_cmdTestDown, 2, 1);
+    buttons->addWidget(Narrow(m_cmdTestUp), 2, 0);
+    buttons->addWidget(Narrow(m_cmdTestDown), 2, 1);
     buttons->setRowStretch(3, 1);
     auto *tests = new QHBoxLayout;
     tests->addWidget(m_flexTest, 1);
@@ -365,8 +375,8 @@ QWidget *MaterialCard::BuildTestsTab()
         auto *inside = new QHBoxLayout(frame);
         inside->addWidget(grid, 1);
         auto *moves = new QVBoxLayout;
-        moves->addWidget(up);
-        moves->addWidget(down);
+        moves->addWidget(Narrow(up));
+        moves->addWidget(Narrow(down));
         moves->addStretch(1);
         inside->addLayout(moves);
         priorityRow->addWidget(frame, 1);
@@ -423,7 +433,7 @@ QWidget *MaterialCard::BuildTestsTab()
     warehouse.chooser = chooseWarehouse;
     Bind(warehouse);
     QPushButton *clear = Button(defaults, "cmdDefaultClear", tr("Clear"), QStringLiteral("Clear"));
-    defaultRows->addWidget(clear, 1, 2);
+    defaultRows->addWidget(Narrow(clear), 1, 2);
     defaultRows->setColumnStretch(1, 1);
     column->addWidget(defaults);
     m_editButtons.insert(m_editButtons.end(), {chooseParent, clear});
