@@ -1,6 +1,7 @@
 #include "common/MaterialType.h"
 
 #include "common/ErrorLog.h"
+#include "core/Registration.h"
 
 #include <map>
 
@@ -20,22 +21,35 @@ QString Described(const MaterialTypeInfo &info)
     return QStringLiteral("%1 (%2)").arg(info.materialTable, info.owner.isEmpty() ? QStringLiteral("?") : info.owner);
 }
 
+// Where each type was registered, to name both places of a second one.
+std::map<qint32, Registration::Origin> &Origins()
+{
+    static std::map<qint32, Registration::Origin> origins;
+    return origins;
+}
+
 } // namespace
 
-bool RegisterMaterialType(const MaterialTypeInfo &info)
+bool RegisterMaterialType(const MaterialTypeInfo &info, std::source_location where)
 {
     auto &registry = Registry();
     const auto it = registry.find(info.type);
-    if (it == registry.end()) {
-        registry.emplace(info.type, info);
-        return true;
+    // The same description again (the program and the test runner both
+    // register the types) changes nothing.
+    if (it != registry.end() && it->second == info) return true;
+    const Registration::Origin origin = Registration::Here(where);
+    const auto held = Origins().find(info.type);
+    if (!Registration::Admit(QStringLiteral("material type"), QString::number(info.type),
+                             it == registry.end() || held == Origins().end() ? nullptr : &held->second, origin)) {
+        ReportError(QStringLiteral("RegisterMaterialType"), QStringLiteral("1"),
+                    QStringLiteral("Material type %1 is registered twice: first %2, then %3; the first is kept.")
+                        .arg(QString::number(info.type), Described(registry.at(info.type)), Described(info)),
+                    QString(), false);
+        return false;
     }
-    if (it->second == info) return true;
-    ReportError(QStringLiteral("RegisterMaterialType"), QStringLiteral("1"),
-                QStringLiteral("Material type %1 is registered twice: first %2, then %3; the first is kept.")
-                    .arg(QString::number(info.type), Described(it->second), Described(info)),
-                QString(), false);
-    return false;
+    registry[info.type] = info;
+    Origins()[info.type] = origin;
+    return true;
 }
 
 const MaterialTypeInfo *FindMaterialType(qint32 materialType)
@@ -59,7 +73,11 @@ std::vector<qint32> RegisteredMaterialTypes()
     return types;
 }
 
-void ClearMaterialTypes() { Registry().clear(); }
+void ClearMaterialTypes()
+{
+    Registry().clear();
+    Origins().clear();
+}
 
 void SetProductLotControl(MaterialTypeInfo &t)
 {

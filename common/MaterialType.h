@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <source_location>
 #include <vector>
 
 namespace MivoCommon {
@@ -110,9 +111,12 @@ struct MaterialTypeInfo {
 };
 
 // Registers a description. A type is registered once: a second, different
-// description of the same type is refused (false) and reported with both
-// owners; the same description again (a repeated start) changes nothing.
-bool RegisterMaterialType(const MaterialTypeInfo &info);
+// description of the same type from another place is refused (false),
+// reported with both owners and kept as a duplicate registration, which
+// stops the program's start; the same description again (a repeated start)
+// changes nothing.
+bool RegisterMaterialType(const MaterialTypeInfo &info,
+                          std::source_location where = std::source_location::current());
 // The description of a type; nullptr for a type nobody registered.
 const MaterialTypeInfo *FindMaterialType(qint32 materialType);
 // The description of a type; for a type nobody registered, one whose texts

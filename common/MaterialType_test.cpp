@@ -1,4 +1,5 @@
 #include "common/MaterialType.h"
+#include "core/Registration.h"
 
 #include "common/ErrorLog.h"
 #include "common/Files.h"
@@ -17,6 +18,7 @@ protected:
     void SetUp() override
     {
         SetTempFolder(dir.filePath("private"));
+        Registration::ClearDuplicates();
         for (qint32 type : RegisteredMaterialTypes()) kept.push_back(*FindMaterialType(type));
         ClearMaterialTypes();
     }
@@ -24,6 +26,7 @@ protected:
     {
         ClearMaterialTypes();
         for (const MaterialTypeInfo &info : kept) RegisterMaterialType(info);
+        Registration::ClearDuplicates();
         SetTempFolder(QString());
     }
     QString log() const
@@ -89,6 +92,10 @@ TEST_F(MaterialTypeRegistry, ATypeRegisteredTwiceKeepsTheFirstAndReportsBoth)
     EXPECT_TRUE(report.contains("RegisterMaterialType")) << report.toStdString();
     EXPECT_TRUE(report.contains("Material type 7 is registered twice: first Gadget (stock), then Sprocket (lots)"))
         << report.toStdString();
+    // The refusal is kept with the other duplicate registrations, which stop the start.
+    ASSERT_EQ(Registration::Duplicates().size(), 1);
+    EXPECT_TRUE(Registration::Duplicates().first().contains(QStringLiteral("material type")))
+        << Registration::Duplicates().first().toStdString();
 
     // The same owner describing the type differently is refused as well.
     MaterialTypeInfo changed = Gadget(7, "stock");
