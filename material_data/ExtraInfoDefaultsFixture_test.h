@@ -3,6 +3,7 @@
 // defaults read (as array here and as grid in material_data/grids).
 
 #include "core/Numbers.h"
+#include "core/TextArray.h"
 #include "testing/TableFixture.h"
 
 #include <QList>

@@ -67,7 +67,7 @@ MivoSamplingControls::SamplingRows Sampling(bool planless = false)
 {
     using namespace MivoSamplingControls;
     SamplingModel model;
-    TextList info(planless ? 1 : InfoLastSlot);
+    TextList info(InfoLastSlot);
     info[InfoTestType] = QStringLiteral("3");
     model.SetInfo(info);
     TextArray steps(StepLastColumn, 1);
@@ -90,7 +90,12 @@ MivoSamplingControls::SamplingRows Sampling(bool planless = false)
     model.SetCriteria(criteria);
     model.BuildGrids();
     model.MoveStep(true);
-    return SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1)).Rows();
+    SamplingRows rows = SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1)).Rows();
+    if (planless) {
+        rows.planMissing = true;
+        rows.header.clear();
+    }
+    return rows;
 }
 
 class IncomeSave : public Testing::TableTest {
