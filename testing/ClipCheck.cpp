@@ -1,0 +1,266 @@
+#include "testing/ClipCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace Testing {
+
+namespace {
+
+// The widget's rectangle, in its own coordinates, as far as its parents
+// show it: cut by every parent up to the window, or up to the viewport of a
+// scroll area (what lies beyond is reached by scrolling).
+QRect ShownRect(const QWidget *w)
+{
+    QRect shown = w->rect();
+    const QWidget *child = w;
+    QPoint offset; // child's origin in the current ancestor's coordinates
+    while (!child->isWindow()) {
+        const QWidget *parent = child->parentWidget();
+        if (!parent) break;
+        offset += child->pos();
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()))
+            if (area->viewport() == parent) break;
+        shown &= parent->rect().translated(-offset);
+        child = parent;
+    }
+    return shown;
+}
+
+QString PlainText(QString text)
+{
+    // A single "&" marks the mnemonic and takes no room; "&&" shows one "&".
+    text.replace("&&", QStringLiteral("\x01"));
+    text.remove('&');
+    text.replace(QStringLiteral("\x01"), "&");
+    return text;
+}
+
+int TextWidth(const QFontMetrics &fm, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+QString PathOf(const QWidget *w, const QWidget *root)
+{
+    QStringList parts;
+    for (const QWidget *at = w; at; at = at->parentWidget()) {
+        QString name = at->objectName();
+        if (name.isEmpty()) name = QString::fromLatin1(at->metaObject()->className());
+        parts.prepend(name);
+        if (at == root) break;
+    }
+    return parts.join('/');
+}
+
+class Walker {
+public:
+    explicit Walker(const QWidget *root) : m_root(root) {}
+    std::vector<ClippedText> found;
+
+    void walk(const QWidget *w)
+    {
+        if (!w->isVisible()) return;
+        const size_t before = found.size();
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            checkLabel(label);
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            checkButton(button);
+        else if (auto *box = qobject_cast<const QGroupBox *>(w))
+            checkGroupBox(box);
+        else if (auto *tabs = qobject_cast<const QTabBar *>(w))
+            checkTabs(tabs);
+        else if (auto *header = qobject_cast<const QHeaderView *>(w))
+            checkHeader(header);
+        if (found.size() == before) checkCutOff(w);
+        for (QObject *child : w->children())
+            if (child->isWidgetType()) walk(static_cast<const QWidget *>(child));
+    }
+
+private:
+    void add(const QWidget *w, const QString &text, int needed, int available, const char *what)
+    {
+        found.push_back({PathOf(w, m_root), text, needed, available, QString::fromLatin1(what)});
+    }
+    // The text, placed in its area as the widget aligns it, must fit the
+    // area and lie inside what its parents show. Width first, then height:
+    // one entry per widget.
+    void fit(const QWidget *w, const QString &text, QSize needed, const QRect &area, Qt::Alignment align,
+             const QRect &shown, const char *what)
+    {
+        if (needed.width() > area.width()) {
+            add(w, text, needed.width(), area.width(), what);
+            return;
+        }
+        if (needed.height() > area.height()) {
+            add(w, text, needed.height(), area.height(), what);
+            return;
+        }
+        const QRect placed = QStyle::alignedRect(w->layoutDirection(), align, needed, area);
+        if (shown.contains(placed)) return;
+        const QRect seen = shown & placed;
+        if (seen.width() < placed.width())
+            add(w, text, placed.width(), seen.width(), what);
+        else
+            add(w, text, placed.height(), seen.height(), what);
+    }
+
+    void checkLabel(const QLabel *label)
+    {
+        const QString text = label->text();
+        if (text.trimmed().isEmpty()) return;
+        const QRect shown = ShownRect(label);
+        if (label->wordWrap()) {
+            // A wrapped text needs the height of its lines at the shown width.
+            const int need = label->heightForWidth(shown.width());
+            if (need > shown.height()) add(label, text, need, shown.height(), "label");
+            return;
+        }
+        fit(label, text, label->minimumSizeHint(), label->rect(), label->alignment(), shown, "label");
+    }
+
+    void checkButton(const QAbstractButton *button)
+    {
+        const QString text = PlainText(button->text());
+        if (text.trimmed().isEmpty()) return;
+        if (auto *tool = qobject_cast<const QToolButton *>(button))
+            if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
+        const QRect shown = ShownRect(button);
+        if (auto *push = qobject_cast<const QPushButton *>(button)) {
+            // The text lies in the button's contents, inside the style's margin.
+            QStyleOptionButton opt;
+            opt.initFrom(push);
+            opt.rect = push->rect();
+            if (push->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+            if (push->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+            const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, push);
+            QSize need(TextWidth(push->fontMetrics(), text)
+                           + push->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, push),
+                       push->fontMetrics().height());
+            if (!push->icon().isNull()) need.rwidth() += push->iconSize().width() + 4;
+            fit(push, text, need, contents, Qt::AlignCenter, shown, "button");
+            return;
+        }
+        // Check boxes, radio buttons and tool buttons: indicator, spacing and text.
+        fit(button, text, button->sizeHint(), button->rect(), Qt::AlignLeft | Qt::AlignVCenter, shown, "button");
+    }
+
+    void checkGroupBox(const QGroupBox *box)
+    {
+        const QString title = PlainText(box->title());
+        if (title.trimmed().isEmpty()) return;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(box);
+        opt.text = box->title();
+        opt.lineWidth = 1;
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (box->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+        const QFontMetrics fm = box->fontMetrics();
+        QSize base(fm.horizontalAdvance(title) + fm.horizontalAdvance(QLatin1Char(' ')), fm.height());
+        if (box->isCheckable())
+            base.rwidth() += box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, box)
+                             + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, box);
+        const QSize need = box->style()->sizeFromContents(QStyle::CT_GroupBox, &opt, base, box);
+        const QRect shown = ShownRect(box);
+        if (need.width() > shown.width()) add(box, title, need.width(), shown.width(), "group box");
+    }
+
+    void checkTabs(const QTabBar *tabs)
+    {
+        const QRect shown = ShownRect(tabs);
+        const QFontMetrics fm = tabs->fontMetrics();
+        const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i)) continue;
+            const QString text = PlainText(tabs->tabText(i));
+            if (text.isEmpty()) continue;
+            int need = TextWidth(fm, text) + space;
+            if (!tabs->tabIcon(i).isNull()) need += tabs->iconSize().width() + 4;
+            QRect rect = tabs->tabRect(i);
+            // Tabs scrolled out of a tab bar with scroll buttons are reached by them.
+            if (!tabs->usesScrollButtons()) rect &= shown;
+            if (need > rect.width()) add(tabs, text, need, rect.width(), "tab");
+        }
+    }
+
+    void checkHeader(const QHeaderView *header)
+    {
+        const QAbstractItemModel *model = header->model();
+        if (!model) return;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        const bool across = header->orientation() == Qt::Horizontal;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i)) continue;
+            const int size = across ? header->sectionSize(i) : header->width();
+            if (size <= 0) continue; // a column of width 0 is hidden on purpose
+            const QString text = model->headerData(i, header->orientation(), Qt::DisplayRole).toString();
+            if (text.trimmed().isEmpty()) continue;
+            const QVariant font = model->headerData(i, header->orientation(), Qt::FontRole);
+            const QFontMetrics fm =
+                font.canConvert<QFont>() ? QFontMetrics(font.value<QFont>()) : header->fontMetrics();
+            int need = TextWidth(fm, text) + 2 * margin;
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i) need += mark + margin;
+            if (need > size) add(header, text, need, size, "header");
+        }
+    }
+
+    // A framed box or an entry box must lie whole inside what holds it.
+    void checkCutOff(const QWidget *w)
+    {
+        bool framed = qobject_cast<const QGroupBox *>(w) || qobject_cast<const QLineEdit *>(w)
+                      || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+        if (auto *frame = qobject_cast<const QFrame *>(w))
+            framed = framed || (frame->frameShape() != QFrame::NoFrame && !qobject_cast<const QLabel *>(w));
+        if (!framed || w->isWindow() || w->width() <= 0 || w->height() <= 0) return;
+        // The viewport of a scroll area and a view's own parts are the area's business.
+        if (qobject_cast<const QAbstractScrollArea *>(w->parentWidget())) return;
+        const QRect shown = ShownRect(w);
+        if (shown == w->rect()) return;
+        const bool across = shown.width() < w->width();
+        add(w, QString(), across ? w->width() : w->height(), across ? shown.width() : shown.height(), "cut off");
+    }
+
+    const QWidget *m_root;
+};
+
+} // namespace
+
+std::vector<ClippedText> ClippedTexts(const QWidget *root)
+{
+    Walker walker(root);
+    if (root) walker.walk(root);
+    return walker.found;
+}
+
+QString DescribeClipped(const std::vector<ClippedText> &clipped)
+{
+    QStringList lines;
+    for (const ClippedText &c : clipped)
+        lines << QStringLiteral("%1: \"%2\" needs %3 px, has %4 px (%5)")
+                     .arg(c.path, c.text)
+                     .arg(c.needed)
+                     .arg(c.available)
+                     .arg(c.what);
+    return lines.join('\n');
+}
+
+} // namespace Testing

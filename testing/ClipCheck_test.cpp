@@ -1,0 +1,174 @@
+#include "testing/ClipCheck.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString Long = QStringLiteral("A text far too long for the little room it is given");
+
+struct Case {
+    const char *name;
+    std::function<void(QWidget *)> build; // fills a 400 × 300 window
+    QString offender;                     // path of the one offender, "" for none
+    const char *what;
+};
+
+void Build(QWidget *window, const Case &c)
+{
+    window->setObjectName("window");
+    window->resize(400, 300);
+    c.build(window);
+    window->show();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
+{
+    const std::vector<Case> cases = {
+        {"label that fits", [](QWidget *w) { (new QLabel("Number", w))->setObjectName("lbl"); }, "", ""},
+        {"narrow label",
+         [](QWidget *w) {
+             auto *l = new QLabel(Long, w);
+             l->setObjectName("lblLong");
+             l->setGeometry(10, 10, 60, 20);
+         },
+         "window/lblLong", "label"},
+        {"label cut by its parent's edge",
+         [](QWidget *w) {
+             auto *frame = new QWidget(w);
+             frame->setObjectName("fra");
+             frame->setGeometry(0, 0, 100, 100);
+             auto *l = new QLabel("Priority", frame);
+             l->setObjectName("lblPriority");
+             l->setGeometry(-30, 10, 200, 20); // its start lies left of the frame
+         },
+         "window/fra/lblPriority", "label"},
+        {"wrapped label too short",
+         [](QWidget *w) {
+             auto *l = new QLabel(Long + " " + Long, w);
+             l->setObjectName("lblWrap");
+             l->setWordWrap(true);
+             l->setGeometry(0, 0, 120, 20);
+         },
+         "window/lblWrap", "label"},
+        {"push button with the style's margins",
+         [](QWidget *w) {
+             auto *b = new QPushButton("&Change password", w);
+             b->setObjectName("cmdChange");
+             b->setGeometry(0, 0, b->fontMetrics().horizontalAdvance("Change password") + 2, 30);
+         },
+         "window/cmdChange", "button"},
+        {"small button with a short text", [](QWidget *w) { (new QPushButton("OK", w))->setGeometry(0, 0, 40, 30); },
+         "", ""},
+        {"check box",
+         [](QWidget *w) {
+             auto *b = new QCheckBox("Locked for new orders", w);
+             b->setObjectName("chkLocked");
+             b->setGeometry(0, 0, 50, 20);
+         },
+         "window/chkLocked", "button"},
+        {"group box title",
+         [](QWidget *w) {
+             auto *g = new QGroupBox(Long, w);
+             g->setObjectName("fraLong");
+             g->setGeometry(0, 0, 80, 80);
+         },
+         "window/fraLong", "group box"},
+        {"group box cut at the bottom of the window",
+         [](QWidget *w) {
+             auto *g = new QGroupBox("Login", w);
+             g->setObjectName("fraLogin");
+             g->setGeometry(10, 250, 200, 100);
+         },
+         "window/fraLogin", "cut off"},
+        {"tab",
+         [](QWidget *w) {
+             auto *t = new QTabWidget(w);
+             t->setObjectName("tabs");
+             t->tabBar()->setObjectName("bar");
+             t->tabBar()->setElideMode(Qt::ElideRight);
+             t->tabBar()->setUsesScrollButtons(false);
+             t->addTab(new QWidget, "Main");
+             t->addTab(new QWidget, Long);
+             t->setGeometry(0, 0, 200, 200);
+         },
+         "window/tabs/bar", "tab"},
+        {"header section narrower than its caption",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(2, 2, w);
+             model->setHorizontalHeaderLabels({"Manufacturer", "Id"});
+             auto *view = new QTableView(w);
+             view->setObjectName("grd");
+             view->setModel(model);
+             view->horizontalHeader()->setObjectName("head");
+             view->setGeometry(0, 0, 300, 200);
+             view->setColumnWidth(0, 30);
+             view->setColumnWidth(1, 0); // hidden on purpose
+         },
+         "window/grd/head", "header"},
+        {"label inside a scroll area is reached by scrolling",
+         [](QWidget *w) {
+             auto *area = new QScrollArea(w);
+             area->setGeometry(0, 0, 100, 100);
+             auto *inner = new QWidget;
+             inner->resize(600, 600);
+             (new QLabel(Long, inner))->move(300, 300);
+             area->setWidget(inner);
+         },
+         "", ""},
+        {"laid-out form",
+         [](QWidget *w) {
+             auto *rows = new QVBoxLayout(w);
+             auto *box = new QGroupBox("Login");
+             auto *inside = new QHBoxLayout(box);
+             inside->addWidget(new QLabel(Long));
+             inside->addWidget(new QCheckBox(Long));
+             rows->addWidget(box);
+             rows->addWidget(new QPushButton(Long));
+         },
+         "", ""},
+    };
+    for (const Case &c : cases) {
+        auto window = std::make_unique<QWidget>();
+        Build(window.get(), c);
+        const auto found = Testing::ClippedTexts(window.get());
+        if (c.offender.isEmpty()) {
+            EXPECT_TRUE(found.empty()) << c.name << ":\n" << Testing::DescribeClipped(found).toStdString();
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << c.name << ":\n" << Testing::DescribeClipped(found).toStdString();
+        EXPECT_EQ(found[0].path, c.offender) << c.name;
+        EXPECT_EQ(found[0].what, c.what) << c.name;
+        EXPECT_GT(found[0].needed, found[0].available) << c.name;
+    }
+}
+
+TEST(ClipCheck, DescribesTheOffenderByPathAndText)
+{
+    QWidget window;
+    window.setObjectName("frmArticle");
+    auto *l = new QLabel("Priority", &window);
+    l->setObjectName("lblPriority");
+    l->setGeometry(0, 0, 10, 20);
+    window.resize(200, 100);
+    window.show();
+    const QString text = Testing::DescribeClipped(Testing::ClippedTexts(&window));
+    EXPECT_TRUE(text.startsWith("frmArticle/lblPriority: \"Priority\" needs ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("(label)")) << text.toStdString();
+}
