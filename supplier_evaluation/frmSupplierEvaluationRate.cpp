@@ -19,6 +19,7 @@
 #include "shell/PaneLayout.h"
 #include "supplier_evaluation/EvaluationRules.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,14 +222,27 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent) : Re
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6375, 1095);
-    PaneLabel(pane, "lblPercent", tr("Percent"), QStringLiteral("Percent"), 120, 1935);
-    m_txtPercent = PaneTextBox(pane, "txtPercent", QStringLiteral("SupplierEvaluationRateNameText"), 2160, 120, 1455);
+    auto *grid = new QGridLayout(pane);
+    auto *lblPercent = new QLabel(tr("Percent"), pane);
+    lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    lblPercent->setProperty("Tag", QStringLiteral("Percent"));
+    grid->addWidget(lblPercent, 0, 0);
+    m_txtPercent = TaggedTextBox(pane, "txtPercent", QStringLiteral("SupplierEvaluationRateNameText"));
     m_txtPercent->setAlignment(Qt::AlignRight);
+    m_txtPercent->setMinimumWidth(TwipsToPixels(1455));
+    grid->addWidget(m_txtPercent, 0, 1);
     auto *percentSign = new QLabel(QStringLiteral("%"), pane);
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
-    Place(percentSign, 3690, 120, 375, 285);
-    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935);
-    m_txtName = PaneTextBox(pane, "txtName", QString(), 2160, 600, 4095);
+    grid->addWidget(percentSign, 0, 2);
+    auto *lblName = new QLabel(tr("Name"), pane);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setProperty("Tag", QStringLiteral("Name"));
+    grid->addWidget(lblName, 1, 0);
+    m_txtName = TaggedTextBox(pane, "txtName", QString());
+    m_txtName->setMinimumWidth(TwipsToPixels(4095));
+    grid->addWidget(m_txtName, 1, 1, 1, 3);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(2, 1);
     for (QLineEdit *box : {m_txtPercent, m_txtName}) box->setMaxLength(100);
     connect(m_txtPercent, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtPercent->isReadOnly()) CheckPercent();
@@ -268,6 +282,7 @@ void frmSupplierEvaluationRateRow::LoadForm()
 void frmSupplierEvaluationRateRow::resizeEvent(QResizeEvent *event)
 {
     RecordForm::resizeEvent(event);
+    FitLaidOutPane(this);
     ResizeChildForm(this);
 }
 
