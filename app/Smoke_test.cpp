@@ -3,8 +3,10 @@
 // this process registers tables or forms), login, a password change, login
 // again with the new password, then every enabled menu command: its form
 // opens and lists, and every enabled button that opens a record or a chooser
-// does so. Any entry in the error log fails the walk. Screenshots of the
-// main window and of every form go to smoke/ in the build folder.
+// does so. Any entry in the error log fails the walk, and so does any text
+// of a form that does not fit its space at a main window of 1024 × 768.
+// Screenshots of the main window and of every form go to smoke/ in the
+// build folder.
 //
 // Under the test command each case runs in a process of its own.
 
@@ -22,6 +24,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Menu.h"
 #include "shell/Startup.h"
+#include "testing/ClipCheck.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -41,9 +44,21 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 #include <unistd.h>
 
 namespace {
+
+// Forms whose layout is still being rewritten elsewhere: their clipped texts
+// are printed, not failed. Each form leaves this list once its layout lets
+// every text fit; the list ends empty.
+const QStringList FormsStillClipping = {
+    // The material cards (materials/MaterialCard): the pane still placed by
+    // coordinates (priority grids, Up/Down buttons, barcode boxes).
+    "frmArticle", "frmConsumable", "frmMachine", "frmMachineSparePart", "frmPackingMaterial", "frmTool",
+    // Forms of the other subsystems whose layouts are being rewritten.
+    "frmCriteria", "frmStockIncome", "frmStockIncomeOut", "frmSupplierEvaluation", "frmMaterialIncome"};
 
 // Catches what the program hands to the desktop to open (the help page).
 class UrlCatcher : public QObject {
@@ -135,6 +150,27 @@ protected:
         w->grab().save(shots + "/" + file + ".png");
     }
 
+    // Every text of the form that does not fit its space, each offender once.
+    void CheckClipping(const QWidget *form, const QString &where)
+    {
+        const bool tolerated = FormsStillClipping.contains(form->objectName());
+        for (const Testing::ClippedText &c : Testing::ClippedTexts(form)) {
+            const QString line = where + ": " + Testing::DescribeClipped({c});
+            (tolerated ? clippedElsewhere : clipped).emplace(c.path + '|' + c.text, line);
+        }
+    }
+    void ExpectNothingClipped()
+    {
+        QStringList lines, elsewhere;
+        for (const auto &[key, line] : clipped) lines << line;
+        for (const auto &[key, line] : clippedElsewhere) elsewhere << line;
+        if (!elsewhere.isEmpty())
+            std::cout << "Clipped in forms still to lay out (" << elsewhere.size() << "):\n"
+                      << elsewhere.join('\n').toStdString() << std::endl;
+        EXPECT_TRUE(lines.isEmpty()) << "Texts wider or taller than their space (" << lines.size() << "):\n"
+                                     << lines.join('\n').toStdString();
+    }
+
     QWidget *login() const { return MivoForms::LoginForm(); }
     QWidget *top() const { return FormStack::At(FormStack::Count()); }
     void Login(const QString &password)
@@ -158,6 +194,7 @@ protected:
             if (!dialog || dialog->objectName() != "frmMivoPassword" || filled) return;
             filled = true;
             Shot(dialog, "password_dialog");
+            CheckClipping(dialog, "password dialog");
             dialog->findChild<QLineEdit *>("txtPassword")->setText(current);
             dialog->findChild<QLineEdit *>("txtNewPassword")->setText(fresh);
             dialog->findChild<QLineEdit *>("txtRetypePassword")->setText(fresh);
@@ -216,6 +253,7 @@ protected:
             if (FormStack::Count() == depth + 1) {
                 QWidget *opened = top();
                 Shot(opened, name + "_" + b);
+                CheckClipping(opened, where);
                 ExpectCleanLog(where);
                 if (b == "cmdAddNew") ++recordFormsOpened;
                 if (level < 5) TryOpeningButtons(opened, where, level + 1);
@@ -229,6 +267,7 @@ protected:
     Testing::RecordingPresenter presenter;
     UrlCatcher urls;
     int recordFormsOpened = 0;
+    std::map<QString, QString> clipped, clippedElsewhere;
 };
 
 } // namespace
@@ -245,6 +284,7 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     ASSERT_TRUE(Setup::StartProgram()) << (presenter.reports.empty() ? "" : presenter.reports[0].text.toStdString());
     ASSERT_NE(login(), nullptr);
     Shot(login(), "login_form");
+    CheckClipping(login(), "login form");
     ExpectCleanLog("start-up");
 
     // The generated password is changed at once, as the set-up asks.
@@ -264,9 +304,14 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     // Without a stored placement the window still has room for its panes.
     EXPECT_GE(main->width(), 640);
     EXPECT_GE(main->height(), 480);
+    // The walk runs at the smallest screen the program is made for.
+    main->resize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(main->size(), QSize(1024, 768));
     QTreeWidget *tree = main->MenuTree();
     tree->expandAll();
     Shot(main, "main_window");
+    CheckClipping(main, "main window");
 
     // Every enabled command of the menu, by a click as a person does; Enter
     // does the same.
@@ -309,6 +354,7 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
         if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
         QApplication::processEvents();
         Shot(main, "command_" + command);
+        CheckClipping(form, command);
         ExpectCleanLog(command);
         TryOpeningButtons(form, command, 1);
         CloseDownTo(0);
@@ -320,6 +366,7 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     EXPECT_TRUE(disabled.contains("OperationPlans")) << "a command without its tables and record form is disabled";
     EXPECT_TRUE(ran.contains("Tests"));
     EXPECT_GT(recordFormsOpened, 0);
+    ExpectNothingClipped();
 
     // A customer linked to an organisation that is made from the chooser.
     tree->setCurrentItem(nullptr);

@@ -5,13 +5,17 @@
 #include "fillers/RowArrays.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/Caption.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 #include "shell/Rights.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 #include <exception>
 
 namespace MivoReference {
@@ -36,23 +40,51 @@ int OpenDepartmentChooser(QWidget *card)
     }
 }
 
-QLineEdit *ChosenBox(QWidget *pane, const char *name, int left, int top, int width)
+QLineEdit *ChosenBox(QWidget *pane, const char *name)
 {
     auto *t = new QLineEdit(pane);
     t->setObjectName(QString::fromLatin1(name));
     t->setReadOnly(true);
     t->setBackgroundRole(QPalette::Midlight);
     t->setAutoFillBackground(true);
+    return t;
+}
+
+QPushButton *ChooseButton(QWidget *pane, const char *name, const QString &tag)
+{
+    auto *b = new QPushButton(QStringLiteral("=>"), pane);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", tag); // a tool tip only: the caption stays "=>"
+    // 375 twips, or the room "=>" needs in the style's margins.
+    b->setFixedWidth(std::max(TwipsToPixels(375), b->fontMetrics().horizontalAdvance(b->text())
+                                                      + b->style()->pixelMetric(QStyle::PM_ButtonMargin) + 8));
+    return b;
+}
+
+QHBoxLayout *ChosenField(QLineEdit *box, QPushButton *button)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    return row;
+}
+
+QLineEdit *ChosenBox(QWidget *pane, const char *name, int left, int top, int width)
+{
+    QLineEdit *t = ChosenBox(pane, name);
     Place(t, left, top, width, 315);
     return t;
 }
 
 QPushButton *ChooseButton(QWidget *pane, const char *name, const QString &tag, int left, int top)
 {
-    auto *b = new QPushButton(QStringLiteral("=>"), pane);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty("Tag", tag); // a tool tip only: the caption stays "=>"
+    QPushButton *b = ChooseButton(pane, name, tag);
+    const int wide = b->width();
+    b->setMinimumWidth(0);
+    b->setMaximumWidth(QWIDGETSIZE_MAX);
     Place(b, left, top, 375, 335);
+    b->resize(std::max(b->width(), wide), b->height());
     return b;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -21,6 +22,11 @@ int OpenKindChooser(QWidget *card, int kind);
 int OpenDepartmentChooser(QWidget *card);
 
 // The read-only box of a chosen record, grey, and its "=>" button.
+QLineEdit *ChosenBox(QWidget *pane, const char *name);
+QPushButton *ChooseButton(QWidget *pane, const char *name, const QString &tag);
+// The box with its button at its right, for a row of the pane.
+QHBoxLayout *ChosenField(QLineEdit *box, QPushButton *button);
+// The same placed by coordinates in twips, for a pane not laid out in rows.
 QLineEdit *ChosenBox(QWidget *pane, const char *name, int left, int top, int width);
 QPushButton *ChooseButton(QWidget *pane, const char *name, const QString &tag, int left, int top);
 

@@ -6,6 +6,7 @@
 #include "shell/Caption.h"
 #include "shell/Openers.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,45 +20,27 @@ namespace {
 
 const QString EvaluationColumn = QStringLiteral("SupplierEvaluationID");
 
-QLineEdit *LinkBox(QWidget *pane, const char *name, int top)
-{
-    auto *t = new QLineEdit(pane);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setReadOnly(true);
-    t->setBackgroundRole(QPalette::Midlight);
-    t->setAutoFillBackground(true);
-    Place(t, 2160, top, 3720, 315);
-    return t;
-}
-
-QPushButton *ChooseButton(QWidget *pane, const char *name, int top, const QString &tag)
-{
-    auto *b = new QPushButton(QStringLiteral("=>"), pane);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty("Tag", tag); // a tool tip only: the caption stays "=>"
-    Place(b, 5880, top, 375, 335);
-    return b;
-}
-
 } // namespace
 
 frmCommonOrganization::frmCommonOrganization(QWidget *parent)
     : RecordCard(QStringLiteral("frmCommonOrganization"), 6960, 3210, 6375, 2055, parent)
 {
-    // Captions 1935 twips wide, boxes from 2160.
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), 120, 1935,
-                 "txtNumber", QStringLiteral("ProductNumberText"), 2160, 4095);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), 600, 1935, "txtName",
-                 QStringLiteral("ProductNameText"), 2160, 4095);
-    PaneLabel(Pane(), "lblOrganization", tr("Organization"), QStringLiteral("Organization"), 1080, 1935);
-    m_txtOrganization = LinkBox(Pane(), "txtOrganization", 1080);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), "txtNumber",
+                 QStringLiteral("ProductNumberText"));
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), "txtName",
+                 QStringLiteral("ProductNameText"));
+    QLabel *organisationLabel =
+        CaptionLabel(Pane(), "lblOrganization", tr("Organization"), QStringLiteral("Organization"));
+    m_txtOrganization = MivoReference::ChosenBox(Pane(), "txtOrganization");
     QPushButton *chooseOrganization =
-        ChooseButton(Pane(), "cmdChooseOrganization", 1080, QStringLiteral("ChooseOrganizationButton"));
+        MivoReference::ChooseButton(Pane(), "cmdChooseOrganization", QStringLiteral("ChooseOrganizationButton"));
+    AddPaneRow(Pane(), organisationLabel, ChosenField(m_txtOrganization, chooseOrganization));
     m_lblSupplierEvaluation =
-        PaneLabel(Pane(), "lblSupplierEvaluation", tr("Evaluation"), QStringLiteral("EvaluationMethod"), 1560, 1935);
-    m_txtSupplierEvaluation = LinkBox(Pane(), "txtSupplierEvaluation", 1560);
-    m_cmdChooseSupplierEvaluation =
-        ChooseButton(Pane(), "cmdChooseSupplierEvaluation", 1560, QStringLiteral("ChooseSupplierEvaluationButton"));
+        CaptionLabel(Pane(), "lblSupplierEvaluation", tr("Evaluation"), QStringLiteral("EvaluationMethod"));
+    m_txtSupplierEvaluation = MivoReference::ChosenBox(Pane(), "txtSupplierEvaluation");
+    m_cmdChooseSupplierEvaluation = MivoReference::ChooseButton(Pane(), "cmdChooseSupplierEvaluation",
+                                                                QStringLiteral("ChooseSupplierEvaluationButton"));
+    AddPaneRow(Pane(), m_lblSupplierEvaluation, ChosenField(m_txtSupplierEvaluation, m_cmdChooseSupplierEvaluation));
 
     FieldBinding organisation{QStringLiteral("OrganizationID"), FieldBinding::Link, m_txtOrganization};
     organisation.linkTable = QStringLiteral("Organization");

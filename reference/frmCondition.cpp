@@ -21,9 +21,13 @@
 #include "shell/CardRows.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 
 #include <QGroupBox>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,11 +57,9 @@ QString FlagText(const QString &cell, const QString &fallback)
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QLineEdit *ValueBox(QWidget *parent, const char *name, int top)
+QLineEdit *ValueBox(QWidget *parent, const char *name)
 {
-    QLineEdit *box = TaggedTextBox(parent, name, QStringLiteral("CriteriaNumberText"));
-    Place(box, 1680, top, 2520, 315);
-    return box;
+    return TaggedTextBox(parent, name, QStringLiteral("CriteriaNumberText"));
 }
 } // namespace
 
@@ -67,11 +69,11 @@ frmCondition::frmCondition(QWidget *parent)
     SetSecondryFormType(4);
     setProperty("Tag", QStringLiteral("Condition"));
     // The columns in the order they are written.
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("ConditionNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("ConditionNameText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("ConditionNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("ConditionNumberText"))
         ->setMaxLength(100);
     FieldBinding type(QStringLiteral("ConditionType"), FieldBinding::Value);
     type.value = [this] { return TypeValue(); };
@@ -79,39 +81,41 @@ frmCondition::frmCondition(QWidget *parent)
 
     const char *typeTexts[] = {"Condition Type", "Value Type", "Text Type"};
     const char *typeTags[] = {"ConditionConditionType", "ConditionValueType", "ConditionTextType"};
+    auto *types = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_optType[i] = new QRadioButton(tr(typeTexts[i]), Pane());
         m_optType[i]->setObjectName(QStringLiteral("optType%1").arg(i));
         m_optType[i]->setProperty("Tag", QString::fromLatin1(typeTags[i]));
-        Place(m_optType[i], 120 + i * 2040, 1080, 1935, 315);
+        types->addWidget(m_optType[i]);
         connect(m_optType[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && m_action != 4) SetConditionType(i + 1);
         });
     }
 
+    types->addStretch(1);
+    AddPaneRow(Pane(), nullptr, types);
+
+    // The list values at the left; the value and text defaults at the right.
     m_fraCondition = new QGroupBox(tr("Conditions"), Pane());
     m_fraCondition->setObjectName(QStringLiteral("fraCondition"));
     m_fraCondition->setProperty("Tag", QStringLiteral("Conditions"));
-    Place(m_fraCondition, 120, 1560, 5055, 3255);
     m_flexConditions = new Platform::FlexGrid(m_fraCondition);
     m_flexConditions->setObjectName(QStringLiteral("flexConditions"));
     m_flexConditions->SetCols(6);
     m_flexConditions->SetRows(1);
     m_flexConditions->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexConditions, 120, 360, 4815, 2295);
     const struct {
         QPushButton **button;
         const char *name, *text, *tag;
-        int left;
-    } buttons[] = {{&m_cmdAddNewItem, "cmdAddNewItem", "Add New", "AddNew", 1200},
-                   {&m_cmdDeleteItem, "cmdDeleteItem", "Delete", "Delete", 2460},
-                   {&m_cmdDefault, "cmdDefault", "Default", "Default", 3720}};
+    } buttons[] = {{&m_cmdAddNewItem, "cmdAddNewItem", "Add New", "AddNew"},
+                   {&m_cmdDeleteItem, "cmdDeleteItem", "Delete", "Delete"},
+                   {&m_cmdDefault, "cmdDefault", "Default", "Default"}};
     for (const auto &b : buttons) {
         *b.button = new QPushButton(tr(b.text), m_fraCondition);
         (*b.button)->setObjectName(QString::fromLatin1(b.name));
         (*b.button)->setProperty("Tag", QString::fromLatin1(b.tag));
-        Place(*b.button, b.left, 2760, 1215, 375);
     }
+    LayOutGridFrame(m_fraCondition, m_flexConditions, {m_cmdAddNewItem, m_cmdDeleteItem, m_cmdDefault}, 2295);
     connect(m_cmdAddNewItem, &QPushButton::clicked, this, [this] { AddConditionRow(); });
     connect(m_cmdDeleteItem, &QPushButton::clicked, this, [this] { DeleteConditionRow(); });
     connect(m_cmdDefault, &QPushButton::clicked, this, [this] { SetDefaultRow(); });
@@ -119,7 +123,7 @@ frmCondition::frmCondition(QWidget *parent)
 
     m_fraValue = new QGroupBox(Pane());
     m_fraValue->setObjectName(QStringLiteral("fraValue"));
-    Place(m_fraValue, 5295, 1560, 4440, 1695);
+    auto *valueRows = new QGridLayout(m_fraValue);
     const struct {
         QLineEdit **box;
         const char *boxName, *column, *label, *text, *tag;
@@ -127,31 +131,42 @@ frmCondition::frmCondition(QWidget *parent)
                   {&m_txtValueTo, "txtValueTo", "ValueTo", "lblValueTo", "To", "CriteriaValueTypeTo"},
                   {&m_txtValueDefault, "txtValueDefault", "DefaultValue", "lblValueDefault", "Default",
                    "CriteriaValueTypeDefault"}};
-    int top = 240;
+    int row = 0;
     for (const auto &v : values) {
         auto *label = new QLabel(tr(v.text), m_fraValue);
         label->setObjectName(QString::fromLatin1(v.label));
         label->setProperty("Tag", QString::fromLatin1(v.tag));
-        Place(label, 120, top, 1455, 315);
-        *v.box = ValueBox(m_fraValue, v.boxName, top);
+        *v.box = ValueBox(m_fraValue, v.boxName);
+        valueRows->addWidget(label, row, 0);
+        valueRows->addWidget(*v.box, row, 1);
         Bind({QString::fromLatin1(v.column), FieldBinding::Text, *v.box});
         QLineEdit *box = *v.box;
         connect(box, &QLineEdit::editingFinished, this, [this, box] { CheckValueBox(box); });
-        top += 480;
+        ++row;
     }
+    valueRows->setColumnStretch(1, 1);
 
     m_fraText = new QGroupBox(Pane());
     m_fraText->setObjectName(QStringLiteral("fraText"));
-    Place(m_fraText, 5295, 3360, 4440, 1455);
     auto *lblTextDefault = new QLabel(tr("Default"), m_fraText);
     lblTextDefault->setObjectName(QStringLiteral("lblTextDefault"));
     lblTextDefault->setProperty("Tag", QStringLiteral("CriteriaValueTypeDefault"));
-    Place(lblTextDefault, 120, 240, 1455, 315);
     m_txtTextDefault = new QPlainTextEdit(m_fraText);
     m_txtTextDefault->setObjectName(QStringLiteral("txtTextDefault"));
     m_txtTextDefault->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LimitLength(m_txtTextDefault, 250);
-    Place(m_txtTextDefault, 1680, 240, 2640, 1095);
+    m_txtTextDefault->setMinimumHeight(TwipsToPixels(1095));
+    auto *textRow = new QHBoxLayout(m_fraText);
+    textRow->addWidget(lblTextDefault, 0, Qt::AlignTop);
+    textRow->addWidget(m_txtTextDefault, 1);
+    auto *defaults = new QVBoxLayout;
+    defaults->addWidget(m_fraValue);
+    defaults->addWidget(m_fraText);
+    defaults->addStretch(1);
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(m_fraCondition, 1);
+    lists->addLayout(defaults, 1);
+    AddPaneRow(Pane(), nullptr, lists, 1);
     Bind({QStringLiteral("DefaultText"), FieldBinding::PlainText, m_txtTextDefault});
 }
 
@@ -173,12 +188,6 @@ void frmCondition::CardSetUp()
     m_loadedRows = MivoCommon::TextArray();
     if (m_action >= 1 && m_action <= 3)
         MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexConditions), ColKey, ColKey, 0);
-}
-
-void frmCondition::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmCondition::ClearCard()

@@ -3,9 +3,9 @@
 #include "reference/CardChoosers.h"
 #include "database/Texts.h"
 #include "shell/Caption.h"
-#include "shell/PaneLayout.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,16 +36,20 @@ frmCustomer::frmCustomer(QWidget *parent) : RecordCard(QStringLiteral("frmCustom
     QFont bold = m_lblCaption->font();
     bold.setBold(true);
     m_lblCaption->setFont(bold);
-    m_lblCaption->move(TwipsToPixels(120), TwipsToPixels(60));
+    auto *title = new QHBoxLayout(m_picTitle);
+    title->setContentsMargins(TwipsToPixels(120), TwipsToPixels(60), TwipsToPixels(120), TwipsToPixels(60));
+    title->addWidget(m_lblCaption, 1, Qt::AlignLeft | Qt::AlignTop);
+    m_picTitle->setFixedHeight(CaptionBar()->height());
+    if (auto *frame = qobject_cast<QBoxLayout *>(layout())) frame->insertWidget(0, m_picTitle);
 
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), 120, 1935,
-                 "txtNumber", QStringLiteral("ProductNumberText"), 2160, 4095);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), 600, 1935, "txtName",
-                 QStringLiteral("ProductNameText"), 2160, 4095);
-    PaneLabel(Pane(), "lblOrganization", tr("Organization"), QStringLiteral("Organization"), 1080, 1935);
-    m_txtOrganization = ChosenBox(Pane(), "txtOrganization", 2160, 1080, 3720);
-    QPushButton *choose =
-        ChooseButton(Pane(), "cmdChooseOrganization", QStringLiteral("ChooseOrganizationButton"), 5880, 1080);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), "txtNumber",
+                 QStringLiteral("ProductNumberText"));
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), "txtName",
+                 QStringLiteral("ProductNameText"));
+    QLabel *label = CaptionLabel(Pane(), "lblOrganization", tr("Organization"), QStringLiteral("Organization"));
+    m_txtOrganization = ChosenBox(Pane(), "txtOrganization");
+    QPushButton *choose = ChooseButton(Pane(), "cmdChooseOrganization", QStringLiteral("ChooseOrganizationButton"));
+    AddPaneRow(Pane(), label, ChosenField(m_txtOrganization, choose));
     FieldBinding organisation{QStringLiteral("OrganizationID"), FieldBinding::Link, m_txtOrganization};
     organisation.linkTable = QStringLiteral("Organization");
     organisation.chooser = choose;
@@ -53,11 +57,14 @@ frmCustomer::frmCustomer(QWidget *parent) : RecordCard(QStringLiteral("frmCustom
 
     m_cmdOK = new QPushButton(tr("OK"), Pane());
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    Place(m_cmdOK, 3720, 1680, 1215, 375);
     m_cmdCancel = new QPushButton(tr("Cancel"), Pane());
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setProperty("Tag", QStringLiteral("Cancel"));
-    Place(m_cmdCancel, 5040, 1680, 1215, 375);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cmdOK);
+    buttons->addWidget(m_cmdCancel);
+    AddPaneRow(Pane(), nullptr, buttons);
 
     connect(choose, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenKindChooser(this, OrganizationKind); });
@@ -81,14 +88,6 @@ void frmCustomer::CardSetUp()
     const QString text = MivoDataBase::GetControlCaption(key, tip);
     if (!text.isEmpty()) m_cmdOK->setText(text);
     m_cmdOK->setToolTip(tip);
-}
-
-void frmCustomer::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
-    m_picTitle->setGeometry(CaptionBar()->geometry());
-    m_lblCaption->resize(m_picTitle->width() - TwipsToPixels(240), m_lblCaption->sizeHint().height());
 }
 
 void frmCustomer::AddChecks(RecordSave &save) const

@@ -25,7 +25,6 @@ protected:
     void CardOpened() override { m_pendingChooser = 0; }
     void CardSetUp() override;
     void AddChecks(MivoForms::RecordSave &save) const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *m_picTitle;

@@ -14,6 +14,8 @@
 
 #include <QFont>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <QSet>
 #include <QTreeWidget>
 #include <exception>
@@ -71,20 +73,30 @@ frmDepartments::frmDepartments(QWidget *parent) : SharedRecordForm(parent)
     resize(TwipsToPixels(4920), TwipsToPixels(4350));
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
-    Place(m_caption, 0, 0, 8295, 615);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tvDepartment"));
     m_tree->setProperty("Tag", QStringLiteral("Department3"));
     m_tree->setHeaderHidden(true);
-    Place(m_tree, 120, 720, 3375, 3495);
     m_cmdAddNew = new QPushButton(tr("Add New"), this);
     m_cmdAddNew->setObjectName(QStringLiteral("cmdAddNew"));
     m_cmdAddNew->setProperty("Tag", QStringLiteral("AddNew"));
-    Place(m_cmdAddNew, 3600, 960, 1215, 375);
     m_cmdRename = new QPushButton(tr("Rename"), this);
     m_cmdRename->setObjectName(QStringLiteral("cmdRename"));
     m_cmdRename->setProperty("Tag", QStringLiteral("Rename"));
-    Place(m_cmdRename, 3600, 1560, 1215, 375);
+    // The caption bar across the top; the tree beside Add New and Rename.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, TwipsToPixels(100), 0);
+    frame->addWidget(m_caption);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(TwipsToPixels(120), 0, 0, 0);
+    body->addWidget(m_tree, 1);
+    auto *buttons = new QVBoxLayout;
+    buttons->addSpacing(TwipsToPixels(240));
+    buttons->addWidget(m_cmdAddNew);
+    buttons->addWidget(m_cmdRename);
+    buttons->addStretch(1);
+    body->addLayout(buttons);
+    frame->addLayout(body, 1);
     connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenDepartment(1); });
     connect(m_cmdRename, &QPushButton::clicked, this, [this] { OpenDepartment(2); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { ChooseOK(); });
@@ -198,20 +210,6 @@ void frmDepartments::ChooseOK()
     answer(2, 1) = node->data(0, Qt::UserRole + 1).toString();
     answer(3, 1) = node->text(0);
     close();
-}
-
-void frmDepartments::resizeEvent(QResizeEvent *event)
-{
-    SharedRecordForm::resizeEvent(event);
-    const int w = width(), h = height();
-    const int margin = TwipsToPixels(100);
-    if (m_cmdAddNew->width() + margin < w) {
-        m_cmdAddNew->move(w - m_cmdAddNew->width() - margin, m_cmdAddNew->y());
-        m_cmdRename->move(w - m_cmdRename->width() - margin, m_cmdRename->y());
-    }
-    if (m_cmdAddNew->x() > TwipsToPixels(200)) m_tree->resize(m_cmdAddNew->x() - TwipsToPixels(200), m_tree->height());
-    if (m_tree->y() + 1 < h) m_tree->resize(m_tree->width(), h - m_tree->y() - 1);
-    m_caption->setGeometry(0, 0, w, m_caption->height());
 }
 
 void RegisterDepartmentForm()

@@ -10,6 +10,8 @@
 #include "shell/PaneLayout.h"
 #include "shell/Rights.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
@@ -32,18 +34,20 @@ QString KeyOf(const QLineEdit *box)
 frmEmployee::frmEmployee(QWidget *parent) : RecordCard(QStringLiteral("frmEmployee"), 6960, 3210, 6375, 2055, parent)
 {
     SetSecondryFormType(37);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), 120, 1935,
-                 "txtNumber", QStringLiteral("ProductNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), "txtNumber",
+                 QStringLiteral("ProductNumberText"))
         ->setMaxLength(20);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), 600, 1935, "txtName",
-                 QStringLiteral("ProductNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), "txtName",
+                 QStringLiteral("ProductNameText"))
         ->setMaxLength(100);
-    PaneLabel(Pane(), "lblPerson", tr("Person"), QStringLiteral("Person"), 1080, 1935);
-    m_txtPerson = ChosenBox(Pane(), "txtPerson", 2160, 1080, 3720);
-    m_cmdChoosePerson = ChooseButton(Pane(), "cmdChoosePerson", QStringLiteral("ChoosePersonButton"), 5880, 1080);
-    PaneLabel(Pane(), "lblUser", tr("User"), QStringLiteral("MivoUser"), 1560, 1935);
-    m_txtUser = ChosenBox(Pane(), "txtUser", 2160, 1560, 3720);
-    m_cmdChooseUser = ChooseButton(Pane(), "cmdChooseUser", QStringLiteral("ChooseUserButton"), 5880, 1560);
+    QLabel *personLabel = CaptionLabel(Pane(), "lblPerson", tr("Person"), QStringLiteral("Person"));
+    m_txtPerson = ChosenBox(Pane(), "txtPerson");
+    m_cmdChoosePerson = ChooseButton(Pane(), "cmdChoosePerson", QStringLiteral("ChoosePersonButton"));
+    AddPaneRow(Pane(), personLabel, ChosenField(m_txtPerson, m_cmdChoosePerson));
+    QLabel *userLabel = CaptionLabel(Pane(), "lblUser", tr("User"), QStringLiteral("MivoUser"));
+    m_txtUser = ChosenBox(Pane(), "txtUser");
+    m_cmdChooseUser = ChooseButton(Pane(), "cmdChooseUser", QStringLiteral("ChooseUserButton"));
+    AddPaneRow(Pane(), userLabel, ChosenField(m_txtUser, m_cmdChooseUser));
 
     // The person and the user are read and shown by the card itself: the
     // person by first and last name, the user by user name.
@@ -56,12 +60,6 @@ frmEmployee::frmEmployee(QWidget *parent) : RecordCard(QStringLiteral("frmEmploy
 
     connect(m_cmdChoosePerson, &QPushButton::clicked, this, [this] { m_pendingChooser = OpenKindChooser(this, 7); });
     connect(m_cmdChooseUser, &QPushButton::clicked, this, [this] { ChooseUser(); });
-}
-
-void frmEmployee::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmEmployee::ClearCard()

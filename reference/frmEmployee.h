@@ -23,7 +23,6 @@ protected:
     void LockCard(bool locked) override;
     void FillCard(Db::Recordset &record) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ChooseUser();

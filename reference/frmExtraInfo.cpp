@@ -17,7 +17,6 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
-#include "shell/PaneLayout.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -42,11 +41,11 @@ frmExtraInfo::frmExtraInfo(QWidget *parent) : RecordCard(QStringLiteral("frmExtr
 {
     SetSecondryFormType(2);
     // The columns in the order they are written.
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("ExtraInfoNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("ExtraInfoNameText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("ExtraInfoNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("ExtraInfoNumberText"))
         ->setMaxLength(100);
     const ValueRows rows = AddValueRows(
         "fraConditions", tr("Conditions"), QStringLiteral("Conditions"), 4, [this] { AddConditions(); },
@@ -73,12 +72,6 @@ void frmExtraInfo::CardSetUp()
     if (m_action >= 1 && m_action <= 3)
         MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexValue), ColCondition, ColRow, 0);
     if (m_action == 2) EnableAddButton();
-}
-
-void frmExtraInfo::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmExtraInfo::ClearCard() { m_flexValue->SetRows(1); }

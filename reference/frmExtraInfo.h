@@ -28,7 +28,6 @@ protected:
     void ClearCard() override;
     void LockCard(bool locked) override;
     void AddWrites(MivoForms::RecordSave &save) const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool LoadConditions();

@@ -38,29 +38,27 @@ frmOrganization::frmOrganization(QWidget *parent)
     : RecordCard(QStringLiteral("frmOrganization"), 6960, 5610, 6375, 4455, parent)
 {
     SetSecondryFormType(6);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), 120, 1935,
-                 "txtNumber", QStringLiteral("OrganizationNumberText"), 2160, 4095);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1935,
-                 "txtName", QStringLiteral("OrganizationNameText"), 2160, 4095);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), "txtNumber",
+                 QStringLiteral("OrganizationNumberText"));
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), "txtName",
+                 QStringLiteral("OrganizationNameText"));
     auto *frame = new QGroupBox(tr("Persons"), Pane());
     frame->setObjectName(QStringLiteral("fraPersons"));
     frame->setProperty("Tag", QStringLiteral("OrganizationPersons"));
-    Place(frame, 120, 1080, 6135, 3255);
     m_flexPerson = new Platform::FlexGrid(frame);
     m_flexPerson->setObjectName(QStringLiteral("flexPerson"));
     m_flexPerson->SetCols(4);
     m_flexPerson->SetRows(1);
     m_flexPerson->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
     m_flexPerson->SetTag(QStringLiteral("List 0###0 PersonFirstName 0###3 PersonLastName "));
-    Place(m_flexPerson, 120, 360, 5895, 2295);
     m_cmdAddNewPerson = new QPushButton(tr("Add New"), frame);
     m_cmdAddNewPerson->setObjectName(QStringLiteral("cmdAddNewPerson"));
     m_cmdAddNewPerson->setProperty("Tag", QStringLiteral("OrganizationPersonsAddNew"));
-    Place(m_cmdAddNewPerson, 3480, 2760, 1215, 375);
     m_cmdDeletePerson = new QPushButton(tr("Delete"), frame);
     m_cmdDeletePerson->setObjectName(QStringLiteral("cmdDeletePerson"));
     m_cmdDeletePerson->setProperty("Tag", QStringLiteral("OrganizationPersonsDelete"));
-    Place(m_cmdDeletePerson, 4800, 2760, 1215, 375);
+    LayOutGridFrame(frame, m_flexPerson, {m_cmdAddNewPerson, m_cmdDeletePerson}, 2295);
+    AddPaneRow(Pane(), nullptr, frame, 1);
     connect(m_cmdAddNewPerson, &QPushButton::clicked, this, [this] { AddPersons(); });
     connect(m_cmdDeletePerson, &QPushButton::clicked, this, [this] { DeletePerson(); });
     connect(m_flexPerson, &Platform::FlexGrid::SelChange, this,
@@ -82,12 +80,6 @@ void frmOrganization::CardSetUp()
     // The persons as they stood when the card opened (none when adding).
     m_loadedRows = MivoCommon::TextArray();
     if (m_action >= 1 && m_action <= 3) MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexPerson), 1, 2, 0);
-}
-
-void frmOrganization::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmOrganization::ClearCard() { m_flexPerson->SetRows(1); }

@@ -23,13 +23,10 @@ const Row Rows[] = {
 frmPerson::frmPerson(QWidget *parent) : RecordCard(QStringLiteral("frmPerson"), 6960, 3210, 6375, 2535, parent)
 {
     SetSecondryFormType(7);
-    int top = 120;
     for (const Row &r : Rows) {
-        QLineEdit *box =
-            AddTextField(QString::fromLatin1(r.column), r.label, QString::fromLatin1(r.text),
-                         QString::fromLatin1(r.labelTag), top, 1935, r.box, QString::fromLatin1(r.boxTag), 2160, 4095);
+        QLineEdit *box = AddTextField(QString::fromLatin1(r.column), r.label, QString::fromLatin1(r.text),
+                                      QString::fromLatin1(r.labelTag), r.box, QString::fromLatin1(r.boxTag));
         box->setMaxLength(r.maxLength);
-        top += 480;
     }
 }
 

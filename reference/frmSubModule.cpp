@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,42 +37,43 @@ const int DocumentKind = 1; // the stored files of documents
 frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubModule"), 6960, 7560, 6375, 6735, parent)
 {
     SetSecondryFormType(52);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("PropertyNumberText"), 2160, 4095);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("PropertyNameText"), 2160, 4095);
-    AddDescriptionField(QStringLiteral("Description"), QStringLiteral("PropertyDescriptionText"), 1935, 2160, 4095,
-                        795);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("PropertyNumberText"));
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("PropertyNameText"));
+    AddDescriptionField(QStringLiteral("Description"), QStringLiteral("PropertyDescriptionText"), 795);
 
-    m_txtPrice = AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), 1995, 1935,
-                              "txtPrice", QString(), 2160, 1815);
+    m_txtPrice =
+        AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), "txtPrice", QString());
     m_txtPrice->setAlignment(Qt::AlignRight);
-    PaneLabel(Pane(), "lblUnits", tr("Units"), QStringLiteral("ArticleUnit"), 2475, 1935);
+    QLabel *units = CaptionLabel(Pane(), "lblUnits", tr("Units"), QStringLiteral("ArticleUnit"));
     m_cboUnits = new QComboBox(Pane());
     m_cboUnits->setObjectName(QStringLiteral("cboUnits"));
-    Place(m_cboUnits, 2160, 2475, 1815, 315);
+    AddPaneRow(Pane(), units, m_cboUnits);
     MivoCommon::SetComboTypeTag(m_cboUnits, 2);
     FieldBinding unit{QStringLiteral("Unit"), FieldBinding::Value};
     unit.value = [this] { return MivoCommon::GetComboValue(m_cboUnits); };
     Bind(unit);
 
-    PaneLabel(Pane(), "lblOperationPlan", tr("Operation Plan"), QStringLiteral("OperationPlan"), 2955, 1935);
-    m_txtOperationPlan = ChosenBox(Pane(), "txtOperationPlan", 2160, 2955, 3720);
+    QLabel *plans = CaptionLabel(Pane(), "lblOperationPlan", tr("Operation Plan"), QStringLiteral("OperationPlan"));
+    m_txtOperationPlan = ChosenBox(Pane(), "txtOperationPlan");
     m_cmdChooseOperationPlan =
-        ChooseButton(Pane(), "cmdChooseOperationPlan", QStringLiteral("ChooseOperationPlanButton"), 5880, 2955);
+        ChooseButton(Pane(), "cmdChooseOperationPlan", QStringLiteral("ChooseOperationPlanButton"));
+    AddPaneRow(Pane(), plans, ChosenField(m_txtOperationPlan, m_cmdChooseOperationPlan));
     FieldBinding plan{QStringLiteral("OperationPlanID"), FieldBinding::Link, m_txtOperationPlan};
     plan.linkTable = QStringLiteral("OperationPlan");
     plan.chooser = m_cmdChooseOperationPlan;
     Bind(plan);
-    PaneLabel(Pane(), "lblDocument", tr("Document"), QStringLiteral("Document"), 3435, 1935);
-    m_txtDocument = ChosenBox(Pane(), "txtDocument", 2160, 3435, 3720);
-    m_cmdChooseDocument = ChooseButton(Pane(), "cmdChooseDocument", QStringLiteral("ChooseDocumentButton"), 5880, 3435);
+    QLabel *documents = CaptionLabel(Pane(), "lblDocument", tr("Document"), QStringLiteral("Document"));
+    m_txtDocument = ChosenBox(Pane(), "txtDocument");
+    m_cmdChooseDocument = ChooseButton(Pane(), "cmdChooseDocument", QStringLiteral("ChooseDocumentButton"));
+    AddPaneRow(Pane(), documents, ChosenField(m_txtDocument, m_cmdChooseDocument));
     FieldBinding document{QStringLiteral("DocumentID"), FieldBinding::Link, m_txtDocument};
     document.linkTable = QStringLiteral("Document");
     document.chooser = m_cmdChooseDocument;
     Bind(document);
-    m_txtLink = AddTextField(QStringLiteral("DocumentLink"), "lblLink", tr("Link"), QStringLiteral("Link"), 3915, 1935,
-                             "txtLink", QString(), 2160, 4095);
+    m_txtLink = AddTextField(QStringLiteral("DocumentLink"), "lblLink", tr("Link"), QStringLiteral("Link"), "txtLink",
+                             QString());
     QFont underlined = m_txtLink->font();
     underlined.setUnderline(true);
     m_txtLink->setFont(underlined);
@@ -78,33 +81,35 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
     m_txtLink->installEventFilter(this);
     m_txtDocument->installEventFilter(this);
 
+    // The flags two by two under the boxes.
     const struct {
         const char *column, *name, *text, *tag;
-        int left, top;
-    } flags[] = {{"PilotRun", "chkPilotRun", "Pilot Run", "PilotRun", 2160, 4395},
-                 {"ExactQuantity", "chkExactQuantity", "Exact Quantity", "ExactQuantity", 4200, 4395},
-                 {"AllQuantity", "chkAllQuantity", "All Quantity", "AllQuantity", 2160, 4755},
-                 {"SetPeriod", "chkSetPeriod", "Set Expiry Date", "SetExpiryDate", 4200, 4755}};
+        int row, col;
+    } flags[] = {{"PilotRun", "chkPilotRun", "Pilot Run", "PilotRun", 0, 0},
+                 {"ExactQuantity", "chkExactQuantity", "Exact Quantity", "ExactQuantity", 0, 1},
+                 {"AllQuantity", "chkAllQuantity", "All Quantity", "AllQuantity", 1, 0},
+                 {"SetPeriod", "chkSetPeriod", "Set Expiry Date", "SetExpiryDate", 1, 1}};
+    auto *flagGrid = new QGridLayout;
     for (const auto &f : flags) {
         auto *box = new QCheckBox(tr(f.text), Pane());
         box->setObjectName(QString::fromLatin1(f.name));
         box->setProperty("Tag", QString::fromLatin1(f.tag));
-        Place(box, f.left, f.top, 2000, 315);
+        flagGrid->addWidget(box, f.row, f.col);
         m_flags.emplace_back(QString::fromLatin1(f.column), box);
         FieldBinding flag{QString::fromLatin1(f.column), FieldBinding::Value};
         flag.value = [box] { return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); };
         Bind(flag);
     }
+    AddPaneRow(Pane(), new QWidget(Pane()), flagGrid);
 
     auto *frame = new QLabel(tr("Barcode Length"), Pane());
     frame->setObjectName(QStringLiteral("fraBarcodeLength"));
     frame->setProperty("Tag", QStringLiteral("BarcodeLength"));
-    Place(frame, 120, 5235, 3000, 315);
+    AddPaneRow(Pane(), nullptr, frame);
     m_txtBarcodeLength = AddTextField(QStringLiteral("BarcodeLength"), "lblBarcodeLength", tr("Barcode"),
-                                      QStringLiteral("Barcode"), 5595, 1935, "txtBarcodeLength", QString(), 2160, 1215);
-    m_txtLotBarcodeLength =
-        AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength", tr("Lot Barcode"),
-                     QStringLiteral("LotBarcode"), 6075, 1935, "txtLotBarcodeLength", QString(), 2160, 1215);
+                                      QStringLiteral("Barcode"), "txtBarcodeLength", QString());
+    m_txtLotBarcodeLength = AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength", tr("Lot Barcode"),
+                                         QStringLiteral("LotBarcode"), "txtLotBarcodeLength", QString());
     for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) {
         box->setAlignment(Qt::AlignRight);
         // A length is a whole number, 0 or more; a refused text keeps the focus.
@@ -124,12 +129,6 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
             [this] { m_pendingChooser = OpenKindChooser(this, 8); });
     connect(m_cmdChooseDocument, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenDocumentsChooser(this); });
-}
-
-void frmSubModule::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmSubModule::ClearCard()

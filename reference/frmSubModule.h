@@ -27,7 +27,6 @@ protected:
     void FillCard(Db::Recordset &record) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QLineEdit *m_txtPrice, *m_txtLink, *m_txtDocument, *m_txtOperationPlan;

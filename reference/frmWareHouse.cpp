@@ -1,8 +1,9 @@
 #include "reference/frmWareHouse.h"
 
 #include "reference/CardChoosers.h"
-#include "shell/PaneLayout.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
@@ -15,27 +16,21 @@ frmWareHouse::frmWareHouse(const QString &objectName, int formType, bool departm
     : RecordCard(objectName, 6960, 2730, 6375, 1575, parent), m_departmentRequired(departmentRequired)
 {
     SetSecondryFormType(formType);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), 120, 1935,
-                 "txtNumber", QStringLiteral("ProductNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), "txtNumber",
+                 QStringLiteral("ProductNumberText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), 600, 1935, "txtName",
-                 QStringLiteral("ProductNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), "txtName",
+                 QStringLiteral("ProductNameText"))
         ->setMaxLength(100);
-    PaneLabel(Pane(), "lblDepartment", tr("Department"), QStringLiteral("Department"), 1080, 1935);
-    m_txtDepartment = ChosenBox(Pane(), "txtDepartment", 2160, 1080, 3720);
-    QPushButton *choose =
-        ChooseButton(Pane(), "cmdChooseDepartment", QStringLiteral("ChooseDepartmentButton"), 5880, 1080);
+    QLabel *label = CaptionLabel(Pane(), "lblDepartment", tr("Department"), QStringLiteral("Department"));
+    m_txtDepartment = ChosenBox(Pane(), "txtDepartment");
+    QPushButton *choose = ChooseButton(Pane(), "cmdChooseDepartment", QStringLiteral("ChooseDepartmentButton"));
+    AddPaneRow(Pane(), label, ChosenField(m_txtDepartment, choose));
     FieldBinding department{QStringLiteral("DepartmentID"), FieldBinding::Link, m_txtDepartment};
     department.linkTable = QStringLiteral("Department");
     department.chooser = choose;
     Bind(department);
     connect(choose, &QPushButton::clicked, this, [this] { m_pendingChooser = OpenDepartmentChooser(this); });
-}
-
-void frmWareHouse::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmWareHouse::AddChecks(RecordSave &save) const

@@ -23,7 +23,6 @@ protected:
     frmWareHouse(const QString &objectName, int formType, bool departmentRequired, QWidget *parent);
     void CardOpened() override { m_pendingChooser = 0; }
     void AddChecks(MivoForms::RecordSave &save) const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QLineEdit *m_txtDepartment;

@@ -120,6 +120,8 @@ bool ResizeChildForm(QWidget *form)
 {
     try {
         if (!form) return false;
+        // A form laid out by its layout (BuildRecordPane) is placed by it.
+        if (form->layout()) return true;
         QWidget *caption = Child<QWidget>(form, "tcCaption");
         QWidget *left = Child<QWidget>(form, "picLeft");
         QWidget *pane = Child<QWidget>(form, "picPane");

@@ -10,6 +10,9 @@
 #include "platform/FlexGrid.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -29,6 +32,7 @@ RecordCard::RecordCard(const QString &objectName, int widthTwips, int heightTwip
     : SharedRecordForm(parent)
 {
     setObjectName(objectName);
+    // The designed size until the form takes the work area's.
     resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
@@ -69,6 +73,16 @@ void RecordCard::SetBindingActive(const QString &column, bool active)
 }
 
 QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName, const QString &labelText,
+                                    const QString &labelTag, const char *boxName, const QString &boxTag)
+{
+    QLabel *label = CaptionLabel(m_pane, labelName, labelText, labelTag);
+    QLineEdit *box = TaggedTextBox(m_pane, boxName, boxTag);
+    AddPaneRow(m_pane, label, box);
+    Bind({column, FieldBinding::Text, box});
+    return box;
+}
+
+QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName, const QString &labelText,
                                     const QString &labelTag, int top, int labelWidth, const char *boxName,
                                     const QString &boxTag, int boxLeft, int boxWidth)
 {
@@ -78,15 +92,34 @@ QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName
     return box;
 }
 
-void RecordCard::AddDescriptionField(const QString &labelTag, const QString &boxTag, int labelWidth, int boxLeft,
-                                     int boxWidth, int boxHeight)
+namespace {
+
+QPlainTextEdit *DescriptionBox(QWidget *pane, const QString &boxTag)
 {
-    PaneLabel(m_pane, "lblDescription", tr("Description"), labelTag, 1080, labelWidth);
-    auto *description = new QPlainTextEdit(m_pane);
+    auto *description = new QPlainTextEdit(pane);
     description->setObjectName(QStringLiteral("txtDescription"));
     if (!boxTag.isEmpty()) description->setProperty("Tag", boxTag);
     description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LimitLength(description, 100);
+    return description;
+}
+
+} // namespace
+
+void RecordCard::AddDescriptionField(const QString &labelTag, const QString &boxTag, int boxHeight)
+{
+    QLabel *label = CaptionLabel(m_pane, "lblDescription", tr("Description"), labelTag);
+    QPlainTextEdit *description = DescriptionBox(m_pane, boxTag);
+    description->setMinimumHeight(TwipsToPixels(boxHeight));
+    AddPaneRow(m_pane, label, description);
+    Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
+}
+
+void RecordCard::AddDescriptionField(const QString &labelTag, const QString &boxTag, int labelWidth, int boxLeft,
+                                     int boxWidth, int boxHeight)
+{
+    PaneLabel(m_pane, "lblDescription", tr("Description"), labelTag, 1080, labelWidth);
+    QPlainTextEdit *description = DescriptionBox(m_pane, boxTag);
     Place(description, boxLeft, 1080, boxWidth, boxHeight);
     Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
 }
@@ -98,20 +131,25 @@ RecordCard::ValueRows RecordCard::AddValueRows(const char *frameName, const QStr
     auto *frame = new QGroupBox(caption, m_pane);
     frame->setObjectName(QLatin1String(frameName));
     frame->setProperty("Tag", frameTag);
-    Place(frame, 120, 1080, 6135, 3255);
     ValueRows rows{new Platform::FlexGrid(frame), new QPushButton(tr("Add New"), frame),
                    new QPushButton(tr("Delete"), frame)};
     rows.grid->setObjectName(QStringLiteral("flexValue"));
     rows.grid->SetCols(cols);
     rows.grid->SetRows(1);
     rows.grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(rows.grid, 120, 360, 5895, 2295);
     rows.add->setObjectName(QStringLiteral("cmdAddNewItem"));
     rows.add->setProperty("Tag", QStringLiteral("AddNew"));
-    Place(rows.add, 3480, 2760, 1215, 375);
     rows.remove->setObjectName(QStringLiteral("cmdDeleteItem"));
     rows.remove->setProperty("Tag", QStringLiteral("Delete"));
-    Place(rows.remove, 4800, 2760, 1215, 375);
+    if (m_pane->layout()) {
+        LayOutGridFrame(frame, rows.grid, {rows.add, rows.remove}, 2295);
+        AddPaneRow(m_pane, nullptr, frame, 1);
+    } else {
+        Place(frame, 120, 1080, 6135, 3255);
+        Place(rows.grid, 120, 360, 5895, 2295);
+        Place(rows.add, 3480, 2760, 1215, 375);
+        Place(rows.remove, 4800, 2760, 1215, 375);
+    }
     connect(rows.add, &QPushButton::clicked, this, std::move(add));
     connect(rows.remove, &QPushButton::clicked, this, std::move(remove));
     connect(rows.grid, &Platform::FlexGrid::DblClick, this, std::move(open));

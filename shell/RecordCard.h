@@ -86,17 +86,24 @@ protected:
     void SetBindingActive(const QString &column, bool active);
     // The column of a binding that depends on the kind (set when the kind is).
     void SetBindingColumn(std::size_t index, const QString &column);
-    // A caption and a text box on the pane bound to the column.
+    // A row of the pane: a caption and a text box bound to the column.
+    QLineEdit *AddTextField(const QString &column, const char *labelName, const QString &labelText,
+                            const QString &labelTag, const char *boxName, const QString &boxTag);
+    // The same placed by coordinates in twips, for a pane not laid out in rows.
     QLineEdit *AddTextField(const QString &column, const char *labelName, const QString &labelText,
                             const QString &labelTag, int top, int labelWidth, const char *boxName,
                             const QString &boxTag, int boxLeft, int boxWidth);
     // The description under number and name: a caption and a text box of
-    // at most 100 characters bound to the column "Description".
+    // at most 100 characters bound to the column "Description", as a row of
+    // the pane at least the height given in twips.
+    void AddDescriptionField(const QString &labelTag, const QString &boxTag, int boxHeight);
+    // The same placed by coordinates in twips, for a pane not laid out in rows.
     void AddDescriptionField(const QString &labelTag, const QString &boxTag, int labelWidth, int boxLeft, int boxWidth,
                              int boxHeight);
     // The frame of the card's value rows under its name and number: a grid
     // with Add New and Delete below it; the buttons and the grid's double
-    // click run the routines given.
+    // click run the routines given. On a pane laid out in rows it is the row
+    // that takes the height left.
     struct ValueRows {
         Platform::FlexGrid *grid;
         QPushButton *add, *remove;

@@ -17,17 +17,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QShowEvent>
 #include <exception>
 
 namespace MivoForms {
-
-void SharedRecordForm::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
-}
 
 void SharedRecordForm::closeEvent(QCloseEvent *event)
 {
@@ -187,27 +187,149 @@ void LimitLength(QPlainTextEdit *box, int maxLength)
     });
 }
 
+namespace {
+
+// The record pane: its designed size until a layout fills it.
+class RecordPane : public QWidget {
+public:
+    RecordPane(QWidget *parent, QSize designed) : QWidget(parent), m_designed(designed) {}
+    QSize sizeHint() const override { return layout() ? QWidget::sizeHint() : m_designed; }
+    QSize minimumSizeHint() const override { return layout() ? QWidget::minimumSizeHint() : m_designed; }
+
+private:
+    QSize m_designed;
+};
+
+// The rows of a laid-out pane, and whether one of them takes the height left.
+constexpr const char *GrowingRowProperty = "paneGrowingRow";
+
+QScrollArea *PaneArea(QWidget *pane)
+{
+    QWidget *viewport = pane->parentWidget();
+    return viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+}
+
+// Keeps one empty row with all the stretch under the rows, unless a row grows.
+void CloseRows(QWidget *pane, QGridLayout *grid, int nextRow)
+{
+    if (pane->property(GrowingRowProperty).toBool()) return;
+    for (int r = 0; r < nextRow; ++r) grid->setRowStretch(r, 0);
+    grid->setRowStretch(nextRow, 1);
+}
+
+} // namespace
+
 QWidget *BuildRecordPane(QWidget *form, int paneWidthTwips, int paneHeightTwips)
 {
+    // The caption bar across the top, a strip at the left, and the pane in a
+    // scroll area that shows its bars only when the pane does not fit.
+    auto *frame = new QVBoxLayout(form);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(TwipsToPixels(100));
+    if (auto *caption = form->findChild<MivoCaption *>(QStringLiteral("tcCaption"), Qt::FindDirectChildrenOnly))
+        frame->addWidget(caption);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
     auto *left = new QWidget(form);
     left->setObjectName(QStringLiteral("picLeft"));
-    auto *pane = new QWidget(form);
-    pane->setObjectName(QStringLiteral("picPane"));
-    Place(pane, 240, 600, paneWidthTwips, paneHeightTwips);
-    auto *vsb = new QScrollBar(Qt::Vertical, form);
-    vsb->setObjectName(QStringLiteral("vsbPane"));
-    vsb->hide();
-    auto *hsb = new QScrollBar(Qt::Horizontal, form);
-    hsb->setObjectName(QStringLiteral("hsbPane"));
-    hsb->hide();
+    left->setFixedWidth(TwipsToPixels(100));
+    body->addWidget(left);
+    auto *area = new QScrollArea(form);
+    area->setObjectName(QStringLiteral("scrPane"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    area->verticalScrollBar()->setObjectName(QStringLiteral("vsbPane"));
+    area->horizontalScrollBar()->setObjectName(QStringLiteral("hsbPane"));
     auto *bottom = new QWidget(form);
     bottom->setObjectName(QStringLiteral("picBottom"));
-    bottom->hide();
-    QObject::connect(hsb, &QScrollBar::valueChanged, pane,
-                     [pane, hsb](int value) { pane->move(GetHorizontalScrollOffset(hsb->x(), value), pane->y()); });
-    QObject::connect(vsb, &QScrollBar::valueChanged, pane,
-                     [pane, vsb](int value) { pane->move(pane->x(), GetVerticalScrollOffset(vsb->y(), value)); });
+    area->setCornerWidget(bottom);
+    auto *pane = new RecordPane(form, QSize(TwipsToPixels(paneWidthTwips), TwipsToPixels(paneHeightTwips)));
+    pane->setObjectName(QStringLiteral("picPane"));
+    pane->resize(pane->sizeHint());
+    area->setWidget(pane);
+    body->addWidget(area, 1);
+    frame->addLayout(body, 1);
     return pane;
+}
+
+QGridLayout *PaneRows(QWidget *pane)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(pane->layout())) return grid;
+    auto *grid = new QGridLayout(pane);
+    grid->setContentsMargins(TwipsToPixels(120), 0, TwipsToPixels(120), TwipsToPixels(120));
+    grid->setHorizontalSpacing(TwipsToPixels(120));
+    grid->setVerticalSpacing(TwipsToPixels(120));
+    grid->setColumnStretch(1, 1);
+    // From now on the pane fills the form's width and grows with it.
+    if (QScrollArea *area = PaneArea(pane)) area->setWidgetResizable(true);
+    CloseRows(pane, grid, 0);
+    return grid;
+}
+
+namespace {
+
+int NextPaneRow(QWidget *pane, QGridLayout *grid)
+{
+    // The empty row that holds the stretch is reused unless a row grows.
+    return std::max(0, grid->rowCount() - (pane->property(GrowingRowProperty).toBool() ? 0 : 1));
+}
+
+void AddRowLabel(QGridLayout *grid, QWidget *label, int row, bool tall)
+{
+    if (label) grid->addWidget(label, row, 0, Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter));
+}
+
+void FinishRow(QWidget *pane, QGridLayout *grid, int row, int stretch)
+{
+    if (stretch > 0) {
+        pane->setProperty(GrowingRowProperty, true);
+        grid->setRowStretch(row, stretch);
+    }
+    CloseRows(pane, grid, row + 1);
+}
+
+} // namespace
+
+int AddPaneRow(QWidget *pane, QWidget *label, QWidget *field, int stretch)
+{
+    QGridLayout *grid = PaneRows(pane);
+    const int row = NextPaneRow(pane, grid);
+    const bool tall = qobject_cast<QAbstractScrollArea *>(field) || qobject_cast<QGroupBox *>(field);
+    AddRowLabel(grid, label, row, tall);
+    if (field) grid->addWidget(field, row, label ? 1 : 0, 1, label ? 1 : 2);
+    FinishRow(pane, grid, row, stretch);
+    return row;
+}
+
+int AddPaneRow(QWidget *pane, QWidget *label, QLayout *fields, int stretch)
+{
+    QGridLayout *grid = PaneRows(pane);
+    const int row = NextPaneRow(pane, grid);
+    AddRowLabel(grid, label, row, false);
+    fields->setContentsMargins(0, 0, 0, 0);
+    grid->addLayout(fields, row, label ? 1 : 0, 1, label ? 1 : 2);
+    FinishRow(pane, grid, row, stretch);
+    return row;
+}
+
+void LayOutGridFrame(QGroupBox *frame, QWidget *grid, const QList<QWidget *> &buttons, int gridHeightTwips)
+{
+    auto *inside = new QVBoxLayout(frame);
+    inside->addWidget(grid, 1);
+    grid->setMinimumHeight(TwipsToPixels(gridHeightTwips));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QWidget *button : buttons) row->addWidget(button);
+    inside->addLayout(row);
+}
+
+QLabel *CaptionLabel(QWidget *parent, const char *name, const QString &text, const QString &tag)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setProperty("Tag", tag);
+    return l;
 }
 
 } // namespace MivoForms

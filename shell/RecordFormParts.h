@@ -1,6 +1,6 @@
 #pragma once
-// What the record forms have alike: the properties an opener sets, controls
-// placed in twips, the record pane with its scroll bars.
+// What the record forms have alike: the properties an opener sets, the
+// frame of caption bar and record pane, the pane's rows of captions and fields.
 
 #include "shell/StackedForm.h"
 
@@ -9,7 +9,9 @@
 class QMenu;
 #include <functional>
 
+class QGridLayout;
 class QGroupBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -51,8 +53,7 @@ protected:
 
 // A record form of which one shared instance serves every opening: it loads
 // afresh at its next opening (not when a form it opened above itself, such
-// as a chooser, hands the stack back to it), and lays out the record pane
-// when resized.
+// as a chooser, hands the stack back to it).
 class SharedRecordForm : public RecordForm {
     Q_OBJECT
 
@@ -60,7 +61,6 @@ public:
     explicit SharedRecordForm(QWidget *parent = nullptr) : RecordForm(parent) {}
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -109,8 +109,27 @@ QLineEdit *PaneTextBox(QWidget *pane, const char *name, const QString &tag, int 
 // Keeps a multi-line box within a number of characters.
 void LimitLength(QPlainTextEdit *box, int maxLength);
 
-// The pane every record form lays out: picLeft, picPane with its scroll bars
-// vsbPane and hsbPane, and the corner picBottom.
+// The frame every record form has: the form's caption bar "tcCaption" (made
+// before) across the top, the strip picLeft at the left, and the pane
+// picPane in the scroll area scrPane, whose scroll bars vsbPane and hsbPane
+// show when the pane does not fit, with the corner picBottom between them.
+// The pane keeps the size given in twips (centred) while its controls are
+// placed by coordinates; once the form lays it out in rows (PaneRows) it
+// fills the width and grows with the form.
 QWidget *BuildRecordPane(QWidget *form, int paneWidthTwips, int paneHeightTwips);
+// The rows of a pane: captions in the first column, fields in the second,
+// which takes the width. Made on first use.
+QGridLayout *PaneRows(QWidget *pane);
+// Appends a row to the pane: a caption (or none) and a field, or a layout of
+// fields side by side; without a caption the field spans both columns. A
+// row with a stretch takes the height left; without one the rows stay at
+// the top. Answers the row's index.
+int AddPaneRow(QWidget *pane, QWidget *label, QWidget *field, int stretch = 0);
+int AddPaneRow(QWidget *pane, QWidget *label, QLayout *fields, int stretch = 0);
+// A frame of rows: the grid takes the frame's room, the buttons sit in a row
+// at the right under it; the grid keeps at least the height given in twips.
+void LayOutGridFrame(QGroupBox *frame, QWidget *grid, const QList<QWidget *> &buttons, int gridHeightTwips);
+// A caption label with its name and translation tag.
+QLabel *CaptionLabel(QWidget *parent, const char *name, const QString &text, const QString &tag);
 
 } // namespace MivoForms

@@ -6,8 +6,9 @@
 #include "shell/RecordSave.h"
 
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QHBoxLayout>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace MivoForms {
 
@@ -26,6 +27,23 @@ WizardForm::WizardForm(const QString &objectName, const QString &captionKey, QWi
     m_next = new QPushButton(tr("Next"), this);
     m_next->setObjectName(QStringLiteral("cmdNext"));
     m_next->setProperty("Tag", QStringLiteral("Next"));
+    // The caption bar across the top, the pages under it, Back and Next at
+    // the lower right.
+    const int margin = TwipsToPixels(120);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, margin);
+    frame->setSpacing(margin);
+    frame->addWidget(m_caption);
+    auto *pages = new QHBoxLayout;
+    pages->setContentsMargins(margin, 0, margin, 0);
+    pages->addWidget(m_pages);
+    frame->addLayout(pages, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(margin, 0, margin, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_next);
+    frame->addLayout(buttons);
     connect(m_back, &QPushButton::clicked, this, [this] { GoBack(); });
     connect(m_next, &QPushButton::clicked, this, [this] { GoNext(); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Finish(); });
@@ -98,18 +116,6 @@ bool WizardForm::Finish()
     }
     close();
     return true;
-}
-
-void WizardForm::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    const int buttonWidth = TwipsToPixels(1215), buttonHeight = TwipsToPixels(375), margin = TwipsToPixels(120);
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
-    const int top = m_caption->height() + margin;
-    const int buttonsTop = std::max(top, height() - buttonHeight - margin);
-    m_pages->setGeometry(margin, top, std::max(0, width() - 2 * margin), std::max(0, buttonsTop - top - margin));
-    m_next->setGeometry(width() - margin - buttonWidth, buttonsTop, buttonWidth, buttonHeight);
-    m_back->setGeometry(width() - 2 * (margin + buttonWidth), buttonsTop, buttonWidth, buttonHeight);
 }
 
 } // namespace MivoForms

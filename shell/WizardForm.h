@@ -52,7 +52,6 @@ protected:
     // The wizard's save (one database action of its own); true when saved.
     virtual bool Save() = 0;
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowCurrent();

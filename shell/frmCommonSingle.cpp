@@ -11,13 +11,11 @@ frmCommonSingle::frmCommonSingle(QWidget *parent)
     : RecordCard(QStringLiteral("frmCommonSingle"), 6165, 3210, 5415, 2175, parent)
 {
     setProperty("Tag", QStringLiteral("Organization"));
-    // Captions 1215 twips wide, boxes from 1440.
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), 120, 1215,
-                 "txtNumber", QStringLiteral("OrganizationNumberText"), 1440, 1815);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), 600, 1215,
-                 "txtName", QStringLiteral("OrganizationNameText"), 1440, 3855);
-    AddDescriptionField(QStringLiteral("MachineDescription"), QStringLiteral("PropertyDescriptionText"), 1215, 1440,
-                        3855, 915);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("OrganizationNumber"), "txtNumber",
+                 QStringLiteral("OrganizationNumberText"));
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("OrganizationName"), "txtName",
+                 QStringLiteral("OrganizationNameText"));
+    AddDescriptionField(QStringLiteral("MachineDescription"), QStringLiteral("PropertyDescriptionText"), 915);
     FieldBinding owner;
     owner.kind = FieldBinding::Value;
     owner.value = [this] { return m_mainId; };

@@ -11,6 +11,7 @@
 #include "shell/RecordKinds.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <exception>
 #include <stdexcept>
@@ -56,6 +57,16 @@ frmMivoHistory::frmMivoHistory(QWidget *parent) : RecordForm(parent)
     m_lblCaption->setProperty("Tag", QStringLiteral("History"));
     m_history = new MivoHistoryShow(this);
     m_history->setObjectName(QStringLiteral("thsHistory"));
+    // The caption bar across the top, the "History" title, the versions under it.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, TwipsToPixels(100));
+    frame->setSpacing(TwipsToPixels(60));
+    frame->addWidget(m_caption);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(TwipsToPixels(50), 0, TwipsToPixels(50), 0);
+    body->addWidget(m_lblCaption);
+    body->addWidget(m_history, 1);
+    frame->addLayout(body, 1);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
@@ -156,23 +167,6 @@ void frmMivoHistory::OnOK()
     MivoCommon::ClearReturnArray();
     ClearReturnArray();
     close();
-}
-
-void frmMivoHistory::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    const int inner = PixelsToTwips(width());
-    const int innerHeight = PixelsToTwips(height());
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
-    const int labelTop = PixelsToTwips(m_caption->height()) + 60;
-    m_lblCaption->setGeometry(TwipsToPixels(50), TwipsToPixels(labelTop), TwipsToPixels(3000), TwipsToPixels(285));
-    const int top = labelTop + 345;
-    QRect g = m_history->geometry();
-    g.moveLeft(TwipsToPixels(50));
-    g.moveTop(TwipsToPixels(top));
-    if (inner > 100) g.setWidth(TwipsToPixels(inner - 100));
-    if (innerHeight - top - 100 > 0) g.setHeight(TwipsToPixels(innerHeight - top - 100));
-    m_history->setGeometry(g);
 }
 
 } // namespace MivoForms

@@ -223,13 +223,20 @@ private:
         }
     }
 
-    // A framed box or an entry box must lie whole inside what holds it.
+    // A framed box, a push button or an entry box must lie whole inside what
+    // holds it.
     void checkCutOff(const QWidget *w)
     {
-        bool framed = qobject_cast<const QGroupBox *>(w) || qobject_cast<const QLineEdit *>(w)
-                      || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+        // A push button without text may be shown in part on purpose (a flat
+        // picture button framed by a smaller box); a line is no frame.
+        auto *push = qobject_cast<const QPushButton *>(w);
+        bool framed = qobject_cast<const QGroupBox *>(w) || (push && !push->text().isEmpty())
+                      || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+                      || qobject_cast<const QAbstractSpinBox *>(w);
         if (auto *frame = qobject_cast<const QFrame *>(w))
-            framed = framed || (frame->frameShape() != QFrame::NoFrame && !qobject_cast<const QLabel *>(w));
+            framed = framed
+                     || (frame->frameShape() != QFrame::NoFrame && frame->frameShape() != QFrame::HLine
+                         && frame->frameShape() != QFrame::VLine && !qobject_cast<const QLabel *>(w));
         if (!framed || w->isWindow() || w->width() <= 0 || w->height() <= 0) return;
         // The viewport of a scroll area and a view's own parts are the area's business.
         if (qobject_cast<const QAbstractScrollArea *>(w->parentWidget())) return;

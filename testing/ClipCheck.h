@@ -3,8 +3,8 @@
 // label, button (check boxes and radio buttons included), group box title,
 // tab and header section of a table or tree view whose text, measured with
 // the widget's font and the style's margins, is wider (or taller) than the
-// space the widget has on screen, and every framed box cut off by the edge
-// of what holds it. The space is the widget's own rectangle clipped by its
+// space the widget has on screen, and every framed box, push button or entry
+// box cut off by the edge of what holds it. The space is the widget's own rectangle clipped by its
 // parents up to the window; a scroll area's viewport ends the clipping, as a
 // person can scroll to what lies beyond it.
 

@@ -97,6 +97,13 @@ TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
              g->setGeometry(10, 250, 200, 100);
          },
          "window/fraLogin", "cut off"},
+        {"button whose lower edge the window cuts",
+         [](QWidget *w) {
+             auto *b = new QPushButton("OK", w);
+             b->setObjectName("cmdOK");
+             b->setGeometry(300, 275, 80, 30); // its text still shows
+         },
+         "window/cmdOK", "cut off"},
         {"tab",
          [](QWidget *w) {
              auto *t = new QTabWidget(w);

@@ -76,7 +76,8 @@ frmMivoLogin::frmMivoLogin(QWidget *parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     grid->addLayout(buttons, 3, 0, 1, 3);
-    setMinimumWidth(360);
+    // The window never gets smaller than its rows need, whatever the texts.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(m_ok, &QPushButton::clicked, this, &frmMivoLogin::DoLogin);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -97,7 +98,8 @@ void frmMivoLogin::showEvent(QShowEvent *event)
         close();
         return;
     }
-    adjustSize();
+    layout()->activate();
+    resize(sizeHint().expandedTo(QSize(360, 0)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_user->setFocus();

@@ -104,6 +104,8 @@ frmMivoPassword::frmMivoPassword(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     grid->addLayout(buttons, r, 0, 1, 2);
+    // The dialog never gets smaller than its rows need, whatever the texts.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(m_ok, &QPushButton::clicked, this, &frmMivoPassword::Accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

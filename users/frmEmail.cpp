@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
 
@@ -35,44 +36,42 @@ using namespace MivoForms;
 frmEmail::frmEmail(QWidget *parent) : RecordCard(QStringLiteral("frmEmail"), 6960, 8130, 6375, 7095, parent)
 {
     SetSecondryFormType(EmailFormType);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("EmailNumberText"), 2160, 4095);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("EmailNameText"), 2160, 4095);
-    QLineEdit *subject =
-        AddTextField(QStringLiteral("Subject"), "lblSubject", tr("Subject"), QStringLiteral("EmailSubject"), 1080, 1935,
-                     "txtSubject", QStringLiteral("EmailSubjectText"), 2160, 4095);
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("EmailNumberText"));
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("EmailNameText"));
+    QLineEdit *subject = AddTextField(QStringLiteral("Subject"), "lblSubject", tr("Subject"),
+                                      QStringLiteral("EmailSubject"), "txtSubject", QStringLiteral("EmailSubjectText"));
     subject->setMaxLength(255);
 
     auto *content = new QGroupBox(tr("Content"), Pane());
     content->setObjectName(QStringLiteral("fraContent"));
     content->setProperty("Tag", QStringLiteral("EmailContent"));
-    Place(content, 120, 1560, 6135, 2295);
     auto *text = new QPlainTextEdit(content);
     text->setObjectName(QStringLiteral("txtContent"));
     text->setProperty("Tag", QStringLiteral("EmailContentText"));
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Place(text, 120, 360, 5895, 1815);
+    text->setMinimumHeight(TwipsToPixels(1815));
+    (new QVBoxLayout(content))->addWidget(text);
+    AddPaneRow(Pane(), nullptr, content, 1);
     Bind({QStringLiteral("MailContent"), FieldBinding::PlainText, text});
 
     auto *frame = new QGroupBox(tr("Persons"), Pane());
     frame->setObjectName(QStringLiteral("fraPersons"));
     frame->setProperty("Tag", QStringLiteral("EmailPersons"));
-    Place(frame, 120, 3960, 6135, 3015);
     m_flexPerson = new Platform::FlexGrid(frame);
     m_flexPerson->setObjectName(QStringLiteral("flexPerson"));
     m_flexPerson->SetCols(4);
     m_flexPerson->SetRows(1);
     m_flexPerson->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexPerson, 120, 360, 5895, 2055);
     m_cmdAddNewPerson = new QPushButton(tr("Add New"), frame);
     m_cmdAddNewPerson->setObjectName(QStringLiteral("cmdAddNewPerson"));
     m_cmdAddNewPerson->setProperty("Tag", QStringLiteral("EmailPersonsAddNew"));
-    Place(m_cmdAddNewPerson, 3480, 2520, 1215, 375);
     m_cmdDeletePerson = new QPushButton(tr("Delete"), frame);
     m_cmdDeletePerson->setObjectName(QStringLiteral("cmdDeletePerson"));
     m_cmdDeletePerson->setProperty("Tag", QStringLiteral("EmailPersonsDelete"));
-    Place(m_cmdDeletePerson, 4800, 2520, 1215, 375);
+    LayOutGridFrame(frame, m_flexPerson, {m_cmdAddNewPerson, m_cmdDeletePerson}, 2055);
+    AddPaneRow(Pane(), nullptr, frame, 1);
     connect(m_cmdAddNewPerson, &QPushButton::clicked, this, [this] { AddRecipients(); });
     connect(m_cmdDeletePerson, &QPushButton::clicked, this, [this] { DeleteRecipient(); });
     connect(m_flexPerson, &Platform::FlexGrid::SelChange, this,
@@ -97,12 +96,6 @@ void frmEmail::CardSetUp()
     // The recipients as they stood when the card opened (none when adding).
     m_loadedRows = MivoCommon::TextArray();
     if (m_action >= 1 && m_action <= 3) MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexPerson), 1, 2, 0);
-}
-
-void frmEmail::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmEmail::ClearCard() { m_flexPerson->SetRows(1); }

@@ -23,6 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QVBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,24 +41,20 @@ namespace {
 
 constexpr int ItemRole = Qt::UserRole + 10;
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-                    int width)
+QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     if (!tag.isEmpty()) b->setProperty("Tag", tag);
     b->setAutoDefault(false);
-    Place(b, left, top, width, 375);
     return b;
 }
 
-QGroupBox *Frame(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-                 int width, int height)
+QGroupBox *Frame(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
     auto *f = new QGroupBox(text, parent);
     f->setObjectName(QString::fromLatin1(name));
     if (!tag.isEmpty()) f->setProperty("Tag", tag);
-    Place(f, left, top, width, height);
     return f;
 }
 
@@ -114,60 +112,70 @@ std::vector<std::pair<QString, QString>> ReadUserRows(const QString &table, cons
 frmMivoUser::frmMivoUser(QWidget *parent) : RecordCard(QStringLiteral("frmMivoUser"), 12900, 8100, 12300, 7000, parent)
 {
     QWidget *pane = Pane();
-    AddTextField(QStringLiteral("UserName"), "lblUserName", tr("User Name"), QStringLiteral("UserName"), 120, 1935,
-                 "txtUserName", QString(), 2160, 3000);
-    PaneLabel(pane, "lblLanguage", tr("Language"), QStringLiteral("MivoLanguage"), 600, 1935);
+    AddTextField(QStringLiteral("UserName"), "lblUserName", tr("User Name"), QStringLiteral("UserName"), "txtUserName",
+                 QString());
+    QLabel *languageLabel = CaptionLabel(pane, "lblLanguage", tr("Language"), QStringLiteral("MivoLanguage"));
     m_language = new QComboBox(pane);
     m_language->setObjectName(QStringLiteral("cboLanguage"));
-    Place(m_language, 2160, 600, 3000, 315);
+    AddPaneRow(pane, languageLabel, m_language);
     m_enable = new QCheckBox(tr("User Enable"), pane);
     m_enable->setObjectName(QStringLiteral("chkUserEnable"));
     m_enable->setProperty("Tag", QStringLiteral("UserEnable"));
-    Place(m_enable, 2160, 1080, 3000, 315);
     m_reset = new QCheckBox(tr("Reset Password"), pane);
     m_reset->setObjectName(QStringLiteral("chkResetPassword"));
     m_reset->setProperty("Tag", QStringLiteral("ResetPassword"));
-    Place(m_reset, 2160, 1440, 3000, 315);
     m_lblReset = new QLabel(tr("The Password will be reset to:"), pane);
     m_lblReset->setObjectName(QStringLiteral("lblResetPassword"));
     m_lblReset->setProperty("Tag", QStringLiteral("SetPasswordTo"));
     m_lblReset->setWordWrap(true);
-    Place(m_lblReset, 120, 1800, 1935, 555);
     m_lblPassword = new QLabel(pane);
     m_lblPassword->setObjectName(QStringLiteral("lblPassword"));
     QFont bold = m_lblPassword->font();
     bold.setBold(true);
     m_lblPassword->setFont(bold);
     m_lblPassword->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Place(m_lblPassword, 2160, 1800, 3000, 315);
+    // The flags under the language box; the new password beside its caption.
+    QGridLayout *rows = PaneRows(pane);
+    rows->addWidget(m_enable, AddPaneRow(pane, nullptr, static_cast<QWidget *>(nullptr)), 1);
+    rows->addWidget(m_reset, AddPaneRow(pane, nullptr, static_cast<QWidget *>(nullptr)), 1);
+    AddPaneRow(pane, m_lblReset, m_lblPassword);
 
-    QGroupBox *permissions = Frame(pane, "fraAdditionalPermissions", tr("Additional Permissions"),
-                                   QStringLiteral("AdditionalPermissions"), 120, 2520, 5040, 2400);
+    QGroupBox *permissions =
+        Frame(pane, "fraAdditionalPermissions", tr("Additional Permissions"), QStringLiteral("AdditionalPermissions"));
     m_permissions = new Platform::FlexGrid(permissions);
     m_permissions->setObjectName(QStringLiteral("flexAdditionalPermissions"));
-    Place(m_permissions, 120, 300, 4800, 1500);
     m_permissions->SetCols(4);
     m_permissions->SetRows(1);
     m_permissions->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
     m_permissionEnable = new QComboBox(permissions);
     m_permissionEnable->setObjectName(QStringLiteral("cboPermissionEnable"));
-    Place(m_permissionEnable, 120, 1920, 4800, 315);
+    LayOutGridFrame(permissions, m_permissions, {}, 1500);
+    permissions->layout()->addWidget(m_permissionEnable);
+    AddPaneRow(pane, nullptr, permissions, 1);
 
-    QGroupBox *toolbar = Frame(pane, "fraToolbar", tr("Toolbar"), QString(), 5400, 120, 1500, 6720);
+    // The toolbar and the menu in columns of their own right of the fields.
+    QGroupBox *toolbar = Frame(pane, "fraToolbar", tr("Toolbar"), QString());
     m_toolbar = new QListWidget(toolbar);
     m_toolbar->setObjectName(QStringLiteral("picToolbar"));
     m_toolbar->setIconSize(QSize(24, 24));
-    Place(m_toolbar, 120, 300, 1260, 4400);
-    m_add = Button(toolbar, "cmdToolbarAdd", QStringLiteral("<<"), QString(), 120, 4800, 1260);
-    m_remove = Button(toolbar, "cmdToolbarDelete", QStringLiteral(">>"), QString(), 120, 5220, 1260);
-    m_up = Button(toolbar, "cmdToolbarUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"), 120, 5760, 1260);
-    m_down = Button(toolbar, "cmdToolbarDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"), 120, 6180, 1260);
+    m_add = Button(toolbar, "cmdToolbarAdd", QStringLiteral("<<"), QString());
+    m_remove = Button(toolbar, "cmdToolbarDelete", QStringLiteral(">>"), QString());
+    m_up = Button(toolbar, "cmdToolbarUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
+    m_down = Button(toolbar, "cmdToolbarDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
+    auto *toolbarColumn = new QVBoxLayout(toolbar);
+    toolbarColumn->addWidget(m_toolbar, 1);
+    for (QPushButton *b : {m_add, m_remove, m_up, m_down}) toolbarColumn->addWidget(b);
 
-    QGroupBox *menu = Frame(pane, "fraUserMenu", tr("Menu"), QString(), 7080, 120, 5100, 6720);
+    QGroupBox *menu = Frame(pane, "fraUserMenu", tr("Menu"), QString());
     m_tree = new QTreeWidget(menu);
     m_tree->setObjectName(QStringLiteral("tvUserMenu"));
     m_tree->setHeaderHidden(true);
-    Place(m_tree, 120, 300, 4860, 6300);
+    (new QVBoxLayout(menu))->addWidget(m_tree);
+    m_tree->setMinimumSize(TwipsToPixels(3000), TwipsToPixels(4000));
+    rows->addWidget(toolbar, 0, 2, rows->rowCount(), 1);
+    rows->addWidget(menu, 0, 3, rows->rowCount(), 1);
+    toolbar->setMaximumWidth(TwipsToPixels(1500));
+    rows->setColumnStretch(3, 2);
 
     m_ownImages = new MivoCommon::ImageList(this);
     FillMenuImageList(*m_ownImages);
