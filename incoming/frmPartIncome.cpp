@@ -77,7 +77,9 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6800, 7600);
-    auto *grid = new QGridLayout(pane);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
     grid->addWidget(FieldLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), 0, 0);
     m_txtQuantity = Box(pane, "txtQuantity");
     grid->addWidget(m_txtQuantity, 0, 1);
@@ -490,13 +492,6 @@ void frmPartIncome::FillReturn()
             for (int c = 0; c < InfoColumns; ++c)
                 answer(column++, 1) =
                     c == InfoLotKey ? QString::number(m_greatNumber + j - 1) : m_flexExtraInfo->TextMatrix(r, c);
-}
-
-void frmPartIncome::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 void RegisterPartIncomeForm()

@@ -40,7 +40,9 @@ frmDelivery::frmDelivery(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 7200, 5900);
-    auto *grid = new QGridLayout(pane);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
     auto *lblNumber = new QLabel(tr("Number"), pane);
     lblNumber->setObjectName(QStringLiteral("lblNumber"));
     lblNumber->setProperty("Tag", QStringLiteral("DeliveryNumber"));
@@ -254,13 +256,6 @@ void frmDelivery::OnOK()
         return;
     }
     if (DoAction()) close();
-}
-
-void frmDelivery::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 } // namespace MivoInvoices

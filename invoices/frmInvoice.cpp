@@ -86,7 +86,8 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
     // Head fields in two columns, the rows grid with its buttons at the
     // right, the totals under the grid's right half, Cancel at the left.
     enum { LabelColumn, BoxColumn, Label2Column, Box2Column, UnitColumn, ButtonColumn };
-    auto *grid = new QGridLayout(pane);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
     grid->addWidget(Caption(pane, "lblNumber", tr("Number"), QStringLiteral("Number")), 0, LabelColumn);
     m_txtNumber = Box(pane, "txtNumber", QStringLiteral("InvoiceNumberText"), 2895);
     grid->addWidget(m_txtNumber, 0, BoxColumn);
@@ -514,13 +515,6 @@ void frmInvoice::OnOK()
 void frmInvoice::CancelInvoice()
 {
     if (MivoInvoices::CancelInvoice(m_outgoing, m_id) == CancelAnswer::Cancelled) close();
-}
-
-void frmInvoice::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 } // namespace MivoInvoices

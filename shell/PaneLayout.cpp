@@ -184,16 +184,4 @@ bool SendTabKey()
     return true;
 }
 
-bool FitLaidOutPane(QWidget *form)
-{
-    QWidget *pane = form ? form->findChild<QWidget *>(QStringLiteral("picPane")) : nullptr;
-    QWidget *caption = form ? form->findChild<QWidget *>(QStringLiteral("tcCaption")) : nullptr;
-    if (!pane || !caption || !pane->layout()) return false;
-    // The margin of the frame at the sides and under the pane, twice it under the caption bar.
-    const int margin = TwipsToPixels(100);
-    const QSize room(form->width() - 2 * margin, form->height() - caption->height() - 3 * margin);
-    pane->resize(room.expandedTo(pane->minimumSizeHint()));
-    return true;
-}
-
 } // namespace MivoForms

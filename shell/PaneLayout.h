@@ -64,10 +64,5 @@ qint32 GetVerticalScrollOffset(qint64 a, qint64 b);
 bool CenterPanel(qint64 W, qint64 H, qint64 T, qint64 pw, qint64 ph, qint64 &left, qint64 &top);
 // One Tab key press to the focused control, not waited for.
 bool SendTabKey();
-// A pane laid out by a layout of its own takes the room the form leaves it
-// within the frame's margins, and at least what its layout needs (the frame
-// shows scroll bars then). Call before ResizeChildForm; false when the form
-// has no such pane.
-bool FitLaidOutPane(QWidget *form);
 
 } // namespace MivoForms

@@ -74,7 +74,9 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 8600, 6400);
     // One line a field: caption, box (the wide ones to the chooser column), chooser.
-    auto *grid = new QGridLayout(pane);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
     const int width = 4800, narrow = 2055;
     int row = 0;
     auto line = [grid, &row](QLabel *label, QWidget *field, QWidget *chooser = nullptr) {
@@ -392,13 +394,6 @@ bool StockLineDialog::SecondryFormReturn()
     }
     m_pending = 0;
     return ok;
-}
-
-void StockLineDialog::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 } // namespace MivoStock

@@ -34,6 +34,23 @@ using namespace MivoForms;
 namespace {
 enum { ColPercent = 0, ColKey = 1, ColEmpty = 2, ColName = 3 };
 const int PendingRate = 60;
+
+// The card shows Number above Name, which is bound (and written) first:
+// the first two rows of the pane change places.
+void NumberAboveName(QWidget *pane)
+{
+    QGridLayout *grid = PaneRows(pane);
+    QWidget *cells[2][2] = {};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            cells[r][c] = grid->itemAtPosition(r, c)->widget();
+            grid->removeWidget(cells[r][c]);
+        }
+    for (int r = 0; r < 2; ++r) {
+        grid->addWidget(cells[r][0], 1 - r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(cells[r][1], 1 - r, 1);
+    }
+}
 } // namespace
 
 frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
@@ -41,12 +58,13 @@ frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
 {
     SetSecondryFormType(60);
     setProperty("Tag", QStringLiteral("SupplierEvaluationRate"));
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("SupplierEvaluationRateNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("SupplierEvaluationRateNameText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("SupplierEvaluationRateNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("SupplierEvaluationRateNumberText"))
         ->setMaxLength(100);
+    NumberAboveName(Pane());
     const ValueRows rows = AddValueRows(
         "fraValues", tr("Rates"), QStringLiteral("Rates"), 4, [this] { AddRate(); }, [this] { DeleteRate(); },
         [this] { ShowRate(); });
@@ -71,12 +89,6 @@ void frmSupplierEvaluationRate::CardSetUp()
     m_loadedRows = MivoCommon::TextArray();
     if (m_action >= 1 && m_action <= 3)
         MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexValue), ColKey, ColKey, 0);
-}
-
-void frmSupplierEvaluationRate::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmSupplierEvaluationRate::ClearCard() { m_flexValue->SetRows(1); }
@@ -222,7 +234,9 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent) : Re
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6375, 1095);
-    auto *grid = new QGridLayout(pane);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
     auto *lblPercent = new QLabel(tr("Percent"), pane);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
     lblPercent->setProperty("Tag", QStringLiteral("Percent"));
@@ -277,13 +291,6 @@ void frmSupplierEvaluationRateRow::LoadForm()
     const bool locked = m_action != 1;
     for (QLineEdit *box : {m_txtPercent, m_txtName}) box->setReadOnly(locked);
     m_caption->setOKvisible(m_action == 1);
-}
-
-void frmSupplierEvaluationRateRow::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 bool frmSupplierEvaluationRateRow::CheckPercent()

@@ -29,7 +29,6 @@ protected:
     void ClearCard() override;
     void LockCard(bool locked) override;
     void AddWrites(MivoForms::RecordSave &save) const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool LoadRateRows();
@@ -68,7 +67,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void OnOK();

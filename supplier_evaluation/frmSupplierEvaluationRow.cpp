@@ -50,7 +50,9 @@ frmSupplierEvaluationRow::frmSupplierEvaluationRow(QWidget *parent) : RecordForm
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 7335, 3735);
-    auto *grid = new QGridLayout(pane);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
     grid->addWidget(Caption(pane, "lblName", tr("Name"), QStringLiteral("Name")), 0, 0);
     m_txtName = ShownBox(pane, "txtName", 5055);
     grid->addWidget(m_txtName, 0, 1, 1, 3);
@@ -140,13 +142,6 @@ bool frmSupplierEvaluationRow::LoadRecordset()
                                 QString(), false);
         return false;
     }
-}
-
-void frmSupplierEvaluationRow::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 void frmSupplierEvaluationRow::OnOK()

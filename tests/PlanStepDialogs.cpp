@@ -33,7 +33,9 @@ PlanStepDialog::PlanStepDialog(const QString &objectName, const QString &caption
 QGridLayout *PlanStepDialog::PaneGrid()
 {
     if (auto *grid = qobject_cast<QGridLayout *>(m_pane->layout())) return grid;
-    auto *grid = new QGridLayout(m_pane);
+    QGridLayout *grid = PaneRows(m_pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
     grid->setColumnStretch(2, 1);
     return grid;
 }
@@ -98,13 +100,6 @@ void PlanStepDialog::ResetValues()
 void PlanStepDialog::LockValues(bool locked)
 {
     for (QLineEdit *box : m_boxes) box->setReadOnly(locked);
-}
-
-void PlanStepDialog::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 bool PlanStepDialog::Accept()

@@ -43,7 +43,6 @@ protected:
     // Tests the box against its rule (with the message); true when it passes.
     bool CheckBox(QLineEdit *box);
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
     // Resets the values; locks for the Action.
     virtual void ResetValues();
     virtual void LockValues(bool locked);

@@ -98,7 +98,9 @@ frmTest::frmTest(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 15000, 9200);
-    new QGridLayout(pane);
+    QGridLayout *rows = PaneRows(pane);
+    rows->setRowStretch(0, 0);
+    rows->setColumnStretch(1, 0);
     BuildHead(pane);
     BuildSamplingPanels(pane);
     BuildDesignedPanels(pane);
@@ -701,9 +703,6 @@ void frmTest::ShowPanels()
     m_panels.value(QStringLiteral("picDodgeRomig"))->setVisible(type == 8);
     m_panels.value(QStringLiteral("picZeroSampling"))->setVisible(type == 9);
     m_panels.value(QStringLiteral("picPreliminaryStep"))->setVisible(shown({3, 4, 5, 6, 8, 9}));
-    // The pane takes the room the type's panels need.
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 void frmTest::OnTestTypeChosen()
@@ -897,13 +896,6 @@ void frmTest::OnOK()
     if (!record.Save(m_action, id, GridWriters())) return;
     m_id = id;
     close();
-}
-
-void frmTest::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    FitLaidOutPane(this);
-    ResizeChildForm(this);
 }
 
 void RegisterTestEditor()
