@@ -54,9 +54,6 @@ namespace {
 // are printed, not failed. Each form leaves this list once its layout lets
 // every text fit; the list ends empty.
 const QStringList FormsStillClipping = {
-    // The material cards (materials/MaterialCard): the pane still placed by
-    // coordinates (priority grids, Up/Down buttons, barcode boxes).
-    "frmArticle", "frmConsumable", "frmMachine", "frmMachineSparePart", "frmPackingMaterial", "frmTool",
     // Forms of the other subsystems whose layouts are being rewritten.
     "frmCriteria", "frmStockIncome", "frmStockIncomeOut", "frmSupplierEvaluation", "frmMaterialIncome"};
 

@@ -146,10 +146,10 @@ TEST_P(HistoryViewerTest, ListsEveryVersionWithLinkedRecordsAsTheyStood)
     EXPECT_EQ(h->GetFlexTextMatrix(0, 1), "");
     EXPECT_EQ(form->findChild<QWidget *>("lblCaption")->property("text").toString(), "History");
 
-    // The grid keeps 50 twips to the left and fills the rest but 100 twips.
+    // The grid keeps 50 twips at either side and fills the width between.
     form->resize(MivoForms::TwipsToPixels(9000), MivoForms::TwipsToPixels(6000));
     EXPECT_EQ(h->x(), MivoForms::TwipsToPixels(50));
-    EXPECT_EQ(h->width(), MivoForms::TwipsToPixels(8900));
+    EXPECT_EQ(h->x() + h->width(), form->width() - MivoForms::TwipsToPixels(50));
     EXPECT_EQ(h->grid()->width(), h->width());
     EXPECT_EQ(h->y() + h->height(), MivoForms::TwipsToPixels(5900));
 }

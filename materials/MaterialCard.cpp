@@ -19,6 +19,7 @@
 #include "fillers/RowArrays.h"
 #include "platform/FlexGrid.h"
 #include "reference/CardChoosers.h"
+#include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
@@ -27,12 +28,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <exception>
 
 namespace MivoMaterials {
@@ -46,37 +52,61 @@ const QString Zero = QStringLiteral("0");
 const QString Three = QStringLiteral("   ");
 const int DocumentKind = 3;
 // The pane's two columns: the material's fields and the inspection tabs.
-const int LabelWidth = 1815, BoxLeft = 1980, BoxWidth = 3000, TabsLeft = 5100, TabsWidth = 6480, TabsHeight = 6900;
+const int TabsLeft = 5100, TabsWidth = 6480, TabsHeight = 6900;
 
 QString TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
-QLabel *Label(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-              int width)
+QLabel *Label(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    if (!tag.isEmpty()) label->setProperty("Tag", tag);
-    Place(label, left, top, width, 315);
-    return label;
+    return CaptionLabel(parent, name, text, tag);
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-                    int width = 1215)
+QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
-    QPushButton *button = TaggedButton(parent, name, text, tag);
-    Place(button, left, top, width, 375);
-    return button;
+    return TaggedButton(parent, name, text, tag);
 }
 
-FlexGrid *Grid(QWidget *parent, const char *name, int cols, int left, int top, int width, int height)
+FlexGrid *Grid(QWidget *parent, const char *name, int cols, int width, int height)
 {
     auto *grid = new FlexGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->SetCols(cols);
     grid->SetRows(1);
     grid->SetSelectionMode(FlexGrid::SelectionByRow);
-    Place(grid, left, top, width, height);
+    grid->setMinimumSize(TwipsToPixels(width), TwipsToPixels(height));
     return grid;
+}
+
+// A button no wider than its text needs, so that the card fits narrow windows.
+QPushButton *Narrow(QPushButton *button)
+{
+    const int need = button->fontMetrics().horizontalAdvance(button->text())
+                     + button->style()->pixelMetric(QStyle::PM_ButtonMargin) + TwipsToPixels(150);
+    button->setMinimumWidth(need);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    return button;
+}
+
+// A box followed by what belongs to it on its line, the rest left empty.
+QHBoxLayout *Line(std::initializer_list<QWidget *> widgets)
+{
+    auto *line = new QHBoxLayout;
+    for (QWidget *w : widgets) line->addWidget(w);
+    line->addStretch(1);
+    return line;
+}
+
+// Widens the shown columns of a grid to their header texts.
+void FitHeaders(FlexGrid &grid)
+{
+    const QHeaderView *header = grid.horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < grid.Cols(); ++c) {
+        if (grid.ColWidth(c) <= 0) continue;
+        const QString text = grid.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int need = header->fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+        if (header->sectionSize(c) < need) grid.SetColWidth(c, PixelsToTwips(need));
+    }
 }
 
 // A box of a whole number from 0 up; a refused text keeps the focus.
@@ -97,20 +127,18 @@ MaterialCard::MaterialCard(const MaterialCardKind &kind, QWidget *parent)
       m_kind(kind)
 {
     SetSecondryFormType(kind.formType);
-    const int bottom = BuildGeneralFields();
-    Q_UNUSED(bottom);
-    if (m_kind.inspection) BuildTabs(TabsLeft);
+    BuildGeneralFields();
+    if (m_kind.inspection) BuildTabs();
     m_txtLink->installEventFilter(this);
     m_txtDocument->installEventFilter(this);
 }
 
 QCheckBox *MaterialCard::AddFlag(QWidget *parent, const QString &column, const char *name, const QString &text,
-                                 const QString &tag, int left, int top, int width)
+                                 const QString &tag)
 {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setProperty("Tag", tag);
-    Place(box, left, top, width, 315);
     m_flags.push_back(box);
     FieldBinding flag{column, FieldBinding::Value};
     flag.value = [box] { return TrueFalse(box->isChecked()); };
@@ -119,37 +147,34 @@ QCheckBox *MaterialCard::AddFlag(QWidget *parent, const QString &column, const c
     return box;
 }
 
-int MaterialCard::BuildGeneralFields()
+void MaterialCard::BuildGeneralFields()
 {
     QWidget *pane = Pane();
-    int top = 120;
-    m_txtNumber = AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), m_kind.numberLabel, top, LabelWidth,
-                               "txtNumber", m_kind.numberBox, BoxLeft, BoxWidth);
+    m_txtNumber = AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), m_kind.numberLabel, "txtNumber",
+                               m_kind.numberBox);
     m_txtNumber->setMaxLength(100);
-    top += 480;
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), m_kind.nameLabel, top, LabelWidth, "txtName",
-                 m_kind.nameBox, BoxLeft, BoxWidth)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), m_kind.nameLabel, "txtName", m_kind.nameBox)
         ->setMaxLength(100);
-    top += 480;
-    PaneLabel(pane, "lblUnits", tr("Units"), m_kind.unitsLabel, top, LabelWidth);
+    QLabel *units = Label(pane, "lblUnits", tr("Units"), m_kind.unitsLabel);
     m_cboUnits = new QComboBox(pane);
     m_cboUnits->setObjectName(QStringLiteral("cboUnits"));
-    Place(m_cboUnits, BoxLeft, top, 1815, 315);
+    m_cboUnits->setMinimumWidth(TwipsToPixels(1815));
+    AddPaneRow(pane, units, Line({m_cboUnits}));
     MivoCommon::SetComboTypeTag(m_cboUnits, 2);
     FieldBinding unit{QStringLiteral("Unit"), FieldBinding::Value};
     unit.value = [this] { return MivoCommon::GetComboValue(m_cboUnits); };
     Bind(unit);
-    top += 480;
     if (m_kind.description) {
-        PaneLabel(pane, "lblDescription", tr("Description"), m_kind.descriptionLabel, top, LabelWidth);
+        QLabel *label = Label(pane, "lblDescription", tr("Description"), m_kind.descriptionLabel);
         auto *description = new QPlainTextEdit(pane);
         description->setObjectName(QStringLiteral("txtDescription"));
         description->setProperty("Tag", m_kind.descriptionBox);
         description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         LimitLength(description, 100);
-        Place(description, BoxLeft, top, BoxWidth, 795);
+        description->setMinimumHeight(TwipsToPixels(795));
+        description->setMaximumHeight(TwipsToPixels(795));
+        AddPaneRow(pane, label, description);
         Bind({QStringLiteral("Description"), FieldBinding::PlainText, description});
-        top += 915;
     }
     if (m_kind.packDimensions) {
         const struct {
@@ -158,16 +183,13 @@ int MaterialCard::BuildGeneralFields()
             {"PackHeight", "lblHeight", "txtHeight", "Height", "PackingMaterialHeight", "PackingMaterialHeightText"},
             {"PackLength", "lblLength", "txtLength", "Length", "PackingMaterialLength", "PackingMaterialLengthText"},
             {"PackWidth", "lblWidth", "txtWidth", "Width", "PackingMaterialWidth", "PackingMaterialWidthText"}};
-        for (const auto &d : dimensions) {
-            AddTextField(QString::fromLatin1(d.column), d.label, tr(d.text), QString::fromLatin1(d.key), top,
-                         LabelWidth, d.box, QString::fromLatin1(d.boxKey), BoxLeft, 1815)
+        for (const auto &d : dimensions)
+            AddTextField(QString::fromLatin1(d.column), d.label, tr(d.text), QString::fromLatin1(d.key), d.box,
+                         QString::fromLatin1(d.boxKey))
                 ->setMaxLength(100);
-            top += 420;
-        }
-        top += 60;
     }
-    m_txtPrice = AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), top,
-                              LabelWidth, "txtPrice", QString(), BoxLeft, 1815);
+    m_txtPrice =
+        AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), "txtPrice", QString());
     m_txtPrice->setAlignment(Qt::AlignRight);
     m_txtPrice->setMaxLength(100);
     // Any number is a price; a refused text keeps the focus.
@@ -176,131 +198,120 @@ int MaterialCard::BuildGeneralFields()
             && MivoCommon::CheckValueCondition(m_txtPrice->text(), false, QString(), Zero, QStringLiteral("100")))
             m_txtPrice->setFocus();
     });
-    top += 480;
 
-    PaneLabel(pane, "lblDocument", tr("Document"), QStringLiteral("Document"), top, LabelWidth);
-    m_txtDocument = MivoReference::ChosenBox(pane, "txtDocument", BoxLeft, top, BoxWidth - 480);
-    m_cmdChooseDocument = MivoReference::ChooseButton(pane, "cmdChooseDocument",
-                                                      QStringLiteral("ChooseDocumentButton"), BoxLeft + BoxWidth - 420,
-                                                      top);
+    QLabel *documentLabel = Label(pane, "lblDocument", tr("Document"), QStringLiteral("Document"));
+    m_txtDocument = MivoReference::ChosenBox(pane, "txtDocument");
+    m_cmdChooseDocument =
+        MivoReference::ChooseButton(pane, "cmdChooseDocument", QStringLiteral("ChooseDocumentButton"));
+    AddPaneRow(pane, documentLabel, MivoReference::ChosenField(m_txtDocument, m_cmdChooseDocument));
     FieldBinding document{QStringLiteral("DocumentID"), FieldBinding::Link, m_txtDocument};
     document.linkTable = QStringLiteral("Document");
     document.chooser = m_cmdChooseDocument;
     Bind(document);
     connect(m_cmdChooseDocument, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenDocumentsChooser(this); });
-    top += 480;
-    m_txtLink = AddTextField(QStringLiteral("DocumentLink"), "lblLink", tr("Link"), QStringLiteral("Link"), top,
-                             LabelWidth, "txtLink", QString(), BoxLeft, BoxWidth);
+    m_txtLink = AddTextField(QStringLiteral("DocumentLink"), "lblLink", tr("Link"), QStringLiteral("Link"), "txtLink",
+                             QString());
     m_txtLink->setMaxLength(100);
     QFont underlined = m_txtLink->font();
     underlined.setUnderline(true);
     m_txtLink->setFont(underlined);
     m_txtLink->setStyleSheet(QStringLiteral("color: blue"));
-    top += 480;
 
     if (m_kind.operationPlan) {
-        PaneLabel(pane, "lblOperationPlan", tr("Operation Plan"), QStringLiteral("OperationPlan"), top, LabelWidth);
-        m_txtOperationPlan = MivoReference::ChosenBox(pane, "txtOperationPlan", BoxLeft, top, BoxWidth - 480);
-        m_cmdChooseOperationPlan = MivoReference::ChooseButton(
-            pane, "cmdChooseOperationPlan", QStringLiteral("ChooseOperationPlanButton"), BoxLeft + BoxWidth - 420, top);
+        QLabel *label = Label(pane, "lblOperationPlan", tr("Operation Plan"), QStringLiteral("OperationPlan"));
+        m_txtOperationPlan = MivoReference::ChosenBox(pane, "txtOperationPlan");
+        m_cmdChooseOperationPlan =
+            MivoReference::ChooseButton(pane, "cmdChooseOperationPlan", QStringLiteral("ChooseOperationPlanButton"));
+        AddPaneRow(pane, label, MivoReference::ChosenField(m_txtOperationPlan, m_cmdChooseOperationPlan));
         FieldBinding plan{QStringLiteral("OperationPlanID"), FieldBinding::Link, m_txtOperationPlan};
         plan.linkTable = QStringLiteral("OperationPlan");
         plan.chooser = m_cmdChooseOperationPlan;
         Bind(plan);
         connect(m_cmdChooseOperationPlan, &QPushButton::clicked, this,
                 [this] { m_pendingChooser = OpenCommonChooser(this, 8, false, true, 0, QString(), Zero); });
-        top += 480;
     }
     if (m_kind.inspection) {
-        PaneLabel(pane, "lblExtraInfo", tr("Extra Info"), QStringLiteral("ExtraInformation"), top, LabelWidth);
-        m_txtExtraInfo = MivoReference::ChosenBox(pane, "txtExtraInfo", BoxLeft, top, BoxWidth - 480);
-        QPushButton *choose = MivoReference::ChooseButton(pane, "cmdChooseExtraInfo",
-                                                          QStringLiteral("ChooseExtraInfoButton"),
-                                                          BoxLeft + BoxWidth - 420, top);
+        QLabel *label = Label(pane, "lblExtraInfo", tr("Extra Info"), QStringLiteral("ExtraInformation"));
+        m_txtExtraInfo = MivoReference::ChosenBox(pane, "txtExtraInfo");
+        QPushButton *choose =
+            MivoReference::ChooseButton(pane, "cmdChooseExtraInfo", QStringLiteral("ChooseExtraInfoButton"));
+        AddPaneRow(pane, label, MivoReference::ChosenField(m_txtExtraInfo, choose));
         FieldBinding extra{QStringLiteral("ExtraInfoID"), FieldBinding::Link, m_txtExtraInfo};
         extra.linkTable = QStringLiteral("ExtraInfo");
         extra.chooser = choose;
         Bind(extra);
         connect(choose, &QPushButton::clicked, this,
                 [this] { m_pendingChooser = OpenCommonChooser(this, 2, false, true, 0, QString(), Zero); });
-        top += 480;
     }
 
     // The flags, two to a line.
-    int left = 120;
-    auto nextFlag = [&] {
-        if (left == 120) {
-            left = 2520;
-        } else {
-            left = 120;
-            top += 360;
-        }
+    auto *flags = new QGridLayout;
+    auto addFlag = [&](QCheckBox *box) {
+        const int n = flags->count();
+        flags->addWidget(box, n / 2, n % 2);
+        return box;
     };
     if (m_kind.pilotRun) {
-        m_chkPilotRun = AddFlag(pane, QStringLiteral("PilotRun"), "chkPilotRun", tr("Pilot Run"),
-                                m_kind.inspection ? QStringLiteral("ArticlePilotRun") : QStringLiteral("PilotRun"),
-                                left, top, 2300);
+        m_chkPilotRun =
+            addFlag(AddFlag(pane, QStringLiteral("PilotRun"), "chkPilotRun", tr("Pilot Run"),
+                            m_kind.inspection ? QStringLiteral("ArticlePilotRun") : QStringLiteral("PilotRun")));
         if (m_kind.inspection) connect(m_chkPilotRun, &QCheckBox::clicked, this, [this] { PilotRunClicked(); });
-        nextFlag();
     }
-    if (m_kind.exactQuantity) {
-        AddFlag(pane, QStringLiteral("ExactQuantity"), "chkExactQuantity", tr("Exact Quantity"),
-                QStringLiteral("ExactQuantity"), left, top, 2300);
-        nextFlag();
-    }
-    if (m_kind.allQuantity) {
-        AddFlag(pane, QStringLiteral("AllQuantity"), "chkAllQuantity", tr("All Quantity"),
-                QStringLiteral("AllQuantity"), left, top, 2300);
-        nextFlag();
-    }
-    if (m_kind.inspection) {
-        m_chkSetPeriod = AddFlag(pane, QStringLiteral("SetPeriod"), "chkSetPeriod", m_kind.setPeriodText,
-                                 m_kind.setPeriodKey, left, top, 2300);
-        nextFlag();
-    }
-    if (left != 120) nextFlag();
-    top += 120;
+    if (m_kind.exactQuantity)
+        addFlag(AddFlag(pane, QStringLiteral("ExactQuantity"), "chkExactQuantity", tr("Exact Quantity"),
+                        QStringLiteral("ExactQuantity")));
+    if (m_kind.allQuantity)
+        addFlag(AddFlag(pane, QStringLiteral("AllQuantity"), "chkAllQuantity", tr("All Quantity"),
+                        QStringLiteral("AllQuantity")));
+    if (m_kind.inspection)
+        m_chkSetPeriod = addFlag(
+            AddFlag(pane, QStringLiteral("SetPeriod"), "chkSetPeriod", m_kind.setPeriodText, m_kind.setPeriodKey));
+    if (flags->count() > 0)
+        AddPaneRow(pane, nullptr, flags);
+    else
+        delete flags;
 
     if (m_kind.notification) {
-        PaneLabel(pane, "lblNotification", tr("Notification"), QStringLiteral("Notification"), top, LabelWidth);
-        m_txtNotification = PaneTextBox(pane, "txtNotification", QString(), BoxLeft, top, 1215);
+        QLabel *label = Label(pane, "lblNotification", tr("Notification"), QStringLiteral("Notification"));
+        m_txtNotification = TaggedTextBox(pane, "txtNotification", QString());
         m_txtNotification->setAlignment(Qt::AlignRight);
         m_txtNotification->setMaxLength(100);
+        m_txtNotification->setMaximumWidth(TwipsToPixels(1215));
         Bind({QStringLiteral("NotificationPeriod"), FieldBinding::Text, m_txtNotification});
-        Label(pane, "lblNotificationUnit", tr("Days"), QStringLiteral("NotificationUnit"), BoxLeft + 1335, top, 1200);
+        AddPaneRow(pane, label,
+                   Line({m_txtNotification,
+                         Label(pane, "lblNotificationUnit", tr("Days"), QStringLiteral("NotificationUnit"))}));
         CheckWholeNumber(m_txtNotification);
-        top += 480;
     }
     if (m_kind.inspection) {
-        Label(pane, "fraBarcodeLength", tr("Barcode Length"), QStringLiteral("BarcodeLength"), 120, top, 3000);
-        top += 360;
+        AddPaneRow(pane, nullptr,
+                   Label(pane, "fraBarcodeLength", tr("Barcode Length"), QStringLiteral("BarcodeLength")));
         m_txtBarcodeLength = AddTextField(QStringLiteral("BarcodeLength"), "lblBarcodeLength", tr("Barcode"),
-                                          QStringLiteral("Barcode"), top, LabelWidth, "txtBarcodeLength", QString(),
-                                          BoxLeft, 1215);
-        top += 480;
-        m_txtLotBarcodeLength = AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength",
-                                             tr("Lot Barcode"), QStringLiteral("LotBarcode"), top, LabelWidth,
-                                             "txtLotBarcodeLength", QString(), BoxLeft, 1215);
-        top += 480;
+                                          QStringLiteral("Barcode"), "txtBarcodeLength", QString());
+        m_txtLotBarcodeLength =
+            AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength", tr("Lot Barcode"),
+                         QStringLiteral("LotBarcode"), "txtLotBarcodeLength", QString());
         for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) {
             box->setAlignment(Qt::AlignRight);
             box->setMaxLength(100);
             CheckWholeNumber(box);
         }
     }
-    return top;
 }
 
-void MaterialCard::BuildTabs(int left)
+void MaterialCard::BuildTabs()
 {
+    // The inspection settings in a column of their own right of the fields.
     auto *frame = new QGroupBox(tr(" Ware Income Inspection"), Pane());
     frame->setObjectName(QStringLiteral("fraWareIncomeInspection"));
     frame->setProperty("Tag", QStringLiteral("WareIncomeInspection"));
-    Place(frame, left, 120, TabsWidth, TabsHeight);
     m_tabs = new QTabWidget(frame);
     m_tabs->setObjectName(QStringLiteral("sstabMaterial"));
-    Place(m_tabs, 120, 300, TabsWidth - 240, TabsHeight - 420);
+    (new QVBoxLayout(frame))->addWidget(m_tabs);
+    QGridLayout *rows = PaneRows(Pane());
+    rows->addWidget(frame, 0, 2, rows->rowCount(), 1);
+    rows->setColumnStretch(2, 1);
     m_tabs->addTab(BuildTestsTab(), tr("Tests"));
     m_tabs->addTab(BuildOrganisationTab(QStringLiteral("Supplier")), tr("Suppliers"));
     m_tabs->addTab(BuildOrganisationTab(QStringLiteral("Manufacturer")), tr("Manufacturers"));
@@ -314,11 +325,23 @@ void MaterialCard::BuildTabs(int left)
 QWidget *MaterialCard::BuildTestsTab()
 {
     auto *tab = new QWidget;
-    m_flexTest = Grid(tab, "flexTest", 5, 120, 120, 4380, 1815);
-    QPushButton *add = Button(tab, "cmdAddNewTest", tr("Add New"), QStringLiteral("AddNew"), 4620, 120);
-    QPushButton *remove = Button(tab, "cmdDeleteTest", tr("Delete"), QStringLiteral("Delete"), 4620, 540);
-    m_cmdTestUp = Button(tab, "cmdTestUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"), 4620, 1080, 585);
-    m_cmdTestDown = Button(tab, "cmdTestDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"), 5250, 1080, 585);
+    auto *column = new QVBoxLayout(tab);
+    m_flexTest = Grid(tab, "flexTest", 5, 2100, 1815);
+    QPushButton *add = Button(tab, "cmdAddNewTest", tr("Add New"), QStringLiteral("AddNew"));
+    QPushButton *remove = Button(tab, "cmdDeleteTest", tr("Delete"), QStringLiteral("Delete"));
+    m_cmdTestUp = Button(tab, "cmdTestUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
+    m_cmdTestDown = Button(tab, "cmdTestDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
+    // The tests with their buttons at the right; Up and Down side by side.
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(add, 0, 0, 1, 2);
+    buttons->addWidget(remove, 1, 0, 1, 2);
+    buttons->addWidget(Narrow(m_cmdTestUp), 2, 0);
+    buttons->addWidget(Narrow(m_cmdTestDown), 2, 1);
+    buttons->setRowStretch(3, 1);
+    auto *tests = new QHBoxLayout;
+    tests->addWidget(m_flexTest, 1);
+    tests->addLayout(buttons);
+    column->addLayout(tests, 1);
     m_editButtons.insert(m_editButtons.end(), {add, remove});
     connect(add, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenCommonChooser(this, 17, false, true, 0, QString(), Zero); });
@@ -333,20 +356,30 @@ QWidget *MaterialCard::BuildTestsTab()
     const struct {
         FlexGrid **grid;
         const char *frame, *text, *key, *name, *up, *down;
-        int left, width, rows, visible;
+        int rows, visible;
     } priorities[] = {{&m_flexTestPriority, "fraTestPriority", "Test Priority", "TestPriority", "flexTestPriority",
-                       "cmdTestPriorityUp", "cmdTestPriorityDown", 120, 2850, 4, 2},
+                       "cmdTestPriorityUp", "cmdTestPriorityDown", 4, 2},
                       {&m_flexHistoryPriority, "fraHistoryPriority", "History Priority", "HistoryPriority",
-                       "flexHistoryPriority", "cmdHistoryPriorityUp", "cmdHistoryPriorityDown", 3090, 2850, 5, 3}};
+                       "flexHistoryPriority", "cmdHistoryPriorityUp", "cmdHistoryPriorityDown", 5, 3}};
+    auto *priorityRow = new QHBoxLayout;
+    column->addLayout(priorityRow);
     for (const auto &p : priorities) {
         auto *frame = new QGroupBox(tr(p.text), tab);
         frame->setObjectName(QString::fromLatin1(p.frame));
         frame->setProperty("Tag", QString::fromLatin1(p.key));
-        Place(frame, p.left, 2040, p.width, 1815);
-        FlexGrid *grid = Grid(frame, p.name, 3, 120, 300, 2100, 1395);
+        FlexGrid *grid = Grid(frame, p.name, 3, 2100, 1395);
         *p.grid = grid;
-        QPushButton *up = Button(frame, p.up, tr("Up"), QStringLiteral("ArticleCriteriaUp"), 2250, 300, 540);
-        QPushButton *down = Button(frame, p.down, tr("Down"), QStringLiteral("ArticleCriteriaDown"), 2250, 720, 540);
+        QPushButton *up = Button(frame, p.up, tr("Up"), QStringLiteral("ArticleCriteriaUp"));
+        QPushButton *down = Button(frame, p.down, tr("Down"), QStringLiteral("ArticleCriteriaDown"));
+        // The grid with Up and Down under each other at its right.
+        auto *inside = new QHBoxLayout(frame);
+        inside->addWidget(grid, 1);
+        auto *moves = new QVBoxLayout;
+        moves->addWidget(Narrow(up));
+        moves->addWidget(Narrow(down));
+        moves->addStretch(1);
+        inside->addLayout(moves);
+        priorityRow->addWidget(frame, 1);
         m_editButtons.insert(m_editButtons.end(), {up, down});
         const int visible = p.visible;
         connect(up, &QPushButton::clicked, this, [grid, visible] { MivoCommon::MoveFlexRow(*grid, -1, visible, 1); });
@@ -366,36 +399,43 @@ QWidget *MaterialCard::BuildTestsTab()
     auto *defaults = new QGroupBox(tr("Default"), tab);
     defaults->setObjectName(QStringLiteral("fraWareIncomeDefault"));
     defaults->setProperty("Tag", QStringLiteral("Default"));
-    Place(defaults, 120, 3960, 5820, 1455);
-    Label(defaults, "lblDefaultParent", m_kind.parentText, m_kind.parentKey, 120, 240, 1500);
+    auto *defaultRows = new QGridLayout(defaults);
+    defaultRows->addWidget(Label(defaults, "lblDefaultParent", m_kind.parentText, m_kind.parentKey), 0, 0);
     if (m_kind.parent == MaterialCardKind::ByProductType) {
         m_cboDefaultProductType = new QComboBox(defaults);
         m_cboDefaultProductType->setObjectName(QStringLiteral("cboDefaultProductType"));
-        Place(m_cboDefaultProductType, 1680, 240, 1815, 315);
+        m_cboDefaultProductType->setMinimumWidth(TwipsToPixels(1815));
+        defaultRows->addWidget(m_cboDefaultProductType, 0, 1, Qt::AlignLeft);
         MivoCommon::SetComboTypeTag(m_cboDefaultProductType, 24);
         connect(m_cboDefaultProductType, &QComboBox::activated, this, [this] { ProductTypeChanged(); });
         FieldBinding type{QStringLiteral("ParentType"), FieldBinding::Value};
         type.value = [this] { return MivoCommon::GetComboValue(m_cboDefaultProductType); };
         Bind(type);
     }
-    m_txtDefaultParent = MivoReference::ChosenBox(defaults, "txtDefaultParent", 120, 600, 3900);
-    QPushButton *chooseParent = MivoReference::ChooseButton(defaults, "cmdChooseDefaultParent",
-                                                            QStringLiteral("ChooseParentButton"), 4080, 600);
+    // The parent across the frame under its caption, the warehouse beside its caption.
+    m_txtDefaultParent = MivoReference::ChosenBox(defaults, "txtDefaultParent");
+    QPushButton *chooseParent =
+        MivoReference::ChooseButton(defaults, "cmdChooseDefaultParent", QStringLiteral("ChooseParentButton"));
+    defaultRows->addLayout(MivoReference::ChosenField(m_txtDefaultParent, chooseParent), 1, 0, 1, 2);
     FieldBinding parent{QStringLiteral("ParentID"), FieldBinding::Value};
     parent.value = [this] {
         const QString key = m_txtDefaultParent->property("Tag").toString();
         return key.isEmpty() ? Zero : key;
     };
     Bind(parent);
-    Label(defaults, "lblDefaultWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), 120, 960, 1500);
-    m_txtDefaultWarehouse = MivoReference::ChosenBox(defaults, "txtDefaultWarehouse", 1680, 960, 2340);
-    QPushButton *chooseWarehouse = MivoReference::ChooseButton(defaults, "cmdChooseDefaultWarehouse",
-                                                               QStringLiteral("ChooseWarehouseButton"), 4080, 960);
+    defaultRows->addWidget(Label(defaults, "lblDefaultWarehouse", tr("Warehouse"), QStringLiteral("Warehouse")), 2, 0);
+    m_txtDefaultWarehouse = MivoReference::ChosenBox(defaults, "txtDefaultWarehouse");
+    QPushButton *chooseWarehouse =
+        MivoReference::ChooseButton(defaults, "cmdChooseDefaultWarehouse", QStringLiteral("ChooseWarehouseButton"));
+    defaultRows->addLayout(MivoReference::ChosenField(m_txtDefaultWarehouse, chooseWarehouse), 2, 1);
     FieldBinding warehouse{QStringLiteral("WarehouseID"), FieldBinding::Link, m_txtDefaultWarehouse};
     warehouse.linkTable = QStringLiteral("Warehouse");
     warehouse.chooser = chooseWarehouse;
     Bind(warehouse);
-    QPushButton *clear = Button(defaults, "cmdDefaultClear", tr("Clear"), QStringLiteral("Clear"), 4560, 600, 1155);
+    QPushButton *clear = Button(defaults, "cmdDefaultClear", tr("Clear"), QStringLiteral("Clear"));
+    defaultRows->addWidget(Narrow(clear), 1, 2);
+    defaultRows->setColumnStretch(1, 1);
+    column->addWidget(defaults);
     m_editButtons.insert(m_editButtons.end(), {chooseParent, clear});
     connect(chooseParent, &QPushButton::clicked, this, [this] { ChooseParent(); });
     connect(chooseWarehouse, &QPushButton::clicked, this,
@@ -404,7 +444,8 @@ QWidget *MaterialCard::BuildTestsTab()
 
     AddFlag(tab, QStringLiteral("ObligatoryInvoice"), "chkInvoiceObligatory",
             tr("It is obligatory in Ware Income Inspection to have Invoice"),
-            QStringLiteral("ObligatoryInvoiceWareIncome"), 120, 5520, 5820);
+            QStringLiteral("ObligatoryInvoiceWareIncome"));
+    column->addWidget(m_flags.back());
     return tab;
 }
 
@@ -415,29 +456,39 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
     auto *frame = new QGroupBox(supplier ? tr("Suppliers") : tr("Manufacturers"), tab);
     frame->setObjectName(supplier ? QStringLiteral("fraSuppliers") : QStringLiteral("fraManufacturers"));
     frame->setProperty("Tag", supplier ? QStringLiteral("Suppliers") : QStringLiteral("Manufacturers"));
-    Place(frame, 120, 120, 5820, 4935);
     auto name = [&kind](const char *stem) { return QString::fromLatin1(stem).arg(kind).toLatin1(); };
-    FlexGrid *grid = Grid(frame, name("flex%1").constData(), 12, 120, 300, 5580, 3375);
-    auto *number = PaneTextBox(frame, name("txt%1Number").constData(), QStringLiteral("ArticleSupplierNumberText"),
-                               120, 3780, 2400);
+    FlexGrid *grid = Grid(frame, name("flex%1").constData(), 12, 5580, 3375);
+    auto *number = TaggedTextBox(frame, name("txt%1Number").constData(), QStringLiteral("ArticleSupplierNumberText"));
     number->setMaxLength(255);
     auto *locked = new QComboBox(frame);
     locked->setObjectName(QString::fromLatin1(name("cbo%1Locked")));
-    Place(locked, 2640, 3780, 1700, 315);
+    locked->setMinimumWidth(TwipsToPixels(1700));
     auto *fixed = new QCheckBox(tr("Fixed"), frame);
     fixed->setObjectName(QString::fromLatin1(name("chkFixed%1")));
     fixed->setProperty("Tag", QStringLiteral("Fixed"));
-    Place(fixed, 4460, 3780, 1250, 315);
-    QPushButton *add = Button(frame, name("cmdAddNew%1").constData(), tr("Add New"),
-                              QStringLiteral("ArticleSupplierAddNew"), 120, 4260);
-    QPushButton *remove = Button(frame, name("cmdDelete%1").constData(), tr("Delete"),
-                                 QStringLiteral("ArticleSupplierDelete"), 1455, 4260);
+    QPushButton *add =
+        Button(frame, name("cmdAddNew%1").constData(), tr("Add New"), QStringLiteral("ArticleSupplierAddNew"));
+    QPushButton *remove =
+        Button(frame, name("cmdDelete%1").constData(), tr("Delete"), QStringLiteral("ArticleSupplierDelete"));
     m_editButtons.insert(m_editButtons.end(), {add, remove});
-    QCheckBox *obligatory =
-        AddFlag(tab, QStringLiteral("Obligatory") + kind, supplier ? "chkSupplierObligatory" : "chkManufacturerObligatory",
-                supplier ? tr("It is obligatory in Ware Income Inspection to have Supplier")
-                         : tr("It is obligatory in Ware Income Inspection to have Manufacturer"),
-                QStringLiteral("Obligatory%1WareIncome").arg(kind), 120, 5160, 5820);
+    // The grid; under it the chosen row's number, lock and fixed flag; then
+    // Add New and Delete at the left.
+    auto *inside = new QVBoxLayout(frame);
+    inside->addWidget(grid, 1);
+    auto *rowFields = new QHBoxLayout;
+    rowFields->addWidget(number, 1);
+    rowFields->addWidget(locked);
+    rowFields->addWidget(fixed);
+    inside->addLayout(rowFields);
+    inside->addLayout(Line({add, remove}));
+    QCheckBox *obligatory = AddFlag(tab, QStringLiteral("Obligatory") + kind,
+                                    supplier ? "chkSupplierObligatory" : "chkManufacturerObligatory",
+                                    supplier ? tr("It is obligatory in Ware Income Inspection to have Supplier")
+                                             : tr("It is obligatory in Ware Income Inspection to have Manufacturer"),
+                                    QStringLiteral("Obligatory%1WareIncome").arg(kind));
+    auto *column = new QVBoxLayout(tab);
+    column->addWidget(frame, 1);
+    column->addWidget(obligatory);
     const int code = supplier ? 56 : 62;
     if (supplier) {
         m_flexSupplier = grid;
@@ -487,15 +538,22 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
 QWidget *MaterialCard::BuildMachinesTab()
 {
     auto *tab = new QWidget;
-    m_flexMachine = Grid(tab, "flexMachine", 4, 120, 120, 4380, 4335);
+    m_flexMachine = Grid(tab, "flexMachine", 4, 4380, 4335);
     m_flexMachine->SetColWidth(1, 0);
     m_flexMachine->SetColWidth(2, 0);
     m_flexMachine->SetColWidth(3, 2200);
     m_flexMachine->SetTag(QStringLiteral("List 0###0 Number 0###3 Name "));
-    QPushButton *add = Button(tab, "cmdAddNewMachine", tr("Add New"),
-                              QStringLiteral("MachineSparePartMachinesAddNew"), 4620, 120);
-    QPushButton *remove = Button(tab, "cmdDeleteMachine", tr("Delete"),
-                                 QStringLiteral("MachineSparePartMachineDelete"), 4620, 540);
+    QPushButton *add = Button(tab, "cmdAddNewMachine", tr("Add New"), QStringLiteral("MachineSparePartMachinesAddNew"));
+    QPushButton *remove =
+        Button(tab, "cmdDeleteMachine", tr("Delete"), QStringLiteral("MachineSparePartMachineDelete"));
+    // The machines with Add New and Delete at their right.
+    auto *row = new QHBoxLayout(tab);
+    row->addWidget(m_flexMachine, 1);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    row->addLayout(buttons);
     m_editButtons.insert(m_editButtons.end(), {add, remove});
     connect(add, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenCommonChooser(this, 25, true, true, 0, QString(), Zero); });
@@ -512,12 +570,6 @@ QString MaterialCard::Priorities(const FlexGrid &grid, int row) const { return g
 FlexGrid *MaterialCard::OrganisationGrid(const QString &kind) const
 {
     return kind == QStringLiteral("Supplier") ? m_flexSupplier : m_flexManufacturer;
-}
-
-void MaterialCard::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void MaterialCard::ClearCard()
@@ -627,6 +679,9 @@ void MaterialCard::CardSetUp()
     if (!m_kind.inspection) return;
     // The rows as loaded, which the save compares the grids with.
     m_loadedTests = TestRows(*m_flexTest, true);
+    // The priorities' captions, translated by now, are read in full.
+    FitHeaders(*m_flexTestPriority);
+    FitHeaders(*m_flexHistoryPriority);
     m_loadedSuppliers = OrganisationRows(*m_flexSupplier);
     m_loadedManufacturers = OrganisationRows(*m_flexManufacturer);
     if (m_flexMachine) m_loadedMachines = MachineRows(*m_flexMachine);

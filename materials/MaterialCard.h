@@ -44,16 +44,15 @@ protected:
     void AddChecks(MivoForms::RecordSave &save) const override;
     void AddWrites(MivoForms::RecordSave &save) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int BuildGeneralFields();
-    void BuildTabs(int left);
+    void BuildGeneralFields();
+    void BuildTabs();
     QWidget *BuildTestsTab();
     QWidget *BuildOrganisationTab(const QString &kind);
     QWidget *BuildMachinesTab();
     QCheckBox *AddFlag(QWidget *parent, const QString &column, const char *name, const QString &text,
-                       const QString &tag, int left, int top, int width);
+                       const QString &tag);
     void ChooseParent();
     void ClearDefaults();
     void ProductTypeChanged();

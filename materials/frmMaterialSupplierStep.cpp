@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,25 +30,32 @@ frmMaterialSupplierStep::frmMaterialSupplierStep(QWidget *parent) : RecordForm(p
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6375, 2295);
-    m_lblOrganization = PaneLabel(pane, "lblOrganization", tr("Organization"), QString(), 120, 1935);
-    m_txtOrganization = MivoReference::ChosenBox(pane, "txtOrganization", 2160, 120, 3615);
-    m_cmdChooseOrganization = MivoReference::ChooseButton(pane, "cmdChooseOrganization",
-                                                          QStringLiteral("ChooseOrganizationButton"), 5835, 120);
+    m_lblOrganization = CaptionLabel(pane, "lblOrganization", tr("Organization"), QString());
+    m_txtOrganization = MivoReference::ChosenBox(pane, "txtOrganization");
+    m_cmdChooseOrganization =
+        MivoReference::ChooseButton(pane, "cmdChooseOrganization", QStringLiteral("ChooseOrganizationButton"));
+    AddPaneRow(pane, m_lblOrganization, MivoReference::ChosenField(m_txtOrganization, m_cmdChooseOrganization));
     m_chkFixed = new QCheckBox(tr("Fixed"), pane);
     m_chkFixed->setObjectName(QStringLiteral("chkFixed"));
     m_chkFixed->setProperty("Tag", QStringLiteral("Fixed"));
-    Place(m_chkFixed, 2160, 600, 1935, 315);
-    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("ArticleNumber"), 1020, 1935);
-    m_txtNumber = PaneTextBox(pane, "txtNumber", QStringLiteral("ArticleSupplierNumberText"), 2160, 1020, 4095);
+    PaneRows(pane)->addWidget(m_chkFixed, AddPaneRow(pane, nullptr, static_cast<QWidget *>(nullptr)), 1);
+    QLabel *number = CaptionLabel(pane, "lblNumber", tr("Number"), QStringLiteral("ArticleNumber"));
+    m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("ArticleSupplierNumberText"));
     m_txtNumber->setMaxLength(255);
-    PaneLabel(pane, "lblLocked", tr("Locked"), QStringLiteral("Locked"), 1440, 1935);
+    AddPaneRow(pane, number, m_txtNumber);
+    QLabel *locked = CaptionLabel(pane, "lblLocked", tr("Locked"), QStringLiteral("Locked"));
     m_cboLocked = new QComboBox(pane);
     m_cboLocked->setObjectName(QStringLiteral("cboLocked"));
-    Place(m_cboLocked, 2160, 1440, 1935, 315);
+    m_cboLocked->setMinimumWidth(TwipsToPixels(1935));
+    auto *lockedRow = new QHBoxLayout;
+    lockedRow->addWidget(m_cboLocked);
+    lockedRow->addStretch(1);
+    AddPaneRow(pane, locked, lockedRow);
     MivoCommon::SetComboTypeTag(m_cboLocked, 23);
-    PaneLabel(pane, "lblTest", tr("Test"), QStringLiteral("Test"), 1860, 1935);
-    m_txtTest = MivoReference::ChosenBox(pane, "txtTest", 2160, 1860, 3615);
-    m_cmdChooseTest = MivoReference::ChooseButton(pane, "cmdChooseTest", QStringLiteral("ChooseTestButton"), 5835, 1860);
+    QLabel *test = CaptionLabel(pane, "lblTest", tr("Test"), QStringLiteral("Test"));
+    m_txtTest = MivoReference::ChosenBox(pane, "txtTest");
+    m_cmdChooseTest = MivoReference::ChooseButton(pane, "cmdChooseTest", QStringLiteral("ChooseTestButton"));
+    AddPaneRow(pane, test, MivoReference::ChosenField(m_txtTest, m_cmdChooseTest));
     connect(m_cmdChooseOrganization, &QPushButton::clicked, this, [this] {
         m_pendingChooser = OpenCommonChooser(this, m_formType, false, true, 0, QString(), QStringLiteral("0"));
     });
@@ -73,6 +82,8 @@ void frmMaterialSupplierStep::SetOrganizationName(const QString &name)
     m_organizationName = name;
     m_txtNumber->setProperty("Tag", name);
 }
+
+QString frmMaterialSupplierStep::OrganizationNumberName() const { return m_txtOrganization->text(); }
 
 void frmMaterialSupplierStep::SetOrganizationNumberName(const QString &text)
 {
@@ -103,6 +114,8 @@ void frmMaterialSupplierStep::SetOrganizationLocked(qint32 code)
     EnsureLoaded();
     MivoCommon::SelectComboByID(m_cboLocked, code, false, QString());
 }
+
+QString frmMaterialSupplierStep::TestNumberName() const { return m_txtTest->text(); }
 
 void frmMaterialSupplierStep::SetTestNumberName(const QString &text)
 {
@@ -136,12 +149,6 @@ void frmMaterialSupplierStep::LoadForm()
                        static_cast<QWidget *>(m_cmdChooseOrganization), static_cast<QWidget *>(m_cmdChooseTest)})
         w->setEnabled(!locked);
     m_caption->setOKvisible(m_action != 4);
-}
-
-void frmMaterialSupplierStep::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 bool frmMaterialSupplierStep::SecondryFormReturn()

@@ -23,14 +23,14 @@ class frmMaterialSupplierStep : public MivoForms::RecordForm {
     Q_PROPERTY(QString OrganizationID READ OrganizationID WRITE SetOrganizationID)
     Q_PROPERTY(QString OrganizationNumber READ OrganizationNumber WRITE SetOrganizationNumber)
     Q_PROPERTY(QString OrganizationName READ OrganizationName WRITE SetOrganizationName)
-    Q_PROPERTY(QString OrganizationNumberName WRITE SetOrganizationNumberName)
+    Q_PROPERTY(QString OrganizationNumberName READ OrganizationNumberName WRITE SetOrganizationNumberName)
     Q_PROPERTY(QString OrganizationArticleNumber READ OrganizationArticleNumber WRITE SetOrganizationArticleNumber)
     Q_PROPERTY(bool OrganizationFixed READ OrganizationFixed WRITE SetOrganizationFixed)
     Q_PROPERTY(qint32 OrganizationLocked READ OrganizationLocked WRITE SetOrganizationLocked)
     Q_PROPERTY(QString TestID READ TestID WRITE SetTestID)
     Q_PROPERTY(QString TestNumber READ TestNumber WRITE SetTestNumber)
     Q_PROPERTY(QString TestName READ TestName WRITE SetTestName)
-    Q_PROPERTY(QString TestNumberName WRITE SetTestNumberName)
+    Q_PROPERTY(QString TestNumberName READ TestNumberName WRITE SetTestNumberName)
 
 public:
     explicit frmMaterialSupplierStep(QWidget *parent = nullptr);
@@ -42,6 +42,8 @@ public:
     void SetOrganizationNumber(const QString &number) { m_organizationNumber = number; }
     QString OrganizationName() const { return m_organizationName; }
     void SetOrganizationName(const QString &name);
+    // The organisation and the test as shown: number and name.
+    QString OrganizationNumberName() const;
     void SetOrganizationNumberName(const QString &text);
     QString OrganizationArticleNumber() const;
     void SetOrganizationArticleNumber(const QString &number);
@@ -55,6 +57,7 @@ public:
     void SetTestNumber(const QString &number) { m_testNumber = number; }
     QString TestName() const { return m_testName; }
     void SetTestName(const QString &name) { m_testName = name; }
+    QString TestNumberName() const;
     void SetTestNumberName(const QString &text);
 
     Q_INVOKABLE bool SetFormLanguage();
@@ -64,7 +67,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString KindWord() const;

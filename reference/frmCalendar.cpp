@@ -17,6 +17,8 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -67,36 +69,42 @@ frmCalendar::frmCalendar(QWidget *parent) : SharedRecordForm(parent)
     lblToday->setObjectName(QStringLiteral("lblToday"));
     lblToday->setProperty("Tag", QStringLiteral("Today"));
     lblToday->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0)"));
-    Place(lblToday, 120, 120, 1215, 315);
     m_lblTodayDate = new QLabel(pane);
     m_lblTodayDate->setObjectName(QStringLiteral("lblTodayDate"));
     m_lblTodayDate->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0)"));
-    Place(m_lblTodayDate, 1440, 120, 1815, 315);
-    auto grid = [](QWidget *parent, const char *name) {
+    AddPaneRow(pane, lblToday, m_lblTodayDate);
+    auto grid = [](QWidget *parent, const char *name, int heightTwips) {
         auto *g = new Platform::FlexGrid(parent);
         g->setObjectName(QString::fromLatin1(name));
         g->SetCols(6);
         g->SetRows(1);
         g->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-        Place(g, 120, 360, 2655, 3735);
+        g->setMinimumSize(TwipsToPixels(2655), TwipsToPixels(heightTwips));
         return g;
     };
+    // The days before today at the left, today and after at the right with
+    // the hours of the chosen day under them.
     auto *before = new QGroupBox(tr("Before"), pane);
     before->setObjectName(QStringLiteral("fraDateBefore"));
     before->setProperty("Tag", QStringLiteral("MivoBefore"));
-    Place(before, 120, 480, 2895, 4215);
-    m_before = grid(before, "flexDateBefore");
+    m_before = grid(before, "flexDateBefore", 3735);
+    (new QVBoxLayout(before))->addWidget(m_before);
     auto *after = new QGroupBox(tr("After"), pane);
     after->setObjectName(QStringLiteral("fraDateAfter"));
     after->setProperty("Tag", QStringLiteral("MivoAfter"));
-    Place(after, 3120, 480, 2895, 4215);
-    m_after = grid(after, "flexDateAfter");
-    Place(m_after, 120, 360, 2655, 3255);
+    m_after = grid(after, "flexDateAfter", 3255);
     m_txtWorkHours = new QLineEdit(after);
     m_txtWorkHours->setObjectName(QStringLiteral("txtWorkHours"));
     m_txtWorkHours->setAlignment(Qt::AlignRight);
     m_txtWorkHours->setMaxLength(255);
-    Place(m_txtWorkHours, 1920, 3720, 855, 315);
+    m_txtWorkHours->setFixedWidth(TwipsToPixels(855));
+    auto *afterRows = new QVBoxLayout(after);
+    afterRows->addWidget(m_after, 1);
+    afterRows->addWidget(m_txtWorkHours, 0, Qt::AlignRight);
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(before, 1);
+    lists->addWidget(after, 1);
+    AddPaneRow(pane, nullptr, lists, 1);
     m_txtWorkHours->installEventFilter(this);
     connect(m_after, &Platform::FlexGrid::SelChange, this, [this] { ShowHours(); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
@@ -236,12 +244,6 @@ bool frmCalendar::DoAction()
                                 true);
         return false;
     }
-}
-
-void frmCalendar::resizeEvent(QResizeEvent *event)
-{
-    SharedRecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void RegisterCalendarForm()

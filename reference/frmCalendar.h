@@ -41,7 +41,6 @@ public:
 protected:
     void LoadForm() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool LoadRecordset();

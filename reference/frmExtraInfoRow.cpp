@@ -16,10 +16,13 @@
 #include "shell/PaneLayout.h"
 
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
 
@@ -31,11 +34,12 @@ namespace {
 
 enum Column { ColNumber = 0, ColKey = 1, ColName = 2, ColPercent = 3 };
 
-QWidget *Panel(QWidget *pane, const char *name)
+// One of the three panels under the name; only the one of the condition's
+// type is shown, and a hidden one takes no room.
+QFrame *Panel(QWidget *pane, const char *name)
 {
     auto *panel = new QFrame(pane);
     panel->setObjectName(QString::fromLatin1(name));
-    Place(panel, 120, 600, 6135, 2535);
     panel->hide();
     return panel;
 }
@@ -58,35 +62,62 @@ frmExtraInfoRow::frmExtraInfoRow(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6375, 3255);
-    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("Name"), 120, 1935);
-    m_txtName = GreyBox(PaneTextBox(pane, "txtName", QString(), 2160, 120, 4095));
+    QLabel *name = CaptionLabel(pane, "lblName", tr("Name"), QStringLiteral("Name"));
+    m_txtName = GreyBox(TaggedTextBox(pane, "txtName", QString()));
+    AddPaneRow(pane, name, m_txtName);
 
-    m_picConditionType = Panel(pane, "picConditionType");
-    m_flexValue = new Platform::FlexGrid(m_picConditionType);
+    QFrame *conditionPanel = Panel(pane, "picConditionType");
+    m_picConditionType = conditionPanel;
+    m_flexValue = new Platform::FlexGrid(conditionPanel);
     m_flexValue->setObjectName(QStringLiteral("flexValue"));
     m_flexValue->SetCols(4);
     m_flexValue->SetRows(1);
     m_flexValue->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexValue, 0, 0, 6135, 2535);
+    m_flexValue->setMinimumHeight(TwipsToPixels(2535));
+    auto *conditionRows = new QVBoxLayout(conditionPanel);
+    conditionRows->setContentsMargins(0, 0, 0, 0);
+    conditionRows->addWidget(m_flexValue);
 
-    m_picValue = Panel(pane, "picValue");
-    PaneLabel(m_picValue, "lblValueDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault"), 0, 1935);
-    m_txtValueDefault =
-        PaneTextBox(m_picValue, "txtValueDefault", QStringLiteral("CriteriaNumberText"), 2040, 0, 1815);
-    m_txtValueDefault->setAlignment(Qt::AlignRight);
-    PaneLabel(m_picValue, "lblValueFrom", tr("From"), QStringLiteral("CriteriaValueTypeFrom"), 480, 1935);
-    m_txtValueFrom = GreyBox(PaneTextBox(m_picValue, "txtValueFrom", QString(), 2040, 480, 1815));
-    PaneLabel(m_picValue, "lblValueTo", tr("To"), QStringLiteral("CriteriaValueTypeTo"), 960, 1935);
-    m_txtValueTo = GreyBox(PaneTextBox(m_picValue, "txtValueTo", QString(), 2040, 960, 1815));
-    for (QLineEdit *box : {m_txtValueFrom, m_txtValueTo}) box->setAlignment(Qt::AlignRight);
+    QFrame *valuePanel = Panel(pane, "picValue");
+    m_picValue = valuePanel;
+    auto *valueRows = new QGridLayout(valuePanel);
+    valueRows->setContentsMargins(0, 0, 0, 0);
+    auto valueRow = [valuePanel, valueRows](const char *labelName, const QString &text, const QString &tag,
+                                            const char *boxName, const QString &boxTag) {
+        QLineEdit *box = TaggedTextBox(valuePanel, boxName, boxTag);
+        box->setMaximumWidth(TwipsToPixels(1815));
+        box->setAlignment(Qt::AlignRight);
+        const int row = valueRows->rowCount();
+        valueRows->addWidget(CaptionLabel(valuePanel, labelName, text, tag), row, 0);
+        valueRows->addWidget(box, row, 1);
+        return box;
+    };
+    m_txtValueDefault = valueRow("lblValueDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault"),
+                                 "txtValueDefault", QStringLiteral("CriteriaNumberText"));
+    m_txtValueFrom = GreyBox(
+        valueRow("lblValueFrom", tr("From"), QStringLiteral("CriteriaValueTypeFrom"), "txtValueFrom", QString()));
+    m_txtValueTo =
+        GreyBox(valueRow("lblValueTo", tr("To"), QStringLiteral("CriteriaValueTypeTo"), "txtValueTo", QString()));
+    valueRows->setColumnStretch(1, 1);
+    valueRows->setRowStretch(valueRows->rowCount(), 1);
 
-    m_picText = Panel(pane, "picText");
-    PaneLabel(m_picText, "lblText", tr("Text"), QStringLiteral("CriteriaValueTypeDefault"), 0, 1935);
-    m_txtText = new QPlainTextEdit(m_picText);
+    QFrame *textPanel = Panel(pane, "picText");
+    m_picText = textPanel;
+    QLabel *textLabel = CaptionLabel(textPanel, "lblText", tr("Text"), QStringLiteral("CriteriaValueTypeDefault"));
+    m_txtText = new QPlainTextEdit(textPanel);
     m_txtText->setObjectName(QStringLiteral("txtText"));
     m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LimitLength(m_txtText, 250);
-    Place(m_txtText, 2040, 0, 4095, 1335);
+    m_txtText->setMinimumHeight(TwipsToPixels(1335));
+    auto *textRow = new QHBoxLayout(textPanel);
+    textRow->setContentsMargins(0, 0, 0, 0);
+    textRow->addWidget(textLabel, 0, Qt::AlignTop);
+    textRow->addWidget(m_txtText, 1, Qt::AlignTop);
+
+    auto *panels = new QVBoxLayout;
+    panels->setSpacing(0);
+    for (QFrame *panel : {conditionPanel, valuePanel, textPanel}) panels->addWidget(panel);
+    AddPaneRow(pane, nullptr, panels, 1);
 
     connect(m_txtValueDefault, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtValueDefault->isReadOnly()) CheckValue();
@@ -228,12 +259,6 @@ void frmExtraInfoRow::SelectConditionRow()
         SelectWholeRow(r);
         return;
     }
-}
-
-void frmExtraInfoRow::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 bool frmExtraInfoRow::CheckValue()

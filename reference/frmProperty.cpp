@@ -30,7 +30,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,34 +53,43 @@ namespace {
 
 const QString kCommand = QStringLiteral("Properties");
 
-QLabel *Caption(QWidget *parent, const QString &name, const QString &tag, const QString &text, int left, int top,
-                int width)
+QLabel *Caption(QWidget *parent, const QString &name, const QString &tag, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setProperty("Tag", tag);
-    Place(label, left, top, width, 315);
     return label;
 }
 
-QLineEdit *Box(QWidget *parent, const QString &name, int left, int top, int width, bool right)
+// A box at least the width designed for it (twips).
+QLineEdit *Box(QWidget *parent, const QString &name, int width, bool right)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setMaxLength(100);
     if (right) box->setAlignment(Qt::AlignRight);
-    Place(box, left, top, width, 315);
+    box->setMinimumWidth(TwipsToPixels(width));
     return box;
 }
 
-QComboBox *List(QWidget *parent, const QString &name, int left, int top, int width, int codeList = 0)
+QComboBox *List(QWidget *parent, const QString &name, int width, int codeList = 0)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setEditable(false);
     if (codeList) MivoCommon::SetComboTypeTag(combo, codeList);
-    Place(combo, left, top, width, 315);
+    combo->setMinimumWidth(TwipsToPixels(width));
     return combo;
+}
+
+// The rows of a tab or frame: captions at the left, the last column takes
+// the width left.
+QGridLayout *Rows(QWidget *parent, int columns)
+{
+    auto *grid = new QGridLayout(parent);
+    grid->setHorizontalSpacing(TwipsToPixels(120));
+    grid->setColumnStretch(columns, 1);
+    return grid;
 }
 
 // The stamp as the database writes it, or a date alone.
@@ -104,55 +116,84 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
 
     m_tabs = new QTabWidget(pane);
     m_tabs->setObjectName(QStringLiteral("sstabProperty"));
-    Place(m_tabs, 120, 120, 8775, 5775);
+    m_tabs->setMinimumSize(TwipsToPixels(8775), TwipsToPixels(5775));
+    AddPaneRow(pane, nullptr, m_tabs, 1);
     QWidget *tab[4];
     for (QWidget *&t : tab) {
         t = new QWidget;
         m_tabs->addTab(t, QString());
     }
 
-    // Common settings.
+    // Common settings: the values with the calendar beside them, then the
+    // mail frames across the tab.
     QWidget *common = tab[0];
-    Caption(common, QStringLiteral("lblTax"), QStringLiteral("Tax"), tr("Tax"), 240, 240, 2055);
-    m_txtTax = Box(common, QStringLiteral("txtTax"), 2400, 240, 1215, true);
-    Caption(common, QStringLiteral("lblPercent"), QString(), QStringLiteral("%"), 3720, 240, 375);
-    Caption(common, QStringLiteral("lblLanguage"), QStringLiteral("DefaultLanguage"), tr("Language"), 240, 720, 2055);
-    m_cboLanguage = List(common, QStringLiteral("cboLanguage"), 2400, 720, 2415);
-    Caption(common, QStringLiteral("lblCurrency"), QStringLiteral("DefaultCurrency"), tr("Currency"), 240, 1200, 2055);
-    m_cboCurrency = List(common, QStringLiteral("cboCurrency"), 2400, 1200, 1215);
-    Caption(common, QStringLiteral("lblLastDateChange"), QStringLiteral("LastDateChange"), tr("Last Change"), 240, 1680,
-            2055);
-    m_txtStamp = Box(common, QStringLiteral("txtLastDateChange"), 2400, 1680, 2415, false);
+    QGridLayout *commonRows = Rows(common, 3);
+    commonRows->addWidget(Caption(common, QStringLiteral("lblTax"), QStringLiteral("Tax"), tr("Tax")), 0, 0);
+    m_txtTax = Box(common, QStringLiteral("txtTax"), 1215, true);
+    auto *tax = new QHBoxLayout;
+    tax->addWidget(m_txtTax);
+    tax->addWidget(Caption(common, QStringLiteral("lblPercent"), QString(), QStringLiteral("%")));
+    tax->addStretch(1);
+    commonRows->addLayout(tax, 0, 1);
+    commonRows->addWidget(
+        Caption(common, QStringLiteral("lblLanguage"), QStringLiteral("DefaultLanguage"), tr("Language")), 1, 0);
+    m_cboLanguage = List(common, QStringLiteral("cboLanguage"), 2415);
+    commonRows->addWidget(m_cboLanguage, 1, 1, Qt::AlignLeft);
+    commonRows->addWidget(
+        Caption(common, QStringLiteral("lblCurrency"), QStringLiteral("DefaultCurrency"), tr("Currency")), 2, 0);
+    m_cboCurrency = List(common, QStringLiteral("cboCurrency"), 1215);
+    commonRows->addWidget(m_cboCurrency, 2, 1, Qt::AlignLeft);
+    commonRows->addWidget(
+        Caption(common, QStringLiteral("lblLastDateChange"), QStringLiteral("LastDateChange"), tr("Last Change")), 3,
+        0);
+    m_txtStamp = Box(common, QStringLiteral("txtLastDateChange"), 2415, false);
     m_txtStamp->setReadOnly(true);
+    commonRows->addWidget(m_txtStamp, 3, 1);
     auto *calendar = new QPushButton(tr("Calendar"), common);
     calendar->setObjectName(QStringLiteral("cmdCalendar"));
     calendar->setProperty("Tag", QStringLiteral("Calendar"));
-    Place(calendar, 5040, 240, 1455, 375);
+    commonRows->addWidget(calendar, 0, 2);
     connect(calendar, &QPushButton::clicked, this, [this] { OpenCalendar(); });
 
     auto *mail = new QGroupBox(tr("Mail Info"), common);
     mail->setObjectName(QStringLiteral("fraMailInfo"));
     mail->setProperty("Tag", QStringLiteral("MailInfo"));
-    Place(mail, 120, 2160, 8415, 1095);
-    Caption(mail, QStringLiteral("lblMailServer"), QStringLiteral("MailServer"), tr("Mail Server"), 120, 300, 2055);
-    m_txtMailServer = Box(mail, QStringLiteral("txtMailServer"), 2280, 300, 5895, false);
-    Caption(mail, QStringLiteral("lblMailAddress"), QStringLiteral("MailAddress"), tr("Mail Address"), 120, 660, 2055);
-    m_txtMailAddress = Box(mail, QStringLiteral("txtMailAddress"), 2280, 660, 5895, false);
+    QGridLayout *mailRows = Rows(mail, 2);
+    mailRows->setColumnStretch(1, 1);
+    mailRows->addWidget(Caption(mail, QStringLiteral("lblMailServer"), QStringLiteral("MailServer"), tr("Mail Server")),
+                        0, 0);
+    m_txtMailServer = Box(mail, QStringLiteral("txtMailServer"), 5895, false);
+    mailRows->addWidget(m_txtMailServer, 0, 1);
+    mailRows->addWidget(
+        Caption(mail, QStringLiteral("lblMailAddress"), QStringLiteral("MailAddress"), tr("Mail Address")), 1, 0);
+    m_txtMailAddress = Box(mail, QStringLiteral("txtMailAddress"), 5895, false);
+    mailRows->addWidget(m_txtMailAddress, 1, 1);
+    commonRows->addWidget(mail, 4, 0, 1, 4);
 
     auto *mails = new QGroupBox(tr("Mails To Send"), common);
     mails->setObjectName(QStringLiteral("fraMailsToSend"));
     mails->setProperty("Tag", QStringLiteral("EMailsToSend"));
-    Place(mails, 120, 3360, 8415, 735);
-    Caption(mails, QStringLiteral("lblBlockedMaterialsEmail"), QStringLiteral("BlockedMaterials"),
-            tr("Blocked Materials"), 120, 300, 2055);
-    m_txtTemplate = Box(mails, QStringLiteral("txtBlockedMaterialsEmail"), 2280, 300, 5295, false);
+    QGridLayout *mailsRows = Rows(mails, 3);
+    mailsRows->setColumnStretch(1, 1);
+    mailsRows->setColumnStretch(3, 0);
+    mailsRows->addWidget(Caption(mails, QStringLiteral("lblBlockedMaterialsEmail"), QStringLiteral("BlockedMaterials"),
+                                 tr("Blocked Materials")),
+                         0, 0);
+    m_txtTemplate = Box(mails, QStringLiteral("txtBlockedMaterialsEmail"), 5295, false);
     m_txtTemplate->setReadOnly(true);
     m_txtTemplate->setBackgroundRole(QPalette::Button);
     m_txtStamp->setBackgroundRole(QPalette::Button);
+    mailsRows->addWidget(m_txtTemplate, 0, 1);
     auto *choose = new QPushButton(QStringLiteral("=>"), mails);
     choose->setObjectName(QStringLiteral("cmdBlockedMaterialsEmail"));
-    Place(choose, 7680, 300, 495, 315);
+    choose->setMinimumWidth(TwipsToPixels(495));
+    mailsRows->addWidget(choose, 0, 2);
     connect(choose, &QPushButton::clicked, this, [this] { ChooseTemplate(); });
+    commonRows->addWidget(mails, 5, 0, 1, 4);
+    // The mail frames keep the captions' column with the rows above.
+    const int captionWidth = TwipsToPixels(2055);
+    for (QGridLayout *rows : {commonRows, mailRows, mailsRows}) rows->setColumnMinimumWidth(0, captionWidth);
+    commonRows->setRowStretch(6, 1);
 
     AddSetting(QStringLiteral("Tax"), Tax, m_txtTax);
     AddSetting(QStringLiteral("MailServer"), Text, m_txtMailServer);
@@ -162,48 +203,58 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
     AddSetting(QStringLiteral("DefaultCurrency"), Code, m_cboCurrency);
     AddSetting(QStringLiteral("LastDateChange"), Stamp, m_txtStamp);
 
-    // The two switching tabs share one shape.
+    // The two switching tabs share one shape: the plan's settings in two
+    // columns, then the table of inspection levels and switches.
     for (int t = 1; t <= 2; ++t) {
         QWidget *page = tab[t];
         const QString p = t == 1 ? QStringLiteral("Attribute") : QStringLiteral("Variable");
         const QString n = p + QStringLiteral("Sampling");
-        Caption(page, QStringLiteral("lbl") + p + QStringLiteral("SamplingPlan"), QStringLiteral("SamplingPlan"),
-                tr("Sampling Plan"), 240, 240, 1695);
-        QComboBox *plan = List(page, QStringLiteral("cbo") + p + QStringLiteral("SamplingPlan"), 2040, 240, 1815, 21);
+        auto *settings = new QGridLayout;
+        settings->setHorizontalSpacing(TwipsToPixels(120));
+        settings->setColumnMinimumWidth(0, TwipsToPixels(1695));
+        settings->setColumnMinimumWidth(2, TwipsToPixels(1695));
+        settings->setColumnStretch(4, 1);
+        settings->addWidget(Caption(page, QStringLiteral("lbl") + p + QStringLiteral("SamplingPlan"),
+                                    QStringLiteral("SamplingPlan"), tr("Sampling Plan")),
+                            0, 0);
+        QComboBox *plan = List(page, QStringLiteral("cbo") + p + QStringLiteral("SamplingPlan"), 1815, 21);
+        settings->addWidget(plan, 0, 1);
         AddSetting(n + QStringLiteral("Plan"), Code, plan);
-        int gridTop = 1200;
+        auto add = [&](const char *label, const char *key, const QString &text, QWidget *control, int row, int col) {
+            settings->addWidget(
+                Caption(page, QStringLiteral("lbl") + QString::fromLatin1(label), QString::fromLatin1(key), text), row,
+                col);
+            settings->addWidget(control, row, col + 1);
+        };
         if (t == 1) {
-            Caption(page, QStringLiteral("lblAttributeAQLFactor"), QStringLiteral("AQLFactor"), tr("AQL Factor"), 4200,
-                    240, 1695);
-            AddSetting(QStringLiteral("AttributeAQLFactor"), Listed,
-                       List(page, QStringLiteral("cboAttributeAQLFactor"), 6000, 240, 1215));
-            gridTop = 840;
+            QComboBox *factor = List(page, QStringLiteral("cboAttributeAQLFactor"), 1215);
+            add("AttributeAQLFactor", "AQLFactor", tr("AQL Factor"), factor, 0, 2);
+            AddSetting(QStringLiteral("AttributeAQLFactor"), Listed, factor);
         } else {
             m_cboVariablePlan = plan;
-            Caption(page, QStringLiteral("lblVariableMethod"), QStringLiteral("Method"), tr("Method"), 240, 600, 1695);
-            AddSetting(QStringLiteral("VariableMethod"), Code,
-                       List(page, QStringLiteral("cboVariableMethod"), 2040, 600, 1815, 30));
-            Caption(page, QStringLiteral("lblVariableLimitType"), QStringLiteral("CheckBy"), tr("Check By"), 240, 960,
-                    1695);
-            AddSetting(QStringLiteral("VariableSpecificationLimitType"), Code,
-                       List(page, QStringLiteral("cboVariableLimitType"), 2040, 960, 1815, 29));
-            Caption(page, QStringLiteral("lblVariableLowerAQL"), QStringLiteral("LowerAQL"), tr("Lower AQL"), 4200, 240,
-                    1695);
-            AddSetting(QStringLiteral("VariableLowerAQL"), Listed,
-                       List(page, QStringLiteral("cboVariableLowerAQL"), 6000, 240, 1215));
-            Caption(page, QStringLiteral("lblVariableUpperAQL"), QStringLiteral("UpperAQL"), tr("Upper AQL"), 4200, 600,
-                    1695);
-            AddSetting(QStringLiteral("VariableUpperAQL"), Listed,
-                       List(page, QStringLiteral("cboVariableUpperAQL"), 6000, 600, 1215));
+            QComboBox *method = List(page, QStringLiteral("cboVariableMethod"), 1815, 30);
+            add("VariableMethod", "Method", tr("Method"), method, 1, 0);
+            AddSetting(QStringLiteral("VariableMethod"), Code, method);
+            QComboBox *limit = List(page, QStringLiteral("cboVariableLimitType"), 1815, 29);
+            add("VariableLimitType", "CheckBy", tr("Check By"), limit, 2, 0);
+            AddSetting(QStringLiteral("VariableSpecificationLimitType"), Code, limit);
+            QComboBox *lower = List(page, QStringLiteral("cboVariableLowerAQL"), 1215);
+            add("VariableLowerAQL", "LowerAQL", tr("Lower AQL"), lower, 0, 2);
+            AddSetting(QStringLiteral("VariableLowerAQL"), Listed, lower);
+            QComboBox *upper = List(page, QStringLiteral("cboVariableUpperAQL"), 1215);
+            add("VariableUpperAQL", "UpperAQL", tr("Upper AQL"), upper, 1, 2);
+            AddSetting(QStringLiteral("VariableUpperAQL"), Listed, upper);
             m_chkAutomatic = new QCheckBox(tr("Automatic Calculation"), page);
             m_chkAutomatic->setObjectName(QStringLiteral("chkVariableAutomaticCalculation"));
             m_chkAutomatic->setProperty("Tag", QStringLiteral("AutomaticCalculation"));
-            Place(m_chkAutomatic, 4200, 960, 3015, 315);
+            settings->addWidget(m_chkAutomatic, 2, 2, 1, 2);
             AddSetting(QStringLiteral("VariableAutomaticCalculation"), Flag, m_chkAutomatic);
-            gridTop = 1440;
         }
         // Columns: inspection level, inspection type, switch, lock.
-        const int cols[] = {2040, 3840, 5520, 7080};
+        auto *table = new QGridLayout;
+        table->setHorizontalSpacing(TwipsToPixels(120));
+        table->setColumnMinimumWidth(0, TwipsToPixels(1695));
+        table->setColumnStretch(5, 1);
         const struct {
             const char *label, *key;
         } heads[] = {{"InspectionLevel", "InspectionLevel"},
@@ -211,37 +262,52 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
                      {"Switch", "Switch"},
                      {"Lock", "Lock"}};
         for (int c = 0; c < 4; ++c)
-            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(heads[c].label),
-                    QString::fromLatin1(heads[c].key), QString::fromLatin1(heads[c].key), cols[c], gridTop, 1575);
+            table->addWidget(Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(heads[c].label),
+                                     QString::fromLatin1(heads[c].key), QString::fromLatin1(heads[c].key)),
+                             0, c + 1);
         const struct {
             const char *label, *key, *suffix;
         } rows[] = {{"InspectionUp", "InspectionTypeTightened", "Up"},
                     {"Inspection", "InspectionTypeNormal", ""},
                     {"InspectionDown", "InspectionTypeReduced", "Down"}};
         for (int r = 0; r < 3; ++r) {
-            const int top = gridTop + 480 * (r + 1);
             const QString suffix = QString::fromLatin1(rows[r].suffix);
-            Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(rows[r].label),
-                    QString::fromLatin1(rows[r].key), QString::fromLatin1(rows[r].key), 240, top, 1695);
+            table->addWidget(Caption(page, QStringLiteral("lbl") + p + QString::fromLatin1(rows[r].label),
+                                     QString::fromLatin1(rows[r].key), QString::fromLatin1(rows[r].key)),
+                             r + 1, 0);
             const QString level = p + QStringLiteral("InspectionLevel") + suffix;
-            AddSetting(level, Listed, List(page, QStringLiteral("cbo") + level, cols[0], top, 1575));
+            QComboBox *levels = List(page, QStringLiteral("cbo") + level, 1575);
+            table->addWidget(levels, r + 1, 1);
+            AddSetting(level, Listed, levels);
             const QString inspection = p + QStringLiteral("Inspection") + suffix;
-            AddSetting(inspection, Code, List(page, QStringLiteral("cbo") + inspection, cols[1], top, 1575, 22));
+            QComboBox *inspections = List(page, QStringLiteral("cbo") + inspection, 1575, 22);
+            table->addWidget(inspections, r + 1, 2);
+            AddSetting(inspection, Code, inspections);
             // Tightened and reduced switch after "n of m"; normal locks after it.
-            const int at = suffix.isEmpty() ? cols[3] : cols[2];
             const QString stem = suffix.isEmpty() ? p + QStringLiteral("Lock") : level;
             const QString of = suffix.isEmpty() ? QStringLiteral("OfLock") : QStringLiteral("Of") + suffix;
-            AddSetting(stem + QStringLiteral("Number"), Whole,
-                       Box(page, QStringLiteral("txt") + stem + QStringLiteral("Number"), at, top, 495, true));
-            Caption(page, QStringLiteral("lbl") + p + of, QStringLiteral("NumberOFnumber"), tr("of"), at + 540, top,
-                    375);
-            AddSetting(stem + QStringLiteral("Count"), Whole,
-                       Box(page, QStringLiteral("txt") + stem + QStringLiteral("Count"), at + 960, top, 495, true));
+            auto *count = new QHBoxLayout;
+            QLineEdit *number = Box(page, QStringLiteral("txt") + stem + QStringLiteral("Number"), 495, true);
+            count->addWidget(number);
+            AddSetting(stem + QStringLiteral("Number"), Whole, number);
+            count->addWidget(Caption(page, QStringLiteral("lbl") + p + of, QStringLiteral("NumberOFnumber"), tr("of")));
+            QLineEdit *total = Box(page, QStringLiteral("txt") + stem + QStringLiteral("Count"), 495, true);
+            count->addWidget(total);
+            AddSetting(stem + QStringLiteral("Count"), Whole, total);
+            table->addLayout(count, r + 1, suffix.isEmpty() ? 4 : 3);
         }
+        for (int c = 1; c <= 4; ++c) table->setColumnMinimumWidth(c, TwipsToPixels(1575));
+        auto *column = new QVBoxLayout(page);
+        column->addLayout(settings);
+        column->addSpacing(TwipsToPixels(240));
+        column->addLayout(table);
+        column->addStretch(1);
     }
 
-    // Designed sampling.
+    // Designed sampling: the four ratios, the distribution under them.
     QWidget *designed = tab[3];
+    QGridLayout *designedRows = Rows(designed, 2);
+    designedRows->setColumnMinimumWidth(0, TwipsToPixels(2055));
     const struct {
         const char *name, *key, *text;
     } ratios[] = {{"AQL", "AQL", "AQL"},
@@ -250,25 +316,30 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
                   {"ConsumersRisk", "ConsumersRisk", "Consumer's Risk"}};
     for (int i = 0; i < 4; ++i) {
         const QString name = QStringLiteral("DesignedSampling") + QString::fromLatin1(ratios[i].name);
-        const int top = 240 + 480 * i;
-        Caption(designed, QStringLiteral("lbl") + name, QString::fromLatin1(ratios[i].key),
-                QString::fromLatin1(ratios[i].text), 240, top, 2055);
-        AddSetting(name, Ratio, Box(designed, QStringLiteral("txt") + name, 2400, top, 1215, true));
+        designedRows->addWidget(Caption(designed, QStringLiteral("lbl") + name, QString::fromLatin1(ratios[i].key),
+                                        QString::fromLatin1(ratios[i].text)),
+                                i, 0);
+        QLineEdit *ratio = Box(designed, QStringLiteral("txt") + name, 1215, true);
+        designedRows->addWidget(ratio, i, 1);
+        AddSetting(name, Ratio, ratio);
     }
     auto *distribution = new QGroupBox(tr("Distribution"), designed);
     distribution->setObjectName(QStringLiteral("fraDesignedSamplingDistribution"));
     distribution->setProperty("Tag", QStringLiteral("Distribution"));
-    Place(distribution, 240, 2280, 3375, 1455);
     auto *picture = new QWidget(distribution);
     picture->setObjectName(QStringLiteral("picDesignedSamplingDistribution"));
-    Place(picture, 120, 240, 3135, 1095);
-    const char *options[] = {"Binomial", "Hypergeometric", "Poisson"};
+    (new QVBoxLayout(distribution))->addWidget(picture);
+    auto *options = new QVBoxLayout(picture);
+    options->setContentsMargins(0, 0, 0, 0);
+    const char *names[] = {"Binomial", "Hypergeometric", "Poisson"};
     for (int i = 0; i < 3; ++i) {
-        m_optDistribution[i] = new QRadioButton(QString::fromLatin1(options[i]), picture);
+        m_optDistribution[i] = new QRadioButton(QString::fromLatin1(names[i]), picture);
         m_optDistribution[i]->setObjectName(QStringLiteral("optDesignedSamplingDistribution%1").arg(i));
-        m_optDistribution[i]->setProperty("Tag", QString::fromLatin1(options[i]));
-        Place(m_optDistribution[i], 0, 360 * i, 3015, 315);
+        m_optDistribution[i]->setProperty("Tag", QString::fromLatin1(names[i]));
+        options->addWidget(m_optDistribution[i]);
     }
+    designedRows->addWidget(distribution, 4, 0, 1, 2);
+    designedRows->setRowStretch(5, 1);
     m_optDistribution[0]->setChecked(true);
     AddSetting(QStringLiteral("DesignedSamplingDistribution"), Distribution, picture);
 }

@@ -11,6 +11,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
+#include "shell/Caption.h"
 #include "shell/MainWindow.h"
 #include "users/PasswordForm.h"
 
@@ -75,7 +76,11 @@ frmMivoLogin::frmMivoLogin(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    // OK and Cancel a little apart from the rows, with a margin all round.
+    const int margin = MivoForms::TwipsToPixels(240);
+    grid->setContentsMargins(margin, margin, margin, margin);
+    grid->setRowMinimumHeight(3, MivoForms::TwipsToPixels(60));
+    grid->addLayout(buttons, 4, 0, 1, 3);
     // The window never gets smaller than its rows need, whatever the texts.
     grid->setSizeConstraint(QLayout::SetMinimumSize);
 

@@ -11,6 +11,7 @@
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "platform/MessagePresenter.h"
+#include "shell/Caption.h"
 #include "users/Passwords.h"
 
 #include <QGridLayout>
@@ -103,7 +104,11 @@ frmMivoPassword::frmMivoPassword(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
-    grid->addLayout(buttons, r, 0, 1, 2);
+    // OK and Cancel a little apart from the rows, with a margin all round.
+    const int margin = MivoForms::TwipsToPixels(240);
+    grid->setContentsMargins(margin, margin, margin, margin);
+    grid->setRowMinimumHeight(r, MivoForms::TwipsToPixels(60));
+    grid->addLayout(buttons, r + 1, 0, 1, 2);
     // The dialog never gets smaller than its rows need, whatever the texts.
     grid->setSizeConstraint(QLayout::SetMinimumSize);
 
