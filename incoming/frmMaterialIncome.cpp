@@ -125,7 +125,7 @@ void frmMaterialIncome::BuildPartyBox(QWidget *page, QGridLayout *grid, Party &p
     grid->addWidget(choose, row, 2);
     connect(choose, &QPushButton::clicked, this, [this, kind] { OpenPartyChooser(kind); });
     party.name = Label(page, manufacturer ? "lblManufacturerInfo" : "lblSupplierInfo", QString(), QString());
-    grid->addWidget(party.name, row++, 3, 1, 2);
+    grid->addWidget(party.name, row++, 3, 1, 3);
     party.partyNumber =
         Label(page, manufacturer ? "lblManufacturerNumber" : "lblSupplierNumber", QString(), QString());
     grid->addWidget(party.partyNumber, row, 1);
@@ -161,7 +161,8 @@ QWidget *frmMaterialIncome::BuildPartyPage()
     // A blank line between the supplier and the manufacturer.
     grid->setRowMinimumHeight(grid->rowCount(), MivoForms::TwipsToPixels(240));
     BuildPartyBox(page, grid, m_manufacturer, ManufacturerKind);
-    grid->setColumnStretch(3, 1);
+    // The options keep beside their captions; the room left stays at the right.
+    grid->setColumnStretch(5, 1);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }

@@ -23,6 +23,7 @@
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "supplier_evaluation/EvaluationRules.h"
+#include "supplier_evaluation/frmSupplierEvaluationRate.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,23 +43,6 @@ namespace {
 enum { ColNumber = 0, ColCriterion = 1, ColRow = 2, ColPosition = 3, ColName = 4, ColPositionText = 5, ColPercent = 6 };
 const int PendingRate = 60;
 const int PendingCriteria = 61;
-
-// The card shows Number above Name, which is bound (and written) first:
-// the first two rows of the pane change places.
-void NumberAboveName(QWidget *pane)
-{
-    QGridLayout *grid = PaneRows(pane);
-    QWidget *cells[2][2] = {};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) {
-            cells[r][c] = grid->itemAtPosition(r, c)->widget();
-            grid->removeWidget(cells[r][c]);
-        }
-    for (int r = 0; r < 2; ++r) {
-        grid->addWidget(cells[r][0], 1 - r, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(cells[r][1], 1 - r, 1);
-    }
-}
 } // namespace
 
 frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)

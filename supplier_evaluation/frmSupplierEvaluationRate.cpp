@@ -34,9 +34,8 @@ using namespace MivoForms;
 namespace {
 enum { ColPercent = 0, ColKey = 1, ColEmpty = 2, ColName = 3 };
 const int PendingRate = 60;
+} // namespace
 
-// The card shows Number above Name, which is bound (and written) first:
-// the first two rows of the pane change places.
 void NumberAboveName(QWidget *pane)
 {
     QGridLayout *grid = PaneRows(pane);
@@ -51,8 +50,6 @@ void NumberAboveName(QWidget *pane)
         grid->addWidget(cells[r][1], 1 - r, 1);
     }
 }
-} // namespace
-
 frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
     : RecordCard(QStringLiteral("frmSupplierEvaluationRate"), 6960, 5610, 6375, 4455, parent)
 {

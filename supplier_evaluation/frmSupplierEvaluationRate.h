@@ -76,4 +76,8 @@ private:
     QString m_rateId, m_rowId;
 };
 
+// The evaluation cards show Number above Name, which they bind (and write)
+// first: the first two rows of the card's pane change places.
+void NumberAboveName(QWidget *pane);
+
 } // namespace MivoSupplierEvaluation
