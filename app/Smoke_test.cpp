@@ -55,7 +55,7 @@ namespace {
 // every text fit; the list ends empty.
 const QStringList FormsStillClipping = {
     // Forms of the other subsystems whose layouts are being rewritten.
-    "frmCriteria", "frmStockIncome", "frmStockIncomeOut", "frmSupplierEvaluation", "frmMaterialIncome"};
+    "frmStockIncomeOut"};
 
 // Catches what the program hands to the desktop to open (the help page).
 class UrlCatcher : public QObject {

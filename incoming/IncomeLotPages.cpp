@@ -11,20 +11,22 @@
 #include "fillers/ListSavers.h"
 #include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
+#include "shell/Caption.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace MivoIncoming {
 
-using MivoForms::Place;
 using Platform::FlexGrid;
 
 namespace {
@@ -32,20 +34,20 @@ namespace {
 constexpr int LotDialogCode = 32, PersonChooserCode = 7;
 const QString Blanks = QStringLiteral("   ");
 
-QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag, int left, int top, int width)
+QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag)
 {
     auto *label = new QLabel(text, page);
     label->setObjectName(QString::fromLatin1(name));
     if (!tag.isEmpty()) label->setProperty("Tag", tag);
-    Place(label, left, top, width, 285);
     return label;
 }
 
-QLineEdit *Box(QWidget *page, const char *name, int left, int top, int width)
+// A one-line box at least as wide as the width given in twips.
+QLineEdit *Box(QWidget *page, const char *name, int widthTwips)
 {
     auto *box = new QLineEdit(page);
     box->setObjectName(QString::fromLatin1(name));
-    Place(box, left, top, width, 315);
+    box->setMinimumWidth(MivoForms::TwipsToPixels(widthTwips));
     return box;
 }
 
@@ -78,17 +80,22 @@ QWidget *IncomeLotPages::BuildPersonPage(QWidget *host)
 {
     auto *page = new QWidget(host);
     page->setObjectName(QStringLiteral("picStep10"));
-    Label(page, "lblPerson", tr("Person"), QStringLiteral("Person"), 120, 120, 1800);
-    m_txtPerson = Box(page, "txtPerson", 2000, 120, 3600);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(Label(page, "lblPerson", tr("Person"), QStringLiteral("Person")), 0, 0);
+    m_txtPerson = Box(page, "txtPerson", 3600);
     m_txtPerson->setReadOnly(true);
+    grid->addWidget(m_txtPerson, 0, 1);
     auto *choose = new QPushButton(QStringLiteral("=>"), page);
     choose->setObjectName(QStringLiteral("cmdChoosePerson"));
-    Place(choose, 5700, 120, 400, 315);
-    Label(page, "lblDeliveryDate", tr("Date"), QStringLiteral("Date"), 120, 540, 1800);
+    grid->addWidget(choose, 0, 2);
+    grid->addWidget(Label(page, "lblDeliveryDate", tr("Date"), QStringLiteral("Date")), 1, 0);
     m_dtpDeliveryDate = new QDateTimeEdit(page);
     m_dtpDeliveryDate->setObjectName(QStringLiteral("dtpDeliveryDate"));
     m_dtpDeliveryDate->setCalendarPopup(true);
-    Place(m_dtpDeliveryDate, 2000, 540, 2400, 315);
+    m_dtpDeliveryDate->setMinimumWidth(MivoForms::TwipsToPixels(2400));
+    grid->addWidget(m_dtpDeliveryDate, 1, 1, Qt::AlignLeft);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(2, 1);
     connect(choose, &QPushButton::clicked, this, [this] { ChoosePerson(); });
     return page;
 }
@@ -97,23 +104,29 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
 {
     auto *page = new QWidget(host);
     page->setObjectName(QStringLiteral("picStep11"));
-    Label(page, "lblLotNumber", tr("Lot"), QStringLiteral("Lot"), 120, 120, 1200);
-    m_txtLotNumber = Box(page, "txtLotNumber", 1400, 120, 2400);
-    Label(page, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"), 120, 540, 1200);
-    m_txtBarCode = Box(page, "txtBarCode", 1400, 540, 2400);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(Label(page, "lblLotNumber", tr("Lot"), QStringLiteral("Lot")), 0, 0);
+    m_txtLotNumber = Box(page, "txtLotNumber", 2400);
+    grid->addWidget(m_txtLotNumber, 0, 1);
+    grid->addWidget(Label(page, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode")), 1, 0);
+    m_txtBarCode = Box(page, "txtBarCode", 2400);
+    grid->addWidget(m_txtBarCode, 1, 1);
     m_txtBarCode->installEventFilter(this);
 
-    const auto count = [this, page](const char *name, const QString &text, int left, int top) {
-        QLabel *label = Label(page, name, text, QString(), left, top, 900);
+    // The counts beside each box: normal / stopped.
+    const auto count = [this, page, grid](const char *name, const QString &text, int row, int column) {
+        QLabel *label = Label(page, name, text, QString());
         m_countLabels << label;
+        grid->addWidget(label, row, column);
         return label;
     };
-    m_lblCheckCountNormal = count("lblCheckCountNormal", QStringLiteral("0"), 4100, 120);
-    count("lblCheckCountSlash", QStringLiteral("/"), 5000, 120);
-    m_lblCheckCountStop = count("lblCheckCountStop", QStringLiteral("0"), 5200, 120);
-    m_lblBarCodeCountNormal = count("lblBarCodeCountNormal", QStringLiteral("0"), 4100, 540);
-    count("lblBarCodeCountSlash", QStringLiteral("/"), 5000, 540);
-    m_lblBarCodeCountStop = count("lblBarCodeCountStop", QStringLiteral("0"), 5200, 540);
+    m_lblCheckCountNormal = count("lblCheckCountNormal", QStringLiteral("0"), 0, 2);
+    count("lblCheckCountSlash", QStringLiteral("/"), 0, 3);
+    m_lblCheckCountStop = count("lblCheckCountStop", QStringLiteral("0"), 0, 4);
+    m_lblBarCodeCountNormal = count("lblBarCodeCountNormal", QStringLiteral("0"), 1, 2);
+    count("lblBarCodeCountSlash", QStringLiteral("/"), 1, 3);
+    m_lblBarCodeCountStop = count("lblBarCodeCountStop", QStringLiteral("0"), 1, 4);
+    grid->setColumnStretch(5, 1);
 
     m_flexBarCode = new FlexGrid(page);
     m_flexBarCode->setObjectName(QStringLiteral("flexBarCode"));
@@ -123,11 +136,15 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
     m_flexBarCode->SetColWidth(LotParentName, 2500);
     m_flexBarCode->SetTag(QStringLiteral("List 0###0 Number 0###9 ProductName 0###10 FullWarehouseNumber "
                                          "0###11 FullWarehouseName 0###12 Quantity 0###13 Barcode"));
-    Place(m_flexBarCode, 120, 960, 10300, 3600);
+    grid->addWidget(m_flexBarCode, 2, 0, 1, 6);
+    grid->setRowStretch(2, 1);
+    auto *buttons = new QVBoxLayout;
     m_cmdAddNewBOM = MivoForms::TaggedButton(page, "cmdAddNewBOM", tr("Add New"), QStringLiteral("AddNew"));
-    Place(m_cmdAddNewBOM, 10540, 960, 1215, 375);
+    buttons->addWidget(m_cmdAddNewBOM);
     m_cmdDeleteBOM = MivoForms::TaggedButton(page, "cmdDeleteBOM", tr("Delete"), QStringLiteral("Delete"));
-    Place(m_cmdDeleteBOM, 10540, 1440, 1215, 375);
+    buttons->addWidget(m_cmdDeleteBOM);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 2, 6);
 
     connect(m_cmdAddNewBOM, &QPushButton::clicked, this, [this] { OpenLotDialog(1); });
     connect(m_cmdDeleteBOM, &QPushButton::clicked, this, [this] { DeleteBOM(); });

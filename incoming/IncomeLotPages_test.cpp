@@ -17,6 +17,7 @@
 #include "shell/FormStackFixture_test.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,7 +47,10 @@ public:
         pages = new IncomeLotPages(
             this, [this] { return context; }, [this] { return sampling; });
         pages->PersonPage()->hide();
-        pages->LotPage()->setGeometry(0, 60, 840, 420);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(caption);
+        layout->addWidget(pages->LotPage(), 1);
         resize(840, 480);
         context.materialType = 1;
         context.materialId = QStringLiteral("1");
@@ -127,8 +132,11 @@ protected:
         for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
         return out;
     }
+    // The page or dialog at the work area's size on a small screen:
+    // everything fits; then its picture.
     static void Picture(QWidget *w, const QString &name)
     {
+        EXPECT_EQ(Testing::UnfitAt(w), "") << name.toStdString();
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/income-lots-") + name + ".png");
     }
     QStringList Boxes()

@@ -28,6 +28,7 @@
 #include "shell/records/RecordSave.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -109,38 +110,43 @@ QWidget *frmMaterialIncome::BuildPage(int step)
     return page;
 }
 
-void frmMaterialIncome::BuildPartyBox(QWidget *page, Party &party, int kind, int top)
+void frmMaterialIncome::BuildPartyBox(QWidget *page, QGridLayout *grid, Party &party, int kind)
 {
     const bool manufacturer = kind == ManufacturerKind;
     const QString word = manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
-    Label(page, manufacturer ? "fraManufacturer" : "fraSupplier", word, word, 120, top, 3000);
-    Label(page, manufacturer ? "lblManufacturer" : "lblSupplier", tr("Number"), QStringLiteral("Number"), 120,
-          top + 360, 1500);
-    party.number = TextBox(page, manufacturer ? "txtManufacturer" : "txtSupplier", 1700, top + 360, 1800);
+    int row = grid->rowCount();
+    grid->addWidget(Label(page, manufacturer ? "fraManufacturer" : "fraSupplier", word, word), row++, 0, 1, 5);
+    grid->addWidget(Label(page, manufacturer ? "lblManufacturer" : "lblSupplier", tr("Number"), QStringLiteral("Number")),
+                    row, 0);
+    party.number = TextBox(page, manufacturer ? "txtManufacturer" : "txtSupplier", 1800);
+    grid->addWidget(party.number, row, 1);
     auto *choose = new QPushButton(QStringLiteral("=>"), page);
     choose->setObjectName(manufacturer ? QStringLiteral("cmdManufacturer") : QStringLiteral("cmdSupplier"));
-    choose->setGeometry(MivoForms::TwipsToPixels(3550), MivoForms::TwipsToPixels(top + 360), MivoForms::TwipsToPixels(400),
-                        MivoForms::TwipsToPixels(315));
+    grid->addWidget(choose, row, 2);
     connect(choose, &QPushButton::clicked, this, [this, kind] { OpenPartyChooser(kind); });
-    party.name = Label(page, manufacturer ? "lblManufacturerInfo" : "lblSupplierInfo", QString(), QString(), 4050,
-                       top + 360, 4000);
-    party.partyNumber = Label(page, manufacturer ? "lblManufacturerNumber" : "lblSupplierNumber", QString(), QString(),
-                              1700, top + 720, 1800);
-    Label(page, manufacturer ? "lblCorrectManufacturerNumber" : "lblCorrectSupplierNumber", tr("Correct Number"),
-          QStringLiteral("CorrectNumber"), 3600, top + 720, 1800);
-    auto *numberBox = new QWidget(page);
-    numberBox->setGeometry(MivoForms::TwipsToPixels(5450), MivoForms::TwipsToPixels(top + 720),
-                           MivoForms::TwipsToPixels(1800), MivoForms::TwipsToPixels(300));
+    party.name = Label(page, manufacturer ? "lblManufacturerInfo" : "lblSupplierInfo", QString(), QString());
+    grid->addWidget(party.name, row++, 3, 1, 3);
+    party.partyNumber =
+        Label(page, manufacturer ? "lblManufacturerNumber" : "lblSupplierNumber", QString(), QString());
+    grid->addWidget(party.partyNumber, row, 1);
+    grid->addWidget(Label(page, manufacturer ? "lblCorrectManufacturerNumber" : "lblCorrectSupplierNumber",
+                          tr("Correct Number"), QStringLiteral("CorrectNumber")),
+                    row, 3);
+    QWidget *numberBox = OptionRow(page);
     const QString options = manufacturer ? QStringLiteral("optManufacturerNumber") : QStringLiteral("optSupplierNumber");
-    party.numberYes = Option(numberBox, options + QStringLiteral("0"), QStringLiteral("Yes"), 0, 0);
-    party.numberNo = Option(numberBox, options + QStringLiteral("1"), QStringLiteral("No"), 900, 0);
+    party.numberYes = Option(numberBox, options + QStringLiteral("0"), QStringLiteral("Yes"));
+    party.numberNo = Option(numberBox, options + QStringLiteral("1"), QStringLiteral("No"));
+    numberBox->layout()->addWidget(party.numberYes);
+    numberBox->layout()->addWidget(party.numberNo);
+    grid->addWidget(numberBox, row++, 4);
     if (manufacturer) {
-        Label(page, "lblCorrectManufacturer", tr("Correct"), QStringLiteral("Correct"), 3600, top + 1080, 1800);
-        auto *correctBox = new QWidget(page);
-        correctBox->setGeometry(MivoForms::TwipsToPixels(5450), MivoForms::TwipsToPixels(top + 1080),
-                                MivoForms::TwipsToPixels(1800), MivoForms::TwipsToPixels(300));
-        party.correctYes = Option(correctBox, QStringLiteral("optManufacturer0"), QStringLiteral("Yes"), 0, 0);
-        party.correctNo = Option(correctBox, QStringLiteral("optManufacturer1"), QStringLiteral("No"), 900, 0);
+        grid->addWidget(Label(page, "lblCorrectManufacturer", tr("Correct"), QStringLiteral("Correct")), row, 3);
+        QWidget *correctBox = OptionRow(page);
+        party.correctYes = Option(correctBox, QStringLiteral("optManufacturer0"), QStringLiteral("Yes"));
+        party.correctNo = Option(correctBox, QStringLiteral("optManufacturer1"), QStringLiteral("No"));
+        correctBox->layout()->addWidget(party.correctYes);
+        correctBox->layout()->addWidget(party.correctNo);
+        grid->addWidget(correctBox, row++, 4);
     }
     connect(party.number, &QLineEdit::editingFinished, this, [this, &party, kind] { ValidateParty(party, kind); });
     connect(party.number, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
@@ -150,8 +156,14 @@ QWidget *frmMaterialIncome::BuildPartyPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picStep1"));
-    BuildPartyBox(page, m_supplier, SupplierKind, 120);
-    BuildPartyBox(page, m_manufacturer, ManufacturerKind, 1400);
+    auto *grid = new QGridLayout(page);
+    BuildPartyBox(page, grid, m_supplier, SupplierKind);
+    // A blank line between the supplier and the manufacturer.
+    grid->setRowMinimumHeight(grid->rowCount(), MivoForms::TwipsToPixels(240));
+    BuildPartyBox(page, grid, m_manufacturer, ManufacturerKind);
+    // The options keep beside their captions; the room left stays at the right.
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 
@@ -159,16 +171,20 @@ QWidget *frmMaterialIncome::BuildEvaluationPage(int position)
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picStep%1").arg(position == 1 ? 2 : 8));
+    auto *layout = new QGridLayout(page);
     const QString when = position == 1 ? QStringLiteral("Before") : QStringLiteral("After");
-    auto *title = Label(page, position == 1 ? "lblEvaluationBefore" : "lblEvaluationAfter", when, when, 120, 0, 3000);
+    auto *title = Label(page, position == 1 ? "lblEvaluationBefore" : "lblEvaluationAfter", when, when);
     title->setProperty("Tag", when);
+    layout->addWidget(title, 0, 0, 1, 2);
     for (int kind : {SupplierKind, ManufacturerKind}) {
         const bool manufacturer = kind == ManufacturerKind;
         const QString name = (manufacturer ? QStringLiteral("ManufacturerEvaluation") : QStringLiteral("SupplierEvaluation"))
                              + when;
-        const int top = manufacturer ? 2300 : 300;
-        Label(page, ("fra" + name).toLatin1().constData(), manufacturer ? tr("Manufacturer") : tr("Supplier"),
-              manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier"), 120, top, 3000);
+        const int row = manufacturer ? 3 : 1;
+        layout->addWidget(Label(page, ("fra" + name).toLatin1().constData(),
+                                manufacturer ? tr("Manufacturer") : tr("Supplier"),
+                                manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier")),
+                          row, 0, 1, 2);
         auto *grid = new FlexGrid(page);
         grid->setObjectName(QStringLiteral("flex") + name);
         grid->SetCols(EvaluationCols);
@@ -179,14 +195,13 @@ QWidget *frmMaterialIncome::BuildEvaluationPage(int position)
         grid->SetColWidth(ColValueName, 3000);
         grid->SetColWidth(ColValuePercent, 500);
         grid->SetTag(QStringLiteral("List 0###0 SupplierCriterion 0###7 Percent 0###8 SupplierCriterionPart 0###9 Percent"));
-        grid->setGeometry(MivoForms::TwipsToPixels(120), MivoForms::TwipsToPixels(top + 300), MivoForms::TwipsToPixels(6000),
-                          MivoForms::TwipsToPixels(1300));
+        layout->addWidget(grid, row + 1, 0);
+        layout->setRowStretch(row + 1, 1);
         m_grids[manufacturer ? 1 : 0][position - 1] = grid;
         auto *change = new QPushButton(tr("Change"), page);
         change->setObjectName(QStringLiteral("cmdChange") + name);
         change->setProperty("Tag", QStringLiteral("Change"));
-        change->setGeometry(MivoForms::TwipsToPixels(6250), MivoForms::TwipsToPixels(top + 300),
-                            MivoForms::TwipsToPixels(1215), MivoForms::TwipsToPixels(375));
+        layout->addWidget(change, row + 1, 1, Qt::AlignTop);
         connect(change, &QPushButton::clicked, this, [this, kind, position] { OpenEvaluationPicker(2, kind, position); });
         connect(grid, &FlexGrid::DblClick, this, [this, kind, position] { OpenEvaluationPicker(4, kind, position); });
     }

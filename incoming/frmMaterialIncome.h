@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -118,7 +119,7 @@ private:
     QString TestCell(int column) const;
     QWidget *BuildPartyPage();
     QWidget *BuildEvaluationPage(int position);
-    void BuildPartyBox(QWidget *page, Party &party, int kind, int top);
+    void BuildPartyBox(QWidget *page, QGridLayout *grid, Party &party, int kind);
     bool ValidateParty(Party &party, int kind);
     void EnableOptions();
     void ResetIncomeSteps(bool supplier, bool manufacturer);

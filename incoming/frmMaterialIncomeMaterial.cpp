@@ -22,6 +22,7 @@
 #include "shell/Openers.h"
 
 #include <QMetaObject>
+#include <QGridLayout>
 #include <QPushButton>
 
 namespace MivoIncoming {
@@ -30,11 +31,10 @@ using namespace Parts;
 
 namespace {
 
-QPushButton *ChooseButton(QWidget *page, const char *name, int left, int top)
+QPushButton *ChooseButton(QWidget *page, const char *name)
 {
     auto *button = new QPushButton(QStringLiteral("=>"), page);
     button->setObjectName(QString::fromLatin1(name));
-    Place(button, left, top, 400, 315);
     return button;
 }
 
@@ -44,14 +44,24 @@ QWidget *frmMaterialIncome::BuildMaterialPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picStep0"));
-    Label(page, "lblInvoice", tr("Invoice"), QStringLiteral("Invoice"), 120, 120, 1800);
-    m_txtInvoice = TextBox(page, "txtInvoice", 2000, 120, 2400);
-    m_cmdInvoice = ChooseButton(page, "cmdInvoice", 4450, 120);
-    m_lblInvoiceInfo = Label(page, "lblInvoiceInfo", QString(), QString(), 4950, 120, 3000);
-    Label(page, "lblMaterial", tr("Article"), QString(), 120, 600, 1800);
-    m_txtMaterial = TextBox(page, "txtMaterial", 2000, 600, 2400);
-    m_cmdMaterial = ChooseButton(page, "cmdMaterial", 4450, 600);
-    m_lblMaterialInfo = Label(page, "lblMaterialInfo", QString(), QString(), 2000, 1000, 6000);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(Label(page, "lblInvoice", tr("Invoice"), QStringLiteral("Invoice")), 0, 0);
+    m_txtInvoice = TextBox(page, "txtInvoice", 2400);
+    grid->addWidget(m_txtInvoice, 0, 1);
+    m_cmdInvoice = ChooseButton(page, "cmdInvoice");
+    grid->addWidget(m_cmdInvoice, 0, 2);
+    m_lblInvoiceInfo = Label(page, "lblInvoiceInfo", QString(), QString());
+    grid->addWidget(m_lblInvoiceInfo, 0, 3);
+    grid->addWidget(Label(page, "lblMaterial", tr("Article"), QString()), 1, 0);
+    m_txtMaterial = TextBox(page, "txtMaterial", 2400);
+    grid->addWidget(m_txtMaterial, 1, 1);
+    m_cmdMaterial = ChooseButton(page, "cmdMaterial");
+    grid->addWidget(m_cmdMaterial, 1, 2);
+    m_lblMaterialInfo = Label(page, "lblMaterialInfo", QString(), QString());
+    m_lblMaterialInfo->setWordWrap(true);
+    grid->addWidget(m_lblMaterialInfo, 2, 1, 1, 3);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(3, 1);
     connect(m_txtInvoice, &QLineEdit::editingFinished, this, [this] { ValidateInvoice(); });
     connect(m_txtMaterial, &QLineEdit::editingFinished, this, [this] { ValidateMaterial(); });
     // Enter moves on to the next box.

@@ -1,11 +1,12 @@
 #pragma once
 // Small pieces the files of the inspection wizard share: the page widgets
-// placed in twips, the evaluation and test grid columns.
+// without coordinates (each page lays them out), the evaluation and test grid columns.
 
 #include "database/FieldText.h"
 #include "platform/Recordset.h"
 #include "shell/Caption.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,38 +22,39 @@ enum TestColumn { TestNumber = 0, TestKey, TestMaterialTest, TestType, TestCrite
 
 constexpr int SupplierKind = 3, ManufacturerKind = 5;
 
-inline void Place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(MivoForms::TwipsToPixels(left), MivoForms::TwipsToPixels(top), MivoForms::TwipsToPixels(width),
-                        MivoForms::TwipsToPixels(height));
-}
-
-inline QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag, int left, int top,
-                     int width)
+// A caption of a page (laid out by the page's layout).
+inline QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag)
 {
     auto *label = new QLabel(text, page);
     label->setObjectName(QString::fromLatin1(name));
     if (!tag.isEmpty()) label->setProperty("Tag", tag);
-    Place(label, left, top, width, 285);
     return label;
 }
 
-inline QLineEdit *TextBox(QWidget *page, const char *name, int left, int top, int width)
+// A one-line box at least as wide as the width given in twips.
+inline QLineEdit *TextBox(QWidget *page, const char *name, int widthTwips)
 {
     auto *box = new QLineEdit(page);
     box->setObjectName(QString::fromLatin1(name));
-    Place(box, left, top, width, 315);
+    box->setMinimumWidth(MivoForms::TwipsToPixels(widthTwips));
     return box;
 }
 
-inline QRadioButton *Option(QWidget *page, const QString &name, const QString &tag, int left, int top,
-                           int width = 800)
+inline QRadioButton *Option(QWidget *page, const QString &name, const QString &tag)
 {
     auto *option = new QRadioButton(tag, page);
     option->setObjectName(name);
     option->setProperty("Tag", tag);
-    Place(option, left, top, width, 285);
     return option;
+}
+
+// A row of options of their own group, side by side.
+inline QWidget *OptionRow(QWidget *page)
+{
+    auto *row = new QWidget(page);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return row;
 }
 
 // A key handed back by a chooser: a whole number, else nothing.

@@ -19,7 +19,9 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QVBoxLayout>
 #include <QSignalBlocker>
 
 namespace MivoIncoming {
@@ -36,19 +38,25 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picStep3"));
-    Label(page, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 120, 120, 1800);
-    m_txtQuantity = TextBox(page, "txtQuantity", 2000, 120, 1500);
-    Label(page, "lblInvoiceQuantity", tr("Invoice Quantity"), QStringLiteral("InvoiceQuantity"), 120, 520, 1800);
-    m_txtInvoiceQuantity = TextBox(page, "txtInvoiceQuantity", 2000, 520, 1500);
-    Label(page, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"), 120, 920, 1800);
-    m_txtRestQuantity = TextBox(page, "txtRestQuantity", 2000, 920, 1500);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(Label(page, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), 0, 0);
+    m_txtQuantity = TextBox(page, "txtQuantity", 1500);
+    grid->addWidget(m_txtQuantity, 0, 1);
+    grid->addWidget(Label(page, "lblInvoiceQuantity", tr("Invoice Quantity"), QStringLiteral("InvoiceQuantity")), 1, 0);
+    m_txtInvoiceQuantity = TextBox(page, "txtInvoiceQuantity", 1500);
+    grid->addWidget(m_txtInvoiceQuantity, 1, 1);
+    grid->addWidget(Label(page, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity")), 2, 0);
+    m_txtRestQuantity = TextBox(page, "txtRestQuantity", 1500);
+    grid->addWidget(m_txtRestQuantity, 2, 1);
     // What the depot row says is shown, not typed.
     m_txtInvoiceQuantity->setReadOnly(true);
     m_txtRestQuantity->setReadOnly(true);
     m_fraTest = new QGroupBox(tr("Test"), page);
     m_fraTest->setObjectName(QStringLiteral("fraTest"));
     m_fraTest->setProperty("Tag", QStringLiteral("Test"));
-    Place(m_fraTest, 120, 1400, 6600, 2500);
+    grid->addWidget(m_fraTest, 3, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
     m_flexTest = new FlexGrid(m_fraTest);
     m_flexTest->setObjectName(QStringLiteral("flexTest"));
     m_flexTest->SetCols(TestCols);
@@ -58,7 +66,7 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
     m_flexTest->SetColWidth(TestName, 3000);
     m_flexTest->SetColWidth(TestResultText, 1500);
     m_flexTest->SetTag(QStringLiteral("List 0###0 Number 0###7 Name 0###8 Test"));
-    Place(m_flexTest, 120, 300, 6360, 2080);
+    (new QVBoxLayout(m_fraTest))->addWidget(m_flexTest);
     connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { QuantityValidate(); });
     connect(m_txtQuantity, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(m_flexTest, &FlexGrid::SelChange, this, [this] { TestSelected(); });
@@ -70,16 +78,24 @@ QWidget *frmMaterialIncome::BuildBlockPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picStep9"));
+    auto *grid = new QGridLayout(page);
     auto *options = new QWidget(page);
-    Place(options, 120, 120, 4000, 1000);
+    auto *optionList = new QVBoxLayout(options);
+    optionList->setContentsMargins(0, 0, 0, 0);
     const char *const keys[3] = {"Normal", "Blocked", "Stoped"};
     for (int i = 0; i < 3; ++i) {
-        m_optBlocked[i] = Option(options, QStringLiteral("optBlocked%1").arg(i), QString::fromLatin1(keys[i]), 0, i * 320,
-                               1700);
+        m_optBlocked[i] = Option(options, QStringLiteral("optBlocked%1").arg(i), QString::fromLatin1(keys[i]));
+        optionList->addWidget(m_optBlocked[i]);
         connect(m_optBlocked[i], &QRadioButton::clicked, this, [this, i] { BlockOptionClicked(i); });
     }
-    m_lblBlockedInfo = Label(page, "lblBlockedInfo", QString(), QString(), 2200, 120, 5000);
-    m_txtBlocked = TextBox(page, "txtBlocked", 120, 1200, 6600);
+    grid->addWidget(options, 0, 0);
+    m_lblBlockedInfo = Label(page, "lblBlockedInfo", QString(), QString());
+    m_lblBlockedInfo->setWordWrap(true);
+    grid->addWidget(m_lblBlockedInfo, 0, 1, Qt::AlignTop);
+    m_txtBlocked = TextBox(page, "txtBlocked", 6600);
+    grid->addWidget(m_txtBlocked, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
     return page;
 }
 

@@ -35,6 +35,7 @@
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "testing/TableFixture.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,8 +158,11 @@ protected:
         for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
         return out;
     }
+    // The page at the work area's size on a small screen: everything fits;
+    // then its picture.
     static void Picture(QWidget *w, const QString &name)
     {
+        EXPECT_EQ(Testing::UnfitAt(w), "") << name.toStdString();
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/income-wizard-") + name + ".png");
     }
     // A measured value typed into the sampling's box; Enter takes it and moves on.

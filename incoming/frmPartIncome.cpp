@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,21 +36,35 @@ namespace {
 const QString Blanks = QStringLiteral("   ");
 constexpr int PendingEditor = 2, PendingParent = 13, PendingWarehouse = 14;
 
-QComboBox *Combo(QWidget *pane, const char *name, int list, int left, int top)
+QComboBox *Combo(QWidget *pane, const char *name, int list)
 {
     auto *combo = new QComboBox(pane);
     combo->setObjectName(QString::fromLatin1(name));
     MivoCommon::SetComboTypeTag(combo, list);
-    Place(combo, left, top, 1815, 315);
+    combo->setMinimumWidth(TwipsToPixels(1815));
     return combo;
 }
 
-QPushButton *Chooser(QWidget *pane, const char *name, int top)
+QPushButton *Chooser(QWidget *pane, const char *name)
 {
     auto *button = new QPushButton(QStringLiteral("=>"), pane);
     button->setObjectName(QString::fromLatin1(name));
-    Place(button, 6200, top, 400, 315);
     return button;
+}
+
+QLabel *FieldLabel(QWidget *pane, const char *name, const QString &text, const QString &tag)
+{
+    auto *label = new QLabel(text, pane);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setProperty("Tag", tag);
+    return label;
+}
+
+QLineEdit *Box(QWidget *pane, const char *name)
+{
+    QLineEdit *box = TaggedTextBox(pane, name, QString());
+    box->setMinimumWidth(TwipsToPixels(1815));
+    return box;
 }
 
 bool IsOpenEnd(const QDateTime &date) { return date >= QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)); }
@@ -62,49 +78,72 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6800, 7600);
-    PaneLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 120, 1800);
-    m_txtQuantity = PaneTextBox(pane, "txtQuantity", QString(), 2040, 120, 1815);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
+    grid->addWidget(FieldLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), 0, 0);
+    m_txtQuantity = Box(pane, "txtQuantity");
+    grid->addWidget(m_txtQuantity, 0, 1);
     m_lblBOMQuantity = new QLabel(QStringLiteral("0"), pane);
     m_lblBOMQuantity->setObjectName(QStringLiteral("lblBOMQuantity"));
-    Place(m_lblBOMQuantity, 4000, 120, 1500, 285);
-    PaneLabel(pane, "lblCount", tr("Count"), QStringLiteral("Count"), 540, 1800);
-    m_txtCount = PaneTextBox(pane, "txtCount", QString(), 2040, 540, 1815);
-    PaneLabel(pane, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"), 960, 1800);
-    m_txtBarCode = PaneTextBox(pane, "txtBarCode", QString(), 2040, 960, 4095);
-    m_lblProductType = PaneLabel(pane, "lblProductType", tr("Type"), QStringLiteral("Type"), 1380, 1800);
-    m_cboProductType = Combo(pane, "cboProductType", 24, 2040, 1380);
-    m_lblParent = PaneLabel(pane, "lblParent", tr("Product"), QStringLiteral("Product"), 1800, 1800);
-    m_txtParent = PaneTextBox(pane, "txtParent", QString(), 2040, 1800, 4095);
+    grid->addWidget(m_lblBOMQuantity, 0, 2);
+    grid->addWidget(FieldLabel(pane, "lblCount", tr("Count"), QStringLiteral("Count")), 1, 0);
+    m_txtCount = Box(pane, "txtCount");
+    grid->addWidget(m_txtCount, 1, 1);
+    grid->addWidget(FieldLabel(pane, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode")), 2, 0);
+    m_txtBarCode = Box(pane, "txtBarCode");
+    grid->addWidget(m_txtBarCode, 2, 1, 1, 2);
+    m_lblProductType = FieldLabel(pane, "lblProductType", tr("Type"), QStringLiteral("Type"));
+    grid->addWidget(m_lblProductType, 3, 0);
+    m_cboProductType = Combo(pane, "cboProductType", 24);
+    grid->addWidget(m_cboProductType, 3, 1);
+    m_lblParent = FieldLabel(pane, "lblParent", tr("Product"), QStringLiteral("Product"));
+    grid->addWidget(m_lblParent, 4, 0);
+    m_txtParent = Box(pane, "txtParent");
     m_txtParent->setReadOnly(true);
-    m_cmdChooseParent = Chooser(pane, "cmdChooseParent", 1800);
-    PaneLabel(pane, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), 2220, 1800);
-    m_txtWarehouse = PaneTextBox(pane, "txtWarehouse", QString(), 2040, 2220, 4095);
+    grid->addWidget(m_txtParent, 4, 1, 1, 2);
+    m_cmdChooseParent = Chooser(pane, "cmdChooseParent");
+    grid->addWidget(m_cmdChooseParent, 4, 3);
+    grid->addWidget(FieldLabel(pane, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse")), 5, 0);
+    m_txtWarehouse = Box(pane, "txtWarehouse");
     m_txtWarehouse->setReadOnly(true);
-    m_cmdChooseWarehouse = Chooser(pane, "cmdChooseWarehouse", 2220);
+    grid->addWidget(m_txtWarehouse, 5, 1, 1, 2);
+    m_cmdChooseWarehouse = Chooser(pane, "cmdChooseWarehouse");
+    grid->addWidget(m_cmdChooseWarehouse, 5, 3);
     m_chkIsolator = new QCheckBox(tr("Isolator"), pane);
     m_chkIsolator->setObjectName(QStringLiteral("chkIsolator"));
     m_chkIsolator->setProperty("Tag", QStringLiteral("Isolator"));
-    Place(m_chkIsolator, 2040, 2640, 2400, 285);
-    m_lblStartDate = PaneLabel(pane, "lblStartDate", tr("Expiry date"), QStringLiteral("ExpiryDate"), 3060, 1800);
+    grid->addWidget(m_chkIsolator, 6, 1, 1, 2);
+    m_lblStartDate = FieldLabel(pane, "lblStartDate", tr("Expiry date"), QStringLiteral("ExpiryDate"));
+    grid->addWidget(m_lblStartDate, 7, 0);
     m_dtpStartDate = new QDateEdit(pane);
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
-    Place(m_dtpStartDate, 2040, 3060, 1815, 315);
-    m_lblPeriod = PaneLabel(pane, "lblPeriod", tr("Period"), QStringLiteral("Period"), 3480, 1800);
-    m_txtPeriod = PaneTextBox(pane, "txtPeriod", QString(), 2040, 3480, 1000);
-    m_cboPeriodUnit = Combo(pane, "cboPeriodUnit", 9, 3150, 3480);
-    m_cboTimeUnit = Combo(pane, "cboTimeUnit", 13, 3150, 3480);
-    auto *frame =
-        PaneLabel(pane, "fraIncomeInfo", tr("Extra information"), QStringLiteral("ExtraInformation"), 3960, 3000);
-    frame->setProperty("Tag", QStringLiteral("ExtraInformation"));
+    grid->addWidget(m_dtpStartDate, 7, 1);
+    m_lblPeriod = FieldLabel(pane, "lblPeriod", tr("Period"), QStringLiteral("Period"));
+    grid->addWidget(m_lblPeriod, 8, 0);
+    // The period and its unit: one of the two unit lists shows, by material type.
+    auto *period = new QHBoxLayout;
+    m_txtPeriod = TaggedTextBox(pane, "txtPeriod", QString());
+    m_txtPeriod->setMinimumWidth(TwipsToPixels(1000));
+    period->addWidget(m_txtPeriod);
+    m_cboPeriodUnit = Combo(pane, "cboPeriodUnit", 9);
+    period->addWidget(m_cboPeriodUnit);
+    m_cboTimeUnit = Combo(pane, "cboTimeUnit", 13);
+    period->addWidget(m_cboTimeUnit);
+    grid->addLayout(period, 8, 1, 1, 2);
+    auto *frame = FieldLabel(pane, "fraIncomeInfo", tr("Extra information"), QStringLiteral("ExtraInformation"));
+    grid->addWidget(frame, 9, 0, 1, 4);
     m_flexExtraInfo = new Platform::FlexGrid(pane);
     m_flexExtraInfo->setObjectName(QStringLiteral("flexExtraInfo"));
     m_flexExtraInfo->SetCols(InfoColumns);
     m_flexExtraInfo->SetRows(1);
     m_flexExtraInfo->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexExtraInfo, 120, 4280, 4800, 2600);
+    grid->addWidget(m_flexExtraInfo, 10, 0, 1, 3);
+    grid->setRowStretch(10, 1);
     m_cmdChange = TaggedButton(pane, "cmdChange", tr("Change"), QStringLiteral("Change"));
-    Place(m_cmdChange, 5040, 4280, 1215, 375);
+    grid->addWidget(m_cmdChange, 10, 3, Qt::AlignTop);
+    grid->setColumnStretch(2, 1);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
@@ -454,12 +493,6 @@ void frmPartIncome::FillReturn()
             for (int c = 0; c < InfoColumns; ++c)
                 answer(column++, 1) =
                     c == InfoLotKey ? QString::number(m_greatNumber + j - 1) : m_flexExtraInfo->TextMatrix(r, c);
-}
-
-void frmPartIncome::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void RegisterPartIncomeForm()

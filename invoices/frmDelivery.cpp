@@ -17,6 +17,7 @@
 #include "shell/PaneLayout.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,29 +40,46 @@ frmDelivery::frmDelivery(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 7200, 5900);
-    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("DeliveryNumber"), 120, 1935);
-    m_txtNumber = PaneTextBox(pane, "txtNumber", QStringLiteral("DeliveryNumberText"), 2160, 120, 3015);
-    PaneLabel(pane, "lblDeliveryDate", tr("Delivery date"), QStringLiteral("DeliveryDate"), 600, 1935);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
+    auto *lblNumber = new QLabel(tr("Number"), pane);
+    lblNumber->setObjectName(QStringLiteral("lblNumber"));
+    lblNumber->setProperty("Tag", QStringLiteral("DeliveryNumber"));
+    grid->addWidget(lblNumber, 0, 0);
+    m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("DeliveryNumberText"));
+    m_txtNumber->setMinimumWidth(TwipsToPixels(3015));
+    grid->addWidget(m_txtNumber, 0, 1);
+    auto *lblDeliveryDate = new QLabel(tr("Delivery date"), pane);
+    lblDeliveryDate->setObjectName(QStringLiteral("lblDeliveryDate"));
+    lblDeliveryDate->setProperty("Tag", QStringLiteral("DeliveryDate"));
+    grid->addWidget(lblDeliveryDate, 1, 0);
     m_dtpDeliveryDate = new QDateEdit(pane);
     m_dtpDeliveryDate->setObjectName(QStringLiteral("dtpDeliveryDate"));
     m_dtpDeliveryDate->setCalendarPopup(true);
-    Place(m_dtpDeliveryDate, 2160, 600, 1815, 315);
+    m_dtpDeliveryDate->setMinimumWidth(TwipsToPixels(1815));
+    grid->addWidget(m_dtpDeliveryDate, 1, 1, Qt::AlignLeft);
     m_fraInvoices = new QGroupBox(tr("Invoices"), pane);
     m_fraInvoices->setObjectName(QStringLiteral("fraInvoices"));
     m_fraInvoices->setProperty("Tag", QStringLiteral("DeliveryInvoices"));
-    Place(m_fraInvoices, 120, 1080, 6960, 4680);
+    grid->addWidget(m_fraInvoices, 2, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
+    auto *invoices = new QGridLayout(m_fraInvoices);
     m_flexInvoice = new Platform::FlexGrid(m_fraInvoices);
     m_flexInvoice->setObjectName(QStringLiteral("flexInvoice"));
     m_flexInvoice->SetCols(6);
     m_flexInvoice->SetRows(1);
     m_flexInvoice->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexInvoice, 120, 300, 6720, 3720);
+    invoices->addWidget(m_flexInvoice, 0, 0, 1, 3);
+    invoices->setRowStretch(0, 1);
+    invoices->setColumnStretch(0, 1);
     m_cmdAddNewInvoice = TaggedButton(m_fraInvoices, "cmdAddNewInvoice", tr("Add New"),
                                       QStringLiteral("DeliveryInvoicesAddNew"));
-    Place(m_cmdAddNewInvoice, 4320, 4140, 1215, 375);
+    invoices->addWidget(m_cmdAddNewInvoice, 1, 1);
     m_cmdDeleteInvoice = TaggedButton(m_fraInvoices, "cmdDeleteInvoice", tr("Delete"),
                                       QStringLiteral("DeliveryInvoicesDelete"));
-    Place(m_cmdDeleteInvoice, 5625, 4140, 1215, 375);
+    invoices->addWidget(m_cmdDeleteInvoice, 1, 2);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
@@ -238,12 +256,6 @@ void frmDelivery::OnOK()
         return;
     }
     if (DoAction()) close();
-}
-
-void frmDelivery::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 } // namespace MivoInvoices

@@ -28,9 +28,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <exception>
 
 namespace MivoInvoices {
@@ -56,13 +58,20 @@ std::pair<QString, QString> MaterialNumberName(const QString &type, const QStrin
     return {MivoDataBase::GetFieldValue(rs.field(0), QString()), MivoDataBase::GetFieldValue(rs.field(1), QString())};
 }
 
-QLabel *Caption(QWidget *pane, const char *name, const QString &text, const QString &tag, int left, int top, int width)
+QLabel *Caption(QWidget *pane, const char *name, const QString &text, const QString &tag)
 {
     auto *label = new QLabel(text, pane);
     label->setObjectName(QString::fromLatin1(name));
     label->setProperty("Tag", tag);
-    Place(label, left, top, width, 285);
     return label;
+}
+
+// A box at least as wide as the width given in twips.
+QLineEdit *Box(QWidget *pane, const char *name, const QString &tag, int widthTwips)
+{
+    QLineEdit *box = TaggedTextBox(pane, name, tag);
+    box->setMinimumWidth(TwipsToPixels(widthTwips));
+    return box;
 }
 } // namespace
 
@@ -74,52 +83,73 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 10800, 7100);
 
-    PaneLabel(pane, "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1455);
-    m_txtNumber = PaneTextBox(pane, "txtNumber", QStringLiteral("InvoiceNumberText"), 1680, 120, 2895);
-    Caption(pane, "lblInvoiceDate", tr("Invoice date"), QStringLiteral("InvoiceDate"), 4800, 120, 1455);
+    // Head fields in two columns, the rows grid with its buttons at the
+    // right, the totals under the grid's right half, Cancel at the left.
+    enum { LabelColumn, BoxColumn, Label2Column, Box2Column, UnitColumn, ButtonColumn };
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->addWidget(Caption(pane, "lblNumber", tr("Number"), QStringLiteral("Number")), 0, LabelColumn);
+    m_txtNumber = Box(pane, "txtNumber", QStringLiteral("InvoiceNumberText"), 2895);
+    grid->addWidget(m_txtNumber, 0, BoxColumn);
+    grid->addWidget(Caption(pane, "lblInvoiceDate", tr("Invoice date"), QStringLiteral("InvoiceDate")), 0, Label2Column);
     m_dtpInvoiceDate = new QDateEdit(pane);
     m_dtpInvoiceDate->setObjectName(QStringLiteral("dtpInvoiceDate"));
     m_dtpInvoiceDate->setCalendarPopup(true);
-    Place(m_dtpInvoiceDate, 6360, 120, 1815, 315);
-    Caption(pane, "lblDocumentType", tr("Document"), QStringLiteral("DocumentTypeText"), 120, 600, 1455);
+    m_dtpInvoiceDate->setMinimumWidth(TwipsToPixels(1815));
+    grid->addWidget(m_dtpInvoiceDate, 0, Box2Column);
+    grid->addWidget(Caption(pane, "lblDocumentType", tr("Document"), QStringLiteral("DocumentTypeText")), 1,
+                    LabelColumn);
     m_cboDocumentType = new QComboBox(pane);
     m_cboDocumentType->setObjectName(QStringLiteral("cboDocumentType"));
-    Place(m_cboDocumentType, 1680, 600, 2895, 315);
-    Caption(pane, "lblCurrency", tr("Currency"), QStringLiteral("InvoiceCurrency"), 4800, 600, 1455);
+    grid->addWidget(m_cboDocumentType, 1, BoxColumn);
+    grid->addWidget(Caption(pane, "lblCurrency", tr("Currency"), QStringLiteral("InvoiceCurrency")), 1, Label2Column);
     m_cboCurrency = new QComboBox(pane);
     m_cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
-    Place(m_cboCurrency, 6360, 600, 1815, 315);
-    m_lblSupplier = Caption(pane, "lblSupplier", tr("Supplier"), QStringLiteral("InvoiceSupplier"), 120, 1080, 1455);
-    m_txtSupplier = PaneTextBox(pane, "txtSupplier", QStringLiteral("InvoiceSupplierText"), 1680, 1080, 6015);
+    grid->addWidget(m_cboCurrency, 1, Box2Column);
+    m_lblSupplier = Caption(pane, "lblSupplier", tr("Supplier"), QStringLiteral("InvoiceSupplier"));
+    grid->addWidget(m_lblSupplier, 2, LabelColumn);
+    m_txtSupplier = Box(pane, "txtSupplier", QStringLiteral("InvoiceSupplierText"), 6015);
     m_txtSupplier->setReadOnly(true);
+    grid->addWidget(m_txtSupplier, 2, BoxColumn, 1, 3);
     m_cmdChooseSupplier = TaggedButton(pane, "cmdChooseSupplier", QStringLiteral("=>"), QStringLiteral("InvoiceSupplierChoose"));
-    Place(m_cmdChooseSupplier, 7800, 1080, 495, 315);
+    grid->addWidget(m_cmdChooseSupplier, 2, UnitColumn);
 
     m_flexInvoice = new Platform::FlexGrid(pane);
     m_flexInvoice->setObjectName(QStringLiteral("flexInvoice"));
     m_flexInvoice->SetCols(10);
     m_flexInvoice->SetRows(1);
     m_flexInvoice->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexInvoice, 120, 1560, 9135, 3975);
+    grid->addWidget(m_flexInvoice, 3, LabelColumn, 1, ButtonColumn);
+    grid->setRowStretch(3, 1);
+    auto *rowButtons = new QVBoxLayout;
     m_cmdAddNewRow = TaggedButton(pane, "cmdAddNewRow", tr("Add New"), QStringLiteral("AddNew"));
-    Place(m_cmdAddNewRow, 9360, 1560, 1215, 375);
+    rowButtons->addWidget(m_cmdAddNewRow);
     m_cmdDeleteRow = TaggedButton(pane, "cmdDeleteRow", tr("Delete"), QStringLiteral("Delete"));
-    Place(m_cmdDeleteRow, 9360, 2040, 1215, 375);
+    rowButtons->addWidget(m_cmdDeleteRow);
+    rowButtons->addStretch(1);
+    grid->addLayout(rowButtons, 3, ButtonColumn);
 
-    Caption(pane, "lblPrice", tr("Price"), QStringLiteral("Price"), 4800, 5640, 1935);
-    m_txtPrice = PaneTextBox(pane, "txtPrice", QString(), 6840, 5640, 1815);
-    m_lblPriceCurrency = Caption(pane, "lblPriceCurrency", QString(), QString(), 8760, 5640, 900);
-    Caption(pane, "lblTax", tr("Tax"), QStringLiteral("Tax"), 4800, 6120, 1935);
-    m_txtTax = PaneTextBox(pane, "txtTax", QString(), 6840, 6120, 1815);
-    Caption(pane, "lblPercent", QStringLiteral("%"), QString(), 8760, 6120, 375);
-    Caption(pane, "lblTotalPrice", tr("Total price"), QStringLiteral("TotalPrice"), 4800, 6600, 1935);
-    m_txtTotalPrice = PaneTextBox(pane, "txtTotalPrice", QString(), 6840, 6600, 1815);
-    m_lblTotalPriceCurrency = Caption(pane, "lblTotalPriceCurrency", QString(), QString(), 8760, 6600, 900);
+    grid->addWidget(Caption(pane, "lblPrice", tr("Price"), QStringLiteral("Price")), 4, Label2Column);
+    m_txtPrice = Box(pane, "txtPrice", QString(), 1815);
+    grid->addWidget(m_txtPrice, 4, Box2Column);
+    m_lblPriceCurrency = Caption(pane, "lblPriceCurrency", QString(), QString());
+    grid->addWidget(m_lblPriceCurrency, 4, UnitColumn);
+    grid->addWidget(Caption(pane, "lblTax", tr("Tax"), QStringLiteral("Tax")), 5, Label2Column);
+    m_txtTax = Box(pane, "txtTax", QString(), 1815);
+    grid->addWidget(m_txtTax, 5, Box2Column);
+    grid->addWidget(Caption(pane, "lblPercent", QStringLiteral("%"), QString()), 5, UnitColumn);
+    grid->addWidget(Caption(pane, "lblTotalPrice", tr("Total price"), QStringLiteral("TotalPrice")), 6, Label2Column);
+    m_txtTotalPrice = Box(pane, "txtTotalPrice", QString(), 1815);
+    grid->addWidget(m_txtTotalPrice, 6, Box2Column);
+    m_lblTotalPriceCurrency = Caption(pane, "lblTotalPriceCurrency", QString(), QString());
+    grid->addWidget(m_lblTotalPriceCurrency, 6, UnitColumn);
     for (QLineEdit *box : {m_txtPrice, m_txtTax, m_txtTotalPrice}) box->setAlignment(Qt::AlignRight);
     m_txtPrice->setReadOnly(true);
     m_txtTotalPrice->setReadOnly(true);
     m_cmdCancel = TaggedButton(pane, "cmdCancel", tr("Cancel invoice"), QStringLiteral("InvoiceCancel"));
-    Place(m_cmdCancel, 120, 6600, 1815, 375);
+    grid->addWidget(m_cmdCancel, 6, LabelColumn, 1, 2, Qt::AlignLeft);
+    grid->setColumnStretch(BoxColumn, 1);
+    grid->setColumnStretch(Box2Column, 1);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
@@ -443,12 +473,6 @@ void frmInvoice::OnOK()
 void frmInvoice::CancelInvoice()
 {
     if (MivoInvoices::CancelInvoice(m_outgoing, m_id) == CancelAnswer::Cancelled) close();
-}
-
-void frmInvoice::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 } // namespace MivoInvoices

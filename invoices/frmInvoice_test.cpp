@@ -11,6 +11,7 @@
 #include "database/Schema.h"
 #include "fillers/Loaders.h"
 #include "ui/FlexGrid.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -121,6 +122,7 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     EXPECT_EQ(text(invoice, "txtTotalPrice").toStdString(), "20.45");
     EXPECT_FALSE(invoice->findChild<QPushButton *>("cmdChooseSupplier")->isEnabled());
     invoice->findChild<QLineEdit *>("txtNumber")->setText("INV-77");
+    EXPECT_EQ(Testing::UnfitAt(invoice), "");
     invoice->resize(900, 620);
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../invoice_form.png"));
     EXPECT_TRUE(invoice->grab().save(shot));

@@ -76,9 +76,12 @@ void MivoAcceptanceSampling::BuildPanel()
     m_cmdCheck->setProperty("Tag", QStringLiteral("SamplingCheck"));
     m_cmdNext = button("cmdNext", ">>");
     AddDataFileButtons(buttons);
-    m_lblInfo = Label(this, "lblInfo", nullptr);
-    buttons->addWidget(m_lblInfo, 1);
+    buttons->addStretch(1);
     left->addLayout(buttons);
+    // The state of the sampling on a line of its own under the buttons.
+    m_lblInfo = Label(this, "lblInfo", nullptr);
+    m_lblInfo->setWordWrap(true);
+    left->addWidget(m_lblInfo);
     outer->addLayout(left, 3);
 
     auto *frame = new QGroupBox(this);

@@ -9,6 +9,7 @@
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 #include "sampling_controls/SamplingStore.h"
 #include "testing/TableFixture.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QDate>
 #include <QComboBox>
@@ -137,6 +138,8 @@ TEST_P(StoredView, PagesOfAStoredSamplingWithAClosedCriterion)
     EXPECT_EQ(first->TextMatrix(2, 2), "No");
     EXPECT_EQ(first->TextMatrix(3, 3), "7.5") << "stored as a value, shown as a value";
     EXPECT_EQ(view->Page(1)->TextMatrix(1, 0), "5");
+    EXPECT_EQ(Testing::UnfitAt(view.get()), "");
+    view->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/stored-sampling-view.png"));
     EXPECT_EQ(first->gridModel()->cellStyle(1, 0).backColor, 255 + 256 * 255);
     EXPECT_EQ(first->gridModel()->cellStyle(2, 3).backColor, 255);
     EXPECT_TRUE(first->gridModel()->cellStyle(2, 3).bold);

@@ -9,6 +9,7 @@
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"
 #include "shell/FormRegistry.h"
 #include "testing/EngineTest.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -82,6 +83,10 @@ TEST_P(TrySampling, PlansTheTypedLotAndSamplesIt)
     ASSERT_NE(form->SamplingData()->Grid(0), nullptr);
     EXPECT_EQ(form->SamplingData()->Grid(0)->Rows(), 41);
     EXPECT_TRUE(form->SamplingData()->Finished()) << "no criterion fails";
+
+    // On a small screen everything fits.
+    EXPECT_EQ(Testing::UnfitAt(form.get()), "");
+    form->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/try-sampling.png"));
 }
 
 PELVARINE_BOTH_ENGINES(TrySampling);

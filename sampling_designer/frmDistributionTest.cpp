@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,30 +39,35 @@ namespace {
 // The step grid's columns.
 enum StepColumn { ColFrom = 0, ColKey = 1, ColTo = 2, ColSample = 3, ColAcceptance = 4, ColRejection = 5 };
 
-// Where the inputs begin below the caption bar, and the height of the area
-// above the tab control, in twips.
+// The margin of the inputs below the caption bar, and the least height of
+// the step grid, in twips.
 constexpr int InputsTop = 120;
-constexpr int InputsHeight = 2280;
-constexpr int RowStep = 390;
-constexpr int BoxHeight = 315;
+constexpr int StepsHeight = 2160;
 
-QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-                int width)
+QLabel *Caption(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     if (!tag.isEmpty()) label->setProperty("Tag", tag);
-    Place(label, left, top, width, BoxHeight);
     return label;
 }
 
-QLineEdit *Box(QWidget *parent, const char *name, int left, int top, int width)
+// A number box at least as wide as the width given in twips.
+QLineEdit *Box(QWidget *parent, const char *name, int widthTwips)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setAlignment(Qt::AlignRight);
-    Place(box, left, top, width, BoxHeight);
+    box->setMinimumWidth(TwipsToPixels(widthTwips));
     return box;
+}
+
+// A grid of captions and boxes filling a panel.
+QGridLayout *PanelGrid(QWidget *panel)
+{
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return grid;
 }
 
 double NumberOf(const QString &text, bool whole)
@@ -85,13 +92,26 @@ frmDistributionTest::frmDistributionTest(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     m_caption->setProgressVisible(true);
+    // The caption bar, the inputs in a row under it, the charts filling the
+    // rest 100 twips from the sides and 200 from the bottom.
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, TwipsToPixels(200));
+    form->setSpacing(0);
+    form->addWidget(m_caption);
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("picInputs"));
-    Place(area, 0, 0, 16500, InputsTop + InputsHeight);
+    auto *inputs = new QHBoxLayout(area);
+    inputs->setContentsMargins(TwipsToPixels(120), TwipsToPixels(InputsTop), TwipsToPixels(120), TwipsToPixels(120));
+    inputs->setSpacing(TwipsToPixels(180));
+    form->addWidget(area);
     BuildInputs(area);
     BuildResults(area);
     BuildSteps(area);
     BuildCharts();
+    auto *charts = new QVBoxLayout;
+    charts->setContentsMargins(TwipsToPixels(100), 0, TwipsToPixels(100), 0);
+    charts->addWidget(m_tabs);
+    form->addLayout(charts, 1);
     m_run = new DesignRun(this);
     connect(m_run, &DesignRun::Progress, this, &frmDistributionTest::OnProgress);
     connect(m_run, &DesignRun::Finished, this, &frmDistributionTest::OnDesignFinished);
@@ -107,9 +127,11 @@ frmDistributionTest::~frmDistributionTest() = default;
 void frmDistributionTest::BuildInputs(QWidget *area)
 {
     // The inputs of a designed plan.
+    auto *inputs = static_cast<QHBoxLayout *>(area->layout());
     m_picDesigned = new QWidget(area);
     m_picDesigned->setObjectName(QStringLiteral("picDesignedSamplingDistribution"));
-    Place(m_picDesigned, 120, InputsTop, 3900, 4 * RowStep);
+    inputs->addWidget(m_picDesigned, 0, Qt::AlignTop);
+    QGridLayout *grid = PanelGrid(m_picDesigned);
     struct Input {
         const char *label, *text, *tag, *box;
         QLineEdit **target;
@@ -122,15 +144,19 @@ void frmDistributionTest::BuildInputs(QWidget *area)
     };
     int row = 0;
     for (const Input &in : designed) {
-        Caption(m_picDesigned, in.label, tr(in.text), QString::fromLatin1(in.tag), 0, row * RowStep, 2200);
-        *in.target = Box(m_picDesigned, in.box, 2280, row * RowStep, 1500);
+        grid->addWidget(Caption(m_picDesigned, in.label, tr(in.text), QString::fromLatin1(in.tag)), row, 0);
+        *in.target = Box(m_picDesigned, in.box, 1500);
+        grid->addWidget(*in.target, row, 1);
         ++row;
     }
 
     // The inputs of every test type.
     auto *common = new QWidget(area);
     common->setObjectName(QStringLiteral("picCommonInputs"));
-    Place(common, 6600, InputsTop, 4500, 5 * RowStep + 420);
+    // The step grid's panel takes the designed panel's place; the common
+    // inputs follow it.
+    m_commonInputs = common;
+    grid = PanelGrid(common);
     const Input shared[] = {
         {"lblLOTSize", "LOT Size", "LotSize", "txtLOTSize", &m_txtLotSize},
         {"lblMaxProbability", "Max Probability", "MaxProbability", "txtMaxProbability", &m_txtMaxProbability},
@@ -141,34 +167,43 @@ void frmDistributionTest::BuildInputs(QWidget *area)
     };
     row = 0;
     for (const Input &in : shared) {
-        Caption(common, in.label, tr(in.text), QString::fromLatin1(in.tag), 0, row * RowStep, 2400);
-        *in.target = Box(common, in.box, 2460, row * RowStep, 1500);
+        grid->addWidget(Caption(common, in.label, tr(in.text), QString::fromLatin1(in.tag)), row, 0);
+        *in.target = Box(common, in.box, 1500);
+        grid->addWidget(*in.target, row, 1);
         ++row;
     }
     // Max Probability is in percent; Step Probability in tenths of a percent.
-    Caption(common, "lblMaxProbabilityUnit", QStringLiteral("%"), QString(), 4020, RowStep, 450);
-    Caption(common, "lblStepProbabilityUnit", QStringLiteral("‰"), QString(), 4020, 2 * RowStep, 450)
-        ->setToolTip(tr("Tenths of a percent"));
+    grid->addWidget(Caption(common, "lblMaxProbabilityUnit", QStringLiteral("%"), QString()), 1, 2);
+    QLabel *tenths = Caption(common, "lblStepProbabilityUnit", QStringLiteral("‰"), QString());
+    tenths->setToolTip(tr("Tenths of a percent"));
+    grid->addWidget(tenths, 2, 2);
+    grid->setColumnMinimumWidth(2, TwipsToPixels(300));
 
     auto *models = new QGroupBox(tr("Distribution"), area);
     models->setObjectName(QStringLiteral("fraDistribution"));
     models->setProperty("Tag", QStringLiteral("Distribution"));
-    Place(models, 11280, InputsTop, 2500, 1320);
+    auto *modelList = new QVBoxLayout(models);
     const char *modelTexts[] = {"BINOMIAL", "HYPERGEOMETRIC", "POISSON"};
     const char *modelTags[] = {"Binomial", "Hypergeometric", "Poisson"};
     for (int i = 0; i < 3; ++i) {
         m_optDistribution[i] = new QRadioButton(tr(modelTexts[i]), models);
         m_optDistribution[i]->setObjectName(QStringLiteral("optDistribution%1").arg(i));
         m_optDistribution[i]->setProperty("Tag", QString::fromLatin1(modelTags[i]));
-        Place(m_optDistribution[i], 120, 300 + i * 320, 2300, 300);
+        modelList->addWidget(m_optDistribution[i]);
         connect(m_optDistribution[i], &QRadioButton::toggled, this, [this](bool on) {
             if (on) OnModelClicked();
         });
     }
     m_cmdDesign = TaggedButton(area, "cmdDesign", tr("Design"), QStringLiteral("Design"));
-    Place(m_cmdDesign, 11280, InputsTop + 1440, 1200, 360);
     m_cmdCancel = TaggedButton(area, "cmdCancel", tr("Cancel"), QStringLiteral("Cancel"));
-    Place(m_cmdCancel, 12580, InputsTop + 1440, 1200, 360);
+    // The distribution with Design and Cancel under it (and the results
+    // of a designed plan under them).
+    m_runColumn = new QVBoxLayout;
+    m_runColumn->addWidget(models);
+    auto *runButtons = new QHBoxLayout;
+    runButtons->addWidget(m_cmdDesign);
+    runButtons->addWidget(m_cmdCancel);
+    m_runColumn->addLayout(runButtons);
     m_cmdCancel->setEnabled(false);
     connect(m_cmdDesign, &QPushButton::clicked, this, [this] { Design(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelDesign(); });
@@ -182,7 +217,7 @@ void frmDistributionTest::BuildResults(QWidget *area)
 {
     m_picResult = new QWidget(area);
     m_picResult->setObjectName(QStringLiteral("picDesignedSamplingResult"));
-    Place(m_picResult, 13950, InputsTop, 2500, 6 * 360);
+    QGridLayout *grid = PanelGrid(m_picResult);
     struct Result {
         const char *label, *text, *tag, *box;
     };
@@ -195,10 +230,11 @@ void frmDistributionTest::BuildResults(QWidget *area)
         {"lblAOQLprobabilitySamplePlan", "AOQL Probability", "AOQLprobability", "txtAOQLprobabilitySamplePlan"},
     };
     for (int i = 0; i < 6; ++i) {
-        Caption(m_picResult, results[i].label, tr(results[i].text), QString::fromLatin1(results[i].tag), 0, i * 360,
-                1400);
-        m_results[i] = Box(m_picResult, results[i].box, 1440, i * 360, 1000);
+        grid->addWidget(Caption(m_picResult, results[i].label, tr(results[i].text), QString::fromLatin1(results[i].tag)),
+                        i, 0);
+        m_results[i] = Box(m_picResult, results[i].box, 1000);
         m_results[i]->setReadOnly(true);
+        grid->addWidget(m_results[i], i, 1);
     }
 }
 
@@ -206,13 +242,15 @@ void frmDistributionTest::BuildSteps(QWidget *area)
 {
     m_picUserDefined = new QWidget(area);
     m_picUserDefined->setObjectName(QStringLiteral("picUserDefinedSampling"));
-    Place(m_picUserDefined, 120, InputsTop, 6360, InputsHeight - 120);
+    QGridLayout *grid = PanelGrid(m_picUserDefined);
     m_grid = new Platform::FlexGrid(m_picUserDefined);
     m_grid->setObjectName(QStringLiteral("flexUserDefinedSampling"));
     m_grid->SetCols(6);
     m_grid->SetRows(1);
     m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_grid, 0, 0, 4900, InputsHeight - 120);
+    m_grid->setMinimumSize(TwipsToPixels(4900), TwipsToPixels(StepsHeight));
+    grid->addWidget(m_grid, 0, 0, 6, 1);
+    grid->setColumnStretch(0, 1);
     struct Button {
         const char *name, *text, *tag;
         QPushButton **target;
@@ -227,9 +265,19 @@ void frmDistributionTest::BuildSteps(QWidget *area)
     int i = 0;
     for (const Button &b : buttons) {
         *b.target = TaggedButton(m_picUserDefined, b.name, tr(b.text), QString::fromLatin1(b.tag));
-        Place(*b.target, 5000, i * 420, 1300, 360);
+        grid->addWidget(*b.target, i, 1);
         ++i;
     }
+    grid->setRowStretch(i, 1);
+    // The inputs in their row, left to right: the designed inputs or the
+    // steps, the common inputs, the distribution with its buttons, the results.
+    auto *inputs = static_cast<QHBoxLayout *>(area->layout());
+    inputs->addWidget(m_picUserDefined, 1);
+    inputs->addWidget(m_commonInputs, 0, Qt::AlignTop);
+    m_runColumn->addWidget(m_picResult);
+    m_runColumn->addStretch(1);
+    inputs->addLayout(m_runColumn);
+    inputs->addStretch(0);
     connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenStepEditor(1); });
     connect(m_cmdChange, &QPushButton::clicked, this, [this] { OpenStepEditor(2); });
     connect(m_cmdDelete, &QPushButton::clicked, this, [this] { DeleteStep(); });
@@ -653,22 +701,6 @@ void frmDistributionTest::OnOK()
     }
     CancelDesign();
     close();
-}
-
-void frmDistributionTest::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    const int captionHeight = m_caption->height();
-    m_caption->setGeometry(0, 0, width(), captionHeight);
-    if (QWidget *area = findChild<QWidget *>(QStringLiteral("picInputs"))) area->move(0, captionHeight);
-    // The tab control keeps its top and left and fills the rest of the form
-    // less a margin of 200 twips.
-    const int top = captionHeight + TwipsToPixels(InputsTop + InputsHeight);
-    const int left = TwipsToPixels(100);
-    const int margin = TwipsToPixels(200);
-    const int h = top + margin < height() ? height() - top - margin : m_tabs->height();
-    const int w = width() > margin ? width() - margin : m_tabs->width();
-    m_tabs->setGeometry(left, top, w, h);
 }
 
 void RegisterSamplingDesignerForms()

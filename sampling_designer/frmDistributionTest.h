@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace Platform {
@@ -87,7 +88,6 @@ signals:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -118,6 +118,9 @@ private:
 
     MivoForms::MivoCaption *m_caption = nullptr;
     QWidget *m_picDesigned = nullptr, *m_picResult = nullptr, *m_picUserDefined = nullptr;
+    // The common inputs and the distribution's column, laid out with the steps.
+    QWidget *m_commonInputs = nullptr;
+    QVBoxLayout *m_runColumn = nullptr;
     QLineEdit *m_txtAQL, *m_txtProducersRisk, *m_txtLTPD, *m_txtConsumersRisk, *m_txtLotSize, *m_txtMaxProbability,
         *m_txtStepProbability, *m_txtInspectionCost, *m_txtExternalFailureCost;
     std::array<QLineEdit *, 6> m_results{};

@@ -19,6 +19,7 @@
 #include "shell/FormStackFixture_test.h"
 #include "shell/RecordFormParts.h"
 #include "testing/TestEnvironment.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -198,7 +199,8 @@ TEST_F(Designer, WorkedExampleShowsThePlanOfEachModel)
     EXPECT_EQ(results(form), expectedResults(expected, 6));
     EXPECT_EQ(form->ChartData(ChartOC).series[0].points, binomialOC);
 
-    // The OC chart as the user sees it.
+    // The OC chart as the user sees it; on a small screen everything fits.
+    EXPECT_EQ(Testing::UnfitAt(form), "");
     form->resize(1200, 800);
     form->findChild<QTabWidget *>("sstabGraph")->setCurrentIndex(0);
     QApplication::processEvents();

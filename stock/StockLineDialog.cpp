@@ -20,6 +20,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,20 +34,36 @@ using namespace MivoForms;
 namespace {
 enum { PendingWarehouse = 14, PendingMaterial = 30, PendingParent = 36, PendingLot = 44 };
 
-QLineEdit *ReadOnlyBox(QWidget *pane, const char *name, int left, int top, int width)
+// Boxes and lists at least as wide as the width given in twips.
+QLineEdit *Box(QWidget *pane, const char *name, int widthTwips)
 {
-    QLineEdit *box = PaneTextBox(pane, name, QString(), left, top, width);
+    QLineEdit *box = TaggedTextBox(pane, name, QString());
+    box->setMinimumWidth(TwipsToPixels(widthTwips));
+    return box;
+}
+
+QLineEdit *ReadOnlyBox(QWidget *pane, const char *name, int widthTwips)
+{
+    QLineEdit *box = Box(pane, name, widthTwips);
     box->setReadOnly(true);
     box->setStyleSheet(QStringLiteral("background: palette(window);"));
     return box;
 }
 
-QComboBox *Combo(QWidget *pane, const char *name, int left, int top, int width)
+QComboBox *Combo(QWidget *pane, const char *name, int widthTwips)
 {
     auto *combo = new QComboBox(pane);
     combo->setObjectName(QString::fromLatin1(name));
-    Place(combo, left, top, width, 315);
+    combo->setMinimumWidth(TwipsToPixels(widthTwips));
     return combo;
+}
+
+QLabel *FieldLabel(QWidget *pane, const char *name, const QString &text, const QString &tag)
+{
+    auto *label = new QLabel(text, pane);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setProperty("Tag", tag);
+    return label;
 }
 } // namespace
 
@@ -56,50 +74,78 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 8600, 6400);
-    const int box = 2160, width = 4800, chooser = 7080;
-    auto row = [](int i) { return 120 + i * 450; };
+    // One line a field: caption, box (the wide ones to the chooser column), chooser.
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
+    const int width = 4800, narrow = 2055;
+    int row = 0;
+    auto line = [grid, &row](QLabel *label, QWidget *field, QWidget *chooser = nullptr) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1, Qt::AlignLeft);
+        if (chooser) grid->addWidget(chooser, row, 2);
+        ++row;
+        return label;
+    };
 
-    m_lblType = PaneLabel(pane, "lblType", tr("Material Type"), QStringLiteral("ArticleTypeText"), row(0), 1935);
-    m_cboType = Combo(pane, "cboType", box, row(0), 3015);
-    PaneLabel(pane, "lblMaterial", tr("Material"), QStringLiteral("Material"), row(1), 1935);
-    m_txtMaterial = ReadOnlyBox(pane, "txtMaterial", box, row(1), width);
+    m_lblType = FieldLabel(pane, "lblType", tr("Material Type"), QStringLiteral("ArticleTypeText"));
+    m_cboType = Combo(pane, "cboType", 3015);
+    line(m_lblType, m_cboType);
+    auto *lblMaterial = FieldLabel(pane, "lblMaterial", tr("Material"), QStringLiteral("Material"));
+    m_txtMaterial = ReadOnlyBox(pane, "txtMaterial", width);
     m_cmdChooseMaterial = TaggedButton(pane, "cmdChooseMaterial", QStringLiteral("=>"), QString());
-    Place(m_cmdChooseMaterial, chooser, row(1), 495, 315);
-    m_lblProductType =
-        PaneLabel(pane, "lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText"), row(2), 1935);
-    m_cboProductType = Combo(pane, "cboProductType", box, row(2), 3015);
-    PaneLabel(pane, "lblParent", tr("Product"), QStringLiteral("Product"), row(3), 1935);
-    m_txtParent = ReadOnlyBox(pane, "txtParent", box, row(3), width);
+    line(lblMaterial, m_txtMaterial, m_cmdChooseMaterial);
+    m_lblProductType = FieldLabel(pane, "lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText"));
+    m_cboProductType = Combo(pane, "cboProductType", 3015);
+    line(m_lblProductType, m_cboProductType);
+    auto *lblParent = FieldLabel(pane, "lblParent", tr("Product"), QStringLiteral("Product"));
+    m_txtParent = ReadOnlyBox(pane, "txtParent", width);
     m_cmdChooseParent = TaggedButton(pane, "cmdChooseParent", QStringLiteral("=>"), QString());
-    Place(m_cmdChooseParent, chooser, row(3), 495, 315);
-    PaneLabel(pane, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"), row(4), 1935);
-    m_txtWarehouse = ReadOnlyBox(pane, "txtWarehouse", box, row(4), width);
+    line(lblParent, m_txtParent, m_cmdChooseParent);
+    auto *lblWarehouse = FieldLabel(pane, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"));
+    m_txtWarehouse = ReadOnlyBox(pane, "txtWarehouse", width);
     m_cmdChooseWarehouse = TaggedButton(pane, "cmdChooseWarehouse", QStringLiteral("=>"), QString());
-    Place(m_cmdChooseWarehouse, chooser, row(4), 495, 315);
-    m_lblTotal = PaneLabel(pane, "lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"), row(5), 1935);
-    m_txtTotalQuantity = ReadOnlyBox(pane, "txtTotalQuantity", box, row(5), 2055);
-    m_lblRest = PaneLabel(pane, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"), row(6), 1935);
-    m_txtRestQuantity = ReadOnlyBox(pane, "txtRestQuantity", box, row(6), 2055);
-    PaneLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), row(7), 1935);
-    m_txtQuantity = PaneTextBox(pane, "txtQuantity", QString(), box, row(7), 2055);
-    m_lblCount = PaneLabel(pane, "lblCount", tr("Count"), QStringLiteral("Count"), row(8), 1935);
-    m_txtCount = PaneTextBox(pane, "txtCount", QString(), box, row(8), 2055);
-    PaneLabel(pane, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"), row(9), 1935);
-    m_txtBarCode = PaneTextBox(pane, "txtBarCode", QString(), box, row(9), width);
-    PaneLabel(pane, "lblLotNumber", tr("Lot Number"), QStringLiteral("LotNumber"), row(10), 1935);
-    m_txtLotNumber = PaneTextBox(pane, "txtLotNumber", QString(), box, row(10), width);
+    line(lblWarehouse, m_txtWarehouse, m_cmdChooseWarehouse);
+    m_lblTotal = FieldLabel(pane, "lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"));
+    m_txtTotalQuantity = ReadOnlyBox(pane, "txtTotalQuantity", narrow);
+    line(m_lblTotal, m_txtTotalQuantity);
+    m_lblRest = FieldLabel(pane, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"));
+    m_txtRestQuantity = ReadOnlyBox(pane, "txtRestQuantity", narrow);
+    line(m_lblRest, m_txtRestQuantity);
+    auto *lblQuantity = FieldLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"));
+    m_txtQuantity = Box(pane, "txtQuantity", narrow);
+    line(lblQuantity, m_txtQuantity);
+    m_lblCount = FieldLabel(pane, "lblCount", tr("Count"), QStringLiteral("Count"));
+    m_txtCount = Box(pane, "txtCount", narrow);
+    line(m_lblCount, m_txtCount);
+    auto *lblBarCode = FieldLabel(pane, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"));
+    m_txtBarCode = Box(pane, "txtBarCode", width);
+    line(lblBarCode, m_txtBarCode);
+    auto *lblLotNumber = FieldLabel(pane, "lblLotNumber", tr("Lot Number"), QStringLiteral("LotNumber"));
+    m_txtLotNumber = Box(pane, "txtLotNumber", width);
     m_cmdLotNumber = TaggedButton(pane, "cmdLotNumber", tr("Lot Number"), QStringLiteral("LotNumber"));
-    Place(m_cmdLotNumber, chooser, row(10), 1335, 315);
-    m_lblPeriod = PaneLabel(pane, "lblPeriod", tr("Period"), QStringLiteral("Period"), row(11), 1935);
-    m_txtPeriod = PaneTextBox(pane, "txtPeriod", QString(), box, row(11), 1215);
-    m_cboPeriodUnit = Combo(pane, "cboPeriodUnit", box + 1335, row(11), 1815);
-    m_cboTimeUnit = Combo(pane, "cboTimeUnit", box + 1335, row(11), 1815);
-    m_lblStartDate = PaneLabel(pane, "lblStartDate", tr("Start Date"), QStringLiteral("ExpiryDate"), row(12), 1935);
+    line(lblLotNumber, m_txtLotNumber, m_cmdLotNumber);
+    // The period and its unit: one of the two unit lists shows, by material type.
+    m_lblPeriod = FieldLabel(pane, "lblPeriod", tr("Period"), QStringLiteral("Period"));
+    auto *period = new QHBoxLayout;
+    m_txtPeriod = Box(pane, "txtPeriod", 1215);
+    period->addWidget(m_txtPeriod);
+    m_cboPeriodUnit = Combo(pane, "cboPeriodUnit", 1815);
+    period->addWidget(m_cboPeriodUnit);
+    m_cboTimeUnit = Combo(pane, "cboTimeUnit", 1815);
+    period->addWidget(m_cboTimeUnit);
+    period->addStretch(1);
+    grid->addWidget(m_lblPeriod, row, 0);
+    grid->addLayout(period, row++, 1);
+    m_lblStartDate = FieldLabel(pane, "lblStartDate", tr("Start Date"), QStringLiteral("ExpiryDate"));
     m_dtpStartDate = new QDateEdit(pane);
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
     m_dtpStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Place(m_dtpStartDate, box, row(12), 2055, 315);
+    m_dtpStartDate->setMinimumWidth(TwipsToPixels(narrow));
+    line(m_lblStartDate, m_dtpStartDate);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
     for (QWidget *w : {static_cast<QWidget *>(m_lblType), static_cast<QWidget *>(m_cboType),
                        static_cast<QWidget *>(m_lblTotal), static_cast<QWidget *>(m_txtTotalQuantity),
                        static_cast<QWidget *>(m_lblRest), static_cast<QWidget *>(m_txtRestQuantity)})
@@ -350,12 +396,6 @@ bool StockLineDialog::SecondryFormReturn()
     }
     m_pending = 0;
     return ok;
-}
-
-void StockLineDialog::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 } // namespace MivoStock

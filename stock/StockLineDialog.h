@@ -37,7 +37,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
     // Fills row 1 of the return array.
     virtual void FillReturn() = 0;
     virtual void InitAction() = 0;

@@ -14,6 +14,7 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace MivoStock {
 
@@ -40,6 +41,15 @@ frmToolProductionChooser::frmToolProductionChooser(QWidget *parent) : StackedFor
     m_grid->setColumnHidden(KeyColumn, true);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(m_caption);
+    auto *content = new QVBoxLayout;
+    const int margin = TwipsToPixels(120);
+    content->setContentsMargins(margin, margin, margin, margin);
+    content->addWidget(m_grid);
+    form->addLayout(content, 1);
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Choose(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { Choose(); });
@@ -112,16 +122,6 @@ bool frmToolProductionChooser::Choose()
     answer(32, 1) = text(BarCodeColumn);
     close();
     return true;
-}
-
-void frmToolProductionChooser::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    const int captionHeight = m_caption->height();
-    m_caption->setGeometry(0, 0, width(), captionHeight);
-    const int margin = TwipsToPixels(120);
-    m_grid->setGeometry(margin, captionHeight + margin, std::max(0, width() - 2 * margin),
-                        std::max(0, height() - captionHeight - 2 * margin));
 }
 
 void RegisterToolChooser()

@@ -37,7 +37,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     MivoForms::MivoCaption *m_caption;

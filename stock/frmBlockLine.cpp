@@ -13,6 +13,7 @@
 #include "shell/records/RecordSave.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,42 +30,54 @@ frmStockIncomeBlock::frmStockIncomeBlock(QWidget *parent) : StackedForm(parent)
     resize(TwipsToPixels(6000), TwipsToPixels(4800));
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(m_caption);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(8, 8, 8, 8);
+    form->addLayout(grid, 1);
     m_lblBlockQuantity = new QLabel(this);
     m_lblBlockQuantity->setObjectName(QStringLiteral("lblBlockQuantity"));
     m_lblBlockQuantity->setAlignment(Qt::AlignCenter);
     QFont bold = m_lblBlockQuantity->font();
     bold.setBold(true);
     m_lblBlockQuantity->setFont(bold);
-    Place(m_lblBlockQuantity, 120, 600, 5500, 300);
-    auto label = [this](const char *name, const QString &text, const QString &tag, int top) {
+    grid->addWidget(m_lblBlockQuantity, 0, 0, 1, 3);
+    auto label = [this, grid](const char *name, const QString &text, const QString &tag, int row) {
         auto *l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
         l->setProperty("Tag", tag);
-        Place(l, 120, top, 1800, 300);
+        grid->addWidget(l, row, 0);
     };
-    label("lblDate", tr("Date"), QStringLiteral("StoreDate"), 1020);
+    const int boxWidth = TwipsToPixels(1800);
+    label("lblDate", tr("Date"), QStringLiteral("StoreDate"), 1);
     m_dtpStoreDate = new QDateEdit(this);
     m_dtpStoreDate->setObjectName(QStringLiteral("dtpStoreDate"));
     m_dtpStoreDate->setCalendarPopup(true);
-    Place(m_dtpStoreDate, 2000, 1020, 1800, 315);
-    label("lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"), 1440);
+    m_dtpStoreDate->setMinimumWidth(boxWidth);
+    grid->addWidget(m_dtpStoreDate, 1, 1);
+    label("lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"), 2);
     m_txtTotalQuantity = TaggedTextBox(this, "txtTotalQuantity", QString());
-    Place(m_txtTotalQuantity, 2000, 1440, 1800, 315);
-    label("lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"), 1860);
+    grid->addWidget(m_txtTotalQuantity, 2, 1);
+    label("lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"), 3);
     m_txtRestQuantity = TaggedTextBox(this, "txtRestQuantity", QString());
-    Place(m_txtRestQuantity, 2000, 1860, 1800, 315);
-    label("lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 2280);
+    grid->addWidget(m_txtRestQuantity, 3, 1);
+    label("lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), 4);
     m_txtQuantity = TaggedTextBox(this, "txtQuantity", QStringLiteral("DeliveryNumberText"));
     m_txtQuantity->setAlignment(Qt::AlignRight);
-    Place(m_txtQuantity, 2000, 2280, 1800, 315);
+    grid->addWidget(m_txtQuantity, 4, 1);
     for (QLineEdit *box : {m_txtTotalQuantity, m_txtRestQuantity}) {
         box->setReadOnly(true);
         box->setStyleSheet(QStringLiteral("background-color: palette(window);"));
     }
+    for (QLineEdit *box : {m_txtTotalQuantity, m_txtRestQuantity, m_txtQuantity}) box->setMinimumWidth(boxWidth);
     auto *frame = new QGroupBox(tr("Reason"), this);
     frame->setObjectName(QStringLiteral("fraReason"));
     frame->setProperty("Tag", QStringLiteral("Reason"));
-    Place(frame, 120, 2760, 5500, 1500);
+    grid->addWidget(frame, 5, 0, 1, 3);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(2, 1);
     m_txtReason = new QPlainTextEdit(frame);
     m_txtReason->setObjectName(QStringLiteral("txtReason"));
     auto *layout = new QVBoxLayout(frame);
@@ -181,12 +194,6 @@ bool frmStockIncomeBlock::Confirm()
     answer(9, 1) = MivoDataBase::LocalDateText(QDateTime(day, QTime(0, 0)), false);
     close();
     return true;
-}
-
-void frmStockIncomeBlock::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
 }
 
 void RegisterBlockLineDialog()

@@ -64,7 +64,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void QuantityLeft();

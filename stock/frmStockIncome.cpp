@@ -22,10 +22,13 @@
 #include "stock/frmStockIncomeRow.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
@@ -85,52 +88,83 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
 
-    TaggedLabel(this, "lblMaterial", tr("Material"), QStringLiteral("Material"))->setGeometry(8, 56, 110, 22);
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(m_caption);
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(8, 8, 8, 8);
+    form->addLayout(content, 1);
+
+    // The search fields: material, product and warehouse with their choosers,
+    // the product type, Result and Clear.
+    auto *search = new QGridLayout;
+    content->addLayout(search);
+    search->addWidget(TaggedLabel(this, "lblMaterial", tr("Material"), QStringLiteral("Material")), 0, 0);
     m_txtMaterial = ChosenBox(this, "txtMaterial");
-    m_txtMaterial->setGeometry(120, 56, 300, 22);
+    search->addWidget(m_txtMaterial, 0, 1);
     m_cmdChooseMaterial = TaggedButton(this, "cmdChooseMaterial", QStringLiteral("=>"), QString());
-    m_cmdChooseMaterial->setGeometry(424, 56, 32, 22);
-    TaggedLabel(this, "lblParent", tr("Product"), QStringLiteral("Product"))->setGeometry(8, 82, 110, 22);
+    search->addWidget(m_cmdChooseMaterial, 0, 2);
+    search->addWidget(TaggedLabel(this, "lblParent", tr("Product"), QStringLiteral("Product")), 1, 0);
     m_txtParent = ChosenBox(this, "txtParent");
-    m_txtParent->setGeometry(120, 82, 300, 22);
+    search->addWidget(m_txtParent, 1, 1);
     m_cmdChooseParent = TaggedButton(this, "cmdChooseParent", QStringLiteral("=>"), QString());
-    m_cmdChooseParent->setGeometry(424, 82, 32, 22);
-    TaggedLabel(this, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"))->setGeometry(8, 108, 110, 22);
+    search->addWidget(m_cmdChooseParent, 1, 2);
+    search->addWidget(TaggedLabel(this, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse")), 2, 0);
     m_txtWarehouse = ChosenBox(this, "txtWarehouse");
-    m_txtWarehouse->setGeometry(120, 108, 300, 22);
+    search->addWidget(m_txtWarehouse, 2, 1);
     m_cmdChooseWarehouse = TaggedButton(this, "cmdChooseWarehouse", QStringLiteral("=>"), QString());
-    m_cmdChooseWarehouse->setGeometry(424, 108, 32, 22);
-    TaggedLabel(this, "lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText"))
-        ->setGeometry(470, 56, 110, 22);
+    search->addWidget(m_cmdChooseWarehouse, 2, 2);
+    for (QLineEdit *box : {m_txtMaterial, m_txtParent, m_txtWarehouse}) box->setMinimumWidth(240);
+    search->addWidget(TaggedLabel(this, "lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText")), 0, 3);
     m_cboProductType = new QComboBox(this);
     m_cboProductType->setObjectName(QStringLiteral("cboProductType"));
-    m_cboProductType->setGeometry(584, 56, 180, 22);
+    m_cboProductType->setMinimumWidth(150);
+    search->addWidget(m_cboProductType, 0, 4, 1, 2);
     m_cmdResult = TaggedButton(this, "cmdResult", tr("Result"), QStringLiteral("Result"));
-    m_cmdResult->setGeometry(584, 82, 88, 24);
+    search->addWidget(m_cmdResult, 1, 4);
     m_cmdClear = TaggedButton(this, "cmdClear", tr("Clear"), QStringLiteral("Clear"));
-    m_cmdClear->setGeometry(676, 82, 88, 24);
+    search->addWidget(m_cmdClear, 1, 5);
+    search->setColumnStretch(1, 1);
 
     m_grid = new Platform::FlexGrid(this);
     m_grid->setObjectName(QStringLiteral("flexStockIncome"));
     m_grid->SetCols(BookingColumnCount);
     m_grid->SetRows(1);
     m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    content->addWidget(m_grid, 1);
+    auto *rowButtons = new QHBoxLayout;
+    content->addLayout(rowButtons);
     m_cmdAddNew = TaggedButton(this, "cmdAddNew", tr("Add New"), QStringLiteral("AddNew"));
     m_cmdChange = TaggedButton(this, "cmdChange", tr("Change"), QStringLiteral("Change"));
     m_cmdDelete = TaggedButton(this, "cmdDelete", tr("Delete"), QStringLiteral("Delete"));
+    for (QPushButton *button : {m_cmdAddNew, m_cmdChange, m_cmdDelete}) rowButtons->addWidget(button);
+    rowButtons->addStretch(1);
 
+    // The entry line: barcode type, its length, the barcode and Save.
+    auto *entry = new QHBoxLayout;
+    content->addLayout(entry);
     m_cboBarcodeType = new QComboBox(this);
     m_cboBarcodeType->setObjectName(QStringLiteral("cboBarcodeType"));
+    m_cboBarcodeType->setMinimumWidth(160);
+    entry->addWidget(m_cboBarcodeType);
     m_txtBarcodeType = new QLineEdit(this);
     m_txtBarcodeType->setObjectName(QStringLiteral("txtBarcodeType"));
     m_txtBarcodeType->setReadOnly(true);
     m_txtBarcodeType->setProperty("Tag", QStringLiteral("1"));
+    m_txtBarcodeType->setMaximumWidth(160);
+    entry->addWidget(m_txtBarcodeType);
     m_lblBarCode = TaggedLabel(this, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"));
+    entry->addWidget(m_lblBarCode);
     m_txtBarcode = new QLineEdit(this);
     m_txtBarcode->setObjectName(QStringLiteral("txtBarcode"));
     m_txtBarcode->setMaxLength(100);
     m_txtBarcode->installEventFilter(this);
+    m_txtBarcode->setMinimumWidth(220);
+    entry->addWidget(m_txtBarcode);
     m_cmdSave = TaggedButton(this, "cmdSave", tr("Save"), QStringLiteral("Save"));
+    entry->addWidget(m_cmdSave);
+    entry->addStretch(1);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
         if (SaveLines(false)) close();
@@ -559,26 +593,6 @@ bool frmStockIncome::SecondryFormReturn()
     m_pending = PendingNone;
     ShowCurrentEntry(false);
     return ok;
-}
-
-void frmStockIncome::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    const int captionHeight = m_caption->height();
-    m_caption->setGeometry(0, 0, width(), captionHeight);
-    const int top = 140, buttonHeight = 26, margin = 8;
-    const int gridHeight = std::max(60, height() - top - 2 * buttonHeight - 5 * margin - 24);
-    m_grid->setGeometry(margin, top, std::max(0, width() - 2 * margin), gridHeight);
-    const int below = top + gridHeight + margin;
-    m_cmdAddNew->setGeometry(margin, below, 100, buttonHeight);
-    m_cmdChange->setGeometry(margin + 108, below, 100, buttonHeight);
-    m_cmdDelete->setGeometry(margin + 216, below, 100, buttonHeight);
-    const int entry = below + buttonHeight + margin;
-    m_cboBarcodeType->setGeometry(margin, entry, 200, 24);
-    m_txtBarcodeType->setGeometry(margin + 208, entry, 160, 24);
-    m_lblBarCode->setGeometry(margin + 376, entry, 80, 24);
-    m_txtBarcode->setGeometry(margin + 460, entry, 260, 24);
-    m_cmdSave->setGeometry(margin + 728, entry, 100, buttonHeight);
 }
 
 void RegisterStockIncomeForms()

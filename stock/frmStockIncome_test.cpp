@@ -20,6 +20,7 @@
 #include "reference/ReferenceKinds.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,8 +102,14 @@ protected:
         for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
         return out;
     }
+    // The list at the work area's size on a small screen: everything fits;
+    // then its picture at the size the test gave it.
     static void Picture(QWidget *w, const QString &name)
     {
+        const QSize size = w->size();
+        EXPECT_EQ(Testing::UnfitAt(w), "") << name.toStdString();
+        w->resize(size);
+        QApplication::processEvents();
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/stock-booking-") + name + ".png");
     }
 };

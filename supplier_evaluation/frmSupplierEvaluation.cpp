@@ -17,14 +17,18 @@
 #include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "shell/CardRows.h"
+#include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "supplier_evaluation/EvaluationRules.h"
+#include "supplier_evaluation/frmSupplierEvaluationRate.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,23 +51,26 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     SetSecondryFormType(57);
     setProperty("Tag", QStringLiteral("SupplierEvaluation"));
     // The columns in the order they are written.
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("SupplierEvaluationNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("SupplierEvaluationNameText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("SupplierEvaluationNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("SupplierEvaluationNumberText"))
         ->setMaxLength(100);
-    PaneLabel(Pane(), "lblRate", tr("Rate"), QStringLiteral("Rate"), 1080, 1935);
+    NumberAboveName(Pane());
+    QLabel *lblRate = CaptionLabel(Pane(), "lblRate", tr("Rate"), QStringLiteral("Rate"));
     m_txtRate = new QLineEdit(Pane());
     m_txtRate->setObjectName(QStringLiteral("txtRate"));
     m_txtRate->setReadOnly(true);
     m_txtRate->setBackgroundRole(QPalette::Midlight);
     m_txtRate->setAutoFillBackground(true);
-    Place(m_txtRate, 2160, 1080, 3720, 315);
     m_cmdChooseRate = new QPushButton(QStringLiteral("=>"), Pane());
     m_cmdChooseRate->setObjectName(QStringLiteral("cmdChooseRate"));
     m_cmdChooseRate->setProperty("Tag", QStringLiteral("ChooseSupplierEvaluationRateButton"));
-    Place(m_cmdChooseRate, 5880, 1080, 375, 335);
+    auto *rateRow = new QHBoxLayout;
+    rateRow->addWidget(m_txtRate, 1);
+    rateRow->addWidget(m_cmdChooseRate);
+    AddPaneRow(Pane(), lblRate, rateRow);
     FieldBinding rate{QStringLiteral("SupplierEvaluationRateID"), FieldBinding::Link, m_txtRate};
     rate.linkTable = QStringLiteral("SupplierEvaluationRate");
     rate.chooser = m_cmdChooseRate;
@@ -72,32 +79,40 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     auto *frame = new QGroupBox(tr("Criteria"), Pane());
     frame->setObjectName(QStringLiteral("fraValues"));
     frame->setProperty("Tag", QStringLiteral("SupplierCriteria"));
-    Place(frame, 120, 1560, 7695, 3735);
+    // The criteria grid; under it the weight (%) and the position of the
+    // chosen row, and Add New and Delete at the right.
+    auto *inside = new QGridLayout(frame);
     m_flexValue = new Platform::FlexGrid(frame);
     m_flexValue->setObjectName(QStringLiteral("flexValue"));
     m_flexValue->SetCols(7);
     m_flexValue->SetRows(1);
     m_flexValue->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexValue, 120, 360, 7455, 2295);
+    m_flexValue->setMinimumHeight(TwipsToPixels(2295));
+    inside->addWidget(m_flexValue, 0, 0, 1, 6);
+    inside->setRowStretch(0, 1);
     auto *lblPercent = new QLabel(QStringLiteral("%"), frame);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
-    Place(lblPercent, 1560, 2760, 375, 315);
     m_txtPercent = TaggedTextBox(frame, "txtPercent", QStringLiteral("WeightTip"));
     m_txtPercent->setAlignment(Qt::AlignRight);
     m_txtPercent->setMaxLength(255);
-    Place(m_txtPercent, 120, 2760, 1335, 315);
+    m_txtPercent->setMinimumWidth(TwipsToPixels(1335));
+    inside->addWidget(m_txtPercent, 1, 0);
+    inside->addWidget(lblPercent, 1, 1);
     m_cboVisible = new QComboBox(frame);
     m_cboVisible->setObjectName(QStringLiteral("cboVisible"));
-    Place(m_cboVisible, 2040, 2760, 1815, 315);
+    m_cboVisible->setMinimumWidth(TwipsToPixels(1815));
+    inside->addWidget(m_cboVisible, 1, 2);
     MivoCommon::SetComboTypeTag(m_cboVisible, 38);
+    inside->setColumnStretch(3, 1);
     m_cmdAddNewItem = new QPushButton(tr("Add New"), frame);
     m_cmdAddNewItem->setObjectName(QStringLiteral("cmdAddNewItem"));
     m_cmdAddNewItem->setProperty("Tag", QStringLiteral("AddNew"));
-    Place(m_cmdAddNewItem, 5040, 3240, 1215, 375);
+    inside->addWidget(m_cmdAddNewItem, 2, 4);
     m_cmdDeleteItem = new QPushButton(tr("Delete"), frame);
     m_cmdDeleteItem->setObjectName(QStringLiteral("cmdDeleteItem"));
     m_cmdDeleteItem->setProperty("Tag", QStringLiteral("Delete"));
-    Place(m_cmdDeleteItem, 6360, 3240, 1215, 375);
+    inside->addWidget(m_cmdDeleteItem, 2, 5);
+    AddPaneRow(Pane(), nullptr, frame, 1);
 
     connect(m_cmdChooseRate, &QPushButton::clicked, this, [this] {
         m_pendingChooser =
@@ -131,12 +146,6 @@ void frmSupplierEvaluation::CardSetUp()
     if (m_action >= 1 && m_action <= 3)
         MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexValue), ColCriterion, ColRow, 0);
     if (m_action == 2) EnableAddNewItem();
-}
-
-void frmSupplierEvaluation::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmSupplierEvaluation::ClearCard()

@@ -32,7 +32,6 @@ protected:
     void LockCard(bool locked) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
     void AddWrites(MivoForms::RecordSave &save) const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool LoadEvaluationRows();

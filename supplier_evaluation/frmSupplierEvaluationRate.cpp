@@ -19,6 +19,7 @@
 #include "shell/PaneLayout.h"
 #include "supplier_evaluation/EvaluationRules.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,17 +36,32 @@ enum { ColPercent = 0, ColKey = 1, ColEmpty = 2, ColName = 3 };
 const int PendingRate = 60;
 } // namespace
 
+void NumberAboveName(QWidget *pane)
+{
+    QGridLayout *grid = PaneRows(pane);
+    QWidget *cells[2][2] = {};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            cells[r][c] = grid->itemAtPosition(r, c)->widget();
+            grid->removeWidget(cells[r][c]);
+        }
+    for (int r = 0; r < 2; ++r) {
+        grid->addWidget(cells[r][0], 1 - r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(cells[r][1], 1 - r, 1);
+    }
+}
 frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
     : RecordCard(QStringLiteral("frmSupplierEvaluationRate"), 6960, 5610, 6375, 4455, parent)
 {
     SetSecondryFormType(60);
     setProperty("Tag", QStringLiteral("SupplierEvaluationRate"));
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("SupplierEvaluationRateNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("SupplierEvaluationRateNameText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("SupplierEvaluationRateNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("SupplierEvaluationRateNumberText"))
         ->setMaxLength(100);
+    NumberAboveName(Pane());
     const ValueRows rows = AddValueRows(
         "fraValues", tr("Rates"), QStringLiteral("Rates"), 4, [this] { AddRate(); }, [this] { DeleteRate(); },
         [this] { ShowRate(); });
@@ -70,12 +86,6 @@ void frmSupplierEvaluationRate::CardSetUp()
     m_loadedRows = MivoCommon::TextArray();
     if (m_action >= 1 && m_action <= 3)
         MivoCommon::GetFlexColumns(m_loadedRows, FlexCells(*m_flexValue), ColKey, ColKey, 0);
-}
-
-void frmSupplierEvaluationRate::resizeEvent(QResizeEvent *event)
-{
-    RecordCard::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmSupplierEvaluationRate::ClearCard() { m_flexValue->SetRows(1); }
@@ -221,14 +231,29 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent) : Re
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 6375, 1095);
-    PaneLabel(pane, "lblPercent", tr("Percent"), QStringLiteral("Percent"), 120, 1935);
-    m_txtPercent = PaneTextBox(pane, "txtPercent", QStringLiteral("SupplierEvaluationRateNameText"), 2160, 120, 1455);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
+    auto *lblPercent = new QLabel(tr("Percent"), pane);
+    lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    lblPercent->setProperty("Tag", QStringLiteral("Percent"));
+    grid->addWidget(lblPercent, 0, 0);
+    m_txtPercent = TaggedTextBox(pane, "txtPercent", QStringLiteral("SupplierEvaluationRateNameText"));
     m_txtPercent->setAlignment(Qt::AlignRight);
+    m_txtPercent->setMinimumWidth(TwipsToPixels(1455));
+    grid->addWidget(m_txtPercent, 0, 1);
     auto *percentSign = new QLabel(QStringLiteral("%"), pane);
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
-    Place(percentSign, 3690, 120, 375, 285);
-    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935);
-    m_txtName = PaneTextBox(pane, "txtName", QString(), 2160, 600, 4095);
+    grid->addWidget(percentSign, 0, 2);
+    auto *lblName = new QLabel(tr("Name"), pane);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setProperty("Tag", QStringLiteral("Name"));
+    grid->addWidget(lblName, 1, 0);
+    m_txtName = TaggedTextBox(pane, "txtName", QString());
+    m_txtName->setMinimumWidth(TwipsToPixels(4095));
+    grid->addWidget(m_txtName, 1, 1, 1, 3);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(2, 1);
     for (QLineEdit *box : {m_txtPercent, m_txtName}) box->setMaxLength(100);
     connect(m_txtPercent, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtPercent->isReadOnly()) CheckPercent();
@@ -263,12 +288,6 @@ void frmSupplierEvaluationRateRow::LoadForm()
     const bool locked = m_action != 1;
     for (QLineEdit *box : {m_txtPercent, m_txtName}) box->setReadOnly(locked);
     m_caption->setOKvisible(m_action == 1);
-}
-
-void frmSupplierEvaluationRateRow::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 bool frmSupplierEvaluationRateRow::CheckPercent()

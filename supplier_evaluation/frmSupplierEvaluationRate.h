@@ -29,7 +29,6 @@ protected:
     void ClearCard() override;
     void LockCard(bool locked) override;
     void AddWrites(MivoForms::RecordSave &save) const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool LoadRateRows();
@@ -68,7 +67,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void OnOK();
@@ -77,5 +75,9 @@ private:
     QLineEdit *m_txtPercent, *m_txtName;
     QString m_rateId, m_rowId;
 };
+
+// The evaluation cards show Number above Name, which they bind (and write)
+// first: the first two rows of the card's pane change places.
+void NumberAboveName(QWidget *pane);
 
 } // namespace MivoSupplierEvaluation

@@ -11,6 +11,7 @@
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <exception>
@@ -23,13 +24,21 @@ using namespace MivoForms;
 namespace {
 enum { ColNumber = 0, ColKey = 1, ColBlockType = 2, ColName = 3, ColPercent = 4, ColBlockCaption = 5 };
 
-QLineEdit *ShownBox(QWidget *pane, const char *name, int left, int top, int width)
+QLineEdit *ShownBox(QWidget *pane, const char *name, int widthTwips)
 {
-    QLineEdit *box = PaneTextBox(pane, name, QString(), left, top, width);
+    QLineEdit *box = TaggedTextBox(pane, name, QString());
+    box->setMinimumWidth(TwipsToPixels(widthTwips));
     box->setReadOnly(true);
     box->setBackgroundRole(QPalette::Midlight);
     box->setAutoFillBackground(true);
     return box;
+}
+QLabel *Caption(QWidget *pane, const char *name, const QString &text, const QString &tag)
+{
+    auto *label = new QLabel(text, pane);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setProperty("Tag", tag);
+    return label;
 }
 } // namespace
 
@@ -41,20 +50,27 @@ frmSupplierEvaluationRow::frmSupplierEvaluationRow(QWidget *parent) : RecordForm
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 7335, 3735);
-    PaneLabel(pane, "lblName", tr("Name"), QStringLiteral("Name"), 120, 1935);
-    m_txtName = ShownBox(pane, "txtName", 2160, 120, 5055);
-    PaneLabel(pane, "lblPercent", tr("Percent"), QStringLiteral("Percent"), 600, 1935);
-    m_txtPercent = ShownBox(pane, "txtPercent", 2160, 600, 1455);
+    QGridLayout *grid = PaneRows(pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
+    grid->addWidget(Caption(pane, "lblName", tr("Name"), QStringLiteral("Name")), 0, 0);
+    m_txtName = ShownBox(pane, "txtName", 5055);
+    grid->addWidget(m_txtName, 0, 1, 1, 3);
+    grid->addWidget(Caption(pane, "lblPercent", tr("Percent"), QStringLiteral("Percent")), 1, 0);
+    m_txtPercent = ShownBox(pane, "txtPercent", 1455);
     m_txtPercent->setAlignment(Qt::AlignRight);
+    grid->addWidget(m_txtPercent, 1, 1);
     auto *percentSign = new QLabel(QStringLiteral("%"), pane);
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
-    Place(percentSign, 3690, 600, 375, 285);
+    grid->addWidget(percentSign, 1, 2);
     m_flexValue = new Platform::FlexGrid(pane);
     m_flexValue->setObjectName(QStringLiteral("flexValue"));
     m_flexValue->SetCols(6);
     m_flexValue->SetRows(1);
     m_flexValue->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    Place(m_flexValue, 120, 1080, 7095, 2535);
+    grid->addWidget(m_flexValue, 2, 0, 1, 4);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(3, 1);
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
 }
@@ -126,12 +142,6 @@ bool frmSupplierEvaluationRow::LoadRecordset()
                                 QString(), false);
         return false;
     }
-}
-
-void frmSupplierEvaluationRow::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void frmSupplierEvaluationRow::OnOK()

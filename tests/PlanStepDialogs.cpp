@@ -6,10 +6,13 @@
 #include "fillers/RowArrays.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
+#include "shell/RecordFormParts.h"
 #include "shell/records/RecordSave.h"
 #include "tests/PlanStepChecks.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -27,11 +30,33 @@ PlanStepDialog::PlanStepDialog(const QString &objectName, const QString &caption
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
 }
 
-QLineEdit *PlanStepDialog::AddNumberBox(const char *labelName, const QString &labelText, const QString &labelTag,
-                                        const char *boxName, int top)
+QGridLayout *PlanStepDialog::PaneGrid()
 {
-    PaneLabel(m_pane, labelName, labelText, labelTag, top, 2400);
-    QLineEdit *box = PaneTextBox(m_pane, boxName, QString(), 2640, top, 1455);
+    if (auto *grid = qobject_cast<QGridLayout *>(m_pane->layout())) return grid;
+    QGridLayout *grid = PaneRows(m_pane);
+    grid->setRowStretch(0, 0);
+    grid->setColumnStretch(1, 0);
+    grid->setColumnStretch(2, 1);
+    return grid;
+}
+
+QLabel *PlanStepDialog::AddCaption(const char *name, const QString &text, const QString &tag, int row)
+{
+    auto *label = new QLabel(text, m_pane);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setProperty("Tag", tag);
+    PaneGrid()->addWidget(label, row, 0);
+    return label;
+}
+
+QLineEdit *PlanStepDialog::AddNumberBox(const char *labelName, const QString &labelText, const QString &labelTag,
+                                        const char *boxName)
+{
+    const int row = PaneGrid()->rowCount();
+    AddCaption(labelName, labelText, labelTag, row);
+    QLineEdit *box = TaggedTextBox(m_pane, boxName, QString());
+    box->setMinimumWidth(TwipsToPixels(1455));
+    PaneGrid()->addWidget(box, row, 1);
     box->setAlignment(Qt::AlignRight);
     m_boxes.push_back(box);
     connect(box, &QLineEdit::editingFinished, this, [this, box] {
@@ -77,12 +102,6 @@ void PlanStepDialog::LockValues(bool locked)
     for (QLineEdit *box : m_boxes) box->setReadOnly(locked);
 }
 
-void PlanStepDialog::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
-}
-
 bool PlanStepDialog::Accept()
 {
     if (m_action == 1 || m_action == 2) {
@@ -103,15 +122,16 @@ frmDesignSamplingPlanStep::frmDesignSamplingPlanStep(QWidget *parent)
     resize(TwipsToPixels(4920), TwipsToPixels(3330));
     m_pane = BuildRecordPane(this, 4335, 2535);
     m_txtLotSizeFrom = AddNumberBox("lblLotSizeFrom", tr("Lot Size From"), QStringLiteral("PlanStepLotSizeFrom"),
-                                    "txtLotSizeFrom", 120);
+                                    "txtLotSizeFrom");
     m_txtLotSizeTo =
-        AddNumberBox("lblLotSizeTo", tr("Lot Size To"), QStringLiteral("PlanStepLotSizeTo"), "txtLotSizeTo", 600);
+        AddNumberBox("lblLotSizeTo", tr("Lot Size To"), QStringLiteral("PlanStepLotSizeTo"), "txtLotSizeTo");
     m_txtSampleSize =
-        AddNumberBox("lblSampleSize", tr("Sample Size"), QStringLiteral("PlanStepSampleSize"), "txtSampleSize", 1080);
+        AddNumberBox("lblSampleSize", tr("Sample Size"), QStringLiteral("PlanStepSampleSize"), "txtSampleSize");
     m_txtAcceptanceNumber = AddNumberBox("lblAcceptanceNumber", tr("Acceptance Number"),
-                                         QStringLiteral("PlanStepAcceptanceNumber"), "txtAcceptanceNumber", 1560);
+                                         QStringLiteral("PlanStepAcceptanceNumber"), "txtAcceptanceNumber");
     m_txtRejectionNumber = AddNumberBox("lblRejectionNumber", tr("Rejection Number"),
-                                        QStringLiteral("PlanStepRejectionNumber"), "txtRejectionNumber", 2040);
+                                        QStringLiteral("PlanStepRejectionNumber"), "txtRejectionNumber");
+    PaneGrid()->setRowStretch(PaneGrid()->rowCount(), 1);
 }
 
 QString frmDesignSamplingPlanStep::LotSizeFrom() const { return m_txtLotSizeFrom->text(); }
@@ -145,26 +165,34 @@ frmZeroSamplingPlanStep::frmZeroSamplingPlanStep(QWidget *parent)
 {
     resize(TwipsToPixels(4200), TwipsToPixels(1980));
     m_pane = BuildRecordPane(this, 3615, 1155);
-    PaneLabel(m_pane, "lblSwitch", tr("Switch"), QStringLiteral("Switch"), 120, 900);
-    m_txtSwitchFrom = PaneTextBox(m_pane, "txtSwitchFrom", QString(), 1080, 120, 855);
+    AddCaption("lblSwitch", tr("Switch"), QStringLiteral("Switch"), 0);
+    // "from of to" on one line.
+    auto *line = new QHBoxLayout;
+    m_txtSwitchFrom = TaggedTextBox(m_pane, "txtSwitchFrom", QString());
+    line->addWidget(m_txtSwitchFrom);
     auto *of = new QLabel(tr("of"), m_pane);
     of->setObjectName(QStringLiteral("lblSwitchOf"));
     of->setProperty("Tag", QStringLiteral("NumberOFnumber"));
     of->setAlignment(Qt::AlignCenter);
-    Place(of, 1980, 120, 450, 285);
-    m_txtSwitchTo = PaneTextBox(m_pane, "txtSwitchTo", QString(), 2475, 120, 855);
+    line->addWidget(of);
+    m_txtSwitchTo = TaggedTextBox(m_pane, "txtSwitchTo", QString());
+    line->addWidget(m_txtSwitchTo);
+    PaneGrid()->addLayout(line, 0, 1);
     for (QLineEdit *box : {m_txtSwitchFrom, m_txtSwitchTo}) {
+        box->setMinimumWidth(TwipsToPixels(855));
         box->setAlignment(Qt::AlignRight);
         m_boxes.push_back(box);
         connect(box, &QLineEdit::editingFinished, this, [this, box] {
             if (!box->isReadOnly() && !CheckBox(box)) box->setFocus();
         });
     }
-    PaneLabel(m_pane, "lblAQLFactor", tr("AQL"), QStringLiteral("AQL"), 600, 900);
+    AddCaption("lblAQLFactor", tr("AQL"), QStringLiteral("AQL"), 1);
     m_cboAQLFactor = new QComboBox(m_pane);
     m_cboAQLFactor->setObjectName(QStringLiteral("cboAQLFactor"));
     m_cboAQLFactor->setEditable(false);
-    Place(m_cboAQLFactor, 1080, 600, 2250, 315);
+    m_cboAQLFactor->setMinimumWidth(TwipsToPixels(2250));
+    PaneGrid()->addWidget(m_cboAQLFactor, 1, 1);
+    PaneGrid()->setRowStretch(2, 1);
 }
 
 void frmZeroSamplingPlanStep::SetLotSizeType(qint32 type)

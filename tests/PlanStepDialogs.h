@@ -11,6 +11,8 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 
 namespace MivoForms {
@@ -33,12 +35,14 @@ public:
 
 protected:
     PlanStepDialog(const QString &objectName, const QString &captionKey, QWidget *parent);
+    // The pane's rows of captions and boxes.
+    QGridLayout *PaneGrid();
+    QLabel *AddCaption(const char *name, const QString &text, const QString &tag, int row);
     QLineEdit *AddNumberBox(const char *labelName, const QString &labelText, const QString &labelTag,
-                            const char *boxName, int top);
+                            const char *boxName);
     // Tests the box against its rule (with the message); true when it passes.
     bool CheckBox(QLineEdit *box);
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
     // Resets the values; locks for the Action.
     virtual void ResetValues();
     virtual void LockValues(bool locked);

@@ -15,6 +15,7 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/WorkAreaFit.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 
@@ -159,8 +160,13 @@ protected:
         presenter->boxes.clear();
         return out;
     }
+    // The form at the work area's size on a small screen: everything fits;
+    // then its picture at the size the test gave it.
     static void screenshot(QWidget *form, const QString &name)
     {
+        const QSize size = form->size();
+        EXPECT_EQ(Testing::UnfitAt(form), "") << name.toStdString();
+        form->resize(size);
         QApplication::processEvents();
         form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(name + ".png"));
     }

@@ -8,6 +8,7 @@
 #include "database/Scalars.h"
 #include "database/Schema.h"
 #include "fillers/RowArrays.h"
+#include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
@@ -16,7 +17,9 @@
 #include "tests/frmDrawingView.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -36,31 +39,26 @@ constexpr int ToolChooser = 23, DrawingChooser = 24;
 
 bool IsGiven(const QString &key) { return !key.isEmpty() && key != Zero; }
 
-QLabel *FrameLabel(QWidget *frame, const char *name, const QString &text, const QString &tag, int top)
+// A caption and its box on the next row of a frame's grid.
+QLineEdit *FrameField(QWidget *frame, const char *labelName, const QString &text, const QString &tag,
+                      const char *boxName)
 {
-    auto *label = new QLabel(text, frame);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setProperty("Tag", tag);
-    Place(label, 120, top, 1000, 285);
-    return label;
-}
-
-QLineEdit *FrameBox(QWidget *frame, const char *name, int top)
-{
+    auto *grid = static_cast<QGridLayout *>(frame->layout());
+    const int row = grid->rowCount();
+    grid->addWidget(CaptionLabel(frame, labelName, text, tag), row, 0);
     auto *box = new QLineEdit(frame);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(QString::fromLatin1(boxName));
     box->setMaxLength(100);
     box->setAlignment(Qt::AlignRight);
-    Place(box, 1200, top, 1695, 315);
+    grid->addWidget(box, row, 1);
     return box;
 }
 
-QRadioButton *Option(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top)
+QRadioButton *Option(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
     auto *option = new QRadioButton(text, parent);
     option->setObjectName(QString::fromLatin1(name));
     option->setProperty("Tag", tag);
-    Place(option, left, top, 1815, 285);
     return option;
 }
 
@@ -69,38 +67,48 @@ QRadioButton *Option(QWidget *parent, const char *name, const QString &text, con
 frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriteria"), 6960, 8160, 6375, 7335, parent)
 {
     SetSecondryFormType(CriteriaFormType);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935,
-                 "txtNumber", QStringLiteral("CriteriaNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("CriteriaNumberText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("CriteriaNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("CriteriaNameText"))
         ->setMaxLength(100);
-    AddDescriptionField(QStringLiteral("Description"), QString(), 1935, 2160, 4095, 795);
+    AddDescriptionField(QStringLiteral("Description"), QString(), 795);
 
-    m_optValueType = Option(Pane(), "optValueType", tr("Value Type"), QStringLiteral("CriteriaValueType"), 120, 1995);
-    m_optYesNoType = Option(Pane(), "optYesNoType", tr("Yes/No Type"), QStringLiteral("CriteriaYesNoType"), 3240, 1995);
+    // The two kinds side by side, each over its frame.
+    auto *kinds = new QGridLayout;
+    m_optValueType = Option(Pane(), "optValueType", tr("Value Type"), QStringLiteral("CriteriaValueType"));
+    m_optYesNoType = Option(Pane(), "optYesNoType", tr("Yes/No Type"), QStringLiteral("CriteriaYesNoType"));
     m_optValueType->setChecked(true);
+    kinds->addWidget(m_optValueType, 0, 0);
+    kinds->addWidget(m_optYesNoType, 0, 1);
 
     m_fraValue = new QGroupBox(Pane());
     m_fraValue->setObjectName(QStringLiteral("fraValue"));
-    Place(m_fraValue, 120, 2400, 3015, 1500);
-    FrameLabel(m_fraValue, "lblValueFrom", tr("From"), QStringLiteral("CriteriaValueTypeFrom"), 300);
-    m_txtValueFrom = FrameBox(m_fraValue, "txtValueFrom", 300);
-    FrameLabel(m_fraValue, "lblValueTo", tr("To"), QStringLiteral("CriteriaValueTypeTo"), 720);
-    m_txtValueTo = FrameBox(m_fraValue, "txtValueTo", 720);
-    FrameLabel(m_fraValue, "lblValueDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault"), 1140);
-    m_txtValueDefault = FrameBox(m_fraValue, "txtValueDefault", 1140);
+    new QGridLayout(m_fraValue);
+    kinds->addWidget(m_fraValue, 1, 0);
+    m_txtValueFrom = FrameField(m_fraValue, "lblValueFrom", tr("From"), QStringLiteral("CriteriaValueTypeFrom"),
+                                "txtValueFrom");
+    m_txtValueTo = FrameField(m_fraValue, "lblValueTo", tr("To"), QStringLiteral("CriteriaValueTypeTo"), "txtValueTo");
+    m_txtValueDefault = FrameField(m_fraValue, "lblValueDefault", tr("Default"),
+                                   QStringLiteral("CriteriaValueTypeDefault"), "txtValueDefault");
     Bind({QStringLiteral("ValueFrom"), FieldBinding::Text, m_txtValueFrom});
     Bind({QStringLiteral("ValueTo"), FieldBinding::Text, m_txtValueTo});
     Bind({QStringLiteral("DefaultValue"), FieldBinding::Text, m_txtValueDefault});
 
     m_fraYesNo = new QGroupBox(Pane());
     m_fraYesNo->setObjectName(QStringLiteral("fraYesNo"));
-    Place(m_fraYesNo, 3240, 2400, 3015, 1500);
-    FrameLabel(m_fraYesNo, "lblYesNoDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault"), 300);
-    m_optYes = Option(m_fraYesNo, "optYes", tr("Yes"), QStringLiteral("DefaultYes"), 1200, 300);
-    m_optNo = Option(m_fraYesNo, "optNo", tr("No"), QStringLiteral("DefaultNo"), 1200, 720);
+    kinds->addWidget(m_fraYesNo, 1, 1);
+    auto *yesNoGrid = new QGridLayout(m_fraYesNo);
+    yesNoGrid->addWidget(CaptionLabel(m_fraYesNo, "lblYesNoDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault")),
+                     0, 0);
+    m_optYes = Option(m_fraYesNo, "optYes", tr("Yes"), QStringLiteral("DefaultYes"));
+    m_optNo = Option(m_fraYesNo, "optNo", tr("No"), QStringLiteral("DefaultNo"));
+    yesNoGrid->addWidget(m_optYes, 0, 1);
+    yesNoGrid->addWidget(m_optNo, 1, 1);
+    yesNoGrid->setRowStretch(3, 1);
     m_optYes->setChecked(true);
+    AddPaneRow(Pane(), nullptr, kinds);
     FieldBinding yesNo{QStringLiteral("DefaultYesNoValue"), FieldBinding::Value};
     yesNo.value = [this] { return m_optYes->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); };
     Bind(yesNo);
@@ -111,19 +119,20 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
     auto *tool = new QGroupBox(tr("Tool"), Pane());
     tool->setObjectName(QStringLiteral("fraTool"));
     tool->setProperty("Tag", QStringLiteral("Tool"));
-    Place(tool, 120, 4020, 6135, 735);
+    auto *toolRow = new QHBoxLayout(tool);
     m_txtToolName = new QLineEdit(tool);
     m_txtToolName->setObjectName(QStringLiteral("txtToolName"));
     m_txtToolName->setReadOnly(true);
     m_txtToolName->setBackgroundRole(QPalette::Midlight);
     m_txtToolName->setAutoFillBackground(true);
-    Place(m_txtToolName, 120, 300, 4380, 315);
+    toolRow->addWidget(m_txtToolName, 1);
     m_cmdChooseTool = new QPushButton(QStringLiteral("=>"), tool);
     m_cmdChooseTool->setObjectName(QStringLiteral("cmdChooseTool"));
     m_cmdChooseTool->setProperty("Tag", QStringLiteral("ChooseToolButton"));
-    Place(m_cmdChooseTool, 4560, 290, 375, 335);
+    toolRow->addWidget(m_cmdChooseTool);
     m_cmdClearTool = TaggedButton(tool, "cmdClearTool", tr("Clear"), QStringLiteral("ClearTool"));
-    Place(m_cmdClearTool, 5000, 290, 1015, 335);
+    toolRow->addWidget(m_cmdClearTool);
+    AddPaneRow(Pane(), nullptr, tool);
     FieldBinding toolId{QStringLiteral("ToolID"), FieldBinding::Value};
     toolId.value = [this] { return IsGiven(m_toolKey) ? m_toolKey : Zero; };
     Bind(toolId);
@@ -131,18 +140,23 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
     auto *drawing = new QGroupBox(tr("Drawing"), Pane());
     drawing->setObjectName(QStringLiteral("fraDrawing"));
     drawing->setProperty("Tag", QStringLiteral("Drawing"));
-    Place(drawing, 120, 4875, 6135, 2340);
+    auto *drawingGrid = new QGridLayout(drawing);
     m_imgDrawing = new QLabel(drawing);
     m_imgDrawing->setObjectName(QStringLiteral("imgDrawing"));
     m_imgDrawing->setFrameShape(QFrame::Box);
     m_imgDrawing->setScaledContents(true);
     m_imgDrawing->setCursor(Qt::PointingHandCursor);
     m_imgDrawing->installEventFilter(this);
-    Place(m_imgDrawing, 120, 300, 2895, 1935);
+    // The picture keeps the drawing's box size, the buttons beside it.
+    m_imgDrawing->setFixedSize(TwipsToPixels(2895), TwipsToPixels(1935));
+    drawingGrid->addWidget(m_imgDrawing, 0, 0, 3, 1);
     m_cmdAddNewCriteria = TaggedButton(drawing, "cmdAddNewCriteria", tr("Add New"), QStringLiteral("CriteriaChooseDrawing"));
-    Place(m_cmdAddNewCriteria, 3240, 300, 1455, 375);
+    drawingGrid->addWidget(m_cmdAddNewCriteria, 0, 1);
     m_cmdDeleteCriteria = TaggedButton(drawing, "cmdDeleteCriteria", tr("Delete"), QStringLiteral("CriteriaRemoveDrawing"));
-    Place(m_cmdDeleteCriteria, 3240, 780, 1455, 375);
+    drawingGrid->addWidget(m_cmdDeleteCriteria, 1, 1);
+    drawingGrid->setRowStretch(2, 1);
+    drawingGrid->setColumnStretch(2, 1);
+    AddPaneRow(Pane(), nullptr, drawing, 1);
     FieldBinding drawingId{QStringLiteral("DrawingID"), FieldBinding::Value};
     drawingId.value = [this] { return IsGiven(DrawingKey()) ? DrawingKey() : Zero; };
     Bind(drawingId);

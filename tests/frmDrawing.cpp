@@ -6,12 +6,14 @@
 #include "fillers/StoredPictures.h"
 #include "platform/FileChooser.h"
 #include "platform/MessagePresenter.h"
+#include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "tests/frmDrawingView.h"
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -25,27 +27,30 @@ using namespace MivoForms;
 frmDrawing::frmDrawing(QWidget *parent) : RecordCard(QStringLiteral("frmDrawing"), 6960, 5400, 6375, 4575, parent)
 {
     SetSecondryFormType(DrawingFormType);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935,
-                 "txtNumber", QStringLiteral("DrawingNumberText"), 2160, 4095)
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("DrawingNumberText"))
         ->setMaxLength(100);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("DrawingNameText"), 2160, 4095)
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("DrawingNameText"))
         ->setMaxLength(100);
-    AddDescriptionField(QStringLiteral("Description"), QString(), 1935, 2160, 4095, 795);
+    AddDescriptionField(QStringLiteral("Description"), QString(), 795);
 
+    // Change in the captions' column, the drawing in the fields' column.
     m_cmdChangeDrawing = TaggedButton(Pane(), "cmdChangeDrawing", tr("Change"), QStringLiteral("ChangeDrawing"));
-    Place(m_cmdChangeDrawing, 120, 2040, 1455, 375);
     auto *frame = new QGroupBox(tr("Drawing"), Pane());
     frame->setObjectName(QStringLiteral("fraDrawing"));
     frame->setProperty("Tag", QStringLiteral("Drawing"));
-    Place(frame, 2160, 1995, 4095, 2400);
+    auto *inside = new QHBoxLayout(frame);
     m_imgDrawing = new QLabel(frame);
     m_imgDrawing->setObjectName(QStringLiteral("imgDrawing"));
     m_imgDrawing->setFrameShape(QFrame::Box);
     m_imgDrawing->setScaledContents(true);
     m_imgDrawing->setCursor(Qt::PointingHandCursor);
     m_imgDrawing->installEventFilter(this);
-    Place(m_imgDrawing, 600, 300, 2895, 1935);
+    // The picture keeps the drawing's box size, centred in the frame.
+    m_imgDrawing->setFixedSize(TwipsToPixels(2895), TwipsToPixels(1935));
+    inside->addWidget(m_imgDrawing, 0, Qt::AlignCenter);
+    AddPaneRow(Pane(), m_cmdChangeDrawing, frame, 1);
 
     m_dlgDrawing = new Platform::CommonDialog(this);
     m_dlgDrawing->setObjectName(QStringLiteral("dlgDrawing"));

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
 
@@ -26,17 +27,27 @@ frmDrawingView::frmDrawingView(QWidget *parent) : StackedForm(parent)
     m_imgDrawing->setObjectName(QStringLiteral("imgDrawing"));
     m_imgDrawing->setFrameShape(QFrame::Box);
     m_imgDrawing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Place(m_imgDrawing, 0, 720, 7095, 5175);
+    // The box takes the room it is given, whatever the picture's size.
+    m_imgDrawing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_chkFitToWindow = new QCheckBox(tr("Fit to Window"), this);
     m_chkFitToWindow->setObjectName(QStringLiteral("chkFitToWindow"));
     m_chkFitToWindow->setProperty("Tag", QStringLiteral("FitToWindow"));
-    Place(m_chkFitToWindow, 50, 6000, 2500, 285);
+    // The caption bar across the top, the picture filling the window 50
+    // twips from its sides, the check box under it.
+    auto *form = new QVBoxLayout(this);
+    const int margin = TwipsToPixels(50);
+    form->setContentsMargins(0, 0, 0, margin);
+    form->setSpacing(TwipsToPixels(100));
+    form->addWidget(m_caption);
+    auto *picture = new QVBoxLayout;
+    picture->setContentsMargins(margin, 0, margin, 0);
+    picture->addWidget(m_imgDrawing, 1);
+    picture->addWidget(m_chkFitToWindow);
+    form->addLayout(picture, 1);
     connect(m_chkFitToWindow, &QCheckBox::toggled, this, [this](bool fit) {
         // The picture stays; only how it is drawn changes.
         m_imgDrawing->setScaledContents(fit);
-        ArrangePicture();
         m_imgDrawing->update();
-        update();
     });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
 }
@@ -70,26 +81,6 @@ void frmDrawingView::LoadForm()
     m_caption->setCaption(QStringLiteral("Drawing"));
     m_caption->setOKvisible(false);
     SetFormLanguage();
-}
-
-void frmDrawingView::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
-    m_chkFitToWindow->move(m_chkFitToWindow->x(),
-                           height() - m_chkFitToWindow->height() - TwipsToPixels(50));
-    ArrangePicture();
-}
-
-void frmDrawingView::ArrangePicture()
-{
-    const int captionHeight = m_caption->height(), boxHeight = m_chkFitToWindow->height();
-    QRect r = m_imgDrawing->geometry();
-    r.moveLeft(TwipsToPixels(50));
-    if (captionHeight + boxHeight + TwipsToPixels(200) < height())
-        r.setHeight(height() - captionHeight - boxHeight - TwipsToPixels(200));
-    if (width() > TwipsToPixels(100)) r.setWidth(width() - TwipsToPixels(100));
-    m_imgDrawing->setGeometry(r);
 }
 
 } // namespace MivoTests

@@ -35,11 +35,8 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ArrangePicture();
-
     MivoForms::MivoCaption *m_caption;
     QLabel *m_imgDrawing;
     QCheckBox *m_chkFitToWindow;

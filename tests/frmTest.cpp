@@ -32,12 +32,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <QVBoxLayout>
 
 namespace MivoTests {
 
@@ -45,34 +49,41 @@ using namespace MivoForms;
 
 namespace {
 
-constexpr int Row = 390;
-constexpr int Height = 315;
-
-QLabel *Label(QWidget *parent, const QString &text, const QString &tag, int left, int top, int width)
+QLabel *Label(QWidget *parent, const QString &text, const QString &tag)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("lbl") + tag);
     label->setProperty("Tag", tag);
-    Place(label, left, top, width, Height);
     return label;
 }
 
-QGroupBox *Panel(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-                 int width, int height)
+// A framed panel with a grid for its fields.
+QGroupBox *Panel(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
     auto *box = new QGroupBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
     if (!tag.isEmpty()) box->setProperty("Tag", tag);
-    Place(box, left, top, width, height);
+    new QGridLayout(box);
     return box;
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag, int left, int top,
-                    int width)
+QGridLayout *GridOf(QWidget *panel) { return static_cast<QGridLayout *>(panel->layout()); }
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
-    QPushButton *b = TaggedButton(parent, name, text, tag);
-    Place(b, left, top, width, 345);
-    return b;
+    return TaggedButton(parent, name, text, tag);
+}
+
+// The least width of a box designed the width given in twips: a short box
+// keeps it, a long one may narrow on a small screen.
+int LeastWidth(int widthTwips) { return TwipsToPixels(std::min(widthTwips, 1200)); }
+
+// A column of buttons beside a grid, from the top.
+QVBoxLayout *ButtonColumn(QGridLayout *grid, int row, int column, int rowSpan = 1)
+{
+    auto *buttons = new QVBoxLayout;
+    grid->addLayout(buttons, row, column, rowSpan, 1);
+    return buttons;
 }
 
 // The three states of a sampling kind: normal, tightened, reduced.
@@ -88,6 +99,9 @@ frmTest::frmTest(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     QWidget *pane = BuildRecordPane(this, 15000, 9200);
+    QGridLayout *rows = PaneRows(pane);
+    rows->setRowStretch(0, 0);
+    rows->setColumnStretch(1, 0);
     BuildHead(pane);
     BuildSamplingPanels(pane);
     BuildDesignedPanels(pane);
@@ -99,22 +113,21 @@ frmTest::frmTest(QWidget *parent) : RecordForm(parent)
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
 }
 
-QLineEdit *frmTest::Text(QWidget *parent, const QString &column, const QString &name, int left, int top, int width)
+QLineEdit *frmTest::Text(QWidget *parent, const QString &column, const QString &name, int widthTwips)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setMaxLength(100);
-    Place(box, left, top, width, Height);
+    box->setMinimumWidth(LeastWidth(widthTwips));
     if (!column.isEmpty()) m_texts.insert(column, box);
     return box;
 }
 
-QComboBox *frmTest::List(QWidget *parent, const QString &column, const QString &name, int kind, int left, int top,
-                         int width)
+QComboBox *frmTest::List(QWidget *parent, const QString &column, const QString &name, int kind, int widthTwips)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
-    Place(combo, left, top, width, Height);
+    combo->setMinimumWidth(LeastWidth(widthTwips));
     if (kind > 0) MivoCommon::SetComboTypeTag(combo, kind);
     else m_textLists << column;
     if (!column.isEmpty()) m_lists.insert(column, combo);
@@ -123,81 +136,117 @@ QComboBox *frmTest::List(QWidget *parent, const QString &column, const QString &
 
 void frmTest::BuildHead(QWidget *pane)
 {
-    Label(pane, tr("Number"), QStringLiteral("Number"), 120, 120, 1500);
-    Text(pane, QStringLiteral("Number"), QStringLiteral("txtNumber"), 1680, 120, 2400);
-    Label(pane, tr("Name"), QStringLiteral("Name"), 4300, 120, 1200);
-    Text(pane, QStringLiteral("Name"), QStringLiteral("txtName"), 5560, 120, 4500);
-    Label(pane, tr("Description"), QStringLiteral("Description"), 120, 120 + Row, 1500);
-    Text(pane, QStringLiteral("Description"), QStringLiteral("txtDescription"), 1680, 120 + Row, 8380);
-    Label(pane, tr("Link"), QStringLiteral("Link"), 120, 120 + 2 * Row, 1500);
-    Text(pane, QStringLiteral("DocumentLink"), QStringLiteral("txtLink"), 1680, 120 + 2 * Row, 3400);
-    Label(pane, tr("Document"), QStringLiteral("Document"), 5300, 120 + 2 * Row, 1200);
-    m_txtDocument = Text(pane, QString(), QStringLiteral("txtDocument"), 6560, 120 + 2 * Row, 3000);
+    auto *head = new QGridLayout;
+    GridOf(pane)->addLayout(head, 0, 0);
+    head->addWidget(Label(pane, tr("Number"), QStringLiteral("Number")), 0, 0);
+    head->addWidget(Text(pane, QStringLiteral("Number"), QStringLiteral("txtNumber"), 2400), 0, 1);
+    head->addWidget(Label(pane, tr("Name"), QStringLiteral("Name")), 0, 2);
+    head->addWidget(Text(pane, QStringLiteral("Name"), QStringLiteral("txtName"), 4500), 0, 3, 1, 4);
+    head->addWidget(Label(pane, tr("Description"), QStringLiteral("Description")), 1, 0);
+    head->addWidget(Text(pane, QStringLiteral("Description"), QStringLiteral("txtDescription"), 8380), 1, 1, 1, 6);
+    head->addWidget(Label(pane, tr("Link"), QStringLiteral("Link")), 2, 0);
+    head->addWidget(Text(pane, QStringLiteral("DocumentLink"), QStringLiteral("txtLink"), 3400), 2, 1);
+    head->addWidget(Label(pane, tr("Document"), QStringLiteral("Document")), 2, 2);
+    auto *document = new QHBoxLayout;
+    m_txtDocument = Text(pane, QString(), QStringLiteral("txtDocument"), 3000);
     m_txtDocument->setReadOnly(true);
     m_txtDocument->setBackgroundRole(QPalette::Button);
-    m_cmdChooseDocument = Button(pane, "cmdChooseDocument", QStringLiteral("=>"), QStringLiteral("ChooseDocumentButton"),
-                                 9620, 120 + 2 * Row, 440);
+    document->addWidget(m_txtDocument, 1);
+    m_cmdChooseDocument =
+        Button(pane, "cmdChooseDocument", QStringLiteral("=>"), QStringLiteral("ChooseDocumentButton"));
+    document->addWidget(m_cmdChooseDocument);
+    head->addLayout(document, 2, 3, 1, 4);
     connect(m_cmdChooseDocument, &QPushButton::clicked, this, [this] { ChooseDocument(); });
-    const int top = 120 + 3 * Row;
-    Label(pane, tr("Test Type"), QStringLiteral("TestType"), 120, top, 1500);
-    QComboBox *type = List(pane, QStringLiteral("TestType"), QStringLiteral("cboTestType"), 4, 1680, top, 2400);
+    head->addWidget(Label(pane, tr("Test Type"), QStringLiteral("TestType")), 3, 0);
+    QComboBox *type = List(pane, QStringLiteral("TestType"), QStringLiteral("cboTestType"), 4, 2400);
+    head->addWidget(type, 3, 1);
     connect(type, &QComboBox::currentIndexChanged, this, [this] { OnTestTypeChosen(); });
-    Label(pane, tr("Result Test Type"), QStringLiteral("ResultTestType"), 4300, top, 1900);
-    List(pane, QStringLiteral("ResultTestType"), QStringLiteral("cboResultTestType"), 32, 6260, top, 1700);
-    Label(pane, tr("Normal Block Type"), QStringLiteral("NormalBlockType"), 8100, top, 1900);
-    List(pane, QStringLiteral("NormalBlockType"), QStringLiteral("cboNormalBlockType"), 18, 10060, top, 1500);
+    head->addWidget(Label(pane, tr("Result Test Type"), QStringLiteral("ResultTestType")), 3, 2);
+    head->addWidget(List(pane, QStringLiteral("ResultTestType"), QStringLiteral("cboResultTestType"), 32, 1700), 3, 3);
+    head->addWidget(Label(pane, tr("Normal Block Type"), QStringLiteral("NormalBlockType")), 3, 4);
+    head->addWidget(List(pane, QStringLiteral("NormalBlockType"), QStringLiteral("cboNormalBlockType"), 18, 1500), 3, 5);
+    head->setColumnStretch(1, 1);
+    head->setColumnStretch(3, 1);
+    head->setColumnStretch(6, 1);
+
+    // Below the head: the panels of the test type at the left, the criteria
+    // and zero-sampling panels at the right, the preliminary step across
+    // under them; only the type's panels show, and a column without any
+    // gives its room to the other.
+    auto *columns = new QHBoxLayout;
+    GridOf(pane)->addLayout(columns, 1, 0);
+    GridOf(pane)->setRowStretch(1, 1);
+    m_leftColumn = new QVBoxLayout;
+    m_rightColumn = new QVBoxLayout;
+    columns->addLayout(m_leftColumn, 1);
+    columns->addLayout(m_rightColumn, 1);
 }
 
 // The attribute and variable panels share their level, inspection, switch
 // and lock rows.
 void frmTest::BuildSamplingPanels(QWidget *pane)
 {
-    const int top = 120 + 4 * Row + 120;
     for (const QString &kind : {QStringLiteral("Attribute"), QStringLiteral("Variable")}) {
         const bool attribute = kind == QStringLiteral("Attribute");
         QGroupBox *panel = Panel(pane, attribute ? "picAttributeSampling" : "picVariableSampling",
                                  attribute ? tr("Attribute Sampling") : tr("Variable Sampling"),
-                                 kind + QStringLiteral("Sampling"), 120, top, 7300, attribute ? 3700 : 4500);
+                                 kind + QStringLiteral("Sampling"));
+        m_leftColumn->addWidget(panel, 0, Qt::AlignTop);
+        QGridLayout *grid = GridOf(panel);
         m_panels.insert(panel->objectName(), panel);
-        int y = 300;
-        Label(panel, tr("Sampling Plan"), QStringLiteral("SamplingPlan"), 120, y, 1700);
-        List(panel, kind + QStringLiteral("SamplingPlan"), QStringLiteral("cbo") + kind + QStringLiteral("SamplingPlan"),
-             21, 1900, y, 1800);
+        int y = 0;
+        grid->addWidget(Label(panel, tr("Sampling Plan"), QStringLiteral("SamplingPlan")), y, 0);
+        grid->addWidget(List(panel, kind + QStringLiteral("SamplingPlan"),
+                             QStringLiteral("cbo") + kind + QStringLiteral("SamplingPlan"), 21, 1800),
+                        y, 1, 1, 2);
         if (attribute) {
-            Label(panel, tr("AQL Factor"), QStringLiteral("AQLFactor"), 3900, y, 1300);
-            List(panel, QStringLiteral("AttributeAQLFactor"), QStringLiteral("cboAttributeAQLFactor"), 0, 5300, y, 1200);
+            grid->addWidget(Label(panel, tr("AQL Factor"), QStringLiteral("AQLFactor")), y, 3);
+            grid->addWidget(
+                List(panel, QStringLiteral("AttributeAQLFactor"), QStringLiteral("cboAttributeAQLFactor"), 0, 1200), y,
+                4, 1, 2);
         } else {
-            Label(panel, tr("Method"), QStringLiteral("Method"), 3900, y, 1300);
-            List(panel, QStringLiteral("VariableMethod"), QStringLiteral("cboVariableMethod"), 30, 5300, y, 1800);
-            y += Row;
-            Label(panel, tr("Check By"), QStringLiteral("CheckBy"), 120, y, 1700);
-            List(panel, QStringLiteral("VariableSpecificationLimitType"), QStringLiteral("cboVariableLimitType"), 29,
-                 1900, y, 1800);
+            grid->addWidget(Label(panel, tr("Method"), QStringLiteral("Method")), y, 3);
+            grid->addWidget(List(panel, QStringLiteral("VariableMethod"), QStringLiteral("cboVariableMethod"), 30, 1800),
+                            y, 4, 1, 2);
+            ++y;
+            grid->addWidget(Label(panel, tr("Check By"), QStringLiteral("CheckBy")), y, 0);
+            grid->addWidget(List(panel, QStringLiteral("VariableSpecificationLimitType"),
+                                 QStringLiteral("cboVariableLimitType"), 29, 1800),
+                            y, 1, 1, 2);
             m_chkAutomatic = new QCheckBox(tr("Automatic Calculation"), panel);
             m_chkAutomatic->setObjectName(QStringLiteral("chkVariableAutomaticCalculation"));
             m_chkAutomatic->setProperty("Tag", QStringLiteral("AutomaticCalculation"));
-            Place(m_chkAutomatic, 3900, y, 3200, Height);
-            y += Row;
-            Label(panel, tr("Lower AQL"), QStringLiteral("LowerAQL"), 120, y, 1700);
-            List(panel, QStringLiteral("VariableLowerAQL"), QStringLiteral("cboVariableLowerAQL"), 0, 1900, y, 1200);
-            Label(panel, tr("Upper AQL"), QStringLiteral("UpperAQL"), 3900, y, 1300);
-            List(panel, QStringLiteral("VariableUpperAQL"), QStringLiteral("cboVariableUpperAQL"), 0, 5300, y, 1200);
+            grid->addWidget(m_chkAutomatic, y, 3, 1, 3);
+            ++y;
+            grid->addWidget(Label(panel, tr("Lower AQL"), QStringLiteral("LowerAQL")), y, 0);
+            grid->addWidget(
+                List(panel, QStringLiteral("VariableLowerAQL"), QStringLiteral("cboVariableLowerAQL"), 0, 1200), y, 1,
+                1, 2);
+            grid->addWidget(Label(panel, tr("Upper AQL"), QStringLiteral("UpperAQL")), y, 3);
+            grid->addWidget(
+                List(panel, QStringLiteral("VariableUpperAQL"), QStringLiteral("cboVariableUpperAQL"), 0, 1200), y, 4,
+                1, 2);
         }
-        y += Row + 60;
-        Label(panel, tr("Inspection Level"), QStringLiteral("InspectionLevel"), 1900, y, 1800)->setObjectName(
-            QStringLiteral("lbl") + kind + QStringLiteral("InspectionLevel"));
-        Label(panel, tr("Inspection"), QStringLiteral("Inspection"), 3900, y, 1800)->setObjectName(
-            QStringLiteral("lbl") + kind + QStringLiteral("Inspection"));
+        ++y;
+        QLabel *level = Label(panel, tr("Inspection Level"), QStringLiteral("InspectionLevel"));
+        level->setObjectName(QStringLiteral("lbl") + kind + QStringLiteral("InspectionLevel"));
+        grid->addWidget(level, y, 1, 1, 2);
+        QLabel *inspection = Label(panel, tr("Inspection"), QStringLiteral("Inspection"));
+        inspection->setObjectName(QStringLiteral("lbl") + kind + QStringLiteral("Inspection"));
+        grid->addWidget(inspection, y, 3, 1, 3);
         const char *stateTexts[] = {"Normal", "Tightened", "Reduced"};
         for (int s = 0; s < 3; ++s) {
-            y += Row;
-            Label(panel, tr(stateTexts[s]), QString::fromLatin1(stateTexts[s]), 120, y, 1700)
-                ->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(stateTexts[s]));
+            ++y;
+            QLabel *state = Label(panel, tr(stateTexts[s]), QString::fromLatin1(stateTexts[s]));
+            state->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(stateTexts[s]));
+            grid->addWidget(state, y, 0);
             const QString suffix = QString::fromLatin1(StateSuffix[s]);
-            List(panel, kind + QStringLiteral("InspectionLevel") + suffix,
-                 QStringLiteral("cbo") + kind + QStringLiteral("InspectionLevel") + suffix, 0, 1900, y, 1800);
-            List(panel, kind + QStringLiteral("Inspection") + suffix,
-                 QStringLiteral("cbo") + kind + QStringLiteral("Inspection") + suffix, 22, 3900, y, 1800);
+            grid->addWidget(List(panel, kind + QStringLiteral("InspectionLevel") + suffix,
+                                 QStringLiteral("cbo") + kind + QStringLiteral("InspectionLevel") + suffix, 0, 1800),
+                            y, 1, 1, 2);
+            grid->addWidget(List(panel, kind + QStringLiteral("Inspection") + suffix,
+                                 QStringLiteral("cbo") + kind + QStringLiteral("Inspection") + suffix, 22, 1800),
+                            y, 3, 1, 3);
         }
         // Switch to tightened and to reduced, and the lock: a number "of" a count.
         const struct {
@@ -205,159 +254,233 @@ void frmTest::BuildSamplingPanels(QWidget *pane)
         } figures[] = {{"Tightened", "Switch", "InspectionLevelUpNumber", "InspectionLevelUpCount"},
                        {"Reduced", "Switch", "InspectionLevelDownNumber", "InspectionLevelDownCount"},
                        {"Lock", "Lock", "LockNumber", "LockCount"}};
-        y += Row + 60;
+        ++y;
         for (const auto &f : figures) {
-            QLabel *caption = Label(panel, tr(f.tag), QString::fromLatin1(f.tag), 120, y, 1000);
-            caption->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(f.number) + QStringLiteral("Caption"));
+            // The caption and the state it switches to share the first column.
+            auto *caption = new QHBoxLayout;
+            QLabel *label = Label(panel, tr(f.tag), QString::fromLatin1(f.tag));
+            label->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(f.number) + QStringLiteral("Caption"));
+            caption->addWidget(label);
             if (QString::fromLatin1(f.tag) == QStringLiteral("Switch")) {
-                QLabel *state = Label(panel, tr(f.text), QString::fromLatin1(f.text), 1100, y, 1000);
+                QLabel *state = Label(panel, tr(f.text), QString::fromLatin1(f.text));
                 state->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(f.number) + QStringLiteral("State"));
+                caption->addWidget(state);
             }
+            caption->addStretch(1);
+            grid->addLayout(caption, y, 0);
             const QString number = kind + QString::fromLatin1(f.number), count = kind + QString::fromLatin1(f.count);
-            Text(panel, number, QStringLiteral("txt") + number, 2200, y, 800);
-            Label(panel, tr("of"), QStringLiteral("NumberOFnumber"), 3100, y, 500)
-                ->setObjectName(QStringLiteral("lbl") + number + QStringLiteral("Of"));
-            Text(panel, count, QStringLiteral("txt") + count, 3700, y, 800);
-            y += Row;
+            grid->addWidget(Text(panel, number, QStringLiteral("txt") + number, 800), y, 1);
+            QLabel *of = Label(panel, tr("of"), QStringLiteral("NumberOFnumber"));
+            of->setObjectName(QStringLiteral("lbl") + number + QStringLiteral("Of"));
+            grid->addWidget(of, y, 2, Qt::AlignCenter);
+            grid->addWidget(Text(panel, count, QStringLiteral("txt") + count, 800), y, 3);
+            ++y;
         }
+        grid->setColumnStretch(5, 1);
     }
     // The criterion measured by variable sampling.
-    QGroupBox *criterion = Panel(pane, "picVariableCriterion", tr("Variable Criterion"), QStringLiteral("VariableCriterion"),
-                                 120, top + 4600, 7300, 1100);
+    QGroupBox *criterion =
+        Panel(pane, "picVariableCriterion", tr("Variable Criterion"), QStringLiteral("VariableCriterion"));
+    m_leftColumn->addWidget(criterion, 0, Qt::AlignTop);
     m_panels.insert(criterion->objectName(), criterion);
-    Label(criterion, tr("Criterion"), QStringLiteral("Criterion"), 120, 300, 1700);
-    m_txtVariableCriterion = Text(criterion, QString(), QStringLiteral("txtVariableCriterion"), 1900, 300, 4600);
+    QGridLayout *grid = GridOf(criterion);
+    grid->addWidget(Label(criterion, tr("Criterion"), QStringLiteral("Criterion")), 0, 0);
+    m_txtVariableCriterion = Text(criterion, QString(), QStringLiteral("txtVariableCriterion"), 4600);
     m_txtVariableCriterion->setReadOnly(true);
     m_txtVariableCriterion->setBackgroundRole(QPalette::Button);
-    m_cmdChooseVariableCriterion = Button(criterion, "cmdChooseVariableCriterion", QStringLiteral("=>"),
-                                          QStringLiteral("ChooseCriteria"), 6600, 300, 440);
+    grid->addWidget(m_txtVariableCriterion, 0, 1, 1, 2);
+    m_cmdChooseVariableCriterion =
+        Button(criterion, "cmdChooseVariableCriterion", QStringLiteral("=>"), QStringLiteral("ChooseCriteria"));
+    grid->addWidget(m_cmdChooseVariableCriterion, 0, 3);
     connect(m_cmdChooseVariableCriterion, &QPushButton::clicked, this, [this] { ChooseVariableCriterion(); });
-    Label(criterion, tr("Block Type"), QStringLiteral("BlockType"), 120, 300 + Row, 1700);
-    List(criterion, QStringLiteral("VariableBlockType"), QStringLiteral("cboVariableBlockType"), 18, 1900, 300 + Row,
-         1800);
+    grid->addWidget(Label(criterion, tr("Block Type"), QStringLiteral("BlockType")), 1, 0);
+    grid->addWidget(List(criterion, QStringLiteral("VariableBlockType"), QStringLiteral("cboVariableBlockType"), 18, 1800),
+                    1, 1);
+    grid->setColumnStretch(2, 1);
 }
 
 void frmTest::BuildDesignedPanels(QWidget *pane)
 {
-    const int top = 120 + 4 * Row + 120;
-    QGroupBox *checkAll = Panel(pane, "picCheckAll", QString(), QString(), 120, top, 7300, 1000);
+    QGroupBox *checkAll = Panel(pane, "picCheckAll", QString(), QString());
+    m_leftColumn->insertWidget(0, checkAll, 0, Qt::AlignTop);
     m_panels.insert(checkAll->objectName(), checkAll);
-    Label(checkAll, tr("Acceptance Number"), QStringLiteral("AcceptanceNumber"), 120, 240, 2200);
-    Text(checkAll, QStringLiteral("CheckAllAcceptanceNumber"), QStringLiteral("txtCheckAllAcceptanceNumber"), 2400, 240, 900);
-    Label(checkAll, tr("Rejection Number"), QStringLiteral("RejectionNumber"), 120, 240 + Row, 2200)
-        ->setObjectName(QStringLiteral("lblCheckAllRejectionNumber"));
-    Text(checkAll, QStringLiteral("CheckAllRejectionNumber"), QStringLiteral("txtCheckAllRejectionNumber"), 2400,
-         240 + Row, 900);
+    QGridLayout *grid = GridOf(checkAll);
+    grid->addWidget(Label(checkAll, tr("Acceptance Number"), QStringLiteral("AcceptanceNumber")), 0, 0);
+    grid->addWidget(Text(checkAll, QStringLiteral("CheckAllAcceptanceNumber"),
+                         QStringLiteral("txtCheckAllAcceptanceNumber"), 900),
+                    0, 1);
+    QLabel *rejection = Label(checkAll, tr("Rejection Number"), QStringLiteral("RejectionNumber"));
+    rejection->setObjectName(QStringLiteral("lblCheckAllRejectionNumber"));
+    grid->addWidget(rejection, 1, 0);
+    grid->addWidget(Text(checkAll, QStringLiteral("CheckAllRejectionNumber"), QStringLiteral("txtCheckAllRejectionNumber"),
+                         900),
+                    1, 1);
+    grid->setColumnStretch(2, 1);
 
-    QGroupBox *designed = Panel(pane, "picDesignedSampling", tr("Designed Sampling"), QStringLiteral("DesignedSampling"),
-                                120, top, 7300, 2200);
+    QGroupBox *designed =
+        Panel(pane, "picDesignedSampling", tr("Designed Sampling"), QStringLiteral("DesignedSampling"));
+    m_leftColumn->addWidget(designed, 0, Qt::AlignTop);
     m_panels.insert(designed->objectName(), designed);
+    grid = GridOf(designed);
     const struct {
         const char *column, *text, *tag;
     } risks[] = {{"DesignedSamplingAQL", "AQL", "AQL"},
                  {"DesignedSamplingProducersRisk", "Producer's Risk", "ProducersRisk"},
                  {"DesignedSamplingLTPD", "LTPD", "LTPD"},
                  {"DesignedSamplingConsumersRisk", "Consumer's Risk", "ConsumersRisk"}};
-    int y = 300;
+    int y = 0;
     for (const auto &r : risks) {
-        Label(designed, tr(r.text), QString::fromLatin1(r.tag), 120, y, 1900)
-            ->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(r.column));
-        Text(designed, QString::fromLatin1(r.column), QStringLiteral("txt") + QString::fromLatin1(r.column), 2100, y, 1200);
-        y += Row;
+        QLabel *label = Label(designed, tr(r.text), QString::fromLatin1(r.tag));
+        label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(r.column));
+        grid->addWidget(label, y, 0);
+        grid->addWidget(Text(designed, QString::fromLatin1(r.column), QStringLiteral("txt") + QString::fromLatin1(r.column),
+                             1200),
+                        y, 1);
+        ++y;
     }
     QGroupBox *models = Panel(designed, "fraDesignedSamplingDistribution", tr("Distribution"),
-                              QStringLiteral("Distribution"), 3600, 240, 2200, 1300);
+                              QStringLiteral("Distribution"));
+    grid->addWidget(models, 0, 2, y, 1, Qt::AlignTop);
     const char *modelTexts[] = {"Binomial", "Hypergeometric", "Poisson"};
     for (int i = 0; i < 3; ++i) {
         m_optDistribution[i] = new QRadioButton(tr(modelTexts[i]), models);
         m_optDistribution[i]->setObjectName(QStringLiteral("optDesignedSamplingDistribution%1").arg(i));
         m_optDistribution[i]->setProperty("Tag", QString::fromLatin1(modelTexts[i]));
-        Place(m_optDistribution[i], 120, 280 + i * 320, 2000, 300);
+        GridOf(models)->addWidget(m_optDistribution[i], i, 0);
     }
-    m_cmdDesign = Button(designed, "cmdDesignedSamplingDesign", tr("Design"), QStringLiteral("Design"), 6000, 300, 1200);
+    m_cmdDesign = Button(designed, "cmdDesignedSamplingDesign", tr("Design"), QStringLiteral("Design"));
+    grid->addWidget(m_cmdDesign, 0, 3, Qt::AlignTop);
+    grid->setColumnStretch(4, 1);
     connect(m_cmdDesign, &QPushButton::clicked, this, [this] { OpenDesigner(); });
 
     QGroupBox *steps = Panel(pane, "picUserDefinedSampling", tr("User Defined Sampling"),
-                             QStringLiteral("UserDefinedSampling"), 120, top, 7300, 3200);
+                             QStringLiteral("UserDefinedSampling"));
+    m_leftColumn->addWidget(steps, 1);
     m_panels.insert(steps->objectName(), steps);
+    grid = GridOf(steps);
     m_flexSteps = new Platform::FlexGrid(steps);
     m_flexSteps->setObjectName(QStringLiteral("flexUserDefinedSampling"));
-    Place(m_flexSteps, 120, 300, 5600, 2760);
-    m_cmdAddNewStep = Button(steps, "cmdAddNewUserDefinedSampling", tr("Add New"), QStringLiteral("AddNew"), 5840, 300, 1340);
-    m_cmdChangeStep = Button(steps, "cmdChangeUserDefinedSampling", tr("Change"), QStringLiteral("Change"), 5840, 720, 1340);
-    m_cmdDeleteStep = Button(steps, "cmdDeleteUserDefinedSampling", tr("Delete"), QStringLiteral("Delete"), 5840, 1140, 1340);
-    m_cmdStepUp = Button(steps, "cmdUserDefinedSampleUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"), 5840, 1560, 1340);
-    m_cmdStepDown = Button(steps, "cmdUserDefinedSampleDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"), 5840, 1980, 1340);
-    m_cmdGraph = Button(steps, "cmdGraph", tr("Graph"), QStringLiteral("Graph"), 5840, 2600, 1340);
+    grid->addWidget(m_flexSteps, 0, 0);
+    grid->setColumnStretch(0, 1);
+    QVBoxLayout *buttons = ButtonColumn(grid, 0, 1);
+    m_cmdAddNewStep = Button(steps, "cmdAddNewUserDefinedSampling", tr("Add New"), QStringLiteral("AddNew"));
+    m_cmdChangeStep = Button(steps, "cmdChangeUserDefinedSampling", tr("Change"), QStringLiteral("Change"));
+    m_cmdDeleteStep = Button(steps, "cmdDeleteUserDefinedSampling", tr("Delete"), QStringLiteral("Delete"));
+    m_cmdStepUp = Button(steps, "cmdUserDefinedSampleUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
+    m_cmdStepDown = Button(steps, "cmdUserDefinedSampleDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
+    for (QPushButton *b : {m_cmdAddNewStep, m_cmdChangeStep, m_cmdDeleteStep, m_cmdStepUp, m_cmdStepDown})
+        buttons->addWidget(b);
+    buttons->addSpacing(TwipsToPixels(200));
+    m_cmdGraph = Button(steps, "cmdGraph", tr("Graph"), QStringLiteral("Graph"));
+    buttons->addWidget(m_cmdGraph);
+    buttons->addStretch(1);
     connect(m_cmdGraph, &QPushButton::clicked, this, [this] { OpenDesigner(); });
 
-    QGroupBox *noControl = Panel(pane, "picNoControl", QString(), QString(), 120, top, 7300, 1400);
+    QGroupBox *noControl = Panel(pane, "picNoControl", QString(), QString());
+    m_leftColumn->addWidget(noControl, 0, Qt::AlignTop);
     m_panels.insert(noControl->objectName(), noControl);
-    Label(noControl, tr("Subgroup Sample Size"), QStringLiteral("SubgroupSampleSize"), 120, 240, 2600);
-    Text(noControl, QStringLiteral("NoControlSubgroupSampleSize"), QStringLiteral("txtNoControlSubgroupSampleSize"), 2800,
-         240, 900);
-    Label(noControl, tr("Subgroups Number"), QStringLiteral("SubgroupsNumber"), 120, 240 + Row, 2600);
-    Text(noControl, QStringLiteral("NoControlSubGroupsNumber"), QStringLiteral("txtNoControlSubGroupsNumber"), 2800,
-         240 + Row, 900);
-    Label(noControl, tr("Sample Size"), QStringLiteral("SampleSize"), 120, 240 + 2 * Row, 2600);
-    m_txtNoControlSampleSize = Text(noControl, QString(), QStringLiteral("txtNoControlSampleSize"), 2800, 240 + 2 * Row, 900);
+    grid = GridOf(noControl);
+    grid->addWidget(Label(noControl, tr("Subgroup Sample Size"), QStringLiteral("SubgroupSampleSize")), 0, 0);
+    grid->addWidget(Text(noControl, QStringLiteral("NoControlSubgroupSampleSize"),
+                         QStringLiteral("txtNoControlSubgroupSampleSize"), 900),
+                    0, 1);
+    grid->addWidget(Label(noControl, tr("Subgroups Number"), QStringLiteral("SubgroupsNumber")), 1, 0);
+    grid->addWidget(Text(noControl, QStringLiteral("NoControlSubGroupsNumber"),
+                         QStringLiteral("txtNoControlSubGroupsNumber"), 900),
+                    1, 1);
+    grid->addWidget(Label(noControl, tr("Sample Size"), QStringLiteral("SampleSize")), 2, 0);
+    m_txtNoControlSampleSize = Text(noControl, QString(), QStringLiteral("txtNoControlSampleSize"), 900);
     m_txtNoControlSampleSize->setReadOnly(true);
     m_txtNoControlSampleSize->setBackgroundRole(QPalette::Button);
+    grid->addWidget(m_txtNoControlSampleSize, 2, 1);
+    grid->setColumnStretch(2, 1);
 
-    QGroupBox *dodgeRomig = Panel(pane, "picDodgeRomig", QString(), QString(), 120, top, 7300, 600);
+    QGroupBox *dodgeRomig = Panel(pane, "picDodgeRomig", QString(), QString());
+    dodgeRomig->setMinimumHeight(TwipsToPixels(600));
+    m_leftColumn->addWidget(dodgeRomig, 0, Qt::AlignTop);
     m_panels.insert(dodgeRomig->objectName(), dodgeRomig);
 }
 
 void frmTest::BuildSidePanels(QWidget *pane)
 {
-    const int top = 120 + 4 * Row + 120;
-    QGroupBox *criteria = Panel(pane, "picCriteria", tr("Criteria"), QStringLiteral("Criteria"), 7600, top, 7300, 3300);
+    QGroupBox *criteria = Panel(pane, "picCriteria", tr("Criteria"), QStringLiteral("Criteria"));
+    m_rightColumn->addWidget(criteria, 1);
     m_panels.insert(criteria->objectName(), criteria);
+    QGridLayout *grid = GridOf(criteria);
     m_flexCriteria = new Platform::FlexGrid(criteria);
     m_flexCriteria->setObjectName(QStringLiteral("flexCriteria"));
-    Place(m_flexCriteria, 120, 300, 5600, 2400);
-    m_cboCriteriaBlockType = List(criteria, QString(), QStringLiteral("cboCriteriaBlockType"), 18, 120, 2800, 2400);
-    m_cmdAddNewCriteria = Button(criteria, "cmdAddNewCriteria", tr("Add New"), QStringLiteral("AddNew"), 5840, 300, 1340);
-    m_cmdDeleteCriteria = Button(criteria, "cmdDeleteCriteria", tr("Delete"), QStringLiteral("Delete"), 5840, 720, 1340);
-    m_cmdCriteriaUp = Button(criteria, "cmdCriteriaUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"), 5840, 1140, 1340);
-    m_cmdCriteriaDown = Button(criteria, "cmdCriteriaDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"), 5840, 1560, 1340);
+    grid->addWidget(m_flexCriteria, 0, 0);
+    m_cboCriteriaBlockType = List(criteria, QString(), QStringLiteral("cboCriteriaBlockType"), 18, 2400);
+    grid->addWidget(m_cboCriteriaBlockType, 1, 0, Qt::AlignLeft);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
+    QVBoxLayout *buttons = ButtonColumn(grid, 0, 1, 2);
+    m_cmdAddNewCriteria = Button(criteria, "cmdAddNewCriteria", tr("Add New"), QStringLiteral("AddNew"));
+    m_cmdDeleteCriteria = Button(criteria, "cmdDeleteCriteria", tr("Delete"), QStringLiteral("Delete"));
+    m_cmdCriteriaUp = Button(criteria, "cmdCriteriaUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
+    m_cmdCriteriaDown = Button(criteria, "cmdCriteriaDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
+    for (QPushButton *b : {m_cmdAddNewCriteria, m_cmdDeleteCriteria, m_cmdCriteriaUp, m_cmdCriteriaDown})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
 
-    QGroupBox *zero = Panel(pane, "picZeroSampling", tr("Zero Sampling"), QStringLiteral("ZeroSampling"), 7600,
-                            top + 3400, 7300, 3200);
+    QGroupBox *zero = Panel(pane, "picZeroSampling", tr("Zero Sampling"), QStringLiteral("ZeroSampling"));
+    m_rightColumn->addWidget(zero, 1);
     m_panels.insert(zero->objectName(), zero);
-    Label(zero, tr("Lot Size Type"), QStringLiteral("LotSizeType"), 120, 300, 1800);
-    QComboBox *lotSize = List(zero, QStringLiteral("ZeroLotSizeType"), QStringLiteral("cboZeroSamplingLotSize"), 35,
-                              2000, 300, 1800);
+    grid = GridOf(zero);
+    grid->addWidget(Label(zero, tr("Lot Size Type"), QStringLiteral("LotSizeType")), 0, 0);
+    QComboBox *lotSize = List(zero, QStringLiteral("ZeroLotSizeType"), QStringLiteral("cboZeroSamplingLotSize"), 35, 1800);
+    grid->addWidget(lotSize, 0, 1);
     connect(lotSize, &QComboBox::activated, this, [this] { OnZeroLotSizeChosen(); });
-    Label(zero, tr("Reduced"), QStringLiteral("Reduced"), 120, 300 + Row, 1500)->setObjectName(QStringLiteral("lblZeroReduced"));
+    QLabel *reduced = Label(zero, tr("Reduced"), QStringLiteral("Reduced"));
+    reduced->setObjectName(QStringLiteral("lblZeroReduced"));
+    grid->addWidget(reduced, 1, 0, 1, 2);
     m_flexZero = new Platform::FlexGrid(zero);
     m_flexZero->setObjectName(QStringLiteral("flexZeroSampling"));
-    Place(m_flexZero, 120, 300 + 2 * Row, 5600, 1900);
-    Label(zero, tr("Tightened"), QStringLiteral("Tightened"), 120, 2900, 1500)->setObjectName(QStringLiteral("lblZeroTightened"));
-    m_cmdZeroAddNew = Button(zero, "cmdZeroSamplingAddNew", tr("Add New"), QStringLiteral("AddNew"), 5840, 300, 1340);
-    m_cmdZeroChange = Button(zero, "cmdZeroSamplingChange", tr("Change"), QStringLiteral("Change"), 5840, 720, 1340);
-    m_cmdZeroDelete = Button(zero, "cmdZeroSamplingDelete", tr("Delete"), QStringLiteral("Delete"), 5840, 1140, 1340);
-    m_cmdZeroDefault = Button(zero, "cmdZeroSamplingDefault", tr("Default"), QStringLiteral("Default"), 5840, 1560, 1340);
-    m_cmdZeroUp = Button(zero, "cmdZeroSamplingUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"), 5840, 1980, 1340);
-    m_cmdZeroDown = Button(zero, "cmdZeroSamplingDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"), 5840, 2400, 1340);
+    grid->addWidget(m_flexZero, 2, 0, 1, 3);
+    QLabel *tightened = Label(zero, tr("Tightened"), QStringLiteral("Tightened"));
+    tightened->setObjectName(QStringLiteral("lblZeroTightened"));
+    grid->addWidget(tightened, 3, 0, 1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
+    buttons = ButtonColumn(grid, 0, 3, 4);
+    m_cmdZeroAddNew = Button(zero, "cmdZeroSamplingAddNew", tr("Add New"), QStringLiteral("AddNew"));
+    m_cmdZeroChange = Button(zero, "cmdZeroSamplingChange", tr("Change"), QStringLiteral("Change"));
+    m_cmdZeroDelete = Button(zero, "cmdZeroSamplingDelete", tr("Delete"), QStringLiteral("Delete"));
+    m_cmdZeroDefault = Button(zero, "cmdZeroSamplingDefault", tr("Default"), QStringLiteral("Default"));
+    m_cmdZeroUp = Button(zero, "cmdZeroSamplingUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
+    m_cmdZeroDown = Button(zero, "cmdZeroSamplingDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
+    for (QPushButton *b : {m_cmdZeroAddNew, m_cmdZeroChange, m_cmdZeroDelete, m_cmdZeroDefault, m_cmdZeroUp, m_cmdZeroDown})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
 
-    QGroupBox *preliminary = Panel(pane, "picPreliminaryStep", tr("Preliminary Step"), QStringLiteral("PreliminaryStep"),
-                                   120, top + 5800, 7300, 1300);
+    QGroupBox *preliminary =
+        Panel(pane, "picPreliminaryStep", tr("Preliminary Step"), QStringLiteral("PreliminaryStep"));
+    GridOf(pane)->addWidget(preliminary, 2, 0);
     m_panels.insert(preliminary->objectName(), preliminary);
-    Label(preliminary, tr("Count"), QStringLiteral("Count"), 120, 300, 1300);
-    Text(preliminary, QStringLiteral("PreliminaryStepCount"), QStringLiteral("txtPreliminaryStepCount"), 1500, 300, 800);
-    Label(preliminary, tr("Period"), QStringLiteral("Period"), 2500, 300, 1100);
-    Text(preliminary, QStringLiteral("PreliminaryStepPeriod"), QStringLiteral("txtPreliminaryStepPeriod"), 3700, 300, 800);
-    List(preliminary, QStringLiteral("PreliminaryStepPeriodType"), QStringLiteral("cboPreliminaryStepPeriod"), 9, 4600,
-         300, 1500);
-    Label(preliminary, tr("Acceptance Number"), QStringLiteral("AcceptanceNumber"), 120, 300 + Row, 2100)
-        ->setObjectName(QStringLiteral("lblPreliminaryAcceptanceNumber"));
-    Text(preliminary, QStringLiteral("PreliminaryStepAcceptanceNumber"), QStringLiteral("txtPreliminaryAcceptanceNumber"),
-         2300, 300 + Row, 800);
-    Label(preliminary, tr("Rejection Number"), QStringLiteral("RejectionNumber"), 3300, 300 + Row, 2100)
-        ->setObjectName(QStringLiteral("lblPreliminaryRejectionNumber"));
-    Text(preliminary, QStringLiteral("PreliminaryStepRejectionNumber"), QStringLiteral("txtPreliminaryRejectionNumber"),
-         5500, 300 + Row, 800);
+    grid = GridOf(preliminary);
+    grid->addWidget(Label(preliminary, tr("Count"), QStringLiteral("Count")), 0, 0);
+    grid->addWidget(Text(preliminary, QStringLiteral("PreliminaryStepCount"), QStringLiteral("txtPreliminaryStepCount"), 800),
+                    0, 1);
+    grid->addWidget(Label(preliminary, tr("Period"), QStringLiteral("Period")), 0, 2);
+    auto *period = new QHBoxLayout;
+    period->addWidget(
+        Text(preliminary, QStringLiteral("PreliminaryStepPeriod"), QStringLiteral("txtPreliminaryStepPeriod"), 800));
+    period->addWidget(List(preliminary, QStringLiteral("PreliminaryStepPeriodType"),
+                           QStringLiteral("cboPreliminaryStepPeriod"), 9, 1500));
+    grid->addLayout(period, 0, 3);
+    QLabel *acceptance = Label(preliminary, tr("Acceptance Number"), QStringLiteral("AcceptanceNumber"));
+    acceptance->setObjectName(QStringLiteral("lblPreliminaryAcceptanceNumber"));
+    grid->addWidget(acceptance, 1, 0);
+    grid->addWidget(Text(preliminary, QStringLiteral("PreliminaryStepAcceptanceNumber"),
+                         QStringLiteral("txtPreliminaryAcceptanceNumber"), 800),
+                    1, 1);
+    QLabel *rejection = Label(preliminary, tr("Rejection Number"), QStringLiteral("RejectionNumber"));
+    rejection->setObjectName(QStringLiteral("lblPreliminaryRejectionNumber"));
+    grid->addWidget(rejection, 1, 2);
+    grid->addWidget(Text(preliminary, QStringLiteral("PreliminaryStepRejectionNumber"),
+                         QStringLiteral("txtPreliminaryRejectionNumber"), 800),
+                    1, 3);
+    grid->setColumnStretch(4, 1);
     SetUpGrids();
 }
 
@@ -774,12 +897,6 @@ void frmTest::OnOK()
     if (!record.Save(m_action, id, GridWriters())) return;
     m_id = id;
     close();
-}
-
-void frmTest::resizeEvent(QResizeEvent *event)
-{
-    RecordForm::resizeEvent(event);
-    ResizeChildForm(this);
 }
 
 void RegisterTestEditor()

@@ -20,6 +20,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace Platform {
 class FlexGrid;
@@ -56,7 +57,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -65,9 +65,9 @@ private:
     void BuildSamplingPanels(QWidget *pane);
     void BuildDesignedPanels(QWidget *pane);
     void BuildSidePanels(QWidget *pane);
-    QLineEdit *Text(QWidget *parent, const QString &column, const QString &name, int left, int top, int width);
-    QComboBox *List(QWidget *parent, const QString &column, const QString &name, int kind, int left, int top,
-                    int width);
+    // A box or list designed the width given in twips, known by its column.
+    QLineEdit *Text(QWidget *parent, const QString &column, const QString &name, int widthTwips);
+    QComboBox *List(QWidget *parent, const QString &column, const QString &name, int kind, int widthTwips);
     // Loading and saving.
     bool Reset();
     void ApplyDefaults();
@@ -121,6 +121,8 @@ private:
     QCheckBox *m_chkAutomatic = nullptr;
     std::array<QRadioButton *, 3> m_optDistribution{};
     QMap<QString, QWidget *> m_panels;
+    // The columns the type's panels stack in, under the head.
+    QVBoxLayout *m_leftColumn = nullptr, *m_rightColumn = nullptr;
     QPushButton *m_cmdChooseDocument, *m_cmdChooseVariableCriterion, *m_cmdDesign, *m_cmdGraph;
     QPushButton *m_cmdAddNewCriteria, *m_cmdDeleteCriteria, *m_cmdCriteriaUp, *m_cmdCriteriaDown;
     QPushButton *m_cmdAddNewStep, *m_cmdChangeStep, *m_cmdDeleteStep, *m_cmdStepUp, *m_cmdStepDown;

@@ -17,6 +17,7 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/WorkAreaFit.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 
@@ -384,6 +385,14 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
     choose(card, "cboTestType", 3);
     choose(card, "cboTestType", 4);
     EXPECT_TRUE(card->findChild<QLineEdit *>("txtVariableCriterion")->text().isEmpty());
+
+    // The panels of every test type fit a small screen.
+    auto *types = card->findChild<QComboBox *>("cboTestType");
+    for (int i = 0; i < types->count(); ++i) {
+        choose(card, "cboTestType", types->itemData(i).toInt());
+        EXPECT_EQ(Testing::UnfitAt(card), "") << "type " << types->itemData(i).toInt();
+    }
+    presenter->boxes.clear();
 
     card->resize(1400, 900);
     choose(card, "cboTestType", 3);

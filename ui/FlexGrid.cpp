@@ -2,6 +2,7 @@
 #include "ui/LongWork.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -97,6 +98,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(
         }
     });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
+        for (int c = first; c <= last; ++c) applyColumnWidth(c);
+    });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation, int first, int last) {
         for (int c = first; c <= last; ++c) applyColumnWidth(c);
     });
 }
@@ -223,9 +227,26 @@ void FlexGrid::applyColumnWidth(int col)
     if (w != 0) {
         const int pixels =
             w < 0 ? horizontalHeader()->defaultSectionSize() : std::max(1, (w + TwipsPerPixel / 2) / TwipsPerPixel);
-        setColumnWidth(col, pixels);
+        // A caption is never cut: the column is at least as wide as its header text.
+        setColumnWidth(col, std::max(pixels, headerTextWidth(col)));
     }
     m_syncing = false;
+}
+
+int FlexGrid::headerTextWidth(int col) const
+{
+    const QString text = m_model->text(0, col);
+    if (text.trimmed().isEmpty()) return 0;
+    const QHeaderView *header = horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int width = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        width = std::max(width, header->fontMetrics().horizontalAdvance(line));
+    width += 2 * margin;
+    // Room for the sort mark a click on the header shows.
+    if (header->isSortIndicatorShown())
+        width += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+    return width;
 }
 
 void FlexGrid::applyColumnWidths()

@@ -11,7 +11,8 @@
 // RowSel below Row. Setting Row resets RowSel to it, setting Col resets
 // ColSel. Selection mode 1 (by row) always selects whole rows.
 //
-// Widths are in twips (15 twips = 1 pixel); a width of 0 hides the column.
+// Widths are in twips (15 twips = 1 pixel); a width of 0 hides the column. A
+// shown column is at least as wide as its header text, whatever width it got.
 // Colours are the old colour values (red + 256 * green + 65536 * blue); -1 is
 // the default look. CellBackColor, CellForeColor and CellFontBold read and
 // write the current cell (Row, Col).
@@ -151,6 +152,8 @@ private:
     void showSelection();
     void applyColumnWidths();
     void applyColumnWidth(int col);
+    // The pixels the header text of a column needs (0 without a text).
+    int headerTextWidth(int col) const;
     void afterRowCountChange(int before);
     void clampSelection();
     void setCurrent(int row, int col, int rowSel, int colSel);

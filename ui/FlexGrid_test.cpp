@@ -181,6 +181,28 @@ TEST(FlexGridModel, ColumnWidthsAreTwipsAndZeroHides)
     EXPECT_FALSE(grid.SetColWidth(6, 100));
 }
 
+TEST(FlexGridModel, ColumnIsAtLeastAsWideAsItsHeaderText)
+{
+    FlexGrid grid;
+    grid.SetCols(3);
+    grid.SetColWidth(0, 500);  // 33 px: too narrow for its caption
+    grid.SetColWidth(1, 4500); // 300 px: wide enough
+    grid.SetColWidth(2, 0);
+    const QString caption = QStringLiteral("Percent of the weight");
+    for (int c = 0; c < 3; ++c) grid.SetTextMatrix(0, c, caption);
+    const int needed = grid.fontMetrics().horizontalAdvance(caption);
+    EXPECT_GT(grid.columnWidth(0), needed);
+    EXPECT_EQ(grid.ColWidth(0), 500) << "the width given stays what the program reads";
+    EXPECT_EQ(grid.columnWidth(1), 300);
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    // A width given after the caption keeps to the caption too; a shorter
+    // caption lets the column back to its width.
+    grid.SetColWidth(0, 600);
+    EXPECT_GT(grid.columnWidth(0), needed);
+    grid.SetTextMatrix(0, 0, QStringLiteral("%"));
+    EXPECT_EQ(grid.columnWidth(0), 40);
+}
+
 TEST(FlexGridModel, RowAndColResetTheirSelectionEnds)
 {
     FlexGrid grid;
