@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
