@@ -5,7 +5,7 @@
 
 #include "routing/RoutingTables.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/RecordKinds.h"
+#include "shell/records/RecordKinds.h"
 
 namespace Subsystems {
 
