@@ -66,8 +66,7 @@ protected:
         insertRow("Person", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "FirstName, LastName, Email",
                   {first, last, mail});
     }
-    void templateRow(int id, const QString &number, const QString &name, const QString &subject,
-                     const QString &content)
+    void templateRow(int id, const QString &number, const QString &name, const QString &subject, const QString &content)
     {
         insertRow("Email", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Subject, MailContent",
                   {number, name, subject, content});

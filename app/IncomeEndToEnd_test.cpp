@@ -68,7 +68,8 @@ protected:
         insertRow("SupplierCriteriaRow", 11, From, Open, values, {1, "1", "On time", "100", 1, true, 1});
         insertRow("SupplierCriteriaRow", 21, From, Open, values, {2, "1", "Intact", "100", 1, true, 1});
         insertRow("SupplierEvaluation", 5, From, Open, "Number, Name", {"E-5", "Standard"});
-        const char *rows = "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow";
+        const char *rows =
+            "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow";
         insertRow("SupplierEvaluationRow", 31, From, Open, rows, {5, 1, "60", 1, 1});
         insertRow("SupplierEvaluationRow", 32, From, Open, rows, {5, 2, "40", 2, 2});
         insertRow("Supplier", 1, From, Open, "Number, Name, SupplierEvaluationID", {"S-1", "Steel works", 5});
@@ -109,7 +110,8 @@ protected:
         insertRow("Invoice", 200, From, Open, "Number, InvoiceDate, SupplierID, InvoiceStatus",
                   {"INV-1", "2024-05-06 00:00:00", 1, 0});
         insertRow("DeliveryInvoice", 301, From, Open, "DeliveryID, InvoiceID", {300, 200});
-        insertRow("InvoiceRow", 210, From, Open, "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
+        insertRow("InvoiceRow", 210, From, Open,
+                  "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
                   {200, 100, 1, "50", "2.5", 3});
         insertRow("Depot", 220, From, Open,
                   "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity,"
@@ -317,20 +319,24 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
 
     const QString income = one(QStringLiteral("SELECT ObjectID FROM ArticleIncome WHERE MaterialID = 100") + Now);
     ASSERT_FALSE(income.startsWith('<')) << income.toStdString();
-    EXPECT_EQ(one(QStringLiteral("SELECT SupplierID, InvoiceID, TestID, Quantity, DepotID, BlockType, Finished, "
-                                 "OutgoingQuantity, QuantityStore, QuantityIsolator FROM ArticleIncome WHERE ObjectID = ")
-                  + income),
-              "1|200|7|50|220|0|True|48|48|2");
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT SupplierID, InvoiceID, TestID, Quantity, DepotID, BlockType, Finished, "
+                           "OutgoingQuantity, QuantityStore, QuantityIsolator FROM ArticleIncome WHERE ObjectID = ")
+            + income),
+        "1|200|7|50|220|0|True|48|48|2");
     // The sampling: its plan, its step and the five measured lengths.
-    const QString sampled = one(QStringLiteral("SELECT ObjectID FROM MaterialSampling WHERE MaterialIncomeID = ") + income);
+    const QString sampled =
+        one(QStringLiteral("SELECT ObjectID FROM MaterialSampling WHERE MaterialIncomeID = ") + income);
     ASSERT_FALSE(sampled.startsWith('<')) << sampled.toStdString();
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM MaterialSamplingStep WHERE MaterialSamplingID = ") + sampled), "1");
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeCriteria WHERE MaterialIncomeID = ") + income), "1");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM MaterialSamplingStep WHERE MaterialSamplingID = ") + sampled),
+              "1");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeCriteria WHERE MaterialIncomeID = ") + income),
+              "1");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeData WHERE MaterialIncomeID = ") + income), "5");
     // The supplier's evaluation, before and after.
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeSupplierEvaluation WHERE MaterialIncomeID = ")
-                  + income),
-              "1");
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeSupplierEvaluation WHERE MaterialIncomeID = ") + income),
+        "1");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeManufacturerEvaluation")), "0");
     // The two boxes of 24 in the store for the pump, the 2 bad pieces in the isolator (block 9).
     const QStringList stored =
@@ -339,10 +345,11 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
              + income + Now + QStringLiteral(" ORDER BY ObjectID"));
     ASSERT_EQ(stored.size(), 2);
     for (const QString &row : stored) EXPECT_TRUE(row.endsWith("|24|24|LOT-1|8|8|3|220|0")) << row.toStdString();
-    EXPECT_EQ(one(QStringLiteral("SELECT Quantity, RestQuantity, LotNumber, BlockType, ParentID, DepotID FROM BlockDepot "
-                                 "WHERE MaterialIncomeID = ")
-                  + income + Now),
-              "2|2|LOT-1|9|8|220");
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT Quantity, RestQuantity, LotNumber, BlockType, ParentID, DepotID FROM BlockDepot "
+                           "WHERE MaterialIncomeID = ")
+            + income + Now),
+        "2|2|LOT-1|9|8|220");
     // Each lot's colour and remark: store rows (2) and the isolator's (3).
     EXPECT_EQ(rows(QStringLiteral("SELECT StoreType, COUNT(*) FROM ArticleIncomeExtraInfo WHERE MaterialIncomeID = ")
                    + income + QStringLiteral(" GROUP BY StoreType ORDER BY StoreType")),
@@ -408,8 +415,9 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     EXPECT_TRUE(Boxes().isEmpty());
     ASSERT_EQ(Top(), list);
     EXPECT_EQ(one(QStringLiteral("SELECT RestQuantity FROM ArticleEndStore WHERE ObjectID = ") + stock + Now), "19");
-    EXPECT_EQ(one(QStringLiteral("SELECT Quantity, WorkplaceID FROM ArticleProduction WHERE EndStoreID = ") + stock + Now),
-              "5|1");
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT Quantity, WorkplaceID FROM ArticleProduction WHERE EndStoreID = ") + stock + Now),
+        "5|1");
     Picture(list, "stock-list-after-issue");
     EXPECT_EQ(LogCount("GetDBObjects"), 0);
 }

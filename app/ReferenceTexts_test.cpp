@@ -179,18 +179,12 @@ TEST_P(ReferenceTexts, EveryKindShowsItsHistoryAndIsChosenBack)
         const char *table, *number, *name;
         bool chooser; // departments are chosen in their tree (tested with it)
     };
-    const Kind kinds[] = {{2, "ExtraInfo", "Number", "Name", true},
-                          {4, "Condition", "Number", "Name", true},
-                          {6, "Organization", "Number", "Name", true},
-                          {7, "Person", "FirstName", "LastName", true},
-                          {13, "Workplace", "Number", "Name", true},
-                          {14, "Warehouse", "Number", "Name", true},
-                          {16, "Department", "Number", "Name", false},
-                          {26, "Email", "Number", "Name", true},
-                          {37, "Employee", "Number", "Name", true},
-                          {38, "Customer", "Number", "Name", true},
-                          {52, "SubModule", "Number", "Name", true},
-                          {56, "Supplier", "Number", "Name", true},
+    const Kind kinds[] = {{2, "ExtraInfo", "Number", "Name", true},    {4, "Condition", "Number", "Name", true},
+                          {6, "Organization", "Number", "Name", true}, {7, "Person", "FirstName", "LastName", true},
+                          {13, "Workplace", "Number", "Name", true},   {14, "Warehouse", "Number", "Name", true},
+                          {16, "Department", "Number", "Name", false}, {26, "Email", "Number", "Name", true},
+                          {37, "Employee", "Number", "Name", true},    {38, "Customer", "Number", "Name", true},
+                          {52, "SubModule", "Number", "Name", true},   {56, "Supplier", "Number", "Name", true},
                           {62, "Manufacturer", "Number", "Name", true}};
     AskingForm asking;
     ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));

@@ -133,8 +133,7 @@ bool CreateDictionary(const QString &path, QString *error)
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error)
 {
     // Every subsystem's tables; a refused registration stops the set-up.
-    if (!App::RegisterSubsystems())
-        return Fail(error, App::RegistrationFailures().join(QStringLiteral("\n")));
+    if (!App::RegisterSubsystems()) return Fail(error, App::RegistrationFailures().join(QStringLiteral("\n")));
     RegisterSeeds();
     if (!conn.beginTransaction()) return Fail(error, conn.lastError());
     if (!MivoDataBase::CreateTables(conn, MivoDataBase::RegisteredTables(), true, error)) {
@@ -280,9 +279,6 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     return true;
 }
 
-bool StartProgram()
-{
-    return App::InstallSubsystems() && MivoForms::Main();
-}
+bool StartProgram() { return App::InstallSubsystems() && MivoForms::Main(); }
 
 } // namespace Setup

@@ -54,7 +54,8 @@ int main(int argc, char **argv)
             DesignOutcome out;
             Sample sample;
             bool ran = true;
-            for (int r = 0; r < 5 && ran; ++r) sample.seconds.push_back(SecondsOf([&] { return RunDesign(in, out); }, 1, ran));
+            for (int r = 0; r < 5 && ran; ++r)
+                sample.seconds.push_back(SecondsOf([&] { return RunDesign(in, out); }, 1, ran));
             const bool fast = lot < 1000000 || sample.median() < 0.5;
             std::printf("designer: design and nine chart tables of %lld points, lot %d, %s: median %s per design, "
                         "minimum %s%s%s\n",
@@ -78,7 +79,8 @@ int main(int argc, char **argv)
     }
     views[ChartOC]->show();
     QApplication::processEvents();
-    ok = PrintComparison("designer", "filling the nine charts of 1,000 points / the design with its tables, lot 1,000,000",
+    ok = PrintComparison("designer",
+                         "filling the nine charts of 1,000 points / the design with its tables, lot 1,000,000",
                          Interleave([&] { return RunDesign(in, out); },
                                     [&] {
                                         for (int c = 0; c < ChartCount; ++c) views[c]->SetTable(out.charts[c]);

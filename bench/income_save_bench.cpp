@@ -200,19 +200,19 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         const QString quantity = QString::number(Lots * 10);
         return direct->execute(
                    QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"))
-               && direct->execute(QStringLiteral("INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                                 "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
-                                                 "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
-                                                 "VALUES (?, ?, ?, 1, 7, 11, 1, ?, 2.5, 1, ?, ?, ?, ?)"),
-                                  {depotId, Start, MivoDataBase::OpenEndDateText(), quantity, quantity, quantity,
-                                   Start, quantity});
+               && direct->execute(
+                   QStringLiteral("INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                  "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
+                                  "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
+                                  "VALUES (?, ?, ?, 1, 7, 11, 1, ?, 2.5, 1, ?, ?, ?, ?)"),
+                   {depotId, Start, MivoDataBase::OpenEndDateText(), quantity, quantity, quantity, Start, quantity});
     };
 
     // One save, its rows captured for the plain writes.
     const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(1);
-    const QStringList tables = {names.incomeTable,    names.samplingTable,           names.samplingStepTable,
-                                names.criteriaTable,  names.dataTable,               names.supplierEvaluationTable,
-                                names.storeTable,     names.extraInfoTable,          QStringLiteral("Depot")};
+    const QStringList tables = {names.incomeTable,   names.samplingTable,  names.samplingStepTable,
+                                names.criteriaTable, names.dataTable,      names.supplierEvaluationTable,
+                                names.storeTable,    names.extraInfoTable, QStringLiteral("Depot")};
     std::map<QString, qlonglong> before;
     for (const QString &table : tables) before[table] = MaxMainId(*direct, table);
     if (!newDepot() || !MivoIncoming::IncomeDoAction(Inspection(depotId, model))) {
@@ -232,8 +232,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             QVariantList row;
             for (int i = 0; i < rs.fieldCount(); ++i)
-                if (rs.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0)
-                    row << rs.value(i);
+                if (rs.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0) row << rs.value(i);
             c.rows.push_back(row);
         }
         std::printf("%s: %s %zu rows\n", name.c_str(), qPrintable(table), c.rows.size());

@@ -79,16 +79,17 @@ public:
             {firstKey, now, open, Today, QStringLiteral("PLAIN-%1").arg(firstKey), now});
         for (int r = 1; ok && r <= Rows; ++r) {
             const QString quantity = QStringLiteral("%1.5").arg(r);
-            ok = m_conn.execute(QStringLiteral("INSERT INTO InvoiceRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                               "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, "
-                                               "Tax, MaterialOrder) VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, 20, ?)"),
-                                {firstKey + r, now, open, firstKey, 1000 + r, quantity, r})
-                 && m_conn.execute(QStringLiteral("INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                                  "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
-                                                  "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
-                                                  "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)"),
-                                   {firstKey + r, now, open, firstKey + r, 1000 + r, quantity, quantity, quantity, now,
-                                    quantity});
+            ok = m_conn.execute(
+                     QStringLiteral("INSERT INTO InvoiceRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                    "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, "
+                                    "Tax, MaterialOrder) VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, 20, ?)"),
+                     {firstKey + r, now, open, firstKey, 1000 + r, quantity, r})
+                 && m_conn.execute(
+                     QStringLiteral("INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                    "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
+                                    "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
+                                    "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)"),
+                     {firstKey + r, now, open, firstKey + r, 1000 + r, quantity, quantity, quantity, now, quantity});
         }
         if (!ok || !m_conn.commit()) {
             m_conn.rollback();
@@ -108,26 +109,26 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     auto direct = install.connectMain();
     Plain plain(*direct);
     int plainKey = 10000000, saved = 0;
-    ok = PrintComparison(
-             name, "purchase invoice of 500 rows with depot rows saved in one action / plain prepared inserts",
-             InterleaveTimed(
-                 [&] {
-                     plainKey += 10000;
-                     return plain.save(plainKey);
-                 },
-                 [&] {
-                     // Saves may follow each other within a second: the stamp
-                     // of the last commit is set back (untimed) first.
-                     if (!direct->execute(QStringLiteral(
-                             "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
-                         return -1.0;
-                     const MivoInvoices::InvoiceData data = Invoice(++saved);
-                     QString id;
-                     const auto start = std::chrono::steady_clock::now();
-                     return MivoInvoices::SaveInvoice(data, id) ? Since(start) : -1.0;
-                 },
-                 1, 5),
-             3)
+    ok = PrintComparison(name,
+                         "purchase invoice of 500 rows with depot rows saved in one action / plain prepared inserts",
+                         InterleaveTimed(
+                             [&] {
+                                 plainKey += 10000;
+                                 return plain.save(plainKey);
+                             },
+                             [&] {
+                                 // Saves may follow each other within a second: the stamp
+                                 // of the last commit is set back (untimed) first.
+                                 if (!direct->execute(QStringLiteral(
+                                         "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+                                     return -1.0;
+                                 const MivoInvoices::InvoiceData data = Invoice(++saved);
+                                 QString id;
+                                 const auto start = std::chrono::steady_clock::now();
+                                 return MivoInvoices::SaveInvoice(data, id) ? Since(start) : -1.0;
+                             },
+                             1, 5),
+                         3)
          && ok;
 
     std::unique_ptr<MivoInvoices::frmInvoices> list(new MivoInvoices::frmInvoices);

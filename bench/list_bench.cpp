@@ -118,8 +118,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The organisation list's kind, as its subsystem registers it (the list
     // form reads its table from there).
-    MivoForms::RegisterRecordKind(MivoForms::ListKind(6, QStringLiteral("Organization"), QStringLiteral("frmOrganization"),
-                                                      QStringLiteral("ChooseOrganization"),
-                                                      QStringLiteral("Organizations")));
+    MivoForms::RegisterRecordKind(
+        MivoForms::ListKind(6, QStringLiteral("Organization"), QStringLiteral("frmOrganization"),
+                            QStringLiteral("ChooseOrganization"), QStringLiteral("Organizations")));
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }

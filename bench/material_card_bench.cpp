@@ -47,8 +47,9 @@ bool Fill(Db::Connection &conn)
     };
     bool ok = conn.execute(QStringLiteral("BEGIN"));
     ok = ok
-         && insert("Article", "Number, Name, Price, Unit, TestPriority1, TestPriority2, TestPriority3, "
-                              "HistoryPriority1, HistoryPriority2, HistoryPriority3, HistoryPriority4",
+         && insert("Article",
+                   "Number, Name, Price, Unit, TestPriority1, TestPriority2, TestPriority3, "
+                   "HistoryPriority1, HistoryPriority2, HistoryPriority3, HistoryPriority4",
                    ArticleId, "'A-1', 'Bolt', 1, 1, 5, 3, 0, 5, 3, 2, 0");
     for (int i = 1; ok && i <= Tests; ++i)
         ok = insert("Test", "Number, Name", i, QStringLiteral("'T-%1', 'Test %1'").arg(i))
@@ -63,12 +64,13 @@ bool Fill(Db::Connection &conn)
                            QStringLiteral("MaterialID, MaterialType, %1ID, Obligatory, %1Number, %1Locked, %1Fixed, "
                                           "TestID")
                                .arg(k),
-                           i, QStringLiteral("%1, 1, %2, %3, 'N-%2', 2, %4, %5")
-                                  .arg(ArticleId)
-                                  .arg(i)
-                                  .arg(conn.engine() == Db::Engine::Postgres ? "true" : "1",
-                                       conn.engine() == Db::Engine::Postgres ? "false" : "0")
-                                  .arg(i % Tests + 1));
+                           i,
+                           QStringLiteral("%1, 1, %2, %3, 'N-%2', 2, %4, %5")
+                               .arg(ArticleId)
+                               .arg(i)
+                               .arg(conn.engine() == Db::Engine::Postgres ? "true" : "1",
+                                    conn.engine() == Db::Engine::Postgres ? "false" : "0")
+                               .arg(i % Tests + 1));
     }
     return ok && conn.execute(QStringLiteral("COMMIT"));
 }
@@ -123,42 +125,42 @@ int main(int argc, char **argv)
     MivoMaterials::RegisterMaterialForms();
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     bool ok = true;
-    ok = BenchSupport::ForEachEngine(Fill, [&](Db::Engine, const Testing::Installation &install,
-                                               const std::string &engine) {
-        MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
-        auto direct = install.connectMain();
-        std::vector<double> opens, unchanged, moved;
-        int writtenUnchanged = -1, writtenMoved = -1;
-        for (int r = 0; r < Repetitions; ++r) {
-            const Turn same = OpenAndSave(*direct, [](QWidget *) {});
-            // One test moved down one place (alternating rows, so every turn moves one).
-            const Turn move = OpenAndSave(*direct, [r](QWidget *card) {
-                auto *grid = card->findChild<Platform::FlexGrid *>(QStringLiteral("flexTest"));
-                grid->SetRow(1 + (r % (Tests - 1)));
-                card->findChild<QPushButton *>(QStringLiteral("cmdTestDown"))->click();
-            });
-            if (same.written < 0 || move.written < 0) {
-                std::fprintf(stderr, "%s: a save failed\n", engine.c_str());
-                for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
-                return false;
+    ok = BenchSupport::ForEachEngine(
+        Fill, [&](Db::Engine, const Testing::Installation &install, const std::string &engine) {
+            MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
+            auto direct = install.connectMain();
+            std::vector<double> opens, unchanged, moved;
+            int writtenUnchanged = -1, writtenMoved = -1;
+            for (int r = 0; r < Repetitions; ++r) {
+                const Turn same = OpenAndSave(*direct, [](QWidget *) {});
+                // One test moved down one place (alternating rows, so every turn moves one).
+                const Turn move = OpenAndSave(*direct, [r](QWidget *card) {
+                    auto *grid = card->findChild<Platform::FlexGrid *>(QStringLiteral("flexTest"));
+                    grid->SetRow(1 + (r % (Tests - 1)));
+                    card->findChild<QPushButton *>(QStringLiteral("cmdTestDown"))->click();
+                });
+                if (same.written < 0 || move.written < 0) {
+                    std::fprintf(stderr, "%s: a save failed\n", engine.c_str());
+                    for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
+                    return false;
+                }
+                opens.push_back(same.open);
+                opens.push_back(move.open);
+                unchanged.push_back(same.save);
+                moved.push_back(move.save);
+                writtenUnchanged = std::max(writtenUnchanged, same.written);
+                writtenMoved = std::max(writtenMoved, move.written);
             }
-            opens.push_back(same.open);
-            opens.push_back(move.open);
-            unchanged.push_back(same.save);
-            moved.push_back(move.save);
-            writtenUnchanged = std::max(writtenUnchanged, same.written);
-            writtenMoved = std::max(writtenMoved, move.written);
-        }
-        char what[200];
-        std::snprintf(what, sizeof what, "opening the article (%d tests, %d suppliers, %d manufacturers)", Tests,
-                      Suppliers, Manufacturers);
-        Report(engine, what, opens);
-        Report(engine, "saving it unchanged", unchanged);
-        Report(engine, "saving it with one test moved", moved);
-        std::printf("%s: link rows written: unchanged %d (expected 0), one test moved %d (expected 2)\n",
-                    engine.c_str(), writtenUnchanged, writtenMoved);
-        return writtenUnchanged == 0 && writtenMoved == 2;
-    });
+            char what[200];
+            std::snprintf(what, sizeof what, "opening the article (%d tests, %d suppliers, %d manufacturers)", Tests,
+                          Suppliers, Manufacturers);
+            Report(engine, what, opens);
+            Report(engine, "saving it unchanged", unchanged);
+            Report(engine, "saving it with one test moved", moved);
+            std::printf("%s: link rows written: unchanged %d (expected 0), one test moved %d (expected 2)\n",
+                        engine.c_str(), writtenUnchanged, writtenMoved);
+            return writtenUnchanged == 0 && writtenMoved == 2;
+        });
     MivoForms::ClearFormRegistry();
     return ok ? 0 : 1;
 }

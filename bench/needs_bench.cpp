@@ -99,16 +99,18 @@ bool Fill(Db::Connection &conn)
     QString error;
     if (!CreateTables(conn, tables, true, &error) || !conn.beginTransaction()) return false;
     for (int a = 1; a <= 500; ++a)
-        if (!conn.execute(QStringLiteral("INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
-                                         "Name) VALUES (?, %1, ?, 'Article')")
-                              .arg(QString::fromLatin1(Dates)),
-                          {a, QStringLiteral("A-%1").arg(a)}))
+        if (!conn.execute(
+                QStringLiteral("INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
+                               "Name) VALUES (?, %1, ?, 'Article')")
+                    .arg(QString::fromLatin1(Dates)),
+                {a, QStringLiteral("A-%1").arg(a)}))
             return false;
     for (int m = 1; m <= 20; ++m)
-        if (!conn.execute(QStringLiteral("INSERT INTO Machine (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
-                                         "Name) VALUES (?, %1, ?, 'Machine')")
-                              .arg(QString::fromLatin1(Dates)),
-                          {m, QStringLiteral("M-%1").arg(m)}))
+        if (!conn.execute(
+                QStringLiteral("INSERT INTO Machine (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
+                               "Name) VALUES (?, %1, ?, 'Machine')")
+                    .arg(QString::fromLatin1(Dates)),
+                {m, QStringLiteral("M-%1").arg(m)}))
             return false;
     return FillTree(conn, {1, 1, 1000, 10000, 10}) && FillTree(conn, {2, 101, 2000, 20000, 1}) && conn.commit();
 }
@@ -130,9 +132,9 @@ Needs Measure(const QString &product, int kind, int repetitions)
         const qint64 before = PlanNeedsQueryCount();
         const auto start = std::chrono::steady_clock::now();
         const Currency ten = Currency::fromInt(10);
-        const bool ok = kind == 2 ? LoadPlanTimeNeeds(product, MivoCommon::EmptyDate(), needs, ten, false, 2)
-                                  : LoadPlanMaterialNeeds(product, MivoCommon::EmptyDate(), needs, ten, false,
-                                                          kind == 1, 1);
+        const bool ok = kind == 2
+                            ? LoadPlanTimeNeeds(product, MivoCommon::EmptyDate(), needs, ten, false, 2)
+                            : LoadPlanMaterialNeeds(product, MivoCommon::EmptyDate(), needs, ten, false, kind == 1, 1);
         n.sample.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         n.queries = PlanNeedsQueryCount() - before;
         n.rows = needs.UBound(2);
@@ -152,7 +154,8 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
         std::printf("%s: %s needs of a plan with %d operations, %d levels of sub-modules, 2,000 material rows: "
                     "median %s, minimum %s, %lld queries per call, %d rows; with 200 material rows: median %s, "
                     "%lld queries per call%s\n",
-                    name.c_str(), kinds[kind], Operations, Levels, BenchSupport::Duration(large.sample.median()).c_str(),
+                    name.c_str(), kinds[kind], Operations, Levels,
+                    BenchSupport::Duration(large.sample.median()).c_str(),
                     BenchSupport::Duration(large.sample.minimum()).c_str(), static_cast<long long>(large.queries),
                     large.rows, BenchSupport::Duration(small.sample.median()).c_str(),
                     static_cast<long long>(small.queries), ok ? "" : " FAILED");

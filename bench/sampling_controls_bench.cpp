@@ -151,9 +151,10 @@ QString InsertSql(const QString &placeholder)
                          QStringLiteral("ObjectUser")};
     names << DataColumns();
     QStringList marks;
-    for (int i = 1; i <= names.size(); ++i) marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
-    return QStringLiteral("INSERT INTO ArticleIncomeData (") + names.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    for (int i = 1; i <= names.size(); ++i)
+        marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
+    return QStringLiteral("INSERT INTO ArticleIncomeData (") + names.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
 struct Run {
@@ -170,8 +171,14 @@ Run *g_run = nullptr;
 
 std::vector<QByteArray> PlainRow(int key, int row, bool postgres)
 {
-    std::vector<QByteArray> v = {QByteArray::number(key), "2024-01-01 00:00:00", "9999-12-31 23:59:59", "1",
-                                 "999999", QByteArray::number((row - 1) / 800 + 1), "2", QByteArray::number(row)};
+    std::vector<QByteArray> v = {QByteArray::number(key),
+                                 "2024-01-01 00:00:00",
+                                 "9999-12-31 23:59:59",
+                                 "1",
+                                 "999999",
+                                 QByteArray::number((row - 1) / 800 + 1),
+                                 "2",
+                                 QByteArray::number(row)};
     for (int s = 1; s <= 20; ++s) {
         const bool yesNo = s % 5 == 0;
         v.push_back(QByteArray::number(s));
@@ -203,7 +210,8 @@ double PlainInserts()
         if (postgres) {
             std::vector<const char *> ptrs;
             for (const QByteArray &v : values) ptrs.push_back(v.constData());
-            PGresult *res = PQexecPrepared(r.pg, "plain", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
+            PGresult *res =
+                PQexecPrepared(r.pg, "plain", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
             const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
             PQclear(res);
             if (!ok) return -1;
@@ -258,7 +266,8 @@ bool Prepare(Run &run)
         sqlite3_open_v2(path.constData(), &run.lite, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(run.lite, 10000);
         return sqlite3_prepare_v2(run.lite, InsertSql(QStringLiteral("?")).toUtf8().constData(), -1, &run.liteInsert,
-                                  nullptr) == SQLITE_OK;
+                                  nullptr)
+               == SQLITE_OK;
     }
     run.pg = PQconnectdb((Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog)
                              .toUtf8()
@@ -285,9 +294,10 @@ int main(int argc, char **argv)
         if (!Prepare(run)) return 1;
         g_run = &run;
         if (engine == Db::Engine::Sqlite) ok = ControlEntries() && ok;
-        ok = PrintComparison(EngineName(engine), "storing 4,000 rows of measured values in one action / plain prepared inserts",
-                             InterleaveTimed(PlainInserts, StoreRows, 1, 5), 3) &&
-             ok;
+        ok = PrintComparison(EngineName(engine),
+                             "storing 4,000 rows of measured values in one action / plain prepared inserts",
+                             InterleaveTimed(PlainInserts, StoreRows, 1, 5), 3)
+             && ok;
         for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
         presenter.boxes.clear();
         if (run.liteInsert) sqlite3_finalize(run.liteInsert);

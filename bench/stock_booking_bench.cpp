@@ -35,13 +35,14 @@ double Since(std::chrono::steady_clock::time_point start)
 bool WriteLots(Db::Connection &conn, int first)
 {
     const QString sql =
-        QStringLiteral("INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, DepotID, MaterialID, "
-                       "MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, UnitType, BarCode, "
-                       "TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, ExpiryDate, ProductType, "
-                       "IncomeExtraInfoID) "
-                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "SELECT %2 + i, '2020-01-01 00:00:00', '%3', 1, 3, 1000 + i % 50, 21, 'LOT-' || i, "
-                       "'2020-01-01 00:00:00', 0, 2.5, 1, '', 50, 50, 50, 7, 40, '2027-06-30 00:00:00', 8, 0 FROM n")
+        QStringLiteral(
+            "INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, DepotID, MaterialID, "
+            "MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, UnitType, BarCode, "
+            "TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, ExpiryDate, ProductType, "
+            "IncomeExtraInfoID) "
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT %2 + i, '2020-01-01 00:00:00', '%3', 1, 3, 1000 + i % 50, 21, 'LOT-' || i, "
+            "'2020-01-01 00:00:00', 0, 2.5, 1, '', 50, 50, 50, 7, 40, '2027-06-30 00:00:00', 8, 0 FROM n")
             .arg(Lines - 1)
             .arg(first)
             .arg(MivoDataBase::OpenEndDateText());
@@ -85,25 +86,26 @@ double PlainBooking(Db::Connection &conn, int firstLot, int firstKey, const QStr
     bool ok = true;
     for (int i = 0; ok && i < Lines; ++i) {
         const int lot = firstLot + i;
-        ok = conn.execute(QStringLiteral("INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                         "MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, "
-                                         "RestQuantity, BlockedQuantity, StoreDate, ChangeDate, MaterialIncomeID, "
-                                         "WarehouseID, MovementType, UnitType, PricePerUnit, BarcodeType, "
-                                         "LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, "
-                                         "?, 40, ?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)"),
-                          {firstKey + i, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i),
-                           prefix + QString::number(i), Stamp, Stamp, QStringLiteral("2027-06-30 00:00:00"), lot})
-             && conn.execute(QStringLiteral("UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
-                                            "ObjectEndDate = ?"),
-                             {closed, lot, open})
-             && conn.execute(QStringLiteral("INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                            "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
-                                            "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
-                                            "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
-                                            "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, "
-                                            "?, 8, 0)"),
-                             {lot, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i), Stamp, firstKey + i,
-                              QStringLiteral("2027-06-30 00:00:00")});
+        ok =
+            conn.execute(QStringLiteral("INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                        "MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, "
+                                        "RestQuantity, BlockedQuantity, StoreDate, ChangeDate, MaterialIncomeID, "
+                                        "WarehouseID, MovementType, UnitType, PricePerUnit, BarcodeType, "
+                                        "LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, "
+                                        "?, 40, ?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)"),
+                         {firstKey + i, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i),
+                          prefix + QString::number(i), Stamp, Stamp, QStringLiteral("2027-06-30 00:00:00"), lot})
+            && conn.execute(QStringLiteral("UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
+                                           "ObjectEndDate = ?"),
+                            {closed, lot, open})
+            && conn.execute(QStringLiteral("INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                           "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
+                                           "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
+                                           "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
+                                           "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, "
+                                           "?, 8, 0)"),
+                            {lot, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i), Stamp, firstKey + i,
+                             QStringLiteral("2027-06-30 00:00:00")});
     }
     if (!ok || !conn.commit()) {
         std::fprintf(stderr, "plain booking failed: %s\n", qPrintable(conn.lastError()));

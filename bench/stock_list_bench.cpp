@@ -31,11 +31,13 @@ bool Fill(Db::Connection &conn)
 {
     if (!conn.beginTransaction()) return false;
     const QString open = OpenEndDateText();
-    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const QString series =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
     const QStringList statements = {
         QStringLiteral("INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) ")
             + series.arg(1000)
-            + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, 'A-' || i, 'Article ' || ((i * 7919) % 1000) FROM n")
+            + QStringLiteral(
+                  "SELECT i, '2020-01-01 00:00:00', '%1', 1, 'A-' || i, 'Article ' || ((i * 7919) % 1000) FROM n")
                   .arg(open),
         QStringLiteral("INSERT INTO Product (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) ")
             + series.arg(20)
@@ -48,9 +50,10 @@ bool Fill(Db::Connection &conn)
                        "StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, PricePerUnit, "
                        "BarcodeType, LotNumberType, ExpiryDate, ProductType, ProductionID, ArticleStoreID) ")
             + series.arg(Rows)
-            + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, 1 + (i %% 1000), 1 + (i %% 20), 'L-' || i, "
-                             "'B-' || i, 10, 10, 1 + (i %% 9), i %% 2, '2021-03-04 00:00:00', '2021-03-04 00:00:00', i, "
-                             "1 + (i %% 5), 1, 1, 2.5, 1, 1, '2030-01-01 00:00:00', 8, 0, 0 FROM n")
+            + QStringLiteral(
+                  "SELECT i, '2020-01-01 00:00:00', '%1', 1, 1 + (i %% 1000), 1 + (i %% 20), 'L-' || i, "
+                  "'B-' || i, 10, 10, 1 + (i %% 9), i %% 2, '2021-03-04 00:00:00', '2021-03-04 00:00:00', i, "
+                  "1 + (i %% 5), 1, 1, 2.5, 1, 1, '2030-01-01 00:00:00', 8, 0, 0 FROM n")
                   .arg(open)
                   .replace(QStringLiteral("%%"), QStringLiteral("%")),
     };

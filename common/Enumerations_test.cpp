@@ -45,5 +45,4 @@ TEST(Enumerations, DefinitionsAreWellFormed)
     EXPECT_EQ(*EnumerationDefinition(27), "EnableText -1 EnableEnable 0 EnableDisable");
 }
 
-
 } // namespace

@@ -115,8 +115,7 @@ struct MaterialTypeInfo {
 // reported with both owners and kept as a duplicate registration, which
 // stops the program's start; the same description again (a repeated start)
 // changes nothing.
-bool RegisterMaterialType(const MaterialTypeInfo &info,
-                          std::source_location where = std::source_location::current());
+bool RegisterMaterialType(const MaterialTypeInfo &info, std::source_location where = std::source_location::current());
 // The description of a type; nullptr for a type nobody registered.
 const MaterialTypeInfo *FindMaterialType(qint32 materialType);
 // The description of a type; for a type nobody registered, one whose texts

@@ -183,18 +183,22 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
 // plan as a derived table: for a key read that costs as much as the read).
 struct SingleReference {
     QString table;
-    QString name;         // what the text calls the table: its alias, else the table
+    QString name;           // what the text calls the table: its alias, else the table
     qsizetype whereAt = -1; // just after the text's WHERE, or -1 when it has none
     qsizetype whereEnd = 0; // the end of the text's condition
     qsizetype insertAt = 0; // without a WHERE: where one goes
 };
 
-bool IsNameChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'; }
+bool IsNameChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
 
 // Whether the word is one that ends the FROM clause or the WHERE condition.
 bool EndsClause(QStringView word)
 {
-    static const char *const words[] = {"WHERE", "GROUP", "ORDER", "LIMIT", "HAVING", "OFFSET", "FOR", "WINDOW", "FETCH"};
+    static const char *const words[] = {"WHERE",  "GROUP", "ORDER",  "LIMIT", "HAVING",
+                                        "OFFSET", "FOR",   "WINDOW", "FETCH"};
     for (const char *w : words)
         if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -226,7 +230,8 @@ bool FindSingleReference(const QString &sql, const QStringList &tables, SingleRe
     int references = 0;
     for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
         if (p.kind != Db::SqlPiece::Plain) {
-            if (p.kind == Db::SqlPiece::QuotedName && QStringView(sql).mid(p.start, p.length).contains(table, Qt::CaseInsensitive))
+            if (p.kind == Db::SqlPiece::QuotedName
+                && QStringView(sql).mid(p.start, p.length).contains(table, Qt::CaseInsensitive))
                 return false;
             tokens.push_back({p.start, p.start + p.length, depth, false});
             continue;
@@ -256,9 +261,9 @@ bool FindSingleReference(const QString &sql, const QStringList &tables, SingleRe
         // its own here too.
         for (qsizetype at = sql.indexOf(table, p.start); at >= 0 && at + table.size() <= end;
              at = sql.indexOf(table, at + table.size())) {
-            if (IsLetter(sql, static_cast<int>(at)) || IsLetter(sql, static_cast<int>(at + table.size() + 1)))
-                continue;
-            if ((at > 0 && IsNameChar(sql[at - 1])) || (at + table.size() < sql.size() && IsNameChar(sql[at + table.size()])))
+            if (IsLetter(sql, static_cast<int>(at)) || IsLetter(sql, static_cast<int>(at + table.size() + 1))) continue;
+            if ((at > 0 && IsNameChar(sql[at - 1]))
+                || (at + table.size() < sql.size() && IsNameChar(sql[at + table.size()])))
                 return false;
             if (at + table.size() < sql.size() && sql[at + table.size()] == u'.') continue; // a column's qualifier
             ++references;
@@ -267,13 +272,15 @@ bool FindSingleReference(const QString &sql, const QStringList &tables, SingleRe
     if (references != 1 || depth != 0 || tokens.empty()) return false;
     const auto text = [&](const Token &t) { return QStringView(sql).mid(t.start, t.end - t.start); };
     const auto is = [&](size_t i, const char *word) {
-        return i < tokens.size() && tokens[i].word && text(tokens[i]).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return i < tokens.size() && tokens[i].word
+               && text(tokens[i]).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     };
     if (!is(0, "SELECT")) return false;
     size_t from = 0;
     for (size_t i = 1; i < tokens.size(); ++i) {
         if (!tokens[i].word) continue;
-        if (is(i, "SELECT") || is(i, "UNION") || is(i, "INTERSECT") || is(i, "EXCEPT") || is(i, "JOIN") || is(i, "WITH"))
+        if (is(i, "SELECT") || is(i, "UNION") || is(i, "INTERSECT") || is(i, "EXCEPT") || is(i, "JOIN")
+            || is(i, "WITH"))
             return false;
         if (tokens[i].depth == 0 && is(i, "FROM")) {
             if (from) return false;
@@ -312,8 +319,7 @@ bool FindSingleReference(const QString &sql, const QStringList &tables, SingleRe
 QString WithConditions(const QString &sql, const SingleReference &ref, const QString &conditions)
 {
     if (conditions.isEmpty()) return sql;
-    if (ref.whereAt < 0)
-        return sql.left(ref.insertAt) + QStringLiteral(" WHERE ") + conditions + sql.mid(ref.insertAt);
+    if (ref.whereAt < 0) return sql.left(ref.insertAt) + QStringLiteral(" WHERE ") + conditions + sql.mid(ref.insertAt);
     QString out;
     out.reserve(sql.size() + conditions.size() + 8);
     out += QStringView(sql).left(ref.whereAt);

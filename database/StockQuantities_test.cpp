@@ -18,8 +18,8 @@ TEST_P(ToolRest, ARestRoundedAboveZeroCounts)
         const char *rest;
         bool current;
     };
-    const std::vector<Row> rows = {{1, "3", true},   {2, "0", true},    {3, "0.5", true}, {4, "1.5", true},
-                                   {5, "0.6", true}, {6, "-2", true},   {7, "5", false}};
+    const std::vector<Row> rows = {{1, "3", true},   {2, "0", true},  {3, "0.5", true}, {4, "1.5", true},
+                                   {5, "0.6", true}, {6, "-2", true}, {7, "5", false}};
     for (const Row &r : rows)
         insertRow("ToolProduction", r.id, start, r.current ? open : "2021-01-01 00:00:00", "RestQuantity, BarCode",
                   {QString::fromLatin1(r.rest), "B" + QString::number(r.id)});
@@ -30,8 +30,8 @@ TEST_P(ToolRest, ARestRoundedAboveZeroCounts)
         QString key;
         bool rest;
     };
-    const std::vector<Case> cases = {{"1", true},  {"2", false},  {"3", false}, {"4", true},  {"5", true},
-                                     {"6", false}, {"7", false},  {"8", false}, {"99", false}, {"", false},
+    const std::vector<Case> cases = {{"1", true},  {"2", false},   {"3", false},       {"4", true},   {"5", true},
+                                     {"6", false}, {"7", false},   {"8", false},       {"99", false}, {"", false},
                                      {" ", false}, {"abc", false}, {"1 OR 1=1", false}};
     for (const Case &c : cases) EXPECT_EQ(MivoDataBase::HasToolProductionRest(c.key), c.rest) << c.key.toStdString();
 }

@@ -103,8 +103,8 @@ TEST(StoredPictures, AFileIsStoredWithTheExtensionOfItsContent)
         QByteArray extension; // empty: refused
     };
     const std::vector<Case> cases = {
-        {"plan.png", png, "   png"},       {"plan.exe", png, "   png"},   {"plan.jpeg", jpg, "   jpg"},
-        {"plan.verylongext", jpg, "   jpg"}, {"plan", png, "   png"},      {"fake.jpg", "#!/bin/sh\nrm -rf /\n", ""},
+        {"plan.png", png, "   png"},         {"plan.exe", png, "   png"}, {"plan.jpeg", jpg, "   jpg"},
+        {"plan.verylongext", jpg, "   jpg"}, {"plan", png, "   png"},     {"fake.jpg", "#!/bin/sh\nrm -rf /\n", ""},
         {"empty.bmp", QByteArray(), ""},
     };
     for (const Case &c : cases) {

@@ -26,8 +26,8 @@ DepotQuantity ReadDepotQuantity(int materialType, const QString &invoiceId, cons
                                        " AND Depot.MaterialType = %3 AND Depot.RestQuantity > 0"
                                        " ORDER BY Depot.ObjectID")
                             .arg(invoice, material, type);
-    if (GetOneRowValue(MainIndex, sql, {QStringLiteral("Depot"), QStringLiteral("InvoiceRow")},
-                       MivoCommon::EmptyDate(), row, showMessages ? QStringLiteral("NotFoundDepot") : QString(),
+    if (GetOneRowValue(MainIndex, sql, {QStringLiteral("Depot"), QStringLiteral("InvoiceRow")}, MivoCommon::EmptyDate(),
+                       row, showMessages ? QStringLiteral("NotFoundDepot") : QString(),
                        showMessages ? QStringLiteral("MoreThanOneDepot") : QString(), false)
         != OneRow)
         return depot;
@@ -39,8 +39,7 @@ DepotQuantity ReadDepotQuantity(int materialType, const QString &invoiceId, cons
     depot.pricePerUnit = row.value(5);
     depot.unitType = row.value(6);
     depot.testQuantity = row.value(7);
-    const QString incomeTable =
-        MivoCommon::MaterialTypeOf(materialType).incomeTable;
+    const QString incomeTable = MivoCommon::MaterialTypeOf(materialType).incomeTable;
     if (testRow < 2 || incomeTable.isEmpty()) {
         depot.quantity = depot.testQuantity;
         return depot;

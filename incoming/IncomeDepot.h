@@ -10,8 +10,7 @@ struct DepotQuantity {
     bool found = false;
     // The depot row ("0" when none) and its values as read.
     QString depotId = QStringLiteral("0");
-    QString totalQuantity = QStringLiteral("0"), restQuantity = QStringLiteral("0"),
-            testQuantity = QStringLiteral("0");
+    QString totalQuantity = QStringLiteral("0"), restQuantity = QStringLiteral("0"), testQuantity = QStringLiteral("0");
     QString invoiceRowId = QStringLiteral("0"), pricePerUnit, unitType;
     // The quantity still to inspect with the test: for the first test of the
     // list (or no list) the part the first test has not inspected yet; for a

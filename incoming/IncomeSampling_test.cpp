@@ -48,7 +48,8 @@ protected:
         insertRow("Test", 3, From, Open, test, {"T-3", "Dimensions by gauge", 6, 1, 0, 1, 0, 1});
         const char *step = "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
                            "CumulativeSampleSize";
-        for (int t = 1; t <= 3; ++t) insertRow("TestSamplingPlanStep", 10 + t, From, Open, step, {t, 1, 1, 1000, 4, 0, 2, 4});
+        for (int t = 1; t <= 3; ++t)
+            insertRow("TestSamplingPlanStep", 10 + t, From, Open, step, {t, 1, 1, 1000, 4, 0, 2, 4});
         insertRow("Criteria", 21, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue, ToolID",
                   {"L", "Length", 1, "10", "20", "15", 0});
         insertRow("Criteria", 22, From, Open, "Number, Name, CriteriaType, DefaultYesNoValue, ToolID",
@@ -62,8 +63,8 @@ protected:
             insertRow("TestCriteria", ++key, From, Open, criterion, {t, 22, 3, 2});
         }
         insertRow("TestCriteria", ++key, From, Open, criterion, {3, 23, 2, 1});
-        insertRow("ToolProduction", 10, From, Open, "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID",
-                  {"B10", 100, "0", 50, 0});
+        insertRow("ToolProduction", 10, From, Open,
+                  "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID", {"B10", 100, "0", 50, 0});
         insertRow("ToolCalibration", 50, From, Open, "EndDate",
                   {QDate::currentDate().addDays(60).toString("yyyy-MM-dd 00:00:00")});
         // Article 7 was last inspected long ago.
@@ -108,8 +109,7 @@ protected:
     }
     void NextTo(int step)
     {
-        while (Step() < step && Next().isEmpty()) {
-        }
+        while (Step() < step && Next().isEmpty()) {}
         ASSERT_EQ(Step(), step);
     }
     // Shows the page of the step, as the wizard does, so keys reach its control.
@@ -128,10 +128,7 @@ protected:
         QTest::keyClicks(box, QString::fromLatin1(text));
         QTest::keyClick(box, Qt::Key_Return);
     }
-    static int Samples(MivoAcceptanceSampling *control)
-    {
-        return control->Grid(0) ? control->Grid(0)->Rows() - 1 : -1;
-    }
+    static int Samples(MivoAcceptanceSampling *control) { return control->Grid(0) ? control->Grid(0)->Rows() - 1 : -1; }
 
     IncomeContext context;
     std::unique_ptr<QWidget> host;
@@ -175,8 +172,10 @@ TEST_P(SamplingSteps, SetUpLoadedOnEveryEntryWithoutPreliminaryStep)
         const char *quantity;
         Currency handed;
         qint32 lotSize;
-    } cases[] = {{"12.5", Currency::fromDouble(12.5), 12}, {"13.5", Currency::fromDouble(13.5), 14},
-                 {"abc", Currency(), 0}, {"", Currency(), 0}};
+    } cases[] = {{"12.5", Currency::fromDouble(12.5), 12},
+                 {"13.5", Currency::fromDouble(13.5), 14},
+                 {"abc", Currency(), 0},
+                 {"", Currency(), 0}};
     for (const Case &c : cases) {
         context.quantity = c.quantity;
         EXPECT_EQ(Next(), "");

@@ -14,10 +14,7 @@ std::vector<int> IncomeSteps(int materialType)
     return steps;
 }
 
-bool IsIncomeWizardType(int materialType)
-{
-    return MivoCommon::MaterialTypeOf(materialType).incomeWizard;
-}
+bool IsIncomeWizardType(int materialType) { return MivoCommon::MaterialTypeOf(materialType).incomeWizard; }
 
 int BlockSeverity(int blockType) { return MivoCommon::GetBlockTypeLevel(blockType); }
 
@@ -32,12 +29,16 @@ void Find(BlockDecision &decision, const QString &message, int state)
 void Evaluations(BlockDecision &decision, const BlockFindings &f)
 {
     if (f.supplierChosen) {
-        if (f.supplierEvaluation == 2) Find(decision, QStringLiteral("BlockSupplierEvaluation"), 7);
-        else if (f.supplierEvaluation == 3) Find(decision, QStringLiteral("StopSupplierEvaluation"), 8);
+        if (f.supplierEvaluation == 2)
+            Find(decision, QStringLiteral("BlockSupplierEvaluation"), 7);
+        else if (f.supplierEvaluation == 3)
+            Find(decision, QStringLiteral("StopSupplierEvaluation"), 8);
     }
     if (f.manufacturerChosen) {
-        if (f.manufacturerEvaluation == 2) Find(decision, QStringLiteral("BlockManufacturerEvaluation"), 13);
-        else if (f.manufacturerEvaluation == 3) Find(decision, QStringLiteral("StopManufacturerEvaluation"), 14);
+        if (f.manufacturerEvaluation == 2)
+            Find(decision, QStringLiteral("BlockManufacturerEvaluation"), 13);
+        else if (f.manufacturerEvaluation == 3)
+            Find(decision, QStringLiteral("StopManufacturerEvaluation"), 14);
     }
 }
 
@@ -85,59 +86,61 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
     };
 
     addStep(StepKey(1), {{}, [s, r, run, call] {
-                         QStringList keys = run(r->checkMaterial);
-                         if (keys.isEmpty() && MivoCommon::MaterialTypeOf(s->materialType).returnedProducts)
-                             call(r->loadDepotQuantity);
-                         return keys;
-                     }});
+                             QStringList keys = run(r->checkMaterial);
+                             if (keys.isEmpty() && MivoCommon::MaterialTypeOf(s->materialType).returnedProducts)
+                                 call(r->loadDepotQuantity);
+                             return keys;
+                         }});
     addStep(StepKey(2), {{}, [r, run] { return run(r->checkSupplier); }});
     addStep(StepKey(3), {{}, [r, run, call] {
-                         QStringList keys = run(r->checkEvaluationBefore);
-                         if (keys.isEmpty()) call(r->loadTestList);
-                         return keys;
-                     }});
+                             QStringList keys = run(r->checkEvaluationBefore);
+                             if (keys.isEmpty()) call(r->loadTestList);
+                             return keys;
+                         }});
     // Quantity and test: a wrong quantity keeps the user and decides nothing;
     // a block found goes on past the sampling (the test is then not needed);
     // otherwise a missing test keeps the user.
     addStep(StepKey(4), {{}, [s, r, run, call] {
-                         s->blockedAtQuantity = s->blockedAtPreliminary = false;
-                         s->blockType = 0;
-                         const QStringList quantity = run(r->checkQuantity);
-                         if (!quantity.isEmpty()) return quantity;
-                         const BlockDecision decision = DecideBlockState(r->blockFindings ? r->blockFindings()
-                                                                                         : BlockFindings{});
-                         const QStringList test = run(r->checkTest);
-                         if (decision.state != 0) {
-                             s->blockType = decision.state;
-                             s->blockedAtQuantity = true;
-                             call(r->resetSampling);
-                             if (r->notify) r->notify(decision.messages + test);
+                             s->blockedAtQuantity = s->blockedAtPreliminary = false;
+                             s->blockType = 0;
+                             const QStringList quantity = run(r->checkQuantity);
+                             if (!quantity.isEmpty()) return quantity;
+                             const BlockDecision decision =
+                                 DecideBlockState(r->blockFindings ? r->blockFindings() : BlockFindings{});
+                             const QStringList test = run(r->checkTest);
+                             if (decision.state != 0) {
+                                 s->blockType = decision.state;
+                                 s->blockedAtQuantity = true;
+                                 call(r->resetSampling);
+                                 if (r->notify) r->notify(decision.messages + test);
+                                 return QStringList();
+                             }
+                             return test;
+                         }});
+    addStep(StepKey(5), {[s] { return !s->blockedAtQuantity; },
+                         [s] {
+                             s->blockedAtPreliminary = false;
                              return QStringList();
-                         }
-                         return test;
-                     }});
-    addStep(StepKey(5), {[s] { return !s->blockedAtQuantity; }, [s] {
-                         s->blockedAtPreliminary = false;
-                         return QStringList();
-                     }});
-    addStep(StepKey(6), {[s] { return !s->blockedAtQuantity && s->hasPreliminarySampling; }, [s, r, run, call] {
-                         QStringList keys = run(r->checkPreliminary);
-                         if (keys.isEmpty() && s->blockType != 0) {
-                             s->blockedAtPreliminary = true;
-                             call(r->removeSamplingData);
-                         }
-                         return keys;
-                     }});
+                         }});
+    addStep(StepKey(6), {[s] { return !s->blockedAtQuantity && s->hasPreliminarySampling; },
+                         [s, r, run, call] {
+                             QStringList keys = run(r->checkPreliminary);
+                             if (keys.isEmpty() && s->blockType != 0) {
+                                 s->blockedAtPreliminary = true;
+                                 call(r->removeSamplingData);
+                             }
+                             return keys;
+                         }});
     auto sampling = [s] { return !s->blockedAtQuantity && !s->blockedAtPreliminary; };
     addStep(StepKey(7), {sampling, [r, run] { return run(r->checkData); }});
     addStep(StepKey(8), {sampling, {}});
     addStep(StepKey(9), {{}, [s, r] {
-                         const BlockDecision decision =
-                             DecideAfterEvaluations(s->blockType, r->afterFindings ? r->afterFindings() : BlockFindings{});
-                         s->blockType = decision.state;
-                         if (!decision.messages.isEmpty() && r->notify) r->notify(decision.messages);
-                         return QStringList();
-                     }});
+                             const BlockDecision decision = DecideAfterEvaluations(
+                                 s->blockType, r->afterFindings ? r->afterFindings() : BlockFindings{});
+                             s->blockType = decision.state;
+                             if (!decision.messages.isEmpty() && r->notify) r->notify(decision.messages);
+                             return QStringList();
+                         }});
     for (int step : {10, 11, 12}) addStep(StepKey(step), Page{});
 
     for (int type : {1, 3, 4, 5, 6, 8, 11}) {

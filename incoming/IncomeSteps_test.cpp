@@ -69,17 +69,38 @@ TEST(IncomeSteps, NavigationTable)
     supplierBlock.supplierEvaluation = 2;
     const Case cases[] = {
         {"articles with preliminary sampling, to the end and back",
-         1, true, 0, {}, "nnnnnnnnnnnnbb",
+         1,
+         true,
+         0,
+         {},
+         "nnnnnnnnnnnnbb",
          {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 12, 12, 10, 9},
          {"1", "2", "3", "4", "5", "6", "7", "8"}},
         {"without preliminary plan steps step 5 goes to 7 and Back returns to 5",
-         3, false, 0, {}, "nnnnnbn", {2, 3, 4, 5, 7, 5, 7}, {"1", "2", "3", "4", "5"}},
+         3,
+         false,
+         0,
+         {},
+         "nnnnnbn",
+         {2, 3, 4, 5, 7, 5, 7},
+         {"1", "2", "3", "4", "5"}},
         {"a block found at step 4 goes to 9; Back returns to 4",
-         11, true, 0, supplierBlock, "nnnnbn", {2, 3, 4, 9, 4, 9}, {"1", "2", "3", "4"}},
+         11,
+         true,
+         0,
+         supplierBlock,
+         "nnnnbn",
+         {2, 3, 4, 9, 4, 9},
+         {"1", "2", "3", "4"}},
         {"a block after the preliminary sampling goes from 6 to 9; Back to 6, then 5, and again",
-         5, true, 7, {}, "nnnnnnbbnn", {2, 3, 4, 5, 6, 9, 6, 5, 6, 9}, {"1", "2", "3", "4", "5", "6"}},
-        {"rejected material walks 1, 4, 11",
-         8, false, 0, {}, "nnnbbb", {4, 11, 11, 4, 1, 1}, {}},
+         5,
+         true,
+         7,
+         {},
+         "nnnnnnbbnn",
+         {2, 3, 4, 5, 6, 9, 6, 5, 6, 9},
+         {"1", "2", "3", "4", "5", "6"}},
+        {"rejected material walks 1, 4, 11", 8, false, 0, {}, "nnnbbb", {4, 11, 11, 4, 1, 1}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,23 +197,34 @@ TEST(IncomeSteps, BlockDecisionTable)
     };
     const Case cases[] = {
         {"nothing found", with([](BlockFindings &) {}), 0, {}},
-        {"normal evaluation values", with([](BlockFindings &f) { f.supplierEvaluation = f.manufacturerEvaluation = 1; }),
-         0, {}},
-        {"supplier block value", with([](BlockFindings &f) { f.supplierEvaluation = 2; }), 7,
+        {"normal evaluation values",
+         with([](BlockFindings &f) { f.supplierEvaluation = f.manufacturerEvaluation = 1; }),
+         0,
+         {}},
+        {"supplier block value",
+         with([](BlockFindings &f) { f.supplierEvaluation = 2; }),
+         7,
          {"BlockSupplierEvaluation"}},
-        {"supplier block, manufacturer stop", with([](BlockFindings &f) {
+        {"supplier block, manufacturer stop",
+         with([](BlockFindings &f) {
              f.supplierEvaluation = 2;
              f.manufacturerEvaluation = 3;
          }),
-         14, {"BlockSupplierEvaluation", "StopManufacturerEvaluation"}},
-        {"a stop is not overwritten by a later block", with([](BlockFindings &f) {
+         14,
+         {"BlockSupplierEvaluation", "StopManufacturerEvaluation"}},
+        {"a stop is not overwritten by a later block",
+         with([](BlockFindings &f) {
              f.supplierEvaluation = 3;
              f.manufacturerEvaluation = 2;
          }),
-         8, {"StopSupplierEvaluation", "BlockManufacturerEvaluation"}},
-        {"supplier not fixed survives a fixed manufacturer", with([](BlockFindings &f) { f.supplierNotFixed = true; }),
-         3, {"FixedSupplier"}},
-        {"every finding, in order; the bad manufacturer stands", with([](BlockFindings &f) {
+         8,
+         {"StopSupplierEvaluation", "BlockManufacturerEvaluation"}},
+        {"supplier not fixed survives a fixed manufacturer",
+         with([](BlockFindings &f) { f.supplierNotFixed = true; }),
+         3,
+         {"FixedSupplier"}},
+        {"every finding, in order; the bad manufacturer stands",
+         with([](BlockFindings &f) {
              f.supplierEvaluation = 3;
              f.manufacturerEvaluation = 3;
              f.supplierNotFixed = f.badSupplierNumber = true;
@@ -201,18 +233,22 @@ TEST(IncomeSteps, BlockDecisionTable)
          15,
          {"StopSupplierEvaluation", "StopManufacturerEvaluation", "FixedSupplier", "BadSupplierNumber",
           "FixedManufacturer", "BadManufacturerNumber", "BadManufacturer"}},
-        {"bad supplier number after a block value", with([](BlockFindings &f) {
+        {"bad supplier number after a block value",
+         with([](BlockFindings &f) {
              f.supplierEvaluation = 2;
              f.badSupplierNumber = true;
          }),
-         6, {"BlockSupplierEvaluation", "BadSupplierNumber"}},
-        {"findings of a party not chosen count for nothing", [] {
+         6,
+         {"BlockSupplierEvaluation", "BadSupplierNumber"}},
+        {"findings of a party not chosen count for nothing",
+         [] {
              BlockFindings f;
              f.supplierEvaluation = 3;
              f.badSupplierNumber = f.badManufacturer = true;
              return f;
          }(),
-         0, {}},
+         0,
+         {}},
     };
     for (const Case &c : cases) {
         const BlockDecision d = DecideBlockState(c.f);

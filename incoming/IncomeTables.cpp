@@ -108,11 +108,15 @@ void RegisterIncomeResultTables()
     std::vector<MivoDataBase::TableDecl> tables;
     for (const char *kind : {"Article", "Consumable", "PackingMaterial", "Machine", "MachineSparePart", "Tool"}) {
         const QString stem = QString::fromLatin1(kind);
-        tables.push_back({stem + QStringLiteral("IncomeSupplierEvaluation"), evaluation, true,
+        tables.push_back(
+            {stem + QStringLiteral("IncomeSupplierEvaluation"), evaluation, true, {ColumnNames({"MaterialIncomeID"})}});
+        tables.push_back({stem + QStringLiteral("IncomeManufacturerEvaluation"),
+                          evaluation,
+                          true,
                           {ColumnNames({"MaterialIncomeID"})}});
-        tables.push_back({stem + QStringLiteral("IncomeManufacturerEvaluation"), evaluation, true,
-                          {ColumnNames({"MaterialIncomeID"})}});
-        tables.push_back({stem + QStringLiteral("IncomeExtraInfo"), extraInfo, true,
+        tables.push_back({stem + QStringLiteral("IncomeExtraInfo"),
+                          extraInfo,
+                          true,
                           {ColumnNames({"MaterialIncomeID", "StoreType", "StoreID"})}});
     }
     MivoDataBase::RegisterTables(tables);

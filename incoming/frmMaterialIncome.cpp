@@ -116,8 +116,8 @@ void frmMaterialIncome::BuildPartyBox(QWidget *page, QGridLayout *grid, Party &p
     const QString word = manufacturer ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
     int row = grid->rowCount();
     grid->addWidget(Label(page, manufacturer ? "fraManufacturer" : "fraSupplier", word, word), row++, 0, 1, 5);
-    grid->addWidget(Label(page, manufacturer ? "lblManufacturer" : "lblSupplier", tr("Number"), QStringLiteral("Number")),
-                    row, 0);
+    grid->addWidget(
+        Label(page, manufacturer ? "lblManufacturer" : "lblSupplier", tr("Number"), QStringLiteral("Number")), row, 0);
     party.number = TextBox(page, manufacturer ? "txtManufacturer" : "txtSupplier", 1800);
     grid->addWidget(party.number, row, 1);
     auto *choose = new QPushButton(QStringLiteral("=>"), page);
@@ -126,14 +126,14 @@ void frmMaterialIncome::BuildPartyBox(QWidget *page, QGridLayout *grid, Party &p
     connect(choose, &QPushButton::clicked, this, [this, kind] { OpenPartyChooser(kind); });
     party.name = Label(page, manufacturer ? "lblManufacturerInfo" : "lblSupplierInfo", QString(), QString());
     grid->addWidget(party.name, row++, 3, 1, 3);
-    party.partyNumber =
-        Label(page, manufacturer ? "lblManufacturerNumber" : "lblSupplierNumber", QString(), QString());
+    party.partyNumber = Label(page, manufacturer ? "lblManufacturerNumber" : "lblSupplierNumber", QString(), QString());
     grid->addWidget(party.partyNumber, row, 1);
     grid->addWidget(Label(page, manufacturer ? "lblCorrectManufacturerNumber" : "lblCorrectSupplierNumber",
                           tr("Correct Number"), QStringLiteral("CorrectNumber")),
                     row, 3);
     QWidget *numberBox = OptionRow(page);
-    const QString options = manufacturer ? QStringLiteral("optManufacturerNumber") : QStringLiteral("optSupplierNumber");
+    const QString options =
+        manufacturer ? QStringLiteral("optManufacturerNumber") : QStringLiteral("optSupplierNumber");
     party.numberYes = Option(numberBox, options + QStringLiteral("0"), QStringLiteral("Yes"));
     party.numberNo = Option(numberBox, options + QStringLiteral("1"), QStringLiteral("No"));
     numberBox->layout()->addWidget(party.numberYes);
@@ -178,8 +178,8 @@ QWidget *frmMaterialIncome::BuildEvaluationPage(int position)
     layout->addWidget(title, 0, 0, 1, 2);
     for (int kind : {SupplierKind, ManufacturerKind}) {
         const bool manufacturer = kind == ManufacturerKind;
-        const QString name = (manufacturer ? QStringLiteral("ManufacturerEvaluation") : QStringLiteral("SupplierEvaluation"))
-                             + when;
+        const QString name =
+            (manufacturer ? QStringLiteral("ManufacturerEvaluation") : QStringLiteral("SupplierEvaluation")) + when;
         const int row = manufacturer ? 3 : 1;
         layout->addWidget(Label(page, ("fra" + name).toLatin1().constData(),
                                 manufacturer ? tr("Manufacturer") : tr("Supplier"),
@@ -194,7 +194,8 @@ QWidget *frmMaterialIncome::BuildEvaluationPage(int position)
         grid->SetColWidth(ColWeight, 500);
         grid->SetColWidth(ColValueName, 3000);
         grid->SetColWidth(ColValuePercent, 500);
-        grid->SetTag(QStringLiteral("List 0###0 SupplierCriterion 0###7 Percent 0###8 SupplierCriterionPart 0###9 Percent"));
+        grid->SetTag(
+            QStringLiteral("List 0###0 SupplierCriterion 0###7 Percent 0###8 SupplierCriterionPart 0###9 Percent"));
         layout->addWidget(grid, row + 1, 0);
         layout->setRowStretch(row + 1, 1);
         m_grids[manufacturer ? 1 : 0][position - 1] = grid;
@@ -202,7 +203,8 @@ QWidget *frmMaterialIncome::BuildEvaluationPage(int position)
         change->setObjectName(QStringLiteral("cmdChange") + name);
         change->setProperty("Tag", QStringLiteral("Change"));
         layout->addWidget(change, row + 1, 1, Qt::AlignTop);
-        connect(change, &QPushButton::clicked, this, [this, kind, position] { OpenEvaluationPicker(2, kind, position); });
+        connect(change, &QPushButton::clicked, this,
+                [this, kind, position] { OpenEvaluationPicker(2, kind, position); });
         connect(grid, &FlexGrid::DblClick, this, [this, kind, position] { OpenEvaluationPicker(4, kind, position); });
     }
     return page;
@@ -232,10 +234,11 @@ void frmMaterialIncome::LoadForm()
     // The material's label, box, button and name read per material type.
     const int type = m_state.materialType;
     const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(type);
-    const std::pair<QWidget *, QString> texts[] = {{findChild<QLabel *>(QStringLiteral("lblMaterial")), names.materialLabelKey},
-                                                   {m_txtMaterial, names.incomeNumberKey},
-                                                   {m_lblMaterialInfo, names.incomeNameKey},
-                                                   {m_cmdMaterial, names.incomeChooseButtonKey}};
+    const std::pair<QWidget *, QString> texts[] = {
+        {findChild<QLabel *>(QStringLiteral("lblMaterial")), names.materialLabelKey},
+        {m_txtMaterial, names.incomeNumberKey},
+        {m_lblMaterialInfo, names.incomeNameKey},
+        {m_cmdMaterial, names.incomeChooseButtonKey}};
     for (const auto &[control, key] : texts) {
         if (control && !key.isEmpty()) control->setProperty("Tag", key);
     }
@@ -341,13 +344,13 @@ void frmMaterialIncome::SetParty(Party &party, int kind, const QString &id, cons
     party.rowId.clear();
     party.testId.clear();
     if (!party.id.isEmpty()
-        && MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                        QStringLiteral("SELECT %1Number, ObjectID, TestID FROM %2 WHERE %1ID = %3"
-                                                       " AND MaterialID = %4 AND MaterialType = %5")
-                                            .arg(table, link, MivoDataBase::IDToSQL(party.id),
-                                                 MivoDataBase::IDToSQL(m_materialId))
-                                            .arg(m_state.materialType),
-                                        {link}, MivoCommon::EmptyDate(), row, QString(), QString(), false)
+        && MivoDataBase::GetOneRowValue(
+               MivoDataBase::MainIndex,
+               QStringLiteral("SELECT %1Number, ObjectID, TestID FROM %2 WHERE %1ID = %3"
+                              " AND MaterialID = %4 AND MaterialType = %5")
+                   .arg(table, link, MivoDataBase::IDToSQL(party.id), MivoDataBase::IDToSQL(m_materialId))
+                   .arg(m_state.materialType),
+               {link}, MivoCommon::EmptyDate(), row, QString(), QString(), false)
                == MivoDataBase::OneRow) {
         party.partyNumber->setText(row.value(1));
         party.rowId = row.value(2);
@@ -384,19 +387,20 @@ bool frmMaterialIncome::LoadEvaluationGrids(const QString &partyId, int kind)
     if (partyId.isEmpty()) return true;
     const QString t = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
     const QString sql =
-        QStringLiteral("SELECT SupplierCriteria.Name, SupplierEvaluation.ObjectID, SupplierEvaluationRow.ObjectID,"
-                       " SupplierCriteria.ObjectID, SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.CriteriaBlockType,"
-                       " SupplierEvaluationRow.VisiblePositionType, SupplierEvaluationRow.SupplierEvaluationPercent,"
-                       " SupplierCriteriaRow.CriteriaName, SupplierCriteriaRow.CriteriaPercent"
-                       " FROM (((SupplierCriteriaRow"
-                       " INNER JOIN SupplierCriteria ON SupplierCriteriaRow.SupplierCriteriaID = SupplierCriteria.ObjectID)"
-                       " INNER JOIN SupplierEvaluationRow"
-                       " ON SupplierEvaluationRow.SupplierCriteriaID = SupplierCriteria.ObjectID)"
-                       " INNER JOIN SupplierEvaluation"
-                       " ON SupplierEvaluationRow.SupplierEvaluationID = SupplierEvaluation.ObjectID)"
-                       " INNER JOIN %1 ON %1.SupplierEvaluationID = SupplierEvaluation.ObjectID"
-                       " WHERE SupplierCriteriaRow.DefaultValue = %2 AND %1.ObjectID = %3"
-                       " ORDER BY SupplierEvaluationRow.OrderRow, SupplierCriteriaRow.OrderRow")
+        QStringLiteral(
+            "SELECT SupplierCriteria.Name, SupplierEvaluation.ObjectID, SupplierEvaluationRow.ObjectID,"
+            " SupplierCriteria.ObjectID, SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.CriteriaBlockType,"
+            " SupplierEvaluationRow.VisiblePositionType, SupplierEvaluationRow.SupplierEvaluationPercent,"
+            " SupplierCriteriaRow.CriteriaName, SupplierCriteriaRow.CriteriaPercent"
+            " FROM (((SupplierCriteriaRow"
+            " INNER JOIN SupplierCriteria ON SupplierCriteriaRow.SupplierCriteriaID = SupplierCriteria.ObjectID)"
+            " INNER JOIN SupplierEvaluationRow"
+            " ON SupplierEvaluationRow.SupplierCriteriaID = SupplierCriteria.ObjectID)"
+            " INNER JOIN SupplierEvaluation"
+            " ON SupplierEvaluationRow.SupplierEvaluationID = SupplierEvaluation.ObjectID)"
+            " INNER JOIN %1 ON %1.SupplierEvaluationID = SupplierEvaluation.ObjectID"
+            " WHERE SupplierCriteriaRow.DefaultValue = %2 AND %1.ObjectID = %3"
+            " ORDER BY SupplierEvaluationRow.OrderRow, SupplierCriteriaRow.OrderRow")
             .arg(t, MivoDataBase::BoolToSQL(QStringLiteral("True"), MivoDataBase::MainIndex),
                  MivoDataBase::IDToSQL(partyId));
     FlexGrid *before = EvaluationGrid(kind, 1), *after = EvaluationGrid(kind, 2);
@@ -501,8 +505,8 @@ bool frmMaterialIncome::SecondryFormReturn()
     if (row < 1 || row >= grid->Rows()) return true;
     grid->SetRowSel(row);
     grid->SetTextMatrix(row, ColScheme, answer(1, 1));
-    const int columns[] = {ColName, ColSchemeRow, ColCriterion, ColValue, ColBlockType, ColPosition, ColWeight,
-                           ColValueName, ColValuePercent};
+    const int columns[] = {ColName,     ColSchemeRow, ColCriterion, ColValue,       ColBlockType,
+                           ColPosition, ColWeight,    ColValueName, ColValuePercent};
     for (int i = 0; i < 9; ++i) grid->SetTextMatrix(row, columns[i], answer(i + 2, 1));
     ColorEvaluationRow(*grid, row);
     return true;
@@ -515,8 +519,8 @@ QStringList frmMaterialIncome::CheckSupplierStep()
         const Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
         const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
         if (party.id.isEmpty()) {
-            const bool obligatory = kind == ManufacturerKind ? m_material.obligatoryManufacturer
-                                                             : m_material.obligatorySupplier;
+            const bool obligatory =
+                kind == ManufacturerKind ? m_material.obligatoryManufacturer : m_material.obligatorySupplier;
             if (obligatory) keys << QStringLiteral("Choose") + table;
             continue;
         }

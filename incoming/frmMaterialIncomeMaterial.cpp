@@ -101,11 +101,10 @@ bool frmMaterialIncome::ValidateInvoice()
     }
     if (number == m_invoiceNumber && !m_invoiceId.isEmpty()) return true;
     MivoCommon::TextList row;
-    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                     QStringLiteral("SELECT ObjectID, InvoiceDate FROM Invoice WHERE Number = ?"),
-                                     {QStringLiteral("Invoice")}, MivoCommon::EmptyDate(), row,
-                                     QStringLiteral("NotFoundInvoice"), QStringLiteral("MoreThanOneInvoice"), false,
-                                     {number})
+    if (MivoDataBase::GetOneRowValue(
+            MivoDataBase::MainIndex, QStringLiteral("SELECT ObjectID, InvoiceDate FROM Invoice WHERE Number = ?"),
+            {QStringLiteral("Invoice")}, MivoCommon::EmptyDate(), row, QStringLiteral("NotFoundInvoice"),
+            QStringLiteral("MoreThanOneInvoice"), false, {number})
         != MivoDataBase::OneRow) {
         // The invoice chosen before stays, and the box shows it again.
         m_txtInvoice->setText(m_invoiceNumber);
@@ -124,10 +123,9 @@ bool frmMaterialIncome::InvoiceChosen(const QString &id, const QString &number, 
     m_txtInvoice->setText(number);
     m_lblInvoiceInfo->setText(date);
     // The invoice stays chosen; the step's check refuses it later.
-    if (MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex,
-                                    QStringLiteral("SELECT ObjectID FROM DeliveryInvoice WHERE InvoiceID = ") + key,
-                                    {QStringLiteral("DeliveryInvoice")}, MivoCommon::EmptyDate(),
-                                    MivoDataBase::ViewAtDate)
+    if (MivoDataBase::GetCountBySQL(
+            MivoDataBase::MainIndex, QStringLiteral("SELECT ObjectID FROM DeliveryInvoice WHERE InvoiceID = ") + key,
+            {QStringLiteral("DeliveryInvoice")}, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)
         == 0)
         MivoCommon::ShowMessage(QStringLiteral("NoDeliveryInvoice"), Platform::vbExclamation);
     return true;
@@ -182,7 +180,7 @@ bool frmMaterialIncome::ReadMaterial(const QString &condition, const QVariantLis
     if (rs.recordCount() != 1) {
         if (showMessages)
             MivoCommon::ShowMessage(rs.recordCount() == 0 ? MivoCommon::MaterialTypeOf(type).notFoundKey
-                                                           : MivoCommon::MaterialTypeOf(type).moreThanOneKey,
+                                                          : MivoCommon::MaterialTypeOf(type).moreThanOneKey,
                                     Platform::vbExclamation);
         if (!showMessages) {
             m_testId.clear();
@@ -234,7 +232,8 @@ bool frmMaterialIncome::HasFixedMaterialParty(int kind) const
     const QString table = QStringLiteral("Material") + t;
     return MivoDataBase::GetCountBySQL(
                MivoDataBase::MainIndex,
-               QStringLiteral("SELECT ObjectID FROM %1 WHERE %1.MaterialID = %2 AND %1.MaterialType = %3 AND %1.%4Fixed = %5")
+               QStringLiteral(
+                   "SELECT ObjectID FROM %1 WHERE %1.MaterialID = %2 AND %1.MaterialType = %3 AND %1.%4Fixed = %5")
                    .arg(table, MivoDataBase::IDToSQL(m_materialId), QString::number(m_state.materialType), t,
                         MivoDataBase::BoolToSQL(QStringLiteral("True"), MivoDataBase::MainIndex)),
                {table}, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)

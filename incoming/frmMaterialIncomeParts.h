@@ -14,11 +14,32 @@
 namespace MivoIncoming::Parts {
 
 // Columns of an evaluation grid.
-enum EvaluationColumn { ColName = 0, ColScheme, ColSchemeRow, ColCriterion, ColValue, ColBlockType, ColPosition,
-                        ColWeight, ColValueName, ColValuePercent, EvaluationCols };
+enum EvaluationColumn {
+    ColName = 0,
+    ColScheme,
+    ColSchemeRow,
+    ColCriterion,
+    ColValue,
+    ColBlockType,
+    ColPosition,
+    ColWeight,
+    ColValueName,
+    ColValuePercent,
+    EvaluationCols
+};
 // Columns of the test list.
-enum TestColumn { TestNumber = 0, TestKey, TestMaterialTest, TestType, TestCriteria, TestResultType,
-                  TestNormalBlockType, TestName, TestResultText, TestCols };
+enum TestColumn {
+    TestNumber = 0,
+    TestKey,
+    TestMaterialTest,
+    TestType,
+    TestCriteria,
+    TestResultType,
+    TestNormalBlockType,
+    TestName,
+    TestResultText,
+    TestCols
+};
 
 constexpr int SupplierKind = 3, ManufacturerKind = 5;
 

@@ -177,9 +177,9 @@ bool frmMaterialIncome::LoadDepotQuantity()
     m_depot = DepotQuantity();
     if (!m_invoiceId.isEmpty() && !m_materialId.isEmpty()) {
         const int row = TestRow();
-        m_depot = ReadDepotQuantity(m_state.materialType, m_invoiceId, m_materialId, row,
-                                    row >= 2 ? m_flexTest->TextMatrix(row - 1, TestKey) : QString(),
-                                    TestCell(TestKey), true);
+        m_depot =
+            ReadDepotQuantity(m_state.materialType, m_invoiceId, m_materialId, row,
+                              row >= 2 ? m_flexTest->TextMatrix(row - 1, TestKey) : QString(), TestCell(TestKey), true);
         if (!m_depot.found) m_depot.pricePerUnit.clear();
         ShowDepot(m_depot);
     }
@@ -300,7 +300,8 @@ IncomeContext frmMaterialIncome::Context() const
     c.blockText = m_txtBlocked->text();
     c.historyPriorities = m_material.historyPriorities.items();
     c.barcodeLength = m_material.barcodeLength;
-    c.setPeriod = MivoCommon::GetBoolTextOrDefault(m_material.setPeriod, QStringLiteral("False")) == QLatin1String("True");
+    c.setPeriod =
+        MivoCommon::GetBoolTextOrDefault(m_material.setPeriod, QStringLiteral("False")) == QLatin1String("True");
     c.materialNumber = m_txtMaterial->text();
     c.materialName = m_lblMaterialInfo->text();
     c.defaultParent = m_material.defaultParent;

@@ -67,8 +67,7 @@ TEST_P(WizardSave, BlockedBeforeTheSamplingSavesFromTheGrids)
               QStringList({"7|True|1|4|6"}));
     EXPECT_EQ(rows("SELECT BarCode, LotNumber FROM ArticleStore WHERE MaterialIncomeID = " + id),
               QStringList({"B1|L-7"}));
-    EXPECT_EQ(rows("SELECT BarCode, BlockType FROM BlockDepot WHERE MaterialIncomeID = " + id),
-              QStringList({"B2|7"}));
+    EXPECT_EQ(rows("SELECT BarCode, BlockType FROM BlockDepot WHERE MaterialIncomeID = " + id), QStringList({"B2|7"}));
     EXPECT_EQ(rows("SELECT SupplierCriteriaRowID1, CriteriaPercent1, CriteriaEvaliationPercent1, BlockType1, "
                    "VisiblePositionType1, SupplierCriteriaRowID2, VisiblePositionType2 "
                    "FROM ArticleIncomeSupplierEvaluation"),

@@ -86,7 +86,8 @@ protected:
         insertRow("SupplierCriteriaRow", 21, From, Open, values, {2, "1", "Intact", "100", 1, true, 1});
         insertRow("SupplierCriteriaRow", 22, From, Open, values, {2, "2", "Damaged", "0", 2, false, 2});
         insertRow("SupplierEvaluation", 5, From, Open, "Number, Name", {"E-5", "Standard"});
-        const char *rows = "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow";
+        const char *rows =
+            "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow";
         insertRow("SupplierEvaluationRow", 31, From, Open, rows, {5, 1, "60", 1, 1});
         insertRow("SupplierEvaluationRow", 32, From, Open, rows, {5, 2, "40", 2, 2});
         insertRow("Supplier", 1, From, Open, "Number, Name, SupplierEvaluationID", {"S-1", "Steel works", 5});
@@ -114,7 +115,8 @@ protected:
         insertRow("Invoice", 201, From, Open, "Number, InvoiceDate, SupplierID, InvoiceStatus",
                   {"INV-2", "2024-05-07 00:00:00", 1, 0});
         insertRow("DeliveryInvoice", 301, From, Open, "DeliveryID, InvoiceID", {300, 200});
-        insertRow("InvoiceRow", 210, From, Open, "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
+        insertRow("InvoiceRow", 210, From, Open,
+                  "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
                   {200, 100, 1, "50", "2.5", 3});
         insertRow("Depot", 220, From, Open,
                   "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity,"
@@ -126,12 +128,12 @@ protected:
     QWidget *OpenWizard(const char *command)
     {
         QWidget *wizard = nullptr;
-        EXPECT_TRUE(MivoForms::RunMenuCommand(command, nullptr,
-                                              [&wizard](QWidget *form, int, int materialType, int, bool) {
-                                                  form->setProperty("MaterialType", materialType);
-                                                  wizard = form;
-                                                  return MivoForms::ShowMivoForm(form, nullptr, true);
-                                              }));
+        EXPECT_TRUE(
+            MivoForms::RunMenuCommand(command, nullptr, [&wizard](QWidget *form, int, int materialType, int, bool) {
+                form->setProperty("MaterialType", materialType);
+                wizard = form;
+                return MivoForms::ShowMivoForm(form, nullptr, true);
+            }));
         QApplication::processEvents();
         EXPECT_NE(wizard, nullptr) << command;
         return wizard;
@@ -675,7 +677,8 @@ TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
     insertRow("Criteria", 22, From, Open, "Number, Name, CriteriaType, DefaultYesNoValue", {"S", "Surface", 2, true});
     insertRow("TestCriteria", 31, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {2, 21, 2, 1});
     insertRow("TestCriteria", 32, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {2, 22, 3, 2});
-    insertRow("ArticleIncome", 1, From, Open, "MaterialID, MaterialType, TestID, TestType, IncomeDate, BlockType, Finished",
+    insertRow("ArticleIncome", 1, From, Open,
+              "MaterialID, MaterialType, TestID, TestType, IncomeDate, BlockType, Finished",
               {7, 1, 2, 6, "2001-05-01 10:00:00", 0, true});
 
     QWidget *w = OpenWizard("WareIncomeArticles");

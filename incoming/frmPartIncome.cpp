@@ -284,12 +284,15 @@ void frmPartIncome::SetPeriod(const QString &text) { m_txtPeriod->setText(text);
 
 qint32 frmPartIncome::UnitType() const
 {
-    return MivoCommon::GetComboID(MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime() ? m_cboTimeUnit : m_cboPeriodUnit, -1);
+    return MivoCommon::GetComboID(
+        MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime() ? m_cboTimeUnit : m_cboPeriodUnit, -1);
 }
 
 void frmPartIncome::SetUnitType(qint32 code)
 {
-    MivoCommon::SelectComboByID(MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime() ? m_cboTimeUnit : m_cboPeriodUnit, code, false, QString());
+    MivoCommon::SelectComboByID(MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime() ? m_cboTimeUnit
+                                                                                            : m_cboPeriodUnit,
+                                code, false, QString());
 }
 
 qint32 frmPartIncome::ProductType() const { return MivoCommon::GetComboID(m_cboProductType, -1); }

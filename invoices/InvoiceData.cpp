@@ -56,10 +56,7 @@ QString Text(const Db::Recordset &rs, const char *field)
 }
 
 // A refusal of the row named by its number and name.
-QString RowParameter(const InvoiceRowData &row)
-{
-    return u'"' + row.materialNumber + u' ' + row.materialName + u'"';
-}
+QString RowParameter(const InvoiceRowData &row) { return u'"' + row.materialNumber + u' ' + row.materialName + u'"'; }
 
 void ShowRefusals(const QStringList &parameters)
 {
@@ -184,8 +181,7 @@ void AllocateOrders(const InvoiceData &data, std::vector<WrittenRow> &written, Q
                                  " ON CustomerOrderRow.ObjectID = OrderInvoice.CustomerOrderRowID"
                                  " WHERE CustomerOrder.CustomerID = ")
                   + MivoDataBase::IDToSQL(data.partyId);
-    if (!materials.isEmpty())
-        sql += QStringLiteral(" AND CustomerOrderRow.MaterialID IN (") + IdList(materials) + u')';
+    if (!materials.isEmpty()) sql += QStringLiteral(" AND CustomerOrderRow.MaterialID IN (") + IdList(materials) + u')';
     if (!types.isEmpty()) sql += QStringLiteral(" AND CustomerOrderRow.MaterialType IN (") + IdList(types) + u')';
     sql += QStringLiteral(" AND OrderInvoice.RestQuantity > 0");
     Db::Recordset rs;
@@ -303,7 +299,8 @@ QStringList CheckInvoice(const InvoiceData &data)
     }
     bool party = false;
     data.partyId.toLongLong(&party);
-    if (!party) keys << (data.outgoing ? QStringLiteral("EnterInvoiceCustomer") : QStringLiteral("EnterInvoiceSupplier"));
+    if (!party)
+        keys << (data.outgoing ? QStringLiteral("EnterInvoiceCustomer") : QStringLiteral("EnterInvoiceSupplier"));
     if (!IsValidTax(data.tax)) keys << QStringLiteral("EnterDigitTax");
     return keys;
 }
@@ -319,17 +316,17 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
         refusals.clear();
         newId.clear();
         try {
-            TextArray header = Fields({{QStringLiteral("InvoiceDate"), DayText(data.invoiceDate)},
-                                       {QStringLiteral("Number"), data.number},
-                                       {QStringLiteral("CurrencyType"), data.currencyType},
-                                       {PartyColumn(data.outgoing), party ? data.partyId : QStringLiteral("0")},
-                                       {QStringLiteral("Tax"), data.tax},
-                                       {QStringLiteral("Price"), data.price.isEmpty() ? QStringLiteral("0") : data.price},
-                                       {QStringLiteral("TotalPrice"),
-                                        data.totalPrice.isEmpty() ? QStringLiteral("0") : data.totalPrice},
-                                       {QStringLiteral("DocumentType"), data.documentType},
-                                       {QStringLiteral("InvoiceStatus"), QStringLiteral("1")},
-                                       {QStringLiteral("StoreDate"), Empty}});
+            TextArray header = Fields(
+                {{QStringLiteral("InvoiceDate"), DayText(data.invoiceDate)},
+                 {QStringLiteral("Number"), data.number},
+                 {QStringLiteral("CurrencyType"), data.currencyType},
+                 {PartyColumn(data.outgoing), party ? data.partyId : QStringLiteral("0")},
+                 {QStringLiteral("Tax"), data.tax},
+                 {QStringLiteral("Price"), data.price.isEmpty() ? QStringLiteral("0") : data.price},
+                 {QStringLiteral("TotalPrice"), data.totalPrice.isEmpty() ? QStringLiteral("0") : data.totalPrice},
+                 {QStringLiteral("DocumentType"), data.documentType},
+                 {QStringLiteral("InvoiceStatus"), QStringLiteral("1")},
+                 {QStringLiteral("StoreDate"), Empty}});
             if (InsertDBObject(header, HeaderTable(data.outgoing), MivoCommon::EmptyDate(), newId,
                                QStringLiteral("ObjectID"), QStringLiteral("0"))
                 != 0)
@@ -381,8 +378,9 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
         data = InvoiceData();
         data.outgoing = outgoing;
         Db::Recordset rs;
-        if (!Query({header}, QStringLiteral("SELECT * FROM ") + header + QStringLiteral(" WHERE ObjectID = ")
-                                 + MivoDataBase::IDToSQL(id),
+        if (!Query({header},
+                   QStringLiteral("SELECT * FROM ") + header + QStringLiteral(" WHERE ObjectID = ")
+                       + MivoDataBase::IDToSQL(id),
                    rs)
             || rs.eof())
             return false;
@@ -394,8 +392,9 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
         data.documentType = Text(rs, "DocumentType");
         data.status = Text(rs, "InvoiceStatus").toInt();
         Db::Recordset lines;
-        if (!Query({rows}, QStringLiteral("SELECT * FROM ") + rows + QStringLiteral(" WHERE InvoiceID = ")
-                               + MivoDataBase::IDToSQL(id) + QStringLiteral(" ORDER BY MaterialOrder"),
+        if (!Query({rows},
+                   QStringLiteral("SELECT * FROM ") + rows + QStringLiteral(" WHERE InvoiceID = ")
+                       + MivoDataBase::IDToSQL(id) + QStringLiteral(" ORDER BY MaterialOrder"),
                    lines))
             return false;
         for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
@@ -425,8 +424,8 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
                       bom))
                 for (bom.moveFirst(); !bom.eof(); bom.moveNext())
                     data.billOfMaterials.push_back({Text(bom, "Number"), Text(bom, "BillOfMaterialID"),
-                                                    Text(bom, "ObjectID"), Text(bom, "InvoiceRowID"),
-                                                    Text(bom, "Name"), Text(bom, "Quantity")});
+                                                    Text(bom, "ObjectID"), Text(bom, "InvoiceRowID"), Text(bom, "Name"),
+                                                    Text(bom, "Quantity")});
         } else {
             Db::Recordset lots;
             if (Query({QStringLiteral("ReadyProduction"), QStringLiteral("OutgoingInvoiceRow")},
@@ -442,8 +441,8 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
                 for (lots.moveFirst(); !lots.eof(); lots.moveNext())
                     data.lots.push_back({Text(lots, "OutgoingInvoiceRowID"), QString(), Text(lots, "MaterialID"),
                                          Text(lots, "ReadyProductionID"), QString(), Text(lots, "LotNumber"),
-                                         Text(lots, "BarCode"), Text(lots, "TotalQuantity"),
-                                         Text(lots, "RestQuantity"), Text(lots, "Quantity")});
+                                         Text(lots, "BarCode"), Text(lots, "TotalQuantity"), Text(lots, "RestQuantity"),
+                                         Text(lots, "Quantity")});
         }
         CalculateAll(data);
         return true;
@@ -496,10 +495,9 @@ CancelAnswer CancelInvoice(bool outgoing, const QString &id)
         moved = notInForce = false;
         try {
             // The header first: its lock keeps two cancellations apart.
-            const qint32 answer =
-                UpdateDBObjectChecked(Fields({{QStringLiteral("InvoiceStatus"), QStringLiteral("3")}}),
-                                      HeaderTable(outgoing), id, MivoCommon::EmptyDate(), QStringLiteral("1"),
-                                      QStringLiteral("InvoiceStatus"), false);
+            const qint32 answer = UpdateDBObjectChecked(
+                Fields({{QStringLiteral("InvoiceStatus"), QStringLiteral("3")}}), HeaderTable(outgoing), id,
+                MivoCommon::EmptyDate(), QStringLiteral("1"), QStringLiteral("InvoiceStatus"), false);
             if (answer != 0) {
                 if (IsDBActionDoomed()) return;
                 notInForce = answer == FailureCondition || answer == FailureWrongQuantity;
@@ -558,7 +556,8 @@ bool SaveDelivery(int action, QString &id, const QDate &date, const QString &num
             };
             for (const DeliveryLink &row : grid) {
                 if (inSnapshot(row.invoiceId) && !row.linkId.isEmpty()) continue;
-                TextArray link = Fields({{QStringLiteral("DeliveryID"), id}, {QStringLiteral("InvoiceID"), row.invoiceId}});
+                TextArray link =
+                    Fields({{QStringLiteral("DeliveryID"), id}, {QStringLiteral("InvoiceID"), row.invoiceId}});
                 QString key;
                 if (InsertDBObject(link, QStringLiteral("DeliveryInvoice"), MivoCommon::EmptyDate(), key,
                                    QStringLiteral("ObjectID"), QStringLiteral("0"))

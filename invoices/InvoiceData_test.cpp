@@ -20,7 +20,10 @@ const QString Start = QStringLiteral("2020-01-01 00:00:00");
 
 class Invoices : public Testing::TableTest {
 protected:
-    QString current(const QString &table) { return QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectEndDate >= '9999-12-31 23:59:59'"); }
+    QString current(const QString &table)
+    {
+        return QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectEndDate >= '9999-12-31 23:59:59'");
+    }
 
     static InvoiceData purchase(const QString &number)
     {
@@ -52,10 +55,10 @@ protected:
                   {QStringLiteral("O%1").arg(orderInvoiceId), 5, Start});
         insertRow("CustomerOrderRow", 600 + orderInvoiceId, Start, Open,
                   "CustomerOrderID, MaterialID, MaterialType, DeliveryDate", {500 + orderInvoiceId, 40, 8, Start});
-        insertRow("OrderInvoice", orderInvoiceId, Start, Open,
-                  "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, OutgoingInvoiceRowID",
-                  {600 + orderInvoiceId, QString::fromLatin1(rest), QString::fromLatin1(rest),
-                   QString::fromLatin1(rest), 0});
+        insertRow(
+            "OrderInvoice", orderInvoiceId, Start, Open,
+            "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, OutgoingInvoiceRowID",
+            {600 + orderInvoiceId, QString::fromLatin1(rest), QString::fromLatin1(rest), QString::fromLatin1(rest), 0});
     }
     void lot(int id, const char *rest)
     {
@@ -92,12 +95,12 @@ TEST(InvoiceMoney, PricesAndTotals)
         const char *quantity, *unitPrice, *tax, *rowPrice, *total;
     };
     const Case cases[] = {
-        {"3", "2.3456", "20", "7.04", "8.45"},   // 7.0368 rounds down, 7.04 x 1.2 = 8.448
-        {"1", "0.005", "0", "0.01", "0.01"},     // half a cent rounds up
-        {"1", "-0.005", "0", "-0.01", "-0.01"},  // and away from zero below it
+        {"3", "2.3456", "20", "7.04", "8.45"},  // 7.0368 rounds down, 7.04 x 1.2 = 8.448
+        {"1", "0.005", "0", "0.01", "0.01"},    // half a cent rounds up
+        {"1", "-0.005", "0", "-0.01", "-0.01"}, // and away from zero below it
         {"100", "1", "20", "100.00", "120.00"},
-        {"1", "10.01", "19", "10.01", "11.91"},  // 11.9119
-        {"1", "0.10", "7.5", "0.10", "0.11"},    // 0.1075
+        {"1", "10.01", "19", "10.01", "11.91"}, // 11.9119
+        {"1", "0.10", "7.5", "0.10", "0.11"},   // 0.1075
         {"0.3333", "3", "33.3333", "1.00", "1.33"},
         {"x", "1", "20", "", ""},
         {"1", "", "20", "", ""},
@@ -115,7 +118,8 @@ TEST(InvoiceMoney, PricesAndTotals)
     EXPECT_EQ(TotalWithTaxText("", "20"), "");
     // Tax is a number of at least 0.
     for (const char *ok : {"0", "20", "7.5"}) EXPECT_TRUE(IsValidTax(QString::fromLatin1(ok))) << ok;
-    for (const char *bad : {"-1", "-0.0001", "", "x", "1e3x"}) EXPECT_FALSE(IsValidTax(QString::fromLatin1(bad))) << bad;
+    for (const char *bad : {"-1", "-0.0001", "", "x", "1e3x"})
+        EXPECT_FALSE(IsValidTax(QString::fromLatin1(bad))) << bad;
 }
 
 // A delivery with two purchase invoices: each row with its depot row (other
@@ -143,9 +147,10 @@ TEST_P(Invoices, DeliveryWithTwoInvoicesSavedAndReadBack)
                    + current("InvoiceRow") + QStringLiteral(" ORDER BY ObjectID")),
               QStringList({id1 + "|11|1|10|20|1", id1 + "|21|12|5|20|2", id2 + "|11|1|10|20|1"}));
     // One depot row per inspected row, full quantities; other material goes to its store.
-    EXPECT_EQ(rows(QStringLiteral("SELECT MaterialID, MaterialType, Quantity, TotalQuantity, RestQuantity, TestQuantity")
-                   + current("Depot") + QStringLiteral(" ORDER BY ObjectID")),
-              QStringList({"11|1|10|10|10|10", "11|1|10|10|10|10"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT MaterialID, MaterialType, Quantity, TotalQuantity, RestQuantity, TestQuantity")
+             + current("Depot") + QStringLiteral(" ORDER BY ObjectID")),
+        QStringList({"11|1|10|10|10|10", "11|1|10|10|10|10"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT MaterialID, StoreNumber, TotalQuantity, RestQuantity, EndStoreID")
                    + current("OtherMaterialStore")),
               QStringList({"21|1|5|5|0"}));
@@ -163,13 +168,13 @@ TEST_P(Invoices, DeliveryWithTwoInvoicesSavedAndReadBack)
                    + QStringLiteral(" ORDER BY InvoiceID")),
               QStringList({delivery + "|" + id1, delivery + "|" + id2}));
     // The second invoice removed and added again: its old link closed, a new one.
-    const QStringList links = rows(QStringLiteral("SELECT ObjectID") + current("DeliveryInvoice")
-                                   + QStringLiteral(" ORDER BY InvoiceID"));
+    const QStringList links =
+        rows(QStringLiteral("SELECT ObjectID") + current("DeliveryInvoice") + QStringLiteral(" ORDER BY InvoiceID"));
     ASSERT_EQ(links.size(), 2);
     ASSERT_TRUE(SaveDelivery(2, delivery, QDate(2026, 3, 5), QStringLiteral("D-1b"), {{id1, links[0]}, {id2, {}}},
                              {{id1, links[0]}, {id2, links[1]}}));
-    const QStringList after = rows(QStringLiteral("SELECT ObjectID") + current("DeliveryInvoice")
-                                   + QStringLiteral(" ORDER BY InvoiceID"));
+    const QStringList after =
+        rows(QStringLiteral("SELECT ObjectID") + current("DeliveryInvoice") + QStringLiteral(" ORDER BY InvoiceID"));
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after[0], links[0]);
     EXPECT_NE(after[1], links[1]);
@@ -191,7 +196,8 @@ TEST_P(Invoices, DeliveryWithTwoInvoicesSavedAndReadBack)
     auto listed = [](const QDate &from, const QDate &to, const char *pattern) {
         const MivoForms::ListQuery query = InvoiceListQuery("Invoice", from, to, 1, pattern);
         Db::Recordset rs;
-        EXPECT_TRUE(MivoDataBase::GetDBObjects(1, query.tables, query.sql, MivoCommon::EmptyDate(), 1, rs, query.params));
+        EXPECT_TRUE(
+            MivoDataBase::GetDBObjects(1, query.tables, query.sql, MivoCommon::EmptyDate(), 1, rs, query.params));
         return rs.recordCount();
     };
     EXPECT_EQ(listed(QDate(2026, 3, 4), QDate(2026, 3, 4), "INV%"), 2);
@@ -236,20 +242,21 @@ TEST_P(Invoices, CancellationRefusals)
         QString id;
         ASSERT_TRUE(SaveInvoice(purchase(number), id)) << c.name;
         if (c.table) {
-            const QString where = QString::fromLatin1(c.table) == QStringLiteral("Invoice")
-                                      ? QStringLiteral("ObjectID = ") + id
-                                      : QStringLiteral("InvoiceRowID IN (SELECT ObjectID FROM InvoiceRow WHERE InvoiceID = ")
-                                            + id + u')';
+            const QString where =
+                QString::fromLatin1(c.table) == QStringLiteral("Invoice")
+                    ? QStringLiteral("ObjectID = ") + id
+                    : QStringLiteral("InvoiceRowID IN (SELECT ObjectID FROM InvoiceRow WHERE InvoiceID = ") + id + u')';
             ASSERT_TRUE(direct->execute(QStringLiteral("UPDATE ") + c.table + QStringLiteral(" SET ") + c.column
                                         + QStringLiteral(" = ") + c.value + QStringLiteral(" WHERE ") + where));
         }
         presenter->boxes.clear();
         EXPECT_EQ(CancelInvoice(false, id), c.answer) << c.name;
-        const QStringList status = rows(QStringLiteral("SELECT InvoiceStatus") + current("Invoice")
-                                        + QStringLiteral(" AND ObjectID = ") + id);
-        const QStringList open = rows(QStringLiteral("SELECT COUNT(*) FROM Depot WHERE ObjectEndDate >= '") + Open
-                                      + QStringLiteral("' AND InvoiceRowID IN (SELECT ObjectID FROM InvoiceRow WHERE InvoiceID = ")
-                                      + id + QStringLiteral(")"));
+        const QStringList status =
+            rows(QStringLiteral("SELECT InvoiceStatus") + current("Invoice") + QStringLiteral(" AND ObjectID = ") + id);
+        const QStringList open =
+            rows(QStringLiteral("SELECT COUNT(*) FROM Depot WHERE ObjectEndDate >= '") + Open
+                 + QStringLiteral("' AND InvoiceRowID IN (SELECT ObjectID FROM InvoiceRow WHERE InvoiceID = ") + id
+                 + QStringLiteral(")"));
         if (c.answer == CancelAnswer::Cancelled) {
             EXPECT_EQ(status, QStringList({"3"})) << c.name;
             EXPECT_EQ(open, QStringList({"0"})) << c.name;
@@ -339,8 +346,9 @@ TEST_P(Invoices, LotTakesRefusedNameEachRow)
     EXPECT_EQ(presenter->boxes[0].text.count("P-40 Pump"), 2) << presenter->boxes[0].text.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*)") + current("OutgoingInvoiceRow")), QStringList({"0"}));
     EXPECT_FALSE(presenter->boxes[0].text.contains("P-41"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT RestQuantity") + current("ReadyProduction") + QStringLiteral(" ORDER BY ObjectID")),
-              QStringList({"3", "50"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT RestQuantity") + current("ReadyProduction") + QStringLiteral(" ORDER BY ObjectID")),
+        QStringList({"3", "50"}));
 }
 
 // Another workstation allocates from the same order row while this save
@@ -370,7 +378,8 @@ TEST_P(Invoices, ConcurrentAllocationsNeverOverdrawTheRest)
         fields(2, 1) = "2";
         fields(1, 2) = "Quantity";
         fields(2, 2) = "-4";
-        if (failed || MivoDataBase::WriteVersionOn(conn.get(), fields, "OrderInvoice", version) != 0 || !conn->commit()) {
+        if (failed || MivoDataBase::WriteVersionOn(conn.get(), fields, "OrderInvoice", version) != 0
+            || !conn->commit()) {
             failed = true;
             conn->rollback();
         }

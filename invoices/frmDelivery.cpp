@@ -74,11 +74,11 @@ frmDelivery::frmDelivery(QWidget *parent) : RecordForm(parent)
     invoices->addWidget(m_flexInvoice, 0, 0, 1, 3);
     invoices->setRowStretch(0, 1);
     invoices->setColumnStretch(0, 1);
-    m_cmdAddNewInvoice = TaggedButton(m_fraInvoices, "cmdAddNewInvoice", tr("Add New"),
-                                      QStringLiteral("DeliveryInvoicesAddNew"));
+    m_cmdAddNewInvoice =
+        TaggedButton(m_fraInvoices, "cmdAddNewInvoice", tr("Add New"), QStringLiteral("DeliveryInvoicesAddNew"));
     invoices->addWidget(m_cmdAddNewInvoice, 1, 1);
-    m_cmdDeleteInvoice = TaggedButton(m_fraInvoices, "cmdDeleteInvoice", tr("Delete"),
-                                      QStringLiteral("DeliveryInvoicesDelete"));
+    m_cmdDeleteInvoice =
+        TaggedButton(m_fraInvoices, "cmdDeleteInvoice", tr("Delete"), QStringLiteral("DeliveryInvoicesDelete"));
     invoices->addWidget(m_cmdDeleteInvoice, 1, 2);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
@@ -138,9 +138,10 @@ bool frmDelivery::LoadRecordset()
                                         MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
             || !rs.isOpen() || rs.eof())
             return false;
-        m_dtpDeliveryDate->setDate(rs.value(0).toDateTime().date().isValid()
-                                       ? rs.value(0).toDateTime().date()
-                                       : QDate::fromString(rs.value(0).toString().left(10), QStringLiteral("yyyy-MM-dd")));
+        m_dtpDeliveryDate->setDate(
+            rs.value(0).toDateTime().date().isValid()
+                ? rs.value(0).toDateTime().date()
+                : QDate::fromString(rs.value(0).toString().left(10), QStringLiteral("yyyy-MM-dd")));
         m_txtNumber->setText(MivoDataBase::GetFieldValue(rs.field(1), QString()));
         m_flexInvoice->SetRows(1);
         MivoDataBase::LoadDBFlex(*m_flexInvoice, MivoDataBase::MainIndex,
@@ -189,7 +190,8 @@ bool frmDelivery::SecondryFormReturn()
         for (int r = 1; r <= answer.UBound(2); ++r) {
             const QString id = answer.value(1, r);
             bool known = false;
-            for (int g = 1; g < m_flexInvoice->Rows(); ++g) known = known || m_flexInvoice->TextMatrix(g, ColInvoiceID) == id;
+            for (int g = 1; g < m_flexInvoice->Rows(); ++g)
+                known = known || m_flexInvoice->TextMatrix(g, ColInvoiceID) == id;
             if (known) {
                 MivoCommon::ShowMessage(QStringLiteral("ExistingInvoice"), Platform::vbExclamation);
                 continue;
@@ -225,8 +227,8 @@ void frmDelivery::OpenInvoice()
     const QDateTime kept = MivoDataBase::GetViewDate();
     QDateTime at = MivoCommon::EmptyDate();
     if (!m_flexInvoice->TextMatrix(row, ColLinkID).isEmpty()) {
-        const QDateTime stored =
-            QDateTime::fromString(m_flexInvoice->TextMatrix(row, ColViewDate).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime stored = QDateTime::fromString(m_flexInvoice->TextMatrix(row, ColViewDate).left(19),
+                                                       QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (stored.isValid()) at = stored;
     }
     MivoDataBase::SetViewDate(at);

@@ -91,7 +91,8 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
     grid->addWidget(Caption(pane, "lblNumber", tr("Number"), QStringLiteral("Number")), 0, LabelColumn);
     m_txtNumber = Box(pane, "txtNumber", QStringLiteral("InvoiceNumberText"), 2895);
     grid->addWidget(m_txtNumber, 0, BoxColumn);
-    grid->addWidget(Caption(pane, "lblInvoiceDate", tr("Invoice date"), QStringLiteral("InvoiceDate")), 0, Label2Column);
+    grid->addWidget(Caption(pane, "lblInvoiceDate", tr("Invoice date"), QStringLiteral("InvoiceDate")), 0,
+                    Label2Column);
     m_dtpInvoiceDate = new QDateEdit(pane);
     m_dtpInvoiceDate->setObjectName(QStringLiteral("dtpInvoiceDate"));
     m_dtpInvoiceDate->setCalendarPopup(true);
@@ -111,7 +112,8 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
     m_txtSupplier = Box(pane, "txtSupplier", QStringLiteral("InvoiceSupplierText"), 6015);
     m_txtSupplier->setReadOnly(true);
     grid->addWidget(m_txtSupplier, 2, BoxColumn, 1, 3);
-    m_cmdChooseSupplier = TaggedButton(pane, "cmdChooseSupplier", QStringLiteral("=>"), QStringLiteral("InvoiceSupplierChoose"));
+    m_cmdChooseSupplier =
+        TaggedButton(pane, "cmdChooseSupplier", QStringLiteral("=>"), QStringLiteral("InvoiceSupplierChoose"));
     grid->addWidget(m_cmdChooseSupplier, 2, UnitColumn);
 
     m_flexInvoice = new Platform::FlexGrid(pane);
@@ -173,8 +175,8 @@ void frmInvoice::LoadForm()
     m_flexInvoice->SetRows(1);
     for (int c = ColMaterialID; c <= ColUnitType; ++c) m_flexInvoice->SetColWidth(c, 0);
     m_flexInvoice->SetColWidth(ColName, 2490);
-    const std::pair<int, int> widths[] = {{ColNumber, 1200}, {ColUnit, 900}, {ColQuantity, 1100},
-                                          {ColUnitPrice, 1300}, {ColPrice, 1200}};
+    const std::pair<int, int> widths[] = {
+        {ColNumber, 1200}, {ColUnit, 900}, {ColQuantity, 1100}, {ColUnitPrice, 1300}, {ColPrice, 1200}};
     for (const auto &[column, width] : widths) m_flexInvoice->SetColWidth(column, width);
     m_billOfMaterials.clear();
     m_allocations.clear();
@@ -189,8 +191,8 @@ void frmInvoice::InitForm()
 {
     m_caption->setCaption(QStringLiteral("Invoice"));
     MivoCommon::SetComboTypeTag(m_cboDocumentType, 10);
-    m_flexInvoice->SetTag(
-        QStringLiteral("InvoiceList 0###0 Number 0###5 Name 0###6 Units 0###7 Quantity 0###8 PricePerUnit 0###9 Price"));
+    m_flexInvoice->SetTag(QStringLiteral(
+        "InvoiceList 0###0 Number 0###5 Name 0###6 Units 0###7 Quantity 0###8 PricePerUnit 0###9 Price"));
     const QString party = m_outgoing ? QStringLiteral("InvoiceCustomer") : QStringLiteral("InvoiceSupplier");
     m_lblSupplier->setProperty("Tag", party);
     m_txtSupplier->setProperty("Tag", party + QStringLiteral("Text"));
@@ -219,8 +221,7 @@ void frmInvoice::InitAction()
         m_caption->setOKvisible(false);
         m_cmdCancel->setVisible(m_action == 3);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -235,8 +236,8 @@ void frmInvoice::LockForm(bool locked)
 {
     m_txtNumber->setReadOnly(locked);
     m_txtTax->setReadOnly(locked);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_dtpInvoiceDate, m_cboDocumentType, m_cboCurrency,
-                                                       m_cmdChooseSupplier})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_dtpInvoiceDate, m_cboDocumentType, m_cboCurrency, m_cmdChooseSupplier})
         w->setEnabled(!locked);
     const bool rows = !locked && m_action != 4 && PartyChosen();
     m_cmdAddNewRow->setEnabled(rows);
@@ -260,20 +261,19 @@ bool frmInvoice::LoadRecordset()
         m_txtTax->setText(data.tax);
         m_status = data.status;
         MivoCommon::SelectComboByID(m_cboDocumentType, data.documentType.toInt(), false, QString());
-        MivoDataBase::SetDBTextBoxNameID(m_txtSupplier, m_outgoing ? QStringLiteral("Customer") : QStringLiteral("Supplier"),
-                                         data.partyId, MivoCommon::EmptyDate(), QStringLiteral("Number"),
-                                         QStringLiteral("Name"), QStringLiteral("   "), false);
+        MivoDataBase::SetDBTextBoxNameID(
+            m_txtSupplier, m_outgoing ? QStringLiteral("Customer") : QStringLiteral("Supplier"), data.partyId,
+            MivoCommon::EmptyDate(), QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("   "), false);
         m_flexInvoice->SetRows(1);
         for (const InvoiceRowData &row : data.rows) {
             const auto [number, name] = MaterialNumberName(row.materialType, row.materialId);
             m_flexInvoice->AddItem(QString());
             const int r = m_flexInvoice->Rows() - 1;
-            const QString cells[] = {number,        row.materialId, row.key,      row.materialType,
-                                     row.unitType,  name,           QString(),    row.quantity,
-                                     row.pricePerUnit, QString()};
+            const QString cells[] = {number, row.materialId, row.key,      row.materialType, row.unitType,
+                                     name,   QString(),      row.quantity, row.pricePerUnit, QString()};
             for (int c = 0; c < 10; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
-            m_flexInvoice->SetTextMatrix(r, ColUnit,
-                                         MivoDataBase::GetConstantCaption(QStringLiteral("Unit"), row.unitType.toInt()));
+            m_flexInvoice->SetTextMatrix(
+                r, ColUnit, MivoDataBase::GetConstantCaption(QStringLiteral("Unit"), row.unitType.toInt()));
         }
         m_billOfMaterials = data.billOfMaterials;
         m_lots = data.lots;
@@ -314,8 +314,8 @@ bool frmInvoice::CalculateAll()
     try {
         QStringList prices;
         for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
-            const QString price = RowPriceText(m_flexInvoice->TextMatrix(r, ColQuantity),
-                                               m_flexInvoice->TextMatrix(r, ColUnitPrice));
+            const QString price =
+                RowPriceText(m_flexInvoice->TextMatrix(r, ColQuantity), m_flexInvoice->TextMatrix(r, ColUnitPrice));
             if (price.isEmpty()) continue;
             m_flexInvoice->SetTextMatrix(r, ColPrice, price);
             prices << price;

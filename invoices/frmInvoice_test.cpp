@@ -211,7 +211,8 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
                   {QStringLiteral("O%1").arg(i), 5, QStringLiteral("2026-01-0%1 00:00:00").arg(4 - i)});
         insertRow("CustomerOrderRow", 600 + i, Start, Open, "CustomerOrderID, MaterialID, MaterialType, DeliveryDate",
                   {500 + i, 40, 8, "2026-02-01 00:00:00"});
-        insertRow("OrderInvoice", i, Start, Open, "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID",
+        insertRow("OrderInvoice", i, Start, Open,
+                  "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID",
                   {600 + i, "8", i == 2 ? "0" : "8", 0});
     }
     auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));

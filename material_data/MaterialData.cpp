@@ -29,9 +29,9 @@ bool IsParentCategory(const QString &category, const QString &candidate)
         // The tree read once and walked in memory, one parent per level.
         QHash<QString, QString> parentOf;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            parentOf.insert(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("CategoryID")), QString()),
-                            MivoDataBase::GetFieldValue(rs.field(QStringLiteral("ParentCategoryID")),
-                                                        QStringLiteral("0")));
+            parentOf.insert(
+                MivoDataBase::GetFieldValue(rs.field(QStringLiteral("CategoryID")), QString()),
+                MivoDataBase::GetFieldValue(rs.field(QStringLiteral("ParentCategoryID")), QStringLiteral("0")));
         // From the category's parent upwards; a category met twice ends a loop.
         QSet<QString> seen;
         QString current = category;

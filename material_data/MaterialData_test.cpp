@@ -33,8 +33,8 @@ TEST_P(MaterialData, CategoryAncestry)
     const struct {
         const char *category, *candidate;
         bool above;
-    } cases[] = {{"3", "2", true},  {"3", "1", true},  {"2", "3", false}, {"3", "3", false},
-                 {"3", "4", false}, {"", "1", true},   {"3", "", true},   {"5", "1", false}};
+    } cases[] = {{"3", "2", true},  {"3", "1", true}, {"2", "3", false}, {"3", "3", false},
+                 {"3", "4", false}, {"", "1", true},  {"3", "", true},   {"5", "1", false}};
     for (const auto &c : cases)
         EXPECT_EQ(IsParentCategory(c.category, c.candidate), c.above) << c.category << " " << c.candidate;
 }

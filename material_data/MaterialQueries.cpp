@@ -95,14 +95,14 @@ QString GetMaterialSQL(MaterialSqlRequest &request)
                   + where + condition;
             appended = m;
         } else {
-            sql = select + QStringLiteral("(((") + base + u')' + join(t(2), joins[1]) + u')'
-                  + join(joined[2], joins[2]) + u')' + join(extra, extra + joins[3]) + where + condition;
+            sql = select + QStringLiteral("(((") + base + u')' + join(t(2), joins[1]) + u')' + join(joined[2], joins[2])
+                  + u')' + join(extra, extra + joins[3]) + where + condition;
             appended = extra;
         }
         break;
     case 4:
-        sql = select + QStringLiteral("((((") + base + u')' + join(t(2), joins[1]) + u')' + join(t(3), joins[2])
-              + u')' + join(t(4), joins[3]) + u')' + where + condition;
+        sql = select + QStringLiteral("((((") + base + u')' + join(t(2), joins[1]) + u')' + join(t(3), joins[2]) + u')'
+              + join(t(4), joins[3]) + u')' + where + condition;
         break;
     default: sql = select + base + where; break;
     }
@@ -114,6 +114,9 @@ QString GetMaterialSQL(MaterialSqlRequest &request)
     return sql;
 }
 
-void InstallMaterialSqlBuilder() { SetMaterialSqlBuilder([](MaterialSqlRequest &r) { return GetMaterialSQL(r); }); }
+void InstallMaterialSqlBuilder()
+{
+    SetMaterialSqlBuilder([](MaterialSqlRequest &r) { return GetMaterialSQL(r); });
+}
 
 } // namespace MivoDataBase

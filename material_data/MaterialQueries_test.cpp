@@ -34,8 +34,8 @@ Template Blocked()
                                     ".Income.IncomeDate", "###ParentTableName###.Number AS ParentNumber"});
     t.fields[0] = "Income";
     t.tables = {"BlockDepot"};
-    t.joins = TextList::fromItems({"BlockDepot.ParentID = ###ParentTableName###.ObjectID",
-                                   ".ObjectID = BlockDepot.MaterialIncomeID"});
+    t.joins = TextList::fromItems(
+        {"BlockDepot.ParentID = ###ParentTableName###.ObjectID", ".ObjectID = BlockDepot.MaterialIncomeID"});
     t.conditions = TextList::fromItems({"BlockDepot.RestQuantity > 0"});
     t.count = 2;
     return t;
@@ -152,9 +152,10 @@ TEST(MaterialQueries, FormsByTableCount)
     three.count = 3;
     // The third table being the kind's own material table gives nothing.
     EXPECT_EQ(three.For(1), "");
-    EXPECT_EQ(three.For(3), "SELECT Consumable.Number FROM ((A INNER JOIN Consumable ON Consumable.ObjectID = "
-                            "A.MaterialID) INNER JOIN B ON B.AID = A.ObjectID) INNER JOIN Article ON Article.ObjectID = "
-                            "B.ArticleID WHERE A.MaterialType = 3 AND A.Rest > 0");
+    EXPECT_EQ(three.For(3),
+              "SELECT Consumable.Number FROM ((A INNER JOIN Consumable ON Consumable.ObjectID = "
+              "A.MaterialID) INNER JOIN B ON B.AID = A.ObjectID) INNER JOIN Article ON Article.ObjectID = "
+              "B.ArticleID WHERE A.MaterialType = 3 AND A.Rest > 0");
     EXPECT_EQ(three.tables, (QStringList{"A", "B", "Article", "Consumable"}));
 
     Template four;
@@ -183,7 +184,8 @@ TEST_P(MaterialUnion, BlockedListRuns)
     std::vector<TableDecl> tables;
     for (const char *t : {"Article", "Consumable", "PackingMaterial", "Machine", "MachineSparePart", "Tool",
                           "OtherMaterial", "Product", "SubModule", "Department"})
-        tables.push_back({t, {Column("Number", ColumnKind::Text, 100), Column("Name", ColumnKind::Text, 100)}, true, {}});
+        tables.push_back(
+            {t, {Column("Number", ColumnKind::Text, 100), Column("Name", ColumnKind::Text, 100)}, true, {}});
     createTables(tables);
     insertRow("Article", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name", {"A-1", "Bolt"});
     insertRow("Machine", 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name", {"M-1", "Press"});

@@ -75,20 +75,20 @@ bool ReadPlans(const QStringList &ids, int parentKind, const QDateTime &date, QH
 QString LinkedPart(int part, NeedKind kind, const QString &link, const QString &master, int code, const QString &plans)
 {
     const bool machines = link == QStringLiteral("OperationMachineTool");
-    QString sql = QStringLiteral("SELECT ") + QString::number(part) + QStringLiteral(" AS Part, ")
-                  + QStringLiteral("OperationPlanRow.OperationPlanID AS OperationPlanID, ")
-                  + QStringLiteral("OperationPlanRow.ObjectID AS OperationPlanRowID, ") + link
-                  + QStringLiteral(".ObjectID AS OperationPlanMaterialID, ") + link
-                  + QStringLiteral(".MaterialID AS MaterialID, ") + link
-                  + QStringLiteral(".MaterialType AS MaterialType, ") + link + QStringLiteral(".UnitType AS UnitType, ")
-                  + (machines ? link + QStringLiteral(".TimeValue AS TimeValue, ") + link
-                                    + QStringLiteral(".TimeUnitType AS TimeUnitType, Operation.ObjectID AS OperationID, ")
-                              : QStringLiteral("0 AS TimeValue, 0 AS TimeUnitType, "
-                                               "OperationPlanRow.OperationID AS OperationID, "))
-                  + master + QStringLiteral(".Number AS MaterialNumber, ") + master
-                  + QStringLiteral(".Name AS MaterialName, ") + link + QStringLiteral(".Quantity AS Quantity");
-    if (kind == NeedKind::Times)
-        sql += QStringLiteral(", 0 AS Price, '' AS OperationNumber, '' AS OperationName");
+    QString sql =
+        QStringLiteral("SELECT ") + QString::number(part) + QStringLiteral(" AS Part, ")
+        + QStringLiteral("OperationPlanRow.OperationPlanID AS OperationPlanID, ")
+        + QStringLiteral("OperationPlanRow.ObjectID AS OperationPlanRowID, ") + link
+        + QStringLiteral(".ObjectID AS OperationPlanMaterialID, ") + link
+        + QStringLiteral(".MaterialID AS MaterialID, ") + link + QStringLiteral(".MaterialType AS MaterialType, ")
+        + link + QStringLiteral(".UnitType AS UnitType, ")
+        + (machines ? link + QStringLiteral(".TimeValue AS TimeValue, ") + link
+                          + QStringLiteral(".TimeUnitType AS TimeUnitType, Operation.ObjectID AS OperationID, ")
+                    : QStringLiteral("0 AS TimeValue, 0 AS TimeUnitType, "
+                                     "OperationPlanRow.OperationID AS OperationID, "))
+        + master + QStringLiteral(".Number AS MaterialNumber, ") + master + QStringLiteral(".Name AS MaterialName, ")
+        + link + QStringLiteral(".Quantity AS Quantity");
+    if (kind == NeedKind::Times) sql += QStringLiteral(", 0 AS Price, '' AS OperationNumber, '' AS OperationName");
     sql += QStringLiteral(" FROM ((") + link + QStringLiteral(" INNER JOIN Operation ON ") + link
            + QStringLiteral(".OperationID = Operation.ObjectID) INNER JOIN OperationPlanRow ON "
                             "OperationPlanRow.OperationID = Operation.ObjectID) INNER JOIN ")
@@ -137,8 +137,8 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
     }
     // The sub-modules a plan consumes drive the expansion (in every kind:
     // the machines and tools of a sub-module count as well).
-    parts << LinkedPart(9, kind == NeedKind::Times ? kind : NeedKind::Materials, material,
-                        QStringLiteral("SubModule"), 10, in);
+    parts << LinkedPart(9, kind == NeedKind::Times ? kind : NeedKind::Materials, material, QStringLiteral("SubModule"),
+                        10, in);
     QString sql;
     for (const QString &p : parts)
         sql += (sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL ")) + QStringLiteral("SELECT * FROM (") + p
@@ -204,8 +204,8 @@ bool LoadNeeds(NeedKind kind, const QString &productId, const QDateTime &date, M
                     const QString sub = IDToSQL(cells[5]);
                     // A sub-module already on the way would expand forever.
                     if (std::find(path.begin(), path.end(), sub) == path.end())
-                        next.push_back({sub, Amount(MivoCommon::NormalizeNumber(cells[13], false, QStringLiteral("1"))),
-                                        path});
+                        next.push_back(
+                            {sub, Amount(MivoCommon::NormalizeNumber(cells[13], false, QStringLiteral("1"))), path});
                 }
                 work.push_back({cells, path});
             }
@@ -261,12 +261,12 @@ Currency TimeInHours(Currency amount, int unit)
 bool LoadPlanMaterialNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
                            Currency quantity, bool noExpansion, bool machinesAndTools, int matchMode)
 {
-    return LoadNeeds(machinesAndTools ? NeedKind::MachinesTools : NeedKind::Materials, productId, date, needs,
-                     quantity, noExpansion, matchMode);
+    return LoadNeeds(machinesAndTools ? NeedKind::MachinesTools : NeedKind::Materials, productId, date, needs, quantity,
+                     noExpansion, matchMode);
 }
 
-bool LoadPlanTimeNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
-                       Currency quantity, bool noExpansion, int matchMode)
+bool LoadPlanTimeNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs, Currency quantity,
+                       bool noExpansion, int matchMode)
 {
     return LoadNeeds(NeedKind::Times, productId, date, needs, quantity, noExpansion, matchMode);
 }

@@ -33,8 +33,8 @@ Currency TimeInHours(Currency amount, int unit);
 bool LoadPlanMaterialNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
                            Currency quantity, bool noExpansion, bool machinesAndTools, int matchMode);
 // The operations with employee time, count and price.
-bool LoadPlanTimeNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
-                       Currency quantity, bool noExpansion, int matchMode);
+bool LoadPlanTimeNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs, Currency quantity,
+                       bool noExpansion, int matchMode);
 
 // How many queries the needs routines have run (one per table read and
 // level of sub-modules, whatever the number of rows); for measurements.

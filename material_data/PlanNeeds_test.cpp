@@ -92,7 +92,8 @@ TEST(TimeUnits, ConvertedToHours)
         const char *amount;
         int unit;
         const char *hours;
-    } cases[] = {{"180", 2, "3"}, {"7200", 1, "2"}, {"5", 3, "5"}, {"5", 0, "5"}, {"1", 1, "0.0003"}, {"1", 2, "0.0167"}};
+    } cases[] = {{"180", 2, "3"}, {"7200", 1, "2"},   {"5", 3, "5"},
+                 {"5", 0, "5"},   {"1", 1, "0.0003"}, {"1", 2, "0.0167"}};
     for (const Case &c : cases) EXPECT_EQ(TimeInHours(C(c.amount), c.unit).toString(), c.hours) << c.amount;
 }
 
@@ -139,7 +140,8 @@ TEST_P(PlanNeeds, TimesPerOperation)
     ASSERT_EQ(needs.UBound(2), 3);
     struct Row {
         const char *operation, *hours, *count, *price, *number;
-    } rows[] = {{"10", "30", "40", "100", "O-10"}, {"11", "20", "20", "0", "O-11"}, {"12", "0.3334", "40", "40", "O-12"}};
+    } rows[] = {
+        {"10", "30", "40", "100", "O-10"}, {"11", "20", "20", "0", "O-11"}, {"12", "0.3334", "40", "40", "O-12"}};
     for (const Row &e : rows) {
         int r = 1;
         while (r <= needs.UBound(2) && needs(10, r) != e.operation) ++r;

@@ -14,7 +14,8 @@ class QueryRows : public Testing::TableTest {};
 TEST_P(QueryRows, EveryFieldOfEveryRowAsText)
 {
     ASSERT_TRUE(direct->execute("DELETE FROM Condition"));
-    insertRow("Condition", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ValueTo", {"N1", "Colour", "2.5"});
+    insertRow("Condition", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, ValueTo",
+              {"N1", "Colour", "2.5"});
     insertRow("Condition", 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Number", {"N2"});
     insertRow("Condition", 3, "2020-01-01 00:00:00", "2021-01-01 00:00:00", "Number", {"gone"});
     MivoCommon::TextArray rows(1, 1);

@@ -44,11 +44,21 @@ struct Candidate {
     bool exact = false;
 };
 
-const char *const TakenNames[] = {"MaterialProductionID", "MaterialID",       "MaterialType",
-                                  "TotalQuantity",        "RestQuantity",     "Quantity",
-                                  "UnitType",             "OperationID",      "MaterialIncomeID",
-                                  "WarehouseID",          "BarCode",          "LotNumber",
-                                  "ProductLotOperationID", "ProductLotID",    "ProductLotBarcodeID"};
+const char *const TakenNames[] = {"MaterialProductionID",
+                                  "MaterialID",
+                                  "MaterialType",
+                                  "TotalQuantity",
+                                  "RestQuantity",
+                                  "Quantity",
+                                  "UnitType",
+                                  "OperationID",
+                                  "MaterialIncomeID",
+                                  "WarehouseID",
+                                  "BarCode",
+                                  "LotNumber",
+                                  "ProductLotOperationID",
+                                  "ProductLotID",
+                                  "ProductLotBarcodeID"};
 
 } // namespace
 
@@ -96,8 +106,8 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
             if (stockRows.value(2, r) == typeText && !stockRows.value(1, r).isEmpty())
                 ids << IDToSQL(stockRows.value(1, r));
         if (ids.isEmpty() || p.isEmpty() || m.isEmpty()) continue;
-        const QString exactColumn = names.exactQuantity ? m + QStringLiteral(".ExactQuantity")
-                                                           : QStringLiteral("'False'");
+        const QString exactColumn =
+            names.exactQuantity ? m + QStringLiteral(".ExactQuantity") : QStringLiteral("'False'");
         const QString sql = QStringLiteral("SELECT ") + p + QStringLiteral(".*, ") + exactColumn
                             + QStringLiteral(" AS ExactQuantity FROM ") + p + QStringLiteral(" INNER JOIN ") + m
                             + QStringLiteral(" ON ") + p + QStringLiteral(".MaterialID = ") + m
@@ -123,7 +133,8 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
             c.incomeId = text("MaterialIncomeID", QStringLiteral("0"));
             c.warehouseId = text("WarehouseID", QStringLiteral("0"));
             c.lotId = names.storedByProductLot ? text("ProductLotID", QStringLiteral("0")) : QStringLiteral("0");
-            c.lotBarcodeId = names.storedByProductLot ? text("ProductLotBarcodeID", QStringLiteral("0")) : QStringLiteral("0");
+            c.lotBarcodeId =
+                names.storedByProductLot ? text("ProductLotBarcodeID", QStringLiteral("0")) : QStringLiteral("0");
             const QString flag = text("ExactQuantity", QStringLiteral("False"));
             c.exact = flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
                       || (flag != QStringLiteral("0") && Amount(flag) != zero);
@@ -158,10 +169,14 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
                 }
                 const int t = taken.UBound(2) + 1;
                 taken.ReDimPreserve(16, t);
-                const QString values[] = {c.id,       c.materialId, typeText,      l.toString(), l.toString(),
-                                          l.toString(), c.unitType,  needs(6, n),   c.incomeId,   c.warehouseId,
-                                          c.barCode,  c.lotNumber,  needs(7, n),   c.lotId,      c.lotBarcodeId,
-                                          c.exact ? QStringLiteral("True") : QStringLiteral("False")};
+                const QString values[] = {c.id,           c.materialId,
+                                          typeText,       l.toString(),
+                                          l.toString(),   l.toString(),
+                                          c.unitType,     needs(6, n),
+                                          c.incomeId,     c.warehouseId,
+                                          c.barCode,      c.lotNumber,
+                                          needs(7, n),    c.lotId,
+                                          c.lotBarcodeId, c.exact ? QStringLiteral("True") : QStringLiteral("False")};
                 for (int col = 0; col < 16; ++col) taken(col + 1, t) = values[col];
                 needs(4, n) = (f - l).toString();
                 c.rest = j - l;
@@ -190,8 +205,7 @@ int InsertStockRow(int index, const QString &sql, QStringList &tables, MivoCommo
             for (int r = 0; r <= fields.UBound(2); ++r) wider(c, r) = fields(c, r);
         fields = wider;
     }
-    const QString fallback[] = {(Amount(total)).toString(), (Amount(rest) + quantity).toString(),
-                                quantity.toString()};
+    const QString fallback[] = {(Amount(total)).toString(), (Amount(rest) + quantity).toString(), quantity.toString()};
     const char *names[] = {"TotalQuantity", "RestQuantity", "Quantity"};
     for (int k = 0; k < 3; ++k) {
         const QString name = QString::fromLatin1(names[k]);

@@ -26,12 +26,19 @@ protected:
         if (HasFatalFailure()) return;
         using MivoDataBase::Column;
         using MivoDataBase::ColumnKind;
-        const std::vector<ColumnDecl> production = {
-            Column("MaterialID"),        Column("UnitType"),          Column("TotalQuantity", ColumnKind::Currency),
-            Column("RestQuantity", ColumnKind::Currency), Column("Quantity", ColumnKind::Currency),
-            Column("OperationID"),       Column("MaterialIncomeID"),  Column("WarehouseID"),
-            Column("BarCode", ColumnKind::Text, 100), Column("LotNumber", ColumnKind::Text, 100),
-            Column("ProductLotID"),      Column("ProductLotBarcodeID"), Column("StoreDate", ColumnKind::DateTime)};
+        const std::vector<ColumnDecl> production = {Column("MaterialID"),
+                                                    Column("UnitType"),
+                                                    Column("TotalQuantity", ColumnKind::Currency),
+                                                    Column("RestQuantity", ColumnKind::Currency),
+                                                    Column("Quantity", ColumnKind::Currency),
+                                                    Column("OperationID"),
+                                                    Column("MaterialIncomeID"),
+                                                    Column("WarehouseID"),
+                                                    Column("BarCode", ColumnKind::Text, 100),
+                                                    Column("LotNumber", ColumnKind::Text, 100),
+                                                    Column("ProductLotID"),
+                                                    Column("ProductLotBarcodeID"),
+                                                    Column("StoreDate", ColumnKind::DateTime)};
         const std::vector<ColumnDecl> master = {Column("Number", ColumnKind::Text, 100),
                                                 Column("ExactQuantity", ColumnKind::Boolean)};
         ASSERT_NO_FATAL_FAILURE(createTables({{"ArticleProduction", production, true, {}},
@@ -68,17 +75,14 @@ TEST_P(StockChanges, OneRowChangedOrAddedTo)
         const char *rest;
     };
     const Case cases[] = {
-        {"zero quantity", "0", "1", false, true, "10"},
-        {"no key", "-1", "", false, true, "10"},
-        {"more than the rest", "-11", "1", false, false, "10"},
-        {"withdrawal", "-4", "1", true, true, "6"},
-        {"exactly the rest", "-6", "1", true, true, "0"},
-        {"addition", "2.5", "1", true, true, "2.5"},
+        {"zero quantity", "0", "1", false, true, "10"},         {"no key", "-1", "", false, true, "10"},
+        {"more than the rest", "-11", "1", false, false, "10"}, {"withdrawal", "-4", "1", true, true, "6"},
+        {"exactly the rest", "-6", "1", true, true, "0"},       {"addition", "2.5", "1", true, true, "2.5"},
     };
     for (const Case &c : cases) {
         begin();
-        const bool answer = ChangeDBStockQuantity(1, "ArticleProduction", c.id, "WarehouseID", "12", C(c.quantity),
-                                                  "", "LotNumber", "");
+        const bool answer = ChangeDBStockQuantity(1, "ArticleProduction", c.id, "WarehouseID", "12", C(c.quantity), "",
+                                                  "LotNumber", "");
         EXPECT_EQ(answer, c.answer) << c.name;
         EXPECT_EQ(commit(), c.commits) << c.name;
         EXPECT_EQ(rest("ArticleProduction", 1), c.rest) << c.name;
@@ -121,16 +125,28 @@ TEST_P(StockChanges, StockTakeOfALotOperation)
         std::vector<Take> takes;
     };
     const std::vector<Case> cases = {
-        {"rows emptied in their order", {{1, 1, 1, "4"}, {2, 1, 1, "5"}}, {{1, 1, "3", "0"}}, "2",
+        {"rows emptied in their order",
+         {{1, 1, 1, "4"}, {2, 1, 1, "5"}},
+         {{1, 1, "3", "0"}},
+         "2",
          {{1, "4", "0"}, {2, "2", "3"}}},
         {"exact: no row more than the need", {{1, 2, 1, "4"}, {2, 2, 1, "5"}}, {{2, 1, "3", "6"}}, "2", {}},
         {"exact: a rest equal to the need takes it", {{1, 2, 1, "5"}}, {{2, 1, "5", "0"}}, "1", {{1, "5", "0"}}},
-        {"exact: the one row that covers it", {{1, 2, 1, "4"}, {2, 2, 1, "7"}}, {{2, 1, "3", "0"}}, "2",
+        {"exact: the one row that covers it",
+         {{1, 2, 1, "4"}, {2, 2, 1, "7"}},
+         {{2, 1, "3", "0"}},
+         "2",
          {{2, "6", "1"}}},
-        {"later needs use what earlier ones left", {{1, 1, 1, "4"}, {2, 1, 1, "5"}},
-         {{1, 1, "1", "0"}, {1, 1, "1", "0"}}, "3", {{1, "3", "1"}, {1, "1", "0"}, {2, "2", "3"}}},
+        {"later needs use what earlier ones left",
+         {{1, 1, 1, "4"}, {2, 1, 1, "5"}},
+         {{1, 1, "1", "0"}, {1, 1, "1", "0"}},
+         "3",
+         {{1, "3", "1"}, {1, "1", "0"}, {2, "2", "3"}}},
         {"another unit takes nothing", {{1, 1, 2, "9"}}, {{1, 1, "1", "1"}}, "1", {}},
-        {"rows without rest are passed over", {{1, 1, 1, "0"}, {2, 1, 1, "3"}}, {{1, 1, "1", "1"}}, "4",
+        {"rows without rest are passed over",
+         {{1, 1, 1, "0"}, {2, 1, 1, "3"}},
+         {{1, 1, "1", "1"}},
+         "4",
          {{2, "3", "0"}}},
         {"no need", {{1, 1, 1, "4"}}, {{1, 1, "", "0"}, {1, 1, "0", "0"}, {1, 1, "-2", "0"}}, "1", {}},
     };
@@ -237,7 +253,8 @@ TEST_P(StockChanges, CopiedStockRow)
     auto more = Fields({{"TotalQuantity", "100"}});
     copy.clear();
     begin();
-    EXPECT_EQ(InsertStockRow(1, "SELECT ObjectID, TotalQuantity, RestQuantity FROM ArticleProduction WHERE ObjectID = 1",
+    EXPECT_EQ(InsertStockRow(1,
+                             "SELECT ObjectID, TotalQuantity, RestQuantity FROM ArticleProduction WHERE ObjectID = 1",
                              tables, more, MivoCommon::EmptyDate(), copy, C("2"), key),
               0);
     ASSERT_TRUE(commit());

@@ -48,17 +48,17 @@ bool GetStoreConditionSQL(const QString &ownerId, qint32 ownerType, QStringList 
                 + QStringLiteral(" AS ConditionRowPercent,") + head + g + tail,
             QStringLiteral("0 AS ConditionRowID, 0 AS ConditionRowPercent, ") + col("CurrentText")
                 + QStringLiteral(" AS ConditionRowName")};
-        const QString onCondition = QStringLiteral(" INNER JOIN Condition ON ") + col("ConditionID")
-                                    + QStringLiteral(" = Condition.ObjectID");
+        const QString onCondition =
+            QStringLiteral(" INNER JOIN Condition ON ") + col("ConditionID") + QStringLiteral(" = Condition.ObjectID");
         const QString onRow = QStringLiteral(" INNER JOIN ConditionRow ON ") + col("ConditionRowID")
                               + QStringLiteral(" = ConditionRow.ObjectID");
         QStringList parts;
         if (lots) {
             for (int kind = 1; kind <= 3; ++kind) {
                 const QString from = kind == 1 ? QStringLiteral("(") + e + onCondition + u')' + onRow : e + onCondition;
-                parts << QStringLiteral("SELECT * FROM (SELECT ") + keys + middle + values[kind - 1] + QStringLiteral(" FROM ") + from
-                             + QStringLiteral(" WHERE ") + col("ConditionType") + QStringLiteral(" = ")
-                             + QString::number(kind) + QStringLiteral(" AND ") + e
+                parts << QStringLiteral("SELECT * FROM (SELECT ") + keys + middle + values[kind - 1]
+                             + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + col("ConditionType")
+                             + QStringLiteral(" = ") + QString::number(kind) + QStringLiteral(" AND ") + e
                              + QStringLiteral(".ProductLotOperationID = ") + owner + Close;
             }
         } else {
@@ -69,8 +69,9 @@ bool GetStoreConditionSQL(const QString &ownerId, qint32 ownerType, QStringList 
                                           + QStringLiteral(".ObjectID)") + onCondition;
                 for (int kind = 1; kind <= 3; ++kind) {
                     const QString from = kind == 1 ? QStringLiteral("(") + withStore + u')' + onRow : withStore;
-                    parts << QStringLiteral("SELECT * FROM (SELECT ") + keys + e + QStringLiteral(".StoreID AS StoreID, ") + middle
-                                 + values[kind - 1] + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + e
+                    parts << QStringLiteral("SELECT * FROM (SELECT ") + keys + e
+                                 + QStringLiteral(".StoreID AS StoreID, ") + middle + values[kind - 1]
+                                 + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + e
                                  + QStringLiteral(".StoreType = ") + storeType + QStringLiteral(" AND ")
                                  + col("ConditionType") + QStringLiteral(" = ") + QString::number(kind)
                                  + QStringLiteral(" AND ") + store + QStringLiteral(".MaterialIncomeID = ") + owner

@@ -44,7 +44,7 @@ protected:
     static QString Group(int g, int type)
     {
         return QString("ExtraInfoID%1, ExtraInfoRowID%1, ConditionID%1, ConditionType%1").arg(g)
-               + (type == 1 ? QString(", ConditionRowID%1, ConditionRowPercent%1").arg(g)
+               + (type == 1   ? QString(", ConditionRowID%1, ConditionRowPercent%1").arg(g)
                   : type == 2 ? QString(", ValueFrom%1, ValueTo%1, CurrentValue%1").arg(g)
                               : QString(", CurrentText%1").arg(g));
     }
@@ -119,11 +119,9 @@ TEST_P(StoredConditions, ValuesOfAnIncomeGroupByGroup)
 
 TEST_P(StoredConditions, ValuesOfALotOperation)
 {
-    insertRow("ProductLotExtraInfo", 1, From, Open,
-              "ProductLotOperationID, " + Group(1, 3) + ", " + Group(2, 1),
+    insertRow("ProductLotExtraInfo", 1, From, Open, "ProductLotOperationID, " + Group(1, 3) + ", " + Group(2, 1),
               {7, 5, 53, 3, 3, "painted", 5, 51, 1, 1, 11, "80"});
-    insertRow("ProductLotExtraInfo", 2, From, Open, "ProductLotOperationID, " + Group(1, 3),
-              {8, 5, 53, 3, 3, "other"});
+    insertRow("ProductLotExtraInfo", 2, From, Open, "ProductLotOperationID, " + Group(1, 3), {8, 5, 53, 3, 3, "other"});
     int run = 0;
     const QList<QStringList> rows = Read("7", 8, run);
     EXPECT_EQ(run, 3);

@@ -124,7 +124,8 @@ void CheckWholeNumber(QLineEdit *box)
 
 MaterialCard::MaterialCard(const MaterialCardKind &kind, QWidget *parent)
     : RecordCard(kind.form, kind.inspection ? 12180 : 5700, kind.inspection ? 8400 : 6840,
-                 kind.inspection ? TabsLeft + TabsWidth + 120 : 5100, kind.inspection ? TabsHeight + 240 : 6120, parent),
+                 kind.inspection ? TabsLeft + TabsWidth + 120 : 5100, kind.inspection ? TabsHeight + 240 : 6120,
+                 parent),
       m_kind(kind)
 {
     SetSecondryFormType(kind.formType);
@@ -730,8 +731,7 @@ void MaterialCard::ClearDefaults()
 
 void MaterialCard::ChooseParent()
 {
-    const int productType =
-        m_cboDefaultProductType ? MivoCommon::GetComboValue(m_cboDefaultProductType).toInt() : 8;
+    const int productType = m_cboDefaultProductType ? MivoCommon::GetComboValue(m_cboDefaultProductType).toInt() : 8;
     OpenParentChooser(m_kind.materialType, this, productType == 10 ? 10 : 8, true, true);
     m_pendingChooser = 36;
 }
@@ -805,7 +805,8 @@ bool MaterialCard::SecondryFormReturn()
                 break;
             case 56:
             case 62: {
-                const QString kind = m_pendingChooser == 56 ? QStringLiteral("Supplier") : QStringLiteral("Manufacturer");
+                const QString kind =
+                    m_pendingChooser == 56 ? QStringLiteral("Supplier") : QStringLiteral("Manufacturer");
                 FlexGrid *grid = OrganisationGrid(kind);
                 AddReturnedRows(*grid, QStringLiteral("Existing") + kind, false);
                 MivoCommon::PrepareSupplierFlexFlags(*grid);

@@ -8,7 +8,9 @@ using Checks = std::vector<std::pair<QString, QString>>;
 
 Checks Plain(const QString &name, const QString &number)
 {
-    return {{QStringLiteral("Name"), name}, {QStringLiteral("Number"), number}, {QStringLiteral("Price"), QStringLiteral("EnterPrice")}};
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("Number"), number},
+            {QStringLiteral("Price"), QStringLiteral("EnterPrice")}};
 }
 
 std::vector<MaterialCardKind> Build()

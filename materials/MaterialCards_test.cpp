@@ -147,8 +147,8 @@ protected:
             if (auto *l = qobject_cast<QLabel *>(w)) shown += l->text();
             if (auto *t = qobject_cast<QTabWidget *>(w))
                 for (int i = 0; i < t->count(); ++i) shown += t->tabText(i);
-            EXPECT_FALSE(shown.contains("Missing")) << form->objectName().toStdString() << " "
-                                                    << w->objectName().toStdString();
+            EXPECT_FALSE(shown.contains("Missing"))
+                << form->objectName().toStdString() << " " << w->objectName().toStdString();
         }
     }
     QStringList messages()
@@ -165,14 +165,11 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
     const struct Case {
         int code, type;
         const char *table, *priceMessage;
-    } cases[] = {{25, 5, "Machine", "Please enter the price."},
-                 {23, 11, "Tool", "Please enter the price."},
-                 {50, 6, "MachineSparePart", "Please enter the price."},
-                 {47, 1, "Article", "Please enter the article's price."},
-                 {48, 3, "Consumable", "Please enter the price."},
-                 {49, 4, "PackingMaterial", "Please enter the price."},
-                 {41, 8, "Product", "Please enter the price."},
-                 {51, 12, "OtherMaterial", "Please enter the price."}};
+    } cases[] = {
+        {25, 5, "Machine", "Please enter the price."},          {23, 11, "Tool", "Please enter the price."},
+        {50, 6, "MachineSparePart", "Please enter the price."}, {47, 1, "Article", "Please enter the article's price."},
+        {48, 3, "Consumable", "Please enter the price."},       {49, 4, "PackingMaterial", "Please enter the price."},
+        {41, 8, "Product", "Please enter the price."},          {51, 12, "OtherMaterial", "Please enter the price."}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
         const auto *kind = MivoMaterials::FindMaterialCardKind(c.code);
@@ -226,7 +223,8 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         if (kind->description) { EXPECT_EQ(one("SELECT Description" + row), "Described"); }
         if (kind->packDimensions) {
             EXPECT_EQ(one("SELECT CAST(PackLength * 10 AS INTEGER), CAST(PackWidth * 10 AS INTEGER), "
-                          "CAST(PackHeight * 10 AS INTEGER)" + row),
+                          "CAST(PackHeight * 10 AS INTEGER)"
+                          + row),
                       "25/25/25");
         }
         if (kind->operationPlan) { EXPECT_EQ(one("SELECT OperationPlanID" + row), "1"); }
@@ -262,7 +260,7 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
             EXPECT_EQ(box(card, "txtDefaultWarehouse")->text(), "W-1   Main store");
             const char *parent = kind->parent == MivoMaterials::MaterialCardKind::Department      ? "D-1   Assembly"
                                  : kind->parent == MivoMaterials::MaterialCardKind::MachineParent ? "MA-1   Press"
-                                                                                                   : "P-1   Pump";
+                                                                                                  : "P-1   Pump";
             EXPECT_EQ(box(card, "txtDefaultParent")->text(), parent);
             EXPECT_TRUE(card->findChild<QCheckBox *>("chkInvoiceObligatory")->isChecked());
             EXPECT_EQ(column(grid(card, "flexTestPriority"), 1), (QStringList{"0", "5", "3"}));
@@ -308,8 +306,7 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         ASSERT_NE(top(), card) << messages().join('|').toStdString();
         EXPECT_EQ(one("SELECT COUNT(*)" + row + " AND ObjectEndDate > '9000-01-01'"), "0");
         for (const char *link : {"MaterialTest", "MaterialSupplier", "MaterialManufacturer", "MaterialMachine"})
-            EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ObjectEndDate > '9000-01-01'").arg(link)),
-                      "0")
+            EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ObjectEndDate > '9000-01-01'").arg(link)), "0")
                 << link;
         EXPECT_TRUE(presenter->boxes.empty());
     }
@@ -411,8 +408,7 @@ TEST_P(MaterialCards, ArticleLinkGridsChosenMovedAndSavedByTheirChanges)
     presenter->boxes.clear();
     presenter->reports.clear();
     EXPECT_EQ(one("SELECT Name FROM Article WHERE ObjectEndDate > '9000-01-01'"), "Bolt");
-    EXPECT_EQ(rows("SELECT SupplierLocked FROM MaterialSupplier WHERE ObjectEndDate > '9000-01-01'"),
-              QStringList{"2"});
+    EXPECT_EQ(rows("SELECT SupplierLocked FROM MaterialSupplier WHERE ObjectEndDate > '9000-01-01'"), QStringList{"2"});
     closeForm(article);
 }
 
@@ -453,9 +449,8 @@ TEST_P(MaterialCards, SavingCountsOnlyTheLinkRowsItWrote)
         s.change(card);
         int written = -1;
         auto *material = static_cast<MivoMaterials::MaterialCard *>(card);
-        QObject::connect(material->findChild<MivoForms::MivoCaption *>("tcCaption"),
-                         &MivoForms::MivoCaption::CaptionOK, material,
-                         [&written, material] { written = material->LinkRowsWritten(); });
+        QObject::connect(material->findChild<MivoForms::MivoCaption *>("tcCaption"), &MivoForms::MivoCaption::CaptionOK,
+                         material, [&written, material] { written = material->LinkRowsWritten(); });
         ok(card);
         EXPECT_EQ(written, s.written) << s.what;
     }
@@ -504,8 +499,7 @@ TEST_P(MaterialCards, SupplierStepHandsBackTwelveColumns)
     step->findChild<QCheckBox *>("chkFixed")->setChecked(true);
     type(step, "txtNumber", "MK-7");
     ok(step);
-    EXPECT_EQ(answer(),
-              (QStringList{"1", "M-1", "", "1", "True", "2", "Maker One", "MK-7", "", "", "T-2", "Test B"}));
+    EXPECT_EQ(answer(), (QStringList{"1", "M-1", "", "1", "True", "2", "Maker One", "MK-7", "", "", "T-2", "Test B"}));
 
     // Seen from a grid row: filled, locked, no OK; nothing comes back.
     grid.AddItem("M-1\t1\t77\t1\tTrue\t2\tMaker One\tMK-7\t\t\tT-2\tTest B");

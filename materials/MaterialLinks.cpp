@@ -33,8 +33,8 @@ MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values
 QString FlagText(const QString &cell)
 {
     const QString t = cell.trimmed();
-    const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
-                    || (MivoCommon::IsNumeric(t) && t.toDouble() != 0);
+    const bool on =
+        t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || (MivoCommon::IsNumeric(t) && t.toDouble() != 0);
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
@@ -79,7 +79,10 @@ std::vector<LinkStep> LinkChanges(const std::vector<LinkRow> &loaded, const std:
     return steps;
 }
 
-LinkTable TestLinks() { return {QStringLiteral("MaterialTest"), QStringLiteral("TestID"), {QStringLiteral("OrderRow")}}; }
+LinkTable TestLinks()
+{
+    return {QStringLiteral("MaterialTest"), QStringLiteral("TestID"), {QStringLiteral("OrderRow")}};
+}
 
 LinkTable OrganisationLinks(const QString &kind)
 {
@@ -93,8 +96,7 @@ LinkTable OrganisationLinks(const QString &kind)
 LinkTable MachineLinks() { return {QStringLiteral("MaterialMachine"), QStringLiteral("MachineID"), {}, true}; }
 
 QString WriteLinkRows(const LinkTable &links, const QString &materialId, int materialType,
-                      const std::vector<LinkRow> &loaded, const std::vector<LinkRow> &current, int action,
-                      int *written)
+                      const std::vector<LinkRow> &loaded, const std::vector<LinkRow> &current, int action, int *written)
 {
     using namespace MivoDataBase;
     const std::vector<LinkRow> none;
@@ -140,7 +142,8 @@ std::vector<LinkRow> TestRows(const Platform::FlexGrid &grid, bool asLoaded)
 {
     std::vector<LinkRow> rows;
     for (int r = 1; r < grid.Rows(); ++r)
-        rows.push_back({KeyText(grid.TextMatrix(r, TestKeyCol)), grid.TextMatrix(r, TestLinkCol).trimmed(),
+        rows.push_back({KeyText(grid.TextMatrix(r, TestKeyCol)),
+                        grid.TextMatrix(r, TestLinkCol).trimmed(),
                         {asLoaded ? grid.TextMatrix(r, TestStoredOrderCol) : QString::number(r)}});
     return rows;
 }

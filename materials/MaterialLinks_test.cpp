@@ -37,13 +37,12 @@ TEST(MaterialLinkChanges, NewKeptMovedAndRemovedRows)
         std::vector<LinkRow> current;
         const char *expected;
     } cases[] = {
-        {"unchanged", {Row("7", "101", {"1"}), Row("8", "102", {"2"}), Row("9", "103", {"3"})},
-         "kept:0 kept:1 kept:2"},
+        {"unchanged", {Row("7", "101", {"1"}), Row("8", "102", {"2"}), Row("9", "103", {"3"})}, "kept:0 kept:1 kept:2"},
         {"second moved up: only the two rows whose place changed",
          {Row("8", "102", {"1"}), Row("7", "101", {"2"}), Row("9", "103", {"3"})},
          "changed:0 changed:1 kept:2"},
-        {"one added at the end", {Row("7", "101", {"1"}), Row("8", "102", {"2"}), Row("9", "103", {"3"}),
-                                  Row("5", "", {"4"})},
+        {"one added at the end",
+         {Row("7", "101", {"1"}), Row("8", "102", {"2"}), Row("9", "103", {"3"}), Row("5", "", {"4"})},
          "kept:0 kept:1 kept:2 new:3"},
         {"middle removed: the last one moves up",
          {Row("7", "101", {"1"}), Row("9", "103", {"2"})},
@@ -51,7 +50,8 @@ TEST(MaterialLinkChanges, NewKeptMovedAndRemovedRows)
         {"removed and chosen again: closed and inserted anew",
          {Row("7", "101", {"1"}), Row("8", "", {"2"}), Row("9", "103", {"3"})},
          "kept:0 new:1 kept:2 removed:1"},
-        {"a stored row's copy is a new row", {Row("7", "101", {"1"}), Row("7", "101", {"2"})},
+        {"a stored row's copy is a new row",
+         {Row("7", "101", {"1"}), Row("7", "101", {"2"})},
          "kept:0 new:1 removed:1 removed:2"},
         {"all gone", {}, "removed:0 removed:1 removed:2"},
     };
@@ -84,8 +84,7 @@ protected:
         }
         return out;
     }
-    int write(const LinkTable &links, const std::vector<LinkRow> &loaded, const std::vector<LinkRow> &rows,
-              int action)
+    int write(const LinkTable &links, const std::vector<LinkRow> &loaded, const std::vector<LinkRow> &rows, int action)
     {
         int written = 0;
         QString answer;

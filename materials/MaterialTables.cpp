@@ -16,9 +16,12 @@ using MivoDataBase::ColumnNames;
 void RegisterMaterialRecordTables()
 {
     const std::vector<ColumnDecl> common = {
-        Column("Name", ColumnKind::Text, 100),       Column("Number", ColumnKind::Text, 100),
-        Column("Unit"),                              Column("Price", ColumnKind::Currency),
-        Column("DocumentID"),                        Column("DocumentLink", ColumnKind::Text, 100),
+        Column("Name", ColumnKind::Text, 100),
+        Column("Number", ColumnKind::Text, 100),
+        Column("Unit"),
+        Column("Price", ColumnKind::Currency),
+        Column("DocumentID"),
+        Column("DocumentLink", ColumnKind::Text, 100),
     };
     const std::vector<ColumnDecl> inspected = {
         Column("AllQuantity", ColumnKind::Boolean),
@@ -69,11 +72,11 @@ void RegisterMaterialRecordTables()
         tables.push_back({QString::fromLatin1(kind.table), columns, true, {ColumnNames({"Number"})}});
     }
     // The machines a spare part belongs to.
-    tables.push_back({QStringLiteral("MaterialMachine"),
-                      {Column("MaterialID"), Column("MachineID"), Column("MaterialType"),
-                       Column("Obligatory", ColumnKind::Boolean)},
-                      true,
-                      {ColumnNames({"MaterialID", "MaterialType"})}});
+    tables.push_back(
+        {QStringLiteral("MaterialMachine"),
+         {Column("MaterialID"), Column("MachineID"), Column("MaterialType"), Column("Obligatory", ColumnKind::Boolean)},
+         true,
+         {ColumnNames({"MaterialID", "MaterialType"})}});
     MivoDataBase::RegisterTables(tables);
 }
 

@@ -59,9 +59,8 @@ frmMaterialSupplierStep::frmMaterialSupplierStep(QWidget *parent) : RecordForm(p
     connect(m_cmdChooseOrganization, &QPushButton::clicked, this, [this] {
         m_pendingChooser = OpenCommonChooser(this, m_formType, false, true, 0, QString(), QStringLiteral("0"));
     });
-    connect(m_cmdChooseTest, &QPushButton::clicked, this, [this] {
-        m_pendingChooser = OpenCommonChooser(this, 17, false, true, 0, QString(), QStringLiteral("0"));
-    });
+    connect(m_cmdChooseTest, &QPushButton::clicked, this,
+            [this] { m_pendingChooser = OpenCommonChooser(this, 17, false, true, 0, QString(), QStringLiteral("0")); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
 }

@@ -64,8 +64,8 @@ QDateTime dbTextToDateTime(const QString &text)
         && number(8, 2, d)) {
         const QDate day(y, mo, d);
         if (n == 10) return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
-        if (text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':' && number(11, 2, h)
-            && number(14, 2, mi) && number(17, 2, s)) {
+        if (text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':' && number(11, 2, h) && number(14, 2, mi)
+            && number(17, 2, s)) {
             const QTime time(h, mi, s);
             return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
         }

@@ -179,8 +179,6 @@ TEST(DateTexts, StoredFormsAndRefusals)
     for (const auto &c : cases) {
         const QDateTime read = dbTextToDateTime(QString::fromLatin1(c.text));
         EXPECT_EQ(read.isValid(), c.expected.isValid()) << c.text;
-        if (c.expected.isValid()) {
-            EXPECT_EQ(read, c.expected) << c.text;
-        }
+        if (c.expected.isValid()) { EXPECT_EQ(read, c.expected) << c.text; }
     }
 }

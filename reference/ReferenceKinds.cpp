@@ -35,8 +35,8 @@ void RegisterReferenceForms()
     // The history of a kind: number, name and the date each version became valid.
     auto withHistory = [](RecordKind &kind, const char *captionKey) {
         kind.historyCaptionKey = QString::fromLatin1(captionKey);
-        kind.historySelect = kind.numberColumn + QStringLiteral(", ObjectID, ") + kind.nameColumn
-                             + QStringLiteral(", ObjectDate");
+        kind.historySelect =
+            kind.numberColumn + QStringLiteral(", ObjectID, ") + kind.nameColumn + QStringLiteral(", ObjectDate");
         kind.historyDateColumn = 3;
         kind.historyColumns = {{kind.numberCaptionKey, QStringLiteral("1000"), {}, {}},
                                {},
@@ -119,11 +119,10 @@ void RegisterReferenceForms()
         int code;
         const char *table, *choose, *title, *card, *command, *history;
         bool linked;
-    } roleKinds[] = {
-        {38, "Customer", "ChooseCustomer", "Customers", "Customer", "Customers", "CustomerHistory", false},
-        {56, "Supplier", "ChooseSupplier", "Suppliers", "Supplier", "Suppliers", "SupplierHistory", true},
-        {62, "Manufacturer", "ChooseManufacturer", "Manufacturers", "Manufacturer", "Manufacturers",
-         "ManufacturerHistory", true}};
+    } roleKinds[] = {{38, "Customer", "ChooseCustomer", "Customers", "Customer", "Customers", "CustomerHistory", false},
+                     {56, "Supplier", "ChooseSupplier", "Suppliers", "Supplier", "Suppliers", "SupplierHistory", true},
+                     {62, "Manufacturer", "ChooseManufacturer", "Manufacturers", "Manufacturer", "Manufacturers",
+                      "ManufacturerHistory", true}};
     for (const auto &r : roleKinds) {
         RecordKind kind =
             list(r.code, r.table, "frmCommonOrganization", r.choose, r.title, {QString::fromLatin1(r.command)});
@@ -160,8 +159,7 @@ void RegisterReferenceForms()
         {"frmWareHouse", [] { return static_cast<QWidget *>(new frmWareHouse); }},
         {"frmWorkplace", [] { return static_cast<QWidget *>(new frmWorkplace); }},
         {"frmSubModule", [] { return static_cast<QWidget *>(new frmSubModule); }}};
-    for (const auto &[name, factory] : cards)
-        RegisterForm(QString::fromLatin1(name), factory);
+    for (const auto &[name, factory] : cards) RegisterForm(QString::fromLatin1(name), factory);
 }
 
 } // namespace MivoReference

@@ -17,8 +17,8 @@ namespace MivoReference {
 using namespace MivoForms;
 
 namespace {
-const int CustomerKind = 38;     // the customers' table and right
-const int OrganizationKind = 6;  // the organisation chooser
+const int CustomerKind = 38;    // the customers' table and right
+const int OrganizationKind = 6; // the organisation chooser
 } // namespace
 
 frmCustomer::frmCustomer(QWidget *parent) : RecordCard(QStringLiteral("frmCustomer"), 6960, 3330, 6375, 2175, parent)
@@ -70,8 +70,7 @@ frmCustomer::frmCustomer(QWidget *parent) : RecordCard(QStringLiteral("frmCustom
     connect(choose, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenKindChooser(this, OrganizationKind); });
     // OK runs the card's one flow: checks, save, close.
-    connect(m_cmdOK, &QPushButton::clicked, this,
-            [this] { QMetaObject::invokeMethod(CaptionBar(), "CaptionOK"); });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(CaptionBar(), "CaptionOK"); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { close(); });
 }
 

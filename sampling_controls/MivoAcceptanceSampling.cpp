@@ -356,13 +356,14 @@ bool MivoAcceptanceSampling::ShowCellInfo(int k)
     grid->SetRowSel(grid->Row());
     grid->SetColSel(c);
     m_showing = false;
-    m_lblCriteriaValue->setText(m_model.CriteriaValue(c, CritNumber) + QStringLiteral("   ") +
-                                m_model.CriteriaValue(c, CritName));
-    const bool substituted = m_model.CriteriaValue(c, CritSubstituted).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-    m_lblToolValue->setText(substituted ? m_model.CriteriaValue(c, CritSubstituteBarCode) + QStringLiteral("   ") +
-                                              m_model.CriteriaValue(c, CritSubstituteName)
-                                        : m_model.CriteriaValue(c, CritToolBarCode) + QStringLiteral("   ") +
-                                              m_model.CriteriaValue(c, CritToolName));
+    m_lblCriteriaValue->setText(m_model.CriteriaValue(c, CritNumber) + QStringLiteral("   ")
+                                + m_model.CriteriaValue(c, CritName));
+    const bool substituted =
+        m_model.CriteriaValue(c, CritSubstituted).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    m_lblToolValue->setText(substituted ? m_model.CriteriaValue(c, CritSubstituteBarCode) + QStringLiteral("   ")
+                                              + m_model.CriteriaValue(c, CritSubstituteName)
+                                        : m_model.CriteriaValue(c, CritToolBarCode) + QStringLiteral("   ")
+                                              + m_model.CriteriaValue(c, CritToolName));
     QPalette palette = m_lblCriteriaValue->palette();
     switch (m_model.GetToolState(c)) {
     case ToolSubstitutedUsable: palette.setColor(QPalette::Window, QColor(0, 255, 0)); break;
@@ -373,8 +374,8 @@ bool MivoAcceptanceSampling::ShowCellInfo(int k)
     m_lblToolValue->setPalette(palette);
     const QString drawing = m_model.CriteriaValue(c, CritDrawingID);
     m_imgDrawing->setProperty("DrawingID", drawing);
-    m_imgDrawing->setText(drawing.isEmpty() || drawing == QStringLiteral("0") ? QString()
-                                                                               : QStringLiteral("<u>%1</u>").arg(drawing));
+    m_imgDrawing->setText(
+        drawing.isEmpty() || drawing == QStringLiteral("0") ? QString() : QStringLiteral("<u>%1</u>").arg(drawing));
     const QString cell = grid->TextMatrix(grid->Row(), c);
     const bool value = m_model.CriteriaValue(c, CritType) == QStringLiteral("1");
     if (value) {
@@ -501,8 +502,8 @@ bool MivoAcceptanceSampling::eventFilter(QObject *watched, QEvent *event)
         const int k = m_model.CurrentStep();
         Platform::FlexGrid *grid = Grid(k);
         const QString text = m_txtValue->text();
-        if (grid && !text.isEmpty() && MivoCommon::IsNumeric(text) && text != grid->TextMatrix(grid->Row(), grid->Col()) &&
-            m_model.EnterValue(k, grid->Row(), grid->Col(), text)) {
+        if (grid && !text.isEmpty() && MivoCommon::IsNumeric(text) && text != grid->TextMatrix(grid->Row(), grid->Col())
+            && m_model.EnterValue(k, grid->Row(), grid->Col(), text)) {
             grid->SetTextMatrix(grid->Row(), grid->Col(), text);
             MarkRow(k, 0);
             Judge(k);
@@ -511,8 +512,8 @@ bool MivoAcceptanceSampling::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_imgDrawing && event->type() == QEvent::MouseButtonRelease) {
         const QString id = m_imgDrawing->property("DrawingID").toString();
         // The viewer needs a host form under it on the form stack.
-        if (!IsKeyText(id) || id == QStringLiteral("0") || !m_parentForm ||
-            !MivoForms::IsFormRegistered(QStringLiteral("frmDrawingView")))
+        if (!IsKeyText(id) || id == QStringLiteral("0") || !m_parentForm
+            || !MivoForms::IsFormRegistered(QStringLiteral("frmDrawingView")))
             return true;
         if (QWidget *viewer = MivoForms::NewForm(QStringLiteral("frmDrawingView"))) {
             viewer->setProperty("ID", id);

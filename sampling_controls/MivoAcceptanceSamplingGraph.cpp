@@ -118,7 +118,8 @@ MivoAcceptanceSamplingGraph::MivoAcceptanceSamplingGraph(QWidget *parent) : QWid
         m_flexStatistic->SetTextMatrix(r, 0, keys[r - 1]);
     }
     m_flexStatistic->setProperty("Tag", tag.join(u' '));
-    m_tabs->setProperty("Tag", QStringLiteral("Result ChartTypeStatistic ChartTypeRunChart ChartTypeHistogram ChartTypePie"));
+    m_tabs->setProperty("Tag",
+                        QStringLiteral("Result ChartTypeStatistic ChartTypeRunChart ChartTypeHistogram ChartTypePie"));
 
     connect(m_cboSteps, &QComboBox::currentIndexChanged, this, [this] { LoadSelectedData(); });
     connect(m_cboCriterion, &QComboBox::currentIndexChanged, this, [this] { LoadSelectedData(); });

@@ -32,7 +32,7 @@ void GraphArrays(TextArray &criteria, TextArray &data, TextArray &limits)
     limits = TextArray(2, 2);
     limits(1, 1) = QStringLiteral("1");
     limits(2, 1) = QStringLiteral("6");
-    const char *rows[][3] = {{"1", "1", "2"}, {"1", "2", "1"}, {"1", "1", "4"}, {"1", "2", "0"}, {"2", "1", "4"},
+    const char *rows[][3] = {{"1", "1", "2"}, {"1", "2", "1"}, {"1", "1", "4"}, {"1", "2", "0"},   {"2", "1", "4"},
                              {"2", "2", "1"}, {"2", "1", "5"}, {"2", "2", "1"}, {"3", "1", "3,5"}, {"3", "2", "1"}};
     data = TextArray(3, 10);
     for (int j = 1; j <= 10; ++j)
@@ -116,9 +116,11 @@ TEST_P(SamplingGraph, ListsStatisticsAndCharts)
 
     // Screenshots of the run chart and the histogram into the build folder.
     graph->Tabs()->setCurrentIndex(1);
-    EXPECT_TRUE(graph->grab().save(QStringLiteral("sampling-run-chart-%1.png").arg(GetParam() == Db::Engine::Sqlite ? "sqlite" : "pg")));
+    EXPECT_TRUE(graph->grab().save(
+        QStringLiteral("sampling-run-chart-%1.png").arg(GetParam() == Db::Engine::Sqlite ? "sqlite" : "pg")));
     graph->Tabs()->setCurrentIndex(2);
-    EXPECT_TRUE(graph->grab().save(QStringLiteral("sampling-histogram-%1.png").arg(GetParam() == Db::Engine::Sqlite ? "sqlite" : "pg")));
+    EXPECT_TRUE(graph->grab().save(
+        QStringLiteral("sampling-histogram-%1.png").arg(GetParam() == Db::Engine::Sqlite ? "sqlite" : "pg")));
 
     // The yes/no criterion: yes 1, no 0.
     graph->CriterionList()->setCurrentIndex(1);

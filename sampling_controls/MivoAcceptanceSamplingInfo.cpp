@@ -61,8 +61,9 @@ const LabelDef kLabels[] = {
     {8, "ZeroDepend", "SamplingDepend", "Depending on the"},
 };
 
-const char *const kGridTag = "List 0###0 SampleNumber 0###1 SampleSize 0###2 CumulativeSampleSize 0###3 SubGroupSize "
-                             "0###4 SubGroupNumber 0###5 AcceptanceNumberLowerVariable 0###6 RejectionNumberUpperVariable";
+const char *const kGridTag =
+    "List 0###0 SampleNumber 0###1 SampleSize 0###2 CumulativeSampleSize 0###3 SubGroupSize "
+    "0###4 SubGroupNumber 0###5 AcceptanceNumberLowerVariable 0###6 RejectionNumberUpperVariable";
 
 int Whole(const QString &text, int defaultValue)
 {

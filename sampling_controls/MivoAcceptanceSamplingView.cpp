@@ -250,7 +250,7 @@ QWidget *AddStoredSamplingPage(QTabWidget *tabs)
     type->setProperty("Tag", QStringLiteral("ArticleTypeText 1 ArticleTypeArticle 3 ArticleTypeConsumable 4 "
                                             "ArticleTypePackingMaterial 5 ArticleTypeMachine 6 "
                                             "ArticleTypeMachineSparePart 8 ArticleTypeProduct 11 ArticleTypeTool"));
-    const std::pair<int, const char *> types[] = {{1, "Article"}, {3, "Consumable"}, {4, "Packing material"},
+    const std::pair<int, const char *> types[] = {{1, "Article"}, {3, "Consumable"},         {4, "Packing material"},
                                                   {5, "Machine"}, {6, "Machine spare part"}, {8, "Product"},
                                                   {11, "Tool"}};
     for (const auto &[code, text] : types) type->addItem(QString::fromLatin1(text), code);
@@ -268,7 +268,8 @@ QWidget *AddStoredSamplingPage(QTabWidget *tabs)
     outer->addLayout(top);
     auto *pages = new QTabWidget(page);
     pages->setObjectName(QStringLiteral("tabStoredSampling"));
-    pages->setProperty("Tag", QStringLiteral("TrySamplingStored TrySamplingPreliminary TrySamplingSampling TrySamplingCharts"));
+    pages->setProperty(
+        "Tag", QStringLiteral("TrySamplingStored TrySamplingPreliminary TrySamplingSampling TrySamplingCharts"));
     auto *preliminary = new MivoAcceptanceSamplingView(pages);
     preliminary->setObjectName(QStringLiteral("tasvPreliminaryStepView"));
     auto *data = new MivoAcceptanceSamplingView(pages);

@@ -71,10 +71,11 @@ protected:
         QLocale::setDefault(QLocale::c());
         using MivoDataBase::ColumnKind;
         // The tool master records stand in until their folder declares them.
-        createTables({{QStringLiteral("Tool"),
-                       {{QStringLiteral("Number"), ColumnKind::Text, 100}, {QStringLiteral("Name"), ColumnKind::Text, 100}},
-                       true,
-                       {}}});
+        createTables(
+            {{QStringLiteral("Tool"),
+              {{QStringLiteral("Number"), ColumnKind::Text, 100}, {QStringLiteral("Name"), ColumnKind::Text, 100}},
+              true,
+              {}}});
         insertRow("Tool", 5, Start, Open, "Number, Name", {"M-1", "Micrometer"});
         insertRow("ToolProduction", 9, Start, Open, "MaterialID, BarCode", {5, "B-9"});
         insertRow("Criteria", 41, Start, Open, "Number, Name, CriteriaType", {"L", "Length", 1});
@@ -89,14 +90,17 @@ protected:
         model.SetCriteria(Criteria());
         model.BuildGrids();
         model.MoveStep(true);
-        model.SetCell(0, 1, 1, QStringLiteral("12"));  // blocks
-        model.SetCell(0, 2, 2, QStringLiteral("No"));  // stops
+        model.SetCell(0, 1, 1, QStringLiteral("12")); // blocks
+        model.SetCell(0, 2, 2, QStringLiteral("No")); // stops
         model.SetCell(0, 3, 3, QStringLiteral("7.5"));
         model.MoveStep(true);
         QString samplingId;
         ASSERT_TRUE(MivoDataBase::RunDBAction(
             MivoDataBase::MainIndex,
-            [&] { SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1)).StoreData(QStringLiteral("7"), true, samplingId); },
+            [&] {
+                SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1))
+                    .StoreData(QStringLiteral("7"), true, samplingId);
+            },
             false));
         view = std::make_unique<MivoAcceptanceSamplingView>();
         view->SetLanguage();
@@ -197,8 +201,8 @@ TEST_P(StoredView, NothingStoredAndProgress)
         int rows;
         std::vector<int> shown;
     };
-    for (const Case &c : std::vector<Case>{{2, {49, 53}}, {4, {49, 51, 53, 55}},
-                                           {16, {49, 50, 51, 52, 53, 54, 55, 56, 57}}}) {
+    for (const Case &c :
+         std::vector<Case>{{2, {49, 53}}, {4, {49, 51, 53, 55}}, {16, {49, 50, 51, 52, 53, 54, 55, 56, 57}}}) {
         std::vector<int> shown;
         int last = 0;
         for (int i = 0; i < c.rows; ++i) {

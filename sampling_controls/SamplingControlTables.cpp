@@ -38,7 +38,8 @@ void RegisterSamplingControlTables()
         return MivoDataBase::TableDecl{table, c, true, {{link, QStringLiteral("MaterialType")}}};
     };
     auto steps = [](const QString &table, const QString &link) {
-        std::vector<ColumnDecl> c = {{link, ColumnKind::Integer, 0}, {QStringLiteral("ControlStepNumber"), ColumnKind::SmallInt, 0}};
+        std::vector<ColumnDecl> c = {{link, ColumnKind::Integer, 0},
+                                     {QStringLiteral("ControlStepNumber"), ColumnKind::SmallInt, 0}};
         for (const char *name : {"SampleSize", "CumulativeSampleSize", "AcceptanceNumber", "RejectionNumber"})
             c.push_back({QString::fromLatin1(name), ColumnKind::Integer, 0});
         for (const char *name : {"LowerVariableConstant", "UpperVariableConstant"})
@@ -49,7 +50,8 @@ void RegisterSamplingControlTables()
             c.push_back({QString::fromLatin1(name), ColumnKind::Single, 0});
         for (const char *name : {"LotSizeFrom", "LotSizeTo", "OrderRow"})
             c.push_back({QString::fromLatin1(name), ColumnKind::Integer, 0});
-        return MivoDataBase::TableDecl{table, c, true, {{link, QStringLiteral("ControlStepNumber"), QStringLiteral("OrderRow")}}};
+        return MivoDataBase::TableDecl{
+            table, c, true, {{link, QStringLiteral("ControlStepNumber"), QStringLiteral("OrderRow")}}};
     };
     auto criteria = [](const QString &table, const QString &link) {
         std::vector<ColumnDecl> c = {
@@ -62,7 +64,8 @@ void RegisterSamplingControlTables()
             {QStringLiteral("TestCriteriaBlockType"), ColumnKind::SmallInt, 0},
             {QStringLiteral("ToolProductionID"), ColumnKind::Integer, 0},
         };
-        return MivoDataBase::TableDecl{table, c, true, {{link, QStringLiteral("ControlStepNumber"), QStringLiteral("ObjectID")}}};
+        return MivoDataBase::TableDecl{
+            table, c, true, {{link, QStringLiteral("ControlStepNumber"), QStringLiteral("ObjectID")}}};
     };
     auto data = [](const QString &table, const QString &link) {
         std::vector<ColumnDecl> c = {
@@ -80,7 +83,9 @@ void RegisterSamplingControlTables()
             c.push_back({QStringLiteral("CriteriaBlockType") + k, ColumnKind::SmallInt, 0});
         }
         return MivoDataBase::TableDecl{
-            table, c, true,
+            table,
+            c,
+            true,
             {{link, QStringLiteral("ControlStepNumber"), QStringLiteral("StepNumber"), QStringLiteral("OrderRow")}}};
     };
     const QString income = QStringLiteral("MaterialIncomeID"), lot = QStringLiteral("ProductLotControlID");

@@ -23,10 +23,7 @@ int WholeNumber(const QString &text, int defaultValue)
     return MivoCommon::NormalizeNumber(text, true, QString::number(defaultValue)).toInt();
 }
 
-QString OrDefault(const QString &text, const QString &defaultText)
-{
-    return text.isEmpty() ? defaultText : text;
-}
+QString OrDefault(const QString &text, const QString &defaultText) { return text.isEmpty() ? defaultText : text; }
 
 void AddKey(QStringList &keys, const QString &key)
 {

@@ -73,8 +73,10 @@ protected:
     {
         TextArray values;
         const bool ok = ReadDataFile(FromLines(fileLines), DataFileLayoutOf(target), values, keys);
-        if (ok) ApplyDataValues(target, values);
-        else EXPECT_EQ(values.UBound(2), 0) << "a refused file leaves no values";
+        if (ok)
+            ApplyDataValues(target, values);
+        else
+            EXPECT_EQ(values.UBound(2), 0) << "a refused file leaves no values";
         return ok;
     }
 
@@ -92,7 +94,7 @@ TEST_F(DataFile, WrittenLines)
     EXPECT_EQ(lines[6], "77");
     EXPECT_EQ(lines[9], "3##41##1##42##2##43##1");
     EXPECT_EQ(lines[10], "2##0##4##3");
-    EXPECT_EQ(lines[11], "0##1##7.25##True##0");  // empty value cell written as 0
+    EXPECT_EQ(lines[11], "0##1##7.25##True##0"); // empty value cell written as 0
     EXPECT_EQ(lines[12], "0##2##3.5##False##0"); // comma made a point
     EXPECT_EQ(lines[13], "0##3##5##True##-1");
     EXPECT_EQ(lines[14], "1##4##9##True##0");
@@ -145,7 +147,9 @@ TEST_F(DataFile, RefusedFiles)
         {"five lines that claim three header lines", with(0, QStringLiteral("3")).mid(0, 5), {bad}},
         {"header only", lines.mid(0, 11), {bad}},
         {"one step more", with(10, QStringLiteral("3##0##4##3##5")), {QStringLiteral("BadStepsNumber")}},
-        {"second step one row short", with(10, QStringLiteral("2##0##4##2")), {QStringLiteral("BadStepMeasurementsCount")}},
+        {"second step one row short",
+         with(10, QStringLiteral("2##0##4##2")),
+         {QStringLiteral("BadStepMeasurementsCount")}},
         {"beyond its end and steps not fitting", pointsBeyond, {bad, QStringLiteral("BadStepsNumber")}},
         {"more lines than samples", extraRow, {bad}},
         {"value not a number", with(11, QStringLiteral("0##1##abc##True##0")), {bad}},
@@ -188,7 +192,10 @@ TEST_F(DataFile, PartialAndUnusualFiles)
     // Step 1 in two runs: the second run starts again at its first row.
     {
         QStringList l = lines.mid(0, 11);
-        l << "0##1##1##True##1" << "0##2##2##True##2" << "1##4##3##True##3" << "0##9##4##False##4";
+        l << "0##1##1##True##1"
+          << "0##2##2##True##2"
+          << "1##4##3##True##3"
+          << "0##9##4##False##4";
         SamplingModel target;
         LoadPlan(target);
         QStringList keys;
@@ -202,7 +209,12 @@ TEST_F(DataFile, PartialAndUnusualFiles)
     {
         QStringList l = lines.mid(0, 11);
         l[0] = QStringLiteral("15");
-        l << "junk" << "junk" << "junk" << "junk" << "1##4##2.5##1##0" << "1##5##1##0##0";
+        l << "junk"
+          << "junk"
+          << "junk"
+          << "junk"
+          << "1##4##2.5##1##0"
+          << "1##5##1##0##0";
         SamplingModel target;
         LoadPlan(target);
         QStringList keys;

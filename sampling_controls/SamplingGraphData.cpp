@@ -32,20 +32,14 @@ QString FormatStatistic(double value)
 
 QStringList StatisticKeys()
 {
-    return {QStringLiteral("StatisticTypeCount"),
-            QStringLiteral("StatisticTypeMinimum"),
-            QStringLiteral("StatisticTypeMaximum"),
-            QStringLiteral("StatisticTypeRange"),
-            QStringLiteral("StatisticTypeSum"),
-            QStringLiteral("StatisticTypeMean"),
+    return {QStringLiteral("StatisticTypeCount"), QStringLiteral("StatisticTypeMinimum"),
+            QStringLiteral("StatisticTypeMaximum"), QStringLiteral("StatisticTypeRange"),
+            QStringLiteral("StatisticTypeSum"), QStringLiteral("StatisticTypeMean"),
             QStringLiteral("StatisticTypeMedian"),
             // The dictionary spells this key with a Cyrillic o and e.
-            QStringLiteral("StatisticTypeM\u043Ed\u0435"),
-            QStringLiteral("StatisticTypeSampleVariance"),
-            QStringLiteral("StatisticTypeStandardDeviation"),
-            QStringLiteral("StatisticTypeKurtosis"),
-            QStringLiteral("StatisticTypeSkewness"),
-            QStringLiteral("StatisticTypeStandardError")};
+            QStringLiteral("StatisticTypeM\u043Ed\u0435"), QStringLiteral("StatisticTypeSampleVariance"),
+            QStringLiteral("StatisticTypeStandardDeviation"), QStringLiteral("StatisticTypeKurtosis"),
+            QStringLiteral("StatisticTypeSkewness"), QStringLiteral("StatisticTypeStandardError")};
 }
 
 QStringList StatisticTexts(const MivoQuality::ValueArray &values)

@@ -29,10 +29,17 @@ protected:
 
 TEST_F(GraphDataTest, SelectionByStepAndCriterion)
 {
-    const TextArray data = GraphData({{"1", "1", "2"}, {"1", "2", "1"}, {"1", "1", "4"}, {"2", "1", "4"},
-                                      {"2", "2", "0"}, {"2", "1", "5"}, {"3", "1", "2,5"}, {"3", "1", "x"}});
+    const TextArray data = GraphData({{"1", "1", "2"},
+                                      {"1", "2", "1"},
+                                      {"1", "1", "4"},
+                                      {"2", "1", "4"},
+                                      {"2", "2", "0"},
+                                      {"2", "1", "5"},
+                                      {"3", "1", "2,5"},
+                                      {"3", "1", "x"}});
     auto values = [&](const char *step, const char *criterion) {
-        const MivoQuality::ValueArray v = SelectGraphValues(data, QString::fromLatin1(step), QString::fromLatin1(criterion));
+        const MivoQuality::ValueArray v =
+            SelectGraphValues(data, QString::fromLatin1(step), QString::fromLatin1(criterion));
         return std::vector<double>(v.begin() + 1, v.end());
     };
     EXPECT_EQ(values("0", "1"), (std::vector<double>{2, 4, 4, 5, 2.5, 0}));
@@ -62,8 +69,7 @@ TEST_F(GraphDataTest, StatisticsAsTheGridShowsThem)
         EXPECT_EQ(StatisticTexts(v), c.expected);
         // The grid shows exactly the sampling library's statistics.
         const MivoQuality::StatisticsArray s = MivoQuality::GetStatistics(v);
-        for (int r = 1; r <= 13; ++r)
-            EXPECT_EQ(StatisticTexts(v)[r - 1], FormatStatistic(s[static_cast<size_t>(r)]));
+        for (int r = 1; r <= 13; ++r) EXPECT_EQ(StatisticTexts(v)[r - 1], FormatStatistic(s[static_cast<size_t>(r)]));
     }
     EXPECT_EQ(FormatStatistic(1.0 / 3.0), "0.3333333");
     EXPECT_EQ(FormatStatistic(-0.00000001), "0.0");

@@ -20,8 +20,8 @@ using MivoDataBase::GetFieldValue;
 bool Query(const QStringList &tables, const QString &sql, Db::Recordset &rs)
 {
     return MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
-                                      MivoDataBase::ViewAtDate, rs) &&
-           rs.isOpen();
+                                      MivoDataBase::ViewAtDate, rs)
+           && rs.isOpen();
 }
 
 // "a, b, c" of the distinct whole-number keys other than 0.
@@ -42,27 +42,29 @@ bool LoadAllCriteries(const QString &testId, MivoCommon::TextArray &criteria)
     if (!IsKeyText(testId) || testId == QStringLiteral("0")) return false;
     try {
         const QString id = MivoDataBase::IDToSQL(testId);
-        const int testType = MivoCommon::NormalizeNumber(
-                                 MivoDataBase::GetOneValueBySQL(
-                                     MivoDataBase::MainIndex, QStringLiteral("SELECT TestType FROM Test WHERE ObjectID = ") + id,
-                                     {QStringLiteral("Test")}, MivoCommon::EmptyDate(), QString(), QString(),
-                                     QStringLiteral("0"), false),
-                                 true, QStringLiteral("0"))
-                                 .toInt();
+        const int testType =
+            MivoCommon::NormalizeNumber(
+                MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex,
+                                               QStringLiteral("SELECT TestType FROM Test WHERE ObjectID = ") + id,
+                                               {QStringLiteral("Test")}, MivoCommon::EmptyDate(), QString(), QString(),
+                                               QStringLiteral("0"), false),
+                true, QStringLiteral("0"))
+                .toInt();
         Db::Recordset rs;
         bool ok;
         if (testType == 4)
-            ok = Query({QStringLiteral("Criteria"), QStringLiteral("Test")},
-                       QStringLiteral("SELECT Criteria.*, Test.VariableBlockType AS TestCriteriaBlockType FROM Criteria "
-                                      "INNER JOIN Test ON Criteria.ObjectID = Test.CriteriaID WHERE Test.ObjectID = ") +
-                           id,
-                       rs);
+            ok =
+                Query({QStringLiteral("Criteria"), QStringLiteral("Test")},
+                      QStringLiteral("SELECT Criteria.*, Test.VariableBlockType AS TestCriteriaBlockType FROM Criteria "
+                                     "INNER JOIN Test ON Criteria.ObjectID = Test.CriteriaID WHERE Test.ObjectID = ")
+                          + id,
+                      rs);
         else
             ok = Query({QStringLiteral("Criteria"), QStringLiteral("TestCriteria")},
                        QStringLiteral("SELECT Criteria.*, TestCriteria.TestCriteriaBlockType FROM Criteria INNER JOIN "
                                       "TestCriteria ON Criteria.ObjectID = TestCriteria.CriteriaID WHERE "
-                                      "TestCriteria.TestID = ") +
-                           id + QStringLiteral(" ORDER BY TestCriteria.OrderRow, TestCriteria.ObjectID"),
+                                      "TestCriteria.TestID = ")
+                           + id + QStringLiteral(" ORDER BY TestCriteria.OrderRow, TestCriteria.ObjectID"),
                        rs);
         if (!ok || rs.eof()) return false;
         MivoCommon::TextArray out(CritLastColumn, 0);
@@ -124,8 +126,8 @@ bool LoadToolStates(MivoCommon::TextArray &c, const QDate &today)
             Db::Recordset rs;
             if (!Query(toolTables, toolSql.arg(list), rs)) return false;
             for (; !rs.eof(); rs.moveNext()) {
-                const double rest =
-                    MivoCommon::NumericValue(GetFieldValue(rs.field(QStringLiteral("RestQuantity")), QStringLiteral("0")));
+                const double rest = MivoCommon::NumericValue(
+                    GetFieldValue(rs.field(QStringLiteral("RestQuantity")), QStringLiteral("0")));
                 rows.insert(GetFieldValue(rs.field(QStringLiteral("ObjectID")), QString()),
                             {GetFieldValue(rs.field(QStringLiteral("Number")), QString()),
                              GetFieldValue(rs.field(QStringLiteral("Name")), QString()),
@@ -173,12 +175,13 @@ bool LoadToolStates(MivoCommon::TextArray &c, const QDate &today)
         const QString all = KeyList(tools + substitutes);
         if (all.isEmpty()) return true;
         Db::Recordset rs;
-        if (!Query({QStringLiteral("ToolProduction"), QStringLiteral("ToolCalibration")},
-                   QStringLiteral("SELECT ToolProduction.ObjectID, ToolCalibration.EndDate FROM ToolProduction LEFT JOIN "
-                                  "ToolCalibration ON ToolProduction.ToolCalibrationID = ToolCalibration.ObjectID "
-                                  "WHERE ToolProduction.ObjectID IN (%1)")
-                       .arg(all),
-                   rs))
+        if (!Query(
+                {QStringLiteral("ToolProduction"), QStringLiteral("ToolCalibration")},
+                QStringLiteral("SELECT ToolProduction.ObjectID, ToolCalibration.EndDate FROM ToolProduction LEFT JOIN "
+                               "ToolCalibration ON ToolProduction.ToolCalibrationID = ToolCalibration.ObjectID "
+                               "WHERE ToolProduction.ObjectID IN (%1)")
+                    .arg(all),
+                rs))
             return false;
         QMap<QString, QDate> ends;
         for (; !rs.eof(); rs.moveNext()) {

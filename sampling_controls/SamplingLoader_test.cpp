@@ -48,14 +48,14 @@ protected:
         // calibration.
         insertRow("Tool", 100, Start, Open, "Number, Name, NotificationPeriod", {"G-1", "Gauge", 1});
         insertRow("Tool", 101, Start, Open, "Number, Name, NotificationPeriod", {"M-1", "Microscope", 0});
-        insertRow("ToolProduction", 10, Start, Open, "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID",
-                  {"B10", 100, "1", 50, 0});
-        insertRow("ToolProduction", 11, Start, Open, "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID",
-                  {"B11", 101, "0", 51, 12});
-        insertRow("ToolProduction", 12, Start, Open, "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID",
-                  {"B12", 101, "1", 52, 0});
-        insertRow("ToolProduction", 13, Start, Open, "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID",
-                  {"B13", 100, "2", 0, 0});
+        insertRow("ToolProduction", 10, Start, Open,
+                  "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID", {"B10", 100, "1", 50, 0});
+        insertRow("ToolProduction", 11, Start, Open,
+                  "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID", {"B11", 101, "0", 51, 12});
+        insertRow("ToolProduction", 12, Start, Open,
+                  "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID", {"B12", 101, "1", 52, 0});
+        insertRow("ToolProduction", 13, Start, Open,
+                  "BarCode, MaterialID, RestQuantity, ToolCalibrationID, ToolSubstituteID", {"B13", 100, "2", 0, 0});
         insertRow("ToolCalibration", 50, Start, Open, "EndDate", {Day(0)});
         insertRow("ToolCalibration", 51, Start, Open, "EndDate", {Day(-1)});
         insertRow("ToolCalibration", 52, Start, Open, "EndDate", {Day(30)});
@@ -111,8 +111,8 @@ TEST_P(CriteriaLoad, ToolsOutOfProductionOrWithoutCalibrationAreRefused)
     EXPECT_EQ(model.GetToolState(3), ToolRefused);
     const ToolFindings f = model.CheckTools();
     EXPECT_FALSE(f.usable);
-    EXPECT_EQ(f.messageKeys, QStringList({"ToolNotInProduction", "ToolNotCalibrated", "ToolNotificationPeriod",
-                                          "ToolNotCalibrated"}));
+    EXPECT_EQ(f.messageKeys,
+              QStringList({"ToolNotInProduction", "ToolNotCalibrated", "ToolNotificationPeriod", "ToolNotCalibrated"}));
     EXPECT_EQ(f.parameters.first(), QStringLiteral("\"B11   Microscope\""));
 }
 

@@ -101,10 +101,7 @@ int BlockTypeLevel(int blockType)
     }
 }
 
-SamplingModel::SamplingModel() : m_yes(QStringLiteral("Yes")), m_no(QStringLiteral("No"))
-{
-    Reset();
-}
+SamplingModel::SamplingModel() : m_yes(QStringLiteral("Yes")), m_no(QStringLiteral("No")) { Reset(); }
 
 void SamplingModel::SetSteps(const TextArray &steps)
 {
@@ -259,23 +256,17 @@ int SamplingModel::StepInt(int stepRow, int column, int defaultValue) const
     return ToInt(m_steps.value(column, stepRow), defaultValue);
 }
 
-float SamplingModel::StepSingle(int stepRow, int column) const
-{
-    return ToSingle(m_steps.value(column, stepRow));
-}
+float SamplingModel::StepSingle(int stepRow, int column) const { return ToSingle(m_steps.value(column, stepRow)); }
 
-int SamplingModel::InfoInt(int slot, int defaultValue) const
-{
-    return ToInt(m_info.value(slot), defaultValue);
-}
+int SamplingModel::InfoInt(int slot, int defaultValue) const { return ToInt(m_info.value(slot), defaultValue); }
 
 SamplingModel::CriterionRule SamplingModel::ReadRule(int criterion) const
 {
     CriterionRule rule;
     const QString typeText = m_criteria(CritType, criterion);
     const QString blockText = m_criteria(CritBlockType, criterion);
-    if (!MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(typeText, false, QString())) ||
-        !MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(blockText, false, QString()))) {
+    if (!MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(typeText, false, QString()))
+        || !MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(blockText, false, QString()))) {
         rule.faulty = true;
         return rule;
     }
@@ -586,8 +577,7 @@ ToolFindings SamplingModel::CheckTools() const
     QStringList seen;
     for (int c = 1; c <= CriteriaCount(); ++c) {
         const QString own = ToolText(m_criteria(CritToolBarCode, c), m_criteria(CritToolName, c));
-        const QString substitute =
-            ToolText(m_criteria(CritSubstituteBarCode, c), m_criteria(CritSubstituteName, c));
+        const QString substitute = ToolText(m_criteria(CritSubstituteBarCode, c), m_criteria(CritSubstituteName, c));
         const bool substituted = TruthOf(m_criteria(CritSubstituted, c));
         const bool inProduction =
             TruthOf(m_criteria(substituted ? CritSubstituteInProduction : CritToolInProduction, c));

@@ -74,7 +74,13 @@ enum StepColumn : int {
 };
 
 // Info slots the decision reads.
-enum InfoSlot : int { InfoTestType = 12, InfoVariableMethod = 14, InfoLimitType = 15, InfoSigma = 17, InfoLastSlot = 36 };
+enum InfoSlot : int {
+    InfoTestType = 12,
+    InfoVariableMethod = 14,
+    InfoLimitType = 15,
+    InfoSigma = 17,
+    InfoLastSlot = 36
+};
 
 // The key that ended an entry in the value box.
 enum class NavigationKey { None, Enter, Down, Up, Other };
@@ -209,8 +215,8 @@ private:
         Currency value;
     };
     struct Grid {
-        int rows = 0; // samples
-        int cols = 0; // criteria
+        int rows = 0;                 // samples
+        int cols = 0;                 // criteria
         std::vector<CellValue> cells; // (rows + 1) x (cols + 1), row-major
         CellValue &at(int r, int c) { return cells[static_cast<size_t>(r) * (cols + 1) + c]; }
         const CellValue &at(int r, int c) const { return cells[static_cast<size_t>(r) * (cols + 1) + c]; }

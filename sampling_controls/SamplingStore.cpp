@@ -12,7 +12,6 @@ namespace MivoSamplingControls {
 
 namespace {
 
-
 QString Whole(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")); }
 
 QString NumberOr(const QString &text, const QString &defaultText)
@@ -188,7 +187,8 @@ std::vector<SamplingFields> SamplingStore::Criteria(int controlStep) const
     for (int c = 1; c <= n; ++c) {
         const bool substituted =
             MivoCommon::GetBoolTextOrDefault(m_model.CriteriaValue(c, CritSubstituted), QStringLiteral("False"))
-                .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+                .compare(QStringLiteral("True"), Qt::CaseInsensitive)
+            == 0;
         out.push_back({
             {QStringLiteral("ControlStepNumber"), QString::number(controlStep)},
             {QStringLiteral("CriteriaID"), m_model.CriteriaValue(c, CritObjectID)},

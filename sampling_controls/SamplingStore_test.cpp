@@ -73,8 +73,8 @@ QString One(const QString &sql, const QStringList &tables)
 {
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
-                                    MivoDataBase::ViewAtDate, rs) ||
-        !rs.isOpen() || rs.eof())
+                                    MivoDataBase::ViewAtDate, rs)
+        || !rs.isOpen() || rs.eof())
         return QStringLiteral("<none>");
     return MivoDataBase::GetFieldValue(rs.field(0), QString());
 }
@@ -192,17 +192,16 @@ TEST_P(Store, StepsBeyondTheCurrentOneAndTheProductLotTables)
     ASSERT_TRUE(MivoDataBase::RunDBAction(
         MivoDataBase::MainIndex,
         [&] {
-            SamplingStore(main, 8, &MivoCommon::MaterialTypeOf(8)).StoreData(QStringLiteral("7"), false,
-                                                                                samplingId);
+            SamplingStore(main, 8, &MivoCommon::MaterialTypeOf(8)).StoreData(QStringLiteral("7"), false, samplingId);
         },
         false));
     EXPECT_NE(samplingId, QStringLiteral("unchanged"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM ProductLotData"), {QStringLiteral("ProductLotData")}),
               QStringLiteral("5"))
         << "only the grids up to the current step";
-    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM ProductLotSamplingStep"),
-                  {QStringLiteral("ProductLotSamplingStep")}),
-              QStringLiteral("0"))
+    EXPECT_EQ(
+        One(QStringLiteral("SELECT COUNT(*) FROM ProductLotSamplingStep"), {QStringLiteral("ProductLotSamplingStep")}),
+        QStringLiteral("0"))
         << "no steps without the data-entry page";
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM ProductLotSampling WHERE ProductLotControlID = 7 AND "
                                  "MaterialType = 8"),
@@ -218,8 +217,7 @@ TEST_P(Store, NothingWithoutAMaterialType)
     QString samplingId = QStringLiteral("3");
     bool stored = false;
     ASSERT_TRUE(MivoDataBase::RunDBAction(
-        MivoDataBase::MainIndex, [&] { stored = SamplingStore(main, 0, {}).StoreData("7", true, samplingId); },
-        false));
+        MivoDataBase::MainIndex, [&] { stored = SamplingStore(main, 0, {}).StoreData("7", true, samplingId); }, false));
     EXPECT_TRUE(stored);
     EXPECT_EQ(samplingId, QStringLiteral("3"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM MaterialSampling"), {QStringLiteral("MaterialSampling")}),
@@ -235,7 +233,8 @@ TEST_P(Store, AFailingWriterRollsTheActionBack)
         int criteria;
         const char *incomeId;
     };
-    const Case cases[] = {{"21 criteria", 21, "7"}, {"an empty income key", 3, ""}, {"a key that is no number", 3, "7 OR 1=1"}};
+    const Case cases[] = {
+        {"21 criteria", 21, "7"}, {"an empty income key", 3, ""}, {"a key that is no number", 3, "7 OR 1=1"}};
     for (const Case &c : cases) {
         main.SetCriteria(Criteria(c.criteria));
         main.BuildGrids();
@@ -251,7 +250,8 @@ TEST_P(Store, AFailingWriterRollsTheActionBack)
             false))
             << c.name;
         EXPECT_FALSE(stored) << c.name;
-        for (const char *table : {"MaterialSampling", "MaterialSamplingStep", "ArticleIncomeCriteria", "ArticleIncomeData"})
+        for (const char *table :
+             {"MaterialSampling", "MaterialSamplingStep", "ArticleIncomeCriteria", "ArticleIncomeData"})
             EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table)),
                           {QString::fromLatin1(table)}),
                       QStringLiteral("0"))

@@ -59,20 +59,21 @@ bool LoadStoredSetup(qint32 materialType, const QString &incomeId, StoredSetup &
     if (table.isEmpty()) return true;
     try {
         Db::Recordset header;
-        const QString headerSql = QStringLiteral("SELECT %1.* FROM %1 WHERE %1.%2 = %3 AND %1.MaterialType = %4 ORDER BY %1.ObjectID")
-                                      .arg(table, keyColumn, MivoDataBase::IDToSQL(incomeId))
-                                      .arg(materialType);
+        const QString headerSql =
+            QStringLiteral("SELECT %1.* FROM %1 WHERE %1.%2 = %3 AND %1.MaterialType = %4 ORDER BY %1.ObjectID")
+                .arg(table, keyColumn, MivoDataBase::IDToSQL(incomeId))
+                .arg(materialType);
         if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table}, headerSql, MivoCommon::EmptyDate(),
-                                        MivoDataBase::ViewAtDate, header) ||
-            !header.isOpen() || header.eof())
+                                        MivoDataBase::ViewAtDate, header)
+            || !header.isOpen() || header.eof())
             return true;
         out.found = true;
         out.samplingId = MivoDataBase::GetFieldValue(header.field(QStringLiteral("ObjectID")), QStringLiteral("0"));
         const QString typeText =
             MivoDataBase::GetFieldValue(header.field(QStringLiteral("TestType")), QStringLiteral("1"));
-        out.testType = MivoCommon::NormalizeNumber(typeText.isEmpty() ? QStringLiteral("1") : typeText, true,
-                                                   QStringLiteral("1"))
-                           .toInt();
+        out.testType =
+            MivoCommon::NormalizeNumber(typeText.isEmpty() ? QStringLiteral("1") : typeText, true, QStringLiteral("1"))
+                .toInt();
         for (const QString &c : StoredHeaderColumns())
             out.header.insert(c, MivoDataBase::GetFieldValue(header.field(c), QString()));
         out.info[InfoTestType] = QString::number(out.testType);
@@ -87,29 +88,32 @@ bool LoadStoredSetup(qint32 materialType, const QString &incomeId, StoredSetup &
         const QString first = variable ? QStringLiteral("LowerVariableConstant") : QStringLiteral("AcceptanceNumber");
         const QString second = variable ? QStringLiteral("UpperVariableConstant") : QStringLiteral("RejectionNumber");
         const QString stepSql =
-            QStringLiteral("SELECT %1.OrderRow, %1.SampleSize, %1.CumulativeSampleSize, %1.SubGroupSize, "
-                           "%1.SubGroupNumber, %1.%5, %1.%6, %1.LotSizeFrom, %1.LotSizeTo, %1.ControlStepNumber "
-                           "FROM %1 INNER JOIN %2 ON %2.ObjectID = %1.%3 WHERE %2.ObjectID = %4 AND %2.MaterialType = %7 "
-                           "ORDER BY %1.OrderRow, %1.ObjectID")
+            QStringLiteral(
+                "SELECT %1.OrderRow, %1.SampleSize, %1.CumulativeSampleSize, %1.SubGroupSize, "
+                "%1.SubGroupNumber, %1.%5, %1.%6, %1.LotSizeFrom, %1.LotSizeTo, %1.ControlStepNumber "
+                "FROM %1 INNER JOIN %2 ON %2.ObjectID = %1.%3 WHERE %2.ObjectID = %4 AND %2.MaterialType = %7 "
+                "ORDER BY %1.OrderRow, %1.ObjectID")
                 .arg(stepTable, table, linkColumn, MivoDataBase::IDToSQL(out.samplingId), first, second)
                 .arg(materialType);
         Db::Recordset steps;
         if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table, stepTable}, stepSql, MivoCommon::EmptyDate(),
-                                        MivoDataBase::ViewAtDate, steps) ||
-            !steps.isOpen())
+                                        MivoDataBase::ViewAtDate, steps)
+            || !steps.isOpen())
             return true;
         for (; !steps.eof(); steps.moveNext()) {
             QStringList row;
             for (int c = 0; c < 7; ++c) row << MivoDataBase::GetFieldValue(steps.field(c), QString());
             const QString control =
                 MivoDataBase::GetFieldValue(steps.field(QStringLiteral("ControlStepNumber")), QStringLiteral("2"));
-            const bool preliminary = MivoCommon::NormalizeNumber(control, true, QStringLiteral("2")) == QStringLiteral("1");
+            const bool preliminary =
+                MivoCommon::NormalizeNumber(control, true, QStringLiteral("2")) == QStringLiteral("1");
             MivoCommon::TextArray &target = preliminary ? out.preliminarySteps : out.steps;
             (preliminary ? out.preliminaryRows : out.stepRows) << row;
             const int r = target.UBound(2) + 1;
             target.ReDimPreserve(StepLastColumn, r);
             target(StepSampleSize, r) = row[1];
-            target(StepLotSizeFrom, r) = MivoDataBase::GetFieldValue(steps.field(QStringLiteral("LotSizeFrom")), QString());
+            target(StepLotSizeFrom, r) =
+                MivoDataBase::GetFieldValue(steps.field(QStringLiteral("LotSizeFrom")), QString());
             target(StepLotSizeTo, r) = MivoDataBase::GetFieldValue(steps.field(QStringLiteral("LotSizeTo")), QString());
             if (!variable) {
                 target(StepAcceptance, r) = row[5];
@@ -118,8 +122,8 @@ bool LoadStoredSetup(qint32 materialType, const QString &incomeId, StoredSetup &
         }
         return true;
     } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadMaterialIncome"), QStringLiteral("1"),
-                                QString::fromUtf8(e.what()), QString(), false);
+        MivoCommon::ReportError(QStringLiteral("LoadMaterialIncome"), QStringLiteral("1"), QString::fromUtf8(e.what()),
+                                QString(), false);
         return false;
     }
 }

@@ -21,8 +21,8 @@ using MivoDataBase::GetFieldValue;
 
 bool Query(const QStringList &tables, const QString &sql, int viewMode, Db::Recordset &rs)
 {
-    return MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), viewMode, rs) &&
-           rs.isOpen();
+    return MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), viewMode, rs)
+           && rs.isOpen();
 }
 
 // "a, b, c" of the distinct whole-number keys, 0 included so that the list
@@ -132,8 +132,8 @@ bool LoadStoredCriteria(qint32 materialType, const QString &incomeId, int contro
 int StoredProgress(int i, int m, int startPercent, int endPercent)
 {
     if (m <= 0) return startPercent;
-    return startPercent + static_cast<int>(MivoCommon::RoundHalfEven(static_cast<double>(i) / m *
-                                                                      (endPercent - startPercent)));
+    return startPercent
+           + static_cast<int>(MivoCommon::RoundHalfEven(static_cast<double>(i) / m * (endPercent - startPercent)));
 }
 
 bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int controlStep, const QString &yesText,
@@ -145,13 +145,20 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
     const QString link = MivoCommon::MaterialTypeOf(materialType).dataLinkColumn;
     if (table.isEmpty() || link.isEmpty()) return Fail("LoadMaterialData", QStringLiteral("No data table"));
     if (!IsKeyText(incomeId)) return false;
-    const QString filter =
-        QStringLiteral(" FROM %1 WHERE %2 = %3 AND ControlStepNumber = %4").arg(table, link, MivoDataBase::IDToSQL(incomeId)).arg(controlStep);
+    const QString filter = QStringLiteral(" FROM %1 WHERE %2 = %3 AND ControlStepNumber = %4")
+                               .arg(table, link, MivoDataBase::IDToSQL(incomeId))
+                               .arg(controlStep);
     try {
         Db::Recordset top;
-        if (!Query({table}, QStringLiteral("SELECT MAX(StepNumber) AS LastStep") + filter, MivoDataBase::ViewAtDate, top))
+        if (!Query({table}, QStringLiteral("SELECT MAX(StepNumber) AS LastStep") + filter, MivoDataBase::ViewAtDate,
+                   top))
             return Fail("LoadMaterialData", QStringLiteral("Steps not read"));
-        const int n = top.eof() ? 0 : MivoCommon::NormalizeNumber(GetFieldValue(top.field(QStringLiteral("LastStep")), QStringLiteral("0")), true, QStringLiteral("0")).toInt();
+        const int n =
+            top.eof()
+                ? 0
+                : MivoCommon::NormalizeNumber(GetFieldValue(top.field(QStringLiteral("LastStep")), QStringLiteral("0")),
+                                              true, QStringLiteral("0"))
+                      .toInt();
         pages.pages.assign(static_cast<size_t>(std::max(n, 1)), {});
         Db::Recordset rs;
         if (!Query({table}, QStringLiteral("SELECT *") + filter + QStringLiteral(" ORDER BY OrderRow"),
@@ -161,7 +168,10 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
         std::vector<std::pair<int, StoredSample>> read;
         const int columns = static_cast<int>(pages.criteria.size());
         for (; !rs.eof(); rs.moveNext()) {
-            const int s = MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("StepNumber")), QStringLiteral("0")), true, QStringLiteral("0")).toInt();
+            const int s =
+                MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("StepNumber")), QStringLiteral("0")),
+                                            true, QStringLiteral("0"))
+                    .toInt();
             StoredSample sample;
             sample.cells << GetFieldValue(rs.field(QStringLiteral("OrderRow")), QStringLiteral("0"));
             for (int k = 1; k <= columns; ++k) {
@@ -169,13 +179,21 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
                 if (rs.fieldIndex(QStringLiteral("CriteriaType") + suffix) < 0)
                     throw std::runtime_error("No column group " + suffix.toStdString());
                 // The stored type of the criterion's column decides how it reads.
-                const QString type = GetFieldValue(rs.field(QStringLiteral("CriteriaType") + suffix), QStringLiteral("0"));
+                const QString type =
+                    GetFieldValue(rs.field(QStringLiteral("CriteriaType") + suffix), QStringLiteral("0"));
                 if (type.trimmed() == QStringLiteral("1"))
-                    sample.cells << GetFieldValue(rs.field(QStringLiteral("CurrentValue") + suffix), QStringLiteral("False"));
+                    sample.cells << GetFieldValue(rs.field(QStringLiteral("CurrentValue") + suffix),
+                                                  QStringLiteral("False"));
                 else
-                    sample.cells << (Truth(GetFieldValue(rs.field(QStringLiteral("YesNoValue") + suffix), QStringLiteral("False"))) ? yesText : noText);
-                const int consequence = MivoCommon::NormalizeNumber(
-                    GetFieldValue(rs.field(QStringLiteral("CriteriaBlockType") + suffix), QStringLiteral("1")), true, QStringLiteral("1")).toInt();
+                    sample.cells << (Truth(GetFieldValue(rs.field(QStringLiteral("YesNoValue") + suffix),
+                                                         QStringLiteral("False")))
+                                         ? yesText
+                                         : noText);
+                const int consequence =
+                    MivoCommon::NormalizeNumber(
+                        GetFieldValue(rs.field(QStringLiteral("CriteriaBlockType") + suffix), QStringLiteral("1")),
+                        true, QStringLiteral("1"))
+                        .toInt();
                 sample.worst = std::max(sample.worst, consequence);
             }
             read.emplace_back(s, std::move(sample));
@@ -184,7 +202,8 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
         int last = 0;
         for (int i = 0; i < m; ++i) {
             const int s = read[static_cast<size_t>(i)].first;
-            if (s >= 1 && s <= n) pages.pages[static_cast<size_t>(s - 1)].push_back(std::move(read[static_cast<size_t>(i)].second));
+            if (s >= 1 && s <= n)
+                pages.pages[static_cast<size_t>(s - 1)].push_back(std::move(read[static_cast<size_t>(i)].second));
             const int p = StoredProgress(i, m, startPercent, endPercent);
             if (p != last && progress) progress(p);
             last = p;
@@ -233,7 +252,8 @@ DataFileContent StoredDataFileContent(const StoredPages &pages, const QString &n
     content.testType = QString::number(testType);
     content.quantity = quantity;
     content.noCaption = noText;
-    for (const StoredCriterion &c : pages.criteria) content.criteriaIds << c.criteriaId, content.criteriaTypes << c.criteriaType;
+    for (const StoredCriterion &c : pages.criteria)
+        content.criteriaIds << c.criteriaId, content.criteriaTypes << c.criteriaType;
     for (const auto &page : pages.pages) {
         std::vector<QStringList> rows;
         for (const StoredSample &s : page) rows.push_back(s.cells);

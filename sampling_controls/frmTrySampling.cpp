@@ -83,7 +83,8 @@ frmTrySampling::frmTrySampling(QWidget *parent) : MivoForms::StackedForm(parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabSampling"));
-    m_tabs->setProperty("Tag", QStringLiteral("TrySamplingTabs TrySamplingSetUp TrySamplingPreliminary TrySamplingSampling TrySamplingCharts TrySamplingStored"));
+    m_tabs->setProperty("Tag", QStringLiteral("TrySamplingTabs TrySamplingSetUp TrySamplingPreliminary "
+                                              "TrySamplingSampling TrySamplingCharts TrySamplingStored"));
     m_info = new MivoAcceptanceSamplingInfo(m_tabs);
     m_info->setObjectName(QStringLiteral("tasiSamplingInfo"));
     m_preliminary = new MivoAcceptanceSampling(m_tabs);
@@ -171,10 +172,8 @@ void frmTrySampling::ShowOutcome()
                                   ? MivoDataBase::GetConstantCaption(QStringLiteral("BlockType"), shown->BlockType())
                                   : QString());
     m_lblSampleCountInfo->setText(QString::number(shown->SampleCount()));
-    m_lblDefectiveCountInfo->setText(QStringLiteral("%1 (%2 / %3)")
-                                         .arg(shown->DefectiveCount())
-                                         .arg(shown->BlockCount())
-                                         .arg(shown->StopCount()));
+    m_lblDefectiveCountInfo->setText(
+        QStringLiteral("%1 (%2 / %3)").arg(shown->DefectiveCount()).arg(shown->BlockCount()).arg(shown->StopCount()));
 }
 
 void RegisterSamplingControlForms()

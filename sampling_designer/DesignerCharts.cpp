@@ -29,10 +29,7 @@ double Money(double value) { return Currency::fromDouble(value).toDouble(); }
 
 double PointX(double fraction) { return static_cast<double>(static_cast<float>(fraction) * 100.0f); }
 
-qint32 WholeNumber(const QString &text)
-{
-    return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt();
-}
+qint32 WholeNumber(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt(); }
 
 void SizeTables(ChartTables &charts, qsizetype points)
 {
@@ -62,10 +59,9 @@ ChartTables DesignedPlanCharts(const SamplingCostMatrix &costs, int model)
         const double p = costs(1, i);
         const QString label = PointLabel(p);
         const double x = PointX(p);
-        const double values[ChartCount] = {
-            costs(b, i) * 100,     costs(b + 4, i) * 100,   costs(b + 5, i),
-            Money(costs(b + 7, i)), Money(costs(b + 8, i)), Money(costs(b + 9, i)),
-            Money(costs(2, i)),     Money(costs(3, i)),      costs(b + 6, i)};
+        const double values[ChartCount] = {costs(b, i) * 100,      costs(b + 4, i) * 100,  costs(b + 5, i),
+                                           Money(costs(b + 7, i)), Money(costs(b + 8, i)), Money(costs(b + 9, i)),
+                                           Money(costs(2, i)),     Money(costs(3, i)),     costs(b + 6, i)};
         for (int c = 0; c < ChartCount; ++c) {
             charts[c].rowLabels << label;
             charts[c].series[0].points << QPointF(x, values[c]);
@@ -85,8 +81,8 @@ ChartTables MultiStepPlanCharts(const PlanStepMatrix &steps, const DistributionT
     for (int i = 1; i <= S; ++i)
         if (steps(2, i) >= 0) drawn.push_back(i);
     const bool lastDrawn = !drawn.empty() && drawn.back() == S;
-    const Chart perStep[] = {ChartOC, ChartAOQ, ChartATI, ChartInspectionCost, ChartExternalFailureCost,
-                             ChartTotalInspectionCost};
+    const Chart perStep[] = {
+        ChartOC, ChartAOQ, ChartATI, ChartInspectionCost, ChartExternalFailureCost, ChartTotalInspectionCost};
     const Chart wholePlan[] = {ChartASN, ChartNoInspectionCost, ChartFullInspectionCost};
     for (Chart c : perStep) {
         charts[c].showLegend = true;
@@ -103,19 +99,16 @@ ChartTables MultiStepPlanCharts(const PlanStepMatrix &steps, const DistributionT
         for (ChartTable &chart : charts) chart.rowLabels << label;
         for (int j = 0; j < static_cast<int>(drawn.size()); ++j) {
             const int i = drawn[j];
-            const double values[] = {GetDistributionValue(table, b + 1, i, k) * 100,
-                                     GetDistributionValue(table, b + 4, i, k) * 100,
-                                     GetDistributionValue(table, b + 5, i, k),
-                                     Money(GetDistributionValue(table, b + 7, i, k)),
-                                     Money(GetDistributionValue(table, b + 8, i, k)),
-                                     Money(GetDistributionValue(table, b + 9, i, k))};
+            const double values[] = {
+                GetDistributionValue(table, b + 1, i, k) * 100,  GetDistributionValue(table, b + 4, i, k) * 100,
+                GetDistributionValue(table, b + 5, i, k),        Money(GetDistributionValue(table, b + 7, i, k)),
+                Money(GetDistributionValue(table, b + 8, i, k)), Money(GetDistributionValue(table, b + 9, i, k))};
             for (int c = 0; c < 6; ++c) charts[perStep[c]].series[j].points << QPointF(x, values[c]);
         }
         if (lastDrawn) {
             charts[ChartASN].series[0].points << QPointF(x, GetDistributionValue(table, b + 6, S, k));
             charts[ChartNoInspectionCost].series[0].points << QPointF(x, Money(GetDistributionValue(table, 2, S, k)));
-            charts[ChartFullInspectionCost].series[0].points
-                << QPointF(x, Money(GetDistributionValue(table, 3, S, k)));
+            charts[ChartFullInspectionCost].series[0].points << QPointF(x, Money(GetDistributionValue(table, 3, S, k)));
         }
     }
     return charts;

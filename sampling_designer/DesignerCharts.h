@@ -50,7 +50,7 @@ using ChartTables = std::array<ChartTable, ChartCount>;
 
 // The inputs of one design as the designer read them from its boxes.
 struct DesignInputs {
-    qint32 testType = 0;           // 5 designed, 6 user-defined
+    qint32 testType = 0;                    // 5 designed, 6 user-defined
     MivoDataBase::PlanDesignArray design{}; // 1..5 filled for a designed plan
     MivoDataBase::PlanStepMatrix steps;     // the applicable steps of a user-defined plan
     qint32 lotSize = 0;

@@ -38,8 +38,8 @@ std::vector<QStringList> StepRows(const std::vector<std::array<int, 5>> &steps)
 {
     std::vector<QStringList> rows;
     for (const auto &s : steps)
-        rows.push_back({QString::number(s[0]), "0", QString::number(s[1]), QString::number(s[2]),
-                        QString::number(s[3]), QString::number(s[4])});
+        rows.push_back({QString::number(s[0]), "0", QString::number(s[1]), QString::number(s[2]), QString::number(s[3]),
+                        QString::number(s[4])});
     return rows;
 }
 
@@ -91,7 +91,9 @@ TEST(DesignerCharts, StepsApplyWhenTheirRangeHoldsTheLot)
     };
     const Case cases[] = {
         {"only the second range", {{1, 500, 20, 0, 1}, {501, 100000, 50, 1, 2}}, 1000, {{50, 1, 2, 50}}},
-        {"both ends belong", {{1000, 1000, 8, 0, 2}, {1, 999, 5, 0, 1}, {500, 1000, 13, 1, 3}}, 1000,
+        {"both ends belong",
+         {{1000, 1000, 8, 0, 2}, {1, 999, 5, 0, 1}, {500, 1000, 13, 1, 3}},
+         1000,
          {{8, 0, 2, 8}, {13, 1, 3, 21}}},
         {"in grid order", {{1, 5000, 13, 1, 3}, {1, 5000, 8, 0, 2}}, 1000, {{13, 1, 3, 13}, {8, 0, 2, 21}}},
         {"none", {{1, 10, 2, 0, 1}}, 1000, {}},

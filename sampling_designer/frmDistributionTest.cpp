@@ -79,7 +79,8 @@ double NumberOf(const QString &text, bool whole)
 QString Decimals(double value, int decimals)
 {
     QString text = QString::number(value, 'f', decimals);
-    if (MivoCommon::DecimalSeparator() != QLatin1Char('.')) text.replace(QLatin1Char('.'), MivoCommon::DecimalSeparator());
+    if (MivoCommon::DecimalSeparator() != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), MivoCommon::DecimalSeparator());
     return text;
 }
 
@@ -230,8 +231,8 @@ void frmDistributionTest::BuildResults(QWidget *area)
         {"lblAOQLprobabilitySamplePlan", "AOQL Probability", "AOQLprobability", "txtAOQLprobabilitySamplePlan"},
     };
     for (int i = 0; i < 6; ++i) {
-        grid->addWidget(Caption(m_picResult, results[i].label, tr(results[i].text), QString::fromLatin1(results[i].tag)),
-                        i, 0);
+        grid->addWidget(
+            Caption(m_picResult, results[i].label, tr(results[i].text), QString::fromLatin1(results[i].tag)), i, 0);
         m_results[i] = Box(m_picResult, results[i].box, 1000);
         m_results[i]->setReadOnly(true);
         grid->addWidget(m_results[i], i, 1);
@@ -292,10 +293,14 @@ void frmDistributionTest::BuildCharts()
 {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sstabGraph"));
-    const char *names[ChartCount] = {"chrtOCcurve",         "chrtAOQ",
-                                     "chrtATI",             "chrtInspectionCost",
-                                     "chrtExternalFailureCost", "chrtTotalInspectionCost",
-                                     "chrtNoInspectionCost", "chrtFullInspectionCost",
+    const char *names[ChartCount] = {"chrtOCcurve",
+                                     "chrtAOQ",
+                                     "chrtATI",
+                                     "chrtInspectionCost",
+                                     "chrtExternalFailureCost",
+                                     "chrtTotalInspectionCost",
+                                     "chrtNoInspectionCost",
+                                     "chrtFullInspectionCost",
                                      "chrtASN"};
     const char *captions[ChartCount] = {"OC",
                                         "AOQ",
@@ -391,8 +396,10 @@ void frmDistributionTest::LoadForm()
     m_txtStepProbability->setText(QStringLiteral("1"));
     m_txtInspectionCost->setText(QStringLiteral("0.03"));
     m_txtExternalFailureCost->setText(QStringLiteral("1"));
-    if (m_optDistribution[0]->isChecked()) OnModelClicked();
-    else m_optDistribution[0]->setChecked(true);
+    if (m_optDistribution[0]->isChecked())
+        OnModelClicked();
+    else
+        m_optDistribution[0]->setChecked(true);
     m_caption->UpdateStatusInPercent(0);
     switch (m_action) {
     case 1:
@@ -564,8 +571,10 @@ void frmDistributionTest::OnDesignFinished(const DesignOutcome &outcome)
     // The charts of the design's model came with it; another model chosen
     // meanwhile is drawn from the tables here.
     const ChartTables *ready = outcome.ok && m_runModel == ChosenModel() ? &outcome.charts : nullptr;
-    if (m_testType == 5) ShowDesignedPlan(ready);
-    else ShowMultiStepPlan(ready);
+    if (m_testType == 5)
+        ShowDesignedPlan(ready);
+    else
+        ShowMultiStepPlan(ready);
     m_caption->UpdateStatusInPercent(100);
     emit DesignShown(outcome.ok);
 }
@@ -573,8 +582,10 @@ void frmDistributionTest::OnDesignFinished(const DesignOutcome &outcome)
 void frmDistributionTest::OnModelClicked()
 {
     if (!m_designed || m_run->Running()) return;
-    if (m_testType == 5) ShowDesignedPlan();
-    else if (m_testType == 6) ShowMultiStepPlan();
+    if (m_testType == 5)
+        ShowDesignedPlan();
+    else if (m_testType == 6)
+        ShowMultiStepPlan();
 }
 
 void frmDistributionTest::ShowDesignedPlan(const ChartTables *ready)

@@ -84,9 +84,8 @@ protected:
             for (int r = 1; r <= table.UBound(2); ++r) table(2, r) = table(1, r);
             return QString();
         });
-        MivoCommon::SetMessageLookup([](const QString &key) {
-            return key + (key == "PleaseEnterValue" ? "(###)" : "(###,###)");
-        });
+        MivoCommon::SetMessageLookup(
+            [](const QString &key) { return key + (key == "PleaseEnterValue" ? "(###)" : "(###,###)"); });
         presenter = std::make_unique<Testing::RecordingPresenter>();
     }
     void Restore() override
@@ -140,9 +139,12 @@ protected:
     }
     static QStringList expectedResults(const MivoDataBase::PlanDesignArray &d, int base)
     {
-        return {QString::number(d[base]),           QString::number(d[base + 1]),
-                QString::number(d[base + 3], 'f', 3), QString::number(d[base + 4], 'f', 3),
-                QString::number(d[base + 5] * 100, 'f', 5), QString::number(d[base + 6] * 100, 'f', 5)};
+        return {QString::number(d[base]),
+                QString::number(d[base + 1]),
+                QString::number(d[base + 3], 'f', 3),
+                QString::number(d[base + 4], 'f', 3),
+                QString::number(d[base + 5] * 100, 'f', 5),
+                QString::number(d[base + 6] * 100, 'f', 5)};
     }
     std::vector<QString> messages() const
     {
@@ -224,9 +226,8 @@ TEST_F(Designer, TwoStepUserPlanDrawsOneSeriesPerStep)
     EXPECT_FALSE(form->findChild<QWidget *>("picDesignedSamplingDistribution")->isVisible());
     EXPECT_TRUE(form->findChild<QWidget *>("picUserDefinedSampling")->isVisible());
     MivoCommon::TextArray steps(6, 3);
-    const QStringList rows[] = {{"1", "7", "5000", "13", "0", "3"},
-                                {"1", "8", "5000", "13", "3", "4"},
-                                {"5001", "9", "9000", "20", "1", "2"}};
+    const QStringList rows[] = {
+        {"1", "7", "5000", "13", "0", "3"}, {"1", "8", "5000", "13", "3", "4"}, {"5001", "9", "9000", "20", "1", "2"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 6; ++c) steps(c + 1, r + 1) = rows[r][c];
     ASSERT_TRUE(form->ShowMultiplePlan(steps));
@@ -307,8 +308,10 @@ TEST_F(Designer, BoxesRefuseValuesWhenLeft)
         box(form, c.box)->setText(c.text);
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(box(form, c.box), &out);
-        if (c.message) EXPECT_EQ(messages(), std::vector<QString>{c.message});
-        else EXPECT_TRUE(messages().empty());
+        if (c.message)
+            EXPECT_EQ(messages(), std::vector<QString>{c.message});
+        else
+            EXPECT_TRUE(messages().empty());
     }
 
     // The step box says what it holds: tenths of a percent.
@@ -385,8 +388,8 @@ TEST_F(Designer, StepGridIsEditedThroughTheStepEditor)
     QApplication::processEvents();
     EXPECT_EQ(grid->Rows(), 1);
 
-    for (const QStringList &row : {QStringList{"0", "1", "500", "8", "0", "1"},
-                                   QStringList{"0", "501", "100000", "13", "1", "2"}}) {
+    for (const QStringList &row :
+         {QStringList{"0", "1", "500", "8", "0", "1"}, QStringList{"0", "501", "100000", "13", "1", "2"}}) {
         click(form, "cmdAddNewUserDefinedSampling");
         StepEditorStub::last->Answer(row);
         QApplication::processEvents();

@@ -15,9 +15,8 @@ namespace {
 void RegisterStockListCommands()
 {
     for (int type : {1, 3, 4, 5, 6, 11, 10})
-        MivoForms::RegisterMenuCommand(
-            {QStringLiteral("Store") + MivoCommon::MaterialTypeOf(type).materialTable,
-             QStringLiteral("frmStockIncomeOut"), 0, 2, type, false});
+        MivoForms::RegisterMenuCommand({QStringLiteral("Store") + MivoCommon::MaterialTypeOf(type).materialTable,
+                                        QStringLiteral("frmStockIncomeOut"), 0, 2, type, false});
 }
 
 } // namespace

@@ -219,21 +219,18 @@ bool StockLineDialog::SetFormLanguage()
     }
 }
 
-QString StockLineDialog::MaterialTable() const
-{
-    return MivoCommon::MaterialTypeOf(m_materialType).materialTable;
-}
+QString StockLineDialog::MaterialTable() const { return MivoCommon::MaterialTypeOf(m_materialType).materialTable; }
 
 void StockLineDialog::ReadMaterialFlags(bool lengths)
 {
     const QString table = MaterialTable();
     m_periodFlag = QStringLiteral("False");
     if (table.isEmpty() || m_materialId.isEmpty()) return;
-    const QString where = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID = ")
-                          + MivoDataBase::IDToSQL(m_materialId);
-    m_periodFlag = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, QStringLiteral("SELECT SetPeriod") + where,
-                                                  {table}, MivoCommon::EmptyDate(), QString(), QString(),
-                                                  QStringLiteral("False"), false);
+    const QString where =
+        QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_materialId);
+    m_periodFlag =
+        MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, QStringLiteral("SELECT SetPeriod") + where, {table},
+                                       MivoCommon::EmptyDate(), QString(), QString(), QStringLiteral("False"), false);
     if (!lengths) return;
     MivoCommon::TextList values;
     if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
@@ -319,7 +316,8 @@ void StockLineDialog::ShowTypeFields()
     const bool income = MivoCommon::MaterialTypeOf(m_materialType).productTyped;
     m_lblProductType->setVisible(income);
     m_cboProductType->setVisible(income);
-    const bool spare = MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime(), tool = MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated();
+    const bool spare = MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime(),
+               tool = MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated();
     m_lblPeriod->setVisible(spare || tool);
     m_txtPeriod->setVisible(spare || tool);
     m_cboTimeUnit->setVisible(spare);

@@ -9,7 +9,6 @@ using MivoForms::ListQuery;
 
 namespace {
 
-
 // The tables of the kind: material m, its stock e, the parent p with e's
 // column pc, and the warehouses.
 struct StockTables {
@@ -69,7 +68,7 @@ ListQuery BuildStockQuery(const StockFilter &f, const QString &key)
         + QStringLiteral(".StoreDate, ") + e + QStringLiteral(".UnitType, ") + e + QStringLiteral(".PricePerUnit, ")
         + MivoCommon::GetMaterialSqlColumns(f.materialType, e)
         + (MivoCommon::MaterialTypeOf(f.materialType).IsCalibrated() ? e + QStringLiteral(".ToolCalibrationID, ")
-                                : QStringLiteral("'0' AS ToolCalibrationID, "))
+                                                                     : QStringLiteral("'0' AS ToolCalibrationID, "))
         + e + QStringLiteral(".BarcodeType, ") + e + QStringLiteral(".LotNumberType, ") + m + QStringLiteral(".Name, ")
         + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name, ") + w + QStringLiteral(".Number, ") + w
         + QStringLiteral(".Name, '' AS StoreDateText, ") + e + QStringLiteral(".LotNumber, ") + e

@@ -42,8 +42,8 @@ TEST_P(StockQueries, RowsByKindFilterAndOut)
 {
     masterRows();
     stockRow(1, 1, 1, "L-1", "B-1", "20", "20");
-    stockRow(2, 1, 2, "L-2", "B-2", "10", "0", "3");   // only blocked: still stock
-    stockRow(3, 2, 1, "L-3", "B-3", "7", "0");         // used up
+    stockRow(2, 1, 2, "L-2", "B-2", "10", "0", "3"); // only blocked: still stock
+    stockRow(3, 2, 1, "L-3", "B-3", "7", "0");       // used up
     stockRow(4, 1, 1, "L-4", "X-4", "5", "5");
     insertRow("ArticleEndStore", 5, From, Open, StockTesting::ArticleStockColumns,
               {1, 1, "L-5", "B-5", "4", "4", "4", "0", From, From, 0, 1, 2, 1, "1", 1, 1, From, 10, 0, 0});

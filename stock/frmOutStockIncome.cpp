@@ -77,7 +77,8 @@ void frmOutStockIncome::FillReturn()
         MivoCommon::TextList values;
         if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
                                          QStringLiteral("SELECT Unit, Price FROM ") + table
-                                             + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(m_materialId),
+                                             + QStringLiteral(" WHERE ObjectID = ")
+                                             + MivoDataBase::IDToSQL(m_materialId),
                                          {table}, MivoCommon::EmptyDate(), values, QString(), QString(), false)
             == MivoDataBase::OneRow) {
             unit = MivoCommon::NormalizeNumber(values[1], true, QStringLiteral("1"));

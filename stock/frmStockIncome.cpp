@@ -38,8 +38,14 @@ using namespace MivoForms;
 
 namespace {
 
-enum Pending { PendingNone = 0, PendingWarehouse = 14, PendingMaterial = 30, PendingManual = 33, PendingChange = 34,
-               PendingParent = 36 };
+enum Pending {
+    PendingNone = 0,
+    PendingWarehouse = 14,
+    PendingMaterial = 30,
+    PendingManual = 33,
+    PendingChange = 34,
+    PendingParent = 36
+};
 
 QString CaptionKey(int materialType)
 {
@@ -364,31 +370,35 @@ QString frmStockIncome::BuildQueryPart(const QString &parentTable, int productTy
     const QString m = MivoCommon::MaterialTypeOf(m_materialType).materialTable;
     const QString parentColumn = MivoCommon::MaterialTypeOf(m_materialType).parentIdColumn;
     const QString &p = parentTable;
-    QString sql = QStringLiteral("SELECT ") + m + QStringLiteral(".Number AS MaterialNumber, ") + s
-                  + QStringLiteral(".ObjectID, ") + s + QStringLiteral(".MaterialID, ") + s + u'.' + parentColumn
-                  + QStringLiteral(", ") + s + QStringLiteral(".WarehouseID, ") + s + QStringLiteral(".MaterialIncomeID, ")
-                  + MivoCommon::GetMaterialSqlColumns(m_materialType, s) + QStringLiteral("'1' AS MovementType, ") + s
-                  + QStringLiteral(".UnitType, ") + s + QStringLiteral(".PricePerUnit, ") + s
-                  + QStringLiteral(".StoreDate AS StoreDate, ") + m + QStringLiteral(".BarcodeLength AS BarcodeLength, ")
-                  + m + QStringLiteral(".LotBarcodeLength AS LotBarcodeLength, ") + m
-                  + QStringLiteral(".Name AS MaterialName, ") + p + QStringLiteral(".Number AS ParentNumber, ") + p
-                  + QStringLiteral(".Name AS ParentName, Warehouse.Number AS WarehouseNumber, Warehouse.Name AS "
-                                   "WarehouseName, '' AS StoreDateText, ")
-                  + s + QStringLiteral(".TotalQuantity AS TotalQuantity, ") + s
-                  + QStringLiteral(".RestQuantity AS RestQuantity, ") + s + QStringLiteral(".RestQuantity AS Quantity, ")
-                  + s + QStringLiteral(".BarCode, ") + s + QStringLiteral(".LotNumber");
+    QString sql =
+        QStringLiteral("SELECT ") + m + QStringLiteral(".Number AS MaterialNumber, ") + s
+        + QStringLiteral(".ObjectID, ") + s + QStringLiteral(".MaterialID, ") + s + u'.' + parentColumn
+        + QStringLiteral(", ") + s + QStringLiteral(".WarehouseID, ") + s + QStringLiteral(".MaterialIncomeID, ")
+        + MivoCommon::GetMaterialSqlColumns(m_materialType, s) + QStringLiteral("'1' AS MovementType, ") + s
+        + QStringLiteral(".UnitType, ") + s + QStringLiteral(".PricePerUnit, ") + s
+        + QStringLiteral(".StoreDate AS StoreDate, ") + m + QStringLiteral(".BarcodeLength AS BarcodeLength, ") + m
+        + QStringLiteral(".LotBarcodeLength AS LotBarcodeLength, ") + m + QStringLiteral(".Name AS MaterialName, ") + p
+        + QStringLiteral(".Number AS ParentNumber, ") + p
+        + QStringLiteral(".Name AS ParentName, Warehouse.Number AS WarehouseNumber, Warehouse.Name AS "
+                         "WarehouseName, '' AS StoreDateText, ")
+        + s + QStringLiteral(".TotalQuantity AS TotalQuantity, ") + s
+        + QStringLiteral(".RestQuantity AS RestQuantity, ") + s + QStringLiteral(".RestQuantity AS Quantity, ") + s
+        + QStringLiteral(".BarCode, ") + s + QStringLiteral(".LotNumber");
     sql += QStringLiteral(" FROM ((") + m + QStringLiteral(" INNER JOIN ") + s + QStringLiteral(" ON ") + s
-           + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID) INNER JOIN ") + p + QStringLiteral(" ON ")
-           + s + u'.' + parentColumn + QStringLiteral(" = ") + p + QStringLiteral(".ObjectID) LEFT OUTER JOIN Warehouse ON ")
-           + s + QStringLiteral(".WarehouseID = Warehouse.ObjectID");
+           + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID) INNER JOIN ") + p
+           + QStringLiteral(" ON ") + s + u'.' + parentColumn + QStringLiteral(" = ") + p
+           + QStringLiteral(".ObjectID) LEFT OUTER JOIN Warehouse ON ") + s
+           + QStringLiteral(".WarehouseID = Warehouse.ObjectID");
     // Chosen records filter by their keys, which reach the text as whole numbers only.
     sql += QStringLiteral(" WHERE ") + s + QStringLiteral(".RestQuantity > 0");
     const std::pair<QString, QString> filters[] = {{s + QStringLiteral(".MaterialID"), TagOf(m_txtMaterial)},
                                                    {s + QStringLiteral(".WarehouseID"), TagOf(m_txtWarehouse)},
                                                    {s + u'.' + parentColumn, TagOf(m_txtParent)}};
     for (const auto &[column, key] : filters)
-        if (!key.isEmpty()) sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ") + MivoDataBase::IDToSQL(key);
-    if (productType > 0) sql += QStringLiteral(" AND ") + s + QStringLiteral(".ProductType = ") + QString::number(productType);
+        if (!key.isEmpty())
+            sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ") + MivoDataBase::IDToSQL(key);
+    if (productType > 0)
+        sql += QStringLiteral(" AND ") + s + QStringLiteral(".ProductType = ") + QString::number(productType);
     return sql;
 }
 
@@ -404,8 +414,8 @@ bool frmStockIncome::LoadRecordset()
             if (!TagOf(m_txtParent).isEmpty()) {
                 const bool sub = MivoCommon::GetComboID(m_cboProductType, -1) == 10;
                 const QString p = sub ? QStringLiteral("SubModule") : QStringLiteral("Product");
-                sql = BuildQueryPart(p, sub ? 10 : 8) + QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ") + m
-                      + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name");
+                sql = BuildQueryPart(p, sub ? 10 : 8) + QStringLiteral(" ORDER BY ") + m + QStringLiteral(".Number, ")
+                      + m + QStringLiteral(".Name, ") + p + QStringLiteral(".Number, ") + p + QStringLiteral(".Name");
                 tables << p;
             } else {
                 sql = BuildQueryPart(QStringLiteral("Product"), 8) + QStringLiteral(" UNION ALL ")
@@ -421,9 +431,8 @@ bool frmStockIncome::LoadRecordset()
         }
         tables << QStringLiteral("Warehouse");
         m_grid->SetRows(1);
-        const qint32 loaded = MivoDataBase::LoadDBFlexProgress(*m_grid, MivoDataBase::MainIndex, tables, sql,
-                                                               MivoCommon::EmptyDate(), m_caption, 0, 100, true, false,
-                                                               1);
+        const qint32 loaded = MivoDataBase::LoadDBFlexProgress(
+            *m_grid, MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), m_caption, 0, 100, true, false, 1);
         MivoCommon::FormatFlexDateColumn(*m_grid, ColStoreDate, ColStoreDateText, true, 0);
         if (m_grid->Rows() > 1) {
             m_grid->SetRow(1);
@@ -563,9 +572,8 @@ bool frmStockIncome::SecondryFormReturn()
             break;
         case PendingManual:
             if (hasRow) {
-                const int copies = std::max(0, CopyCount(at(BookingColumnCount + 1)) < 0
-                                                   ? 1
-                                                   : CopyCount(at(BookingColumnCount + 1)));
+                const int copies =
+                    std::max(0, CopyCount(at(BookingColumnCount + 1)) < 0 ? 1 : CopyCount(at(BookingColumnCount + 1)));
                 const BookingLine line = toLine();
                 for (int n = 0; n < copies; ++n) {
                     const int r = m_grid->Rows();

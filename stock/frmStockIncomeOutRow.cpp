@@ -416,7 +416,7 @@ void frmStockIncomeOutRow::LockForm(bool locked)
         for (QPushButton *b : {m_cmdChooseParent, m_cmdChooseMaterial, m_cmdChooseWarehouse}) b->setEnabled(enabled);
         m_cboProductType->setEnabled(enabled && MivoCommon::MaterialTypeOf(m_materialType).productTyped);
         for (QWidget *w : std::initializer_list<QWidget *>{m_cmdAdd, m_cmdChange, m_cmdDelete, m_cboDirection,
-                                                            m_cmdChooseEmployee, m_cmdChooseWorkplace, m_cmdChooseOrder})
+                                                           m_cmdChooseEmployee, m_cmdChooseWorkplace, m_cmdChooseOrder})
             w->setEnabled(false);
         for (QLineEdit *box : {m_txtAdditionQuantity, m_txtQuantity, m_txtEmployee, m_txtWorkplace})
             box->setReadOnly(false);
@@ -424,7 +424,7 @@ void frmStockIncomeOutRow::LockForm(bool locked)
         for (QPushButton *b : {m_cmdChooseParent, m_cmdChooseMaterial, m_cmdChooseWarehouse}) b->setEnabled(false);
         m_cboProductType->setEnabled(false);
         for (QWidget *w : std::initializer_list<QWidget *>{m_cmdAdd, m_cmdChange, m_cmdDelete, m_cboDirection,
-                                                            m_cmdChooseEmployee, m_cmdChooseWorkplace, m_cmdChooseOrder})
+                                                           m_cmdChooseEmployee, m_cmdChooseWorkplace, m_cmdChooseOrder})
             w->setEnabled(enabled);
         for (QLineEdit *box : {m_txtQuantity, m_txtEmployee, m_txtWorkplace}) box->setReadOnly(locked);
         m_txtAdditionQuantity->setReadOnly(true);
@@ -436,7 +436,7 @@ void frmStockIncomeOutRow::ApplyLayout()
 {
     const bool income = MivoCommon::MaterialTypeOf(m_materialType).productTyped;
     for (QWidget *w : std::initializer_list<QWidget *>{m_cboProductType, m_lblProductType, m_lblOrderRow, m_txtOrderRow,
-                                                        m_cmdChooseOrder})
+                                                       m_cmdChooseOrder})
         w->setVisible(income);
     const bool period = MivoCommon::MaterialTypeOf(m_materialType).HasPeriod();
     for (QWidget *w : std::initializer_list<QWidget *>{m_lblPeriod, m_txtPeriod, m_txtUnit}) w->setVisible(period);

@@ -102,12 +102,13 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     stockRow(3, 1, 1, "L-3", "B-3", "7", "0");
 
     QWidget *list = nullptr;
-    ASSERT_TRUE(MivoForms::RunMenuCommand("StoreArticle", nullptr, [&list](QWidget *form, int action, int type, int, bool) {
-        form->setProperty("Action", action);
-        form->setProperty("MaterialType", type);
-        list = form;
-        return MivoForms::ShowMivoForm(form, nullptr, true);
-    }));
+    ASSERT_TRUE(
+        MivoForms::RunMenuCommand("StoreArticle", nullptr, [&list](QWidget *form, int action, int type, int, bool) {
+            form->setProperty("Action", action);
+            form->setProperty("MaterialType", type);
+            list = form;
+            return MivoForms::ShowMivoForm(form, nullptr, true);
+        }));
     QApplication::processEvents();
     ASSERT_NE(list, nullptr);
     list->resize(1100, 700);

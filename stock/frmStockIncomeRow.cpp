@@ -22,10 +22,7 @@ void frmStockIncomeRow::InitAction()
     if (m_action == 4) m_caption->setOKvisible(false);
 }
 
-QString frmStockIncomeRow::StartDate() const
-{
-    return m_dtpStartDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
+QString frmStockIncomeRow::StartDate() const { return m_dtpStartDate->date().toString(QStringLiteral("yyyy-MM-dd")); }
 void frmStockIncomeRow::SetStartDate(const QString &text)
 {
     EnsureLoaded();
@@ -50,8 +47,10 @@ void frmStockIncomeRow::SetPeriodType(const QString &text)
     bool ok = false;
     m_heldPeriodType = text.trimmed().toInt(&ok);
     if (!ok) m_heldPeriodType = 0;
-    if (MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated()) MivoCommon::SelectComboByID(m_cboPeriodUnit, m_heldPeriodType, false, QString());
-    if (MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime()) MivoCommon::SelectComboByID(m_cboTimeUnit, m_heldPeriodType, false, QString());
+    if (MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated())
+        MivoCommon::SelectComboByID(m_cboPeriodUnit, m_heldPeriodType, false, QString());
+    if (MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime())
+        MivoCommon::SelectComboByID(m_cboTimeUnit, m_heldPeriodType, false, QString());
 }
 QString frmStockIncomeRow::Barcode() const { return m_txtBarCode->text(); }
 void frmStockIncomeRow::SetBarcode(const QString &text)
@@ -112,9 +111,8 @@ void frmStockIncomeRow::SetMaterialType(qint32 type)
     if (m_action >= 2 && m_action <= 4 && !m_id.isEmpty()) ReadMaterialFlags(false);
     ApplyDefaultStartDate();
     LockForm(!(m_action == 1 || m_action == 2));
-    m_lineProductType = MivoCommon::MaterialTypeOf(type).productTyped
-                            ? MivoCommon::MaterialTypeOf(type).parentType.toInt()
-                            : 0;
+    m_lineProductType =
+        MivoCommon::MaterialTypeOf(type).productTyped ? MivoCommon::MaterialTypeOf(type).parentType.toInt() : 0;
     ShowTypeFields();
 }
 

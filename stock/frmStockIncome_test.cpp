@@ -69,13 +69,13 @@ protected:
     QWidget *OpenBooking(const char *command)
     {
         QWidget *opened = nullptr;
-        EXPECT_TRUE(MivoForms::RunMenuCommand(command, nullptr,
-                                              [&opened](QWidget *form, int action, int material, int, bool) {
-                                                  form->setProperty("MaterialType", material);
-                                                  form->setProperty("Action", action);
-                                                  opened = form;
-                                                  return MivoForms::ShowMivoForm(form, nullptr, true);
-                                              }));
+        EXPECT_TRUE(
+            MivoForms::RunMenuCommand(command, nullptr, [&opened](QWidget *form, int action, int material, int, bool) {
+                form->setProperty("MaterialType", material);
+                form->setProperty("Action", action);
+                opened = form;
+                return MivoForms::ShowMivoForm(form, nullptr, true);
+            }));
         QApplication::processEvents();
         EXPECT_NE(opened, nullptr) << command;
         if (opened) opened->resize(1000, 600);
@@ -153,8 +153,9 @@ TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)
     EXPECT_EQ(Column(grid, ColSourceID), QStringList({"2"}));
     EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity, ArticleStoreID FROM ArticleEndStore"),
               QStringList({"B-01|L-7|50|1"}));
-    EXPECT_EQ(rows("SELECT RestQuantity FROM ArticleStore WHERE ObjectID = 1 AND ObjectEndDate >= '9999-12-31 23:59:59'"),
-              QStringList({"0"}));
+    EXPECT_EQ(
+        rows("SELECT RestQuantity FROM ArticleStore WHERE ObjectID = 1 AND ObjectEndDate >= '9999-12-31 23:59:59'"),
+        QStringList({"0"}));
     Picture(w, "saved");
 
     // The same barcode again is refused, and the line stays.
@@ -203,9 +204,9 @@ TEST_P(BookingForm, DuplicateBarcodesAndManualCopies)
     Picture(dialog, "manual-line");
     MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     answer.ReDim(30, 1);
-    const QStringList cells = {"0", "A-11", "11", "40", "7", "0", "8", Open, "0", "0", "0", "0", "2", "1", "2.5",
-                               "", "4", "0", "Bolt", "P-40", "Pump", "W-7", "Main store", "", "5", "5", "5", "", "",
-                               "3"};
+    const QStringList cells = {"0",    "A-11", "11",         "40", "7",   "0", "8", Open, "0",    "0",
+                               "0",    "0",    "2",          "1",  "2.5", "",  "4", "0",  "Bolt", "P-40",
+                               "Pump", "W-7",  "Main store", "",   "5",   "5", "5", "",   "",     "3"};
     for (int c = 0; c < cells.size(); ++c) answer(c + 1, 1) = cells[c];
     dialog->close();
     QApplication::processEvents();

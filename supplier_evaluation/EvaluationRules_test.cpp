@@ -37,8 +37,8 @@ TEST(EvaluationRules, DefaultOfACriterion)
 
 TEST(EvaluationRules, RatingOrderAndRateOfAScore)
 {
-    std::vector<RateRow> rows = {{"50", "C", "1"}, {"", "none", "2"}, {"90", "A", "3"}, {"70", "B2", "4"},
-                                 {"70", "B1", "5"}, {"0", "D", "6"}};
+    std::vector<RateRow> rows = {{"50", "C", "1"},  {"", "none", "2"}, {"90", "A", "3"},
+                                 {"70", "B2", "4"}, {"70", "B1", "5"}, {"0", "D", "6"}};
     SortRateRows(rows);
     QStringList order;
     for (const RateRow &r : rows) order << r.name;

@@ -92,8 +92,8 @@ protected:
             QStringList fields;
             for (int f = 0; f < rs.fieldCount(); ++f) {
                 const QVariant v0 = rs.value(f);
-                QString t = v0.metaType() == QMetaType::fromType<Currency>() ? v0.value<Currency>().toString()
-                                                                             : v0.toString();
+                QString t =
+                    v0.metaType() == QMetaType::fromType<Currency>() ? v0.value<Currency>().toString() : v0.toString();
                 bool number = false;
                 const double v = t.toDouble(&number);
                 if (number) t = QString::number(v);
@@ -187,7 +187,7 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
     const struct {
         const char *percent;
         const char *message; // "" accepted
-    } cases[] = {{"0", ""},   {"100", ""},         {"12.5", ""},        {"", ""},
+    } cases[] = {{"0", ""},         {"100", ""},          {"12.5", ""},     {"", ""},
                  {"-1", "between"}, {"100.5", "between"}, {"abc", "number"}};
     for (int kind : {61, 60}) {
         QWidget *card = open(kind, 1, QString());

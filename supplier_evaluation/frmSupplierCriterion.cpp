@@ -152,8 +152,7 @@ void frmSupplierCriterion::WriteCaptions()
 {
     MivoDataBase::SetFlexColumnConstants(*m_flexValue, QStringLiteral("CriteriaBlockType"), ColBlockType,
                                          ColBlockCaption, true);
-    MivoDataBase::SetFlexColumnConstants(*m_flexValue, QStringLiteral("Default"), ColDefault, ColDefaultCaption,
-                                         false);
+    MivoDataBase::SetFlexColumnConstants(*m_flexValue, QStringLiteral("Default"), ColDefault, ColDefaultCaption, false);
 }
 
 void frmSupplierCriterion::AddChecks(RecordSave &save) const

@@ -124,12 +124,12 @@ bool frmSupplierEvaluationRow::LoadRecordset()
 {
     try {
         if (m_criteriaId.isEmpty()) return true;
-        const QString sql =
-            QStringLiteral("SELECT SupplierCriteriaRow.CriteriaNumber, SupplierCriteriaRow.ObjectID, "
-                           "SupplierCriteriaRow.CriteriaBlockType, SupplierCriteriaRow.CriteriaName, "
-                           "SupplierCriteriaRow.CriteriaPercent FROM SupplierCriteriaRow "
-                           "WHERE SupplierCriteriaRow.SupplierCriteriaID = ")
-            + MivoDataBase::IDToSQL(m_criteriaId) + QStringLiteral(" ORDER BY SupplierCriteriaRow.OrderRow");
+        const QString sql = QStringLiteral("SELECT SupplierCriteriaRow.CriteriaNumber, SupplierCriteriaRow.ObjectID, "
+                                           "SupplierCriteriaRow.CriteriaBlockType, SupplierCriteriaRow.CriteriaName, "
+                                           "SupplierCriteriaRow.CriteriaPercent FROM SupplierCriteriaRow "
+                                           "WHERE SupplierCriteriaRow.SupplierCriteriaID = ")
+                            + MivoDataBase::IDToSQL(m_criteriaId)
+                            + QStringLiteral(" ORDER BY SupplierCriteriaRow.OrderRow");
         if (MivoDataBase::LoadDBFlex(*m_flexValue, MivoDataBase::MainIndex, {QStringLiteral("SupplierCriteriaRow")},
                                      sql, MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
             < 0)

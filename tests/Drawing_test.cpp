@@ -21,8 +21,8 @@ class DrawingTest : public FormTest {
 protected:
     QByteArray storedPicture(const QString &id)
     {
-        Db::Recordset rs = read("SELECT DrawingFile FROM Drawing WHERE ObjectEndDate = '" + QString(Open)
-                                + "' AND ObjectID = " + id);
+        Db::Recordset rs =
+            read("SELECT DrawingFile FROM Drawing WHERE ObjectEndDate = '" + QString(Open) + "' AND ObjectID = " + id);
         return rs.eof() ? QByteArray() : rs.value(0).toByteArray();
     }
     int versions(const QString &id)
@@ -46,16 +46,17 @@ TEST_P(DrawingTest, APictureIsStoredByteForByteAndKeptUntilChanged)
     // Nothing given: one box with every missing part.
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(shownTexts(), QStringList({"Please enter the name of the drawing.",
-                                         "Please enter the number of the drawing.",
-                                         "Please choose the picture of the drawing."}));
+    EXPECT_EQ(shownTexts(),
+              QStringList({"Please enter the name of the drawing.", "Please enter the number of the drawing.",
+                           "Please choose the picture of the drawing."}));
     type(card, "txtNumber", "DR-1");
     type(card, "txtName", "Shaft");
 
     // A file that holds no picture is refused and changes nothing.
     dialog.path = writeFile("notes.jpg", "#!/bin/sh\necho not a picture\n");
     click(card, "cmdChangeDrawing");
-    EXPECT_EQ(shownTexts(), QStringList({"The chosen file holds no picture that can be shown (BMP, GIF, JPEG or PNG)."}));
+    EXPECT_EQ(shownTexts(),
+              QStringList({"The chosen file holds no picture that can be shown (BMP, GIF, JPEG or PNG)."}));
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(dialog.requests[0].title, "Open");
     EXPECT_EQ(dialog.requests[0].filter, "All Picture Files  (*.bmp;*.gif;*.jpg)|*.bmp;*.gif;*.jpg");
@@ -68,7 +69,8 @@ TEST_P(DrawingTest, APictureIsStoredByteForByteAndKeptUntilChanged)
     EXPECT_EQ(card->findChild<QLabel *>("imgDrawing")->pixmap().size(), QSize(6, 4));
     ok(card);
     ASSERT_NE(top(), card);
-    Db::Recordset row = read("SELECT ObjectID, Number, Name FROM Drawing WHERE ObjectEndDate = '" + QString(Open) + "'");
+    Db::Recordset row =
+        read("SELECT ObjectID, Number, Name FROM Drawing WHERE ObjectEndDate = '" + QString(Open) + "'");
     ASSERT_FALSE(row.eof());
     const QString id = row.value(0).toString();
     EXPECT_EQ(row.value(1).toString(), "DR-1");

@@ -18,7 +18,7 @@ std::optional<qint32> Whole(const QString &text)
 }
 
 const BoxRule Rules[] = {
-    {"txtLotSizeFrom", ">=", "0"},     {"txtLotSizeTo", ">=", "1"},  {"txtSampleSize", ">", "0"},
+    {"txtLotSizeFrom", ">=", "0"},       {"txtLotSizeTo", ">=", "1"},       {"txtSampleSize", ">", "0"},
     {"txtAcceptanceNumber", ">=", "-1"}, {"txtRejectionNumber", ">=", "1"}, {"txtSwitchFrom", ">=", "0"},
     {"txtSwitchTo", ">", "0"},
 };

@@ -121,8 +121,8 @@ frmDesignSamplingPlanStep::frmDesignSamplingPlanStep(QWidget *parent)
 {
     resize(TwipsToPixels(4920), TwipsToPixels(3330));
     m_pane = BuildRecordPane(this, 4335, 2535);
-    m_txtLotSizeFrom = AddNumberBox("lblLotSizeFrom", tr("Lot Size From"), QStringLiteral("PlanStepLotSizeFrom"),
-                                    "txtLotSizeFrom");
+    m_txtLotSizeFrom =
+        AddNumberBox("lblLotSizeFrom", tr("Lot Size From"), QStringLiteral("PlanStepLotSizeFrom"), "txtLotSizeFrom");
     m_txtLotSizeTo =
         AddNumberBox("lblLotSizeTo", tr("Lot Size To"), QStringLiteral("PlanStepLotSizeTo"), "txtLotSizeTo");
     m_txtSampleSize =

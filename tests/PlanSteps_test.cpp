@@ -29,7 +29,10 @@ TEST(PlanStepChecks, StepsOfAUserDefinedPlan)
         {"8", "2", "2", false, {"RejectionNumberLowerAcceptanceNumber"}},
         {"8", "-1", "1", true, {}},
         {"3", "2", "3", true, {}},
-        {"1", "3", "2", false,
+        {"1",
+         "3",
+         "2",
+         false,
          {"SampleSizeLowerAcceptanceNumber", "SampleSizeLowerRejectionNumber", "RejectionNumberLowerAcceptanceNumber"}},
         {"2.5", "1", "2", true, {}}, // read as 2
         {"abc", "0", "1", false, {}},
@@ -58,9 +61,9 @@ protected:
     Dialog *open(int action)
     {
         MivoCommon::ClearReturnArray();
-        auto *dialog = qobject_cast<Dialog *>(MivoForms::NewForm(std::is_same_v<Dialog, MivoTests::frmZeroSamplingPlanStep>
-                                                                     ? "frmZeroSamplingPlanStep"
-                                                                     : "frmDesignSamplingPlanStep"));
+        auto *dialog = qobject_cast<Dialog *>(MivoForms::NewForm(
+            std::is_same_v<Dialog, MivoTests::frmZeroSamplingPlanStep> ? "frmZeroSamplingPlanStep"
+                                                                       : "frmDesignSamplingPlanStep"));
         EXPECT_NE(dialog, nullptr);
         dialog->setProperty("Action", action);
         return dialog;
@@ -81,8 +84,8 @@ TEST_P(PlanStepDialogs, AUserDefinedStepIsCheckedAndHandedBack)
     dialog->setProperty("ID", "0");
     ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
     EXPECT_EQ(dialog->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Sample");
-    for (const char *box : {"txtLotSizeFrom", "txtLotSizeTo", "txtSampleSize", "txtAcceptanceNumber",
-                            "txtRejectionNumber"})
+    for (const char *box :
+         {"txtLotSizeFrom", "txtLotSizeTo", "txtSampleSize", "txtAcceptanceNumber", "txtRejectionNumber"})
         EXPECT_EQ(dialog->findChild<QLineEdit *>(box)->text(), "0") << box;
     // All zeros fail the step check on one rule only.
     ok(dialog);
@@ -143,9 +146,9 @@ TEST_P(PlanStepDialogs, ABoxKeepsTheFocusWhileItsValueIsRefused)
         const char *box, *text;
         bool refused;
     };
-    const std::vector<Case> cases = {{"txtLotSizeFrom", "-1", true},    {"txtLotSizeFrom", "0", false},
-                                     {"txtLotSizeTo", "0", true},       {"txtSampleSize", "0", true},
-                                     {"txtSampleSize", "1", false},     {"txtAcceptanceNumber", "-1", false},
+    const std::vector<Case> cases = {{"txtLotSizeFrom", "-1", true},      {"txtLotSizeFrom", "0", false},
+                                     {"txtLotSizeTo", "0", true},         {"txtSampleSize", "0", true},
+                                     {"txtSampleSize", "1", false},       {"txtAcceptanceNumber", "-1", false},
                                      {"txtAcceptanceNumber", "-2", true}, {"txtRejectionNumber", "0", true},
                                      {"txtRejectionNumber", "1.5", true}, {"txtRejectionNumber", "x", true}};
     for (const Case &c : cases) {

@@ -100,7 +100,8 @@ void frmTest::SetUpGrids()
     connect(m_cboCriteriaBlockType, &QComboBox::activated, this, [this] { OnCriteriaBlockTypeChosen(); });
     connect(m_cmdAddNewCriteria, &QPushButton::clicked, this, [this] { AddCriteria(); });
     connect(m_cmdDeleteCriteria, &QPushButton::clicked, this, [this] { DeleteCriterion(); });
-    connect(m_cmdCriteriaUp, &QPushButton::clicked, this, [this] { MivoCommon::MoveFlexRow(*m_flexCriteria, -1, 2, 0); });
+    connect(m_cmdCriteriaUp, &QPushButton::clicked, this,
+            [this] { MivoCommon::MoveFlexRow(*m_flexCriteria, -1, 2, 0); });
     connect(m_cmdCriteriaDown, &QPushButton::clicked, this, [this] {
         if (m_flexCriteria->Row() < m_flexCriteria->Rows() - 1) MivoCommon::MoveFlexRow(*m_flexCriteria, 1, 2, 0);
     });
@@ -156,8 +157,8 @@ void frmTest::LoadGrids()
     // Stored currency lot sizes show as whole numbers.
     for (int r = 1; r < m_flexSteps->Rows(); ++r)
         for (int c : {0, 2})
-            m_flexSteps->SetTextMatrix(r, c, MivoCommon::NormalizeNumber(m_flexSteps->TextMatrix(r, c), true,
-                                                                         m_flexSteps->TextMatrix(r, c)));
+            m_flexSteps->SetTextMatrix(
+                r, c, MivoCommon::NormalizeNumber(m_flexSteps->TextMatrix(r, c), true, m_flexSteps->TextMatrix(r, c)));
     for (int r = 1; r < m_flexZero->Rows(); ++r)
         m_flexZero->SetTextMatrix(r, ZeroDefault, FlagText(m_flexZero->TextMatrix(r, ZeroDefault)));
     WriteCriteriaBlockCaptions();
@@ -177,7 +178,8 @@ void frmTest::TakeSnapshots()
 void frmTest::WriteCriteriaBlockCaptions()
 {
     for (int r = 1; r < m_flexCriteria->Rows(); ++r)
-        if (!IsNumber(m_flexCriteria->TextMatrix(r, CritBlock))) m_flexCriteria->SetTextMatrix(r, CritBlock, QStringLiteral("3"));
+        if (!IsNumber(m_flexCriteria->TextMatrix(r, CritBlock)))
+            m_flexCriteria->SetTextMatrix(r, CritBlock, QStringLiteral("3"));
     MivoDataBase::SetFlexColumnConstants(*m_flexCriteria, QStringLiteral("CriteriaBlockType"), CritBlock,
                                          CritBlockCaption, true);
 }
@@ -194,7 +196,8 @@ void frmTest::OnCriteriaRowChanged()
 {
     const int row = m_flexCriteria->Row();
     if (row < 1 || row >= m_flexCriteria->Rows()) return;
-    if (!IsNumber(m_flexCriteria->TextMatrix(row, CritBlock))) m_flexCriteria->SetTextMatrix(row, CritBlock, QStringLiteral("3"));
+    if (!IsNumber(m_flexCriteria->TextMatrix(row, CritBlock)))
+        m_flexCriteria->SetTextMatrix(row, CritBlock, QStringLiteral("3"));
     MivoCommon::SelectComboByID(m_cboCriteriaBlockType, m_flexCriteria->TextMatrix(row, CritBlock).toInt(), false,
                                 QString());
 }
@@ -306,7 +309,8 @@ void frmTest::DeleteStep()
 
 void frmTest::WriteZeroDefaultCaptions()
 {
-    MivoDataBase::SetFlexColumnConstants(*m_flexZero, QStringLiteral("Default"), ZeroDefault, ZeroDefaultCaption, false);
+    MivoDataBase::SetFlexColumnConstants(*m_flexZero, QStringLiteral("Default"), ZeroDefault, ZeroDefaultCaption,
+                                         false);
 }
 
 bool frmTest::HasDefaultZeroStep() const
@@ -324,7 +328,8 @@ void frmTest::OpenZeroStepEditor(int action)
     QWidget *editor = NewForm(QStringLiteral("frmZeroSamplingPlanStep"));
     if (!editor) return;
     editor->setProperty("Action", action);
-    editor->setProperty("LotSizeType", MivoCommon::GetComboValue(m_lists.value(QStringLiteral("ZeroLotSizeType"))).toInt());
+    editor->setProperty("LotSizeType",
+                        MivoCommon::GetComboValue(m_lists.value(QStringLiteral("ZeroLotSizeType"))).toInt());
     if (action == 1) {
         editor->setProperty("ID", QStringLiteral("0"));
         editor->setProperty("DefaultStep", m_flexZero->Rows() <= 1);
@@ -333,7 +338,8 @@ void frmTest::OpenZeroStepEditor(int action)
         editor->setProperty("AQLFactor", m_flexZero->TextMatrix(row, 0));
         editor->setProperty("SwitchFrom", m_flexZero->TextMatrix(row, 3));
         editor->setProperty("SwitchTo", m_flexZero->TextMatrix(row, 4));
-        editor->setProperty("DefaultStep", FlagText(m_flexZero->TextMatrix(row, ZeroDefault)) == QStringLiteral("True"));
+        editor->setProperty("DefaultStep",
+                            FlagText(m_flexZero->TextMatrix(row, ZeroDefault)) == QStringLiteral("True"));
     }
     if (!ShowMivoForm(editor, this, false)) return;
     m_pending = action == 1 ? PendingZeroAdd : action == 2 ? PendingZeroChange : PendingNone;
@@ -420,13 +426,20 @@ QString frmTest::SaveSteps(const QString &id) const
             if (MivoCommon::NumericCurrency(m_flexSteps->TextMatrix(r, 3), size)) sum = sum + size;
             cumulative[static_cast<size_t>(r)] = MivoCommon::RoundHalfEven(sum.toDouble());
         }
-        const QStringList columns{QStringLiteral("OrderRow"),    QStringLiteral("LotSizeFrom"),
-                                  QStringLiteral("LotSizeTo"),   QStringLiteral("SampleSize"),
-                                  QStringLiteral("AcceptanceNumber"), QStringLiteral("RejectionNumber"),
+        const QStringList columns{QStringLiteral("OrderRow"),
+                                  QStringLiteral("LotSizeFrom"),
+                                  QStringLiteral("LotSizeTo"),
+                                  QStringLiteral("SampleSize"),
+                                  QStringLiteral("AcceptanceNumber"),
+                                  QStringLiteral("RejectionNumber"),
                                   QStringLiteral("CumulativeSampleSize")};
         auto values = [&cumulative](const MivoCommon::GridCells &cells, int row) {
-            return QStringList{QString::number(row),         cells.TextMatrix(row, 0), cells.TextMatrix(row, 2),
-                               cells.TextMatrix(row, 3),     cells.TextMatrix(row, 4), cells.TextMatrix(row, 5),
+            return QStringList{QString::number(row),
+                               cells.TextMatrix(row, 0),
+                               cells.TextMatrix(row, 2),
+                               cells.TextMatrix(row, 3),
+                               cells.TextMatrix(row, 4),
+                               cells.TextMatrix(row, 5),
                                QString::number(cumulative[static_cast<size_t>(row)])};
         };
         CardRowWrites writes{QStringLiteral("TestSamplingPlanStep"), {}, {}};

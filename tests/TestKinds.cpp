@@ -30,8 +30,10 @@ void RegisterTestForms()
     drawing.commands = {QStringLiteral("Tests"), QStringLiteral("Drawings")};
     for (const RecordKind &kind : {test, criteria, drawing}) MivoForms::RegisterRecordKind(kind);
     // Criteria and drawings are also kept from their own lists.
-    MivoForms::RegisterMenuCommand({QStringLiteral("Criteria"), QStringLiteral("frmCommon"), CriteriaFormType, 0, 0, true});
-    MivoForms::RegisterMenuCommand({QStringLiteral("Drawings"), QStringLiteral("frmCommon"), DrawingFormType, 0, 0, true});
+    MivoForms::RegisterMenuCommand(
+        {QStringLiteral("Criteria"), QStringLiteral("frmCommon"), CriteriaFormType, 0, 0, true});
+    MivoForms::RegisterMenuCommand(
+        {QStringLiteral("Drawings"), QStringLiteral("frmCommon"), DrawingFormType, 0, 0, true});
     using MivoForms::RegisterForm;
     RegisterForm(QStringLiteral("frmCriteria"), [] { return new frmCriteria; });
     RegisterForm(QStringLiteral("frmDrawing"), [] { return new frmDrawing; });

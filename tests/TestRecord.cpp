@@ -11,10 +11,7 @@ namespace MivoTests {
 
 namespace {
 
-qint32 WholeNumber(const QString &text)
-{
-    return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt();
-}
+qint32 WholeNumber(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt(); }
 
 } // namespace
 
@@ -90,8 +87,8 @@ const std::vector<TestColumn> &TestRecord::Columns()
 const QStringList &TestRecord::LoadOrder()
 {
     static const QStringList order = [] {
-        QStringList o{QStringLiteral("Name"), QStringLiteral("Number"), QStringLiteral("Description"),
-                      QStringLiteral("DocumentID"), QStringLiteral("DocumentLink"), QStringLiteral("TestType"),
+        QStringList o{QStringLiteral("Name"),           QStringLiteral("Number"),         QStringLiteral("Description"),
+                      QStringLiteral("DocumentID"),     QStringLiteral("DocumentLink"),   QStringLiteral("TestType"),
                       QStringLiteral("ResultTestType"), QStringLiteral("NormalBlockType")};
         for (const char *kind : {"Attribute", "Variable"}) {
             const QString k = QString::fromLatin1(kind);
@@ -115,10 +112,9 @@ const QStringList &TestRecord::LoadOrder()
           << QStringLiteral("DesignedSamplingConsumersRisk") << QStringLiteral("DesignedSamplingDistribution")
           << QStringLiteral("CheckAllAcceptanceNumber") << QStringLiteral("CheckAllRejectionNumber")
           << QStringLiteral("NoControlSubgroupSampleSize") << QStringLiteral("NoControlSubGroupsNumber")
-          << QStringLiteral("CriteriaID") << QStringLiteral("ZeroLotSizeType")
-          << QStringLiteral("PreliminaryStepCount") << QStringLiteral("PreliminaryStepPeriod")
-          << QStringLiteral("PreliminaryStepPeriodType") << QStringLiteral("PreliminaryStepAcceptanceNumber")
-          << QStringLiteral("PreliminaryStepRejectionNumber");
+          << QStringLiteral("CriteriaID") << QStringLiteral("ZeroLotSizeType") << QStringLiteral("PreliminaryStepCount")
+          << QStringLiteral("PreliminaryStepPeriod") << QStringLiteral("PreliminaryStepPeriodType")
+          << QStringLiteral("PreliminaryStepAcceptanceNumber") << QStringLiteral("PreliminaryStepRejectionNumber");
         return o;
     }();
     return order;
@@ -206,8 +202,7 @@ QStringList TestRecord::Checks(qint32 action, const QString &id, bool hasDefault
     if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
     if (!number.isEmpty()) {
         // A changed test may keep its own number, never take another's.
-        const QString other = action == 2 ? QStringLiteral("Test.ObjectID <> ") + MivoDataBase::IDToSQL(id)
-                                          : QString();
+        const QString other = action == 2 ? QStringLiteral("Test.ObjectID <> ") + MivoDataBase::IDToSQL(id) : QString();
         const qint32 count = MivoForms::CountExistingNumber(QStringLiteral("Test"), number, other);
         if (count < 0)
             keys << QStringLiteral("NumberCheckFailed");

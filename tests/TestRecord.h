@@ -63,8 +63,7 @@ public:
     // test's child rows, all in one database action behind the right of the
     // "Tests" command. False when refused or a write failed (rolled back).
     // The checks are not run here.
-    bool Save(qint32 action, QString &id,
-              const std::vector<MivoForms::RecordSave::Writer> &childWriters = {}) const;
+    bool Save(qint32 action, QString &id, const std::vector<MivoForms::RecordSave::Writer> &childWriters = {}) const;
 
 private:
     QStringList m_values;

@@ -87,8 +87,8 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
     m_fraValue->setObjectName(QStringLiteral("fraValue"));
     new QGridLayout(m_fraValue);
     kinds->addWidget(m_fraValue, 1, 0);
-    m_txtValueFrom = FrameField(m_fraValue, "lblValueFrom", tr("From"), QStringLiteral("CriteriaValueTypeFrom"),
-                                "txtValueFrom");
+    m_txtValueFrom =
+        FrameField(m_fraValue, "lblValueFrom", tr("From"), QStringLiteral("CriteriaValueTypeFrom"), "txtValueFrom");
     m_txtValueTo = FrameField(m_fraValue, "lblValueTo", tr("To"), QStringLiteral("CriteriaValueTypeTo"), "txtValueTo");
     m_txtValueDefault = FrameField(m_fraValue, "lblValueDefault", tr("Default"),
                                    QStringLiteral("CriteriaValueTypeDefault"), "txtValueDefault");
@@ -100,8 +100,8 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
     m_fraYesNo->setObjectName(QStringLiteral("fraYesNo"));
     kinds->addWidget(m_fraYesNo, 1, 1);
     auto *yesNoGrid = new QGridLayout(m_fraYesNo);
-    yesNoGrid->addWidget(CaptionLabel(m_fraYesNo, "lblYesNoDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault")),
-                     0, 0);
+    yesNoGrid->addWidget(
+        CaptionLabel(m_fraYesNo, "lblYesNoDefault", tr("Default"), QStringLiteral("CriteriaValueTypeDefault")), 0, 0);
     m_optYes = Option(m_fraYesNo, "optYes", tr("Yes"), QStringLiteral("DefaultYes"));
     m_optNo = Option(m_fraYesNo, "optNo", tr("No"), QStringLiteral("DefaultNo"));
     yesNoGrid->addWidget(m_optYes, 0, 1);
@@ -150,9 +150,11 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
     // The picture keeps the drawing's box size, the buttons beside it.
     m_imgDrawing->setFixedSize(TwipsToPixels(2895), TwipsToPixels(1935));
     drawingGrid->addWidget(m_imgDrawing, 0, 0, 3, 1);
-    m_cmdAddNewCriteria = TaggedButton(drawing, "cmdAddNewCriteria", tr("Add New"), QStringLiteral("CriteriaChooseDrawing"));
+    m_cmdAddNewCriteria =
+        TaggedButton(drawing, "cmdAddNewCriteria", tr("Add New"), QStringLiteral("CriteriaChooseDrawing"));
     drawingGrid->addWidget(m_cmdAddNewCriteria, 0, 1);
-    m_cmdDeleteCriteria = TaggedButton(drawing, "cmdDeleteCriteria", tr("Delete"), QStringLiteral("CriteriaRemoveDrawing"));
+    m_cmdDeleteCriteria =
+        TaggedButton(drawing, "cmdDeleteCriteria", tr("Delete"), QStringLiteral("CriteriaRemoveDrawing"));
     drawingGrid->addWidget(m_cmdDeleteCriteria, 1, 1);
     drawingGrid->setRowStretch(2, 1);
     drawingGrid->setColumnStretch(2, 1);
@@ -209,9 +211,8 @@ void frmCriteria::FillCard(Db::Recordset &record)
     };
     (CriteriaTypeOf(read("CriteriaType", Zero)) == QStringLiteral("1") ? m_optValueType : m_optYesNoType)
         ->setChecked(true);
-    const bool yes = read("DefaultYesNoValue", QStringLiteral("True")).compare(QStringLiteral("True"),
-                                                                               Qt::CaseInsensitive)
-                     == 0;
+    const bool yes =
+        read("DefaultYesNoValue", QStringLiteral("True")).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
     (yes ? m_optYes : m_optNo)->setChecked(true);
     // The stored tool stays linked, even when it has left production since.
     const QString toolId = read("ToolID", QString());
@@ -249,9 +250,9 @@ void frmCriteria::CardSetUp()
 
 void frmCriteria::LockCard(bool locked)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cmdAddNewCriteria, m_cmdDeleteCriteria, m_cmdChooseTool,
-                                                       m_cmdClearTool, m_fraValue, m_fraYesNo, m_optValueType,
-                                                       m_optYesNoType})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_cmdAddNewCriteria, m_cmdDeleteCriteria, m_cmdChooseTool, m_cmdClearTool,
+                                          m_fraValue, m_fraYesNo, m_optValueType, m_optYesNoType})
         w->setEnabled(!locked);
 }
 
@@ -280,8 +281,8 @@ void frmCriteria::ClearTool()
 
 void frmCriteria::ChooseDrawing()
 {
-    m_pendingReturn = OpenCommonChooser(this, DrawingChooser, !UserHasKindRight(DrawingChooser), true, 0, QString(),
-                                        Zero);
+    m_pendingReturn =
+        OpenCommonChooser(this, DrawingChooser, !UserHasKindRight(DrawingChooser), true, 0, QString(), Zero);
 }
 
 void frmCriteria::RemoveDrawing()

@@ -128,8 +128,10 @@ QComboBox *frmTest::List(QWidget *parent, const QString &column, const QString &
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setMinimumWidth(LeastWidth(widthTwips));
-    if (kind > 0) MivoCommon::SetComboTypeTag(combo, kind);
-    else m_textLists << column;
+    if (kind > 0)
+        MivoCommon::SetComboTypeTag(combo, kind);
+    else
+        m_textLists << column;
     if (!column.isEmpty()) m_lists.insert(column, combo);
     return combo;
 }
@@ -164,7 +166,8 @@ void frmTest::BuildHead(QWidget *pane)
     head->addWidget(Label(pane, tr("Result Test Type"), QStringLiteral("ResultTestType")), 3, 2);
     head->addWidget(List(pane, QStringLiteral("ResultTestType"), QStringLiteral("cboResultTestType"), 32, 1700), 3, 3);
     head->addWidget(Label(pane, tr("Normal Block Type"), QStringLiteral("NormalBlockType")), 3, 4);
-    head->addWidget(List(pane, QStringLiteral("NormalBlockType"), QStringLiteral("cboNormalBlockType"), 18, 1500), 3, 5);
+    head->addWidget(List(pane, QStringLiteral("NormalBlockType"), QStringLiteral("cboNormalBlockType"), 18, 1500), 3,
+                    5);
     head->setColumnStretch(1, 1);
     head->setColumnStretch(3, 1);
     head->setColumnStretch(6, 1);
@@ -188,9 +191,9 @@ void frmTest::BuildSamplingPanels(QWidget *pane)
 {
     for (const QString &kind : {QStringLiteral("Attribute"), QStringLiteral("Variable")}) {
         const bool attribute = kind == QStringLiteral("Attribute");
-        QGroupBox *panel = Panel(pane, attribute ? "picAttributeSampling" : "picVariableSampling",
-                                 attribute ? tr("Attribute Sampling") : tr("Variable Sampling"),
-                                 kind + QStringLiteral("Sampling"));
+        QGroupBox *panel =
+            Panel(pane, attribute ? "picAttributeSampling" : "picVariableSampling",
+                  attribute ? tr("Attribute Sampling") : tr("Variable Sampling"), kind + QStringLiteral("Sampling"));
         m_leftColumn->addWidget(panel, 0, Qt::AlignTop);
         QGridLayout *grid = GridOf(panel);
         m_panels.insert(panel->objectName(), panel);
@@ -206,8 +209,9 @@ void frmTest::BuildSamplingPanels(QWidget *pane)
                 4, 1, 2);
         } else {
             grid->addWidget(Label(panel, tr("Method"), QStringLiteral("Method")), y, 3);
-            grid->addWidget(List(panel, QStringLiteral("VariableMethod"), QStringLiteral("cboVariableMethod"), 30, 1800),
-                            y, 4, 1, 2);
+            grid->addWidget(
+                List(panel, QStringLiteral("VariableMethod"), QStringLiteral("cboVariableMethod"), 30, 1800), y, 4, 1,
+                2);
             ++y;
             grid->addWidget(Label(panel, tr("Check By"), QStringLiteral("CheckBy")), y, 0);
             grid->addWidget(List(panel, QStringLiteral("VariableSpecificationLimitType"),
@@ -259,11 +263,13 @@ void frmTest::BuildSamplingPanels(QWidget *pane)
             // The caption and the state it switches to share the first column.
             auto *caption = new QHBoxLayout;
             QLabel *label = Label(panel, tr(f.tag), QString::fromLatin1(f.tag));
-            label->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(f.number) + QStringLiteral("Caption"));
+            label->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(f.number)
+                                 + QStringLiteral("Caption"));
             caption->addWidget(label);
             if (QString::fromLatin1(f.tag) == QStringLiteral("Switch")) {
                 QLabel *state = Label(panel, tr(f.text), QString::fromLatin1(f.text));
-                state->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(f.number) + QStringLiteral("State"));
+                state->setObjectName(QStringLiteral("lbl") + kind + QString::fromLatin1(f.number)
+                                     + QStringLiteral("State"));
                 caption->addWidget(state);
             }
             caption->addStretch(1);
@@ -294,8 +300,8 @@ void frmTest::BuildSamplingPanels(QWidget *pane)
     grid->addWidget(m_cmdChooseVariableCriterion, 0, 3);
     connect(m_cmdChooseVariableCriterion, &QPushButton::clicked, this, [this] { ChooseVariableCriterion(); });
     grid->addWidget(Label(criterion, tr("Block Type"), QStringLiteral("BlockType")), 1, 0);
-    grid->addWidget(List(criterion, QStringLiteral("VariableBlockType"), QStringLiteral("cboVariableBlockType"), 18, 1800),
-                    1, 1);
+    grid->addWidget(
+        List(criterion, QStringLiteral("VariableBlockType"), QStringLiteral("cboVariableBlockType"), 18, 1800), 1, 1);
     grid->setColumnStretch(2, 1);
 }
 
@@ -306,15 +312,15 @@ void frmTest::BuildDesignedPanels(QWidget *pane)
     m_panels.insert(checkAll->objectName(), checkAll);
     QGridLayout *grid = GridOf(checkAll);
     grid->addWidget(Label(checkAll, tr("Acceptance Number"), QStringLiteral("AcceptanceNumber")), 0, 0);
-    grid->addWidget(Text(checkAll, QStringLiteral("CheckAllAcceptanceNumber"),
-                         QStringLiteral("txtCheckAllAcceptanceNumber"), 900),
-                    0, 1);
+    grid->addWidget(
+        Text(checkAll, QStringLiteral("CheckAllAcceptanceNumber"), QStringLiteral("txtCheckAllAcceptanceNumber"), 900),
+        0, 1);
     QLabel *rejection = Label(checkAll, tr("Rejection Number"), QStringLiteral("RejectionNumber"));
     rejection->setObjectName(QStringLiteral("lblCheckAllRejectionNumber"));
     grid->addWidget(rejection, 1, 0);
-    grid->addWidget(Text(checkAll, QStringLiteral("CheckAllRejectionNumber"), QStringLiteral("txtCheckAllRejectionNumber"),
-                         900),
-                    1, 1);
+    grid->addWidget(
+        Text(checkAll, QStringLiteral("CheckAllRejectionNumber"), QStringLiteral("txtCheckAllRejectionNumber"), 900), 1,
+        1);
     grid->setColumnStretch(2, 1);
 
     QGroupBox *designed =
@@ -333,13 +339,13 @@ void frmTest::BuildDesignedPanels(QWidget *pane)
         QLabel *label = Label(designed, tr(r.text), QString::fromLatin1(r.tag));
         label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(r.column));
         grid->addWidget(label, y, 0);
-        grid->addWidget(Text(designed, QString::fromLatin1(r.column), QStringLiteral("txt") + QString::fromLatin1(r.column),
-                             1200),
-                        y, 1);
+        grid->addWidget(
+            Text(designed, QString::fromLatin1(r.column), QStringLiteral("txt") + QString::fromLatin1(r.column), 1200),
+            y, 1);
         ++y;
     }
-    QGroupBox *models = Panel(designed, "fraDesignedSamplingDistribution", tr("Distribution"),
-                              QStringLiteral("Distribution"));
+    QGroupBox *models =
+        Panel(designed, "fraDesignedSamplingDistribution", tr("Distribution"), QStringLiteral("Distribution"));
     grid->addWidget(models, 0, 2, y, 1, Qt::AlignTop);
     const char *modelTexts[] = {"Binomial", "Hypergeometric", "Poisson"};
     for (int i = 0; i < 3; ++i) {
@@ -353,8 +359,8 @@ void frmTest::BuildDesignedPanels(QWidget *pane)
     grid->setColumnStretch(4, 1);
     connect(m_cmdDesign, &QPushButton::clicked, this, [this] { OpenDesigner(); });
 
-    QGroupBox *steps = Panel(pane, "picUserDefinedSampling", tr("User Defined Sampling"),
-                             QStringLiteral("UserDefinedSampling"));
+    QGroupBox *steps =
+        Panel(pane, "picUserDefinedSampling", tr("User Defined Sampling"), QStringLiteral("UserDefinedSampling"));
     m_leftColumn->addWidget(steps, 1);
     m_panels.insert(steps->objectName(), steps);
     grid = GridOf(steps);
@@ -385,9 +391,9 @@ void frmTest::BuildDesignedPanels(QWidget *pane)
                          QStringLiteral("txtNoControlSubgroupSampleSize"), 900),
                     0, 1);
     grid->addWidget(Label(noControl, tr("Subgroups Number"), QStringLiteral("SubgroupsNumber")), 1, 0);
-    grid->addWidget(Text(noControl, QStringLiteral("NoControlSubGroupsNumber"),
-                         QStringLiteral("txtNoControlSubGroupsNumber"), 900),
-                    1, 1);
+    grid->addWidget(
+        Text(noControl, QStringLiteral("NoControlSubGroupsNumber"), QStringLiteral("txtNoControlSubGroupsNumber"), 900),
+        1, 1);
     grid->addWidget(Label(noControl, tr("Sample Size"), QStringLiteral("SampleSize")), 2, 0);
     m_txtNoControlSampleSize = Text(noControl, QString(), QStringLiteral("txtNoControlSampleSize"), 900);
     m_txtNoControlSampleSize->setReadOnly(true);
@@ -428,7 +434,8 @@ void frmTest::BuildSidePanels(QWidget *pane)
     m_panels.insert(zero->objectName(), zero);
     grid = GridOf(zero);
     grid->addWidget(Label(zero, tr("Lot Size Type"), QStringLiteral("LotSizeType")), 0, 0);
-    QComboBox *lotSize = List(zero, QStringLiteral("ZeroLotSizeType"), QStringLiteral("cboZeroSamplingLotSize"), 35, 1800);
+    QComboBox *lotSize =
+        List(zero, QStringLiteral("ZeroLotSizeType"), QStringLiteral("cboZeroSamplingLotSize"), 35, 1800);
     grid->addWidget(lotSize, 0, 1);
     connect(lotSize, &QComboBox::activated, this, [this] { OnZeroLotSizeChosen(); });
     QLabel *reduced = Label(zero, tr("Reduced"), QStringLiteral("Reduced"));
@@ -449,7 +456,8 @@ void frmTest::BuildSidePanels(QWidget *pane)
     m_cmdZeroDefault = Button(zero, "cmdZeroSamplingDefault", tr("Default"), QStringLiteral("Default"));
     m_cmdZeroUp = Button(zero, "cmdZeroSamplingUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
     m_cmdZeroDown = Button(zero, "cmdZeroSamplingDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
-    for (QPushButton *b : {m_cmdZeroAddNew, m_cmdZeroChange, m_cmdZeroDelete, m_cmdZeroDefault, m_cmdZeroUp, m_cmdZeroDown})
+    for (QPushButton *b :
+         {m_cmdZeroAddNew, m_cmdZeroChange, m_cmdZeroDelete, m_cmdZeroDefault, m_cmdZeroUp, m_cmdZeroDown})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -459,8 +467,9 @@ void frmTest::BuildSidePanels(QWidget *pane)
     m_panels.insert(preliminary->objectName(), preliminary);
     grid = GridOf(preliminary);
     grid->addWidget(Label(preliminary, tr("Count"), QStringLiteral("Count")), 0, 0);
-    grid->addWidget(Text(preliminary, QStringLiteral("PreliminaryStepCount"), QStringLiteral("txtPreliminaryStepCount"), 800),
-                    0, 1);
+    grid->addWidget(
+        Text(preliminary, QStringLiteral("PreliminaryStepCount"), QStringLiteral("txtPreliminaryStepCount"), 800), 0,
+        1);
     grid->addWidget(Label(preliminary, tr("Period"), QStringLiteral("Period")), 0, 2);
     auto *period = new QHBoxLayout;
     period->addWidget(
@@ -588,7 +597,10 @@ void frmTest::ApplyDefaults()
                                        == QStringLiteral("True"));
         } else if (name == QStringLiteral("DesignedSamplingDistribution")) {
             const QString model = MivoCommon::NormalizeNumber(value, false, QStringLiteral("2"));
-            m_optDistribution[model == QStringLiteral("3") ? 1 : model == QStringLiteral("4") ? 2 : 0]->setChecked(true);
+            m_optDistribution[model == QStringLiteral("3")   ? 1
+                              : model == QStringLiteral("4") ? 2
+                                                             : 0]
+                ->setChecked(true);
         } else if (name.startsWith(QStringLiteral("DesignedSampling"))) {
             m_texts.value(name)->setText(MivoCommon::NormalizeNumber(value, false, QStringLiteral("0")));
         } else if (m_texts.contains(name)) {
@@ -620,7 +632,10 @@ void frmTest::ApplyRecord(const TestRecord &record)
             m_chkAutomatic->setChecked(MivoCommon::GetBoolTextOrDefault(value, QStringLiteral("False"))
                                        == QStringLiteral("True"));
         } else if (column == QStringLiteral("DesignedSamplingDistribution")) {
-            m_optDistribution[value == QStringLiteral("4") ? 2 : value == QStringLiteral("3") ? 1 : 0]->setChecked(true);
+            m_optDistribution[value == QStringLiteral("4")   ? 2
+                              : value == QStringLiteral("3") ? 1
+                                                             : 0]
+                ->setChecked(true);
         } else if (m_texts.contains(column)) {
             m_texts.value(column)->setText(value);
         } else if (m_textLists.contains(column)) {
@@ -670,15 +685,15 @@ void frmTest::Lock(bool locked)
     for (QLineEdit *box : m_texts) box->setReadOnly(locked);
     for (QComboBox *combo : m_lists) combo->setEnabled(!locked);
     m_lists.value(QStringLiteral("VariableSamplingPlan"))->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cmdChooseDocument, m_cboCriteriaBlockType, m_cmdDeleteCriteria,
-                                                       m_chkAutomatic, m_cmdChooseVariableCriterion, m_optDistribution[0],
-                                                       m_optDistribution[1], m_optDistribution[2], m_cmdAddNewStep,
-                                                       m_cmdChangeStep, m_cmdDeleteStep, m_cmdZeroAddNew, m_cmdZeroChange,
-                                                       m_cmdZeroDelete, m_cmdZeroDefault})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_cmdChooseDocument, m_cboCriteriaBlockType, m_cmdDeleteCriteria, m_chkAutomatic,
+             m_cmdChooseVariableCriterion, m_optDistribution[0], m_optDistribution[1], m_optDistribution[2],
+             m_cmdAddNewStep, m_cmdChangeStep, m_cmdDeleteStep, m_cmdZeroAddNew, m_cmdZeroChange, m_cmdZeroDelete,
+             m_cmdZeroDefault})
         w->setEnabled(!locked);
     RefreshCriteriaButtons();
-    for (auto [up, down, grid] : {std::tuple{m_cmdStepUp, m_cmdStepDown, m_flexSteps},
-                                  std::tuple{m_cmdZeroUp, m_cmdZeroDown, m_flexZero}}) {
+    for (auto [up, down, grid] :
+         {std::tuple{m_cmdStepUp, m_cmdStepDown, m_flexSteps}, std::tuple{m_cmdZeroUp, m_cmdZeroDown, m_flexZero}}) {
         if (locked) {
             up->setEnabled(false);
             down->setEnabled(false);
@@ -692,7 +707,9 @@ void frmTest::ShowPanels()
 {
     const qint16 type = MivoCommon::GetComboID(m_lists.value(QStringLiteral("TestType")), -1);
     if (type < 1 || type > 9) return;
-    auto shown = [type](std::initializer_list<int> types) { return std::find(types.begin(), types.end(), type) != types.end(); };
+    auto shown = [type](std::initializer_list<int> types) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
     m_panels.value(QStringLiteral("picCheckAll"))->setVisible(type == 1);
     m_panels.value(QStringLiteral("picAttributeSampling"))->setVisible(type == 3);
     m_panels.value(QStringLiteral("picVariableSampling"))->setVisible(type == 4);
@@ -729,12 +746,13 @@ void frmTest::OnZeroLotSizeChosen()
 
 void frmTest::UpdateSampleSize()
 {
-    const qint64 size = MivoCommon::NormalizeNumber(m_texts.value(QStringLiteral("NoControlSubgroupSampleSize"))->text(),
-                                                    true, QStringLiteral("1"))
-                            .toLongLong()
-                        * MivoCommon::NormalizeNumber(m_texts.value(QStringLiteral("NoControlSubGroupsNumber"))->text(),
-                                                      true, QStringLiteral("1"))
-                              .toLongLong();
+    const qint64 size =
+        MivoCommon::NormalizeNumber(m_texts.value(QStringLiteral("NoControlSubgroupSampleSize"))->text(), true,
+                                    QStringLiteral("1"))
+            .toLongLong()
+        * MivoCommon::NormalizeNumber(m_texts.value(QStringLiteral("NoControlSubGroupsNumber"))->text(), true,
+                                      QStringLiteral("1"))
+              .toLongLong();
     m_txtNoControlSampleSize->setText(QString::number(size));
 }
 
@@ -747,19 +765,22 @@ bool frmTest::RefuseBox(QLineEdit *box) const
     auto atLeast = [&text](const char *limit) {
         return MivoCommon::CheckValueCondition(text, true, QStringLiteral(">="), QString::fromLatin1(limit), QString());
     };
-    if (column.endsWith(QStringLiteral("Number")) && (column.contains(QStringLiteral("InspectionLevel"))
-                                                       || column.contains(QStringLiteral("Lock"))))
+    if (column.endsWith(QStringLiteral("Number"))
+        && (column.contains(QStringLiteral("InspectionLevel")) || column.contains(QStringLiteral("Lock"))))
         return MivoCommon::CheckValueCondition(text, true, QString(), QString(), QString());
     if (column.endsWith(QStringLiteral("Count")) && !column.startsWith(QStringLiteral("Preliminary")))
         return MivoCommon::CheckValueCondition(text, true, QString(), QString(), QString());
-    if (column == QStringLiteral("CheckAllAcceptanceNumber") || column == QStringLiteral("PreliminaryStepAcceptanceNumber")
+    if (column == QStringLiteral("CheckAllAcceptanceNumber")
+        || column == QStringLiteral("PreliminaryStepAcceptanceNumber")
         || column == QStringLiteral("PreliminaryStepPeriod"))
         return atLeast("0");
-    if (column == QStringLiteral("CheckAllRejectionNumber") || column == QStringLiteral("PreliminaryStepRejectionNumber")
+    if (column == QStringLiteral("CheckAllRejectionNumber")
+        || column == QStringLiteral("PreliminaryStepRejectionNumber")
         || column == QStringLiteral("PreliminaryStepCount") || column.startsWith(QStringLiteral("NoControl")))
         return atLeast("1");
     if (column.startsWith(QStringLiteral("DesignedSampling")))
-        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"), QStringLiteral("1"));
+        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"),
+                                               QStringLiteral("1"));
     return false;
 }
 
@@ -772,7 +793,8 @@ bool frmTest::eventFilter(QObject *watched, QEvent *event)
         else if (box == m_texts.value(QStringLiteral("DocumentLink")) && !box->text().isEmpty())
             MivoCommon::OpenUrl(box->text());
     }
-    if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible() && m_texts.key(box) != QString()) {
+    if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible()
+        && m_texts.key(box) != QString()) {
         if (RefuseBox(box)) {
             // A refused value keeps the focus in its box.
             QTimer::singleShot(0, box, [box] { box->setFocus(); });
@@ -817,7 +839,8 @@ void frmTest::TakeVariableCriterion()
     MivoCommon::ClearReturnArray();
     MivoForms::ClearReturnArray();
     const QString type = MivoDataBase::GetOneValueBySQL(
-        MivoDataBase::MainIndex, QStringLiteral("SELECT CriteriaType FROM Criteria WHERE ObjectID = ") + MivoDataBase::IDToSQL(id),
+        MivoDataBase::MainIndex,
+        QStringLiteral("SELECT CriteriaType FROM Criteria WHERE ObjectID = ") + MivoDataBase::IDToSQL(id),
         {QStringLiteral("Criteria")}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
     if (type == QStringLiteral("1")) {
         m_txtVariableCriterion->setProperty("Tag", id);

@@ -173,9 +173,8 @@ protected:
     int current(const QString &table, const QString &condition)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM " + table + " WHERE ObjectEndDate = '" + Open + "' AND "
-                                      + condition,
-                                  rs));
+        EXPECT_TRUE(direct->query(
+            "SELECT COUNT(*) FROM " + table + " WHERE ObjectEndDate = '" + Open + "' AND " + condition, rs));
         return rs.isOpen() && !rs.eof() ? rs.value(0).toInt() : -1;
     }
 };
@@ -225,8 +224,8 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
             card->findChild<QRadioButton *>("optDesignedSamplingDistribution2")->setChecked(true);
             break;
         case 6:
-            for (const QStringList &step : {QStringList{"0", "1", "500", "5", "0", "1"},
-                                            QStringList{"0", "501", "9000", "8", "1", "2"}}) {
+            for (const QStringList &step :
+                 {QStringList{"0", "1", "500", "5", "0", "1"}, QStringList{"0", "501", "9000", "8", "1", "2"}}) {
                 click(card, "cmdAddNewUserDefinedSampling");
                 answerStep(step);
             }
@@ -250,7 +249,8 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
         const QList<QStringList> steps = cells(card, "flexUserDefinedSampling");
         const QList<QStringList> zero = cells(card, "flexZeroSampling");
         ok(card);
-        ASSERT_EQ(FormStack::PositionOf(card), 0) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+        ASSERT_EQ(FormStack::PositionOf(card), 0)
+            << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
         const QString id = newestTest();
 
         frmTest *again = open(2, id);

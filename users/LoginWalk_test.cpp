@@ -80,10 +80,7 @@ protected:
         yes = GetParam() == Db::Engine::Postgres ? QVariant("true") : QVariant(1);
         no = GetParam() == Db::Engine::Postgres ? QVariant("false") : QVariant(0);
     }
-    void TearDown() override
-    {
-        FormTesting::EndProgram();
-    }
+    void TearDown() override { FormTesting::EndProgram(); }
     void row(const QString &table, const QString &columns, const QVariantList &values)
     {
         QStringList marks;

@@ -68,11 +68,10 @@ void MivoMailSend::SetMailID(const QString &key)
     try {
         if (key.isEmpty()) return;
         MivoCommon::TextList values;
-        if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                         QStringLiteral("SELECT Number, Name FROM Email WHERE ObjectID = ")
-                                             + MivoDataBase::IDToSQL(key),
-                                         {QStringLiteral("Email")}, MivoCommon::EmptyDate(), values, QString(),
-                                         QString(), false)
+        if (MivoDataBase::GetOneRowValue(
+                MivoDataBase::MainIndex,
+                QStringLiteral("SELECT Number, Name FROM Email WHERE ObjectID = ") + MivoDataBase::IDToSQL(key),
+                {QStringLiteral("Email")}, MivoCommon::EmptyDate(), values, QString(), QString(), false)
             == MivoDataBase::OneRow)
             m_txtEmail->setText(values[1] + QStringLiteral("   ") + values[2]);
     } catch (...) {
@@ -84,8 +83,8 @@ void MivoMailSend::SetMailID(const QString &key)
 void MivoMailSend::ChooseTemplate()
 {
     QWidget *parent = m_parentForm ? m_parentForm.data() : window();
-    m_pendingReturn = MivoForms::OpenCommonChooser(parent, EmailFormType, false, true, 0, QString(),
-                                                   QStringLiteral("0"));
+    m_pendingReturn =
+        MivoForms::OpenCommonChooser(parent, EmailFormType, false, true, 0, QString(), QStringLiteral("0"));
 }
 
 bool MivoMailSend::SecondryFormReturn()

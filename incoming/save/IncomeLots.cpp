@@ -58,8 +58,8 @@ DefaultLot SetDefaultLot(int materialType, const QString &parentId, const QStrin
         if (MivoCommon::MaterialTypeOf(materialType).productTyped) {
             table = MivoCommon::MaterialTypeOf(d.parentType.toInt()).materialTable;
         } else {
-            d.parentType = MivoCommon::NormalizeNumber(
-                MivoCommon::MaterialTypeOf(materialType).parentType, true, QStringLiteral("0"));
+            d.parentType = MivoCommon::NormalizeNumber(MivoCommon::MaterialTypeOf(materialType).parentType, true,
+                                                       QStringLiteral("0"));
             table = MivoCommon::MaterialTypeOf(materialType).parentTable;
         }
         if (!MivoDataBase::GetNumberNameByObjectID(table, d.parentId, MivoCommon::EmptyDate(), d.parentNumber,

@@ -69,7 +69,9 @@ QHash<QString, QList<const QStringList *>> ValuesByLot(const QList<QStringList> 
 class IncomeWriter {
 public:
     IncomeWriter(const IncomeSaveInput &input)
-        : m_in(input), m_ctx(input.context), m_type(MivoCommon::MaterialTypeOf(input.context.materialType)),
+        : m_in(input),
+          m_ctx(input.context),
+          m_type(MivoCommon::MaterialTypeOf(input.context.materialType)),
           m_final(IsIncomeFinal(input.context))
     {
     }
@@ -86,19 +88,19 @@ public:
                 Require(Refuse(QStringLiteral("IncomeDoAction"), QStringLiteral("The income record has no field.")));
                 return;
             }
-            const qint32 code = InsertDBObject(fields, incomeTable, MivoCommon::EmptyDate(), incomeId, QString(),
-                                               QString());
+            const qint32 code =
+                InsertDBObject(fields, incomeTable, MivoCommon::EmptyDate(), incomeId, QString(), QString());
             if (!Require(code == FailureNone && !incomeId.isEmpty())) return;
         }
         if (m_type.returnedProducts) {
             if (!Require(AddRejectedStore())) return;
         } else {
             if (m_in.sampling && !Require(StoreSampling(incomeId))) return;
-            if (!Require(AddEvaluation(incomeId, m_type.supplierEvaluationTable, m_in.supplierBefore, m_in.supplierAfter,
-                                       QStringLiteral("IncomeAddSupplierEvaluation"))))
+            if (!Require(AddEvaluation(incomeId, m_type.supplierEvaluationTable, m_in.supplierBefore,
+                                       m_in.supplierAfter, QStringLiteral("IncomeAddSupplierEvaluation"))))
                 return;
-            if (!Require(AddEvaluation(incomeId, m_type.manufacturerEvaluationTable, m_in.manufacturerBefore, m_in.manufacturerAfter,
-                                       QStringLiteral("IncomeAddManufacturerEvaluation"))))
+            if (!Require(AddEvaluation(incomeId, m_type.manufacturerEvaluationTable, m_in.manufacturerBefore,
+                                       m_in.manufacturerAfter, QStringLiteral("IncomeAddManufacturerEvaluation"))))
                 return;
             if (m_final) {
                 if (!Require(AddToStore(incomeId))) return;
@@ -113,17 +115,17 @@ private:
     bool AddRejectedStore()
     {
         const QString q = m_ctx.quantity;
-        TextArray fields = Fields({{QStringLiteral("Quantity"), q},
-                                   {QStringLiteral("RestQuantity"), q},
-                                   {QStringLiteral("TotalQuantity"), q},
-                                   {QStringLiteral("PersonID"), m_in.personId},
-                                   {QStringLiteral("RejectedType"), QStringLiteral("0")},
-                                   {QStringLiteral("Remark"), QString()},
-                                   {QStringLiteral("DepotID"), m_ctx.depotId},
-                                   {QStringLiteral("StoreDate"), EmptyDateText},
-                                   {QStringLiteral("ProductID"), m_ctx.materialId},
-                                   {QStringLiteral("DeliveryDate"),
-                                    m_in.deliveryDate.toString(QStringLiteral("yyyy-MM-dd"))}});
+        TextArray fields =
+            Fields({{QStringLiteral("Quantity"), q},
+                    {QStringLiteral("RestQuantity"), q},
+                    {QStringLiteral("TotalQuantity"), q},
+                    {QStringLiteral("PersonID"), m_in.personId},
+                    {QStringLiteral("RejectedType"), QStringLiteral("0")},
+                    {QStringLiteral("Remark"), QString()},
+                    {QStringLiteral("DepotID"), m_ctx.depotId},
+                    {QStringLiteral("StoreDate"), EmptyDateText},
+                    {QStringLiteral("ProductID"), m_ctx.materialId},
+                    {QStringLiteral("DeliveryDate"), m_in.deliveryDate.toString(QStringLiteral("yyyy-MM-dd"))}});
         QString id;
         return InsertDBObject(fields, QStringLiteral("BlockedRejectedStore"), MivoCommon::EmptyDate(), id, QString(),
                               QString())
@@ -195,9 +197,19 @@ private:
     QStringList CommonValues(const QStringList &lot, const QString &incomeId) const
     {
         const QString q = Cell(lot, LotQuantity);
-        return {Cell(lot, LotKey),       m_ctx.depotId,   m_ctx.materialId,  incomeId, m_in.lotNumber,
-                EmptyDateText,           m_ctx.pricePerUnit, m_ctx.unitType, Cell(lot, LotBarcode),
-                q,                       q,               q,                 Cell(lot, LotWarehouseID)};
+        return {Cell(lot, LotKey),
+                m_ctx.depotId,
+                m_ctx.materialId,
+                incomeId,
+                m_in.lotNumber,
+                EmptyDateText,
+                m_ctx.pricePerUnit,
+                m_ctx.unitType,
+                Cell(lot, LotBarcode),
+                q,
+                q,
+                q,
+                Cell(lot, LotWarehouseID)};
     }
 
     static TextArray Records(const QStringList &columns, const QList<QStringList> &rows)
@@ -334,10 +346,10 @@ private:
     {
         bool ok = true;
         if (!m_ctx.supplierLinkId.isEmpty() && m_in.lockSupplier)
-            ok = UpdateDBObject(Fields({{QStringLiteral("SupplierLocked"), QStringLiteral("1")}}),
-                                QStringLiteral("MaterialSupplier"), m_ctx.supplierLinkId, MivoCommon::EmptyDate(),
-                                false)
-                 == FailureNone;
+            ok =
+                UpdateDBObject(Fields({{QStringLiteral("SupplierLocked"), QStringLiteral("1")}}),
+                               QStringLiteral("MaterialSupplier"), m_ctx.supplierLinkId, MivoCommon::EmptyDate(), false)
+                == FailureNone;
         if (ok && !m_ctx.manufacturerLinkId.isEmpty() && m_in.lockManufacturer)
             ok = UpdateDBObject(Fields({{QStringLiteral("ManufacturerLocked"), QStringLiteral("1")}}),
                                 QStringLiteral("MaterialManufacturer"), m_ctx.manufacturerLinkId,
@@ -418,10 +430,7 @@ QStringList IncomeDataFindings(IncomeSaveInput &input)
     return keys;
 }
 
-bool CheckIncomeData(IncomeSaveInput &input)
-{
-    return MivoForms::ShowCheckMessages(IncomeDataFindings(input));
-}
+bool CheckIncomeData(IncomeSaveInput &input) { return MivoForms::ShowCheckMessages(IncomeDataFindings(input)); }
 
 TextArray GetIncomeArray(const IncomeSaveInput &input)
 {
@@ -440,12 +449,14 @@ TextArray GetIncomeArray(const IncomeSaveInput &input)
         {QStringLiteral("BlockType"), QString::number(ctx.blockType)},
         {QStringLiteral("BlockText"), ctx.blockText},
         {QStringLiteral("IncomeStatus"), QStringLiteral("1")},
-        {QStringLiteral("OutgoingQuantity"), MivoCommon::NormalizeNumber(input.keptLotQuantity, false, QStringLiteral("0"))},
+        {QStringLiteral("OutgoingQuantity"),
+         MivoCommon::NormalizeNumber(input.keptLotQuantity, false, QStringLiteral("0"))},
         {QStringLiteral("Finished"), IsIncomeFinal(ctx) ? QStringLiteral("True") : QStringLiteral("False")},
         {QStringLiteral("TestType"), QString::number(input.testType)},
         {QStringLiteral("AcceptanceNumber"), NumericOr(input.acceptedQuantity, QStringLiteral("0"))},
         {QStringLiteral("RejectionNumber"), NumericOr(input.rejectedQuantity, QStringLiteral("0"))},
-        {QStringLiteral("QuantityStore"), MivoCommon::NormalizeNumber(input.keptLotQuantity, false, QStringLiteral("0"))},
+        {QStringLiteral("QuantityStore"),
+         MivoCommon::NormalizeNumber(input.keptLotQuantity, false, QStringLiteral("0"))},
         {QStringLiteral("QuantityIsolator"),
          MivoCommon::NormalizeNumber(input.isolatedLotQuantity, false, QStringLiteral("0"))},
     });

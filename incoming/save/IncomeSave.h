@@ -70,7 +70,6 @@ struct IncomeSaveInput {
 // A lot whose isolator cell reads as the Boolean True (any other text keeps it).
 bool IsIsolatedLot(const QStringList &lot);
 
-
 // The block type of the lots sent to the isolator: the inspection's own
 // block type, else 10 when the test's normal block type is 3, else 9.
 int IsolatedLotBlockType(const IncomeContext &context);

@@ -225,9 +225,9 @@ TEST_P(IncomeSave, DepotCountersFollowTheTestOfTheList)
         EXPECT_EQ(storeDateChanged(depotId), c.storeDate);
         EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleStore WHERE MaterialIncomeID = ") + incomeId),
                   QString::number(c.storeRows));
-        EXPECT_EQ(one(QStringLiteral("SELECT Finished, DepotID, BlockType FROM ArticleIncome WHERE ObjectID = ")
-                      + incomeId),
-                  QStringLiteral("%1|%2|%3").arg(c.finished).arg(depotId).arg(c.blockType));
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT Finished, DepotID, BlockType FROM ArticleIncome WHERE ObjectID = ") + incomeId),
+            QStringLiteral("%1|%2|%3").arg(c.finished).arg(depotId).arg(c.blockType));
         EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ArticleIncomeSupplierEvaluation WHERE MaterialIncomeID = ")
                       + incomeId),
                   QStringLiteral("1"));
@@ -273,8 +273,9 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
     ASSERT_TRUE(IncomeDoAction(in, &incomeId));
     // The sampling under the new income, its steps too (the data-entry step was passed).
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(1);
-    const QString samplingId = one(QStringLiteral("SELECT ObjectID FROM ") + type.samplingTable + QStringLiteral(" WHERE ")
-                                   + type.samplingLinkColumn + QStringLiteral(" = ") + incomeId);
+    const QString samplingId =
+        one(QStringLiteral("SELECT ObjectID FROM ") + type.samplingTable + QStringLiteral(" WHERE ")
+            + type.samplingLinkColumn + QStringLiteral(" = ") + incomeId);
     ASSERT_FALSE(samplingId.isEmpty());
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + type.samplingStepTable + QStringLiteral(" WHERE ")
                   + type.samplingStepLinkColumn + QStringLiteral(" = ") + samplingId),
@@ -301,8 +302,9 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
                       .arg(g);
     EXPECT_EQ(rows(QStringLiteral("SELECT MaterialIncomeID, ") + groups.join(QStringLiteral(", "))
                    + current("ArticleIncomeSupplierEvaluation")),
-              QStringList({incomeId + QStringLiteral("|101|51|10|1|1|102|52|20|1|1|103|53|30|1|2|104|54|40|1|2|105|55|"
-                                                     "50|1|2|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0")}));
+              QStringList({incomeId
+                           + QStringLiteral("|101|51|10|1|1|102|52|20|1|1|103|53|30|1|2|104|54|40|1|2|105|55|"
+                                            "50|1|2|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0")}));
     EXPECT_EQ(count("ArticleIncomeManufacturerEvaluation"), 0) << "the after grid alone writes no row";
 }
 
@@ -328,8 +330,8 @@ TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
         in.context.blockType = c.blockType;
         in.lots = {Lot(1, "3", false), Lot(2, "2", true), Lot(3, "5", false), Lot(4, "1", false)};
         in.lots[3][LotIsolator] = QStringLiteral("maybe"); // no Boolean: kept
-        in.extraInfo = {Value(1, 1, "301", "12.5", "Red"), Value(2, 3, "", "", "Dented"),
-                        Value(1, 3, "", "", "Dry"), Value(3, 2, "1", "9", "4.25"), Value(1, 4, "x", "y", "z")};
+        in.extraInfo = {Value(1, 1, "301", "12.5", "Red"), Value(2, 3, "", "", "Dented"), Value(1, 3, "", "", "Dry"),
+                        Value(3, 2, "1", "9", "4.25"), Value(1, 4, "x", "y", "z")};
         QString incomeId;
         ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
         const QString where = QStringLiteral(" AND MaterialIncomeID = ") + incomeId;
@@ -338,8 +340,8 @@ TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
                                 "PricePerUnit, UnitType, WarehouseID, ProductID, ProductType, ExpiryDate, EndStoreID")
                  + current("ArticleStore") + where + QStringLiteral(" ORDER BY ObjectID"));
         ASSERT_EQ(stored.size(), 3);
-        EXPECT_EQ(stored[0].section(u'|', 1), QStringLiteral("B1|3|3|3|L-1|%1|2.5|3|91|81|8|2027-06-30 00:00:00|0")
-                                                   .arg(depotId));
+        EXPECT_EQ(stored[0].section(u'|', 1),
+                  QStringLiteral("B1|3|3|3|L-1|%1|2.5|3|91|81|8|2027-06-30 00:00:00|0").arg(depotId));
         EXPECT_EQ(stored[1].section(u'|', 1, 1), QStringLiteral("B3"));
         EXPECT_EQ(stored[2].section(u'|', 1, 1), QStringLiteral("B4"));
         const QStringList blocked =
@@ -391,8 +393,8 @@ TEST_P(IncomeSave, StoreColumnsOfToolsAndMachines)
         in.rejectedQuantity = QStringLiteral("6");
         QString incomeId;
         ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
-        EXPECT_EQ(rows(QStringLiteral("SELECT ") + QString::fromLatin1(c.columns) + current(QString::fromLatin1(c.store))
-                       + QStringLiteral(" AND MaterialIncomeID = ") + incomeId),
+        EXPECT_EQ(rows(QStringLiteral("SELECT ") + QString::fromLatin1(c.columns)
+                       + current(QString::fromLatin1(c.store)) + QStringLiteral(" AND MaterialIncomeID = ") + incomeId),
                   QStringList({QString::fromLatin1(c.expected)}));
         EXPECT_EQ(rows(QStringLiteral("SELECT MaterialType, ExpiryDate, PeriodUnitType") + current("BlockDepot")
                        + QStringLiteral(" AND MaterialIncomeID = ") + incomeId + QStringLiteral(" AND MaterialType = ")
@@ -435,8 +437,7 @@ TEST_P(IncomeSave, AnyFailureLeavesNothingStored)
     const std::vector<Case> cases = {
         {"the depot row's rest changed since it was read",
          [](IncomeSaveInput &in) { in.context.depotRestQuantity = QStringLiteral("95"); }, "someone else"},
-        {"the sampling could not be stored",
-         [](IncomeSaveInput &in) { in.sampling = Sampling(true); },
+        {"the sampling could not be stored", [](IncomeSaveInput &in) { in.sampling = Sampling(true); },
          "could not be saved"},
         {"eleven extra-information values of one lot",
          [](IncomeSaveInput &in) {
@@ -583,7 +584,8 @@ TEST_P(IncomeSave, PreSaveChecks)
     const std::vector<Case> cases = {
         {"all well", [](IncomeSaveInput &) {}, {}},
         {"kept lots 9 of 10 accepted", [](IncomeSaveInput &in) { in.lots[1][LotQuantity] = "5"; }, {"WrongQuantity"}},
-        {"isolated lot where none was rejected", [](IncomeSaveInput &in) { in.lots[1][LotIsolator] = "True"; },
+        {"isolated lot where none was rejected",
+         [](IncomeSaveInput &in) { in.lots[1][LotIsolator] = "True"; },
          {"WrongQuantity"}},
         {"no accepted quantity shown", [](IncomeSaveInput &in) { in.acceptedQuantity.clear(); }, {"WrongQuantity"}},
         {"decimal comma in the caption",
@@ -598,22 +600,35 @@ TEST_P(IncomeSave, PreSaveChecks)
              in.lots.clear();
          },
          {}},
-        {"not final", [](IncomeSaveInput &in) { in.context.testCount = 2; in.lots.clear(); }, {}},
-        {"lot number one short", [](IncomeSaveInput &in) { in.context.lotBarcodeLength = 4; },
+        {"not final",
+         [](IncomeSaveInput &in) {
+             in.context.testCount = 2;
+             in.lots.clear();
+         },
+         {}},
+        {"lot number one short",
+         [](IncomeSaveInput &in) { in.context.lotBarcodeLength = 4; },
          {"WrongLotBarcodeLength"}},
-        {"empty lot number", [](IncomeSaveInput &in) {
+        {"empty lot number",
+         [](IncomeSaveInput &in) {
              in.context.lotBarcodeLength = 4;
              in.lotNumber.clear();
-         }, {}},
+         },
+         {}},
         {"a lot of 0", [](IncomeSaveInput &in) { in.lots << Lot(3, "0", false); }, {"LotQuantityGreaterThanZero"}},
-        {"a lot without a number", [](IncomeSaveInput &in) { in.lots << Lot(3, "", true); },
+        {"a lot without a number",
+         [](IncomeSaveInput &in) { in.lots << Lot(3, "", true); },
          {"LotQuantityGreaterThanZero"}},
-        {"ten values of a lot", [](IncomeSaveInput &in) {
+        {"ten values of a lot",
+         [](IncomeSaveInput &in) {
              for (int i = 0; i < 10; ++i) in.extraInfo << Value(1, 3, "", "", "v");
-         }, {}},
-        {"eleven values of a lot", [](IncomeSaveInput &in) {
+         },
+         {}},
+        {"eleven values of a lot",
+         [](IncomeSaveInput &in) {
              for (int i = 0; i < 11; ++i) in.extraInfo << Value(2, 3, "", "", "v");
-         }, {"TooManyLotExtraInfo"}},
+         },
+         {"TooManyLotExtraInfo"}},
         {"everything wrong",
          [](IncomeSaveInput &in) {
              in.context.visitedSteps << 11;

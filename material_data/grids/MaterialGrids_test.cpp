@@ -13,10 +13,10 @@
 
 namespace {
 
-using MivoMaterialData::LoadMaterialIncomeFlex;
-using MivoDataBase::LoadExtraInfoFlex;
 using MaterialDataTesting::From;
 using MaterialDataTesting::Open;
+using MivoDataBase::LoadExtraInfoFlex;
+using MivoMaterialData::LoadMaterialIncomeFlex;
 
 class SplitGrids : public Testing::TableTest {
 protected:
@@ -24,11 +24,11 @@ protected:
     {
         TableTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(createTables({{"SplitRows",
-                                               {{"Number", MivoDataBase::ColumnKind::Text, 20},
-                                                {"Side", MivoDataBase::ColumnKind::Integer}},
-                                               true,
-                                               {}}}));
+        ASSERT_NO_FATAL_FAILURE(createTables(
+            {{"SplitRows",
+              {{"Number", MivoDataBase::ColumnKind::Text, 20}, {"Side", MivoDataBase::ColumnKind::Integer}},
+              true,
+              {}}}));
         const QString from = "2020-01-01 00:00:00", open = "9999-12-31 23:59:59";
         insertRow("SplitRows", 1, from, open, "Number, Side", {"R-1", 1});
         insertRow("SplitRows", 2, from, open, "Number, Side", {"R-2", 2});
@@ -64,8 +64,8 @@ TEST_P(SplitGrids, RowsGoToTheGridOfTheirSplitValue)
               -1);
     EXPECT_EQ(before.Rows(), 1);
     EXPECT_EQ(LoadMaterialIncomeFlex(MivoDataBase::MainIndex, before, after, {"SplitRows"},
-                                     "SELECT Number, Side FROM SplitRows WHERE Side > 5", QDateTime(), "Side", "1",
-                                     "2", true, true, 1),
+                                     "SELECT Number, Side FROM SplitRows WHERE Side > 5", QDateTime(), "Side", "1", "2",
+                                     true, true, 1),
               0);
 }
 

@@ -134,8 +134,8 @@ void RegisterMaterialTypes()
                           QStringLiteral("PeriodType"), QStringLiteral("'0'"),        QStringLiteral("'0'")};
     spare.period = MaterialPeriod::ServiceTime;
 
-    MaterialTypeInfo tool = Inspected(11, QStringLiteral("Tool"), QStringLiteral("Tools"),
-                                      QStringLiteral("Department"), QStringLiteral("0"));
+    MaterialTypeInfo tool = Inspected(11, QStringLiteral("Tool"), QStringLiteral("Tools"), QStringLiteral("Department"),
+                                      QStringLiteral("0"));
     tool.storeColumns = {QStringLiteral("0"),          QStringLiteral("StartDate"), QStringLiteral("Period"),
                          QStringLiteral("PeriodType"), QStringLiteral("'0'"),       QStringLiteral("'0'")};
     tool.singlePieces = tool.productionColumn = true;

@@ -59,8 +59,7 @@ bool WriteSamplingHeader(const SamplingRows &rows, const QString &incomeId, QStr
 bool WriteSamplingSteps(const SamplingRows &rows, const QString &samplingId)
 {
     if (rows.steps.empty()) return true;
-    if (rows.stepTable.isEmpty() || !IsKeyText(samplingId) || samplingId == QStringLiteral("0")
-        || rows.controlStep < 1)
+    if (rows.stepTable.isEmpty() || !IsKeyText(samplingId) || samplingId == QStringLiteral("0") || rows.controlStep < 1)
         return Fail(QStringLiteral("AddSamplingStepsInfo"),
                     QStringLiteral("No sampling header to store the steps under"));
     bool result = true;

@@ -109,8 +109,10 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
     std::vector<BookingRefusal> refusals;
     QStringList lotIds, barcodeIds;
     for (const BookingLine *line : lines) {
-        if (!IsZeroKey(Cell(*line, ColProductLotBarcodeID))) barcodeIds << KeyText(Cell(*line, ColProductLotBarcodeID));
-        else if (!IsZeroKey(Cell(*line, ColProductLotID))) lotIds << KeyText(Cell(*line, ColProductLotID));
+        if (!IsZeroKey(Cell(*line, ColProductLotBarcodeID)))
+            barcodeIds << KeyText(Cell(*line, ColProductLotBarcodeID));
+        else if (!IsZeroKey(Cell(*line, ColProductLotID)))
+            lotIds << KeyText(Cell(*line, ColProductLotID));
     }
     if (lotIds.isEmpty() && barcodeIds.isEmpty()) return refusals;
 
@@ -130,7 +132,8 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
             return refusals;
         }
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            lots[FieldText(rs, "ObjectID")] = {FieldText(rs, "Number"), FieldText(rs, "LotStatus") == QStringLiteral("4"),
+            lots[FieldText(rs, "ObjectID")] = {FieldText(rs, "Number"),
+                                               FieldText(rs, "LotStatus") == QStringLiteral("4"),
                                                MivoCommon::TextToCurrency(FieldText(rs, "RestQuantity")), Currency()};
     }
     if (!barcodeIds.isEmpty()) {
@@ -143,9 +146,9 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
             return refusals;
         }
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            barcodes[FieldText(rs, "ObjectID")] = {FieldText(rs, "Barcode"),
-                                                   FieldText(rs, "LotBarcodeStatus") == QStringLiteral("4"),
-                                                   MivoCommon::TextToCurrency(FieldText(rs, "RestQuantity")), Currency()};
+            barcodes[FieldText(rs, "ObjectID")] = {
+                FieldText(rs, "Barcode"), FieldText(rs, "LotBarcodeStatus") == QStringLiteral("4"),
+                MivoCommon::TextToCurrency(FieldText(rs, "RestQuantity")), Currency()};
     }
     QSet<QString> named;
     for (const BookingLine *line : lines) {
@@ -157,8 +160,8 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
         const QString tag = (byBarcode ? QStringLiteral("B") : QStringLiteral("L")) + key;
         if (picked.closed) {
             if (!named.contains(tag)) {
-                const QString shown = picked.name.isEmpty() ? Cell(*line, byBarcode ? ColBarCode : ColLotNumber)
-                                                            : picked.name;
+                const QString shown =
+                    picked.name.isEmpty() ? Cell(*line, byBarcode ? ColBarCode : ColLotNumber) : picked.name;
                 refusals.push_back({QStringLiteral("ProductLotClosed"), Quoted(shown)});
                 named.insert(tag);
             }
@@ -184,8 +187,8 @@ bool CloseProductLot(const QString &id, int kind)
         return UpdateOneField(QStringLiteral("LotStatus"), QStringLiteral("4"), QStringLiteral("ProductLot"), key,
                               MivoCommon::EmptyDate())
                == 0;
-    if (UpdateOneField(QStringLiteral("LotBarcodeStatus"), QStringLiteral("4"), QStringLiteral("ProductLotBarcode"), key,
-                       MivoCommon::EmptyDate())
+    if (UpdateOneField(QStringLiteral("LotBarcodeStatus"), QStringLiteral("4"), QStringLiteral("ProductLotBarcode"),
+                       key, MivoCommon::EmptyDate())
         != 0)
         return false;
     Db::Recordset rs;
@@ -219,9 +222,9 @@ std::vector<std::pair<QString, QString>> CalibrationFields(const BookingLine &li
 }
 
 // The warehouse row of a line.
-std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const BookingLine &line, const QString &parent,
-                                                        const QString &link, const QString &today,
-                                                        const QString &calibration)
+std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const BookingLine &line,
+                                                        const QString &parent, const QString &link,
+                                                        const QString &today, const QString &calibration)
 {
     const QString quantity = LineQuantity(line).toString();
     std::vector<std::pair<QString, QString>> f = {
@@ -237,7 +240,8 @@ std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const 
         {QStringLiteral("ChangeDate"), today},
         {QStringLiteral("MaterialIncomeID"), KeyText(Cell(line, ColMaterialIncomeID))},
         {QStringLiteral("WarehouseID"), KeyText(Cell(line, ColWarehouseID))},
-        {QStringLiteral("MovementType"), MivoCommon::NormalizeNumber(Cell(line, ColMovementType), true, QStringLiteral("1"))},
+        {QStringLiteral("MovementType"),
+         MivoCommon::NormalizeNumber(Cell(line, ColMovementType), true, QStringLiteral("1"))},
         {QStringLiteral("UnitType"), MivoCommon::NormalizeNumber(Cell(line, ColUnitType), true, QStringLiteral("0"))},
         {QStringLiteral("PricePerUnit"), NumberText(Cell(line, ColPricePerUnit))},
         {QStringLiteral("BarcodeType"), QStringLiteral("1")},
@@ -309,8 +313,10 @@ QStringList CheckManualLine(const QString &materialId, const QString &parentId, 
     Currency q;
     if (!MivoCommon::NumericCurrency(quantity, q)) keys << QStringLiteral("EnterDigitQuantity");
     const int copies = CopyCount(count);
-    if (copies < 0 && !MivoCommon::NumericCurrency(count, q)) keys << QStringLiteral("EnterDigitCount");
-    else if (copies < 1) keys << QStringLiteral("CountGreaterThanZero");
+    if (copies < 0 && !MivoCommon::NumericCurrency(count, q))
+        keys << QStringLiteral("EnterDigitCount");
+    else if (copies < 1)
+        keys << QStringLiteral("CountGreaterThanZero");
     if (!IsBarcodeLengthValid(barcode, barcodeLength)) keys << QStringLiteral("WrongBarcodeLength");
     if (!IsBarcodeLengthValid(lotNumber, lotLength)) keys << QStringLiteral("WrongLotBarcodeLength");
     return keys;
@@ -326,8 +332,10 @@ QStringList CheckChangedLine(const QString &parentText, const QString &quantity,
         keys << QStringLiteral("EnterDigitQuantity");
     } else {
         if (q < Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
-        if (!MivoCommon::NumericCurrency(restQuantity, rest)) keys << QStringLiteral("EnterDigitQuantity");
-        else if (q > rest) keys << QStringLiteral("QuantityRestQuantity");
+        if (!MivoCommon::NumericCurrency(restQuantity, rest))
+            keys << QStringLiteral("EnterDigitQuantity");
+        else if (q > rest)
+            keys << QStringLiteral("QuantityRestQuantity");
     }
     if (!IsBarcodeLengthValid(barcode, barcodeLength)) keys << QStringLiteral("WrongBarcodeLength");
     if (!IsBarcodeLengthValid(lotNumber, lotLength)) keys << QStringLiteral("WrongLotBarcodeLength");
@@ -354,10 +362,7 @@ bool IsLineBookable(int materialType, const BookingLine &line)
     return quantity > Currency();
 }
 
-QString BookingCommand(int materialType)
-{
-    return MivoCommon::MaterialTypeOf(materialType).bookingCommand;
-}
+QString BookingCommand(int materialType) { return MivoCommon::MaterialTypeOf(materialType).bookingCommand; }
 
 std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<BookingLine> &lines)
 {

@@ -132,10 +132,11 @@ struct Case {
 
 TEST_P(Booking, Cases)
 {
-    const QString endStore = QStringLiteral("SELECT MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, "
-                                            "RestQuantity, BlockedQuantity, MaterialIncomeID, WarehouseID, "
-                                            "MovementType, UnitType, PricePerUnit, BarcodeType, LotNumberType, "
-                                            "ProductType, ArticleStoreID");
+    const QString endStore =
+        QStringLiteral("SELECT MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, "
+                       "RestQuantity, BlockedQuantity, MaterialIncomeID, WarehouseID, "
+                       "MovementType, UnitType, PricePerUnit, BarcodeType, LotNumberType, "
+                       "ProductType, ArticleStoreID");
     const Case cases[] = {
         {"scanned lot: 30 of a rest of 50",
          1,
@@ -173,7 +174,9 @@ TEST_P(Booking, Cases)
         {"two lines with one barcode",
          1,
          [](Booking &t) { t.articleLot(1, "50", ""); },
-         [] { return std::vector<BookingLine>{listed(1, "10", "B-1"), listed(1, "10", "b-1")}; },
+         [] {
+             return std::vector<BookingLine>{listed(1, "10", "B-1"), listed(1, "10", "b-1")};
+         },
          false,
          {"DuplicateBarcode"},
          {},
@@ -184,7 +187,9 @@ TEST_P(Booking, Cases)
              t.articleLot(1, "50", "");
              t.insertRow("ArticleEndStore", 90, Start, Open, "BarCode, RestQuantity", {"B-1", 0});
          },
-         [] { return std::vector<BookingLine>{listed(1, "10", "B-9"), listed(1, "10", "B-1")}; },
+         [] {
+             return std::vector<BookingLine>{listed(1, "10", "B-9"), listed(1, "10", "B-1")};
+         },
          false,
          {"ExistingBarcode"},
          {},
@@ -206,7 +211,9 @@ TEST_P(Booking, Cases)
         {"a lot gone meanwhile rolls back the lines written before",
          1,
          [](Booking &t) { t.articleLot(1, "50", ""); },
-         [] { return std::vector<BookingLine>{listed(99, "5", "B-1"), listed(1, "5", "B-2")}; },
+         [] {
+             return std::vector<BookingLine>{listed(99, "5", "B-1"), listed(1, "5", "B-2")};
+         },
          false,
          {},
          {},
@@ -247,7 +254,9 @@ TEST_P(Booking, Cases)
              t.lotBarcode(72, 71, 1);
              t.lotBarcode(73, 71, 4);
          },
-         [] { return std::vector<BookingLine>{manual("5", 70, 0), manual("1", 71, 72), manual("2", 0, 0)}; },
+         [] {
+             return std::vector<BookingLine>{manual("5", 70, 0), manual("1", 71, 72), manual("2", 0, 0)};
+         },
          true,
          {},
          {0, 1, 2},
@@ -272,7 +281,9 @@ TEST_P(Booking, Cases)
         {"copies of a picked lot beyond its rest",
          10,
          [](Booking &t) { t.productLot(70, 1, "5"); },
-         [] { return std::vector<BookingLine>{manual("3", 70, 0), manual("3", 70, 0)}; },
+         [] {
+             return std::vector<BookingLine>{manual("3", 70, 0), manual("3", 70, 0)};
+         },
          false,
          {"NotEnoughQuantityFor"},
          {},

@@ -83,7 +83,8 @@ bool IsTakenAtOnce(qint32 materialType, const QString &materialId)
     const MivoDataBase::TableDecl *decl = MivoDataBase::FindTableDecl(table);
     if (table.isEmpty() || !decl || materialId.trimmed().isEmpty()) return false;
     bool has = false;
-    for (const auto &c : decl->columns) has = has || c.name.compare(QStringLiteral("AllQuantity"), Qt::CaseInsensitive) == 0;
+    for (const auto &c : decl->columns)
+        has = has || c.name.compare(QStringLiteral("AllQuantity"), Qt::CaseInsensitive) == 0;
     if (!has) return false;
     const QString sql = QStringLiteral("SELECT AllQuantity FROM ") + table + QStringLiteral(" WHERE ObjectID = ")
                         + MivoDataBase::IDToSQL(materialId);
@@ -105,7 +106,8 @@ QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QStr
         keys << QStringLiteral("EnterDigitQuantity");
     } else {
         if (quantity > rest) keys << QStringLiteral("QuantityRestQuantity");
-        if (quantity != rest && IsTakenAtOnce(row.materialType, row.materialId)) keys << QStringLiteral("QuantityAtOnce");
+        if (quantity != rest && IsTakenAtOnce(row.materialType, row.materialId))
+            keys << QStringLiteral("QuantityAtOnce");
     }
     if (!entry.orderRowId.trimmed().isEmpty() && MivoDataBase::FindTableDecl(QStringLiteral("CustomerOrderRow"))) {
         const QString sql = QStringLiteral("SELECT MaterialID, MaterialType FROM CustomerOrderRow WHERE ObjectID = ")
@@ -124,7 +126,8 @@ QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QStr
 
 QStringList ChangeChecks(const StockRow &row)
 {
-    if (row.parentId.trimmed().isEmpty() || row.parentId == QStringLiteral("0")) return {QStringLiteral("ChooseProduct")};
+    if (row.parentId.trimmed().isEmpty() || row.parentId == QStringLiteral("0"))
+        return {QStringLiteral("ChooseProduct")};
     return {};
 }
 
@@ -241,7 +244,8 @@ bool SaveChange(const StockRow &row, const QString &additionText)
         v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
     if (MivoCommon::MaterialTypeOf(row.materialType).IsCalibrated())
         v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
-    const Currency addition = MivoCommon::TextToCurrency(MivoCommon::NormalizeNumber(additionText, false, QStringLiteral("0")));
+    const Currency addition =
+        MivoCommon::TextToCurrency(MivoCommon::NormalizeNumber(additionText, false, QStringLiteral("0")));
     const MivoCommon::TextArray fields = v.FieldArray();
     return RunStockAction([&] {
         MivoCommon::TextArray written = fields;
@@ -264,8 +268,7 @@ bool SaveBlock(const StockRow &row, const std::vector<BlockLine> &lines)
         // The row first: its lock keeps other block saves of the row out
         // until this one ends, and its stored blocked quantity is the start.
         RecordVersion version;
-        if (LocateRecordVersion(stock, row.id, MivoCommon::EmptyDate(), true, version,
-                                QStringLiteral("SaveBlock"))
+        if (LocateRecordVersion(stock, row.id, MivoCommon::EmptyDate(), true, version, QStringLiteral("SaveBlock"))
             != FailureNone)
             return false;
         Currency oldBlocked;
@@ -292,11 +295,10 @@ bool SaveBlock(const StockRow &row, const std::vector<BlockLine> &lines)
                 v.Set(QStringLiteral("Quantity"), CurrencyText(quantity));
                 v.Set(QStringLiteral("TotalQuantity"), CurrencyText(total));
                 v.Set(QStringLiteral("RestQuantity"), CurrencyText(left));
-                v.Set(QStringLiteral("StoreDate"), line.storeDate.isEmpty()
-                                                        ? DayText(GetServerDate(true).date())
-                                                        : line.storeDate);
-                v.Set(QStringLiteral("BlockQuantityType"), line.blockType.isEmpty() ? QStringLiteral("1")
-                                                                                    : line.blockType);
+                v.Set(QStringLiteral("StoreDate"),
+                      line.storeDate.isEmpty() ? DayText(GetServerDate(true).date()) : line.storeDate);
+                v.Set(QStringLiteral("BlockQuantityType"),
+                      line.blockType.isEmpty() ? QStringLiteral("1") : line.blockType);
                 v.Set(QStringLiteral("BlockQuantityReason"), line.reason);
                 v.Set(QStringLiteral("PlanningID"), QStringLiteral("0"));
                 MivoCommon::TextArray fields = v.FieldArray();
@@ -309,11 +311,10 @@ bool SaveBlock(const StockRow &row, const std::vector<BlockLine> &lines)
         }
 
         // What the row's lines hold now, read in this action.
-        const QString sum = GetAggregateValue(MainIndex, blocks, QStringLiteral("RestQuantity"), MivoCommon::EmptyDate(),
-                                              AggregateSum,
-                                              QStringLiteral(" WHERE EndStoreID = ") + IDToSQL(row.id)
-                                                  + QStringLiteral(" AND RestQuantity > 0"),
-                                              QStringLiteral("0"));
+        const QString sum = GetAggregateValue(
+            MainIndex, blocks, QStringLiteral("RestQuantity"), MivoCommon::EmptyDate(), AggregateSum,
+            QStringLiteral(" WHERE EndStoreID = ") + IDToSQL(row.id) + QStringLiteral(" AND RestQuantity > 0"),
+            QStringLiteral("0"));
         Currency newBlocked;
         if (!Amount(sum, newBlocked)) {
             SetDBActionFailureCode(FailureRunTime);
@@ -323,7 +324,8 @@ bool SaveBlock(const StockRow &row, const std::vector<BlockLine> &lines)
         if (d == Currency()) return true;
         if (d < Currency())
             return ChangeDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"),
-                                         CurrencyText(newBlocked), d, QStringLiteral("ChangeDate"), QString(), QString());
+                                         CurrencyText(newBlocked), d, QStringLiteral("ChangeDate"), QString(),
+                                         QString());
         return AddDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"), CurrencyText(newBlocked),
                                   d, QStringLiteral("ChangeDate"));
     });

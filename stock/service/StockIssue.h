@@ -20,13 +20,13 @@ namespace MivoStock {
 // The stock row as the list hands it to the editor (keys and texts).
 struct StockRow {
     qint32 materialType = 0;
-    QString id;                 // ObjectID of the <Type>EndStore row
+    QString id; // ObjectID of the <Type>EndStore row
     QString materialId, parentId, warehouseId;
     QString lotNumber, barCode;
-    QString startDate;          // expiry date (tools: start date) as stored
-    QString period;             // period text
+    QString startDate; // expiry date (tools: start date) as stored
+    QString period;    // period text
     qint32 periodType = 0;
-    QString materialIncomeId;   // the row's incoming inspection ("PartInfo")
+    QString materialIncomeId; // the row's incoming inspection ("PartInfo")
     QString toolCalibrationId;
     qint32 unitType = 0;
     Currency pricePerUnit;
@@ -49,8 +49,8 @@ struct BlockLine {
     QString id;
     QString blockType = QStringLiteral("1"); // BlockQuantityType
     QString reason;
-    QString storeDate;                       // yyyy-mm-dd
-    QString total, rest, quantity;           // quantity: released (saved) / 0 (new)
+    QString storeDate;             // yyyy-mm-dd
+    QString total, rest, quantity; // quantity: released (saved) / 0 (new)
     bool IsSaved() const { return !id.isEmpty() && id != QStringLiteral("0"); }
 };
 

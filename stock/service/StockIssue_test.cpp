@@ -30,7 +30,8 @@ protected:
             return command.isEmpty() || (rights && command == QStringLiteral("StoreArticle"));
         });
         MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("keeper"));
-        insertRow("MivoUserPermissions", 900, From, Open, "MivoUserID, PermissionType, PermissionEnable", {900, 1, true});
+        insertRow("MivoUserPermissions", 900, From, Open, "MivoUserID, PermissionType, PermissionEnable",
+                  {900, 1, true});
         masterRows();
     }
     void TearDown() override
@@ -78,9 +79,9 @@ TEST_P(StockSave, IssueCases)
         const char *employee;
         bool right;
         bool saved;
-        const char *rest;       // of the stock row afterwards
-        int production, other;  // issue rows written
-        const char *shown;      // the message, when refused
+        const char *rest;      // of the stock row afterwards
+        int production, other; // issue rows written
+        const char *shown;     // the message, when refused
     };
     const std::vector<Case> cases = {
         {"part to production", "5", ToProduction, "1", true, true, "15", 1, 0, nullptr},
@@ -123,11 +124,20 @@ TEST_P(StockSave, IssueCases)
     Db::Recordset rs;
     ASSERT_TRUE(direct->query("SELECT ObjectID FROM ArticleProduction WHERE EndStoreID = 1", rs));
     const int issued = rs.value(0).toInt();
-    for (const auto &[column, value] : std::vector<std::pair<QString, QString>>{
-             {"Quantity", "5"}, {"TotalQuantity", "5"}, {"RestQuantity", "5"}, {"MaterialID", "1"},
-             {"EmployeeID", "1"}, {"ProductID", "1"}, {"WorkplaceID", "1"}, {"WarehouseID", "1"},
-             {"MaterialIncomeID", "5"}, {"PricePerUnit", "2.5"}, {"ProductType", "8"}, {"CustomerOrderRowID", "0"},
-             {"LotNumber", "L-1"}, {"BarCode", "B-1"}})
+    for (const auto &[column, value] : std::vector<std::pair<QString, QString>>{{"Quantity", "5"},
+                                                                                {"TotalQuantity", "5"},
+                                                                                {"RestQuantity", "5"},
+                                                                                {"MaterialID", "1"},
+                                                                                {"EmployeeID", "1"},
+                                                                                {"ProductID", "1"},
+                                                                                {"WorkplaceID", "1"},
+                                                                                {"WarehouseID", "1"},
+                                                                                {"MaterialIncomeID", "5"},
+                                                                                {"PricePerUnit", "2.5"},
+                                                                                {"ProductType", "8"},
+                                                                                {"CustomerOrderRowID", "0"},
+                                                                                {"LotNumber", "L-1"},
+                                                                                {"BarCode", "B-1"}})
         EXPECT_EQ(current("ArticleProduction", issued, column), value) << column.toStdString();
     EXPECT_TRUE(current("ArticleProduction", issued, "ExpiryDate").startsWith("2030-06-30"));
     ASSERT_TRUE(direct->query("SELECT ObjectID FROM ArticleNotProduction WHERE EndStoreID = 2", rs));
@@ -211,9 +221,23 @@ TEST_P(StockSave, BlockCases)
     const std::vector<Case> cases = {
         {"a new line of 5", 1, {added("5")}, true, true, "15", "5", "-5", nullptr},
         {"2 released of a saved line", 2, {released(21, "5", "2")}, true, true, "17", "3", "2", nullptr},
-        {"3 added and 3 released: the total stays", 3, {released(31, "5", "3"), added("3")}, true, true, "15", "5",
-         "20", nullptr},
-        {"more released than the line holds", 4, {released(41, "5", "6")}, true, false, "15", "5", "20",
+        {"3 added and 3 released: the total stays",
+         3,
+         {released(31, "5", "3"), added("3")},
+         true,
+         true,
+         "15",
+         "5",
+         "20",
+         nullptr},
+        {"more released than the line holds",
+         4,
+         {released(41, "5", "6")},
+         true,
+         false,
+         "15",
+         "5",
+         "20",
          "NotEnoughSystemQuantity"},
         {"more blocked than the rest", 5, {added("4")}, true, false, "3", "0", "20", "NotEnoughSystemQuantity"},
         {"the plan's line counts", 6, {added("5")}, true, true, "11", "9", "-5", nullptr},
@@ -221,7 +245,8 @@ TEST_P(StockSave, BlockCases)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(direct->execute("UPDATE MivoUserPermissions SET PermissionEnable = ? WHERE MivoUserID = 900", {c.permitted}));
+        ASSERT_TRUE(direct->execute("UPDATE MivoUserPermissions SET PermissionEnable = ? WHERE MivoUserID = 900",
+                                    {c.permitted}));
         EXPECT_EQ(SaveBlock(Row(c.row), c.lines), c.saved);
         EXPECT_EQ(current("ArticleEndStore", c.row, "RestQuantity"), c.rest);
         EXPECT_EQ(current("ArticleEndStore", c.row, "BlockedQuantity"), c.blocked);

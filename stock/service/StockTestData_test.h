@@ -18,8 +18,9 @@ inline const char *const Open = "9999-12-31 23:59:59";
 inline QVariantList ArticleStockValues(int material, int warehouse, const char *lot, const char *barCode,
                                        const char *total, const char *rest, const char *blocked)
 {
-    return {material, 1, lot, barCode, total, total, rest, blocked, From, From, 5, warehouse, 1, 1, "2.5", 1, 1,
-            "2030-06-30 00:00:00", 8, 0, 0};
+    return {material, 1, lot,       barCode, total, total, rest, blocked, From,
+            From,     5, warehouse, 1,       1,     "2.5", 1,    1,       "2030-06-30 00:00:00",
+            8,        0, 0};
 }
 inline const char *const ArticleStockColumns =
     "MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, BlockedQuantity, StoreDate, "
