@@ -7,6 +7,8 @@ build="${PELVARINE_BUILD_DIR:-$root/build}"
 "$root/scripts/deps.sh"
 # Lower folders never include headers of higher ones (scripts/layers.txt).
 python3 "$root/scripts/check_layers.py"
+# The tree is as .clang-format makes it.
+"$root/scripts/check_format.sh"
 "$root/scripts/build.sh" -DPELVARINE_BUILD_TESTS=ON -DPELVARINE_BUILD_BENCH=ON
 
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
