@@ -1,26 +1,19 @@
 #include "database/Constants.h"
 
 #include "database/AsOf.h"
-#include "database/ReadFixture_test.h"
+#include "database/ConstantsFixture_test.h"
 #include "common/Globals.h"
 
 using namespace MivoDataBase;
 
 namespace {
 
-class Constants : public ReadTesting::ReadTest {
+class Constants : public ReadTesting::ConstantsTest {
 protected:
     void SetUp() override
     {
-        ReadTest::SetUp();
+        ConstantsTest::SetUp();
         if (HasFatalFailure()) return;
-        addConstant("YesNo", -1, "capYes");
-        addConstant("YesNo", 0, "capNo");
-        addConstant("YesNo", 5, "capUntranslated"); // no caption row
-        addConstant("Other", 1, "capOther");
-        addControl("capYes", "Yes", "");
-        addControl("capNo", "No", "");
-        addControl("capOther", "Other one", "");
         addControl("capYes", "Ja", "", 3);
     }
     void TearDown() override

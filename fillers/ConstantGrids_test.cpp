@@ -1,29 +1,14 @@
 #include "fillers/GridLoaders.h"
 
 #include "common/Globals.h"
-#include "database/ReadFixture_test.h"
+#include "database/ConstantsFixture_test.h"
 #include "ui/FlexGrid.h"
 
 using namespace MivoDataBase;
 
 namespace {
 
-// Two groups of constants, one number without a caption in the language.
-class Constants : public ReadTesting::ReadTest {
-protected:
-    void SetUp() override
-    {
-        ReadTest::SetUp();
-        if (HasFatalFailure()) return;
-        addConstant("YesNo", -1, "capYes");
-        addConstant("YesNo", 0, "capNo");
-        addConstant("YesNo", 5, "capUntranslated"); // no caption row
-        addConstant("Other", 1, "capOther");
-        addControl("capYes", "Yes", "");
-        addControl("capNo", "No", "");
-        addControl("capOther", "Other one", "");
-    }
-};
+class Constants : public ReadTesting::ConstantsTest {};
 
 TEST_P(Constants, GridListsTheGroupInNumberOrder)
 {

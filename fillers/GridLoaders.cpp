@@ -195,6 +195,15 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
     }
 }
 
+// The key of the selected row, to select it again after a reload; without
+// one (no rows, no key column) the key column becomes -1.
+QString SelectedKey(const FlexGrid &grid, int &keyColumn)
+{
+    if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1) return grid.TextMatrix(grid.Row(), keyColumn);
+    keyColumn = -1;
+    return QString();
+}
+
 } // namespace
 
 qint32 LoadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
@@ -207,11 +216,7 @@ qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const 
                     int keyColumn, bool clear, bool localDates, int viewMode)
 {
     try {
-        QString key;
-        if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1)
-            key = grid.TextMatrix(grid.Row(), keyColumn);
-        else
-            keyColumn = -1;
+        const QString key = SelectedKey(grid, keyColumn);
         return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, keyColumn, key, nullptr);
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("ReloadDBFlex"), QStringLiteral("5"), QString::fromUtf8(e.what()),
@@ -233,11 +238,7 @@ qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, c
                          int viewMode, QObject *caption)
 {
     try {
-        QString key;
-        if (grid.Rows() > 1 && keyColumn >= 0 && grid.Row() >= 1)
-            key = grid.TextMatrix(grid.Row(), keyColumn);
-        else
-            keyColumn = -1;
+        const QString key = SelectedKey(grid, keyColumn);
         ProgressTarget progress{caption, 0, 100};
         return LoadRows(grid, index, tables, sql, date, true, localDates, viewMode, keyColumn, key,
                         caption ? &progress : nullptr, params);
