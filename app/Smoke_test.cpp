@@ -50,13 +50,6 @@
 
 namespace {
 
-// Forms whose layout is still being rewritten elsewhere: their clipped texts
-// are printed, not failed. Each form leaves this list once its layout lets
-// every text fit; the list ends empty.
-const QStringList FormsStillClipping = {
-    // Forms of the other subsystems whose layouts are being rewritten.
-    "frmStockIncomeOut"};
-
 // Catches what the program hands to the desktop to open (the help page).
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -150,20 +143,15 @@ protected:
     // Every text of the form that does not fit its space, each offender once.
     void CheckClipping(const QWidget *form, const QString &where)
     {
-        const bool tolerated = FormsStillClipping.contains(form->objectName());
         for (const Testing::ClippedText &c : Testing::ClippedTexts(form)) {
             const QString line = where + ": " + Testing::DescribeClipped({c});
-            (tolerated ? clippedElsewhere : clipped).emplace(c.path + '|' + c.text, line);
+            clipped.emplace(c.path + '|' + c.text, line);
         }
     }
     void ExpectNothingClipped()
     {
-        QStringList lines, elsewhere;
+        QStringList lines;
         for (const auto &[key, line] : clipped) lines << line;
-        for (const auto &[key, line] : clippedElsewhere) elsewhere << line;
-        if (!elsewhere.isEmpty())
-            std::cout << "Clipped in forms still to lay out (" << elsewhere.size() << "):\n"
-                      << elsewhere.join('\n').toStdString() << std::endl;
         EXPECT_TRUE(lines.isEmpty()) << "Texts wider or taller than their space (" << lines.size() << "):\n"
                                      << lines.join('\n').toStdString();
     }
@@ -264,7 +252,7 @@ protected:
     Testing::RecordingPresenter presenter;
     UrlCatcher urls;
     int recordFormsOpened = 0;
-    std::map<QString, QString> clipped, clippedElsewhere;
+    std::map<QString, QString> clipped;
 };
 
 } // namespace
