@@ -160,10 +160,12 @@ TEST_P(DocumentCards, AFileKeptWithItsBytesByItsPathOrRefused)
 
     // Whatever form asks, the record writer refuses it too and rolls the whole save back.
     MivoForms::RecordValues values;
-    for (const auto &[column, value] :
-         {std::pair<QString, QString>{"Name", "Long"}, {"Number", "F-13"}, {"Description", ""},
-          {"FileLocation", dir.filePath("notes.longext")}, {"LocationType", "True"},
-          {"FileContent", dir.filePath("notes.longext")}})
+    for (const auto &[column, value] : {std::pair<QString, QString>{"Name", "Long"},
+                                        {"Number", "F-13"},
+                                        {"Description", ""},
+                                        {"FileLocation", dir.filePath("notes.longext")},
+                                        {"LocationType", "True"},
+                                        {"FileContent", dir.filePath("notes.longext")}})
         values.Set(column, value);
     QString id;
     EXPECT_FALSE(MivoForms::RecordSave(46).Save(1, values, id));
@@ -233,7 +235,8 @@ TEST_P(DocumentCards, ADocumentWithItsChoosersChecksAndOneLinkRow)
     click(card, "cmdChooseFile");
     choose("Drawing");
     ok(card);
-    const QStringList links = current("DocumentFile", "DocumentID, CommonFileID").filter(QRegularExpression("\\|" + id + "\\|"));
+    const QStringList links =
+        current("DocumentFile", "DocumentID, CommonFileID").filter(QRegularExpression("\\|" + id + "\\|"));
     EXPECT_EQ(links, QStringList({links.value(0).section('|', 0, 0) + "|" + id + "|2"}));
 
     // Shown read-only, with its history a click away.

@@ -118,8 +118,9 @@ MoveResult MoveItems(const QString &target, const QStringList &keys)
                     UpdateDBObject(Fields({{"ParentCategoryID", targetId}}), QStringLiteral("DocumentCategory"), id,
                                    MivoCommon::EmptyDate(), false);
                 } else if (IsDocumentKey(key)) {
-                    UpdateDBObject(Fields({{"ParentID", targetId}, {"DocumentDate", QStringLiteral("0100-01-01 00:00:00")}}),
-                                   QStringLiteral("Document"), id, MivoCommon::EmptyDate(), false);
+                    UpdateDBObject(
+                        Fields({{"ParentID", targetId}, {"DocumentDate", QStringLiteral("0100-01-01 00:00:00")}}),
+                        QStringLiteral("Document"), id, MivoCommon::EmptyDate(), false);
                 }
                 if (IsDBActionFailed()) return;
             }

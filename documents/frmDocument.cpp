@@ -33,8 +33,7 @@ struct Chooser {
 };
 const Chooser Choosers[] = {
     {55, 1, "CommonClassID", "CommonClass", "lblClass", "Class", "CommonClass", "txtClass", "cmdChooseClass"},
-    {53, 1, "CommonStatusID", "CommonStatus", "lblStatus", "Status", "DocumentStatus", "txtStatus",
-     "cmdChooseStatus"},
+    {53, 1, "CommonStatusID", "CommonStatus", "lblStatus", "Status", "DocumentStatus", "txtStatus", "cmdChooseStatus"},
     {54, 1, "CommonTypeID", "CommonType", "lblType", "Type", "DocumentType", "txtType", "cmdChooseType"},
     {37, 0, "EmployeeID", "Employee", "lblEmployee", "Employee", "Employee", "txtEmployee", "cmdChooseEmployee"},
     {46, 0, nullptr, "CommonFile", "lblFile", "File", "CommonFile", "txtFile", "cmdChooseFile"},
@@ -62,8 +61,8 @@ frmDocument::frmDocument(QWidget *parent) : RecordCard(QStringLiteral("frmDocume
     for (const Chooser &c : Choosers) {
         QLabel *label = CaptionLabel(Pane(), c.label, tr(c.labelText), QString::fromLatin1(c.labelTag));
         QLineEdit *box = MivoReference::ChosenBox(Pane(), c.box);
-        QPushButton *button =
-            MivoReference::ChooseButton(Pane(), c.button, QStringLiteral("Choose") + QString::fromLatin1(c.table) + QStringLiteral("Button"));
+        QPushButton *button = MivoReference::ChooseButton(
+            Pane(), c.button, QStringLiteral("Choose") + QString::fromLatin1(c.table) + QStringLiteral("Button"));
         AddPaneRow(Pane(), label, MivoReference::ChosenField(box, button));
         *boxes[i++] = box;
         if (c.column) {

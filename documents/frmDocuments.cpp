@@ -190,7 +190,8 @@ bool frmDocuments::SetFormLanguage()
     m_caption->setCaption(QStringLiteral("Documents"));
     m_list->setProperty("Tag", QStringLiteral("Documents DocumentName DocumentStatus DocumentType"));
     m_toolBar->setProperty(
-        "Tag", QStringLiteral("Toolbar BackTip ForwardTip  NewCategoryTip NewDocumentTip  CutTip PasteTip  PropertiesTip"));
+        "Tag",
+        QStringLiteral("Toolbar BackTip ForwardTip  NewCategoryTip NewDocumentTip  CutTip PasteTip  PropertiesTip"));
     return TranslateChildForm(this, m_caption, true);
 }
 
@@ -206,6 +207,7 @@ void frmDocuments::LoadForm()
     m_caption->setOKvisible(!m_startPosition);
     SetFormLanguage();
     LoadCategories();
+    UpdateToolbarState();
     Button(QStringLiteral("Paste"))->setEnabled(false);
     m_backMenu->clear();
     m_forwardMenu->clear();
@@ -274,10 +276,9 @@ bool frmDocuments::LoadDocuments()
         auto add = [this](Db::Recordset &rs, const QString &letter, const QIcon &icon) {
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                 auto *item = new QTreeWidgetItem(m_list);
-                item->setData(0, KeyRole,
-                              letter
-                                  + MivoDataBase::GetFieldValue(rs.field(QStringLiteral("DocumentID")),
-                                                                QStringLiteral("0")));
+                item->setData(
+                    0, KeyRole,
+                    letter + MivoDataBase::GetFieldValue(rs.field(QStringLiteral("DocumentID")), QStringLiteral("0")));
                 item->setData(0, NumberRole,
                               MivoDataBase::GetFieldValue(rs.field(QStringLiteral("DocumentNumber")), QString()));
                 item->setText(0, MivoDataBase::GetFieldValue(rs.field(QStringLiteral("DocumentName")), QString()));
@@ -660,8 +661,7 @@ bool frmDocuments::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove: {
             auto *mouse = static_cast<QMouseEvent *>(event);
             if (!m_dragArmed || m_documentControl != 3 || !(mouse->buttons() & Qt::LeftButton)) break;
-            if ((mouse->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
-                break;
+            if ((mouse->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) break;
             m_dragArmed = false;
             StartDrag(view);
             return true;

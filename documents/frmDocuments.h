@@ -109,5 +109,4 @@ private:
     QPoint m_pressAt;
 };
 
-
 } // namespace MivoDocuments

@@ -18,14 +18,15 @@ ListQuery DocumentReportQuery(const QDate &from, const QDate &to, const QString 
                               const QString &typeId, const QString &employeeId)
 {
     return MakeListQuery(
-        QStringLiteral("SELECT Document.Number, Document.ObjectID AS DocumentID, Document.ParentID, Document.ParentType,"
-                       " Document.CommonClassID, Document.CommonStatusID, Document.CommonTypeID, Document.EmployeeID,"
-                       " Document.DocumentDate, Document.Name, CommonClass.Name AS ClassName, CommonStatus.Name AS"
-                       " StatusName, CommonType.Name AS TypeName, Employee.Number AS EmployeeNumber, Employee.Name AS"
-                       " EmployeeName FROM ((((Document INNER JOIN CommonClass ON Document.CommonClassID ="
-                       " CommonClass.ObjectID) INNER JOIN CommonStatus ON Document.CommonStatusID ="
-                       " CommonStatus.ObjectID) INNER JOIN CommonType ON Document.CommonTypeID = CommonType.ObjectID)"
-                       " INNER JOIN Employee ON Document.EmployeeID = Employee.ObjectID)"),
+        QStringLiteral(
+            "SELECT Document.Number, Document.ObjectID AS DocumentID, Document.ParentID, Document.ParentType,"
+            " Document.CommonClassID, Document.CommonStatusID, Document.CommonTypeID, Document.EmployeeID,"
+            " Document.DocumentDate, Document.Name, CommonClass.Name AS ClassName, CommonStatus.Name AS"
+            " StatusName, CommonType.Name AS TypeName, Employee.Number AS EmployeeNumber, Employee.Name AS"
+            " EmployeeName FROM ((((Document INNER JOIN CommonClass ON Document.CommonClassID ="
+            " CommonClass.ObjectID) INNER JOIN CommonStatus ON Document.CommonStatusID ="
+            " CommonStatus.ObjectID) INNER JOIN CommonType ON Document.CommonTypeID = CommonType.ObjectID)"
+            " INNER JOIN Employee ON Document.EmployeeID = Employee.ObjectID)"),
         ListConditions()
             .fromDay(QStringLiteral("Document.DocumentDate"), from)
             .toDay(QStringLiteral("Document.DocumentDate"), to)
@@ -68,8 +69,8 @@ frmDocumentsReport::frmDocumentsReport(QWidget *parent)
         };
     };
     auto four = [] { return 4; };
-    m_txtClass = AddChosenField(2, "lblClass", tr("Class"), QStringLiteral("CommonClass"), "txtClass",
-                                "cmdChooseClass", chooser(55, 1), four);
+    m_txtClass = AddChosenField(2, "lblClass", tr("Class"), QStringLiteral("CommonClass"), "txtClass", "cmdChooseClass",
+                                chooser(55, 1), four);
     m_txtStatus = AddChosenField(3, "lblStatus", tr("Status"), QStringLiteral("DocumentStatus"), "txtStatus",
                                  "cmdChooseStatus", chooser(53, 1), four);
     m_txtType = AddChosenField(4, "lblType", tr("Type"), QStringLiteral("DocumentType"), "txtType", "cmdChooseType",
@@ -90,8 +91,21 @@ void frmDocumentsReport::PrepareTexts()
 void frmDocumentsReport::LoadForm()
 {
     m_caption->setOKvisible(false);
-    ResetGrid({{0, 1500}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 2500}, {10, 1500},
-               {11, 1500}, {12, 1500}, {13, 1200}, {14, 2000}});
+    ResetGrid({{0, 1500},
+               {1, 0},
+               {2, 0},
+               {3, 0},
+               {4, 0},
+               {5, 0},
+               {6, 0},
+               {7, 0},
+               {8, 0},
+               {9, 2500},
+               {10, 1500},
+               {11, 1500},
+               {12, 1500},
+               {13, 1200},
+               {14, 2000}});
     SetFormLanguage();
     ClearFilters();
 }
