@@ -56,7 +56,8 @@ bool Fill(Db::Connection &conn)
     const bool pg = conn.engine() == Db::Engine::Postgres;
     const QString day = pg ? QStringLiteral("(DATE '2022-01-01' + (i % 1095))::timestamp")
                            : QStringLiteral("datetime('2022-01-01', '+' || (i % 1095) || ' days')");
-    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const QString series =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
     auto documents = [&](int first, int count, const QString &from, const QString &to, const QString &date,
                          const QString &parent) {
         return QStringLiteral("INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, "
@@ -78,12 +79,12 @@ bool Fill(Db::Connection &conn)
                   .arg(Open),
         documents(1, Documents, QStringLiteral("2021-01-01 00:00:00"), Open, day,
                   QStringLiteral("1 + i % %1").arg(Categories)),
-        documents(1, Documents / 2, QStringLiteral("2020-01-01 00:00:00"), QStringLiteral("2020-12-31 23:59:59"),
-                  day, QStringLiteral("1")),
+        documents(1, Documents / 2, QStringLiteral("2020-01-01 00:00:00"), QStringLiteral("2020-12-31 23:59:59"), day,
+                  QStringLiteral("1")),
         documents(MovedFirst, Moved, QStringLiteral("2021-01-01 00:00:00"), Open,
                   QStringLiteral("'2021-01-01 00:00:00'"), QStringLiteral("2")),
-        documents(RawFirst, Moved, QStringLiteral("2021-01-01 00:00:00"), Open,
-                  QStringLiteral("'2021-01-01 00:00:00'"), QStringLiteral("2")),
+        documents(RawFirst, Moved, QStringLiteral("2021-01-01 00:00:00"), Open, QStringLiteral("'2021-01-01 00:00:00'"),
+                  QStringLiteral("2")),
     };
     for (const char *table : {"CommonClass", "CommonStatus", "CommonType", "Employee"})
         for (int i = 1; i <= 5; ++i)
@@ -240,13 +241,13 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     ok = ok
          && raw->prepare("close", QStringLiteral("UPDATE Document SET ObjectEndDate = ? WHERE ObjectID = ? AND "
                                                  "ObjectEndDate = '9999-12-31 23:59:59'"))
-         && raw->prepare("copy",
-                         QStringLiteral(
-                             "INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, "
-                             "Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, "
-                             "ParentID, ParentType) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, Name, "
-                             "Number, Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, ?, ?, "
-                             "ParentType FROM Document WHERE ObjectID = ? AND ObjectEndDate = ?"));
+         && raw->prepare(
+             "copy",
+             QStringLiteral("INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, "
+                            "Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, "
+                            "ParentID, ParentType) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, Name, "
+                            "Number, Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, ?, ?, "
+                            "ParentType FROM Document WHERE ObjectID = ? AND ObjectEndDate = ?"));
     if (!ok) {
         std::fprintf(stderr, "%s: the raw statements could not be prepared\n", name.c_str());
         return false;
@@ -293,19 +294,19 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         return raw->run("report", values);
     };
     const int found = readRaw();
-    ok = PrintComparison(name, "report of a year over 100,000 documents loaded into its grid / raw read of the rows",
-                         Interleave(
-                             [&] { return found > 30000 && readRaw() == found; },
-                             [&] {
-                                 const int loaded = report.Load();
-                                 QApplication::processEvents();
-                                 if (loaded != found || grid->Rows() != found + 1)
-                                     std::fprintf(stderr, "report: %d rows loaded, %d read raw\n", loaded, found);
-                                 return loaded == found && grid->Rows() == found + 1;
-                             },
-                             5, 0.5),
-                         1.5)
-         && ok;
+    ok =
+        PrintComparison(name, "report of a year over 100,000 documents loaded into its grid / raw read of the rows",
+                        Interleave([&] { return found > 30000 && readRaw() == found; },
+                                   [&] {
+                                       const int loaded = report.Load();
+                                       QApplication::processEvents();
+                                       if (loaded != found || grid->Rows() != found + 1)
+                                           std::fprintf(stderr, "report: %d rows loaded, %d read raw\n", loaded, found);
+                                       return loaded == found && grid->Rows() == found + 1;
+                                   },
+                                   5, 0.5),
+                        1.5)
+        && ok;
 
     // 1,000 documents moved in one paste, to and fro between two categories.
     QStringList keys;
@@ -334,13 +335,13 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
                      // Moves may follow each other within a second: the stamp
                      // of the last commit is set back (untimed) first.
                      auto direct = install.connectMain();
-                     if (!direct->execute(
-                             QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+                     if (!direct->execute(QStringLiteral(
+                             "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
                          return -1.0;
                      const QString target = QStringLiteral("c%1").arg(2 + (++moves % 2));
                      const auto start = std::chrono::steady_clock::now();
                      return MivoDocuments::MoveItems(target, keys) == MivoDocuments::MoveResult::Moved ? Since(start)
-                                                                                                        : -1.0;
+                                                                                                       : -1.0;
                  },
                  1, 5),
              2)

@@ -297,7 +297,7 @@ TEST_P(DocumentManager, ACycleMadeMeanwhileElsewhereIsRefusedUnderTheLock)
     EXPECT_EQ(current("DocumentCategory", "ParentCategoryID"), QStringList({"1|0", "2|1", "3|2", "4|2"}));
 }
 
-TEST_P(DocumentManager, TheChooserHandsOneDocumentToTheTestEditorAndAMaterialCard)
+TEST_P(DocumentManager, TheChooserHandsOneDocumentToTheTestEditorAndTheMaterialCards)
 {
     struct Case {
         const char *name;
@@ -310,7 +310,8 @@ TEST_P(DocumentManager, TheChooserHandsOneDocumentToTheTestEditorAndAMaterialCar
                                  EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
                                  return card;
                              }},
-                            {"article card", [] { return openCard(47, 1, ""); }}};
+                            {"article card", [] { return openCard(47, 1, ""); }},
+                            {"sub-module card", [] { return openCard(52, 1, ""); }}};
     for (const Case &c : openers) {
         SCOPED_TRACE(c.name);
         QWidget *card = c.open();
