@@ -1,5 +1,10 @@
 #include "documents/DocumentKinds.h"
 
+#include "documents/frmDocument.h"
+#include "documents/frmDocumentFile.h"
+#include "documents/frmDocuments.h"
+#include "documents/frmDocumentsReport.h"
+#include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/records/RecordKinds.h"
 
@@ -54,6 +59,7 @@ void RegisterDocumentForms()
     const QStringList documents{QStringLiteral("Documents")};
     RecordKind document = ListKind(1, QStringLiteral("Document"), QStringLiteral("frmDocument"), {}, {});
     document.sharedCard = true;
+    document.cardTitleKey = QStringLiteral("Document");
     document.commands = documents;
     AddDocumentHistory(document);
     RegisterRecordKind(document);
@@ -61,6 +67,7 @@ void RegisterDocumentForms()
     RecordKind file = ListKind(46, QStringLiteral("CommonFile"), QStringLiteral("frmDocumentFile"),
                                QStringLiteral("ChooseFile"), QStringLiteral("CommonFiles"));
     file.sharedCard = true;
+    file.cardTitleKey = QStringLiteral("CommonFile");
     file.commands = documents;
     RegisterRecordKind(file);
 
@@ -89,6 +96,10 @@ void RegisterDocumentForms()
         RegisterRecordKind(kind);
     }
 
+    RegisterForm(QStringLiteral("frmDocument"), [] { return new frmDocument; });
+    RegisterForm(QStringLiteral("frmDocumentFile"), [] { return new frmDocumentFile; });
+    RegisterForm(QStringLiteral("frmDocuments"), [] { return new frmDocuments; });
+    RegisterForm(QStringLiteral("frmDocumentsReport"), [] { return new frmDocumentsReport; });
     RegisterMenuCommand({QStringLiteral("Documents"), QStringLiteral("frmDocuments"), 0, 0, 0, true});
     RegisterMenuCommand({QStringLiteral("DocumentsReport"), QStringLiteral("frmDocumentsReport")});
 }

@@ -78,11 +78,14 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
         if (!selectedImageKey.isEmpty()) node->setData(0, TreeNodeSelectedImageRole, selectedImageKey);
         if (expand) node->setExpanded(true);
     };
+    // The nodes are found by key in the table of those added, not in the tree.
     auto add = [&](const QString &parentKey) -> bool {
         const QString key = FieldText(rs, QStringLiteral("ID"), QStringLiteral("0")) + u'c';
+        if (nodes.contains(key))
+            return Fail(procedure, QStringLiteral("35602"), QStringLiteral("Key is not unique in collection"));
         QTreeWidgetItem *node =
-            MivoCommon::AddTreeNode(tree, parentKey, key, FieldText(rs, QStringLiteral("Name"), QString()));
-        if (!node) return Fail(procedure, QStringLiteral("35602"), QStringLiteral("Key is not unique in collection"));
+            MivoCommon::AddTreeNodeUnder(tree, parentKey.isEmpty() ? nullptr : nodes.value(parentKey), key,
+                                         FieldText(rs, QStringLiteral("Name"), QString()));
         nodes.insert(key, node);
         decorate(node);
         return true;

@@ -809,16 +809,16 @@ bool frmTest::eventFilter(QObject *watched, QEvent *event)
 
 void frmTest::ChooseDocument()
 {
-    // Until the document manager is built, documents are chosen from the
-    // generic list of their kind.
-    if (OpenCommonChooser(this, 1, false, true, 0, QString(), QStringLiteral("0")) != 0) m_pending = PendingDocument;
+    // Documents are chosen in the document manager.
+    if (OpenDocumentsChooser(this) != 0) m_pending = PendingDocument;
 }
 
 void frmTest::TakeDocument()
 {
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     if (answer.UBound(2) < 1 || answer.UBound(1) < 3 || answer(1, 1).isEmpty()) return;
-    // The generic list hands back the name in column 4 (column 3 is its third column).
+    // The document manager hands back the name in column 3; a list with a
+    // third column of its own, in column 4.
     const QString name = answer.UBound(1) >= 4 ? answer(4, 1) : answer(3, 1);
     m_txtDocument->setProperty("Tag", answer(1, 1));
     m_txtDocument->setText(answer(2, 1) + QStringLiteral("   ") + name);

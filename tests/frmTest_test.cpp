@@ -39,7 +39,7 @@ using Platform::FlexGrid;
 constexpr const char *Open = "9999-12-31 23:59:59";
 constexpr const char *Start = "2000-01-01 00:00:00";
 
-// A step dialog that answers the row it is told to.
+// A step dialog (or the document chooser) that answers the row it is told to.
 class StepDialog : public MivoForms::RecordForm {
     Q_OBJECT
     Q_PROPERTY(QString LotSizeFrom MEMBER unused)
@@ -49,6 +49,7 @@ class StepDialog : public MivoForms::RecordForm {
     Q_PROPERTY(QString RejectionNumber MEMBER unused)
     Q_PROPERTY(qint32 LotSizeType MEMBER lotSizeType)
     Q_PROPERTY(bool DefaultStep MEMBER defaultStep)
+    Q_PROPERTY(bool StartPosition MEMBER startPosition)
     Q_PROPERTY(QString AQLFactor MEMBER unused)
     Q_PROPERTY(QString SwitchFrom MEMBER unused)
     Q_PROPERTY(QString SwitchTo MEMBER unused)
@@ -72,6 +73,7 @@ public:
     QString unused;
     qint32 lotSizeType = 0;
     bool defaultStep = false;
+    bool startPosition = true;
 };
 
 class TestEditor : public FormTesting::FormFixture<Testing::TableTest> {
@@ -87,6 +89,8 @@ protected:
         for (const char *name : {"frmDesignSamplingPlanStep", "frmZeroSamplingPlanStep"})
             MivoForms::ReplaceForm(name, [name] { return new StepDialog(name); });
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+        // Documents are chosen in the document manager, a subsystem above this one.
+        MivoForms::ReplaceForm("frmDocuments", [] { return new StepDialog("frmDocuments"); });
         insertRow("Criteria", 41, Start, Open, "Number, Name, CriteriaType", {"C-41", "Width", 1});
         insertRow("Criteria", 42, Start, Open, "Number, Name, CriteriaType", {"C-42", "Colour", 2});
         insertRow("Criteria", 43, Start, Open, "Number, Name, CriteriaType", {"C-43", "Length", 1});

@@ -69,6 +69,12 @@ QTreeWidgetItem *AddTreeNode(QTreeWidget *tree, const QString &parentKey, const 
         parent = TreeNodeByKey(tree, parentKey);
         if (!parent) return nullptr;
     }
+    return AddTreeNodeUnder(tree, parent, key, text);
+}
+
+QTreeWidgetItem *AddTreeNodeUnder(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key, const QString &text)
+{
+    if (!tree) return nullptr;
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     const qint32 index = tree->property(NodeCounterProperty).toInt() + 1;
     tree->setProperty(NodeCounterProperty, index);

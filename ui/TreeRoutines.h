@@ -43,6 +43,9 @@ inline constexpr int TreeNodeTagRole = Qt::UserRole + 3;
 // that no node of the tree has yet; answers the node, nullptr when the key
 // is taken or the parent does not exist (the old Add failed there too).
 QTreeWidgetItem *AddTreeNode(QTreeWidget *tree, const QString &parentKey, const QString &key, const QString &text);
+// The same under a node already found (nullptr: a root), for a caller that
+// knows the key is new: no node is looked up.
+QTreeWidgetItem *AddTreeNodeUnder(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key, const QString &text);
 QTreeWidgetItem *TreeNodeByKey(QTreeWidget *tree, const QString &key);
 QTreeWidgetItem *TreeNodeByIndex(QTreeWidget *tree, qint32 index);
 QString TreeNodeKey(const QTreeWidgetItem *node);

@@ -1,0 +1,412 @@
+// The document manager on both engines: the tree and the lists of the
+// categories, records opened from the toolbar, the chooser's answer (to the
+// test editor and a material card), Back and Forward, and the moves: a
+// table of refused drops and pastes that change nothing, valid moves read
+// back, a cycle made meanwhile by another workstation refused, the report.
+
+#include "documents/DocumentMoves.h"
+#include "documents/DocumentsFixture_test.h"
+#include "documents/frmDocuments.h"
+#include "documents/frmDocumentsReport.h"
+
+#include "common/ReturnArray.h"
+#include "database/Connections.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "ui/FlexGrid.h"
+#include "ui/TreeRoutines.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+// Texts shown as texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using namespace DocumentTesting;
+using MivoDocuments::frmDocuments;
+
+class DocumentManager : public DocumentTest {
+protected:
+    frmDocuments *openManager()
+    {
+        auto *manager = qobject_cast<frmDocuments *>(openFromMenu("Documents"));
+        EXPECT_NE(manager, nullptr);
+        return manager;
+    }
+    // The tree as "parent>child" pairs, depth first.
+    static QStringList tree(frmDocuments *m)
+    {
+        QStringList out;
+        std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *node) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                out << node->text(0) + ">" + node->child(i)->text(0);
+                walk(node->child(i));
+            }
+        };
+        for (int i = 0; i < m->Tree()->topLevelItemCount(); ++i) {
+            out << ">" + m->Tree()->topLevelItem(i)->text(0);
+            walk(m->Tree()->topLevelItem(i));
+        }
+        return out;
+    }
+    static QStringList list(frmDocuments *m)
+    {
+        QStringList out;
+        for (int i = 0; i < m->List()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = m->List()->topLevelItem(i);
+            out << item->text(0) + "|" + item->text(1) + "|" + item->text(2);
+        }
+        return out;
+    }
+    static void showCategory(frmDocuments *m, const QString &name)
+    {
+        const auto found = m->Tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        QTest::mouseClick(m->Tree()->viewport(), Qt::LeftButton, {}, m->Tree()->visualItemRect(found[0]).center());
+        QApplication::processEvents();
+    }
+    // Selects the list's items by name with clicks, the first plain, the others with Ctrl.
+    static void selectInList(frmDocuments *m, const QStringList &names)
+    {
+        Qt::KeyboardModifiers modifiers;
+        for (int i = 0; i < m->List()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = m->List()->topLevelItem(i);
+            if (!names.contains(item->text(0))) continue;
+            QTest::mouseClick(m->List()->viewport(), Qt::LeftButton, modifiers,
+                              m->List()->visualItemRect(item).center());
+            modifiers = Qt::ControlModifier;
+        }
+        QApplication::processEvents();
+    }
+    static void toolbar(frmDocuments *m, const char *key)
+    {
+        m->Button(key)->trigger();
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
+{
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Documents");
+    EXPECT_FALSE(m->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Drawings>Old", "Root>Manuals"}));
+    EXPECT_TRUE(m->Tree()->topLevelItem(0)->font(0).bold());
+    EXPECT_EQ(list(m), QStringList({"Drawings||", "Manuals||"}));
+    EXPECT_FALSE(m->Button("Paste")->isEnabled());
+    EXPECT_FALSE(m->Button("Back")->isEnabled());
+    EXPECT_EQ(m->List()->headerItem()->text(1), "Status");
+
+    showCategory(m, "Drawings");
+    EXPECT_EQ(list(m), QStringList({"Old||", "Data sheet|Open|Manual", "Guide|Open|Manual"}));
+    screenshot(m, "document_manager");
+
+    // Properties of a sub-category chosen in the list: that sub-category, not its parent.
+    selectInList(m, {"Old"});
+    toolbar(m, "Properties");
+    QWidget *category = top();
+    ASSERT_EQ(category->objectName(), "frmCommonSingle");
+    EXPECT_EQ(category->property("ID").toString(), "4");
+    EXPECT_EQ(category->property("Action").toInt(), 2);
+    closeForm(category);
+
+    // A new category under the one selected in the tree; the tree is read again.
+    showCategory(m, "Drawings");
+    toolbar(m, "Category");
+    category = top();
+    ASSERT_EQ(category->objectName(), "frmCommonSingle");
+    category->findChild<QLineEdit *>("txtNumber")->setText("C-9");
+    category->findChild<QLineEdit *>("txtName")->setText("Assembly");
+    ok(category);
+    EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    // A child is placed once its parent is in the tree, so a name coming
+    // before its parent's ends up after its brothers.
+    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Drawings>Old", "Drawings>Assembly", "Root>Manuals"}));
+    EXPECT_EQ(m->GetID(), "2") << "the selected category stays selected";
+
+    // A document's properties open it for a change, filed in the tree's category.
+    selectInList(m, {"Guide"});
+    toolbar(m, "Properties");
+    QWidget *document = top();
+    ASSERT_EQ(document->objectName(), "frmDocument");
+    EXPECT_EQ(document->property("ID").toString(), "12");
+    EXPECT_EQ(document->property("Action").toInt(), 2);
+    EXPECT_EQ(document->property("ParentID").toString(), "2");
+    closeForm(document);
+
+    // Two items selected: nothing to add to or change.
+    selectInList(m, {"Guide", "Data sheet"});
+    EXPECT_FALSE(m->Button("Properties")->isEnabled());
+    EXPECT_FALSE(m->Button("Category")->isEnabled());
+
+    // A double click on a sub-category steps into it.
+    selectInList(m, {"Old"});
+    m->OpenSelectedItem();
+    EXPECT_EQ(m->GetID(), "4");
+    EXPECT_TRUE(list(m).isEmpty());
+}
+
+TEST_P(DocumentManager, BackAndForwardStepThroughTheCategoriesShown)
+{
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    auto keys = [m](bool back) {
+        QStringList out;
+        for (const QString &entry : m->HistoryKeys(back)) out << entry.section(' ', 0, 0);
+        return out;
+    };
+    EXPECT_TRUE(keys(true).isEmpty()) << "loading records nothing";
+    showCategory(m, "Drawings"); // A
+    EXPECT_EQ(keys(true), QStringList({"c2"}));
+    EXPECT_TRUE(m->Button("Back")->isEnabled());
+    EXPECT_FALSE(m->Button("Forward")->isEnabled());
+    showCategory(m, "Manuals"); // B
+    showCategory(m, "Manuals"); // the same again records nothing
+    EXPECT_EQ(keys(true), QStringList({"c3", "c2"}));
+    toolbar(m, "Back");
+    EXPECT_EQ(m->GetID(), "3");
+    EXPECT_EQ(keys(true), QStringList({"c2"}));
+    EXPECT_EQ(keys(false), QStringList({"c3"}));
+    toolbar(m, "Back");
+    EXPECT_EQ(m->GetID(), "2");
+    EXPECT_TRUE(keys(true).isEmpty());
+    EXPECT_FALSE(m->Button("Back")->isEnabled());
+    EXPECT_EQ(keys(false), QStringList({"c2", "c3"}));
+    toolbar(m, "Forward");
+    EXPECT_EQ(m->GetID(), "2");
+    toolbar(m, "Forward");
+    EXPECT_EQ(m->GetID(), "3");
+    EXPECT_EQ(list(m), QStringList({"Handbook|Open|Manual"}));
+    EXPECT_FALSE(m->Button("Forward")->isEnabled());
+    EXPECT_EQ(keys(true), QStringList({"c3", "c2"}));
+    showCategory(m, "Old"); // C
+    EXPECT_EQ(keys(true), QStringList({"c4", "c3", "c2"}));
+    EXPECT_TRUE(keys(false).isEmpty());
+}
+
+TEST_P(DocumentManager, RefusedDropsAndPastesChangeNothing)
+{
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    const QStringList state = moveState();
+    const QStringList shape = tree(m);
+    const struct Case {
+        const char *name;
+        QStringList keys;
+        const char *target;
+        bool message; // a failed move says so; a refused one says nothing
+    } cases[] = {
+        {"a category onto itself", {"c2"}, "c2", false},
+        {"a document onto itself", {"d11"}, "d11", false},
+        {"a category onto its child", {"c2"}, "c4", false},
+        {"a category onto its grandchild", {"c1"}, "c4", false},
+        {"a selection holding the target", {"c3", "c2"}, "c2", false},
+        {"documents onto a document", {"d12", "c3"}, "d11", false},
+        {"a category onto a document", {"c3"}, "d11", true},
+        {"no target", {"d12"}, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        m->SetDragKeys(c.keys);
+        m->DropOnKey(c.target);
+        EXPECT_EQ(moveState(), state);
+        EXPECT_EQ(tree(m), shape);
+        EXPECT_EQ(!presenter->reports.empty() || !presenter->boxes.empty(), c.message);
+    }
+
+    // The same through Cut and Paste: a category pasted into its own child.
+    showCategory(m, "Drawings");
+    ASSERT_TRUE(m->ClickCut());
+    showCategory(m, "Old");
+    EXPECT_TRUE(m->Button("Paste")->isEnabled());
+    ASSERT_TRUE(m->ClickPaste());
+    EXPECT_EQ(moveState(), state);
+    EXPECT_EQ(tree(m), shape);
+
+    // Without the right of the documents a move is refused where it writes.
+    denied.insert("Documents");
+    presenter->boxes.clear();
+    EXPECT_EQ(MivoDocuments::MoveItems("c3", {"d11"}), MivoDocuments::MoveResult::Refused);
+    EXPECT_EQ(boxTexts(), QStringList({"You have no right to do this."}));
+    EXPECT_EQ(moveState(), state);
+}
+
+TEST_P(DocumentManager, ValidMovesAreReadBack)
+{
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    // A document and a sub-category dragged from the list onto a category of the tree.
+    showCategory(m, "Drawings");
+    m->SetDragKeys({"d11", "c4"});
+    m->DropOnKey("c3");
+    EXPECT_TRUE(presenter->boxes.empty() && presenter->reports.empty());
+    EXPECT_EQ(current("DocumentCategory", "ParentCategoryID"), QStringList({"1|0", "2|1", "3|1", "4|3"}));
+    const QStringList documents = current("Document", "ParentID");
+    EXPECT_EQ(documents, QStringList({"11|3", "12|2", "13|3"}));
+    EXPECT_NE(rows("SELECT DocumentDate FROM Document WHERE ObjectID = 11 AND ObjectEndDate = '" + QString(Open) + "'")
+                  .first()
+                  .left(4),
+              "2000")
+        << "a moved document is dated with the move";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Document WHERE ObjectID = 11").first(), "2") << "the move is a new version";
+    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Root>Manuals", "Manuals>Old"}));
+    EXPECT_EQ(list(m), QStringList({"Guide|Open|Manual"}));
+
+    // Cut in the list, pasted onto a category of the tree; a second paste moves them again.
+    selectInList(m, {"Guide"});
+    ASSERT_TRUE(m->ClickCut());
+    showCategory(m, "Old");
+    ASSERT_TRUE(m->ClickPaste());
+    EXPECT_EQ(current("Document", "ParentID"), QStringList({"11|3", "12|4", "13|3"}));
+    showCategory(m, "Root");
+    ASSERT_TRUE(m->ClickPaste());
+    EXPECT_EQ(current("Document", "ParentID"), QStringList({"11|3", "12|1", "13|3"}));
+    EXPECT_EQ(list(m), QStringList({"Drawings||", "Manuals||", "Guide|Open|Manual"}));
+
+    // Copy writes nothing.
+    const QStringList state = moveState();
+    selectInList(m, {"Guide"});
+    ASSERT_TRUE(m->ClickCopy());
+    showCategory(m, "Drawings");
+    ASSERT_TRUE(m->ClickPaste());
+    EXPECT_EQ(moveState(), state);
+}
+
+TEST_P(DocumentManager, ACycleMadeMeanwhileElsewhereIsRefusedUnderTheLock)
+{
+    // This workstation checks "Drawings under Manuals" and finds it valid...
+    ASSERT_TRUE(MivoDocuments::IsValidDrop("c3", {"c2"}));
+    // ...while another one has put Manuals under Drawings in the meantime.
+    ASSERT_TRUE(direct->execute("UPDATE DocumentCategory SET ParentCategoryID = 2 WHERE ObjectID = 3"));
+    const QStringList state = moveState();
+    presenter->boxes.clear();
+    EXPECT_EQ(MivoDocuments::MoveItems("c3", {"c2"}), MivoDocuments::MoveResult::Refused);
+    EXPECT_EQ(moveState(), state);
+    EXPECT_TRUE(presenter->boxes.empty());
+    // The tree stays a tree: no category is its own ancestor.
+    EXPECT_EQ(current("DocumentCategory", "ParentCategoryID"), QStringList({"1|0", "2|1", "3|2", "4|2"}));
+}
+
+TEST_P(DocumentManager, TheChooserHandsOneDocumentToTheTestEditorAndTheMaterialCards)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> open;
+    };
+    const Case openers[] = {{"test editor",
+                             [] {
+                                 QWidget *card = MivoForms::CreateFormByType(17);
+                                 card->setProperty("Action", 1);
+                                 EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+                                 return card;
+                             }},
+                            {"article card", [] { return openCard(47, 1, ""); }},
+                            {"sub-module card", [] { return openCard(52, 1, ""); }}};
+    for (const Case &c : openers) {
+        SCOPED_TRACE(c.name);
+        QWidget *card = c.open();
+        ASSERT_NE(card, nullptr);
+        auto *button = card->findChild<QPushButton *>("cmdChooseDocument");
+        ASSERT_TRUE(button && button->isEnabled());
+        click(card, "cmdChooseDocument");
+        auto *m = qobject_cast<frmDocuments *>(top());
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+        showCategory(m, "Drawings");
+
+        // A sub-category is no document: the chooser says so and stays.
+        presenter->boxes.clear();
+        selectInList(m, {"Old"});
+        ok(m);
+        EXPECT_EQ(top(), m);
+        EXPECT_EQ(boxTexts(), QStringList({"Select one document in the list."}));
+
+        selectInList(m, {"Data sheet"});
+        ok(m);
+        EXPECT_EQ(top(), card);
+        EXPECT_EQ(card->findChild<QLineEdit *>("txtDocument")->text(), "D-11   Data sheet");
+        EXPECT_EQ(card->findChild<QLineEdit *>("txtDocument")->property("Tag").toString(), "11");
+        closeForm(card);
+    }
+}
+
+TEST_P(DocumentManager, TheReportListsTheDocumentsOfTheDaysAndOpensThem)
+{
+    const QDate today = MivoDataBase::GetServerDate(true).date();
+    const QString day = today.toString("yyyy-MM-dd");
+    auto dated = [this](int id, const char *number, const QString &date, int status) {
+        insertRow("Document", id, From, Open,
+                  "Number, Name, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, ParentID, "
+                  "ParentType",
+                  {QString(number), QString("Report ") + number, 1, status, 1, 1, date, 3, 2});
+    };
+    dated(21, "R-1", day + " 00:00:00", 1);
+    dated(22, "R-2", day + " 23:59:59", 1);
+    dated(23, "R-3", today.addDays(1).toString("yyyy-MM-dd") + " 00:00:00", 1);
+    dated(24, "R-4", day + " 12:00:00", 9); // a status that does not exist
+    insertRow("CommonStatus", 3, From, Open, "Number, Name, CommonStatusType", {"S-3", "Closed", 1});
+    dated(25, "R-5", day + " 13:00:00", 3);
+
+    QWidget *report = openFromMenu("DocumentsReport");
+    ASSERT_NE(report, nullptr);
+    auto *grid = report->findChild<Platform::FlexGrid *>("flexMaterialIncome");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Rows(), 1) << "the search does not run on opening";
+    EXPECT_EQ(grid->Cols(), 15);
+    EXPECT_EQ(grid->TextMatrix(0, 9), "Name");
+    auto numbers = [grid] {
+        QStringList out;
+        for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, 0);
+        return out;
+    };
+    click(report, "cmdResult");
+    EXPECT_EQ(numbers(), QStringList({"R-1", "R-2", "R-5"}));
+    EXPECT_EQ(grid->TextMatrix(2, 8), day + " 23:59:59");
+    EXPECT_EQ(grid->TextMatrix(1, 14), "Ann Lee");
+
+    // Narrowed by status through its chooser.
+    click(report, "cmdChooseStatus");
+    QWidget *chooser = top();
+    auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
+    ASSERT_NE(list, nullptr);
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 3) == "Closed") list->SetRow(r);
+    ok(chooser);
+    EXPECT_EQ(report->findChild<QLineEdit *>("txtStatus")->text(), "S-3   Closed");
+    click(report, "cmdResult");
+    EXPECT_EQ(numbers(), QStringList({"R-5"}));
+    screenshot(report, "documents_report");
+
+    // Clear resets the filters and leaves the list.
+    click(report, "cmdClear");
+    EXPECT_TRUE(report->findChild<QLineEdit *>("txtStatus")->text().isEmpty());
+    EXPECT_EQ(numbers(), QStringList({"R-5"}));
+
+    // A day range in the future finds nothing; a double click opens the line read-only.
+    grid->SetRow(1);
+    QMetaObject::invokeMethod(grid, "DblClick");
+    QApplication::processEvents();
+    QWidget *document = top();
+    ASSERT_EQ(document->objectName(), "frmDocument");
+    EXPECT_EQ(document->property("ID").toString(), "25");
+    EXPECT_EQ(document->property("Action").toInt(), 4);
+    EXPECT_EQ(document->findChild<QLineEdit *>("txtName")->text(), "Report R-5");
+    closeForm(document);
+    report->findChild<QDateEdit *>("dtpFromDate")->setDate(today.addDays(2));
+    click(report, "cmdResult");
+    EXPECT_TRUE(numbers().isEmpty());
+}
+
+PELVARINE_BOTH_ENGINES(DocumentManager);
+
+} // namespace
