@@ -516,13 +516,13 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     } else if (given) {
         // A dated change: the version valid at that date, split there (or
         // changed in place when this transaction wrote it from that date).
+        // Both ends count (a version of one second is valid at it); where
+        // one version ends at the second the next starts, the later one.
         version.versionDate = rule.date;
-        const QString sql =
-            QStringLiteral("SELECT * FROM ") + table
-            + QStringLiteral(
-                " WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectDate < ObjectEndDate"
-                " ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
-            + forUpdate;
+        const QString sql = QStringLiteral("SELECT * FROM ") + table
+                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ?"
+                                             " ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
+                            + forUpdate;
         if (!conn->query(sql, version.row, {key, rule.date, rule.date})) return StatementFailed;
     } else {
         // The record's latest version (a version closed before its own start
@@ -553,7 +553,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
             version.versionDate = date;
             // Only the latest version can be valid at that date: a record
             // removed before it is not found.
-            if (!(latestStart < latestEnd && latestEnd >= date)) version.row = Db::Recordset();
+            if (latestEnd < date) version.row = Db::Recordset();
         }
     }
     if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;
