@@ -219,6 +219,16 @@ TEST_P(Writes, UpdateFailuresRecordTheirCodes)
              return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "77", MivoCommon::EmptyDate(), false);
          },
          3, 3},
+        {"a key beyond 32 bits",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "2147483649", MivoCommon::EmptyDate(), false);
+         },
+         3, 3},
+        {"a key beyond 32 bits, dated, of a plain table",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Plain", "-9999999999", At("2021-01-01 00:00:00"), false);
+         },
+         3, 3},
         {"no current row of a plain table",
          [] {
              return UpdateDBObject(Fields({{"Name", "x"}}), "Plain", "9", MivoCommon::EmptyDate(), false);
@@ -261,6 +271,28 @@ TEST_P(Writes, UpdateFailuresRecordTheirCodes)
               0);
     ASSERT_TRUE(commit());
     EXPECT_EQ(versions("Item", 1).back().row.value("Name").toString(), "checked");
+}
+
+// A key no 32-bit column can hold names no record on either engine: read,
+// removed or changed, it is "not found", never a failure of the statement.
+TEST_P(Writes, KeysBeyondThirtyTwoBitsAreNotFound)
+{
+    row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"One"});
+    for (const char *key : {"2147483648", "4294967297", "-2147483649", "999999999999999999"}) {
+        SCOPED_TRACE(key);
+        Db::Recordset rs;
+        ASSERT_TRUE(GetDBObject("Item", key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
+        EXPECT_TRUE(rs.eof());
+        begin();
+        EXPECT_EQ(DeleteDBObject("Item", key, MivoCommon::EmptyDate()), 0);
+        EXPECT_EQ(UpdateOneField("Name", "x", "Item", key, MivoCommon::EmptyDate()), FailureNotFound);
+        EXPECT_EQ(DBActionFailureCode(), FailureNotFound);
+        EXPECT_FALSE(commit());
+    }
+    // No statement failed on the way.
+    for (const char *procedure : {"GetDBObject", "DeleteDBObject", "UpdateDBSubObject", "ExecuteSQL"})
+        EXPECT_EQ(LogCount(procedure), 0) << procedure;
+    EXPECT_EQ(versions("Item", 1).size(), 1u);
 }
 
 TEST_P(Writes, WritesOutsideAnActionFail)
