@@ -35,7 +35,8 @@ bool TableReady(Db::Connection *conn)
 }
 
 // Runs the body on the main connection with the table in place.
-template <typename Body> bool OnMain(Body body)
+template <typename Body>
+bool OnMain(Body body)
 {
     MivoDataBase::ConnectionUse use(MivoDataBase::MainIndex);
     Db::Connection *conn = use.ok() ? use.connection() : nullptr;
