@@ -147,28 +147,6 @@ QString DateCondition(const QDateTime &date, Db::Connection *conn)
     return text;
 }
 
-// The rows of a versioned table valid at a date (`name` is what the text
-// calls the table). A version covers the seconds from its ObjectDate through
-// its ObjectEndDate, both included: a version that lasted one second is
-// valid at that second. The writers close a version one second before its
-// successor starts, so the versions of a record share no second; a version
-// superseded within its own second ends before it starts and is valid at no
-// moment. Where a version ends at the very second the next one starts (a
-// record removed at a second and changed at that second, or rows written by
-// other means), that second belongs to the later version alone: one version
-// per record at every moment.
-QString AtDateCondition(const QString &table, const QString &name, const QString &dateSql)
-{
-    const QString date = name + QStringLiteral(".ObjectDate");
-    const QString end = name + QStringLiteral(".ObjectEndDate");
-    return date + QStringLiteral(" <= ") + dateSql + QStringLiteral(" AND ") + end + QStringLiteral(" >= ") + dateSql
-           + QStringLiteral(" AND (") + end + QStringLiteral(" > ") + dateSql + QStringLiteral(" OR ") + date
-           + QStringLiteral(" = ") + dateSql + QStringLiteral(" OR NOT EXISTS (SELECT 1 FROM ") + table
-           + QStringLiteral(" AS Successor WHERE Successor.ObjectID = ") + name
-           + QStringLiteral(".ObjectID AND Successor.ObjectDate = ") + dateSql
-           + QStringLiteral(" AND Successor.ObjectEndDate >= ") + dateSql + QStringLiteral("))");
-}
-
 // The subset in neutral SQL, or (inList) with IN for ANY, which both
 // engines read alike and which needs no further translation.
 QString VersionViewSql(const QString &table, const QString &dateSql, const QString &objectId, int viewMode,
@@ -177,8 +155,19 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
     QString text;
     switch (viewMode) {
     case ViewAtDate:
-        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
-               + AtDateCondition(table, table, dateSql);
+        // A version covers the seconds from its ObjectDate through its
+        // ObjectEndDate, both included: one that lasted one second is valid
+        // at that second. The writers close a version one second before its
+        // successor starts (a removal ends the current version at its own
+        // second, and nothing follows it), so the versions of a record share
+        // no second and one of them is valid at each moment; a version
+        // superseded within its own second ends before it starts and is
+        // valid at none. (Rows written by other means whose versions touch,
+        // one ending at the second the next starts, show both at that
+        // second: telling them apart would cost every read a look at the
+        // record's other versions.)
+        text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectDate <= ") + dateSql
+               + QStringLiteral(" AND ObjectEndDate >= ") + dateSql;
         break;
     case ViewFirstVersion:
     case ViewLastVersion:
@@ -357,18 +346,21 @@ QString WithConditions(const QString &sql, const SingleReference &ref, const QSt
 // The conditions of a subset on the rows the text calls `name`: false when
 // the subset has none that a WHERE can hold (first and last versions, an
 // unknown mode), "" when it keeps every row.
-bool SubsetConditions(bool versioned, const QString &table, const QString &name, const QString &dateSql, int viewMode,
-                      int index, QString &out)
+bool SubsetConditions(bool versioned, const QString &name, const QString &dateSql, int viewMode, int index,
+                      QString &out)
 {
     out.clear();
     if (viewMode == ViewAllVersions) return true;
+    const QString date = name + QStringLiteral(".ObjectDate");
+    const QString end = name + QStringLiteral(".ObjectEndDate");
     if (!versioned) {
-        out = name + QStringLiteral(".ObjectEndDate > ")
+        out = end + QStringLiteral(" > ")
               + DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
         return true;
     }
     if (viewMode != ViewAtDate) return false;
-    out = AtDateCondition(table, name, dateSql);
+    // Both ends of a version count, as in VersionViewSql.
+    out = date + QStringLiteral(" <= ") + dateSql + QStringLiteral(" AND ") + end + QStringLiteral(" >= ") + dateSql;
     return true;
 }
 
@@ -478,7 +470,7 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
             const bool versioned = VersionedTables(conn, {ref.table}).contains(ref.table);
             const QString dateSql = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : QString();
             QString conditions;
-            if (SubsetConditions(versioned, ref.table, ref.name, dateSql, viewMode, index, conditions))
+            if (SubsetConditions(versioned, ref.name, dateSql, viewMode, index, conditions))
                 return RunRead(conn, TranslateSql(WithConditions(sql, ref, conditions), conn->engine()), sql, params,
                                out);
         }
