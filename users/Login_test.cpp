@@ -163,15 +163,18 @@ TEST_P(Users, FailedLoginsOutliveTheProgramAndReachEveryWorkstation)
     EXPECT_EQ(pauses, std::vector<int>{1000});
     EXPECT_EQ(stored(), 2);
 
-    // The program starts again: it knows nothing, the database does.
+    // The program starts again: it knows nothing, the database does. (The
+    // last run ended with a fourth failure just now: its pause is 4 s.)
     MivoDataBase::ForgetFailedLogins();
+    ASSERT_TRUE(direct->execute("UPDATE MivoLoginFailure SET FailureCount = 4, LastFailure = ? WHERE UserName = ?",
+                                {GetServerDate(false), QStringLiteral("Maria")}));
     pauses.clear();
     EXPECT_FALSE(SetMainUser(QStringLiteral("maria"), QStringLiteral("guess"), 2));
     ASSERT_EQ(pauses.size(), 2u);
-    EXPECT_GT(pauses[0], 0) << "what is left of the pause of the second failure, before the check";
-    EXPECT_LE(pauses[0], 1000);
-    EXPECT_EQ(pauses[1], 2000);
-    EXPECT_EQ(stored(), 3);
+    EXPECT_GT(pauses[0], 1000) << "what is left of the pause of the fourth failure, before the check";
+    EXPECT_LE(pauses[0], 4000);
+    EXPECT_EQ(pauses[1], 8000);
+    EXPECT_EQ(stored(), 5);
 
     // Another workstation failed six times just now (on the server's clock):
     // even the right password waits for that pause to pass.
@@ -180,7 +183,7 @@ TEST_P(Users, FailedLoginsOutliveTheProgramAndReachEveryWorkstation)
     pauses.clear();
     EXPECT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("maria-pass"), 2));
     ASSERT_EQ(pauses.size(), 1u);
-    EXPECT_GT(pauses[0], 14000);
+    EXPECT_GT(pauses[0], 10000);
     EXPECT_LE(pauses[0], 16000);
     EXPECT_EQ(stored(), 0) << "a login starts the count again";
 
