@@ -94,26 +94,40 @@ private:
 
 } // namespace
 
-TextList ReadTextLines(const QString &path)
+TextFileLines ReadTextLines(const QString &path, const TextFileLimits &limits, const ReadProgress &progress)
 {
-    TextList lines;
-    if (path.isEmpty() || !QFileInfo::exists(path) || !FileExists(path)) return lines;
+    TextFileLines out;
+    auto refuse = [&](TextFileRefusal refusal, int line) {
+        out.lines = TextList();
+        out.refusal = refusal;
+        out.line = line;
+        return out;
+    };
+    if (path.isEmpty() || !QFileInfo::exists(path) || !FileExists(path)) return out;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return TextList();
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    // The size first: a file that is too big is not read at all.
+    const qint64 total = file.size();
+    if (total > limits.maxFileBytes) return refuse(TextFileRefusal::TooBig, 0);
 
+    TextList &lines = out.lines;
     LineDecoder decoder;
     QByteArray pending; // bytes of the line being read
     bool afterCR = false;
     bool first = true;
     bool open = false; // a line has begun and has not ended yet
-    constexpr qint64 chunkSize = 1 << 20;
+    constexpr qint64 chunkSize = 256 << 10;
+    qint64 done = 0;
     QByteArray chunk;
     for (;;) {
-        chunk = file.read(chunkSize);
+        // A file that grew after its size was taken is not read beyond the limit.
+        chunk = file.read(std::min(chunkSize, limits.maxFileBytes + 1 - done));
         if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError) return TextList();
+            if (file.error() != QFileDevice::NoError) return refuse(TextFileRefusal::None, 0);
             break;
         }
+        done += chunk.size();
+        if (done > limits.maxFileBytes) return refuse(TextFileRefusal::TooBig, 0);
         qsizetype from = 0;
         if (first) {
             first = false;
@@ -122,13 +136,18 @@ TextList ReadTextLines(const QString &path)
         qsizetype start = from;
         for (qsizetype i = from; i < chunk.size(); ++i) {
             const char c = chunk[i];
+            if (c == '\0') return refuse(TextFileRefusal::NulByte, lines.UBound() + 1);
             if (c == '\n' && afterCR) { // the LF of a CR LF
                 afterCR = false;
                 start = i + 1;
                 continue;
             }
             afterCR = false;
-            if (c != '\r' && c != '\n') continue;
+            if (c != '\r' && c != '\n') {
+                if (pending.size() + (i + 1 - start) > limits.maxLineBytes)
+                    return refuse(TextFileRefusal::LineTooLong, lines.UBound() + 1);
+                continue;
+            }
             pending.append(chunk.constData() + start, i - start);
             lines.append(decoder.decode(pending));
             pending.clear();
@@ -140,10 +159,13 @@ TextList ReadTextLines(const QString &path)
             pending.append(chunk.constData() + start, chunk.size() - start);
             open = true;
         }
+        if (progress && !progress(done, total)) return refuse(TextFileRefusal::Cancelled, 0);
     }
     if (open) lines.append(decoder.decode(pending));
-    return lines;
+    return out;
 }
+
+TextList ReadTextLines(const QString &path) { return ReadTextLines(path, TextFileLimits()).lines; }
 
 QString GetTextOrDefault(const QString &text, const QString &defaultText)
 {

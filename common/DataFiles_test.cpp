@@ -4,9 +4,11 @@
 #include "testing/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -160,7 +162,6 @@ TEST(TextLines, EveryLineEndAndStrayByteReadsWithoutLosingALine)
                             "e"),
           "ok"}},
         {"broken utf-8 sequence", "a\xC3\r\nb", {QString::fromUtf8("a\xC3\x83"), "b"}},
-        {"zero byte inside a line", QByteArray("a\0b\r\nc", 6), {QString(QChar(u'a')) + QChar(0) + u'b', "c"}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -204,7 +205,12 @@ TEST(TextLines, LargeFileReadsEveryLineAcrossReadBoundaries)
     ASSERT_EQ(f.write(block), block.size());
     f.close();
 
-    const TextList lines = MivoCommon::ReadTextLines(path);
+    // Beyond the size of a data file: read with a limit to match.
+    MivoCommon::TextFileLimits limits;
+    limits.maxFileBytes = 64LL << 20;
+    const MivoCommon::TextFileLines read = MivoCommon::ReadTextLines(path, limits);
+    ASSERT_EQ(read.refusal, MivoCommon::TextFileRefusal::None);
+    const TextList &lines = read.lines;
     ASSERT_EQ(lines.UBound(), count + 1);
     for (int i : {1, 2, 96, 97, count / 2, count}) {
         const QString expected = QString::number(i) + u';' + QString(i % 97, u'x');
@@ -214,6 +220,109 @@ TEST(TextLines, LargeFileReadsEveryLineAcrossReadBoundaries)
         if (!lines[i].startsWith(QString::number(i) + u';'))
             FAIL() << "line " << i << ": " << lines[i].left(40).toStdString();
     EXPECT_EQ(lines[count + 1], "last line without an end");
+}
+
+// A file that breaks a limit is refused as soon as it does, with the line
+// at fault; a NUL byte anywhere refuses it too.
+TEST(TextLines, LimitsAndNulBytesRefuseTheFile)
+{
+    using MivoCommon::TextFileRefusal;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        TextFileRefusal refusal;
+        int line;
+        QStringList lines;
+    };
+    MivoCommon::TextFileLimits limits;
+    limits.maxFileBytes = 40;
+    limits.maxLineBytes = 8;
+    const std::vector<Case> cases = {
+        {"fine", "11\r\n0##1##25\r\n", TextFileRefusal::None, 0, {"11", "0##1##25"}},
+        {"lines of the limit", "12345678\r\n12345678", TextFileRefusal::None, 0, {"12345678", "12345678"}},
+        {"a line too long", "1\r\n123456789\r\n2", TextFileRefusal::LineTooLong, 2, {}},
+        {"a last line too long", "1\r\n2\n123456789", TextFileRefusal::LineTooLong, 3, {}},
+        {"a file of the limit", QByteArray(4, 'x') + QByteArray("\r\n").repeated(18), TextFileRefusal::None, 0, {}},
+        {"a file too big", QByteArray("1\r\n").repeated(14), TextFileRefusal::TooBig, 0, {}},
+        {"a NUL byte in a separator", QByteArray("11\r\n0#\0#1", 9), TextFileRefusal::NulByte, 2, {}},
+        {"a NUL byte first", QByteArray(1, '\0'), TextFileRefusal::NulByte, 1, {}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath("in.td");
+        writeBytes(path, c.bytes);
+        const MivoCommon::TextFileLines got = MivoCommon::ReadTextLines(path, limits);
+        EXPECT_EQ(got.refusal, c.refusal) << c.name;
+        EXPECT_EQ(got.line, c.line) << c.name;
+        if (c.refusal != TextFileRefusal::None) {
+            EXPECT_EQ(got.lines.UBound(), 0) << c.name;
+        } else if (!c.lines.isEmpty()) {
+            EXPECT_EQ(got.lines.items(), c.lines) << c.name;
+        }
+    }
+}
+
+// A file of 64 MB in one line is refused by its size, before any of it is
+// read; one under the size limit stops at the line limit, within the first
+// piece read.
+TEST(TextLines, ALargeOneLineFileIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    std::vector<std::pair<qint64, qint64>> reports;
+    auto progress = [&](qint64 done, qint64 total) {
+        reports.emplace_back(done, total);
+        return true;
+    };
+    const QString huge = dir.filePath("huge.td");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, '7');
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(f.write(block), block.size());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    MivoCommon::TextFileLines got = MivoCommon::ReadTextLines(huge, MivoCommon::TextFileLimits(), progress);
+    EXPECT_EQ(got.refusal, MivoCommon::TextFileRefusal::TooBig);
+    EXPECT_TRUE(reports.empty()) << "nothing read";
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(MivoCommon::ReadTextLines(huge).UBound(), 0);
+
+    const QString longLine = dir.filePath("long.td");
+    writeBytes(longLine, QByteArray(8 << 20, '7'));
+    got = MivoCommon::ReadTextLines(longLine, MivoCommon::TextFileLimits(), progress);
+    EXPECT_EQ(got.refusal, MivoCommon::TextFileRefusal::LineTooLong);
+    EXPECT_EQ(got.line, 1);
+    EXPECT_TRUE(reports.empty()) << "refused within the first piece";
+}
+
+// The progress hears of every piece read, of the file's size, and stops the
+// reading when it answers false.
+TEST(TextLines, ProgressFollowsTheReadingAndCanStopIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.td");
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (3 << 20); ++i) bytes += QByteArray::number(i) + "##1.5##True\r\n";
+    writeBytes(path, bytes);
+    std::vector<qint64> done;
+    auto all = MivoCommon::ReadTextLines(path, MivoCommon::TextFileLimits(), [&](qint64 d, qint64 total) {
+        EXPECT_EQ(total, bytes.size());
+        done.push_back(d);
+        return true;
+    });
+    EXPECT_EQ(all.refusal, MivoCommon::TextFileRefusal::None);
+    EXPECT_EQ(all.lines.UBound(), bytes.count('\n'));
+    ASSERT_GT(done.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), bytes.size());
+
+    int calls = 0;
+    auto stopped =
+        MivoCommon::ReadTextLines(path, MivoCommon::TextFileLimits(), [&](qint64, qint64) { return ++calls < 2; });
+    EXPECT_EQ(stopped.refusal, MivoCommon::TextFileRefusal::Cancelled);
+    EXPECT_EQ(stopped.lines.UBound(), 0);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(TextLines, TextOrDefault)

@@ -155,8 +155,19 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
     QString text;
     switch (viewMode) {
     case ViewAtDate:
+        // A version covers the seconds from its ObjectDate through its
+        // ObjectEndDate, both included: one that lasted one second is valid
+        // at that second. The writers close a version one second before its
+        // successor starts (a removal ends the current version at its own
+        // second, and nothing follows it), so the versions of a record share
+        // no second and one of them is valid at each moment; a version
+        // superseded within its own second ends before it starts and is
+        // valid at none. (Rows written by other means whose versions touch,
+        // one ending at the second the next starts, show both at that
+        // second: telling them apart would cost every read a look at the
+        // record's other versions.)
         text = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectDate <= ") + dateSql
-               + QStringLiteral(" AND ObjectEndDate >= ") + dateSql + QStringLiteral(" AND ObjectDate < ObjectEndDate");
+               + QStringLiteral(" AND ObjectEndDate >= ") + dateSql;
         break;
     case ViewFirstVersion:
     case ViewLastVersion:
@@ -348,8 +359,8 @@ bool SubsetConditions(bool versioned, const QString &name, const QString &dateSq
         return true;
     }
     if (viewMode != ViewAtDate) return false;
-    out = date + QStringLiteral(" <= ") + dateSql + QStringLiteral(" AND ") + end + QStringLiteral(" >= ") + dateSql
-          + QStringLiteral(" AND ") + date + QStringLiteral(" < ") + end;
+    // Both ends of a version count, as in VersionViewSql.
+    out = date + QStringLiteral(" <= ") + dateSql + QStringLiteral(" AND ") + end + QStringLiteral(" >= ") + dateSql;
     return true;
 }
 

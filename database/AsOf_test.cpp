@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "database/ReadFixture_test.h"
+#include "database/Records.h"
 #include "database/SqlLiterals.h"
 #include "database/Transactions.h"
 
@@ -84,10 +85,9 @@ TEST(IsLetterTest, OnlyAsciiLettersInsideTheText)
 TEST(VersionViewText, ModesOnTheEmbeddedDialect)
 {
     const QDateTime d = At("2024-03-05 10:20:30");
-    EXPECT_EQ(
-        GetVersionViewSQL("Article", d, "", 1),
-        "SELECT * FROM Article WHERE ObjectDate <= '2024-03-05 10:20:30' AND ObjectEndDate >= '2024-03-05 10:20:30' "
-        "AND ObjectDate < ObjectEndDate");
+    EXPECT_EQ(GetVersionViewSQL("Article", d, "", 1),
+              "SELECT * FROM Article WHERE ObjectDate <= '2024-03-05 10:20:30' AND ObjectEndDate >= "
+              "'2024-03-05 10:20:30'");
     EXPECT_EQ(GetVersionViewSQL("Article", d, "", 2),
               "SELECT * FROM Article AS TempTable WHERE ObjectDate = ANY( SELECT MIN(ObjectDate) FROM Article WHERE "
               "ObjectEndDate >= ObjectDate AND ObjectID = TempTable.ObjectID)");
@@ -179,10 +179,13 @@ TEST_P(AsOfRead, ViewModes)
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {1, "2020-06-01 00:00:00", {"Alpha old", "Gamma"}}, // a version of no length never shows
+        {1, "2020-06-01 00:00:00", {"Alpha old", "Beta draft", "Gamma"}}, // a version of one second, at it
+        {1, "2020-06-01 00:00:01", {"Alpha old", "Gamma"}},
         {1, "2020-07-01 00:00:00", {"Alpha old", "Beta", "Gamma"}},
-        {1, "2021-01-01 00:00:00", {"Alpha", "Alpha old", "Beta", "Gamma"}}, // both versions touch the moment of change
-        {1, "2022-01-01 10:00:00", {"Alpha", "Beta", "Gamma"}},              // removed at 10:00:00, still there then
+        {1, "2020-12-31 23:59:59", {"Alpha old", "Beta", "Gamma"}},
+        // Versions that touch (not as this program writes them) both show at that second.
+        {1, "2021-01-01 00:00:00", {"Alpha", "Alpha old", "Beta", "Gamma"}},
+        {1, "2022-01-01 10:00:00", {"Alpha", "Beta", "Gamma"}}, // removed at 10:00:00, still there then
         {1, "2022-01-01 10:00:01", {"Alpha", "Beta"}},
         {1, "2019-01-01 00:00:00", {}},
         {2, "2019-01-01 00:00:00", {"Alpha old", "Beta draft", "Gamma"}}, // a version of no length counts here
@@ -190,6 +193,48 @@ TEST_P(AsOfRead, ViewModes)
         {4, "2019-01-01 00:00:00", {"Alpha", "Alpha old", "Beta", "Beta draft", "Gamma"}},
     };
     for (const Case &c : cases) EXPECT_EQ(names(c.mode, At(c.date)), c.expected) << c.mode << " " << c.date;
+}
+
+// Versions as the writers leave them give one version of a record at every
+// second, whatever the read's shape: a record changed in consecutive seconds
+// shows each one-second version at its second, a version superseded within
+// its own second never shows, and a removed record shows up to its removal.
+TEST_P(AsOfRead, OneVersionAtEverySecond)
+{
+    product(4, "2023-05-01 10:00:00", "2023-05-01 10:00:00", "P-4", "First", "2023-05-01 00:00:00", 1);
+    product(4, "2023-05-01 10:00:01", "2023-05-01 10:00:00", "P-4", "Superseded", "2023-05-01 00:00:00", 1);
+    product(4, "2023-05-01 10:00:01", "2023-05-01 10:00:01", "P-4", "Second", "2023-05-01 00:00:00", 1);
+    product(4, "2023-05-01 10:00:02", "2023-05-01 10:00:05", "P-4", "Third", "2023-05-01 00:00:00", 1);
+    struct Shape {
+        const char *name;
+        QStringList tables;
+        QString sql;
+    };
+    const std::vector<Shape> shapes = {
+        {"one table", {"Product"}, "SELECT Name FROM Product WHERE Number = 'P-4'"},
+        {"one table with an alias", {"Product"}, "SELECT P.Name FROM Product AS P WHERE P.ObjectID = 4"},
+        {"a join",
+         {"Product", "ProductLot"},
+         "SELECT Product.Name FROM Product LEFT JOIN ProductLot ON ProductLot.ProductID = Product.ObjectID "
+         "WHERE Product.ObjectID = 4"},
+    };
+    const std::vector<std::pair<const char *, QStringList>> cases = {
+        {"2023-05-01 09:59:59", {}},        {"2023-05-01 10:00:00", {"First"}}, {"2023-05-01 10:00:01", {"Second"}},
+        {"2023-05-01 10:00:02", {"Third"}}, {"2023-05-01 10:00:05", {"Third"}}, // removed at that second
+        {"2023-05-01 10:00:06", {}},
+    };
+    for (const Shape &shape : shapes)
+        for (const auto &[date, expected] : cases) {
+            Db::Recordset rs;
+            ASSERT_TRUE(GetDBObjects(1, shape.tables, shape.sql, At(date), 1, rs)) << shape.name;
+            EXPECT_EQ(Column(rs, "Name"), expected) << shape.name << " at " << date;
+        }
+    for (const auto &[date, expected] : cases) {
+        Db::Recordset one;
+        ASSERT_TRUE(GetDBObject("Product", "4", At(date), 1, 1, one));
+        EXPECT_EQ(Column(one, "Name"), expected) << date;
+    }
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
 }
 
 TEST_P(AsOfRead, EmptyDateMeansTheViewDateElseNow)

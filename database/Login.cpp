@@ -23,26 +23,71 @@ PasswordCheck g_passwordCheck;
 PasswordChangeRequest g_changeRequest;
 LoginPause g_pause;
 
-// Failed logins in a row, by user name (without case): each further failure
-// of a name is answered later, from the second one on, doubling up to 16 s.
+FailedLoginStore g_store;
+
+// Failed logins in a row, by user name (without case), kept here when no
+// store is installed or it cannot be written: each further failure of a name
+// is answered later, from the second one on, doubling up to 16 s.
 std::map<QString, int> &FailedLogins()
 {
     static std::map<QString, int> failures;
     return failures;
 }
 
+// The last failure of each name whose pause this program has waited out.
+std::map<QString, FailedLoginCount> &ServedPauses()
+{
+    static std::map<QString, FailedLoginCount> served;
+    return served;
+}
+
+int PauseAfter(int failures) { return failures < 2 ? 0 : std::min(16000, 1000 << std::min(failures - 2, 4)); }
+
+void Pause(qint64 milliseconds)
+{
+    if (milliseconds <= 0) return;
+    if (g_pause)
+        g_pause(static_cast<int>(milliseconds));
+    else
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+// Before a password is checked: what is left of the pause of the name's last
+// failure, unless this program has waited it out (a failure of another
+// program or workstation, or of a run before this one).
+void AwaitPause(const QString &userName)
+{
+    FailedLoginCount stored;
+    if (!g_store.read || !g_store.read(userName, stored) || stored.count < 2) return;
+    const auto served = ServedPauses().find(userName.toLower());
+    if (served != ServedPauses().end() && served->second.count == stored.count && served->second.last == stored.last)
+        return;
+    const qint64 pause = PauseAfter(stored.count);
+    const qint64 passed = std::max<qint64>(0, stored.last.msecsTo(stored.now));
+    Pause(pause - std::min(pause, passed));
+}
+
 bool RefuseLogin(const QString &userName, const QString &key)
 {
-    const int failures = ++FailedLogins()[userName.toLower()];
-    const int pause = failures < 2 ? 0 : std::min(16000, 1000 << std::min(failures - 2, 4));
-    if (pause > 0) {
-        if (g_pause)
-            g_pause(pause);
-        else
-            QThread::msleep(static_cast<unsigned long>(pause));
+    const QString name = userName.toLower();
+    int failures = 0;
+    FailedLoginCount stored;
+    if (g_store.add && g_store.add(userName, stored)) {
+        failures = stored.count;
+        ServedPauses()[name] = stored;
+    } else {
+        failures = ++FailedLogins()[name];
     }
+    Pause(PauseAfter(failures));
     MivoCommon::ShowMessage(key, Platform::vbExclamation);
     return false;
+}
+
+void ForgetFailures(const QString &userName)
+{
+    FailedLogins().erase(userName.toLower());
+    ServedPauses().erase(userName.toLower());
+    if (g_store.reset) g_store.reset(userName);
 }
 
 bool IsTrueText(const QString &text)
@@ -58,7 +103,12 @@ bool IsTrueText(const QString &text)
 void SetPasswordCheck(PasswordCheck check) { g_passwordCheck = std::move(check); }
 void SetPasswordChangeRequest(PasswordChangeRequest request) { g_changeRequest = std::move(request); }
 void SetLoginPause(LoginPause pause) { g_pause = std::move(pause); }
-void ForgetFailedLogins() { FailedLogins().clear(); }
+void SetFailedLoginStore(FailedLoginStore store) { g_store = std::move(store); }
+void ForgetFailedLogins()
+{
+    FailedLogins().clear();
+    ServedPauses().clear();
+}
 
 bool SetMainUser(const QString &userName, const QString &password, qint16 language)
 {
@@ -71,6 +121,7 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
             MivoCommon::ShowMessage(QStringLiteral("EnterPassword"), Platform::vbExclamation);
             return false;
         }
+        AwaitPause(userName);
         // The typed name reaches the statement only as a bound parameter.
         const QString sql = QStringLiteral("SELECT ObjectID, UserName, UserPassword, UserEnable, PasswordChange")
                             + QStringLiteral(" FROM ") + QStringLiteral("MivoUser")
@@ -88,7 +139,7 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
         if (answer != OneRow) return false;
         if (!g_passwordCheck || !g_passwordCheck(password, row.value(3)))
             return RefuseLogin(userName, QStringLiteral("WrongUserOrPassword"));
-        FailedLogins().erase(userName.toLower());
+        ForgetFailures(userName);
         // Told only to someone who knows the password.
         if (!IsTrueText(row.value(4))) {
             MivoCommon::ShowMessage(QStringLiteral("UserIsDisabled"), Platform::vbExclamation);

@@ -1,6 +1,7 @@
 #pragma once
 // The login check, the current user's permissions and the language lists.
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -20,15 +21,36 @@ void SetPasswordChangeRequest(PasswordChangeRequest request);
 // (replaceable for tests; by default the thread sleeps).
 using LoginPause = std::function<void(int milliseconds)>;
 void SetLoginPause(LoginPause pause);
-// Forgets the failed logins counted so far.
+// Forgets what this program knows of failed logins (the counts it keeps
+// itself and the pauses it has waited out); a store's counts stay.
 void ForgetFailedLogins();
+
+// The failed logins of a user name as every program and workstation sees
+// them: how many in a row, when the last one was and the time now, both on
+// the server's clock.
+struct FailedLoginCount {
+    int count = 0;
+    QDateTime last, now;
+};
+// Where failed logins are kept: the count of a name (false when it cannot be
+// read), one failure more (the count after it), a new start after a login.
+// Installed by the users subsystem; without one the counts live in this
+// program only.
+struct FailedLoginStore {
+    std::function<bool(const QString &userName, FailedLoginCount &out)> read;
+    std::function<bool(const QString &userName, FailedLoginCount &out)> add;
+    std::function<void(const QString &userName)> reset;
+};
+void SetFailedLoginStore(FailedLoginStore store);
 
 // Checks the typed name and password against the current MivoUser rows and
 // makes the user and the language current. Each refusal shows its message
 // ("EnterUserName", "EnterPassword", "WrongUserOrPassword" for an unknown
 // name and a wrong password alike, "MoreThanOneUser", "UserIsDisabled",
 // "PasswordMustChange" when a one-time password was not changed) and answers
-// False. Repeated failures of one name are answered later and later. A
+// False. Repeated failures of one name are answered later and later, and
+// the password of a name is not checked before the pause of its last
+// failure has passed, whichever program or workstation it came from. A
 // language below 1 (none chosen) keeps the language in force.
 bool SetMainUser(const QString &userName, const QString &password, qint16 language);
 

@@ -11,6 +11,7 @@
 #include "database/SqlDialect.h"
 #include "database/Transactions.h"
 
+#include <limits>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
@@ -181,6 +182,14 @@ bool LockTable(Db::Connection *conn, const QString &table, LockSet *locks)
     if (!IsServer(conn)) return true;
     if (locks) return locks->take(conn, table, LockSet::TableLock);
     return conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text))"), {table.toLower()});
+}
+
+// Whether a key can name a stored record: ObjectID is a 32-bit column, so
+// a key beyond its range names none (and is never bound as a parameter,
+// which the server would take for a 32-bit value and refuse).
+bool StorableKey(qlonglong key)
+{
+    return key >= std::numeric_limits<qint32>::min() && key <= std::numeric_limits<qint32>::max();
 }
 
 bool LockRecord(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks)
@@ -516,13 +525,13 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     } else if (given) {
         // A dated change: the version valid at that date, split there (or
         // changed in place when this transaction wrote it from that date).
+        // Both ends count (a version of one second is valid at it); where
+        // one version ends at the second the next starts, the later one.
         version.versionDate = rule.date;
-        const QString sql =
-            QStringLiteral("SELECT * FROM ") + table
-            + QStringLiteral(
-                " WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectDate < ObjectEndDate"
-                " ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
-            + forUpdate;
+        const QString sql = QStringLiteral("SELECT * FROM ") + table
+                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectDate <= ? AND ObjectEndDate >= ?"
+                                             " ORDER BY ObjectDate DESC, MainID DESC LIMIT 1")
+                            + forUpdate;
         if (!conn->query(sql, version.row, {key, rule.date, rule.date})) return StatementFailed;
     } else {
         // The record's latest version (a version closed before its own start
@@ -553,7 +562,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
             version.versionDate = date;
             // Only the latest version can be valid at that date: a record
             // removed before it is not found.
-            if (!(latestStart < latestEnd && latestEnd >= date)) version.row = Db::Recordset();
+            if (latestEnd < date) version.row = Db::Recordset();
         }
     }
     if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;
@@ -607,9 +616,13 @@ qint32 LocateRecordVersion(const QString &table, const QString &objectId, const 
             return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         qint32 doomed = 0;
         if (Doomed(doomed)) return doomed;
+        const qlonglong key = IDToSQL(objectId).toLongLong();
+        if (!StorableKey(key)) {
+            SetDBActionFailureCode(FailureNotFound);
+            return FailureNotFound;
+        }
         const bool versioned = MivoTableName(conn, table);
-        const qint32 answer = LocateVersionOn(conn, table, IDToSQL(objectId).toLongLong(), versioned,
-                                              ActionRule(date, useClock), version);
+        const qint32 answer = LocateVersionOn(conn, table, key, versioned, ActionRule(date, useClock), version);
         if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
         if (answer != FailureNone) SetDBActionFailureCode(answer);
         return answer;
@@ -692,6 +705,7 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
         if (!IsPlainName(table))
             return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         const qlonglong key = IDToSQL(objectId).toLongLong();
+        if (!StorableKey(key)) return FailureNone; // no such record: nothing to close
         const bool versioned = MivoTableName(conn, table);
         if (!LockRecord(conn, table, key, ActionLocks())) return ConnectionFailure(conn, procedure, table);
         QString sql;

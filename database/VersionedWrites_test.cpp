@@ -149,6 +149,50 @@ TEST_P(Writes, BackDatedUpdateSplitsTheVersionValidAtItsDate)
     EXPECT_EQ(v[2].start, At("2021-01-01 00:00:00"));
 }
 
+// A record changed in consecutive seconds keeps a version of one second:
+// it is read at its second, and a change dated at that second finds it.
+TEST_P(Writes, AVersionOfOneSecondIsFoundAtItsSecond)
+{
+    const QDateTime t = At("2022-03-04 08:00:00");
+    QString key;
+    auto first = Fields({{"Name", "first"}});
+    begin();
+    ASSERT_EQ(InsertDBObject(first, "Item", t, key, "ObjectID", "0"), 0);
+    ASSERT_TRUE(commit());
+    begin();
+    ASSERT_EQ(UpdateDBObject(Fields({{"Name", "second"}}), "Item", key, t.addSecs(1), false), 0);
+    ASSERT_TRUE(commit());
+    begin();
+    ASSERT_EQ(UpdateDBObject(Fields({{"Name", "third"}}), "Item", key, t.addSecs(2), false), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", key.toLongLong());
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[1].start, t.addSecs(1));
+    EXPECT_EQ(v[1].end, t.addSecs(1));
+    for (int second = 0; second <= 2; ++second) {
+        Db::Recordset rs;
+        ASSERT_TRUE(GetDBObject("Item", key, t.addSecs(second), 1, MainIndex, rs));
+        ASSERT_EQ(rs.recordCount(), 1) << second;
+        EXPECT_EQ(rs.value("Name").toString(), QStringList({"first", "second", "third"})[second]);
+    }
+
+    // A change dated at that second splits that version, not "not found".
+    begin();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Count", "7"}}), "Item", key, t.addSecs(1), false), 0);
+    ASSERT_TRUE(commit());
+    Db::Recordset at;
+    ASSERT_TRUE(GetDBObject("Item", key, t.addSecs(1), 1, MainIndex, at));
+    ASSERT_EQ(at.recordCount(), 1);
+    EXPECT_EQ(at.value("Name").toString(), "second");
+    EXPECT_EQ(at.value("Count").toInt(), 7);
+    // The superseded one ends before it starts; "third" is still current.
+    v = versions("Item", key.toLongLong());
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item WHERE ObjectID = " + key + " AND ObjectDate <= ObjectEndDate"), 3);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM Item WHERE ObjectID = " + key + " AND ObjectEndDate >= '9999-12-31 23:59:59'"), 1);
+}
+
 TEST_P(Writes, UpdateFailuresRecordTheirCodes)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Price", {"One", 5.5});
@@ -173,6 +217,16 @@ TEST_P(Writes, UpdateFailuresRecordTheirCodes)
         {"no such key",
          [] {
              return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "77", MivoCommon::EmptyDate(), false);
+         },
+         3, 3},
+        {"a key beyond 32 bits",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Item", "2147483649", MivoCommon::EmptyDate(), false);
+         },
+         3, 3},
+        {"a key beyond 32 bits, dated, of a plain table",
+         [] {
+             return UpdateDBObject(Fields({{"Name", "x"}}), "Plain", "-9999999999", At("2021-01-01 00:00:00"), false);
          },
          3, 3},
         {"no current row of a plain table",
@@ -217,6 +271,28 @@ TEST_P(Writes, UpdateFailuresRecordTheirCodes)
               0);
     ASSERT_TRUE(commit());
     EXPECT_EQ(versions("Item", 1).back().row.value("Name").toString(), "checked");
+}
+
+// A key no 32-bit column can hold names no record on either engine: read,
+// removed or changed, it is "not found", never a failure of the statement.
+TEST_P(Writes, KeysBeyondThirtyTwoBitsAreNotFound)
+{
+    row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"One"});
+    for (const char *key : {"2147483648", "4294967297", "-2147483649", "999999999999999999"}) {
+        SCOPED_TRACE(key);
+        Db::Recordset rs;
+        ASSERT_TRUE(GetDBObject("Item", key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
+        EXPECT_TRUE(rs.eof());
+        begin();
+        EXPECT_EQ(DeleteDBObject("Item", key, MivoCommon::EmptyDate()), 0);
+        EXPECT_EQ(UpdateOneField("Name", "x", "Item", key, MivoCommon::EmptyDate()), FailureNotFound);
+        EXPECT_EQ(DBActionFailureCode(), FailureNotFound);
+        EXPECT_FALSE(commit());
+    }
+    // No statement failed on the way.
+    for (const char *procedure : {"GetDBObject", "DeleteDBObject", "UpdateDBSubObject", "ExecuteSQL"})
+        EXPECT_EQ(LogCount(procedure), 0) << procedure;
+    EXPECT_EQ(versions("Item", 1).size(), 1u);
 }
 
 TEST_P(Writes, WritesOutsideAnActionFail)

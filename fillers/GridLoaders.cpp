@@ -389,7 +389,7 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
         Db::Recordset rs;
         const QString sql =
             QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + table
-            + QStringLiteral(" WHERE ObjectDate < ObjectEndDate ORDER BY ObjectID, ObjectDate, ObjectEndDate");
+            + QStringLiteral(" WHERE ObjectDate <= ObjectEndDate ORDER BY ObjectID, ObjectDate, ObjectEndDate");
         if (!GetDBObjects(1, {table}, sql, MivoCommon::EmptyDate(), ViewAllVersions, rs) || !rs.isOpen())
             throw std::runtime_error("The query could not be read");
         if (rs.recordCount() == 0) return 1;
@@ -402,7 +402,9 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
             if (rs.setFilter(QStringLiteral("ObjectID = ") + id + QStringLiteral(" AND ObjectDate <= ") + d
                              + QStringLiteral(" AND ObjectEndDate >= ") + d)
                 && rs.recordCount() > 0) {
-                rs.moveFirst();
+                // Both ends of a version count; at a second where one
+                // version ends and the next starts, the later one.
+                rs.moveLast();
                 for (int f = 1; f <= fields.UBound(2); ++f)
                     grid.SetTextMatrix(r, fields.value(2, f).toInt(),
                                        GetFieldValue(rs.field(fields.value(1, f)), QString()));

@@ -217,10 +217,14 @@ TEST_P(GridLoaderTest, ColumnByDateTakesTheVersionValidAtEachRowsDate)
     item(1, "A-1", "Alpha new", 1.5, true, "2020-03-04 00:00:00", 1);
     ASSERT_TRUE(direct->execute(
         "UPDATE GridItem SET ObjectDate = '2021-01-01 00:00:00' WHERE ObjectID = 1 AND Name = 'Alpha new'"));
-    grid.SetRows(4);
-    const char *dates[] = {"2020-06-01", "2022-06-01 10:00:00", "no date"};
-    for (int r = 1; r <= 3; ++r) {
-        grid.SetTextMatrix(r, 0, "1");
+    // Record 9 had a version of one second.
+    item(9, "B-9", "Beta brief", 2, true, "2020-03-04 00:00:00", 1);
+    ASSERT_TRUE(direct->execute("UPDATE GridItem SET ObjectDate = '2019-01-01 00:00:00', ObjectEndDate = "
+                                "'2019-01-01 00:00:00' WHERE ObjectID = 9"));
+    grid.SetRows(6);
+    const char *dates[] = {"2020-06-01", "2022-06-01 10:00:00", "no date", "2021-01-01", "2019-01-01"};
+    for (int r = 1; r <= 5; ++r) {
+        grid.SetTextMatrix(r, 0, r == 5 ? "9" : "1");
         grid.SetTextMatrix(r, 1, dates[r - 1]);
     }
     MivoCommon::TextArray fields(2, 1);
@@ -230,6 +234,8 @@ TEST_P(GridLoaderTest, ColumnByDateTakesTheVersionValidAtEachRowsDate)
     EXPECT_EQ(grid.TextMatrix(1, 2), "Alpha");
     EXPECT_EQ(grid.TextMatrix(2, 2), "Alpha new");
     EXPECT_EQ(grid.TextMatrix(3, 2), "");
+    EXPECT_EQ(grid.TextMatrix(4, 2), "Alpha new");  // one version ends as the next starts: the later
+    EXPECT_EQ(grid.TextMatrix(5, 2), "Beta brief"); // a version of one second, at it
 }
 
 PELVARINE_BOTH_ENGINES(GridLoaderTest);

@@ -2,8 +2,10 @@
 
 #include "common/DataFiles.h"
 #include "common/Messages.h"
+#include "database/Texts.h"
 #include "platform/FileChooser.h"
 #include "ui/FlexGrid.h"
+#include "ui/LongWork.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "sampling_controls/SamplingDataFile.h"
 
@@ -66,10 +68,38 @@ bool MivoAcceptanceSampling::ImportDataFile()
 
 bool MivoAcceptanceSampling::ImportDataFileFrom(const QString &path)
 {
+    // Read in pieces, under a bar that a big file shows and the user may
+    // stop; a file that is no data file is refused before it is read whole.
+    QString tip;
+    Platform::LongWorkProgress progress(this, MivoDataBase::GetControlCaption(QStringLiteral("Cancel"), tip).trimmed());
+    const MivoCommon::TextFileLimits limits;
+    const MivoCommon::TextFileLines file = MivoCommon::ReadTextLines(path, limits, [&](qint64 done, qint64 total) {
+        progress.report(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+        return !progress.cancelled();
+    });
+    using MivoCommon::TextFileRefusal;
+    switch (file.refusal) {
+    case TextFileRefusal::None: break;
+    case TextFileRefusal::Cancelled: return false;
+    case TextFileRefusal::TooBig:
+        MivoCommon::ShowMessageWithParameter(QStringLiteral("DataFileTooBig"),
+                                             QString::number(limits.maxFileBytes >> 20), 48);
+        return false;
+    case TextFileRefusal::LineTooLong:
+        MivoCommon::ShowMessageWithParameter(QStringLiteral("DataFileLineTooLong"), QString::number(file.line), 48);
+        return false;
+    case TextFileRefusal::NulByte:
+        MivoCommon::ShowMessageWithParameter(QStringLiteral("DataFileNulByte"), QString::number(file.line), 48);
+        return false;
+    }
     MivoCommon::TextArray values;
-    QStringList keys;
-    const bool ok = ReadDataFile(MivoCommon::ReadTextLines(path), DataFileLayoutOf(m_model), values, keys);
-    if (!keys.isEmpty()) MivoCommon::ShowMessages(DataFileMessageTable(keys), 48);
+    QStringList keys, parameters;
+    const bool ok = ReadDataFile(file.lines, DataFileLayoutOf(m_model), values, keys, &parameters);
+    if (!parameters.isEmpty())
+        MivoCommon::ShowMessagesWithParameters(DataFileMessageTable(keys), MivoCommon::TextList::fromItems(parameters),
+                                               48);
+    else if (!keys.isEmpty())
+        MivoCommon::ShowMessages(DataFileMessageTable(keys), 48);
     if (!ok) return false;
     ApplyDataValues(m_model, values);
     m_showing = true;

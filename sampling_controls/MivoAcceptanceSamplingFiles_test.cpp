@@ -145,4 +145,50 @@ TEST_P(SamplingDataFiles, RefusedFileAndFailedWriteAreReported)
     EXPECT_FALSE(QFile::exists(unwritable));
 }
 
+// A file that is no data file is refused with its own message, and nothing
+// of it is loaded.
+TEST_P(SamplingDataFiles, FilesBeyondTheLimitsOrWithStrayBytesOrHugeNumbersAreRefused)
+{
+    auto source = NewControl();
+    ASSERT_TRUE(source->ExportDataFileTo(Path("good.td"), 1));
+    QFile good(Path("good.td"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    good.close();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    };
+    QByteArray huge = bytes;
+    huge.replace("0##1##5##True", "0##1##1e308##True");
+    QByteArray nul = bytes;
+    nul.replace("0##2##5##True", QByteArray("0##2##5#\0#True", 14));
+    const std::vector<Case> cases = {
+        {"too big", QByteArray(17 << 20, '1'),
+         "The data file is larger than 16 MB: it is not a data file of a sampling."},
+        {"a line too long", "11\r\n" + QByteArray(70000, '1'),
+         "Line 2 of the data file is too long: it is not a data file of a sampling."},
+        {"a NUL byte", nul, "Line 13 of the data file holds a character that no data file has (a zero byte)."},
+        {"1e308", huge, "Line 12, field 3 of the data file holds a number out of the range of a measurement."},
+    };
+    auto target = NewControl();
+    Type(*target, "7");
+    for (const Case &c : cases) {
+        QFile f(Path("bad.td"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        presenter->boxes.clear();
+        EXPECT_FALSE(target->ImportDataFileFrom(Path("bad.td"))) << c.name;
+        ASSERT_EQ(presenter->boxes.size(), 1u) << c.name;
+        EXPECT_EQ(presenter->boxes[0].text, c.message) << c.name;
+        EXPECT_EQ(presenter->boxes[0].style, 48) << c.name;
+        EXPECT_EQ(target->Grid(0)->TextMatrix(1, 1), "7") << c.name << ": nothing loaded";
+    }
+    presenter->boxes.clear();
+    EXPECT_TRUE(target->ImportDataFileFrom(Path("good.td")));
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
 PELVARINE_BOTH_ENGINES(SamplingDataFiles);

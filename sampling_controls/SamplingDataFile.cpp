@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "core/Values.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace MivoSamplingControls {
@@ -28,6 +29,29 @@ QString OrDefault(const QString &text, const QString &defaultText) { return text
 void AddKey(QStringList &keys, const QString &key)
 {
     if (!keys.contains(key)) keys << key;
+}
+
+// Whether a number of the file is one a measurement can be: what the grids
+// hold as a value (the currency range), so not ±1e308 nor a number too large
+// to be finite. A text that is no number is not this check's concern.
+bool InRange(const QString &text)
+{
+    if (!MivoCommon::IsNumeric(text)) return true;
+    Currency value;
+    return MivoCommon::NumericCurrency(text, value);
+}
+
+// Whether the text is written as a number whose value is not finite
+// ("1e999"): no number to the numeric test, yet a number out of range.
+bool BeyondFinite(const QString &text)
+{
+    const QChar first = text.isEmpty() ? QChar() : text[0];
+    if (!(first.isDigit() || first == u'+' || first == u'-' || first == MivoCommon::DecimalSeparator())
+        || MivoCommon::IsNumeric(text))
+        return false;
+    const QString sep = QRegularExpression::escape(QString(MivoCommon::DecimalSeparator()));
+    const QRegularExpression shape(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)[eE][+-]?\\d+$").arg(sep));
+    return shape.match(text).hasMatch();
 }
 
 // True for "True" (any case) and for a number other than 0.
@@ -104,8 +128,10 @@ DataFileLayout DataFileLayoutOf(const SamplingModel &model)
     return layout;
 }
 
-bool ReadDataFile(const TextList &lines, const DataFileLayout &layout, TextArray &values, QStringList &messageKeys)
+bool ReadDataFile(const TextList &lines, const DataFileLayout &layout, TextArray &values, QStringList &messageKeys,
+                  QStringList *parameters)
 {
+    if (parameters) parameters->clear();
     const QString badFile = QStringLiteral("BadExportFile");
     const int last = lines.UBound();
     const int gridCount = static_cast<int>(layout.rowCounts.size());
@@ -162,8 +188,14 @@ bool ReadDataFile(const TextList &lines, const DataFileLayout &layout, TextArray
             good = fields.size() == layout.columnCounts[g] + 1 && rowCounter < layout.rowCounts[g];
             for (int f = 2; good && f < fields.size(); ++f) {
                 const QString type = layout.criteriaTypes.value(f - 2);
-                good = IsValueCriterion(type) ? MivoCommon::IsNumeric(fields[f].trimmed())
-                                              : MivoCommon::IsBoolText(fields[f]);
+                const QString value = fields[f].trimmed();
+                good = IsValueCriterion(type) ? MivoCommon::IsNumeric(value) : MivoCommon::IsBoolText(fields[f]);
+                if ((good && !InRange(value)) || BeyondFinite(value)) {
+                    AddKey(messageKeys, QStringLiteral("DataFileValueOutOfRange"));
+                    if (parameters) *parameters = QStringList{QString::number(line), QString::number(f + 1)};
+                    values = TextArray(n + 2, 0);
+                    return false;
+                }
             }
         }
         if (!good) {

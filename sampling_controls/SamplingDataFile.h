@@ -62,9 +62,12 @@ DataFileLayout DataFileLayoutOf(const SamplingModel &model);
 // the grid index, 2 the row within the grid, 3.. the criteria's values as
 // written), else it is emptied. `messageKeys` gets each refusal's key once;
 // a failure that is not a refusal (a row count that is no number) gives
-// false without a key.
+// false without a key. A number beyond the range of a measurement (±1e308,
+// or too large to be finite, alike) refuses the file with
+// "DataFileValueOutOfRange", its line and field (1 the first) going to
+// `parameters`.
 bool ReadDataFile(const MivoCommon::TextList &lines, const DataFileLayout &layout, MivoCommon::TextArray &values,
-                  QStringList &messageKeys);
+                  QStringList &messageKeys, QStringList *parameters = nullptr);
 
 // The texts of the key list as a message-key table, one key per line.
 MivoCommon::TextArray DataFileMessageTable(const QStringList &messageKeys);

@@ -176,6 +176,39 @@ TEST_F(DataFile, RefusedFiles)
     EXPECT_EQ(keys, QStringList{QStringLiteral("BadStepsNumber")});
 }
 
+// A number no measurement can be refuses the file, naming its line and
+// field; numbers within the range load.
+TEST_F(DataFile, NumbersOutOfRangeNameTheirLineAndField)
+{
+    struct Case {
+        const char *name;
+        int line; // 0-based in `lines`
+        const char *text;
+        QStringList parameters; // empty: the file loads
+    };
+    const std::vector<Case> cases = {
+        {"1e308", 11, "0##1##1e308##True##0", {"12", "3"}},
+        {"-1e308 in the last field", 13, "0##3##5##True##-1E308", {"14", "5"}},
+        {"too large to be finite", 12, "0##2##1e999##False##0", {"13", "3"}},
+        {"1e308 as an answer", 14, "1##4##9##1e308##0", {"15", "4"}},
+        {"a large measurement that fits", 11, "0##1##900000000000000##True##-0.0001", {}},
+        {"a tiny one", 11, "0##1##1e-300##True##0", {}},
+    };
+    for (const Case &c : cases) {
+        QStringList file = lines;
+        file[c.line] = QString::fromLatin1(c.text);
+        SamplingModel target;
+        LoadPlan(target);
+        TextArray values;
+        QStringList keys, parameters;
+        const bool ok = ReadDataFile(FromLines(file), DataFileLayoutOf(target), values, keys, &parameters);
+        EXPECT_EQ(ok, c.parameters.isEmpty()) << c.name;
+        EXPECT_EQ(parameters, c.parameters) << c.name;
+        EXPECT_EQ(keys, c.parameters.isEmpty() ? QStringList{} : QStringList{"DataFileValueOutOfRange"}) << c.name;
+        if (!ok) { EXPECT_EQ(values.UBound(2), 0) << c.name; }
+    }
+}
+
 TEST_F(DataFile, PartialAndUnusualFiles)
 {
     // Fewer lines than samples: the rest keep their values.

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using Platform::FlexGrid;
@@ -398,6 +400,29 @@ TEST_F(ShownGrid, TopRowScrollsAndHoldsAcrossABulkLoad)
     grid.SetRedraw(true);
     EXPECT_EQ(grid.TopRow(), 120);
     EXPECT_FALSE(grid.SetTopRow(0));
+}
+
+TEST(LongWork, ACancellableBarStopsWhenItsButtonIsPressed)
+{
+    Platform::LongWorkProgress progress(nullptr, QStringLiteral("Stop"));
+    QThread::msleep(Platform::LongWorkProgress::ShowAfterMs + 50);
+    progress.report(0.1);
+    ASSERT_TRUE(progress.shown());
+    EXPECT_FALSE(progress.cancelled());
+    QProgressDialog *dialog = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible()) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    auto *button = dialog->findChild<QPushButton *>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Stop");
+    QTest::mouseClick(button, Qt::LeftButton);
+    progress.report(0.2);
+    EXPECT_TRUE(progress.cancelled());
+
+    // Without a caption there is nothing to press.
+    Platform::LongWorkProgress plain;
+    EXPECT_FALSE(plain.cancelled());
 }
 
 TEST(LongWork, ProgressBarAppearsOnlyAfterHalfASecond)

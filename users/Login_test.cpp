@@ -6,6 +6,7 @@
 #include "database/CurrentUser.h"
 #include "fillers/Loaders.h"
 #include "testing/EngineTest.h"
+#include "testing/TableFixture.h"
 #include "users/PasswordForm.h"
 #include "users/Passwords.h"
 #include "users/UserTables.h"
@@ -144,6 +145,73 @@ TEST_P(Users, RepeatedFailuresOfANameAreAnsweredLaterAndLater)
     EXPECT_TRUE(SetMainUser(QStringLiteral("maria"), QStringLiteral("maria-pass"), 2));
     EXPECT_FALSE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("guess"), 2));
     EXPECT_TRUE(pauses.empty());
+}
+
+// The failures of a name are counted in the database: a new run of the
+// program, or another workstation, waits out what is left of the pause of
+// the last failure before it checks a password; a login starts again.
+TEST_P(Users, FailedLoginsOutliveTheProgramAndReachEveryWorkstation)
+{
+    addUser(2, QStringLiteral("Maria"), QStringLiteral("maria-pass"), true);
+    auto stored = [&] {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT MAX(FailureCount) FROM MivoLoginFailure WHERE UserName = 'maria'", rs));
+        return rs.eof() ? -1 : rs.value(0).toInt();
+    };
+    EXPECT_FALSE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("guess"), 2));
+    EXPECT_FALSE(SetMainUser(QStringLiteral("MARIA"), QStringLiteral("guess"), 2));
+    EXPECT_EQ(pauses, std::vector<int>{1000});
+    EXPECT_EQ(stored(), 2);
+
+    // The program starts again: it knows nothing, the database does. (The
+    // last run ended with a fourth failure just now: its pause is 4 s.)
+    MivoDataBase::ForgetFailedLogins();
+    ASSERT_TRUE(direct->execute("UPDATE MivoLoginFailure SET FailureCount = 4, LastFailure = ? WHERE UserName = ?",
+                                {GetServerDate(false), QStringLiteral("Maria")}));
+    pauses.clear();
+    EXPECT_FALSE(SetMainUser(QStringLiteral("maria"), QStringLiteral("guess"), 2));
+    ASSERT_EQ(pauses.size(), 2u);
+    EXPECT_GT(pauses[0], 1000) << "what is left of the pause of the fourth failure, before the check";
+    EXPECT_LE(pauses[0], 4000);
+    EXPECT_EQ(pauses[1], 8000);
+    EXPECT_EQ(stored(), 5);
+
+    // Another workstation failed six times just now (on the server's clock):
+    // even the right password waits for that pause to pass.
+    ASSERT_TRUE(direct->execute("UPDATE MivoLoginFailure SET FailureCount = 6, LastFailure = ? WHERE UserName = ?",
+                                {GetServerDate(false), QStringLiteral("Maria")}));
+    pauses.clear();
+    EXPECT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("maria-pass"), 2));
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_GT(pauses[0], 10000);
+    EXPECT_LE(pauses[0], 16000);
+    EXPECT_EQ(stored(), 0) << "a login starts the count again";
+
+    // A pause that has long passed costs nothing.
+    ASSERT_TRUE(direct->execute("UPDATE MivoLoginFailure SET FailureCount = 6, LastFailure = ?",
+                                {GetServerDate(false).addSecs(-60)}));
+    pauses.clear();
+    EXPECT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("maria-pass"), 2));
+    EXPECT_TRUE(pauses.empty());
+}
+
+// A database set up before failed logins were counted gets the table at the
+// first failure.
+TEST_P(Users, TheFailureTableIsAddedToAnOlderDatabase)
+{
+    ASSERT_TRUE(direct->execute("DROP TABLE MivoLoginFailure"));
+    ASSERT_TRUE(direct->execute("DELETE FROM MivoTableName WHERE TableName = 'MivoLoginFailure'"));
+    EXPECT_FALSE(SetMainUser(QStringLiteral("Nobody"), QStringLiteral("guess"), 2));
+    EXPECT_FALSE(SetMainUser(QStringLiteral("Nobody"), QStringLiteral("guess"), 2));
+    EXPECT_EQ(pauses, std::vector<int>{1000});
+    Db::Recordset rs;
+    ASSERT_TRUE(direct->query("SELECT FailureCount FROM MivoLoginFailure WHERE UserName = 'nobody'", rs));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toInt(), 2);
+    Db::Recordset flag;
+    ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'MivoLoginFailure'", flag));
+    EXPECT_EQ(flag.value(0).toInt(), 1);
+    EXPECT_EQ(Testing::LogCount("LoginFailure"), 0);
 }
 
 TEST_P(Users, RightPasswordMakesUserAndLanguageCurrent)

@@ -6,6 +6,7 @@
 #include "shell/Startup.h"
 #include "common/Messages.h"
 #include "platform/MessagePresenter.h"
+#include "users/LoginFailures.h"
 #include "users/LoginForm.h"
 #include "users/PasswordForm.h"
 
@@ -57,6 +58,7 @@ void RegisterUserTables()
          {{QStringLiteral("EmailID"), ColumnKind::Integer}, {QStringLiteral("PersonID"), ColumnKind::Integer}},
          true,
          {{QStringLiteral("EmailID")}}},
+        LoginFailureTable(),
     });
 }
 
@@ -99,6 +101,7 @@ bool CreateFirstAdministrator(Db::Connection &conn, const QString &name, const Q
 void Install()
 {
     MivoDataBase::SetPasswordCheck(&MivoCommon::CheckPassword);
+    MivoDataBase::SetFailedLoginStore(DatabaseFailedLoginStore());
     // A one-time password is replaced by one of the user's own before the login goes on.
     MivoDataBase::SetPasswordChangeRequest([](const QString &userId, const QString &userName) {
         MivoCommon::ShowMessage(QStringLiteral("ChooseOwnPassword"), Platform::vbInformation);

@@ -9,7 +9,8 @@
 
 namespace MivoUsers {
 
-// MivoUser, MivoUserPermissions, MivoUserMenu, MivoUserToolbar.
+// MivoUser, MivoUserPermissions, MivoUserMenu, MivoUserToolbar, the mail
+// templates and the count of failed logins.
 void RegisterUserTables();
 
 // The permission types the system asks for (block, calibrate, substitute).
@@ -20,7 +21,8 @@ inline constexpr int PermissionTypes[] = {1, 2, 3};
 bool CreateFirstAdministrator(Db::Connection &conn, const QString &name, const QString &password,
                               const std::vector<int> &menuItems, QString *error);
 
-// Start of the program: the password check of the login and the login form.
+// Start of the program: the password check of the login, where failed
+// logins are counted, and the login form.
 void Install();
 
 } // namespace MivoUsers
