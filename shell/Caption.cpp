@@ -4,7 +4,10 @@
 #include "shell/FormStack.h"
 #include "shell/Icons.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +19,8 @@ class ProgressBox : public QWidget {
 public:
     explicit ProgressBox(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("picProgress")); }
     int percent = 0;
+    // As wide as it may be; the bar's layout narrows it down to its least.
+    QSize sizeHint() const override { return QSize(maximumWidth(), minimumHeight()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -41,25 +46,52 @@ protected:
 
 namespace {
 
-QPushButton *FlatButton(QWidget *parent, const QString &name, const QString &iconKey)
+// A flat picture button filling its frame: the frame is the 535-twip square
+// the user sees.
+QPushButton *FlatButton(QWidget *frame, const QString &name, const QString &iconKey)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = new QPushButton(frame);
     b->setObjectName(name);
     b->setIcon(ShellIcon(iconKey, 32));
     b->setIconSize(QSize(TwipsToPixels(535) - 6, TwipsToPixels(535) - 6));
-    b->setGeometry(TwipsToPixels(4680), TwipsToPixels(-50), TwipsToPixels(735), TwipsToPixels(735));
+    b->setFlat(true);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     b->setFocusPolicy(Qt::TabFocus);
+    frame->layout()->addWidget(b);
     return b;
+}
+
+QWidget *FlatFrame(QWidget *parent, const QString &name)
+{
+    auto *frame = new QWidget(parent);
+    frame->setObjectName(name);
+    frame->setFixedSize(TwipsToPixels(535), TwipsToPixels(535));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return frame;
+}
+
+// A part of the bar that stands the given twips below its top.
+QVBoxLayout *Below(int twips, QWidget *part)
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, TwipsToPixels(twips), 0, 0);
+    column->addWidget(part);
+    column->addStretch(1);
+    return column;
 }
 
 } // namespace
 
+// Left to right: the title (the sub-title under it), the free space, the
+// progress box (500 to 2000 twips, narrower when the room is short), the OK
+// frame and the Close frame, 200 twips apart and from the right edge.
 MivoCaption::MivoCaption(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tcCaption"));
     resize(TwipsToPixels(6345), TwipsToPixels(795));
-    setMinimumHeight(TwipsToPixels(795));
     setFixedHeight(TwipsToPixels(795));
+    const int gap = TwipsToPixels(200);
 
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("lblCaption"));
@@ -70,7 +102,6 @@ MivoCaption::MivoCaption(QWidget *parent) : QWidget(parent)
     title.setUnderline(true);
     m_caption->setFont(title);
     m_caption->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); background: transparent;"));
-    m_caption->move(TwipsToPixels(120), 0);
 
     m_subCaption = new QLabel(this);
     m_subCaption->setObjectName(QStringLiteral("lblSubCaption"));
@@ -79,26 +110,40 @@ MivoCaption::MivoCaption(QWidget *parent) : QWidget(parent)
     sub.setBold(true);
     m_subCaption->setFont(sub);
     m_subCaption->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); background: transparent;"));
-    m_subCaption->move(TwipsToPixels(480), TwipsToPixels(480));
+    m_subCaption->setContentsMargins(TwipsToPixels(360), 0, 0, 0);
     m_subCaption->hide();
 
-    m_flatOK = new QWidget(this);
-    m_flatOK->setObjectName(QStringLiteral("picFlatOK"));
-    m_flatOK->setGeometry(TwipsToPixels(4680), 0, TwipsToPixels(615), TwipsToPixels(615));
+    m_flatOK = FlatFrame(this, QStringLiteral("picFlatOK"));
     m_flatOK->hide();
-    m_flatClose = new QWidget(this);
-    m_flatClose->setObjectName(QStringLiteral("picFlatClose"));
-    m_flatClose->setGeometry(TwipsToPixels(5520), 0, TwipsToPixels(615), TwipsToPixels(615));
-    m_flatClose->hide();
-
-    m_okDbButton = FlatButton(this, QStringLiteral("cmdOKdb"), QStringLiteral("CaptionOKdb"));
-    m_ok = FlatButton(this, QStringLiteral("cmdOK"), QStringLiteral("CaptionOK"));
-    m_close = FlatButton(this, QStringLiteral("cmdClose"), QStringLiteral("CaptionClose"));
-    m_close->move(TwipsToPixels(5520), TwipsToPixels(-50));
+    m_flatClose = FlatFrame(this, QStringLiteral("picFlatClose"));
+    m_okDbButton = FlatButton(m_flatOK, QStringLiteral("cmdOKdb"), QStringLiteral("CaptionOKdb"));
+    m_ok = FlatButton(m_flatOK, QStringLiteral("cmdOK"), QStringLiteral("CaptionOK"));
+    m_ok->hide();
+    m_close = FlatButton(m_flatClose, QStringLiteral("cmdClose"), QStringLiteral("CaptionClose"));
 
     m_progress = new ProgressBox(this);
-    m_progress->setGeometry(TwipsToPixels(2400), TwipsToPixels(160), TwipsToPixels(2000), TwipsToPixels(255));
+    m_progress->setMinimumWidth(TwipsToPixels(500));
+    m_progress->setMaximumWidth(TwipsToPixels(2000));
+    m_progress->setFixedHeight(TwipsToPixels(255));
     m_progress->hide();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(TwipsToPixels(120), 0, gap, 0);
+    row->setSpacing(0);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(m_caption);
+    titles->addWidget(m_subCaption);
+    titles->addStretch(1);
+    row->addLayout(titles);
+    row->addSpacing(gap);
+    row->addStretch(1);
+    row->addLayout(Below(160, m_progress));
+    row->addSpacing(gap);
+    row->addLayout(Below(50, m_flatOK));
+    m_okGap = new QSpacerItem(gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_okGap);
+    row->addLayout(Below(50, m_flatClose));
 
     connect(m_ok, &QPushButton::clicked, this, &MivoCaption::CaptionOK);
     connect(m_okDbButton, &QPushButton::clicked, this, &MivoCaption::CaptionOK);
@@ -125,7 +170,9 @@ void MivoCaption::setOKvisible(bool visible)
 {
     m_okVisible = visible;
     m_flatOK->setVisible(visible);
-    if (m_framed) ArrangeControls();
+    // Without OK the progress box keeps its distance from Close.
+    m_okGap->changeSize(visible ? TwipsToPixels(200) : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    layout()->invalidate();
 }
 
 void MivoCaption::setOKdb(bool okDb)
@@ -140,32 +187,13 @@ void MivoCaption::setProgressVisible(bool visible) { m_progress->setVisible(visi
 
 bool MivoCaption::SetLanguage(bool okDbVisible)
 {
-    m_flatOK->setVisible(m_okVisible);
-    // Each frame shows the middle of its button only: a flat square.
-    const QRect okRect = m_ok->geometry();
-    if (!m_framed) {
-        m_flatOK->setGeometry(
-            okRect.adjusted(TwipsToPixels(100), TwipsToPixels(100), -TwipsToPixels(100), -TwipsToPixels(100)));
-        m_ok->setParent(m_flatOK);
-        m_okDbButton->setParent(m_flatOK);
-        m_ok->move(-TwipsToPixels(100), -TwipsToPixels(100));
-        m_okDbButton->move(-TwipsToPixels(100), -TwipsToPixels(100));
-        const QRect closeRect = m_close->geometry();
-        m_flatClose->setGeometry(
-            closeRect.adjusted(TwipsToPixels(100), TwipsToPixels(100), -TwipsToPixels(100), -TwipsToPixels(100)));
-        m_close->setParent(m_flatClose);
-        m_close->move(-TwipsToPixels(100), -TwipsToPixels(100));
-        m_framed = true;
-    }
+    setOKvisible(m_okVisible);
     m_okDbButton->setVisible(okDbVisible);
     m_ok->setVisible(!okDbVisible);
     m_close->setVisible(true);
     m_flatClose->show();
     m_percent = 0;
     MivoDataBase::SetFormLanguage(QList<QWidget *>{m_caption, m_subCaption});
-    m_caption->adjustSize();
-    m_subCaption->adjustSize();
-    ArrangeControls();
     DrawProgress();
     return true;
 }
@@ -186,32 +214,6 @@ bool MivoCaption::DrawProgress()
 {
     m_progress->percent = m_percent;
     m_progress->update();
-    return true;
-}
-
-void MivoCaption::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    ArrangeControls();
-}
-
-bool MivoCaption::ArrangeControls()
-{
-    // All in twips, as the layout was designed.
-    const int width = PixelsToTwips(this->width());
-    const int closeWidth = PixelsToTwips(m_flatClose->width());
-    const int okWidth = PixelsToTwips(m_flatOK->width());
-    int closeLeft = PixelsToTwips(m_flatClose->x());
-    if (width > closeWidth + 200) {
-        closeLeft = width - closeWidth - 200;
-        m_flatClose->move(TwipsToPixels(closeLeft), m_flatClose->y());
-    }
-    if (closeLeft > okWidth + 200) m_flatOK->move(TwipsToPixels(closeLeft - okWidth - 200), m_flatOK->y());
-    const int anchor = m_okVisible ? PixelsToTwips(m_flatOK->x()) : PixelsToTwips(m_flatClose->x());
-    int room = anchor - (PixelsToTwips(m_caption->x()) + PixelsToTwips(m_caption->width()) + 200) - 200;
-    room = std::clamp(room, 500, 2000);
-    m_progress->setGeometry(TwipsToPixels(anchor - room - 200), m_progress->y(), TwipsToPixels(room),
-                            m_progress->height());
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QSpacerItem;
+
 namespace MivoForms {
 
 // Twips (1/1440 inch) and pixels at 96 dpi.
@@ -46,8 +48,8 @@ public:
     bool ProgressVisible() const;
     void setProgressVisible(bool visible);
 
-    // Lays out the flat buttons, shows the OK-to-database picture (true) or
-    // the plain OK (false) and translates the title and sub-title.
+    // Shows the flat buttons, the OK-to-database picture (true) or the plain
+    // OK (false) and translates the title and sub-title.
     Q_INVOKABLE bool SetLanguage(bool okDbVisible = true);
     // A fraction 0..1 (percent = floor(fraction * 100 + 0.5)).
     Q_INVOKABLE bool UpdateStatus(double fraction);
@@ -60,18 +62,15 @@ signals:
     void CaptionOK();
     void CaptionClose();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    bool ArrangeControls();
     bool DrawProgress();
 
     QLabel *m_caption, *m_subCaption;
     QWidget *m_flatOK, *m_flatClose;
     QPushButton *m_ok, *m_okDbButton, *m_close;
     ProgressBox *m_progress;
-    bool m_okVisible = false, m_okDb = true, m_subCaptionVisible = false, m_framed = false;
+    QSpacerItem *m_okGap;
+    bool m_okVisible = false, m_okDb = true, m_subCaptionVisible = false;
     qint16 m_percent = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "common/ReturnArray.h"
 #include "fillers/FormTranslation.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,22 +86,51 @@ TEST_F(CaptionTest, ProgressPercentRounding)
     EXPECT_TRUE(bar.ProgressVisible());
 }
 
-TEST_F(CaptionTest, ProgressBoxIsMeasuredFromTheLeftmostButton)
+// Left to right: title, progress box, OK, Close, 200 twips apart and from
+// the right edge; the progress box ends beside the leftmost button shown and
+// takes what room the title leaves, from 500 to 2000 twips.
+TEST_F(CaptionTest, PartsInOrderAcrossTheBar)
 {
     MivoCaption bar;
     bar.setCaption("TitleKey");
     bar.SetLanguage(false);
+    bar.setProgressVisible(true);
     bar.show();
-    bar.resize(TwipsToPixels(12000), bar.height());
+    auto widthTo = [&bar](int twips) {
+        bar.resize(TwipsToPixels(twips), bar.height());
+        QApplication::processEvents();
+    };
+    QWidget *title = bar.findChild<QWidget *>("lblCaption");
     QWidget *progress = bar.findChild<QWidget *>("picProgress");
     QWidget *close = bar.findChild<QWidget *>("picFlatClose");
     QWidget *ok = bar.findChild<QWidget *>("picFlatOK");
-    EXPECT_EQ(close->x() + close->width(), bar.width() - TwipsToPixels(200));
-    EXPECT_NEAR(progress->x() + progress->width(), close->x() - TwipsToPixels(200), 2);
-    EXPECT_LE(progress->width(), TwipsToPixels(2000));
+    const int gap = TwipsToPixels(200);
+    widthTo(12000);
+    EXPECT_EQ(close->geometry().right() + 1, bar.width() - gap) << "Close at the right edge";
+    EXPECT_EQ(progress->geometry().right() + 1, close->x() - gap) << "without OK, beside Close";
+    EXPECT_EQ(progress->width(), TwipsToPixels(2000)) << "a wide bar: the most";
+    EXPECT_LT(title->geometry().right(), progress->x());
+    EXPECT_EQ(title->x(), TwipsToPixels(120));
+    for (QWidget *part : {title, progress, close}) EXPECT_LE(part->geometry().bottom(), bar.height() - 1);
+
     bar.setOKvisible(true);
-    EXPECT_NEAR(progress->x() + progress->width(), ok->x() - TwipsToPixels(200), 2);
-    bar.resize(TwipsToPixels(3000), bar.height());
+    QApplication::processEvents();
+    EXPECT_EQ(progress->geometry().right() + 1, ok->x() - gap) << "with OK, beside OK";
+    EXPECT_EQ(ok->geometry().right() + 1, close->x() - gap);
+
+    // The bar grows with its host: the buttons follow the right edge.
+    widthTo(16000);
+    EXPECT_EQ(close->geometry().right() + 1, bar.width() - gap);
+    EXPECT_EQ(progress->geometry().right() + 1, ok->x() - gap);
+    EXPECT_EQ(progress->width(), TwipsToPixels(2000));
+
+    // Short of room, the progress box narrows first and leaves the title whole.
+    bar.resize(bar.minimumSizeHint().width() + TwipsToPixels(700), bar.height());
+    QApplication::processEvents();
+    EXPECT_NEAR(progress->width(), TwipsToPixels(1200), 2);
+    EXPECT_LT(title->geometry().right(), progress->x());
+    EXPECT_EQ(title->width(), title->sizeHint().width());
+    widthTo(3000);
     EXPECT_GE(progress->width(), TwipsToPixels(500) - 1) << "a narrow bar still gets 500 twips";
 }
 

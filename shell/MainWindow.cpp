@@ -36,11 +36,15 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <exception>
 
 namespace MivoForms {
 
 namespace {
+
+// The toolbar strip's line and the vertical splitter bar's width, in twips.
+const int ToolbarLineX = 525, SplitterWidth = 75;
 
 QPointer<frmMivoMain> g_instance;
 MenuCommandHandler g_menuHandler;
@@ -119,6 +123,24 @@ protected:
         if (released) released();
         dragging = false;
     }
+};
+
+// The menu block: as high as the horizontal splitter's place while the
+// panel has room, lower when the window is made lower than that.
+class MenuBlock : public QWidget {
+public:
+    using QWidget::QWidget;
+    void SetHeight(int pixels)
+    {
+        m_height = pixels;
+        setMaximumHeight(pixels);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return QSize(QWidget::sizeHint().width(), m_height); }
+    QSize minimumSizeHint() const override { return QSize(QWidget::minimumSizeHint().width(), 0); }
+
+private:
+    int m_height = 0;
 };
 
 void SetMenuCommandHandler(MenuCommandHandler handler) { g_menuHandler = std::move(handler); }
@@ -242,31 +264,85 @@ frmMivoMain::frmMivoMain(QWidget *parent) : QMainWindow(parent)
     row->addWidget(m_work, 1);
     setCentralWidget(central);
 
+    // The left panel, left to right: the toolbar strip, the column of menu
+    // tree and step list, the vertical splitter bar. The column holds, top to
+    // bottom, the menu block (label and tree, as high as the horizontal
+    // splitter's place), the horizontal splitter bar, the steps label and the
+    // step list down to the panel's foot.
+    auto *panelRow = new QHBoxLayout(m_panel);
+    panelRow->setContentsMargins(0, 0, 0, 0);
+    panelRow->setSpacing(0);
+    const int gap = TwipsToPixels(50), indent = TwipsToPixels(50);
+
     m_toolBar = new QWidget(m_panel);
     m_toolBar->setObjectName(QStringLiteral("picToolBar"));
+    auto *toolRow = new QHBoxLayout(m_toolBar);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    toolRow->setSpacing(0);
+    auto *buttons = new QWidget(m_toolBar);
+    buttons->setObjectName(QStringLiteral("picToolBarButtons"));
+    buttons->setFixedWidth(TwipsToPixels(ToolbarLineX));
+    m_toolButtons = new QVBoxLayout(buttons);
+    m_toolButtons->setContentsMargins(TwipsToPixels(80), TwipsToPixels(80), 0, 0);
+    m_toolButtons->setSpacing(0);
+    m_toolButtons->addStretch(1);
+    toolRow->addWidget(buttons);
     m_toolbarLine = new QFrame(m_toolBar);
     m_toolbarLine->setObjectName(QStringLiteral("linVerticalToolbar"));
     m_toolbarLine->setFrameShape(QFrame::VLine);
     m_toolbarLine->setStyleSheet(QStringLiteral("color: gray;"));
-    m_menuLabel = new QLabel(QStringLiteral("Menu"), m_panel);
+    m_toolbarLine->setFixedWidth(2);
+    toolRow->addWidget(m_toolbarLine);
+    toolRow->addStretch(1);
+    panelRow->addWidget(m_toolBar);
+
+    auto *column = new QWidget(m_panel);
+    column->setObjectName(QStringLiteral("picMenuColumn"));
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    m_menuBlock = new MenuBlock(column);
+    m_menuBlock->setObjectName(QStringLiteral("picMenuBlock"));
+    auto *menuLayout = new QVBoxLayout(m_menuBlock);
+    menuLayout->setContentsMargins(0, 0, 0, gap);
+    menuLayout->setSpacing(gap);
+    m_menuLabel = new QLabel(QStringLiteral("Menu"), m_menuBlock);
     m_menuLabel->setObjectName(QStringLiteral("lblMenu"));
     m_menuLabel->setProperty("Tag", QStringLiteral("lblMenu"));
-    m_tree = new QTreeWidget(m_panel);
+    m_menuLabel->setContentsMargins(indent, 0, 0, 0);
+    menuLayout->addWidget(m_menuLabel);
+    m_tree = new QTreeWidget(m_menuBlock);
     m_tree->setObjectName(QStringLiteral("tvMainMenu"));
     m_tree->setHeaderHidden(true);
     MivoCommon::SetTreeImageList(m_tree, m_images);
-    m_splitterMenu = new SplitterBar(m_panel, QStringLiteral("imgSplitterMenu"), Qt::SizeVerCursor);
-    m_menuLine = new QFrame(m_panel);
+    menuLayout->addWidget(m_tree, 1);
+    columnLayout->addWidget(m_menuBlock);
+    m_splitterMenu = new SplitterBar(column, QStringLiteral("imgSplitterMenu"), Qt::SizeVerCursor);
+    m_splitterMenu->setFixedHeight(TwipsToPixels(105));
+    auto *splitterLayout = new QVBoxLayout(m_splitterMenu);
+    splitterLayout->setContentsMargins(0, 0, 0, 0);
+    m_menuLine = new QFrame(m_splitterMenu);
     m_menuLine->setObjectName(QStringLiteral("linHorizontal"));
     m_menuLine->setFrameShape(QFrame::HLine);
     m_menuLine->setStyleSheet(QStringLiteral("color: gray;"));
-    m_stepsLabel = new QLabel(QStringLiteral("Steps"), m_panel);
+    m_menuLine->setFixedHeight(2);
+    splitterLayout->addWidget(m_menuLine);
+    splitterLayout->addStretch(1);
+    columnLayout->addWidget(m_splitterMenu);
+    m_stepsLabel = new QLabel(QStringLiteral("Steps"), column);
     m_stepsLabel->setObjectName(QStringLiteral("lblSteps"));
     m_stepsLabel->setProperty("Tag", QStringLiteral("lblSteps"));
-    m_steps = new QListWidget(m_panel);
+    m_stepsLabel->setContentsMargins(indent, 0, 0, 0);
+    columnLayout->addWidget(m_stepsLabel);
+    columnLayout->addSpacing(gap);
+    m_steps = new QListWidget(column);
     m_steps->setObjectName(QStringLiteral("lvSteps"));
+    columnLayout->addWidget(m_steps, 1);
+    panelRow->addWidget(column, 1);
+
     m_splitter = new SplitterBar(m_panel, QStringLiteral("imgSplitter"), Qt::SizeHorCursor);
-    m_toolBar->raise();
+    m_splitter->setFixedWidth(TwipsToPixels(SplitterWidth));
+    panelRow->addWidget(m_splitter);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("sbMivoMain"));
@@ -400,52 +476,18 @@ void frmMivoMain::resizeEvent(QResizeEvent *event)
 
 bool frmMivoMain::SizeControls(int x, int y)
 {
-    const int splitterWidth = 75;
-    // 1-3: the vertical splitter and the panel's width
-    m_splitter->setGeometry(TwipsToPixels(x), 0, TwipsToPixels(splitterWidth), m_splitter->height());
-    const int right = x + splitterWidth;
-    const int lineX = 525;
-    const int toolWidth = lineX + 20 < right ? lineX + 20 : x;
-    m_toolBar->setGeometry(0, 0, TwipsToPixels(toolWidth), m_toolBar->height());
+    // The panel ends at the vertical splitter's right edge; the toolbar strip
+    // reaches just past its line when there is room for it.
+    const int right = x + SplitterWidth;
+    const int toolWidth = ToolbarLineX + 20 < right ? ToolbarLineX + 20 : x;
+    m_toolBar->setFixedWidth(TwipsToPixels(toolWidth));
     m_panel->setFixedWidth(TwipsToPixels(right));
-    const int innerWidth = PixelsToTwips(m_panel->width());
-    const int innerHeight = PixelsToTwips(m_panel->height());
-    // 4-5
-    if (innerWidth > splitterWidth)
-        m_splitterMenu->resize(TwipsToPixels(innerWidth - splitterWidth), TwipsToPixels(105));
-    m_splitter->resize(m_splitter->width(), TwipsToPixels(innerHeight));
-    // 6-7: tree and step list beside the toolbar strip
-    const int left = toolWidth;
-    const int listWidth = x - left;
-    m_tree->setGeometry(TwipsToPixels(left), m_tree->y(), std::max(0, TwipsToPixels(listWidth)), m_tree->height());
-    m_steps->setGeometry(TwipsToPixels(left), m_steps->y(), std::max(0, TwipsToPixels(listWidth)), m_steps->height());
-    m_menuLabel->setGeometry(TwipsToPixels(left + 50), 0, std::max(0, TwipsToPixels(listWidth - 50)),
-                             m_menuLabel->sizeHint().height());
-    // 8: the horizontal splitter, the steps label and the step list
-    m_splitterMenu->move(0, TwipsToPixels(y));
-    m_stepsLabel->setGeometry(TwipsToPixels(left + 50), m_splitterMenu->y() + m_splitterMenu->height(),
-                              std::max(0, TwipsToPixels(listWidth - 50)), m_stepsLabel->sizeHint().height());
-    const int stepsTop = PixelsToTwips(m_stepsLabel->y() + m_stepsLabel->height()) + 50;
-    m_steps->move(m_steps->x(), TwipsToPixels(stepsTop));
-    if (stepsTop < innerHeight) m_steps->resize(m_steps->width(), TwipsToPixels(innerHeight - stepsTop));
-    // 9: the menu label and the tree
-    const int treeTop = PixelsToTwips(m_menuLabel->height()) + 50;
-    m_tree->move(m_tree->x(), TwipsToPixels(treeTop));
-    if (treeTop + 50 < y) m_tree->resize(m_tree->width(), TwipsToPixels(y - treeTop - 50));
-    // 10-11: the lines and the toolbar strip
-    m_menuLine->setGeometry(TwipsToPixels(50), TwipsToPixels(y),
-                            std::max(0, m_splitterMenu->width() - TwipsToPixels(50)), 2);
-    m_toolBar->resize(m_toolBar->width(), m_panel->height());
-    m_toolbarLine->setGeometry(TwipsToPixels(lineX), 0, 2, m_toolBar->height());
-    // 12-13
-    const bool fits = m_tree->width() >= m_splitter->width();
+    // The menu block ends at the horizontal splitter's place.
+    m_menuBlock->SetHeight(TwipsToPixels(std::max(0, y)));
+    // Tree and step list narrower than the splitter bar are hidden.
+    const bool fits = TwipsToPixels(x - toolWidth) >= TwipsToPixels(SplitterWidth);
     m_tree->setVisible(fits);
     m_steps->setVisible(fits);
-    m_splitterMenu->raise();
-    m_toolBar->raise();
-    m_splitter->raise();
-    m_tree->update();
-    m_steps->update();
     return true;
 }
 
@@ -491,19 +533,19 @@ bool frmMivoMain::GetUserToolbar()
                 MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, entries))
             throw std::runtime_error("The personal toolbar could not be read.");
         const int size = TwipsToPixels(375);
-        int top = TwipsToPixels(80);
         for (; !entries.eof(); entries.moveNext()) {
             const QString id = MivoDataBase::GetFieldValue(entries.field(QStringLiteral("MivoMenuIndexID")), QString());
             if (id.isEmpty()) continue;
             QTreeWidgetItem *node = MivoCommon::TreeNodeByKey(m_tree, id + u'c');
             if (!node) continue; // no right to that menu item
-            auto *button = new QToolButton(m_toolBar);
+            auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("cmdToolbarButton"));
             button->setProperty("Index", static_cast<int>(m_buttons.size()) + 1);
             const QString command = MenuNodeCommand(node);
             button->setProperty("Tag", command);
-            button->setGeometry(TwipsToPixels(80), top, size, size);
-            top += size;
+            button->setFixedSize(size, size);
+            // The buttons stack downward from the strip's top.
+            m_toolButtons->insertWidget(m_toolButtons->count() - 1, button);
             const QString key = GetMenuImageKey(m_images, command);
             if (!key.isEmpty()) button->setIcon(m_images->icon(key));
             button->setAutoRaise(true);

@@ -17,9 +17,11 @@
 
 class QStackedWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace MivoForms {
 
+class MenuBlock;
 class SplitterBar;
 
 // The background form behind every child form.
@@ -55,8 +57,8 @@ public:
     // The most recent main window (nullptr when none).
     static frmMivoMain *Instance();
 
-    // Layout of the left panel for the vertical splitter's x and the
-    // horizontal splitter's y (twips).
+    // Sizes the left panel's parts for the vertical splitter's x and the
+    // horizontal splitter's y (twips); its layouts place them.
     bool SizeControls(int lngPosition, int lngPositionVertical);
     bool GetUserMenuToolbar();
     bool GetUserToolbar();
@@ -103,6 +105,8 @@ private:
     void UpdateClock();
 
     QWidget *m_panel, *m_toolBar;
+    MenuBlock *m_menuBlock;
+    QVBoxLayout *m_toolButtons;
     QFrame *m_toolbarLine, *m_menuLine;
     QLabel *m_menuLabel, *m_stepsLabel;
     QTreeWidget *m_tree;

@@ -9,12 +9,14 @@
 #include "shell/FormRegistry.h"
 #include "shell/Menu.h"
 #include "shell/StackedForm.h"
+#include "testing/ClipCheck.h"
 #include "testing/EngineTest.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -177,6 +179,81 @@ TEST_P(MainWindowTest, SplittersStopAtTheirLimits)
     EXPECT_FALSE(main.StepList()->isVisible());
     main.DragVerticalSplitterTo(4500);
     EXPECT_TRUE(main.MenuTree()->isVisible());
+    main.close();
+}
+
+// The panes at 1024 x 768: the toolbar strip, the column of menu and steps,
+// the splitter bar and the work area side by side, filling the window above
+// the status bar, every text whole; a larger window gives its room to the
+// work area and to the list below the horizontal splitter's place.
+TEST_P(MainWindowTest, PanesInOrderFillTheWindowAndGrowWithIt)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    MivoCommon::SaveUserSetting("WindowState", "0");
+    frmMivoMain main;
+    main.show();
+    main.resize(1024, 768);
+    QApplication::processEvents();
+    auto at = [&main](const QWidget *w) { return QRect(w->mapTo(&main, QPoint(0, 0)), w->size()); };
+    auto part = [&main](const char *name) {
+        QWidget *w = main.findChild<QWidget *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    };
+    QWidget *toolbar = main.ToolbarPanel(), *tree = main.MenuTree(), *steps = main.StepList(), *work = main.WorkArea(),
+            *status = static_cast<QWidget *>(main.statusBar()), *panel = part("picMainMenu");
+    QWidget *menuLabel = part("lblMenu"), *stepsLabel = part("lblSteps"), *splitter = part("imgSplitter"),
+            *splitterMenu = part("imgSplitterMenu");
+    ASSERT_TRUE(menuLabel && stepsLabel && splitter && splitterMenu);
+    for (QWidget *w : {toolbar, menuLabel, static_cast<QWidget *>(tree), splitterMenu, stepsLabel,
+                       static_cast<QWidget *>(steps), splitter, static_cast<QWidget *>(work), status})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+
+    // Left to right.
+    EXPECT_EQ(at(toolbar).left(), 0);
+    EXPECT_EQ(at(tree).left(), at(toolbar).right() + 1);
+    EXPECT_EQ(at(steps).left(), at(tree).left());
+    EXPECT_EQ(at(steps).width(), at(tree).width());
+    EXPECT_EQ(at(splitter).left(), at(tree).right() + 1);
+    EXPECT_EQ(at(splitter).left(), TwipsToPixels(main.VerticalSplitter()));
+    EXPECT_EQ(at(work).left(), at(splitter).right() + 1);
+    EXPECT_EQ(at(work).right(), main.width() - 1);
+    // Top to bottom in the column; the panel and the work area reach the status bar.
+    EXPECT_LT(at(menuLabel).bottom(), at(tree).top());
+    EXPECT_LT(at(tree).bottom(), at(splitterMenu).top());
+    EXPECT_EQ(at(splitterMenu).top(), TwipsToPixels(main.HorizontalSplitter()));
+    EXPECT_EQ(at(stepsLabel).top(), at(splitterMenu).bottom() + 1);
+    EXPECT_LT(at(stepsLabel).bottom(), at(steps).top());
+    for (QWidget *w : {static_cast<QWidget *>(steps), toolbar, splitter, panel, static_cast<QWidget *>(work)})
+        EXPECT_EQ(at(w).bottom() + 1, at(status).top()) << w->objectName().toStdString();
+    EXPECT_EQ(at(work).top(), 0);
+    EXPECT_EQ(Testing::DescribeClipped(Testing::ClippedTexts(&main)), "");
+
+    // Larger: the work area takes the width; until the horizontal splitter
+    // is dragged the tree takes the height, then the step list does.
+    const QRect tree1 = at(tree), steps1 = at(steps), work1 = at(work);
+    main.resize(1280, 960);
+    QApplication::processEvents();
+    EXPECT_EQ(at(work).width(), work1.width() + 256);
+    EXPECT_EQ(at(tree).width(), tree1.width()) << "the panel keeps its width";
+    EXPECT_EQ(at(tree).height(), tree1.height() + 192);
+    EXPECT_EQ(at(steps).height(), steps1.height());
+    main.DragHorizontalSplitterTo(4000);
+    QApplication::processEvents();
+    EXPECT_EQ(at(splitterMenu).top(), TwipsToPixels(4000));
+    const QRect steps2 = at(steps);
+    main.resize(1280, 1060);
+    QApplication::processEvents();
+    EXPECT_EQ(at(splitterMenu).top(), TwipsToPixels(4000));
+    EXPECT_EQ(at(steps).height(), steps2.height() + 100);
+    EXPECT_EQ(at(steps).bottom() + 1, at(status).top());
+    EXPECT_LT(main.minimumSizeHint().height(), TwipsToPixels(4000)) << "the window may still be made lower";
+    // The vertical splitter moves the column's edge and the work area with it.
+    main.DragVerticalSplitterTo(6000);
+    QApplication::processEvents();
+    EXPECT_EQ(at(splitter).left(), TwipsToPixels(6000));
+    EXPECT_EQ(at(work).left(), at(splitter).right() + 1);
+    EXPECT_EQ(at(tree).right() + 1, at(splitter).left());
     main.close();
 }
 

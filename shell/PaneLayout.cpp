@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 #include <limits>
@@ -121,7 +124,7 @@ bool ResizeChildForm(QWidget *form)
 {
     try {
         if (!form) return false;
-        // A form laid out by its layout (BuildRecordPane) is placed by it.
+        // A form laid out by its layout (BuildRecordPane, or an earlier call) is placed by it.
         if (form->layout()) return true;
         QWidget *caption = Child<QWidget>(form, "tcCaption");
         QWidget *left = Child<QWidget>(form, "picLeft");
@@ -130,29 +133,34 @@ bool ResizeChildForm(QWidget *form)
         QScrollBar *hsb = Child<QScrollBar>(form, "hsbPane");
         QWidget *bottom = Child<QWidget>(form, "picBottom");
 
-        MivoCommon::TextList layout = NewLayoutRecord();
-        layout[SlotWidth] = QString::number(PixelsToTwips(form->width()));
-        layout[SlotHeight] = QString::number(PixelsToTwips(form->height()));
-        layout[SlotCaptionHeight] = QString::number(PixelsToTwips(caption->height()));
-        layout[SlotPaneWidth] = QString::number(PixelsToTwips(pane->width()));
-        layout[SlotPaneHeight] = QString::number(PixelsToTwips(pane->height()));
-        layout[SlotVBarWidth] = QString::number(PixelsToTwips(vsb->width()));
-        layout[SlotHBarHeight] = QString::number(PixelsToTwips(hsb->height()));
-        if (!CalculatePaneLayout(layout)) return false;
-        auto px = [&layout](int slot) { return TwipsToPixels(layout[slot].toDouble()); };
-        auto on = [&layout](int slot) { return layout[slot] == QStringLiteral("True"); };
-
-        caption->setGeometry(px(SlotCaptionLeft), px(SlotCaptionTop), px(SlotCaptionWidth), caption->height());
-        left->setGeometry(px(SlotLeftLeft), px(SlotLeftTop), px(SlotLeftWidth), px(SlotLeftHeight));
-        pane->move(px(SlotPaneLeft), px(SlotPaneTop));
-        vsb->setGeometry(px(SlotVBarLeft), px(SlotVBarTop), vsb->width(), px(SlotVBarHeight));
-        vsb->setMaximum(px(SlotVBarMax));
-        vsb->setVisible(on(SlotVBarVisible));
-        hsb->setGeometry(px(SlotHBarLeft), px(SlotHBarTop), px(SlotHBarWidth), hsb->height());
-        hsb->setMaximum(px(SlotHBarMax));
-        hsb->setVisible(on(SlotHBarVisible));
-        bottom->setGeometry(px(SlotCornerLeft), px(SlotCornerTop), px(SlotCornerWidth), px(SlotCornerHeight));
-        bottom->setVisible(on(SlotCornerVisible));
+        // The caption bar across the top; under it the strip of the margin's
+        // width at the left, and right of it, below a gap of twice the
+        // margin, the panel centred in what is left. When the panel does not
+        // fit, the form's own scroll bars show at the right and the foot.
+        const int margin = TwipsToPixels(100);
+        auto *rows = new QVBoxLayout(form);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        rows->addWidget(caption);
+        auto *below = new QHBoxLayout;
+        below->setSpacing(0);
+        left->setFixedWidth(margin);
+        below->addWidget(left);
+        auto *area = new QScrollArea(form);
+        area->setObjectName(QStringLiteral("scrPane"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setAlignment(Qt::AlignCenter);
+        area->setVerticalScrollBar(vsb);
+        area->setHorizontalScrollBar(hsb);
+        // The area keeps the square where both bars meet free itself.
+        bottom->hide();
+        area->setWidget(pane);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addSpacing(2 * margin);
+        column->addWidget(area, 1);
+        below->addLayout(column, 1);
+        rows->addLayout(below, 1);
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("ResizeChildForm", false);

@@ -2,7 +2,8 @@
 // The layout every record and list form shares: the caption bar across the
 // top, a strip "picLeft" at the left, the content panel "picPane" centred in
 // the rest, scroll bars "vsbPane" and "hsbPane" when the panel does not fit,
-// and the square "picBottom" where both bars meet. Sizes are in twips.
+// and the square "picBottom" where both bars meet. CalculatePaneLayout gives
+// the same places as numbers, in twips.
 
 #include "core/TextArray.h"
 
@@ -55,7 +56,10 @@ inline MivoCommon::TextList NewLayoutRecord() { return MivoCommon::TextList(43);
 // Reads the inputs (margin, W, H, caption height, panel size, bar sizes) and
 // writes every output slot. False on an overflow (outputs so far stay).
 bool CalculatePaneLayout(MivoCommon::TextList &layout);
-// Lays out a form that has tcCaption, picLeft, picPane, vsbPane, hsbPane and picBottom.
+// Lays out a form that has tcCaption, picLeft, picPane, vsbPane, hsbPane and
+// picBottom with Qt layouts (once; a form that has a layout keeps it): the
+// panel centred in a scroll area whose bars are vsbPane and hsbPane, which
+// keeps the corner square between them free (picBottom stays hidden).
 bool ResizeChildForm(QWidget *form);
 // a - b; 0 when the difference does not fit 32 bits.
 qint32 GetHorizontalScrollOffset(qint64 a, qint64 b);

@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "shell/Caption.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -135,35 +136,88 @@ TEST(PaneLayout, OffsetsAndCentring)
     EXPECT_EQ(top, 50);
 }
 
-TEST(PaneLayout, ResizeChildFormPlacesTheNamedControls)
-{
+namespace {
+
+// A form with the six named parts of the shared layout, and no layout yet.
+struct ChildForm {
+    explicit ChildForm(bool withCorner = true)
+    {
+        caption = new MivoCaption(&form);
+        left = new QWidget(&form);
+        left->setObjectName("picLeft");
+        pane = new QWidget(&form);
+        pane->setObjectName("picPane");
+        pane->resize(TwipsToPixels(6855), TwipsToPixels(2775));
+        v = new QScrollBar(Qt::Vertical, &form);
+        v->setObjectName("vsbPane");
+        h = new QScrollBar(Qt::Horizontal, &form);
+        h->setObjectName("hsbPane");
+        if (withCorner) {
+            corner = new QWidget(&form);
+            corner->setObjectName("picBottom");
+        }
+    }
+    void resize(int widthTwips, int heightTwips)
+    {
+        form.resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+        // The bars show or hide once the ranges they were given arrive.
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    QRect inForm(QWidget *w) const { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); }
     QWidget form;
-    auto *caption = new MivoCaption(&form);
-    auto *left = new QWidget(&form);
-    left->setObjectName("picLeft");
-    auto *pane = new QWidget(&form);
-    pane->setObjectName("picPane");
-    pane->resize(TwipsToPixels(6855), TwipsToPixels(2775));
-    auto *v = new QScrollBar(Qt::Vertical, &form);
-    v->setObjectName("vsbPane");
-    v->resize(17, 100);
-    auto *h = new QScrollBar(Qt::Horizontal, &form);
-    h->setObjectName("hsbPane");
-    h->resize(100, 17);
-    auto *corner = new QWidget(&form);
-    corner->setObjectName("picBottom");
-    form.resize(TwipsToPixels(5000), TwipsToPixels(6000));
-    form.show();
+    MivoCaption *caption;
+    QWidget *left, *pane, *corner = nullptr;
+    QScrollBar *v, *h;
+};
+
+} // namespace
+
+TEST(PaneLayout, ResizeChildFormLaysOutTheNamedParts)
+{
+    ChildForm f;
+    f.form.show();
     PrivateLog log;
-    ASSERT_TRUE(ResizeChildForm(&form));
-    EXPECT_EQ(caption->width(), form.width());
-    EXPECT_EQ(left->width(), TwipsToPixels(100));
-    EXPECT_EQ(pane->x(), TwipsToPixels(100));
-    EXPECT_TRUE(h->isVisible());
-    EXPECT_FALSE(v->isVisible());
-    EXPECT_FALSE(corner->isVisible());
+    ASSERT_TRUE(ResizeChildForm(&f.form));
+    ASSERT_NE(f.form.layout(), nullptr);
+
+    // Narrower than the panel: the horizontal bar only.
+    f.resize(5000, 6000);
+    EXPECT_EQ(f.inForm(f.caption), QRect(0, 0, f.form.width(), f.caption->height())) << "the caption bar on top";
+    const QRect strip = f.inForm(f.left), pane = f.inForm(f.pane);
+    EXPECT_EQ(strip.left(), 0);
+    EXPECT_GE(strip.top(), f.caption->height()) << "the strip under the bar";
+    EXPECT_EQ(strip.bottom(), f.form.height() - 1) << "down to the foot";
+    EXPECT_GE(pane.top(), f.caption->height() + 2 * strip.width()) << "the panel below the gap";
+    EXPECT_TRUE(f.h->isVisible());
+    EXPECT_FALSE(f.v->isVisible());
+    EXPECT_FALSE(f.corner->isVisible());
+
+    // Wide enough: no bar, the panel centred right of the strip; the bar
+    // grows with the form.
+    f.resize(9000, 6000);
+    EXPECT_EQ(f.caption->width(), f.form.width());
+    EXPECT_FALSE(f.h->isVisible());
+    EXPECT_FALSE(f.v->isVisible());
+    const QRect centred = f.inForm(f.pane);
+    EXPECT_NEAR(centred.left() - f.left->width(), f.form.width() - 1 - centred.right(), 1);
+    EXPECT_EQ(centred.size(), f.pane->size()) << "the panel keeps its size";
+
+    // Too small both ways: both bars, at the right and at the foot, the
+    // corner where they meet left free.
+    f.resize(5000, 3000);
+    EXPECT_TRUE(f.h->isVisible());
+    EXPECT_TRUE(f.v->isVisible());
+    EXPECT_EQ(f.inForm(f.v).right(), f.form.width() - 1);
+    EXPECT_EQ(f.inForm(f.h).bottom(), f.form.height() - 1);
+    EXPECT_LT(f.inForm(f.v).bottom(), f.inForm(f.h).top());
+    EXPECT_LT(f.inForm(f.h).right(), f.inForm(f.v).left());
+    EXPECT_GT(f.v->maximum(), 0);
+    EXPECT_GT(f.h->maximum(), 0);
+    EXPECT_TRUE(ResizeChildForm(&f.form)) << "laid out once, then kept";
     EXPECT_TRUE(log.text().isEmpty()) << "a layout that works leaves no trace";
-    delete corner;
-    EXPECT_FALSE(ResizeChildForm(&form)) << "a missing control ends the layout";
+
+    ChildForm incomplete(false);
+    EXPECT_FALSE(ResizeChildForm(&incomplete.form)) << "a missing control ends the layout";
+    EXPECT_EQ(incomplete.form.layout(), nullptr);
     EXPECT_TRUE(log.text().contains("\r\nResizeChildForm\r\n5\r\npicBottom\r\n")) << "naming the control";
 }

@@ -3,6 +3,7 @@
 #include "ui/ComboRoutines.h"
 #include "common/Enumerations.h"
 #include "common/ErrorLog.h"
+#include "core/Numbers.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
@@ -57,95 +58,73 @@ QComboBox *Combo(QWidget *pane, const char *name, int widthTwips)
     combo->setMinimumWidth(TwipsToPixels(widthTwips));
     return combo;
 }
-
-QLabel *FieldLabel(QWidget *pane, const char *name, const QString &text, const QString &tag)
-{
-    auto *label = new QLabel(text, pane);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setProperty("Tag", tag);
-    return label;
-}
 } // namespace
 
-StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent) : RecordForm(parent), m_manual(manual)
+int CellNumberOr(const QString &text, int fallback)
 {
-    setObjectName(QString::fromLatin1(name));
-    resize(TwipsToPixels(9000), TwipsToPixels(7200));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    QWidget *pane = BuildRecordPane(this, 8600, 6400);
-    // One line a field: caption, box (the wide ones to the chooser column), chooser.
-    QGridLayout *grid = PaneRows(pane);
-    grid->setRowStretch(0, 0);
-    grid->setColumnStretch(1, 0);
+    bool ok = false;
+    const int n = MivoCommon::NormalizeNumber(text, true, QString()).toInt(&ok);
+    return ok ? n : fallback;
+}
+
+StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
+    : RowEditorOf(name, QString(), QStringLiteral("Material"), 9000, 7200, parent), m_manual(manual)
+{
+    QWidget *pane = Body();
+    // One row a field: caption, box, chooser. The wide boxes grow with the
+    // window; the narrow ones keep their width.
     const int width = 4800, narrow = 2055;
-    int row = 0;
-    auto line = [grid, &row](QLabel *label, QWidget *field, QWidget *chooser = nullptr) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1, Qt::AlignLeft);
-        if (chooser) grid->addWidget(chooser, row, 2);
-        ++row;
-        return label;
+    auto row = [this](QLabel *label, QWidget *field, QWidget *chooser, bool wide) {
+        AddRow(label, {field, chooser});
+        if (!wide) Rows()->setAlignment(field, Qt::AlignLeft);
     };
 
-    m_lblType = FieldLabel(pane, "lblType", tr("Material Type"), QStringLiteral("ArticleTypeText"));
+    m_lblType = RowLabel("lblType", tr("Material Type"), QStringLiteral("ArticleTypeText"));
     m_cboType = Combo(pane, "cboType", 3015);
-    line(m_lblType, m_cboType);
-    auto *lblMaterial = FieldLabel(pane, "lblMaterial", tr("Material"), QStringLiteral("Material"));
+    row(m_lblType, m_cboType, nullptr, false);
     m_txtMaterial = ReadOnlyBox(pane, "txtMaterial", width);
     m_cmdChooseMaterial = TaggedButton(pane, "cmdChooseMaterial", QStringLiteral("=>"), QString());
-    line(lblMaterial, m_txtMaterial, m_cmdChooseMaterial);
-    m_lblProductType = FieldLabel(pane, "lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText"));
+    row(RowLabel("lblMaterial", tr("Material"), QStringLiteral("Material")), m_txtMaterial, m_cmdChooseMaterial, true);
+    m_lblProductType = RowLabel("lblProductType", tr("Product Type"), QStringLiteral("ProductTypeText"));
     m_cboProductType = Combo(pane, "cboProductType", 3015);
-    line(m_lblProductType, m_cboProductType);
-    auto *lblParent = FieldLabel(pane, "lblParent", tr("Product"), QStringLiteral("Product"));
+    row(m_lblProductType, m_cboProductType, nullptr, false);
     m_txtParent = ReadOnlyBox(pane, "txtParent", width);
     m_cmdChooseParent = TaggedButton(pane, "cmdChooseParent", QStringLiteral("=>"), QString());
-    line(lblParent, m_txtParent, m_cmdChooseParent);
-    auto *lblWarehouse = FieldLabel(pane, "lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse"));
+    row(RowLabel("lblParent", tr("Product"), QStringLiteral("Product")), m_txtParent, m_cmdChooseParent, true);
     m_txtWarehouse = ReadOnlyBox(pane, "txtWarehouse", width);
     m_cmdChooseWarehouse = TaggedButton(pane, "cmdChooseWarehouse", QStringLiteral("=>"), QString());
-    line(lblWarehouse, m_txtWarehouse, m_cmdChooseWarehouse);
-    m_lblTotal = FieldLabel(pane, "lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"));
+    row(RowLabel("lblWarehouse", tr("Warehouse"), QStringLiteral("Warehouse")), m_txtWarehouse, m_cmdChooseWarehouse,
+        true);
+    m_lblTotal = RowLabel("lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"));
     m_txtTotalQuantity = ReadOnlyBox(pane, "txtTotalQuantity", narrow);
-    line(m_lblTotal, m_txtTotalQuantity);
-    m_lblRest = FieldLabel(pane, "lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"));
+    row(m_lblTotal, m_txtTotalQuantity, nullptr, false);
+    m_lblRest = RowLabel("lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"));
     m_txtRestQuantity = ReadOnlyBox(pane, "txtRestQuantity", narrow);
-    line(m_lblRest, m_txtRestQuantity);
-    auto *lblQuantity = FieldLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"));
+    row(m_lblRest, m_txtRestQuantity, nullptr, false);
     m_txtQuantity = Box(pane, "txtQuantity", narrow);
-    line(lblQuantity, m_txtQuantity);
-    m_lblCount = FieldLabel(pane, "lblCount", tr("Count"), QStringLiteral("Count"));
+    row(RowLabel("lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), m_txtQuantity, nullptr, false);
+    m_lblCount = RowLabel("lblCount", tr("Count"), QStringLiteral("Count"));
     m_txtCount = Box(pane, "txtCount", narrow);
-    line(m_lblCount, m_txtCount);
-    auto *lblBarCode = FieldLabel(pane, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode"));
+    row(m_lblCount, m_txtCount, nullptr, false);
     m_txtBarCode = Box(pane, "txtBarCode", width);
-    line(lblBarCode, m_txtBarCode);
-    auto *lblLotNumber = FieldLabel(pane, "lblLotNumber", tr("Lot Number"), QStringLiteral("LotNumber"));
+    row(RowLabel("lblBarCode", tr("Barcode"), QStringLiteral("Barcode")), m_txtBarCode, nullptr, true);
     m_txtLotNumber = Box(pane, "txtLotNumber", width);
     m_cmdLotNumber = TaggedButton(pane, "cmdLotNumber", tr("Lot Number"), QStringLiteral("LotNumber"));
-    line(lblLotNumber, m_txtLotNumber, m_cmdLotNumber);
+    row(RowLabel("lblLotNumber", tr("Lot Number"), QStringLiteral("LotNumber")), m_txtLotNumber, m_cmdLotNumber, true);
     // The period and its unit: one of the two unit lists shows, by material type.
-    m_lblPeriod = FieldLabel(pane, "lblPeriod", tr("Period"), QStringLiteral("Period"));
-    auto *period = new QHBoxLayout;
+    m_lblPeriod = RowLabel("lblPeriod", tr("Period"), QStringLiteral("Period"));
     m_txtPeriod = Box(pane, "txtPeriod", 1215);
-    period->addWidget(m_txtPeriod);
     m_cboPeriodUnit = Combo(pane, "cboPeriodUnit", 1815);
-    period->addWidget(m_cboPeriodUnit);
     m_cboTimeUnit = Combo(pane, "cboTimeUnit", 1815);
-    period->addWidget(m_cboTimeUnit);
-    period->addStretch(1);
-    grid->addWidget(m_lblPeriod, row, 0);
-    grid->addLayout(period, row++, 1);
-    m_lblStartDate = FieldLabel(pane, "lblStartDate", tr("Start Date"), QStringLiteral("ExpiryDate"));
+    m_periodLine = Line({m_txtPeriod, m_cboPeriodUnit, m_cboTimeUnit});
+    AddRow(m_lblPeriod, {m_periodLine});
+    m_lblStartDate = RowLabel("lblStartDate", tr("Start Date"), QStringLiteral("ExpiryDate"));
     m_dtpStartDate = new QDateEdit(pane);
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
     m_dtpStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpStartDate->setMinimumWidth(TwipsToPixels(narrow));
-    line(m_lblStartDate, m_dtpStartDate);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(row, 1);
+    row(m_lblStartDate, m_dtpStartDate, nullptr, false);
     for (QWidget *w : {static_cast<QWidget *>(m_lblType), static_cast<QWidget *>(m_cboType),
                        static_cast<QWidget *>(m_lblTotal), static_cast<QWidget *>(m_txtTotalQuantity),
                        static_cast<QWidget *>(m_lblRest), static_cast<QWidget *>(m_txtRestQuantity)})
@@ -153,11 +132,6 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     m_lblCount->setVisible(m_manual);
     m_txtCount->setVisible(m_manual);
 
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Accept(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
-        MivoCommon::ClearReturnArray();
-        close();
-    });
     connect(m_cboProductType, qOverload<int>(&QComboBox::activated), this, [this](int) {
         m_parentId.clear();
         m_txtParent->clear();
@@ -199,24 +173,24 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
 void StockLineDialog::LoadForm()
 {
     m_pending = 0;
-    m_caption->setCaption(QStringLiteral("Material"));
     MivoCommon::SetComboTypeTag(m_cboPeriodUnit, 9);
     MivoCommon::SetComboTypeTag(m_cboTimeUnit, 13);
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
     MivoCommon::SetComboTypeTag(m_cboType, 34);
-    SetFormLanguage();
+    RowEditorOf::LoadForm();
+}
+
+void StockLineDialog::SetUpRow()
+{
+    if (m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
     InitAction();
 }
 
 bool StockLineDialog::SetFormLanguage()
 {
-    try {
-        const bool ok = TranslateChildForm(this, m_caption, false);
-        if (m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
-        return ok;
-    } catch (...) {
-        return MivoCommon::ReportCaught("SetFormLanguage", false);
-    }
+    const bool ok = RowEditorOf::SetFormLanguage();
+    if (m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
+    return ok;
 }
 
 QString StockLineDialog::MaterialTable() const { return MivoCommon::MaterialTypeOf(m_materialType).materialTable; }
@@ -319,21 +293,11 @@ void StockLineDialog::ShowTypeFields()
     const bool spare = MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime(),
                tool = MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated();
     m_lblPeriod->setVisible(spare || tool);
+    m_periodLine->setVisible(spare || tool);
     m_txtPeriod->setVisible(spare || tool);
     m_cboTimeUnit->setVisible(spare);
     m_cboPeriodUnit->setVisible(tool);
     m_cmdLotNumber->setVisible(m_manual && MivoCommon::MaterialTypeOf(m_materialType).storedByProductLot);
-}
-
-bool StockLineDialog::Accept()
-{
-    if (m_action == 4) return false;
-    if (m_action != 3 && !ShowCheckMessages(Checks())) return false;
-    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    answer.ReDim(m_manual ? 30 : 29, 1);
-    FillReturn();
-    close();
-    return true;
 }
 
 bool StockLineDialog::SecondryFormReturn()

@@ -2,9 +2,10 @@
 // What the two dialogs of a booking line share: the material, its parent and
 // the warehouse chosen through their choosers, quantity, barcode, lot number,
 // and for tools and machine spare parts a period with its start date. The
-// dialogs write nothing: OK hands the line back through the return array.
+// dialogs write nothing: OK hands the line back to the booking list.
 
-#include "shell/RecordFormParts.h"
+#include "shell/RowEditor.h"
+#include "stock/service/StockBooking.h"
 
 #include <QString>
 
@@ -16,13 +17,22 @@ class QPushButton;
 
 namespace MivoStock {
 
-class StockLineDialog : public MivoForms::RecordForm {
+// A booking line as its dialog shows and hands it back, and how many equal
+// lines the booking list adds of it.
+struct StockLineEntry {
+    BookingLine line = MakeBookingLine({});
+    int copies = 1;
+};
+
+// A whole number in a line's cell (after number normalising), else the fallback.
+int CellNumberOr(const QString &text, int fallback);
+
+class StockLineDialog : public MivoForms::RowEditorOf<StockLineEntry> {
     Q_OBJECT
     Q_PROPERTY(QString MaterialID READ MaterialID WRITE SetMaterialID)
 
 public:
     explicit StockLineDialog(const char *name, bool manual, QWidget *parent = nullptr);
-    void SetSecondryFormType(qint32) override {}
 
     QString MaterialID() const { return m_materialId; }
     void SetMaterialID(const QString &id) { m_materialId = id; }
@@ -30,15 +40,13 @@ public:
     Q_INVOKABLE bool SetFormLanguage();
     Q_INVOKABLE bool SecondryFormReturn() override;
 
-    // The OK of the caption bar: the checks, then the line handed back.
-    bool Accept();
     // The message keys of the checks, in order.
-    virtual QStringList Checks() const = 0;
+    virtual QStringList CheckKeys() const = 0;
+    MivoForms::RowMessages Checks() const override { return MivoForms::FromKeys(CheckKeys()); }
 
 protected:
     void LoadForm() override;
-    // Fills row 1 of the return array.
-    virtual void FillReturn() = 0;
+    void SetUpRow() override;
     virtual void InitAction() = 0;
 
     void ClearForm(bool withType);
@@ -64,13 +72,13 @@ protected:
     int m_lineProductType = 0, m_heldPeriodType = 0, m_barcodeLength = 0, m_lotLength = 0;
     int m_pending = 0;
 
-    MivoForms::MivoCaption *m_caption;
     QComboBox *m_cboType, *m_cboProductType, *m_cboPeriodUnit, *m_cboTimeUnit;
     QLineEdit *m_txtMaterial, *m_txtParent, *m_txtWarehouse, *m_txtQuantity, *m_txtTotalQuantity, *m_txtRestQuantity,
         *m_txtCount, *m_txtBarCode, *m_txtLotNumber, *m_txtPeriod;
     QPushButton *m_cmdChooseMaterial, *m_cmdChooseParent, *m_cmdChooseWarehouse, *m_cmdLotNumber;
     QLabel *m_lblType, *m_lblTotal, *m_lblRest, *m_lblCount, *m_lblPeriod, *m_lblProductType, *m_lblStartDate;
     QDateEdit *m_dtpStartDate;
+    QWidget *m_periodLine;
 };
 
 } // namespace MivoStock

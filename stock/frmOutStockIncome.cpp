@@ -1,7 +1,6 @@
 #include "stock/frmOutStockIncome.h"
 
 #include "common/Globals.h"
-#include "common/ReturnArray.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
@@ -12,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace MivoStock {
 
@@ -57,17 +57,45 @@ void frmOutStockIncome::InitAction()
     m_productLotBarcodeId.clear();
     if (m_action != 1) m_periodFlag = QStringLiteral("False");
     LockForm(m_action >= 3);
-    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
+    CaptionBar()->setOKvisible(m_action >= 1 && m_action <= 3);
     ShowTypeFields();
 }
 
-QStringList frmOutStockIncome::Checks() const
+void frmOutStockIncome::ShowRow(const StockLineEntry &entry)
+{
+    const BookingLine &line = entry.line;
+    const QString three = QStringLiteral("   ");
+    m_materialId = line[ColMaterialID];
+    m_materialNumber = line[ColMaterialNumber];
+    m_materialName = line[ColMaterialName];
+    m_txtMaterial->setText(m_materialNumber + three + m_materialName);
+    ReadMaterialFlags(true);
+    m_parentId = line[ColParentID];
+    m_parentNumber = line[ColParentNumber];
+    m_parentName = line[ColParentName];
+    m_txtParent->setText(m_parentNumber + three + m_parentName);
+    m_warehouseId = line[ColWarehouseID];
+    m_warehouseNumber = line[ColWarehouseNumber];
+    m_warehouseName = line[ColWarehouseName];
+    m_txtWarehouse->setText(m_warehouseNumber + three + m_warehouseName);
+    m_lineProductType = CellNumberOr(line[ColProductType], m_lineProductType);
+    m_productLotId = line[ColProductLotID];
+    m_productLotBarcodeId = line[ColProductLotBarcodeID];
+    m_txtQuantity->setText(line[ColQuantity]);
+    m_txtBarCode->setText(line[ColBarCode]);
+    m_txtLotNumber->setText(line[ColLotNumber]);
+    m_txtPeriod->setText(line[ColPeriod]);
+    m_txtCount->setText(QString::number(entry.copies));
+    LockForm(m_action >= 3);
+}
+
+QStringList frmOutStockIncome::CheckKeys() const
 {
     return CheckManualLine(m_materialId, m_parentId, m_warehouseId, m_txtQuantity->text(), m_txtCount->text(),
                            m_txtBarCode->text(), m_barcodeLength, m_txtLotNumber->text(), m_lotLength);
 }
 
-void frmOutStockIncome::FillReturn()
+StockLineEntry frmOutStockIncome::GetRow() const
 {
     const QDateTime now = MivoDataBase::GetServerDate(false);
     // The unit and price of the material.
@@ -85,39 +113,41 @@ void frmOutStockIncome::FillReturn()
             price = values[2].isEmpty() ? QStringLiteral("0") : values[2];
         }
     }
-    MivoCommon::TextArray &a = MivoCommon::ReturnArray();
     const QString quantity = m_txtQuantity->text();
-    const QStringList cells = {QStringLiteral("0"),
-                               m_materialNumber,
-                               m_materialId,
-                               m_parentId,
-                               m_warehouseId,
-                               QStringLiteral("0"),
-                               QString::number(m_lineProductType),
-                               StartDateText(),
-                               m_txtPeriod->text(),
-                               SelectedPeriodUnit(QStringLiteral("0")),
-                               m_productLotId.isEmpty() ? QStringLiteral("0") : m_productLotId,
-                               m_productLotBarcodeId.isEmpty() ? QStringLiteral("0") : m_productLotBarcodeId,
-                               QString::number(MovementByHand),
-                               unit,
-                               price,
-                               MivoCommon::FormatDateTimeText(now),
-                               QString::number(m_barcodeLength),
-                               QString::number(m_lotLength),
-                               m_materialName,
-                               m_parentNumber,
-                               m_parentName,
-                               m_warehouseNumber,
-                               m_warehouseName,
-                               MivoDataBase::LocalDateText(QDateTime(now.date(), QTime()), false),
-                               quantity,
-                               quantity,
-                               quantity,
-                               m_txtBarCode->text(),
-                               m_txtLotNumber->text(),
-                               m_txtCount->text()};
-    for (int c = 0; c < cells.size(); ++c) a(c + 1, 1) = cells[c];
+    StockLineEntry entry;
+    entry.line = MakeBookingLine({m_materialNumber,
+                                  QStringLiteral("0"),
+                                  m_materialId,
+                                  m_parentId,
+                                  m_warehouseId,
+                                  QStringLiteral("0"),
+                                  QString::number(m_lineProductType),
+                                  StartDateText(),
+                                  m_txtPeriod->text(),
+                                  SelectedPeriodUnit(QStringLiteral("0")),
+                                  m_productLotId.isEmpty() ? QStringLiteral("0") : m_productLotId,
+                                  m_productLotBarcodeId.isEmpty() ? QStringLiteral("0") : m_productLotBarcodeId,
+                                  QString::number(MovementByHand),
+                                  unit,
+                                  price,
+                                  MivoCommon::FormatDateTimeText(now),
+                                  QString::number(m_barcodeLength),
+                                  QString::number(m_lotLength),
+                                  m_materialName,
+                                  m_parentNumber,
+                                  m_parentName,
+                                  m_warehouseNumber,
+                                  m_warehouseName,
+                                  MivoDataBase::LocalDateText(QDateTime(now.date(), QTime()), false),
+                                  quantity,
+                                  quantity,
+                                  quantity,
+                                  m_txtBarCode->text(),
+                                  m_txtLotNumber->text()});
+    // A count that is no number adds one line (the checks refuse it first).
+    const int copies = CopyCount(m_txtCount->text());
+    entry.copies = copies < 0 ? 1 : std::max(0, copies);
+    return entry;
 }
 
 } // namespace MivoStock

@@ -3,7 +3,7 @@
 // quantity of each line and how many equal lines to add, barcode and lot
 // number, a period for tools and spare parts; a sub-module line may take lot
 // number, barcode and quantity from one of the material's product lots. OK
-// hands back one line (30 cells: the 29 of a booking line and the count).
+// hands back one line and the count of equal lines to add.
 
 #include "stock/StockLineDialog.h"
 
@@ -31,10 +31,13 @@ public:
     QString LotNumber() const;
     void SetLotNumber(const QString &lotNumber);
 
-    QStringList Checks() const override;
+    QStringList CheckKeys() const override;
+    StockLineEntry GetRow() const override;
 
 protected:
-    void FillReturn() override;
+    // A line shown for a new one: material, parent, warehouse, quantity,
+    // barcode, lot number, period and the count.
+    void ShowRow(const StockLineEntry &entry) override;
     void InitAction() override;
 };
 

@@ -38,14 +38,7 @@ using namespace MivoForms;
 
 namespace {
 
-enum Pending {
-    PendingNone = 0,
-    PendingWarehouse = 14,
-    PendingMaterial = 30,
-    PendingManual = 33,
-    PendingChange = 34,
-    PendingParent = 36
-};
+enum Pending { PendingNone = 0, PendingWarehouse = 14, PendingMaterial = 30, PendingParent = 36 };
 
 QString CaptionKey(int materialType)
 {
@@ -76,13 +69,6 @@ void SetChosen(QLineEdit *box, const QString &id, const QString &text)
 {
     box->setProperty("Tag", id);
     box->setText(text);
-}
-
-int NumberOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int n = MivoCommon::NormalizeNumber(text, true, QString()).toInt(&ok);
-    return ok ? n : fallback;
 }
 
 } // namespace
@@ -312,7 +298,7 @@ bool frmStockIncome::AcceptEntry()
     const int row = m_grid->Row();
     const int mode = EntryMode();
     if (m_grid->Rows() <= 1 || row < 1 || (mode != 1 && mode != 2)) return true;
-    const int required = NumberOr(m_grid->TextMatrix(row, mode == 1 ? ColBarcodeLength : ColLotBarcodeLength), 0);
+    const int required = CellNumberOr(m_grid->TextMatrix(row, mode == 1 ? ColBarcodeLength : ColLotBarcodeLength), 0);
     if (!IsBarcodeLengthValid(m_txtBarcode->text(), required)) return false;
     m_grid->SetTextMatrix(row, mode == 1 ? ColBarCode : ColLotNumber, m_txtBarcode->text());
     return true;
@@ -482,58 +468,45 @@ bool frmStockIncome::SaveLines(bool removeBooked)
 
 void frmStockIncome::AddNew()
 {
-    MivoCommon::ClearReturnArray();
-    QWidget *form = NewForm(QStringLiteral("frmOutStockIncome"));
+    auto *form = qobject_cast<frmOutStockIncome *>(NewForm(QStringLiteral("frmOutStockIncome")));
     if (!form) return;
     form->setProperty("Action", 1);
     form->setProperty("MaterialType", m_materialType);
-    if (ShowMivoForm(form, this, false)) m_pending = PendingManual;
+    form->SetHandBack([this](const StockLineEntry &entry) { AddLines(entry); });
+    ShowMivoForm(form, this, false);
+}
+
+void frmStockIncome::AddLines(const StockLineEntry &entry)
+{
+    for (int n = 0; n < entry.copies; ++n) {
+        const int r = m_grid->Rows();
+        m_grid->SetRows(r + 1);
+        for (int c = 0; c < BookingColumnCount; ++c) m_grid->SetTextMatrix(r, c, entry.line.value(c));
+    }
+    if (entry.copies > 0) {
+        m_grid->SetRow(m_grid->Rows() - 1);
+        m_grid->SetRowSel(m_grid->Rows() - 1);
+    }
 }
 
 void frmStockIncome::OpenLineEditor(int action)
 {
     const int r = m_grid->Row();
     if (r < 1 || r >= m_grid->Rows()) return;
-    auto cell = [this, r](int c) { return m_grid->TextMatrix(r, c); };
-    MivoCommon::ClearReturnArray();
-    QWidget *form = NewForm(QStringLiteral("frmStockIncomeRow"));
+    auto *form = qobject_cast<frmStockIncomeRow *>(NewForm(QStringLiteral("frmStockIncomeRow")));
     if (!form) return;
-    auto set = [form](const char *name, const QVariant &value) { form->setProperty(name, value); };
-    set("Action", action);
-    set("ID", cell(ColSourceID));
-    set("MaterialID", cell(ColMaterialID));
-    set("MaterialType", m_materialType);
-    set("ParentID", cell(ColParentID));
-    set("WarehouseID", cell(ColWarehouseID));
-    set("Material", cell(ColMaterialNumber) + QStringLiteral("  ") + cell(ColMaterialName));
-    set("MaterialNumber", cell(ColMaterialNumber));
-    set("MaterialName", cell(ColMaterialName));
-    set("ProductType", NumberOr(cell(ColProductType), 8));
-    set("Parent", cell(ColParentNumber) + QStringLiteral("  ") + cell(ColParentName));
-    set("ParentNumber", cell(ColParentNumber));
-    set("ParentName", cell(ColParentName));
-    set("Warehouse", cell(ColWarehouseNumber) + QStringLiteral("  ") + cell(ColWarehouseName));
-    set("WarehouseNumber", cell(ColWarehouseNumber));
-    set("WarehouseName", cell(ColWarehouseName));
-    set("LotNumber", cell(ColLotNumber));
-    set("Barcode", cell(ColBarCode));
-    set("TotalQuantity", cell(ColTotalQuantity));
-    set("RestQuantity", cell(ColRestQuantity));
-    set("Quantity", cell(ColQuantity));
-    set("Period", cell(ColPeriod));
-    set("PeriodType", cell(ColPeriodUnitType));
-    set("StartDate", cell(ColExpiryDate));
-    set("PartInfo", cell(ColMaterialIncomeID));
-    set("MovementType", NumberOr(cell(ColMovementType), 1));
-    set("UnitType", NumberOr(cell(ColUnitType), 0));
-    set("PricePerUnit", cell(ColPricePerUnit));
-    set("ProductLotID", cell(ColProductLotID));
-    set("ProductLotBarcodeID", cell(ColProductLotBarcodeID));
-    set("StoreDate", cell(ColStoreDate));
-    set("StoreDateText", cell(ColStoreDateText));
-    set("BarcodeLength", NumberOr(cell(ColBarcodeLength), 0));
-    set("LotBarcodeLength", NumberOr(cell(ColLotBarcodeLength), 0));
-    if (ShowMivoForm(form, this, false)) m_pending = action == 2 ? PendingChange : PendingNone;
+    StockLineEntry entry;
+    for (int c = 0; c < BookingColumnCount; ++c) entry.line[c] = m_grid->TextMatrix(r, c);
+    form->setProperty("Action", action);
+    form->setProperty("MaterialType", m_materialType);
+    form->SetRow(entry);
+    // A changed line goes back into the row it came from.
+    if (action == 2)
+        form->SetHandBack([this, r](const StockLineEntry &changed) {
+            if (r >= m_grid->Rows()) return;
+            for (int c = 0; c < BookingColumnCount; ++c) m_grid->SetTextMatrix(r, c, changed.line.value(c));
+        });
+    ShowMivoForm(form, this, false);
 }
 
 void frmStockIncome::DeleteLine()
@@ -549,14 +522,6 @@ bool frmStockIncome::SecondryFormReturn()
         const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
         const bool hasRow = answer.UBound(2) >= 1 && answer.UBound(1) >= 1 && !answer(1, 1).isEmpty();
         auto at = [&answer](int c) { return c <= answer.UBound(1) ? answer(c, 1) : QString(); };
-        // A line row comes back with its first two cells swapped.
-        auto toLine = [&at] {
-            BookingLine line = MakeBookingLine({});
-            line[ColSourceID] = at(1);
-            line[ColMaterialNumber] = at(2);
-            for (int k = 3; k <= BookingColumnCount; ++k) line[k - 1] = at(k);
-            return line;
-        };
         switch (m_pending) {
         case PendingWarehouse:
             if (hasRow) SetChosen(m_txtWarehouse, at(1), at(2) + QStringLiteral("   ") + at(4));
@@ -569,28 +534,6 @@ bool frmStockIncome::SecondryFormReturn()
                 SetChosen(m_txtParent, at(1),
                           at(2) + QStringLiteral("   ")
                               + at(MivoCommon::MaterialTypeOf(m_materialType).ParentIsDepartment() ? 3 : 4));
-            break;
-        case PendingManual:
-            if (hasRow) {
-                const int copies =
-                    std::max(0, CopyCount(at(BookingColumnCount + 1)) < 0 ? 1 : CopyCount(at(BookingColumnCount + 1)));
-                const BookingLine line = toLine();
-                for (int n = 0; n < copies; ++n) {
-                    const int r = m_grid->Rows();
-                    m_grid->SetRows(r + 1);
-                    for (int c = 0; c < BookingColumnCount; ++c) m_grid->SetTextMatrix(r, c, line[c]);
-                }
-                if (copies > 0) {
-                    m_grid->SetRow(m_grid->Rows() - 1);
-                    m_grid->SetRowSel(m_grid->Rows() - 1);
-                }
-            }
-            break;
-        case PendingChange:
-            if (hasRow && m_grid->Row() >= 1) {
-                const BookingLine line = toLine();
-                for (int c = 0; c < BookingColumnCount; ++c) m_grid->SetTextMatrix(m_grid->Row(), c, line[c]);
-            }
             break;
         default: break;
         }

@@ -24,6 +24,8 @@ class MivoCaption;
 
 namespace MivoStock {
 
+struct StockLineEntry;
+
 class frmStockIncome : public MivoForms::StackedForm {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
@@ -65,6 +67,8 @@ private:
     void MoveAfterEntry(int key);
     void OpenLineEditor(int action);
     void AddNew();
+    // A line made by hand, added as many times as its count says.
+    void AddLines(const StockLineEntry &entry);
     void DeleteLine();
     QString BuildQueryPart(const QString &parentTable, int productType) const;
 

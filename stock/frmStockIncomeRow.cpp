@@ -2,10 +2,7 @@
 
 #include "ui/ComboRoutines.h"
 #include "common/MaterialType.h"
-#include "common/ReturnArray.h"
-#include "database/Connections.h"
 #include "shell/Caption.h"
-#include "stock/service/StockBooking.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,32 +15,12 @@ frmStockIncomeRow::frmStockIncomeRow(QWidget *parent) : StockLineDialog("frmStoc
 void frmStockIncomeRow::InitAction()
 {
     ClearForm(true);
-    if (m_action >= 1 && m_action <= 3) m_caption->setOKvisible(true);
-    if (m_action == 4) m_caption->setOKvisible(false);
+    if (m_action >= 1 && m_action <= 3) CaptionBar()->setOKvisible(true);
+    if (m_action == 4) CaptionBar()->setOKvisible(false);
 }
 
-QString frmStockIncomeRow::StartDate() const { return m_dtpStartDate->date().toString(QStringLiteral("yyyy-MM-dd")); }
-void frmStockIncomeRow::SetStartDate(const QString &text)
-{
-    EnsureLoaded();
-    SetStartDateFromText(text);
-}
-QString frmStockIncomeRow::LotNumber() const { return m_txtLotNumber->text(); }
-void frmStockIncomeRow::SetLotNumber(const QString &text)
-{
-    EnsureLoaded();
-    m_txtLotNumber->setText(text);
-}
-QString frmStockIncomeRow::Period() const { return m_txtPeriod->text(); }
-void frmStockIncomeRow::SetPeriod(const QString &text)
-{
-    EnsureLoaded();
-    m_txtPeriod->setText(text);
-}
-QString frmStockIncomeRow::PeriodType() const { return SelectedPeriodUnit(QString::number(m_heldPeriodType)); }
 void frmStockIncomeRow::SetPeriodType(const QString &text)
 {
-    EnsureLoaded();
     bool ok = false;
     m_heldPeriodType = text.trimmed().toInt(&ok);
     if (!ok) m_heldPeriodType = 0;
@@ -52,54 +29,7 @@ void frmStockIncomeRow::SetPeriodType(const QString &text)
     if (MivoCommon::MaterialTypeOf(m_materialType).HasServiceTime())
         MivoCommon::SelectComboByID(m_cboTimeUnit, m_heldPeriodType, false, QString());
 }
-QString frmStockIncomeRow::Barcode() const { return m_txtBarCode->text(); }
-void frmStockIncomeRow::SetBarcode(const QString &text)
-{
-    EnsureLoaded();
-    m_txtBarCode->setText(text);
-}
-QString frmStockIncomeRow::Material() const { return m_txtMaterial->text(); }
-void frmStockIncomeRow::SetMaterial(const QString &text)
-{
-    EnsureLoaded();
-    m_txtMaterial->setText(text);
-}
-QString frmStockIncomeRow::Warehouse() const { return m_txtWarehouse->text(); }
-void frmStockIncomeRow::SetWarehouse(const QString &text)
-{
-    EnsureLoaded();
-    m_txtWarehouse->setText(text.trimmed().isEmpty() ? QString() : text);
-}
-QString frmStockIncomeRow::Parent() const { return m_txtParent->text(); }
-void frmStockIncomeRow::SetParent(const QString &text)
-{
-    EnsureLoaded();
-    m_txtParent->setText(text.trimmed().isEmpty() ? QString() : text);
-}
-QString frmStockIncomeRow::TotalQuantity() const { return m_txtTotalQuantity->text(); }
-void frmStockIncomeRow::SetTotalQuantity(const QString &text)
-{
-    EnsureLoaded();
-    m_txtTotalQuantity->setText(text);
-}
-QString frmStockIncomeRow::RestQuantity() const { return m_txtRestQuantity->text(); }
-void frmStockIncomeRow::SetRestQuantity(const QString &text)
-{
-    EnsureLoaded();
-    m_txtRestQuantity->setText(text);
-}
-QString frmStockIncomeRow::Quantity() const { return m_txtQuantity->text(); }
-void frmStockIncomeRow::SetQuantity(const QString &text)
-{
-    EnsureLoaded();
-    m_txtQuantity->setText(text);
-}
-qint32 frmStockIncomeRow::ProductType() const { return MivoCommon::GetComboID(m_cboProductType, -1); }
-void frmStockIncomeRow::SetProductType(qint32 type)
-{
-    EnsureLoaded();
-    if (MivoCommon::SelectComboByID(m_cboProductType, type, false, QString())) m_lineProductType = type;
-}
+
 qint32 frmStockIncomeRow::MaterialType() const { return MivoCommon::GetComboID(m_cboType, -1); }
 
 void frmStockIncomeRow::SetMaterialType(qint32 type)
@@ -116,48 +46,93 @@ void frmStockIncomeRow::SetMaterialType(qint32 type)
     ShowTypeFields();
 }
 
-QStringList frmStockIncomeRow::Checks() const
+void frmStockIncomeRow::ShowRow(const StockLineEntry &entry)
+{
+    const BookingLine &line = entry.line;
+    auto shown = [](const QString &number, const QString &name) {
+        const QString text = number + QStringLiteral("  ") + name;
+        return text.trimmed().isEmpty() ? QString() : text;
+    };
+    // The keys first: the material kind reads the material's flags by them.
+    m_id = line[ColSourceID];
+    m_materialId = line[ColMaterialID];
+    SetMaterialType(m_materialType);
+    m_parentId = line[ColParentID];
+    m_warehouseId = line[ColWarehouseID];
+    m_materialNumber = line[ColMaterialNumber];
+    m_materialName = line[ColMaterialName];
+    m_txtMaterial->setText(m_materialNumber + QStringLiteral("  ") + m_materialName);
+    if (MivoCommon::SelectComboByID(m_cboProductType, CellNumberOr(line[ColProductType], 8), false, QString()))
+        m_lineProductType = CellNumberOr(line[ColProductType], 8);
+    m_parentNumber = line[ColParentNumber];
+    m_parentName = line[ColParentName];
+    m_txtParent->setText(shown(m_parentNumber, m_parentName));
+    m_warehouseNumber = line[ColWarehouseNumber];
+    m_warehouseName = line[ColWarehouseName];
+    m_txtWarehouse->setText(shown(m_warehouseNumber, m_warehouseName));
+    m_txtLotNumber->setText(line[ColLotNumber]);
+    m_txtBarCode->setText(line[ColBarCode]);
+    m_txtTotalQuantity->setText(line[ColTotalQuantity]);
+    m_txtRestQuantity->setText(line[ColRestQuantity]);
+    m_txtQuantity->setText(line[ColQuantity]);
+    m_txtPeriod->setText(line[ColPeriod]);
+    SetPeriodType(line[ColPeriodUnitType]);
+    SetStartDateFromText(line[ColExpiryDate]);
+    m_partInfo = line[ColMaterialIncomeID];
+    m_movementType = CellNumberOr(line[ColMovementType], 1);
+    m_unitType = CellNumberOr(line[ColUnitType], 0);
+    m_pricePerUnit = line[ColPricePerUnit];
+    m_productLotId = line[ColProductLotID];
+    m_productLotBarcodeId = line[ColProductLotBarcodeID];
+    m_storeDate = line[ColStoreDate];
+    m_storeDateText = line[ColStoreDateText];
+    m_barcodeLength = CellNumberOr(line[ColBarcodeLength], 0);
+    m_lotLength = CellNumberOr(line[ColLotBarcodeLength], 0);
+}
+
+QStringList frmStockIncomeRow::CheckKeys() const
 {
     return CheckChangedLine(m_txtParent->text(), m_txtQuantity->text(), m_txtRestQuantity->text(), m_txtBarCode->text(),
                             m_barcodeLength, m_txtLotNumber->text(), m_lotLength);
 }
 
-void frmStockIncomeRow::FillReturn()
+StockLineEntry frmStockIncomeRow::GetRow() const
 {
     bool numeric = false;
     m_partInfo.toLongLong(&numeric);
-    const QStringList cells = {
-        m_id,
-        m_materialNumber,
-        m_materialId,
-        m_parentId,
-        m_warehouseId,
-        numeric ? m_partInfo : QStringLiteral("0"),
-        QString::number(MivoCommon::MaterialTypeOf(m_materialType).productTyped ? m_lineProductType : 0),
-        StartDateText(),
-        m_txtPeriod->text(),
-        SelectedPeriodUnit(QString::number(m_heldPeriodType)),
-        m_productLotId.isEmpty() ? QStringLiteral("0") : m_productLotId,
-        m_productLotBarcodeId.isEmpty() ? QStringLiteral("0") : m_productLotBarcodeId,
-        QString::number(m_movementType),
-        QString::number(m_unitType),
-        m_pricePerUnit,
-        m_storeDate,
-        QString::number(m_barcodeLength),
-        QString::number(m_lotLength),
-        m_materialName,
-        m_parentNumber,
-        m_parentName,
-        m_warehouseNumber,
-        m_warehouseName,
-        m_storeDateText,
-        m_txtTotalQuantity->text(),
-        m_txtRestQuantity->text(),
-        m_txtQuantity->text(),
-        m_txtBarCode->text(),
-        m_txtLotNumber->text()};
-    MivoCommon::TextArray &a = MivoCommon::ReturnArray();
-    for (int c = 0; c < cells.size(); ++c) a(c + 1, 1) = cells[c];
+    StockLineEntry entry;
+    BookingLine &line = entry.line;
+    line[ColSourceID] = m_id;
+    line[ColMaterialNumber] = m_materialNumber;
+    line[ColMaterialID] = m_materialId;
+    line[ColParentID] = m_parentId;
+    line[ColWarehouseID] = m_warehouseId;
+    line[ColMaterialIncomeID] = numeric ? m_partInfo : QStringLiteral("0");
+    line[ColProductType] =
+        QString::number(MivoCommon::MaterialTypeOf(m_materialType).productTyped ? m_lineProductType : 0);
+    line[ColExpiryDate] = StartDateText();
+    line[ColPeriod] = m_txtPeriod->text();
+    line[ColPeriodUnitType] = SelectedPeriodUnit(QString::number(m_heldPeriodType));
+    line[ColProductLotID] = m_productLotId.isEmpty() ? QStringLiteral("0") : m_productLotId;
+    line[ColProductLotBarcodeID] = m_productLotBarcodeId.isEmpty() ? QStringLiteral("0") : m_productLotBarcodeId;
+    line[ColMovementType] = QString::number(m_movementType);
+    line[ColUnitType] = QString::number(m_unitType);
+    line[ColPricePerUnit] = m_pricePerUnit;
+    line[ColStoreDate] = m_storeDate;
+    line[ColBarcodeLength] = QString::number(m_barcodeLength);
+    line[ColLotBarcodeLength] = QString::number(m_lotLength);
+    line[ColMaterialName] = m_materialName;
+    line[ColParentNumber] = m_parentNumber;
+    line[ColParentName] = m_parentName;
+    line[ColWarehouseNumber] = m_warehouseNumber;
+    line[ColWarehouseName] = m_warehouseName;
+    line[ColStoreDateText] = m_storeDateText;
+    line[ColTotalQuantity] = m_txtTotalQuantity->text();
+    line[ColRestQuantity] = m_txtRestQuantity->text();
+    line[ColQuantity] = m_txtQuantity->text();
+    line[ColBarCode] = m_txtBarCode->text();
+    line[ColLotNumber] = m_txtLotNumber->text();
+    return entry;
 }
 
 } // namespace MivoStock

@@ -6,9 +6,9 @@
 // picture in the test's build folder.
 
 #include "stock/frmStockIncome.h"
+#include "stock/frmOutStockIncome.h"
 
 #include "ui/ComboRoutines.h"
-#include "common/ReturnArray.h"
 #include "database/FieldText.h"
 #include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
@@ -198,18 +198,21 @@ TEST_P(BookingForm, DuplicateBarcodesAndManualCopies)
 
     // The manual-line dialog hands back a line with the count 3.
     Click(w, "cmdAddNew");
-    QWidget *dialog = FormStack::At(FormStack::Count());
+    auto *dialog = qobject_cast<frmOutStockIncome *>(FormStack::At(FormStack::Count()));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->objectName(), "frmOutStockIncome");
     Picture(dialog, "manual-line");
-    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    answer.ReDim(30, 1);
-    const QStringList cells = {"0",    "A-11", "11",         "40", "7",   "0", "8", Open, "0",    "0",
-                               "0",    "0",    "2",          "1",  "2.5", "",  "4", "0",  "Bolt", "P-40",
-                               "Pump", "W-7",  "Main store", "",   "5",   "5", "5", "",   "",     "3"};
-    for (int c = 0; c < cells.size(); ++c) answer(c + 1, 1) = cells[c];
-    dialog->close();
+    StockLineEntry line;
+    line.line = MakeBookingLine({"A-11", "0",   "11",         "40", "7",   "0", "8", Open, "0",    "0",
+                                 "0",    "0",   "2",          "1",  "2.5", "",  "4", "0",  "Bolt", "P-40",
+                                 "Pump", "W-7", "Main store", "",   "5",   "5", "5", "",   ""});
+    line.copies = 3;
+    dialog->SetRow(line);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtCount")->text(), "3");
+    QMetaObject::invokeMethod(dialog->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(FormStack::At(FormStack::Count()), w) << "OK closed the dialog";
     EXPECT_EQ(Column(grid, ColQuantity), QStringList({"50", "20", "5", "5", "5"}));
     EXPECT_EQ(Column(grid, ColMovementType), QStringList({"1", "1", "2", "2", "2"}));
     Picture(w, "manual-copies");

@@ -4,19 +4,15 @@
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "common/Messages.h"
-#include "common/ReturnArray.h"
 #include "common/RowChanges.h"
-#include "common/ValueChecks.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/VersionedWrites.h"
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
-#include "shell/Caption.h"
 #include "shell/CardRows.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
-#include "shell/PaneLayout.h"
 #include "supplier_evaluation/EvaluationRules.h"
 
 #include <QGridLayout>
@@ -33,7 +29,6 @@ using namespace MivoForms;
 
 namespace {
 enum { ColPercent = 0, ColKey = 1, ColEmpty = 2, ColName = 3 };
-const int PendingRate = 60;
 } // namespace
 
 void NumberAboveName(QWidget *pane)
@@ -72,7 +67,6 @@ frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
 
 void frmSupplierEvaluationRate::CardOpened()
 {
-    m_pendingChooser = 0;
     m_flexValue->SetRows(1);
     m_flexValue->SetColWidth(ColKey, 0);
     m_flexValue->SetColWidth(ColEmpty, 0);
@@ -164,53 +158,36 @@ void frmSupplierEvaluationRate::SaveRateRows(qint32 action, const QString &id) c
 
 void frmSupplierEvaluationRate::AddRate()
 {
-    MivoCommon::ClearReturnArray();
-    QWidget *dialog = NewForm(QStringLiteral("frmSupplierEvaluationRateRow"));
+    auto *dialog =
+        qobject_cast<frmSupplierEvaluationRateRow *>(NewForm(QStringLiteral("frmSupplierEvaluationRateRow")));
     if (!dialog) return;
     dialog->setProperty("Action", 1);
+    dialog->SetHandBack([this](const EvaluationRate &rate) { TakeRate(rate); });
     ShowMivoForm(dialog, this, false);
-    m_pendingChooser = PendingRate;
 }
 
 void frmSupplierEvaluationRate::ShowRate()
 {
     const int row = m_flexValue->Row();
     if (row < 1 || row >= m_flexValue->Rows()) return;
-    QWidget *dialog = NewForm(QStringLiteral("frmSupplierEvaluationRateRow"));
+    auto *dialog =
+        qobject_cast<frmSupplierEvaluationRateRow *>(NewForm(QStringLiteral("frmSupplierEvaluationRateRow")));
     if (!dialog) return;
-    // Action and keys first: the first text property loads the dialog.
     dialog->setProperty("ID", m_id);
     dialog->setProperty("Action", 4);
-    dialog->setProperty("SupplierEvaluationRateID", m_id);
-    dialog->setProperty("SupplierEvaluationRateRowID", m_flexValue->TextMatrix(row, ColKey));
-    dialog->setProperty("SupplierEvaluationRatePercent", m_flexValue->TextMatrix(row, ColPercent));
-    dialog->setProperty("SupplierEvaluationRateName", m_flexValue->TextMatrix(row, ColName));
-    m_pendingChooser = 0;
+    dialog->SetRow({m_flexValue->TextMatrix(row, ColKey), m_flexValue->TextMatrix(row, ColPercent),
+                    m_flexValue->TextMatrix(row, ColName)});
     ShowMivoForm(dialog, this, false);
 }
 
-bool frmSupplierEvaluationRate::SecondryFormReturn()
+void frmSupplierEvaluationRate::TakeRate(const EvaluationRate &rate)
 {
-    try {
-        if (m_pendingChooser == PendingRate) {
-            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-            if (answer.UBound(1) >= 3) {
-                for (int r = 1; r <= answer.UBound(2); ++r) {
-                    const int row = m_flexValue->Rows();
-                    m_flexValue->SetRows(row + 1);
-                    m_flexValue->SetTextMatrix(row, ColPercent, answer(2, r));
-                    m_flexValue->SetTextMatrix(row, ColKey, answer(1, r));
-                    m_flexValue->SetTextMatrix(row, ColName, answer(3, r));
-                }
-                SortRates();
-            }
-        }
-        m_pendingChooser = 0;
-        return true;
-    } catch (...) {
-        m_pendingChooser = 0;
-        return MivoCommon::ReportCaught("SecondryFormReturn", false);
-    }
+    const int row = m_flexValue->Rows();
+    m_flexValue->SetRows(row + 1);
+    m_flexValue->SetTextMatrix(row, ColPercent, rate.percent);
+    m_flexValue->SetTextMatrix(row, ColKey, rate.key);
+    m_flexValue->SetTextMatrix(row, ColName, rate.name);
+    SortRates();
 }
 
 void frmSupplierEvaluationRate::DeleteRate()
@@ -223,92 +200,58 @@ void frmSupplierEvaluationRate::DeleteRate()
 
 // ---- the rate dialog ----
 
-frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent) : RecordForm(parent)
+namespace {
+RowMessages RatePercentCheck(const QString &percent)
 {
-    setObjectName(QStringLiteral("frmSupplierEvaluationRateRow"));
-    setProperty("Tag", QStringLiteral("SupplierEvaluationRate"));
-    resize(TwipsToPixels(6960), TwipsToPixels(1770));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    QWidget *pane = BuildRecordPane(this, 6375, 1095);
-    QGridLayout *grid = PaneRows(pane);
-    grid->setRowStretch(0, 0);
-    grid->setColumnStretch(1, 0);
-    auto *lblPercent = new QLabel(tr("Percent"), pane);
-    lblPercent->setObjectName(QStringLiteral("lblPercent"));
-    lblPercent->setProperty("Tag", QStringLiteral("Percent"));
-    grid->addWidget(lblPercent, 0, 0);
-    m_txtPercent = TaggedTextBox(pane, "txtPercent", QStringLiteral("SupplierEvaluationRateNameText"));
+    if (percent.isEmpty()) return {};
+    return NumberBetween(percent, QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("txtPercent"));
+}
+} // namespace
+
+RowMessages CheckEvaluationRate(const EvaluationRate &rate) { return RatePercentCheck(rate.percent); }
+
+frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
+    : RowEditorOf("frmSupplierEvaluationRateRow", QStringLiteral("SupplierEvaluationRate"), QStringLiteral("Rate"),
+                  6960, 1770, parent)
+{
+    m_txtPercent = TaggedTextBox(Body(), "txtPercent", QStringLiteral("SupplierEvaluationRateNameText"));
     m_txtPercent->setAlignment(Qt::AlignRight);
     m_txtPercent->setMinimumWidth(TwipsToPixels(1455));
-    grid->addWidget(m_txtPercent, 0, 1);
-    auto *percentSign = new QLabel(QStringLiteral("%"), pane);
+    m_txtPercent->setMaxLength(100);
+    auto *percentSign = new QLabel(QStringLiteral("%"));
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
-    grid->addWidget(percentSign, 0, 2);
-    auto *lblName = new QLabel(tr("Name"), pane);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    lblName->setProperty("Tag", QStringLiteral("Name"));
-    grid->addWidget(lblName, 1, 0);
-    m_txtName = TaggedTextBox(pane, "txtName", QString());
-    m_txtName->setMinimumWidth(TwipsToPixels(4095));
-    grid->addWidget(m_txtName, 1, 1, 1, 3);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(2, 1);
-    for (QLineEdit *box : {m_txtPercent, m_txtName}) box->setMaxLength(100);
-    connect(m_txtPercent, &QLineEdit::editingFinished, this, [this] {
-        if (!m_txtPercent->isReadOnly()) CheckPercent();
-    });
-    connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
+    m_txtName = AddTextRow("lblName", tr("Name"), QStringLiteral("Name"), "txtName", QString(), 4095);
+    CheckOnLeave(m_txtPercent, [this] { return RatePercentCheck(m_txtPercent->text()); });
 }
 
-QString frmSupplierEvaluationRateRow::Name() const { return m_txtName->text(); }
-QString frmSupplierEvaluationRateRow::Percent() const { return m_txtPercent->text(); }
-
-void frmSupplierEvaluationRateRow::SetName(const QString &text)
+void frmSupplierEvaluationRateRow::ClearRow()
 {
-    EnsureLoaded();
-    m_txtName->setText(text);
-}
-
-void frmSupplierEvaluationRateRow::SetPercent(const QString &text)
-{
-    EnsureLoaded();
-    m_txtPercent->setText(text);
-}
-
-bool frmSupplierEvaluationRateRow::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
-
-void frmSupplierEvaluationRateRow::LoadForm()
-{
-    m_caption->setCaption(QStringLiteral("Rate"));
-    SetFormLanguage();
+    m_key.clear();
     m_txtPercent->clear();
     m_txtName->clear();
-    const bool locked = m_action != 1;
-    for (QLineEdit *box : {m_txtPercent, m_txtName}) box->setReadOnly(locked);
-    m_caption->setOKvisible(m_action == 1);
 }
+
+// Only a new threshold is edited; a kept one is shown.
+void frmSupplierEvaluationRateRow::SetUpRow()
+{
+    ClearRow();
+    LockFields(m_action != 1);
+    CaptionBar()->setOKvisible(m_action == 1);
+}
+
+void frmSupplierEvaluationRateRow::ShowRow(const EvaluationRate &rate)
+{
+    m_key = rate.key;
+    m_txtPercent->setText(rate.percent);
+    m_txtName->setText(rate.name);
+}
+
+EvaluationRate frmSupplierEvaluationRateRow::GetRow() const { return {m_key, m_txtPercent->text(), m_txtName->text()}; }
 
 bool frmSupplierEvaluationRateRow::CheckPercent()
 {
-    if (m_txtPercent->text().isEmpty()
-        || !MivoCommon::CheckValueCondition(m_txtPercent->text(), false, QStringLiteral("><"), QStringLiteral("0"),
-                                            QStringLiteral("100")))
-        return true;
-    m_txtPercent->setFocus();
-    return false;
-}
-
-void frmSupplierEvaluationRateRow::OnOK()
-{
-    if (m_action != 1 || !CheckPercent()) return;
-    MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    answer.ReDim(3, 1);
-    answer(1, 1) = m_rateId;
-    answer(2, 1) = m_txtPercent->text();
-    answer(3, 1) = m_txtName->text();
-    close();
+    return ShowRowMessages(this, RatePercentCheck(m_txtPercent->text()));
 }
 
 } // namespace MivoSupplierEvaluation

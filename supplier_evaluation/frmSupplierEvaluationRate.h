@@ -5,6 +5,7 @@
 
 #include "core/TextArray.h"
 #include "shell/RecordCard.h"
+#include "shell/RowEditor.h"
 
 class QLineEdit;
 class QPushButton;
@@ -15,13 +16,13 @@ class FlexGrid;
 
 namespace MivoSupplierEvaluation {
 
+struct EvaluationRate;
+
 class frmSupplierEvaluationRate : public MivoForms::RecordCard {
     Q_OBJECT
 
 public:
     explicit frmSupplierEvaluationRate(QWidget *parent = nullptr);
-
-    Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
     void CardOpened() override;
@@ -37,43 +38,46 @@ private:
     void ShowRate();
     void DeleteRate();
     void SortRates();
+    void TakeRate(const EvaluationRate &rate);
 
     Platform::FlexGrid *m_flexValue;
     QPushButton *m_cmdAddNewItem, *m_cmdDeleteItem;
-    int m_pendingChooser = 0;
     MivoCommon::TextArray m_loadedRows;
 };
 
-// The dialog of one threshold; it writes nothing. OK hands back one row:
-// 1 the SupplierEvaluationRateID property, 2 the percent, 3 the name.
-class frmSupplierEvaluationRateRow : public MivoForms::RecordForm {
+// One threshold of a rating scheme: the percent from which it applies and
+// the rate's name.
+struct EvaluationRate {
+    QString key; // the stored threshold's key; empty for a new one
+    QString percent, name;
+};
+
+// The check of OK: an empty percent, or a number from 0 to 100.
+MivoForms::RowMessages CheckEvaluationRate(const EvaluationRate &rate);
+
+// The dialog of one threshold; it writes nothing. OK (adding only) hands the
+// threshold back to the scheme card.
+class frmSupplierEvaluationRateRow : public MivoForms::RowEditorOf<EvaluationRate> {
     Q_OBJECT
-    Q_PROPERTY(QString SupplierEvaluationRateName READ Name WRITE SetName)
-    Q_PROPERTY(QString SupplierEvaluationRateID MEMBER m_rateId)
-    Q_PROPERTY(QString SupplierEvaluationRateRowID MEMBER m_rowId)
-    Q_PROPERTY(QString SupplierEvaluationRatePercent READ Percent WRITE SetPercent)
 
 public:
     explicit frmSupplierEvaluationRateRow(QWidget *parent = nullptr);
 
-    void SetSecondryFormType(qint32 code) override { m_formType = code; }
-    QString Name() const;
-    void SetName(const QString &text);
-    QString Percent() const;
-    void SetPercent(const QString &text);
-
-    Q_INVOKABLE bool SetFormLanguage();
+    EvaluationRate GetRow() const override;
+    // Refuses a percent that is no number or outside 0 to 100 (with a
+    // message); true when it passes or is empty.
     bool CheckPercent();
 
 protected:
-    void LoadForm() override;
+    bool CanConfirm() const override { return m_action == 1; }
+    void SetUpRow() override;
+    void ShowRow(const EvaluationRate &rate) override;
+    MivoForms::RowMessages CheckRow(const EvaluationRate &rate) const override { return CheckEvaluationRate(rate); }
+    void ClearRow() override;
 
 private:
-    void OnOK();
-
-    MivoForms::MivoCaption *m_caption;
     QLineEdit *m_txtPercent, *m_txtName;
-    QString m_rateId, m_rowId;
+    QString m_key;
 };
 
 // The evaluation cards show Number above Name, which they bind (and write)

@@ -23,6 +23,8 @@ namespace {
 
 const QString EmptyDateText = QStringLiteral("0100-01-01 00:00:00");
 
+std::function<void()> g_actionHook;
+
 QString Cell(const QStringList &row, int column) { return row.value(column); }
 
 Currency Amount(const QString &text) { return MivoCommon::TextToCurrency(text); }
@@ -81,6 +83,7 @@ public:
     void Write(QString &incomeId)
     {
         incomeId.clear();
+        if (g_actionHook) g_actionHook();
         const QString incomeTable = m_type.incomeTable;
         if (!incomeTable.isEmpty()) {
             TextArray fields = GetIncomeArray(m_in);
@@ -477,5 +480,7 @@ bool IncomeDoAction(const IncomeSaveInput &input, QString *incomeId)
     if (incomeId) *incomeId = saved ? id : QString();
     return saved;
 }
+
+void SetIncomeActionHook(std::function<void()> hook) { g_actionHook = std::move(hook); }
 
 } // namespace MivoIncoming

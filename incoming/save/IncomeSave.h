@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace MivoIncoming {
@@ -88,5 +89,9 @@ MivoCommon::TextArray GetIncomeArray(const IncomeSaveInput &input);
 // new income's key in incomeId; empty for returned goods, which have no
 // income record). On a failure nothing is stored and the user has seen why.
 bool IncomeDoAction(const IncomeSaveInput &input, QString *incomeId = nullptr);
+
+// For tests of concurrent saves: runs inside the action's transaction,
+// before its first write (empty: nothing runs).
+void SetIncomeActionHook(std::function<void()> hook);
 
 } // namespace MivoIncoming

@@ -1,10 +1,14 @@
 // One inspector of the concurrent-save test: a workstation process that
 // saves one accepted inspection of 10 articles out of the given depot row,
-// whose rest it read as 100. It starts its save once the go file exists, and
-// its sampling takes a while to store, so that two inspectors' actions run
+// whose rest it read as 100. Once set up it makes the file
+// "<output file>.ready" and waits for the go file; its action then pauses
+// inside its transaction before writing, so that two inspectors' actions run
 // at the same time. The outcome goes to the output file, one line:
 //   ok <new income key> <attempts>
 //   failed <what the user was shown>
+// and a second line with when the pause inside the action began and ended
+// (milliseconds since the epoch; the last attempt's):
+//   inside <start> <end>
 //
 // usage: income_save_worker <settings file> <depot key> <worker number> <go file> <output file>
 
@@ -20,6 +24,7 @@
 #include "reference/types/SubModuleType.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -90,11 +95,23 @@ int main(int argc, char **argv)
     in.acceptedQuantity = in.keptLotQuantity = QStringLiteral("10");
     in.rejectedQuantity = in.isolatedLotQuantity = QStringLiteral("0");
 
+    qint64 insideFrom = 0, insideTo = 0;
+    SetIncomeActionHook([&] {
+        insideFrom = QDateTime::currentMSecsSinceEpoch();
+        QThread::msleep(300);
+        insideTo = QDateTime::currentMSecsSinceEpoch();
+    });
+
+    {
+        QFile ready(args[5] + QStringLiteral(".ready"));
+        if (!ready.open(QIODevice::WriteOnly)) return 5;
+    }
     while (!QFile::exists(args[4])) QThread::msleep(5);
     QString incomeId;
     if (IncomeDoAction(in, &incomeId))
         line << "ok " << incomeId << ' ' << MivoDataBase::LastDBActionAttempts() << '\n';
     else
         line << "failed " << seen.shown.join(QStringLiteral(" | ")) << '\n';
+    line << "inside " << insideFrom << ' ' << insideTo << '\n';
     return 0;
 }

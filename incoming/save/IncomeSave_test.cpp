@@ -7,6 +7,7 @@
 #include "testing/TableFixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -548,18 +549,37 @@ TEST_P(IncomeSave, TwoWorkstationsSavingAgainstOneDepotRow)
         ASSERT_TRUE(p->waitForStarted(10000)) << program.toStdString();
         inspectors.push_back(std::move(p));
     }
-    QThread::msleep(300);
+    // Both set up before either starts: their actions run at the same time.
+    QElapsedTimer setUp;
+    setUp.start();
+    for (int w = 1; w <= 2; ++w)
+        while (!QFile::exists(install->folder() + QStringLiteral("/inspector%1.txt.ready").arg(w))) {
+            ASSERT_LT(setUp.elapsed(), 60000) << "inspector " << w << " never got ready";
+            QThread::msleep(5);
+        }
     {
         QFile flag(go);
         ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
     }
     QStringList outcomes;
+    std::vector<std::pair<qint64, qint64>> inside; // each action's pause, in ms
     for (int w = 1; w <= 2; ++w) {
         ASSERT_TRUE(inspectors[static_cast<size_t>(w - 1)]->waitForFinished(120000));
         EXPECT_EQ(inspectors[static_cast<size_t>(w - 1)]->exitCode(), 0);
         QFile out(install->folder() + QStringLiteral("/inspector%1.txt").arg(w));
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-        outcomes << QString::fromUtf8(out.readAll()).trimmed();
+        const QStringList lines = QString::fromUtf8(out.readAll()).trimmed().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+        outcomes << lines[0];
+        const QStringList pause = lines[1].split(u' ');
+        ASSERT_EQ(pause.value(0), QStringLiteral("inside")) << lines[1].toStdString();
+        inside.emplace_back(pause.value(1).toLongLong(), pause.value(2).toLongLong());
+        EXPECT_GT(inside.back().first, 0) << "inspector " << w << " reached the inside of its action";
+    }
+    if (GetParam() == Db::Engine::Postgres) {
+        // On the server both actions are open at once: the pauses overlap.
+        EXPECT_LT(inside[0].first, inside[1].second);
+        EXPECT_LT(inside[1].first, inside[0].second);
     }
     const QStringList ok = outcomes.filter(QRegularExpression(QStringLiteral("^ok ")));
     ASSERT_EQ(ok.size(), 1) << outcomes.join(u'\n').toStdString();
