@@ -426,7 +426,7 @@ QStringList IncomeDataFindings(IncomeSaveInput &input)
     if (IsStepVisited(ctx, 11) && input.personId.isEmpty()) keys << QStringLiteral("EnterPerson");
     if (!MivoCommon::IsBarcodeLengthValid(input.lotNumber, ctx.lotBarcodeLength))
         keys << QStringLiteral("WrongLotBarcodeLength");
-    keys << CheckLots(input.lots, input.extraInfo, ctx.setPeriod);
+    keys << CheckLots(input.lots, input.extraInfo, ctx.setPeriod, ctx.materialType);
     return keys;
 }
 
