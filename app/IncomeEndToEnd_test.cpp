@@ -8,6 +8,7 @@
 // from the database; the main pages are saved as pictures beside the test.
 
 #include "app/Subsystems.h"
+#include "common/Messages.h"
 #include "core/Currency.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -280,6 +282,12 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     EXPECT_EQ(Label(lotPage, "lblCheckCountStop"), "2");
     EXPECT_EQ(Column(lots, MivoIncoming::LotQuantity), (QStringList{"48", "2"}));
     EXPECT_EQ(Column(lots, MivoIncoming::LotIsolator), (QStringList{"False", "True"}));
+    EXPECT_GT(lots->columnWidth(MivoIncoming::LotIsolator), 0) << "the isolator flag is shown";
+    EXPECT_EQ(lots->model()->headerData(MivoIncoming::LotIsolator, Qt::Horizontal).toString(), "Isolator");
+    auto *flag = qobject_cast<QStyledItemDelegate *>(lots->itemDelegateForColumn(MivoIncoming::LotIsolator));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->displayText(QStringLiteral("True"), QLocale()), "Yes");
+    EXPECT_EQ(flag->displayText(QStringLiteral("False"), QLocale()), "No");
     EXPECT_EQ(Column(lots, MivoIncoming::LotParentName), (QStringList{"Pump", "Pump"}));
     EXPECT_EQ(Column(lots, MivoIncoming::LotWarehouseName), (QStringList{"Main store", "Main store"}));
     Type(lotPage, "txtLotNumber", "LOT-1");
@@ -292,6 +300,11 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     QStringList shown = Boxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(MivoDataBase::GetMessageText("WrongQuantity"))) << shown[0].toStdString();
+    // With the figures: nothing kept in lots of the 48 required, 2 isolated of 2.
+    EXPECT_TRUE(shown[0].contains(MivoCommon::FillParameters(MivoDataBase::GetMessageText("LotQuantityFigures"),
+                                                             MivoCommon::TextList::fromItems({"0", "2", "48", "2"}))))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(MivoDataBase::GetMessageText("IsolatorLotHint"))) << shown[0].toStdString();
     ASSERT_EQ(Top(), w) << "the wizard stays open with everything entered";
     EXPECT_EQ(one("SELECT COUNT(*) FROM ArticleIncome"), "0");
     Click(lotPage, "cmdAddNewBOM");
