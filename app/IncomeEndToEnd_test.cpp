@@ -8,6 +8,7 @@
 // from the database; the main pages are saved as pictures beside the test.
 
 #include "app/Subsystems.h"
+#include "common/Messages.h"
 #include "core/Currency.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -280,6 +282,12 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     EXPECT_EQ(Label(lotPage, "lblCheckCountStop"), "2");
     EXPECT_EQ(Column(lots, MivoIncoming::LotQuantity), (QStringList{"48", "2"}));
     EXPECT_EQ(Column(lots, MivoIncoming::LotIsolator), (QStringList{"False", "True"}));
+    EXPECT_GT(lots->columnWidth(MivoIncoming::LotIsolator), 0) << "the isolator flag is shown";
+    EXPECT_EQ(lots->model()->headerData(MivoIncoming::LotIsolator, Qt::Horizontal).toString(), "Isolator");
+    auto *flag = qobject_cast<QStyledItemDelegate *>(lots->itemDelegateForColumn(MivoIncoming::LotIsolator));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->displayText(QStringLiteral("True"), QLocale()), "Yes");
+    EXPECT_EQ(flag->displayText(QStringLiteral("False"), QLocale()), "No");
     EXPECT_EQ(Column(lots, MivoIncoming::LotParentName), (QStringList{"Pump", "Pump"}));
     EXPECT_EQ(Column(lots, MivoIncoming::LotWarehouseName), (QStringList{"Main store", "Main store"}));
     Type(lotPage, "txtLotNumber", "LOT-1");
@@ -292,6 +300,11 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     QStringList shown = Boxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(MivoDataBase::GetMessageText("WrongQuantity"))) << shown[0].toStdString();
+    // With the figures: nothing kept in lots of the 48 required, 2 isolated of 2.
+    EXPECT_TRUE(shown[0].contains(MivoCommon::FillParameters(MivoDataBase::GetMessageText("LotQuantityFigures"),
+                                                             MivoCommon::TextList::fromItems({"0", "2", "48", "2"}))))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(MivoDataBase::GetMessageText("IsolatorLotHint"))) << shown[0].toStdString();
     ASSERT_EQ(Top(), w) << "the wizard stays open with everything entered";
     EXPECT_EQ(one("SELECT COUNT(*) FROM ArticleIncome"), "0");
     Click(lotPage, "cmdAddNewBOM");
@@ -420,6 +433,94 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
         "5|1");
     Picture(list, "stock-list-after-issue");
     EXPECT_EQ(LogCount("GetDBObjects"), 0);
+}
+
+// A washer whose card names no product for its lots: the wizard proposes no
+// lot, the lot dialog refuses one without a product and says so, and the lot
+// with its product chosen is saved and listed for booking.
+TEST_P(IncomeEndToEnd, ArticleWithoutDefaultProductIsBookedWithTheProductChosen)
+{
+    Data();
+    insertRow("Article", 101, From, Open,
+              "Number, Name, Unit, ObligatoryInvoice, ObligatorySupplier, ObligatoryManufacturer, TestPriority1, "
+              "BarcodeLength, LotBarcodeLength, ParentID, WarehouseID, ParentType, SetPeriod, AllQuantity, Price",
+              {"A-101", "Washer", 3, true, true, false, 0, 0, 0, 0, 3, 8, false, false, "0.1"});
+    insertRow("MaterialSupplier", 42, From, Open,
+              "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, SupplierFixed, TestID",
+              {101, 1, 1, "", 2, true, 0});
+    insertRow("MaterialTest", 82, From, Open, "MaterialID, MaterialType, TestID, OrderRow", {101, 1, 7, 1});
+    insertRow("InvoiceRow", 211, From, Open, "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
+              {200, 101, 1, "20", "0.1", 3});
+    insertRow("Depot", 221, From, Open,
+              "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity,"
+              " RestQuantity, TestQuantity",
+              {211, 101, 1, "20", "0.1", 3, "20", "20", "20"});
+
+    QWidget *w = OpenCommand("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    auto *wizard = static_cast<MivoIncoming::frmMaterialIncome *>(w);
+    Type(w, "txtInvoice", "INV-1");
+    Type(w, "txtMaterial", "A-101");
+    Click(w, "cmdNext");
+    Type(w, "txtSupplier", "S-1");
+    for (int guard = 0; guard < 4 && Step(w) < 7; ++guard) Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 7) << Boxes().join('|').toStdString();
+    for (const char *length : {"12", "13", "14", "15", "16"}) Measure(wizard->Sampling()->SamplingData(), length);
+    for (int guard = 0; guard < 6 && Step(w) < 12; ++guard) Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 12) << Boxes().join('|').toStdString();
+
+    // Nothing proposed without a product; a lot without one is refused by name.
+    FlexGrid *lots = wizard->LotPages()->LotGrid();
+    QWidget *lotPage = wizard->LotPages()->LotPage();
+    EXPECT_EQ(Label(lotPage, "lblCheckCountNormal"), "20");
+    EXPECT_EQ(lots->Rows(), 1);
+    Click(lotPage, "cmdAddNewBOM");
+    QWidget *dialog = Top();
+    ASSERT_EQ(dialog->objectName(), "frmPartIncome");
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtParent")->text().trimmed(), "");
+    Type(dialog, "txtQuantity", "20");
+    Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
+    QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(MivoDataBase::GetMessageText("ChooseLotProduct"))) << shown[0].toStdString();
+    ASSERT_EQ(Top(), dialog) << "the dialog stays open";
+    Click(dialog, "cmdChooseParent");
+    QWidget *chooser = Top();
+    ASSERT_NE(chooser, dialog);
+    auto *products = chooser->findChild<FlexGrid *>();
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(products->Rows(), 2);
+    products->SetRow(1);
+    Caption(chooser, "CaptionOK");
+    ASSERT_EQ(Top(), dialog);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtParent")->text(), "P-8   Pump");
+    Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
+    ASSERT_EQ(Top(), w) << Boxes().join('|').toStdString();
+    EXPECT_EQ(Column(lots, MivoIncoming::LotParentID), QStringList{"8"});
+    Caption(w, "CaptionOK");
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(FormStack::Count(), 0);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT RestQuantity, ProductID, ProductType FROM ArticleStore WHERE MaterialID = 101")
+             + Now),
+        QStringList{"20|8|8"});
+
+    // The lot waits in the booking list and is booked.
+    QWidget *booking = OpenCommand("BookInTheStoreArticle");
+    ASSERT_NE(booking, nullptr);
+    auto *lines = booking->findChild<FlexGrid *>("flexStockIncome");
+    Click(booking, "cmdResult");
+    ASSERT_EQ(lines->Rows(), 2);
+    EXPECT_EQ(lines->TextMatrix(1, 0), "A-101");
+    lines->SetRow(1);
+    Type(booking, "txtBarcode", "W-0001");
+    Type(booking, "txtBarcode", "LOT-W");
+    Click(booking, "cmdSave");
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, ProductID, WarehouseID FROM ArticleEndStore WHERE MaterialID = 101")
+                   + Now),
+              QStringList{"20|8|3"});
+    Caption(booking, "CaptionClose");
 }
 
 PELVARINE_BOTH_ENGINES(IncomeEndToEnd);

@@ -1,8 +1,11 @@
 #include "app/Setup.h"
 
 #include "app/Subsystems.h"
+#include "common/ErrorLog.h"
+#include "database/Connections.h"
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
+#include "invoices/Currencies.h"
 #include "sampling/lot/StandardTables.h"
 #include "shell/Startup.h"
 #include "users/UserTables.h"
@@ -60,6 +63,10 @@ void RegisterSeeds()
     // The standard sampling tables come with every new main database.
     RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
         return MivoSamplingLot::LoadStandardTables(conn, error);
+    });
+    // The currencies invoices are written in.
+    RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
+        return MivoInvoices::FillCurrencies(conn, error);
     });
     // The first administrator may use every menu item.
     RegisterSeed([](Db::Connection &conn, const Options &options, QString *error) {
@@ -279,6 +286,21 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     return true;
 }
 
-bool StartProgram() { return App::InstallSubsystems() && MivoForms::Main(); }
+bool UpgradeMainDatabase(Db::Connection &conn, QString *error) { return MivoInvoices::FillCurrencies(conn, error); }
+
+bool StartProgram()
+{
+    if (!App::InstallSubsystems() || !MivoForms::Main()) return false;
+    // An installation made by an earlier version gets what this one sets up;
+    // a database that cannot take it still opens (the reason is logged).
+    QString error;
+    Db::Connection *conn = MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)
+                               ? MivoDataBase::GetConnection(MivoDataBase::MainIndex)
+                               : nullptr;
+    if (conn && !UpgradeMainDatabase(*conn, &error))
+        MivoCommon::ReportError(QStringLiteral("UpgradeMainDatabase"), QStringLiteral("5"), error, QString(), false);
+    MivoDataBase::CloseMivoConnection();
+    return true;
+}
 
 } // namespace Setup

@@ -25,8 +25,12 @@ void RegisterSeed(Seed seed);
 
 // The program's start: App::InstallSubsystems, then the start-up up to the login
 // form; false when a registration was refused or start-up ended with its
-// failure message.
+// failure message. Then the main database is upgraded (below).
 bool StartProgram();
+// Brings the main database of an existing installation up to what this
+// version sets up: set-up data whose table is still empty is filled (the
+// currencies). False with the reason.
+bool UpgradeMainDatabase(Db::Connection &conn, QString *error);
 
 bool CreateDictionary(const QString &path, QString *error);
 // Registers every subsystem, then creates every registered table with its

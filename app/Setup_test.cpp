@@ -1,4 +1,5 @@
 #include "app/Setup.h"
+#include "invoices/Currencies.h"
 
 #include "testing/TestEnvironment.h"
 
@@ -53,6 +54,48 @@ TEST_P(SetupTest, TextColumnsCompareWithoutCase)
     EXPECT_EQ(rs.value(0).toInt(), 1);
     ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoProperty WHERE Name LIKE 'DEFAULT%'", rs));
     EXPECT_EQ(rs.value(0).toInt(), 1);
+}
+
+// The currencies: a new installation gets them with keys in the order of
+// their abbreviations; an installation without any gets them on upgrade; one
+// that has its own keeps them.
+TEST_P(SetupTest, CurrenciesComeWithTheSetUpAndTheUpgrade)
+{
+    Testing::Installation install(GetParam(), Setup::Install);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    auto main = install.connectMain();
+    const auto currencies = [&main] {
+        Db::Recordset rs;
+        EXPECT_TRUE(
+            main->query("SELECT ObjectID, Abbreviation, ObjectEndDate FROM CurrencyType ORDER BY ObjectID", rs));
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            EXPECT_EQ(rs.value(2).toDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+            out << rs.value(0).toString() + ' ' + rs.value(1).toString();
+        }
+        return out;
+    };
+    const QStringList codes = MivoInvoices::CurrentCurrencyCodes();
+    QStringList expected;
+    for (int i = 0; i < codes.size(); ++i) expected << QString::number(i + 1) + ' ' + codes[i];
+    QStringList sorted = codes;
+    sorted.sort();
+    EXPECT_EQ(codes, sorted);
+    EXPECT_GT(codes.size(), 150);
+    for (const char *code : {"CHF", "EUR", "GBP", "JPY", "USD"}) EXPECT_TRUE(codes.contains(code)) << code;
+    for (const char *code : {"XXX", "XTS", "XAU", "HRK"}) EXPECT_FALSE(codes.contains(code)) << code;
+    EXPECT_EQ(currencies(), expected);
+
+    // Made by an earlier version: the upgrade fills the empty table, and only once.
+    ASSERT_TRUE(main->execute("DELETE FROM CurrencyType"));
+    QString error;
+    EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    EXPECT_EQ(currencies(), expected);
+    EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    EXPECT_EQ(currencies(), expected);
+    ASSERT_TRUE(main->execute("DELETE FROM CurrencyType WHERE Abbreviation <> 'EUR'"));
+    EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    EXPECT_EQ(currencies().size(), 1);
 }
 
 PELVARINE_BOTH_ENGINES(SetupTest);

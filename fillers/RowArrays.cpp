@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <exception>
 
 namespace MivoDataBase {
@@ -29,6 +31,35 @@ void ClearBox(QLineEdit *box)
 {
     box->setText(QString());
     box->setProperty("Tag", QString());
+}
+
+// The factors are stored as text ("0.65", "1.0", "10"): the list goes by
+// their value, the smallest first; an entry that is no number goes last.
+void SortComboByValue(QComboBox *combo)
+{
+    struct Entry {
+        QString text;
+        QVariant data;
+        bool numeric;
+        double value;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < combo->count(); ++i) {
+        bool ok = false;
+        const double value = MivoCommon::NumericValue(combo->itemText(i), &ok);
+        entries.push_back({combo->itemText(i), combo->itemData(i), ok, value});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.numeric != b.numeric) return a.numeric;
+        return a.numeric && a.value < b.value;
+    });
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        for (const Entry &e : entries) combo->addItem(e.text, e.data);
+        combo->setCurrentIndex(-1);
+    }
+    if (combo->count() > 0) combo->setCurrentIndex(0);
 }
 
 } // namespace
@@ -109,6 +140,7 @@ bool LoadFactorCombo(QComboBox *combo, int testType, int planType, int inspectio
     LoadDBCombo(MainIndex, combo, {QStringLiteral("AcceptanceSampling")},
                 QStringLiteral("SELECT Factor FROM AcceptanceSampling") + where + QStringLiteral(" GROUP BY Factor"),
                 side, MivoCommon::EmptyDate(), QStringLiteral("Factor"));
+    SortComboByValue(combo);
     return true;
 }
 

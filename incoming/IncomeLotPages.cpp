@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
+#include "database/Texts.h"
 #include "common/ValueChecks.h"
 #include "fillers/ListSavers.h"
 #include "ui/FlexGrid.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -59,6 +61,22 @@ QDateTime DateOfLot(const QString &text)
     }
     return QDateTime();
 }
+
+// Shows a Boolean cell as the dictionary's yes or no; the cell keeps its text.
+class FlagDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const QString text = value.toString();
+        if (!MivoCommon::IsBoolText(text)) return QStyledItemDelegate::displayText(value, locale);
+        const bool set = MivoCommon::GetBoolTextOrDefault(text, QStringLiteral("False")) == QLatin1String("True");
+        QString toolTip;
+        const QString caption =
+            MivoDataBase::GetControlCaption(set ? QStringLiteral("Yes") : QStringLiteral("No"), toolTip);
+        return caption.isEmpty() ? (set ? tr("Yes") : tr("No")) : caption;
+    }
+};
 
 int WholeNumber(const QString &text, int fallback)
 {
@@ -105,46 +123,59 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
     auto *page = new QWidget(host);
     page->setObjectName(QStringLiteral("picStep11"));
     auto *grid = new QGridLayout(page);
-    grid->addWidget(Label(page, "lblLotNumber", tr("Lot"), QStringLiteral("Lot")), 0, 0);
+    grid->addWidget(Label(page, "lblLotNumber", tr("Lot"), QStringLiteral("Lot")), 1, 0);
     m_txtLotNumber = Box(page, "txtLotNumber", 2400);
-    grid->addWidget(m_txtLotNumber, 0, 1);
-    grid->addWidget(Label(page, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode")), 1, 0);
+    grid->addWidget(m_txtLotNumber, 1, 1);
+    grid->addWidget(Label(page, "lblBarCode", tr("Barcode"), QStringLiteral("Barcode")), 2, 0);
     m_txtBarCode = Box(page, "txtBarCode", 2400);
-    grid->addWidget(m_txtBarCode, 1, 1);
+    grid->addWidget(m_txtBarCode, 2, 1);
     m_txtBarCode->installEventFilter(this);
 
-    // The counts beside each box: normal / stopped.
-    const auto count = [this, page, grid](const char *name, const QString &text, int row, int column) {
-        QLabel *label = Label(page, name, text, QString());
+    // Beside the boxes the pieces the lots must hold by the sampling result
+    // ("Required") and what they hold ("In lots"), kept / to the isolator.
+    const auto count = [this, page, grid](const char *name, const QString &text, const QString &tag, int row,
+                                          int column) {
+        QLabel *label = Label(page, name, text, tag);
         m_countLabels << label;
         grid->addWidget(label, row, column);
         return label;
     };
-    m_lblCheckCountNormal = count("lblCheckCountNormal", QStringLiteral("0"), 0, 2);
-    count("lblCheckCountSlash", QStringLiteral("/"), 0, 3);
-    m_lblCheckCountStop = count("lblCheckCountStop", QStringLiteral("0"), 0, 4);
-    m_lblBarCodeCountNormal = count("lblBarCodeCountNormal", QStringLiteral("0"), 1, 2);
-    count("lblBarCodeCountSlash", QStringLiteral("/"), 1, 3);
-    m_lblBarCodeCountStop = count("lblBarCodeCountStop", QStringLiteral("0"), 1, 4);
-    grid->setColumnStretch(5, 1);
+    count("lblCountKept", tr("Kept"), QStringLiteral("LotCountKept"), 0, 3);
+    count("lblCountIsolator", tr("Isolator"), QStringLiteral("Isolator"), 0, 5);
+    count("lblCheckCountCaption", tr("Required"), QStringLiteral("LotCountRequired"), 1, 2);
+    m_lblCheckCountNormal = count("lblCheckCountNormal", QStringLiteral("0"), QString(), 1, 3);
+    count("lblCheckCountSlash", QStringLiteral("/"), QString(), 1, 4);
+    m_lblCheckCountStop = count("lblCheckCountStop", QStringLiteral("0"), QString(), 1, 5);
+    count("lblBarCodeCountCaption", tr("In lots"), QStringLiteral("LotCountEntered"), 2, 2);
+    m_lblBarCodeCountNormal = count("lblBarCodeCountNormal", QStringLiteral("0"), QString(), 2, 3);
+    count("lblBarCodeCountSlash", QStringLiteral("/"), QString(), 2, 4);
+    m_lblBarCodeCountStop = count("lblBarCodeCountStop", QStringLiteral("0"), QString(), 2, 5);
+    QLabel *hint = count("lblIsolatorLotHint", tr("Rejected pieces need a lot of their own with Isolator ticked."),
+                         QStringLiteral("IsolatorLotHint"), 3, 0);
+    grid->addWidget(hint, 3, 0, 1, 7);
+    grid->setColumnStretch(6, 1);
 
     m_flexBarCode = new FlexGrid(page);
     m_flexBarCode->setObjectName(QStringLiteral("flexBarCode"));
     m_flexBarCode->SetCols(LotColumns);
     m_flexBarCode->SetRows(1);
-    for (int c = 1; c <= 8; ++c) m_flexBarCode->SetColWidth(c, 0);
+    for (int c = 1; c <= 8; ++c)
+        if (c != LotIsolator) m_flexBarCode->SetColWidth(c, 0);
     m_flexBarCode->SetColWidth(LotParentName, 2500);
-    m_flexBarCode->SetTag(QStringLiteral("List 0###0 Number 0###9 ProductName 0###10 FullWarehouseNumber "
-                                         "0###11 FullWarehouseName 0###12 Quantity 0###13 Barcode"));
-    grid->addWidget(m_flexBarCode, 2, 0, 1, 6);
-    grid->setRowStretch(2, 1);
+    // The isolator flag reads yes or no.
+    m_flexBarCode->setItemDelegateForColumn(LotIsolator, new FlagDelegate(m_flexBarCode));
+    m_flexBarCode->SetTag(
+        QStringLiteral("List 0###0 Number 0###5 Isolator 0###9 ProductName 0###10 "
+                       "FullWarehouseNumber 0###11 FullWarehouseName 0###12 Quantity 0###13 Barcode"));
+    grid->addWidget(m_flexBarCode, 4, 0, 1, 7);
+    grid->setRowStretch(4, 1);
     auto *buttons = new QVBoxLayout;
     m_cmdAddNewBOM = MivoForms::TaggedButton(page, "cmdAddNewBOM", tr("Add New"), QStringLiteral("AddNew"));
     buttons->addWidget(m_cmdAddNewBOM);
     m_cmdDeleteBOM = MivoForms::TaggedButton(page, "cmdDeleteBOM", tr("Delete"), QStringLiteral("Delete"));
     buttons->addWidget(m_cmdDeleteBOM);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 2, 6);
+    grid->addLayout(buttons, 4, 7);
 
     connect(m_cmdAddNewBOM, &QPushButton::clicked, this, [this] { OpenLotDialog(1); });
     connect(m_cmdDeleteBOM, &QPushButton::clicked, this, [this] { DeleteBOM(); });

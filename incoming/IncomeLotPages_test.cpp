@@ -387,7 +387,9 @@ TEST_P(LotPages, DialogRefusesWhatCannotBeStored)
     EXPECT_EQ(dialog->ParentID(), "8");
     dialog->SetProductType(10);
     EXPECT_EQ(dialog->ParentID(), "");
-    EXPECT_TRUE(dialog->CheckForm().contains("EnterName"));
+    EXPECT_TRUE(dialog->CheckForm().contains("ChooseLotProduct"));
+    dialog->SetParentID("0");
+    EXPECT_TRUE(dialog->CheckForm().contains("ChooseLotProduct")) << "no parent chosen on the article's card";
     dialog->SetProductType(8);
     dialog->SetParentID("8");
     dialog->SetQuantity("4");
@@ -407,7 +409,7 @@ TEST_P(LotPages, MoreThanTenValuesAreRefused)
     }
     LotHost *host = Show();
     host->pages->PrepareLotPage();
-    EXPECT_EQ(MivoIncoming::CheckLots(host->pages->Lots(), host->pages->LotExtraInfo(), false),
+    EXPECT_EQ(MivoIncoming::CheckLots(host->pages->Lots(), host->pages->LotExtraInfo(), false, 1),
               QStringList{"TooManyLotExtraInfo"});
     Click(host->pages->LotPage(), "cmdAddNewBOM");
     auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <utility>
 
 namespace MivoIncoming {
 
@@ -466,6 +467,14 @@ bool frmMaterialIncome::SecondryFormReturn()
 {
     // The lot pages' own choosers and dialogs first; each return is handled once.
     if (m_lotPages->SecondryFormReturn()) return true;
+    if (const int kind = std::exchange(m_evaluationParty, 0); kind != 0) {
+        // The party's scheme read again; the answers on the step stay.
+        Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
+        const bool numberConfirmed = party.numberYes->isChecked();
+        LoadEvaluationGrids(party.id, kind);
+        (numberConfirmed ? party.numberYes : party.numberNo)->setChecked(true);
+        return true;
+    }
     const int code = m_chooserCode;
     m_chooserCode = 0;
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
@@ -545,7 +554,41 @@ QStringList frmMaterialIncome::CheckSupplierStep()
             if (locked != QLatin1String("2")) keys << table + QStringLiteral("Locked");
         }
     }
+    // A scheme that cannot be judged is offered to be mended above the
+    // wizard, which stays on this step with everything entered.
+    for (int kind : {SupplierKind, ManufacturerKind}) {
+        const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+        if (!keys.contains(QStringLiteral("Missing%1Evaluation").arg(table))
+            && !keys.contains(QStringLiteral("%1EvaluationWeight").arg(table)))
+            continue;
+        MivoCommon::TextArray box(static_cast<int>(keys.size()) + 1, 1);
+        for (int i = 0; i < keys.size(); ++i) box(i + 1, 1) = keys.at(i);
+        box(static_cast<int>(keys.size()) + 1, 1) = QStringLiteral("Open%1EvaluationQuestion").arg(table);
+        if (MivoCommon::ShowMessages(box, Platform::vbYesNo + Platform::vbQuestion) == Platform::vbYes)
+            OpenPartyEvaluation(kind);
+        return {QString()};
+    }
     return keys;
+}
+
+bool frmMaterialIncome::OpenPartyEvaluation(int kind)
+{
+    const Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
+    const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
+    // The party's scheme when it has one, else the party's card, where one is chosen.
+    const QString scheme = WholeKey(MivoDataBase::GetOneValueBySQL(
+        MivoDataBase::MainIndex,
+        QStringLiteral("SELECT SupplierEvaluation.ObjectID FROM SupplierEvaluation INNER JOIN %1"
+                       " ON %1.SupplierEvaluationID = SupplierEvaluation.ObjectID WHERE %1.ObjectID = %2")
+            .arg(table, MivoDataBase::IDToSQL(party.id)),
+        {table, QStringLiteral("SupplierEvaluation")}, MivoCommon::EmptyDate(), QString(), QString(), QString(),
+        false));
+    const bool hasScheme = !scheme.isEmpty() && scheme != QLatin1String("0");
+    const int code = hasScheme ? 57 : kind == ManufacturerKind ? 62 : 56;
+    if (MivoForms::OpenRecordCard(this, code, hasScheme ? scheme : party.id, 2) == 0) return false;
+    m_chooserCode = 0;
+    m_evaluationParty = kind;
+    return true;
 }
 
 QStringList frmMaterialIncome::CheckEvaluationBeforeStep()

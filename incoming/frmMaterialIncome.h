@@ -125,6 +125,10 @@ private:
     void ResetIncomeSteps(bool supplier, bool manufacturer);
     void ClearParty(Party &party, int kind);
     QStringList CheckSupplierStep();
+    // The evaluation scheme of the supplier or manufacturer opened to be
+    // changed (or, without a scheme, the party's card); its grids are read
+    // again when it closes.
+    bool OpenPartyEvaluation(int kind);
     QStringList CheckEvaluationBeforeStep();
     BlockFindings Findings(int position) const;
     void ColorEvaluationRow(Platform::FlexGrid &grid, int row);
@@ -151,6 +155,8 @@ private:
     Party m_supplier, m_manufacturer;
     Platform::FlexGrid *m_grids[2][2] = {}; // [supplier, manufacturer][before, after]
     int m_chooserCode = 0;
+    // The party whose scheme or card is open above the wizard (0 none).
+    int m_evaluationParty = 0;
     IncomeSampling *m_sampling = nullptr;
     bool m_closed = false;
     IncomeLotPages *m_lotPages = nullptr;

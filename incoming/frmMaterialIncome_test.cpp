@@ -18,6 +18,7 @@
 #include "core/Values.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
+#include "reference/ReferenceTables.h"
 #include "shell/StackedForm.h"
 
 #include "common/ReturnArray.h"
@@ -34,6 +35,8 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
+#include "supplier_evaluation/SupplierEvaluationTables.h"
+#include "database/Schema.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
 
@@ -137,6 +140,16 @@ protected:
         QApplication::processEvents();
         EXPECT_NE(wizard, nullptr) << command;
         return wizard;
+    }
+    // The article wizard on the supplier step, with invoice INV-1 and article A-100 entered.
+    QWidget *OpenAtSupplierStep()
+    {
+        QWidget *w = OpenWizard("WareIncomeArticles");
+        if (!w) return nullptr;
+        Type(w, "txtInvoice", "INV-1");
+        Type(w, "txtMaterial", "A-100");
+        Click(w, "cmdNext");
+        return w;
     }
     static auto *Wizard(QWidget *w) { return static_cast<MivoIncoming::frmMaterialIncome *>(w); }
     static int Step(QWidget *w) { return Wizard(w)->CurrentPageKey().toInt(); }
@@ -509,7 +522,9 @@ TEST_P(IncomeWizard, ManufacturerFromItsOwnSchemeAndItsAnswers)
     EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(5, 1), 0).isEmpty());
     EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(5, 2), 0), QStringList{"Packaging"});
     EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(3, 2), 0).isEmpty()) << "the supplier's grids stay empty";
-    // Nothing to judge before the measurements: refused here, though step 3 would pass.
+    // Nothing to judge before the measurements: refused here, though step 3
+    // would pass; the offer to open the scheme is declined.
+    presenter->answers.push_back(Platform::vbNo);
     Click(w, "cmdNext");
     EXPECT_EQ(Step(w), 2);
     shown = Boxes();
@@ -536,6 +551,82 @@ TEST_P(IncomeWizard, ManufacturerFromItsOwnSchemeAndItsAnswers)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(Holds(shown[0], {"ChooseTest"}));
     EXPECT_EQ(Wizard(w)->Context().depotId, "0");
+}
+
+// A supplier without a scheme stops the wizard at step 2: from the message
+// its card opens above the wizard, a scheme is chosen there and saved, and
+// the wizard is back on step 2 with everything kept and goes on. A scheme
+// with nothing to judge before opens itself.
+TEST_P(IncomeWizard, MissingSchemeIsMendedWithoutLeavingTheStep)
+{
+    // The supplier's card binds its scheme by the declared tables, as in the program.
+    if (!MivoDataBase::FindTableDecl("Supplier")) MivoReference::RegisterReferenceTables();
+    if (!MivoDataBase::FindTableDecl("SupplierEvaluation")) MivoSupplierEvaluation::RegisterSupplierEvaluationTables();
+    Data();
+    insertRow("Supplier", 2, From, Open, "Number, Name, SupplierEvaluationID", {"S-2", "New works", 0});
+    insertRow("SupplierEvaluation", 6, From, Open, "Number, Name", {"E-6", "After only"});
+    insertRow("SupplierEvaluationRow", 33, From, Open,
+              "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow",
+              {6, 2, "100", 2, 1});
+    insertRow("Supplier", 3, From, Open, "Number, Name, SupplierEvaluationID", {"S-3", "Late works", 6});
+    QWidget *w = OpenAtSupplierStep();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
+    Type(w, "txtSupplier", "S-2");
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber1"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 2);
+    QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"MissingSupplierEvaluation", "OpenSupplierEvaluationQuestion"}))
+        << shown[0].toStdString();
+
+    // The supplier's card, where its scheme is chosen.
+    QWidget *card = FormStack::At(FormStack::Count());
+    ASSERT_NE(card, w);
+    EXPECT_EQ(card->objectName(), "frmCommonOrganization");
+    EXPECT_EQ(card->property("ID").toString(), "2");
+    Picture(card, "supplier-card-from-step2");
+    QTest::mouseClick(card->findChild<QPushButton *>("cmdChooseSupplierEvaluation"), Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget *chooser = FormStack::At(FormStack::Count());
+    ASSERT_NE(chooser, card);
+    auto *schemes = chooser->findChild<FlexGrid *>();
+    ASSERT_NE(schemes, nullptr);
+    ASSERT_EQ(Column(schemes, 0), (QStringList{"E-5", "E-6"}));
+    schemes->SetRow(1);
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), card);
+    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), w) << Boxes().join('|').toStdString();
+
+    // Back on step 2 with what was entered; the scheme's criteria are there.
+    EXPECT_EQ(Step(w), 2);
+    EXPECT_EQ(Box(w, "txtSupplier"), "S-2");
+    EXPECT_EQ(Box(w, "txtInvoice"), "INV-1");
+    EXPECT_TRUE(Checked(w, "optSupplierNumber1")) << "the answer given stays";
+    EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(3, 1), 0), QStringList{"Delivery"});
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 3) << Boxes().join('|').toStdString();
+
+    // A scheme with nothing to judge before: the scheme itself opens.
+    Click(w, "cmdBack");
+    Type(w, "txtSupplier", "S-3");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 2);
+    ASSERT_EQ(Boxes().size(), 1u);
+    QWidget *scheme = FormStack::At(FormStack::Count());
+    ASSERT_NE(scheme, w);
+    EXPECT_EQ(scheme->objectName(), "frmSupplierEvaluation");
+    EXPECT_EQ(scheme->property("ID").toString(), "6");
+    QMetaObject::invokeMethod(scheme->findChild<QObject *>("tcCaption"), "CaptionClose");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), w);
+    EXPECT_EQ(Step(w), 2);
+    EXPECT_EQ(Box(w, "txtSupplier"), "S-3");
+    EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(3, 2), 0), QStringList{"Packaging"});
 }
 
 TEST_P(IncomeWizard, RejectedMaterialWalksItsShortWay)
@@ -634,11 +725,8 @@ TEST_P(IncomeWizard, SupplierNotFixedForTheMaterialBlocks)
     Data();
     // The article keeps a fixed supplier (S-1); S-2 is not listed for it.
     insertRow("Supplier", 2, From, Open, "Number, Name, SupplierEvaluationID", {"S-2", "Other works", 5});
-    QWidget *w = OpenWizard("WareIncomeArticles");
+    QWidget *w = OpenAtSupplierStep();
     ASSERT_NE(w, nullptr);
-    Type(w, "txtInvoice", "INV-1");
-    Type(w, "txtMaterial", "A-100");
-    Click(w, "cmdNext");
     Type(w, "txtSupplier", "S-2");
     EXPECT_EQ(Text(w, "lblSupplierNumber"), "");
     EXPECT_TRUE(Checked(w, "optSupplierNumber0")) << "no number to confirm";

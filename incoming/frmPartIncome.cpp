@@ -427,7 +427,8 @@ bool frmPartIncome::SecondryFormReturn()
 QStringList frmPartIncome::CheckForm() const
 {
     QStringList keys;
-    if (m_parentId.isEmpty()) keys << QStringLiteral("EnterName");
+    // The booking into the store lists a lot only with its parent.
+    if (!HasLotParent(m_parentId)) keys << LotParentMissingKey(m_materialType);
     const QString quantity = m_txtQuantity->text();
     if (!MivoCommon::IsNumeric(quantity))
         keys << QStringLiteral("EnterDigitQuantity");

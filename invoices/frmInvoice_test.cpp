@@ -50,6 +50,8 @@ protected:
         insertRow("Article", 11, Start, Open, "Number, Name, Unit, Price", {"A-11", "Bolt", 1, "2.3456"});
         insertRow("Article", 12, Start, Open, "Number, Name, Unit, Price", {"A-12", "Nut", 1, "0.1"});
         insertRow("Supplier", 7, Start, Open, "Number, Name", {"S-7", "Acme"});
+        // Two currencies of its own in place of the installed ones.
+        ASSERT_TRUE(direct->execute("DELETE FROM CurrencyType"));
         insertRow("CurrencyType", 1, Start, Open, "Abbreviation", {"EUR"});
         insertRow("CurrencyType", 2, Start, Open, "Abbreviation", {"USD"});
     }

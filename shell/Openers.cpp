@@ -11,6 +11,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/ShellRegistrations.h"
+#include "shell/records/RecordKinds.h"
 
 #include <QComboBox>
 #include <QVariant>
@@ -102,6 +103,23 @@ bool OpenHistoryForm(qint32 action, qint32 formType, const QString &id, QWidget 
         return Show(form, parent);
     } catch (...) {
         return MivoCommon::ReportCaught("OpenHistoryForm", false);
+    }
+}
+
+qint32 OpenRecordCard(QWidget *parent, qint32 formType, const QString &id, qint32 action)
+{
+    try {
+        QWidget *form = CreateFormByType(formType);
+        if (!form || FormStack::PositionOf(form) > 0) return 0;
+        EmptyReturnArray();
+        // A card that serves several kinds learns its kind before its record.
+        if (const RecordKind *kind = FindRecordKind(formType); kind && kind->cardTakesFormType)
+            Set(form, "SecondryFormType", formType);
+        Set(form, "ID", id);
+        Set(form, "Action", action);
+        return Show(form, parent) ? formType : 0;
+    } catch (...) {
+        return MivoCommon::ReportCaught("OpenRecordCard", 0);
     }
 }
 

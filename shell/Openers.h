@@ -31,6 +31,9 @@ qint32 OpenMaterialSupplierStep(QWidget *parent, Platform::FlexGrid &grid, qint3
 // Lays out and tags the supplier, manufacturer, test and priority grids of a
 // material record form before it is translated.
 bool SetMaterialFlexColumns(QWidget *form);
+// The record card of the kind for one record (action 2 change, 4 view),
+// above the parent; the kind's code, 0 when nothing opened.
+qint32 OpenRecordCard(QWidget *parent, qint32 formType, const QString &id, qint32 action);
 // Empties both copies of the return array.
 void EmptyReturnArray();
 

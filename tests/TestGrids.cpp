@@ -179,7 +179,7 @@ void frmTest::WriteCriteriaBlockCaptions()
 {
     for (int r = 1; r < m_flexCriteria->Rows(); ++r)
         if (!IsNumber(m_flexCriteria->TextMatrix(r, CritBlock)))
-            m_flexCriteria->SetTextMatrix(r, CritBlock, QStringLiteral("3"));
+            m_flexCriteria->SetTextMatrix(r, CritBlock, QString::number(AddedCriterionBlockType));
     MivoDataBase::SetFlexColumnConstants(*m_flexCriteria, QStringLiteral("CriteriaBlockType"), CritBlock,
                                          CritBlockCaption, true);
 }
@@ -197,7 +197,7 @@ void frmTest::OnCriteriaRowChanged()
     const int row = m_flexCriteria->Row();
     if (row < 1 || row >= m_flexCriteria->Rows()) return;
     if (!IsNumber(m_flexCriteria->TextMatrix(row, CritBlock)))
-        m_flexCriteria->SetTextMatrix(row, CritBlock, QStringLiteral("3"));
+        m_flexCriteria->SetTextMatrix(row, CritBlock, QString::number(AddedCriterionBlockType));
     MivoCommon::SelectComboByID(m_cboCriteriaBlockType, m_flexCriteria->TextMatrix(row, CritBlock).toInt(), false,
                                 QString());
 }
@@ -219,6 +219,7 @@ void frmTest::TakeCriteria()
 {
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     if (answer.UBound(2) < 1 || answer.UBound(1) < 4) return;
+    int firstAdded = 0;
     for (int r = 1; r <= answer.UBound(2); ++r) {
         const QString key = answer(1, r);
         if (key.isEmpty()) continue;
@@ -232,9 +233,13 @@ void frmTest::TakeCriteria()
         m_flexCriteria->SetTextMatrix(row, CritNumber, answer(2, r));
         m_flexCriteria->SetTextMatrix(row, CritKey, QString());
         m_flexCriteria->SetTextMatrix(row, CritName, answer(4, r));
+        if (firstAdded == 0) firstAdded = row;
     }
     RefreshCriteriaButtons();
     WriteCriteriaBlockCaptions();
+    // The first criterion added becomes the current one, so the block-type
+    // list shows what it got.
+    if (firstAdded > 0) m_flexCriteria->SetRow(firstAdded);
     OnCriteriaRowChanged();
 }
 

@@ -91,6 +91,8 @@ const char *const StateSuffix[] = {"", "Up", "Down"};
 
 } // namespace
 
+QString StandardInspectionLevel(bool attribute) { return attribute ? QStringLiteral("II") : QStringLiteral("IV"); }
+
 frmTest::frmTest(QWidget *parent) : RecordForm(parent)
 {
     setObjectName(QStringLiteral("frmTest"));
@@ -549,7 +551,8 @@ bool frmTest::Reset()
     m_txtDocument->setProperty("Tag", QString());
     for (QComboBox *combo : m_lists)
         if (combo->count() > 0) combo->setCurrentIndex(0);
-    if (m_cboCriteriaBlockType->count() > 0) m_cboCriteriaBlockType->setCurrentIndex(0);
+    // The list shows what a criterion added next gets: stop, until one is picked.
+    MivoCommon::SelectComboByID(m_cboCriteriaBlockType, AddedCriterionBlockType, false, QString());
     for (const QString &kind : {QStringLiteral("Attribute"), QStringLiteral("Variable")})
         for (const char *figure : {"InspectionLevelUpNumber", "InspectionLevelUpCount", "InspectionLevelDownNumber",
                                    "InspectionLevelDownCount", "LockNumber", "LockCount"})
@@ -608,7 +611,15 @@ void frmTest::ApplyDefaults()
             // number box empty.
             if (!value.isEmpty()) m_texts.value(name)->setText(value);
         } else if (m_textLists.contains(name)) {
-            MivoCommon::SetComboText(m_lists.value(name), value);
+            QComboBox *combo = m_lists.value(name);
+            // Without a setting of its own a level list starts at the level
+            // its tables name as the usual one: II of the attribute tables,
+            // IV of the variable ones.
+            const bool level = name.contains(QStringLiteral("InspectionLevel"));
+            if (level && (value.isEmpty() || combo->findText(value, Qt::MatchFixedString) < 0))
+                MivoCommon::SetComboText(combo, StandardInspectionLevel(name.startsWith(QStringLiteral("Attribute"))));
+            else
+                MivoCommon::SetComboText(combo, value);
         } else if (QComboBox *combo = m_lists.value(name)) {
             MivoCommon::SelectComboByID(combo, MivoCommon::NormalizeNumber(value, true, QStringLiteral("1")).toInt(),
                                         false, QString());

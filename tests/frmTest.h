@@ -28,6 +28,13 @@ class FlexGrid;
 
 namespace MivoTests {
 
+// The inspection level a new test starts with when the settings name none:
+// the level the standard's tables use unless told otherwise (attribute
+// tables II, variable tables IV).
+QString StandardInspectionLevel(bool attribute);
+// The consequence a criterion added to a test gets until another is picked: stop.
+inline constexpr qint32 AddedCriterionBlockType = 3;
+
 class frmTest : public MivoForms::RecordForm {
     Q_OBJECT
 

@@ -297,6 +297,58 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
     }
 }
 
+// A new test without settings of its own: the AQL lists in the order of
+// their values, the levels the standard's tables use, normal inspection;
+// a setting still wins. The block-type list shows what an added criterion gets.
+TEST_P(TestEditor, NewTestStartsFromTheStandardsDefaults)
+{
+    frmTest *card = open(1);
+    for (const char *name : {"cboAttributeAQLFactor", "cboVariableLowerAQL", "cboVariableUpperAQL"}) {
+        auto *list = card->findChild<QComboBox *>(name);
+        ASSERT_GT(list->count(), 10) << name;
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+        for (int i = 1; i < list->count(); ++i)
+            EXPECT_LT(texts[i - 1].toDouble(), texts[i].toDouble()) << name << ": " << texts.join(' ').toStdString();
+        EXPECT_EQ(list->currentIndex(), 0) << name;
+    }
+    const auto shown = [&card](const char *name) { return card->findChild<QComboBox *>(name)->currentText(); };
+    const auto value = [&card](const char *name) { return card->findChild<QComboBox *>(name)->currentData().toInt(); };
+    for (const char *suffix : {"", "Up", "Down"}) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(shown(QByteArray("cboAttributeInspectionLevel") + suffix), "II");
+        EXPECT_EQ(shown(QByteArray("cboVariableInspectionLevel") + suffix), "IV");
+    }
+    EXPECT_EQ(value("cboAttributeInspection"), 1) << "normal inspection";
+    EXPECT_EQ(value("cboVariableInspection"), 1) << "normal inspection";
+
+    // Before any criterion and after adding one the list shows stop, which is stored.
+    EXPECT_EQ(value("cboCriteriaBlockType"), MivoTests::AddedCriterionBlockType);
+    choose(card, "cboCriteriaBlockType", 2);
+    click(card, "cmdAddNewCriteria");
+    answerChooser({{"41", "C-41", "", "Width"}});
+    auto *criteria = card->findChild<FlexGrid *>("flexCriteria");
+    ASSERT_EQ(criteria->Rows(), 2);
+    EXPECT_EQ(criteria->TextMatrix(1, 4), "3");
+    EXPECT_EQ(value("cboCriteriaBlockType"), 3);
+    EXPECT_EQ(criteria->TextMatrix(1, 5), shown("cboCriteriaBlockType"));
+    choose(card, "cboCriteriaBlockType", 2);
+    EXPECT_EQ(criteria->TextMatrix(1, 4), "2");
+    EXPECT_EQ(criteria->TextMatrix(1, 5), shown("cboCriteriaBlockType"));
+    MivoForms::CloseFormWithoutReturn(card);
+    QApplication::processEvents();
+
+    // The settings' own level and AQL win over the standard's.
+    insertRow("MivoProperty", 901, Start, Open, "Name, Value", {"AttributeInspectionLevel", "III"});
+    insertRow("MivoProperty", 902, Start, Open, "Name, Value", {"AttributeAQLFactor", "1.0"});
+    card = open(1);
+    EXPECT_EQ(shown("cboAttributeInspectionLevel"), "III");
+    EXPECT_EQ(shown("cboAttributeInspectionLevelUp"), "II");
+    EXPECT_EQ(shown("cboAttributeAQLFactor"), "1.0");
+    MivoForms::CloseFormWithoutReturn(card);
+    QApplication::processEvents();
+}
+
 TEST_P(TestEditor, ChecksKeepTheCardOpen)
 {
     frmTest *card = open(1);

@@ -208,21 +208,33 @@ QList<ExtraInfoValue> LotExtraInfoOf(const QList<ExtraInfoValue> &extraInfo, con
     return out;
 }
 
-QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &extraInfo, bool setPeriod)
+QString LotParentMissingKey(int materialType)
+{
+    const QString parent = MivoCommon::MaterialTypeOf(materialType).parentKey;
+    return QStringLiteral("ChooseLot") + (parent.isEmpty() ? QStringLiteral("Product") : parent);
+}
+
+bool HasLotParent(const QString &parentId) { return !Empty(parentId.trimmed()); }
+
+QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &extraInfo, bool setPeriod,
+                      int materialType)
 {
     QStringList keys;
-    const auto add = [&keys](const char *key) {
-        if (!keys.contains(QLatin1String(key))) keys << QString::fromLatin1(key);
+    const auto add = [&keys](const QString &key) {
+        if (!keys.contains(key)) keys << key;
     };
+    for (const LotRow &lot : lots)
+        if (!HasLotParent(lot.value(LotParentID))) add(LotParentMissingKey(materialType));
     for (const LotRow &lot : lots) {
         Currency quantity;
-        if (!QuantityOf(lot, quantity) || quantity <= Currency()) add("LotQuantityGreaterThanZero");
+        if (!QuantityOf(lot, quantity) || quantity <= Currency()) add(QStringLiteral("LotQuantityGreaterThanZero"));
         const QString period = lot.value(LotPeriod);
         if (setPeriod
             && (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0
                 || MivoCommon::TextToCurrency(period).raw() % Currency::Scale != 0))
-            add("LotPeriodNotWhole");
-        if (LotExtraInfoOf(extraInfo, lot.value(LotKey)).size() > MaxLotExtraInfo) add("TooManyLotExtraInfo");
+            add(QStringLiteral("LotPeriodNotWhole"));
+        if (LotExtraInfoOf(extraInfo, lot.value(LotKey)).size() > MaxLotExtraInfo)
+            add(QStringLiteral("TooManyLotExtraInfo"));
     }
     return keys;
 }

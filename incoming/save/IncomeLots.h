@@ -111,9 +111,18 @@ bool DeleteLot(int index, QList<LotRow> &lots, QList<ExtraInfoValue> &extraInfo)
 // The values of one lot, in order.
 QList<ExtraInfoValue> LotExtraInfoOf(const QList<ExtraInfoValue> &extraInfo, const QString &lotKey);
 
-// What keeps lots from being saved, as message keys: a quantity that is not
-// above 0, a period that is not a whole number of at least 0 when the
-// material keeps periods, more than ten values for one lot.
-QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &extraInfo, bool setPeriod);
+// The message asking for the parent a lot of the material type is meant
+// for ("ChooseLotProduct", "ChooseLotDepartment", "ChooseLotMachine"): the
+// booking into the store lists a lot only with its parent.
+QString LotParentMissingKey(int materialType);
+// Whether a parent key names a parent (neither empty nor "0").
+bool HasLotParent(const QString &parentId);
+
+// What keeps lots from being saved, as message keys: a lot without the
+// parent the booking needs, a quantity that is not above 0, a period that is
+// not a whole number of at least 0 when the material keeps periods, more than
+// ten values for one lot.
+QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &extraInfo, bool setPeriod,
+                      int materialType);
 
 } // namespace MivoIncoming

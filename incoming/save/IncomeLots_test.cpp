@@ -17,6 +17,7 @@ Currency C(int units) { return Currency::fromInt(units); }
 LotRow Lot(const QString &key, const QString &isolator, const QString &quantity, const QString &period = "0")
 {
     LotRow row(LotColumns);
+    row[LotParentID] = QStringLiteral("8");
     row[LotKey] = key;
     row[LotIsolator] = isolator;
     row[LotQuantity] = quantity;
@@ -139,9 +140,28 @@ TEST(IncomeLotRows, ChecksBeforeSaving)
          true,
          {"LotQuantityGreaterThanZero", "LotPeriodNotWhole", "TooManyLotExtraInfo"}},
     };
-    for (const Case &c : cases) EXPECT_EQ(CheckLots(c.lots, eleven, c.setPeriod), c.keys) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(CheckLots(c.lots, eleven, c.setPeriod, 1), c.keys) << c.name;
     QList<ExtraInfoValue> ten = eleven.mid(0, 10);
-    EXPECT_TRUE(CheckLots({Lot("2", "False", "1")}, ten, false).isEmpty()) << "ten values pass";
+    EXPECT_TRUE(CheckLots({Lot("2", "False", "1")}, ten, false, 1).isEmpty()) << "ten values pass";
+
+    // A lot, kept or isolated, without the parent the booking needs: the
+    // message names the parent of the material type, once, before the others.
+    const struct {
+        int materialType;
+        QString parent;
+        const char *key;
+    } parents[] = {{1, "", "ChooseLotProduct"},
+                   {3, "0", "ChooseLotProduct"},
+                   {5, "", "ChooseLotDepartment"},
+                   {11, " 0 ", "ChooseLotDepartment"},
+                   {6, "0", "ChooseLotMachine"}};
+    for (const auto &p : parents) {
+        QList<LotRow> lots = {Lot("1", "False", "0"), Lot("2", "True", "1"), Lot("3", "False", "1")};
+        lots[1][LotParentID] = lots[2][LotParentID] = p.parent;
+        EXPECT_EQ(CheckLots(lots, {}, false, p.materialType), (QStringList{p.key, "LotQuantityGreaterThanZero"}))
+            << p.materialType;
+        EXPECT_EQ(LotParentMissingKey(p.materialType), p.key);
+    }
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/MaterialType.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
@@ -429,11 +431,42 @@ QStringList IncomeDataFindings(IncomeSaveInput &input)
     if (IsStepVisited(ctx, 11) && input.personId.isEmpty()) keys << QStringLiteral("EnterPerson");
     if (!MivoCommon::IsBarcodeLengthValid(input.lotNumber, ctx.lotBarcodeLength))
         keys << QStringLiteral("WrongLotBarcodeLength");
-    keys << CheckLots(input.lots, input.extraInfo, ctx.setPeriod);
+    keys << CheckLots(input.lots, input.extraInfo, ctx.setPeriod, ctx.materialType);
     return keys;
 }
 
-bool CheckIncomeData(IncomeSaveInput &input) { return MivoForms::ShowCheckMessages(IncomeDataFindings(input)); }
+QStringList IncomeDataMessage(const QStringList &findings, const IncomeSaveInput &input,
+                              MivoCommon::TextList &parameters)
+{
+    QStringList keys;
+    QStringList figures;
+    for (const QString &key : findings) {
+        keys << key;
+        if (key != QLatin1String("WrongQuantity")) continue;
+        // The figures that do not add up, and where rejected pieces go.
+        const auto amount = [](const QString &text) {
+            return MivoCommon::NormalizeNumber(text, false, QStringLiteral("0"));
+        };
+        keys << QStringLiteral("LotQuantityFigures");
+        figures << amount(input.keptLotQuantity) << amount(input.isolatedLotQuantity) << amount(input.acceptedQuantity)
+                << amount(input.rejectedQuantity);
+        keys << QStringLiteral("IsolatorLotHint");
+    }
+    parameters = MivoCommon::TextList::fromItems(figures);
+    return keys;
+}
+
+bool CheckIncomeData(IncomeSaveInput &input)
+{
+    const QStringList findings = IncomeDataFindings(input);
+    if (findings.isEmpty()) return true;
+    MivoCommon::TextList parameters;
+    const QStringList keys = IncomeDataMessage(findings, input, parameters);
+    MivoCommon::TextArray table(static_cast<int>(keys.size()), 1);
+    for (int i = 0; i < keys.size(); ++i) table(i + 1, 1) = keys.at(i);
+    MivoCommon::ShowMessagesWithParameters(table, parameters, Platform::vbExclamation);
+    return false;
+}
 
 TextArray GetIncomeArray(const IncomeSaveInput &input)
 {

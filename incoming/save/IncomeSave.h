@@ -79,6 +79,12 @@ int IsolatedLotBlockType(const IncomeContext &context);
 // answers the message keys of what is wrong, in order: "WrongQuantity",
 // "EnterPerson", "WrongLotBarcodeLength", then those of the lots (CheckLots).
 QStringList IncomeDataFindings(IncomeSaveInput &input);
+// The message keys the findings are shown with: "WrongQuantity" followed by
+// the figures that do not add up (the kept and isolated sums of the lots,
+// then the accepted and rejected quantities, as parameters) and the reminder
+// that rejected pieces need a lot of their own marked isolator.
+QStringList IncomeDataMessage(const QStringList &findings, const IncomeSaveInput &input,
+                              MivoCommon::TextList &parameters);
 // The same, showing the findings together; true when there are none.
 bool CheckIncomeData(IncomeSaveInput &input);
 

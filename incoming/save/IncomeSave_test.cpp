@@ -673,6 +673,23 @@ TEST_P(IncomeSave, PreSaveChecks)
     refused.lots[0][LotQuantity] = QStringLiteral("0");
     EXPECT_FALSE(CheckIncomeData(refused));
     ASSERT_EQ(presenter->boxes.size(), 1u);
+
+    // Quantities that do not add up are shown with their figures: what the
+    // lots hold, what the sampling requires, and where rejected pieces go.
+    IncomeSaveInput unequal = input(1);
+    unequal.lots[1][LotQuantity] = QStringLiteral("5");
+    unequal.lots << Lot(3, "1.5", true);
+    MivoCommon::TextList figures;
+    const QStringList findings = IncomeDataFindings(unequal);
+    EXPECT_EQ(IncomeDataMessage(findings, unequal, figures),
+              (QStringList{"WrongQuantity", "LotQuantityFigures", "IsolatorLotHint"}));
+    EXPECT_EQ(figures.items(), (QStringList{"9", "1.5", "10", "0"}));
+    presenter->boxes.clear();
+    EXPECT_FALSE(CheckIncomeData(unequal));
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    const QString box = presenter->boxes.front().text;
+    for (const char *figure : {" 9 ", " 1.5 ", " 10 "}) EXPECT_TRUE(box.contains(figure)) << box.toStdString();
+    EXPECT_FALSE(box.contains("###")) << box.toStdString();
 }
 
 } // namespace
