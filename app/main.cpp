@@ -4,6 +4,7 @@
 #include "ui/WidgetPresenter.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -15,5 +16,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
     if (!Setup::StartProgram()) return 1;
+    // Start-up measurements: leave as soon as the login window is up.
+    if (qEnvironmentVariableIsSet("PELVARINE_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

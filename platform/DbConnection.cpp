@@ -45,34 +45,56 @@ void Connection::sessionOpened()
 
 QString dateTimeToDbText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-QDateTime dbTextToDateTime(const QString &text)
+namespace {
+
+// The stored forms, "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd", read digit by
+// digit: the general parser costs tens of microseconds a value, which a list
+// of many dated rows feels. False when the text has another form.
+template <class Char>
+bool storedDateTime(const Char *text, qsizetype n, QDateTime &out)
 {
-    // The stored forms are read digit by digit: the general parser costs
-    // tens of microseconds a value, which a list of many dated rows feels.
-    auto number = [&text](int from, int length, int &out) {
-        out = 0;
+    auto number = [text](int from, int length, int &value) {
+        value = 0;
         for (int i = from; i < from + length; ++i) {
-            const char16_t c = text.at(i).unicode();
+            const auto c = static_cast<char16_t>(text[i]);
             if (c < u'0' || c > u'9') return false;
-            out = out * 10 + (c - u'0');
+            value = value * 10 + (c - u'0');
         }
         return true;
     };
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    const qsizetype n = text.size();
-    if ((n == 19 || n == 10) && text.at(4) == u'-' && text.at(7) == u'-' && number(0, 4, y) && number(5, 2, mo)
-        && number(8, 2, d)) {
-        const QDate day(y, mo, d);
-        if (n == 10) return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
-        if (text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':' && number(11, 2, h) && number(14, 2, mi)
-            && number(17, 2, s)) {
-            const QTime time(h, mi, s);
-            return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
-        }
+    if ((n != 19 && n != 10) || text[4] != '-' || text[7] != '-' || !number(0, 4, y) || !number(5, 2, mo)
+        || !number(8, 2, d))
+        return false;
+    const QDate day(y, mo, d);
+    if (n == 10) {
+        out = day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+        return true;
     }
-    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (text[10] != ' ' || text[13] != ':' || text[16] != ':' || !number(11, 2, h) || !number(14, 2, mi)
+        || !number(17, 2, s))
+        return false;
+    const QTime time(h, mi, s);
+    out = day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+    return true;
+}
+
+} // namespace
+
+QDateTime dbTextToDateTime(const QString &text)
+{
+    QDateTime dt;
+    if (storedDateTime(text.utf16(), text.size(), dt)) return dt;
+    dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid()) dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return dt;
+}
+
+QDateTime dbTextToDateTime(const char *text, qsizetype length)
+{
+    QDateTime dt;
+    if (storedDateTime(text, length, dt)) return dt;
+    return dbTextToDateTime(QString::fromUtf8(text, length));
 }
 
 bool textToBool(const QString &text)

@@ -8,6 +8,9 @@ namespace Db {
 std::unique_ptr<Connection> makeSqliteConnection(const ConnectionSpec &spec);
 std::unique_ptr<Connection> makePostgresConnection(const ConnectionSpec &spec);
 
+// dbTextToDateTime of a value's UTF-8 text, as the client libraries hand it.
+QDateTime dbTextToDateTime(const char *text, qsizetype length);
+
 // "True", "-1", "1", "t" read as true; everything else false.
 bool textToBool(const QString &text);
 

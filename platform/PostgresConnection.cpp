@@ -1,5 +1,6 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
+#include "platform/SharedLibrary.h"
 #include "platform/SqlText.h"
 
 #include "core/Currency.h"
@@ -10,6 +11,55 @@
 namespace Db {
 
 namespace {
+
+// The client library is opened at the first connection to a server: an
+// installation on the embedded engine never loads it nor the security and
+// directory libraries it brings along.
+struct LibPq {
+    decltype(&::PQclear) PQclear = nullptr;
+    decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
+    decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
+    decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
+    decltype(&::PQexec) PQexec = nullptr;
+    decltype(&::PQexecParams) PQexecParams = nullptr;
+    decltype(&::PQfinish) PQfinish = nullptr;
+    decltype(&::PQfmod) PQfmod = nullptr;
+    decltype(&::PQfname) PQfname = nullptr;
+    decltype(&::PQfreemem) PQfreemem = nullptr;
+    decltype(&::PQftype) PQftype = nullptr;
+    decltype(&::PQgetisnull) PQgetisnull = nullptr;
+    decltype(&::PQgetlength) PQgetlength = nullptr;
+    decltype(&::PQgetvalue) PQgetvalue = nullptr;
+    decltype(&::PQnfields) PQnfields = nullptr;
+    decltype(&::PQntuples) PQntuples = nullptr;
+    decltype(&::PQreset) PQreset = nullptr;
+    decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
+    decltype(&::PQresultStatus) PQresultStatus = nullptr;
+    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
+    decltype(&::PQstatus) PQstatus = nullptr;
+    decltype(&::PQunescapeBytea) PQunescapeBytea = nullptr;
+    bool loaded = false;
+    QString error;
+};
+
+const LibPq &pq()
+{
+    static const LibPq api = [] {
+        LibPq a;
+        Platform::SharedLibrary lib({"libpq.so.5", "libpq.so"});
+#define RESOLVE(name) lib.resolve(a.name, #name)
+        a.loaded = RESOLVE(PQclear) && RESOLVE(PQcmdTuples) && RESOLVE(PQconnectdbParams) && RESOLVE(PQerrorMessage)
+                   && RESOLVE(PQexec) && RESOLVE(PQexecParams) && RESOLVE(PQfinish) && RESOLVE(PQfmod)
+                   && RESOLVE(PQfname) && RESOLVE(PQfreemem) && RESOLVE(PQftype) && RESOLVE(PQgetisnull)
+                   && RESOLVE(PQgetlength) && RESOLVE(PQgetvalue) && RESOLVE(PQnfields) && RESOLVE(PQntuples)
+                   && RESOLVE(PQreset) && RESOLVE(PQresultErrorField) && RESOLVE(PQresultStatus)
+                   && RESOLVE(PQsetNoticeProcessor) && RESOLVE(PQstatus) && RESOLVE(PQunescapeBytea);
+#undef RESOLVE
+        if (!a.loaded) a.error = lib.error();
+        return a;
+    }();
+    return api;
+}
 
 // Type oids of the built-in types we read.
 enum : Oid {
@@ -103,6 +153,10 @@ public:
     {
         if (m_conn) return true;
         clearError();
+        if (!pq().loaded) {
+            setError(1, QStringLiteral("The PostgreSQL client library cannot be loaded: %1").arg(pq().error));
+            return false;
+        }
         std::vector<QByteArray> keys, values;
         auto add = [&](const char *k, const QString &v) {
             if (!v.isEmpty()) {
@@ -127,16 +181,17 @@ public:
         }
         k.push_back(nullptr);
         v.push_back(nullptr);
-        m_conn = PQconnectdbParams(k.data(), v.data(), 0);
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-            setError(1, m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory"),
-                     EverConnected() ? ErrorKind::ConnectionLost : ErrorKind::Other);
-            if (m_conn) PQfinish(m_conn);
+        m_conn = pq().PQconnectdbParams(k.data(), v.data(), 0);
+        if (!m_conn || pq().PQstatus(m_conn) != CONNECTION_OK) {
+            setError(
+                1, m_conn ? QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory"),
+                EverConnected() ? ErrorKind::ConnectionLost : ErrorKind::Other);
+            if (m_conn) pq().PQfinish(m_conn);
             m_conn = nullptr;
             if (EverConnected()) notifyConnectionLost(lastError());
             return false;
         }
-        PQsetNoticeProcessor(
+        pq().PQsetNoticeProcessor(
             m_conn, [](void *, const char *) {}, nullptr);
         sessionOpened();
         setLockWait();
@@ -148,7 +203,7 @@ public:
     void close() override
     {
         if (!m_conn) return;
-        PQfinish(m_conn);
+        pq().PQfinish(m_conn);
         m_conn = nullptr;
         m_inTransaction = false;
         m_transactionLost = false;
@@ -164,8 +219,8 @@ public:
             if (affected) *affected = 0;
             return false;
         }
-        if (affected) *affected = QByteArray(PQcmdTuples(res)).toLongLong();
-        PQclear(res);
+        if (affected) *affected = QByteArray(pq().PQcmdTuples(res)).toLongLong();
+        pq().PQclear(res);
         return true;
     }
 
@@ -174,25 +229,25 @@ public:
         out.close();
         PGresult *res = run(sql, params);
         if (!res) return false;
-        const int n = PQnfields(res);
+        const int n = pq().PQnfields(res);
         std::vector<Column> cols(n);
         for (int i = 0; i < n; ++i) {
-            cols[i].name = QString::fromUtf8(PQfname(res, i));
-            mapType(PQftype(res, i), PQfmod(res, i), cols[i]);
+            cols[i].name = QString::fromUtf8(pq().PQfname(res, i));
+            mapType(pq().PQftype(res, i), pq().PQfmod(res, i), cols[i]);
         }
         std::vector<Oid> types(n);
-        for (int i = 0; i < n; ++i) types[i] = PQftype(res, i);
+        for (int i = 0; i < n; ++i) types[i] = pq().PQftype(res, i);
         out.setColumns(cols);
-        const int rows = PQntuples(res);
+        const int rows = pq().PQntuples(res);
         out.reserveRows(rows);
         for (int r = 0; r < rows; ++r) {
             QVariant *row = out.appendEmptyRow();
             for (int i = 0; i < n; ++i) {
-                if (PQgetisnull(res, r, i)) continue;
-                row[i] = readValue(PQgetvalue(res, r, i), PQgetlength(res, r, i), types[i], cols[i].type);
+                if (pq().PQgetisnull(res, r, i)) continue;
+                row[i] = readValue(pq().PQgetvalue(res, r, i), pq().PQgetlength(res, r, i), types[i], cols[i].type);
             }
         }
-        PQclear(res);
+        pq().PQclear(res);
         out.finish();
         return true;
     }
@@ -273,10 +328,11 @@ private:
     qint64 citextOid()
     {
         if (m_citextOid == 0) {
-            PGresult *r = PQexec(m_conn, "SELECT coalesce(to_regtype('citext')::oid, 1)");
-            m_citextOid =
-                (r && PQresultStatus(r) == PGRES_TUPLES_OK) ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : 1;
-            PQclear(r);
+            PGresult *r = pq().PQexec(m_conn, "SELECT coalesce(to_regtype('citext')::oid, 1)");
+            m_citextOid = (r && pq().PQresultStatus(r) == PGRES_TUPLES_OK)
+                              ? QByteArray(pq().PQgetvalue(r, 0, 0)).toLongLong()
+                              : 1;
+            pq().PQclear(r);
         }
         return m_citextOid;
     }
@@ -315,7 +371,8 @@ private:
 
     static QVariant readValue(const char *text, int len, Oid oid, int type)
     {
-        const QByteArray raw(text, len);
+        // The result keeps the text until it is cleared: read in place.
+        const QByteArray raw = QByteArray::fromRawData(text, len);
         switch (type) {
         case adBoolean: return raw == "t";
         case adSmallInt:
@@ -331,14 +388,14 @@ private:
         }
         case adDBTimeStamp:
         case adDBDate: {
-            QDateTime dt = dbTextToDateTime(QString::fromLatin1(raw.left(19)));
+            QDateTime dt = dbTextToDateTime(text, std::min(len, 19));
             return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
         }
         case adLongVarBinary: {
             size_t outLen = 0;
-            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &outLen);
+            unsigned char *bytes = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &outLen);
             QByteArray b(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(outLen));
-            PQfreemem(bytes);
+            pq().PQfreemem(bytes);
             return b;
         }
         default: (void)oid; return QString::fromUtf8(raw);
@@ -351,10 +408,10 @@ private:
             setError(1, QStringLiteral("Connection is closed."));
             return false;
         }
-        PGresult *r = PQexec(m_conn, sql);
-        bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PGresult *r = pq().PQexec(m_conn, sql);
+        bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) failed(r);
-        PQclear(r);
+        pq().PQclear(r);
         return ok;
     }
 
@@ -362,17 +419,17 @@ private:
     void setLockWait()
     {
         const QByteArray sql = "SET lock_timeout = " + QByteArray::number(lockWaitLimit());
-        PQclear(PQexec(m_conn, sql.constData()));
+        pq().PQclear(pq().PQexec(m_conn, sql.constData()));
     }
 
     // Records the failure of a statement (the primary message only: the
     // full text repeats the statement) and its kind.
     void failed(const PGresult *res)
     {
-        const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        const QString err = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
-        ErrorKind kind = kindOf(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr);
-        if (PQstatus(m_conn) == CONNECTION_BAD) kind = ErrorKind::ConnectionLost;
+        const char *primary = res ? pq().PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const QString err = QString::fromUtf8(primary ? primary : pq().PQerrorMessage(m_conn)).trimmed();
+        ErrorKind kind = kindOf(res ? pq().PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr);
+        if (pq().PQstatus(m_conn) == CONNECTION_BAD) kind = ErrorKind::ConnectionLost;
         setError(1, err, kind);
     }
 
@@ -383,14 +440,14 @@ private:
     {
         const QString cause = lastError();
         m_inTransaction = false;
-        PQreset(m_conn);
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            const QString again = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        pq().PQreset(m_conn);
+        if (pq().PQstatus(m_conn) != CONNECTION_OK) {
+            const QString again = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
             setError(1, again.isEmpty() ? cause : again, ErrorKind::ConnectionLost);
             notifyConnectionLost(lastError());
             return false;
         }
-        PQsetNoticeProcessor(
+        pq().PQsetNoticeProcessor(
             m_conn, [](void *, const char *) {}, nullptr);
         setLockWait();
         notifyConnectionLost(QString());
@@ -457,12 +514,12 @@ private:
             ptrs[i] = values[i].constData();
             lengths[i] = static_cast<int>(values[i].size());
         }
-        PGresult *res = PQexecParams(m_conn, text.constData(), static_cast<int>(params.size()), nullptr, ptrs.data(),
-                                     lengths.data(), formats.data(), 0);
-        ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        PGresult *res = pq().PQexecParams(m_conn, text.constData(), static_cast<int>(params.size()), nullptr,
+                                          ptrs.data(), lengths.data(), formats.data(), 0);
+        ExecStatusType status = res ? pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             failed(res);
-            PQclear(res);
+            pq().PQclear(res);
             const QString err = lastError();
             const ErrorKind kind = lastErrorKind();
             if (m_inTransaction && kind != ErrorKind::ConnectionLost)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -201,16 +202,27 @@ void Recordset::setColumns(std::vector<Column> columns) { m_data->columns = std:
 
 void Recordset::reserveRows(int rows)
 {
-    if (rows > 0) m_data->cells.reserve(static_cast<size_t>(rows) * m_data->columns.size());
+    if (rows > 0) m_data->reserved = rows;
 }
 
 QVariant *Recordset::appendEmptyRow()
 {
-    std::vector<QVariant> &cells = m_data->cells;
-    const size_t width = m_data->columns.size();
-    cells.resize(cells.size() + width);
-    ++m_data->rows;
-    return cells.data() + (cells.size() - width);
+    Data &d = *m_data;
+    const size_t width = d.columns.size();
+    const size_t inBlock = static_cast<size_t>(d.rows) & (BlockRows - 1);
+    if (inBlock == 0) {
+        // A new block: as many rows as announced, else a few at first (most
+        // results are short) and a whole block once the result is long.
+        const size_t wanted = d.reserved > 0 ? std::min<size_t>(static_cast<size_t>(d.reserved), BlockRows)
+                              : d.rows == 0  ? 8
+                                             : BlockRows;
+        d.blocks.emplace_back().reserve(wanted * width);
+    }
+    std::vector<QVariant> &block = d.blocks.back();
+    block.resize(block.size() + width);
+    ++d.rows;
+    if (d.reserved > 0) --d.reserved;
+    return block.data() + inBlock * width;
 }
 
 void Recordset::appendRow(std::vector<QVariant> row)

@@ -35,9 +35,10 @@ public:
     bool isOpen() const { return m_open; }
     void close();
 
-    // Building (drivers and tests). All values live in one buffer, row after
-    // row: a driver that knows the number of rows reserves them first and
-    // fills each new row in place (no allocation per row).
+    // Building (drivers and tests). The values live row after row in blocks
+    // of BlockRows rows: a block, once full, never moves, so a result grows
+    // with its rows however many there are. A driver that knows the number
+    // of rows reserves them first; each new row is filled in place.
     void setColumns(std::vector<Column> columns);
     void reserveRows(int rows);
     QVariant *appendEmptyRow(); // fieldCount() null values to fill
@@ -83,14 +84,20 @@ public:
     int rawRowCount() const { return m_data->rows; }
     const QVariant &rawValue(int row, int col) const
     {
-        return m_data->cells[static_cast<size_t>(row) * m_data->columns.size() + col];
+        return m_data->blocks[static_cast<size_t>(row) >> BlockShift]
+                             [(static_cast<size_t>(row) & (BlockRows - 1)) * m_data->columns.size() + col];
     }
 
 private:
+    static constexpr int BlockShift = 12;
+    static constexpr size_t BlockRows = size_t(1) << BlockShift;
     struct Data {
         std::vector<Column> columns;
-        std::vector<QVariant> cells; // rows × columns, row by row
+        // Rows × columns, row by row; every block but the last holds
+        // BlockRows rows.
+        std::vector<std::vector<QVariant>> blocks;
         int rows = 0;
+        int reserved = 0; // rows announced by the driver, not yet appended
     };
     std::shared_ptr<Data> m_data;
     std::vector<int> m_view; // indexes of the rows that pass the filter

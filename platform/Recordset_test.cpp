@@ -92,3 +92,44 @@ TEST(Recordset, FilterNarrowsTheRowsUntilCleared)
     EXPECT_TRUE(rs.eof());
     EXPECT_TRUE(rs.bof());
 }
+
+// Long results are kept in blocks of rows: every row must read back in its
+// place, however the result was built (row count announced or not, exactly
+// at or just past a block's end), and the filter and positions must see
+// every block.
+TEST(Recordset, LongResultsKeepEveryRowInPlace)
+{
+    struct Case {
+        int rows;
+        int announced; // 0: the driver does not know the count
+    };
+    const Case cases[] = {{1, 0}, {4096, 0}, {4097, 0}, {20000, 0}, {4096, 4096}, {9000, 9000}, {5000, 100}};
+    for (const Case &c : cases) {
+        Recordset rs;
+        rs.setColumns({{"ObjectID", adInteger, 0}, {"Name", adVarWChar, 50}, {"Even", adBoolean, 0}});
+        rs.reserveRows(c.announced);
+        for (int r = 0; r < c.rows; ++r) {
+            QVariant *row = rs.appendEmptyRow();
+            row[0] = r;
+            row[1] = QStringLiteral("Row %1").arg(r);
+            if (r % 2 == 0) row[2] = true; // odd rows keep a null
+        }
+        rs.finish();
+        ASSERT_EQ(rs.recordCount(), c.rows) << c.rows;
+        bool allInPlace = true;
+        for (int r = 0; r < c.rows; ++r)
+            allInPlace = allInPlace && rs.rawValue(r, 0).toInt() == r
+                         && rs.rawValue(r, 1).toString() == QStringLiteral("Row %1").arg(r)
+                         && rs.rawValue(r, 2).isNull() == (r % 2 == 1);
+        EXPECT_TRUE(allInPlace) << c.rows << " rows, " << c.announced << " announced";
+        rs.moveLast();
+        EXPECT_EQ(rs.value("Name").toString(), QStringLiteral("Row %1").arg(c.rows - 1));
+        ASSERT_TRUE(rs.setFilter("Even = Null"));
+        EXPECT_EQ(rs.recordCount(), c.rows / 2);
+        const int lastOdd = c.rows % 2 == 0 ? c.rows - 1 : c.rows - 2;
+        if (lastOdd > 0) {
+            ASSERT_TRUE(rs.find(QStringLiteral("ObjectID = %1").arg(lastOdd)));
+            EXPECT_EQ(rs.absolutePosition(), c.rows / 2);
+        }
+    }
+}

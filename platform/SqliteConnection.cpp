@@ -306,8 +306,8 @@ private:
         case adDBTimeStamp:
         case adDate:
             if (storage == SQLITE_TEXT) {
-                QDateTime dt =
-                    dbTextToDateTime(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+                QDateTime dt = dbTextToDateTime(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                                sqlite3_column_bytes(st, i));
                 if (dt.isValid()) return dt;
             }
             break;

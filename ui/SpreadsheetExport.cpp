@@ -3,16 +3,19 @@
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "core/Numbers.h"
+#include "platform/SharedLibrary.h"
 #include "ui/LongWork.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <atomic>
 #include <map>
@@ -28,8 +31,43 @@ namespace {
 constexpr char SheetName[] = "pelvarine_extract";
 constexpr int MaxCellText = 32767;     // the longest text a cell holds
 constexpr int MaxPreciseDigits = 15;   // digits a number cell keeps exactly
-constexpr int RowsBetweenEvents = 500; // rows written between two repaints
+constexpr int RowsBetweenEvents = 500; // rows written between two repaints at the most
+constexpr qint64 MsBetweenEvents = 15; // and time between them, so that the window keeps up
+// The share of the bar for the rows; the packing of the file takes the
+// rest. The packing takes about PackingPerRowsTime of the rows' time (it
+// compresses what they wrote); its bar moves by that estimate.
+constexpr double RowsShare = 0.6;
+constexpr double PackingPerRowsTime = 0.7;
 constexpr double MaxColumnWidth = 255;
+
+// The spreadsheet writer is opened at the first export: the program starts
+// without it and its compression library.
+struct XlsxWriter {
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    bool loaded = false;
+};
+
+const XlsxWriter &xlsx()
+{
+    static const XlsxWriter api = [] {
+        XlsxWriter a;
+        Platform::SharedLibrary lib({"libxlsxwriter.so.4", "libxlsxwriter.so"});
+#define RESOLVE(name) lib.resolve(a.name, #name)
+        a.loaded = RESOLVE(workbook_new_opt) && RESOLVE(workbook_add_worksheet) && RESOLVE(workbook_add_format)
+                   && RESOLVE(format_set_num_format) && RESOLVE(worksheet_write_string)
+                   && RESOLVE(worksheet_write_number) && RESOLVE(worksheet_set_column) && RESOLVE(workbook_close);
+#undef RESOLVE
+        return a;
+    }();
+    return api;
+}
 
 bool defaultOpener(const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
@@ -222,26 +260,39 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
         if (grid.ColWidth(c) > 0) exported.push_back(c);
     if (exported.size() > LXW_COL_MAX) return false;
 
+    if (!xlsx().loaded) return false;
     const QByteArray fileName = QFile::encodeName(path);
     QByteArray tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go to disk as they are written
     options.tmpdir = tmpdir.data();
-    lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
+    lxw_workbook *workbook = xlsx().workbook_new_opt(fileName.constData(), &options);
     if (!workbook) return false;
     bool ok = true;
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, SheetName);
+    lxw_worksheet *sheet = xlsx().workbook_add_worksheet(workbook, SheetName);
     if (!sheet) ok = false;
 
     std::map<QString, lxw_format *> formats;
     auto formatFor = [&](const QString &pattern) {
         auto it = formats.find(pattern);
         if (it != formats.end()) return it->second;
-        lxw_format *format = workbook_add_format(workbook);
-        if (format) format_set_num_format(format, pattern.toUtf8().constData());
+        lxw_format *format = xlsx().workbook_add_format(workbook);
+        if (format) xlsx().format_set_num_format(format, pattern.toUtf8().constData());
         formats.emplace(pattern, format);
         return format;
     };
+
+    // Progress only goes forward.
+    double shown = 0;
+    auto report = [&](double fraction) {
+        if (!progress || fraction <= shown) return;
+        shown = fraction;
+        progress(fraction);
+    };
+    const bool loop = QCoreApplication::instance() != nullptr;
+    QElapsedTimer clock, sinceEvents;
+    clock.start();
+    sinceEvents.start();
 
     std::vector<qsizetype> longest(exported.size(), 0);
     const int textRows = grid.FixedRows() > 0 ? grid.FixedRows() : 0;
@@ -255,51 +306,63 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
             lxw_error error = LXW_NO_ERROR;
             const auto col = static_cast<lxw_col_t>(k);
             if (cell.kind == SpreadsheetCell::Text)
-                error =
-                    worksheet_write_string(sheet, static_cast<lxw_row_t>(r), col, text.toUtf8().constData(), nullptr);
+                error = xlsx().worksheet_write_string(sheet, static_cast<lxw_row_t>(r), col, text.toUtf8().constData(),
+                                                      nullptr);
             else
-                error = worksheet_write_number(sheet, static_cast<lxw_row_t>(r), col, cell.number,
-                                               formatFor(cell.numberFormat));
+                error = xlsx().worksheet_write_number(sheet, static_cast<lxw_row_t>(r), col, cell.number,
+                                                      formatFor(cell.numberFormat));
             ok = error == LXW_NO_ERROR;
         }
-        if ((r + 1) % RowsBetweenEvents == 0 && r + 1 < rows) {
-            if (progress) progress(static_cast<double>(r + 1) / rows);
-            if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (r + 1 < rows && ((r + 1) % RowsBetweenEvents == 0 || sinceEvents.elapsed() >= MsBetweenEvents)) {
+            report(RowsShare * (r + 1) / rows);
+            if (loop) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceEvents.restart();
         }
     }
+    const qint64 rowsMs = std::max<qint64>(clock.elapsed(), 1);
+    report(RowsShare);
     for (size_t k = 0; ok && k < exported.size(); ++k) {
         // About one width unit per character, a little more for the margins.
         const double width = std::min(MaxColumnWidth, longest[k] == 0 ? LXW_DEF_COL_WIDTH : longest[k] * 1.1 + 2);
-        ok = worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), width, nullptr)
+        ok = xlsx().worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), width, nullptr)
              == LXW_NO_ERROR;
     }
     // Packing the workbook takes a while for long lists: it runs beside the
-    // user-interface thread, which keeps repainting meanwhile.
+    // user-interface thread, which waits in its event loop meanwhile (the
+    // window repaints) and moves the bar by the packing's estimated time.
     std::atomic<bool> closed{false};
     lxw_error closeResult = LXW_NO_ERROR;
+    QEventLoop waiting;
     std::thread closer;
     try {
         closer = std::thread([&] {
-            closeResult = workbook_close(workbook);
+            closeResult = xlsx().workbook_close(workbook);
             closed = true;
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
         });
     } catch (const std::system_error &) { // no thread to spare: pack it here
         ReportCaught("WriteGridWorkbook");
-        closeResult = workbook_close(workbook);
+        closeResult = xlsx().workbook_close(workbook);
         closed = true;
     }
-    if (QCoreApplication::instance())
-        while (!closed) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QThread::msleep(5);
-        }
+    if (loop && !closed) {
+        QElapsedTimer packing;
+        packing.start();
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const double estimate = std::min(0.95, packing.elapsed() / (rowsMs * PackingPerRowsTime));
+            report(RowsShare + (1 - RowsShare) * estimate);
+        });
+        tick.start(50);
+        if (!closed) waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     if (closer.joinable()) closer.join();
     if (closeResult != LXW_NO_ERROR) ok = false;
     if (!ok) {
         QFile::remove(path);
         return false;
     }
-    if (progress) progress(1.0);
+    report(1.0);
     return true;
 }
 

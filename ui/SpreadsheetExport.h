@@ -35,7 +35,8 @@ private:
     Grid &m_grid;
 };
 
-// Told the share of the rows done (0 to 1) while the export runs; a list
+// Told the share of the export done (0 to 1, the rows first, then the
+// packing of the file) while the export runs; a list
 // passes its caption bar's progress, e.g.
 //   tcCaption->setProgressVisible(true);
 //   MivoCommon::ExportFlexToExcel(*flexList, [&](double f) { tcCaption->UpdateStatus(f); });
@@ -44,7 +45,9 @@ using ExportProgress = std::function<void(double fraction)>;
 // Writes the workbook. Rows below FixedRows are written as texts; other cells
 // as numbers when they hold a plain number, as dates (with a date format) when
 // they hold a date, else as texts. Column widths fit the longest text.
-// Between groups of rows it reports progress and lets the window repaint.
+// Between groups of rows it reports progress and lets the window repaint; the
+// packing of the file that follows the rows runs on a worker thread while
+// the window repaints, its progress shown on the rest of the bar.
 bool WriteGridWorkbook(const GridSource &grid, const QString &path, const ExportProgress &progress = {});
 
 // Writes the grid to a new workbook with a unique name in the per-user

@@ -1,0 +1,105 @@
+// Start-up of the program as a whole process, from its start to its login
+// window, against a bare Qt window process (bare_window), on each engine of
+// the run. Both leave as soon as their window is up; they start in turns and
+// the medians of the wall-clock times are compared. For comparison, the
+// program also starts with the client libraries it opens on first use (the
+// server's client, the spreadsheet writer) loaded at start, as when it linked
+// them. Also printed: how many shared libraries each process loads.
+
+#include "bench/BenchSupport.h"
+#include "testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// Runs the program to its end with its output discarded; false when it did
+// not end well.
+bool RunProcess(const std::vector<std::string> &args, char **env = environ)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The shared libraries the process loads up to its window, counted in the
+// dynamic loader's own report.
+int LibraryCount(const std::vector<std::string> &args)
+{
+    const std::string report = "/tmp/pelvarine_startup_libs_" + std::to_string(getpid());
+    std::string command = "LD_DEBUG=files LD_DEBUG_OUTPUT=" + report;
+    for (const std::string &a : args) command += " '" + a + "'";
+    command += " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    int count = 0;
+    const QString file = QString::fromStdString(report) + u'.';
+    for (const QString &name : QDir(QStringLiteral("/tmp")).entryList({QFileInfo(file).fileName() + u'*'})) {
+        QFile f(QStringLiteral("/tmp/") + name);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (line.contains("generating link map")) ++count;
+        f.remove();
+    }
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("PELVARINE_QUIT_WHEN_SHOWN", "1");
+    const std::vector<std::string> bare{PELVARINE_BARE_WINDOW};
+    // The environment with the client libraries loaded at start.
+    std::vector<std::string> preloadedText;
+    for (char **e = environ; *e; ++e) preloadedText.emplace_back(*e);
+    preloadedText.emplace_back("LD_PRELOAD=libpq.so.5:libxlsxwriter.so.4");
+    std::vector<char *> preloaded;
+    for (std::string &e : preloadedText) preloaded.push_back(e.data());
+    preloaded.push_back(nullptr);
+    BenchSupport::RegisterMaterialTypes();
+    bool ok = true;
+    for (Db::Engine engine : BenchSupport::Engines()) {
+        Testing::Installation install(engine);
+        if (!BenchSupport::InstallationReady(install)) return 1;
+        const std::vector<std::string> program{PELVARINE_PROGRAM, install.settingsPath().toStdString()};
+        const std::string name = BenchSupport::EngineName(engine);
+        const BenchSupport::Comparison c =
+            BenchSupport::Interleave([&] { return RunProcess(bare); }, [&] { return RunProcess(program); }, 11, 0);
+        const double limit = engine == Db::Engine::Postgres ? 1.6 : 1.3;
+        ok = BenchSupport::PrintComparison(name, "start-up to the login window / a bare Qt window", c, limit) && ok;
+        const BenchSupport::Comparison linked = BenchSupport::Interleave(
+            [&] { return RunProcess(bare); }, [&] { return RunProcess(program, preloaded.data()); }, 11, 0);
+        BenchSupport::PrintComparison(
+            name, "start-up with the client libraries loaded at start (as linked before) / a bare Qt window", linked,
+            0);
+        std::printf("%s: shared libraries loaded: %d by the program, %d by the bare window\n", name.c_str(),
+                    LibraryCount(program), LibraryCount(bare));
+    }
+    return ok ? 0 : 1;
+}

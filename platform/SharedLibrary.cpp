@@ -1,0 +1,24 @@
+#include "platform/SharedLibrary.h"
+
+#include <dlfcn.h>
+
+namespace Platform {
+
+SharedLibrary::SharedLibrary(std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (m_handle) return;
+        if (m_error.isEmpty()) m_error = QString::fromLocal8Bit(dlerror());
+    }
+}
+
+void *SharedLibrary::symbol(const char *name)
+{
+    if (!m_handle) return nullptr;
+    void *found = dlsym(m_handle, name);
+    if (!found) m_error = QStringLiteral("%1 is missing from the library").arg(QString::fromLatin1(name));
+    return found;
+}
+
+} // namespace Platform
