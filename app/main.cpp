@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "app/Setup.h"
+#include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
+    Platform::InstallReadOnlyLook();
     if (!Setup::StartProgram()) return 1;
     return app.exec();
 }

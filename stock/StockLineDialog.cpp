@@ -141,7 +141,6 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     m_dtpStartDate = new QDateEdit(pane);
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
-    m_dtpStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpStartDate->setMinimumWidth(TwipsToPixels(narrow));
     line(m_lblStartDate, m_dtpStartDate);
     grid->setColumnStretch(3, 1);

@@ -303,7 +303,7 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
     return true;
 }
 
-bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progress)
+bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progress, QString *written)
 {
     QString path;
     {
@@ -320,6 +320,7 @@ bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progr
         QFile::remove(path);
         return false;
     }
+    if (written) *written = path;
     const SpreadsheetOpener open = opener();
     return open && open(path);
 }
