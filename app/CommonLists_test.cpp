@@ -204,7 +204,7 @@ TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherFo
     ASSERT_TRUE(asking.show());
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 56, true, true, 0, QString(), "0"), 56);
     chooser = top();
-    EXPECT_FALSE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled()) << "the user has the suppliers' right";
     FlexGrid *g = grid(chooser);
     const int r = MivoCommon::FindFlexRow(*g, 1, newId);
     ASSERT_GT(r, 0);
@@ -384,6 +384,11 @@ TEST_P(ListFormTest, TheOwningCommandsRightGuardsRunningOpeningForChangeAndSavin
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 56, false, true, 0, QString(), "0"), 56);
     QWidget *list = top();
     EXPECT_EQ(column(list, 0), QStringList({"S-1"}));
+    // Without the kind's right the chooser offers no Add New nor Update; a
+    // list that unlocks them still opens the card to view only.
+    for (const char *button : {"cmdAddNew", "cmdUpdate"})
+        EXPECT_FALSE(list->findChild<QPushButton *>(button)->isEnabled()) << button;
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "LockButtons", Q_ARG(bool, false)));
     for (const char *button : {"cmdAddNew", "cmdUpdate"}) {
         grid(list)->SetRow(1);
         presenter->boxes.clear();

@@ -326,11 +326,13 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
 
     // OK: the inspection is saved and the wizard closes.
     Caption(w, "CaptionOK");
-    EXPECT_TRUE(Boxes().isEmpty());
+    const QStringList told = Boxes();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(FormStack::Count(), 0);
 
     const QString income = one(QStringLiteral("SELECT ObjectID FROM ArticleIncome WHERE MaterialID = 100") + Now);
+    // The save says what it saved: the inspection, its lots, what goes to the store and what is blocked.
+    EXPECT_EQ(told, QStringList{"The inspection " + income + " was saved with 3 lot(s): 48 for the store, 2 blocked."});
     ASSERT_FALSE(income.startsWith('<')) << income.toStdString();
     EXPECT_EQ(
         one(QStringLiteral("SELECT SupplierID, InvoiceID, TestID, Quantity, DepotID, BlockType, Finished, "

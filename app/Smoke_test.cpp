@@ -25,6 +25,7 @@
 #include "shell/Menu.h"
 #include "shell/Startup.h"
 #include "testing/ClipCheck.h"
+#include "ui/DesktopOpen.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -37,8 +38,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -81,9 +84,12 @@ protected:
         for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, dir.path() + "/settings");
         QDesktopServices::setUrlHandler("file", &urls, "open");
+        // The desktop has a program for every kind of file, unless a step says not.
+        previousCheck = Platform::SetDesktopHandlerCheck([this](const QString &) { return desktopHasPrograms; });
     }
     void TearDown() override
     {
+        Platform::SetDesktopHandlerCheck(previousCheck);
         QDesktopServices::unsetUrlHandler("file");
         FormTesting::EndProgram();
         if (!catalog.isEmpty()) {
@@ -140,12 +146,27 @@ protected:
         w->grab().save(shots + "/" + file + ".png");
     }
 
-    // Every text of the form that does not fit its space, each offender once.
-    void CheckClipping(const QWidget *form, const QString &where)
+    // Every text of the form that does not fit its space, each offender once,
+    // on every page of its tabs.
+    void CheckClipping(QWidget *form, const QString &where)
     {
-        for (const Testing::ClippedText &c : Testing::ClippedTexts(form)) {
-            const QString line = where + ": " + Testing::DescribeClipped({c});
-            clipped.emplace(c.path + '|' + c.text, line);
+        auto collect = [&] {
+            for (const Testing::ClippedText &c : Testing::ClippedTexts(form)) {
+                const QString line = where + ": " + Testing::DescribeClipped({c});
+                clipped.emplace(c.path + '|' + c.text, line);
+            }
+        };
+        collect();
+        for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
+            if (!tabs->isVisibleTo(form)) continue;
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == shown || !tabs->isTabEnabled(i)) continue;
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                collect();
+            }
+            tabs->setCurrentIndex(shown);
         }
     }
     void ExpectNothingClipped()
@@ -251,6 +272,8 @@ protected:
     QString folder, shots, host, port, user, catalog;
     Testing::RecordingPresenter presenter;
     UrlCatcher urls;
+    bool desktopHasPrograms = true;
+    Platform::DesktopHandlerCheck previousCheck;
     int recordFormsOpened = 0;
     std::map<QString, QString> clipped;
 };
@@ -274,7 +297,9 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
 
     // The generated password is changed at once, as the set-up asks.
     ChangePassword("First-pass-1", "Second-pass-2");
-    EXPECT_TRUE(presenter.boxes.empty()) << presenter.boxes.back().text.toStdString();
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(presenter.boxes[0].text, "Your password was changed.");
+    presenter.boxes.clear();
     ExpectCleanLog("password change");
     Login("First-pass-1");
     ASSERT_EQ(MivoForms::frmMivoMain::Instance(), nullptr) << "the old password still logs in";
@@ -352,6 +377,24 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     EXPECT_TRUE(ran.contains("Tests"));
     EXPECT_GT(recordFormsOpened, 0);
     ExpectNothingClipped();
+
+    // Without a browser of the desktop's, help shows in the program.
+    desktopHasPrograms = false;
+    urls.urls.clear();
+    ASSERT_TRUE(main->RunMenuCommand("Help"));
+    QApplication::processEvents();
+    EXPECT_TRUE(urls.urls.isEmpty());
+    QWidget *viewer = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmPageViewer" && w->isVisible()) viewer = w;
+    ASSERT_NE(viewer, nullptr) << "no help viewer";
+    auto *page = viewer->findChild<QTextBrowser *>("txtPage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->toPlainText().trimmed().isEmpty());
+    EXPECT_EQ(viewer->windowTitle(), "pelvarine help");
+    Shot(viewer, "help_viewer");
+    viewer->close();
+    desktopHasPrograms = true;
 
     // A customer linked to an organisation that is made from the chooser.
     tree->setCurrentItem(nullptr);

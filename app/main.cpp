@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "app/Setup.h"
+#include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
+    Platform::InstallReadOnlyLook();
     if (!Setup::StartProgram()) return 1;
     // Start-up measurements: leave as soon as the login window is up.
     if (qEnvironmentVariableIsSet("PELVARINE_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &app, &QCoreApplication::quit);

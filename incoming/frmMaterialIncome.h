@@ -96,6 +96,7 @@ private:
     QWidget *BuildQuantityPage();
     QWidget *BuildBlockPage();
     void Entered(int step);
+    void TakeInvoiceSupplier();
     bool ReadMaterial(const QString &condition, const QVariantList &params, bool showMessages);
     bool HasFixedMaterialParty(int kind) const;
     void ClearMaterialSettings();

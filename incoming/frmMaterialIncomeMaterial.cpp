@@ -76,10 +76,29 @@ void frmMaterialIncome::Entered(int step)
 {
     switch (step) {
     case 1: m_txtMaterial->setFocus(); break;
-    case 2: EnableOptions(); break;
+    case 2:
+        TakeInvoiceSupplier();
+        EnableOptions();
+        break;
     case 10: ShowBlockState(false); break;
     default: break;
     }
+}
+
+void frmMaterialIncome::TakeInvoiceSupplier()
+{
+    // The supplier of the chosen invoice, unless one is typed or chosen already.
+    if (m_invoiceId.isEmpty() || !m_supplier.id.isEmpty() || !m_supplier.number->text().isEmpty()) return;
+    const QString number = MivoDataBase::GetOneValueBySQL(
+        MivoDataBase::MainIndex,
+        QStringLiteral("SELECT Supplier.Number FROM Invoice INNER JOIN Supplier ON Invoice.SupplierID = "
+                       "Supplier.ObjectID WHERE Invoice.ObjectID = ")
+            + MivoDataBase::IDToSQL(m_invoiceId),
+        {QStringLiteral("Invoice"), QStringLiteral("Supplier")}, MivoCommon::EmptyDate(), QString(), QString(),
+        QString(), false);
+    if (number.isEmpty()) return;
+    m_supplier.number->setText(number);
+    ValidateParty(m_supplier, SupplierKind);
 }
 
 void frmMaterialIncome::ClearMaterialSettings()

@@ -1,5 +1,7 @@
 #include "incoming/frmMaterialIncomeSave.h"
 
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 
@@ -55,10 +57,32 @@ IncomeSaveInput GatherIncomeSaveInput(const IncomeWizardPieces &pieces)
     return in;
 }
 
+namespace {
+
+// What was saved, told once the save committed: the inspection's number and,
+// when the inspection was final, its lots with the quantities for the store
+// and the blocked ones; otherwise that the material waits for its next test.
+void TellIncomeSaved(const IncomeSaveInput &in, const QString &incomeId)
+{
+    const QString number = incomeId.isEmpty() ? QStringLiteral("-") : incomeId;
+    if (!IsIncomeFinal(in.context)) {
+        MivoCommon::ShowMessageWithParameter(QStringLiteral("IncomeSavedNextTest"), number, Platform::vbInformation);
+        return;
+    }
+    const LotSums sums = CountBarCodeQuantities(in.lots);
+    MivoCommon::ShowMessage(QStringLiteral("IncomeSaved"), Platform::vbInformation,
+                            {number, QString::number(in.lots.size()), sums.kept.toString(), sums.isolated.toString()});
+}
+
+} // namespace
+
 bool SaveIncomeInspection(const IncomeWizardPieces &pieces)
 {
     IncomeSaveInput in = GatherIncomeSaveInput(pieces);
-    return CheckIncomeData(in) && IncomeDoAction(in);
+    QString incomeId;
+    if (!CheckIncomeData(in) || !IncomeDoAction(in, &incomeId)) return false;
+    TellIncomeSaved(in, incomeId);
+    return true;
 }
 
 } // namespace MivoIncoming

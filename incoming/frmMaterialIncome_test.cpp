@@ -276,8 +276,11 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_TRUE(Boxes().isEmpty());
     Click(w, "cmdNext");
     ASSERT_EQ(Step(w), 2);
-    EXPECT_FALSE(Enabled(w, "optSupplierNumber0")) << "no supplier chosen yet";
+    EXPECT_EQ(Box(w, "txtSupplier"), "S-1") << "the supplier of the invoice";
+    EXPECT_EQ(Text(w, "lblSupplierInfo"), "Steel works");
     EXPECT_TRUE(w->findChild<QPushButton *>("cmdSupplier")->isEnabled());
+    Type(w, "txtSupplier", "");
+    EXPECT_FALSE(Enabled(w, "optSupplierNumber0")) << "no supplier chosen";
 
     // An unknown number: the lookup says so and nothing is chosen.
     Type(w, "txtSupplier", "S-404");

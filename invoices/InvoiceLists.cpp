@@ -171,7 +171,7 @@ frmDeliveries::frmDeliveries(QWidget *parent)
 void frmDeliveries::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("Deliveries"));
-    m_grid->SetTag(QStringLiteral("List 0###0 Number 0###2 InvoiceDate"));
+    m_grid->SetTag(QStringLiteral("List 0###0 Number 0###2 DeliveryDate"));
 }
 
 void frmDeliveries::LoadForm()

@@ -200,6 +200,7 @@ TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
               QStringList({"D-9|40"}));
     FlexGrid *list = deliveries->findChild<FlexGrid *>("flexCommon");
     ASSERT_EQ(list->Rows(), 2);
+    EXPECT_EQ(list->TextMatrix(0, 2), "Delivery date");
     EXPECT_EQ(list->TextMatrix(1, 0), "D-9");
 }
 

@@ -305,7 +305,7 @@ void MaterialCard::BuildGeneralFields()
 void MaterialCard::BuildTabs()
 {
     // The inspection settings in a column of their own right of the fields.
-    auto *frame = new QGroupBox(tr(" Ware Income Inspection"), Pane());
+    auto *frame = new QGroupBox(tr("Incoming inspection"), Pane());
     frame->setObjectName(QStringLiteral("fraWareIncomeInspection"));
     frame->setProperty("Tag", QStringLiteral("WareIncomeInspection"));
     m_tabs = new QTabWidget(frame);
@@ -445,8 +445,7 @@ QWidget *MaterialCard::BuildTestsTab()
     connect(clear, &QPushButton::clicked, this, [this] { ClearDefaults(); });
 
     AddFlag(tab, QStringLiteral("ObligatoryInvoice"), "chkInvoiceObligatory",
-            tr("It is obligatory in Ware Income Inspection to have Invoice"),
-            QStringLiteral("ObligatoryInvoiceWareIncome"));
+            tr("The incoming inspection must have an invoice"), QStringLiteral("ObligatoryInvoiceWareIncome"));
     column->addWidget(m_flags.back());
     return tab;
 }
@@ -485,8 +484,8 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
     inside->addLayout(Line({add, remove}));
     QCheckBox *obligatory = AddFlag(tab, QStringLiteral("Obligatory") + kind,
                                     supplier ? "chkSupplierObligatory" : "chkManufacturerObligatory",
-                                    supplier ? tr("It is obligatory in Ware Income Inspection to have Supplier")
-                                             : tr("It is obligatory in Ware Income Inspection to have Manufacturer"),
+                                    supplier ? tr("The incoming inspection must have a supplier")
+                                             : tr("The incoming inspection must have a manufacturer"),
                                     QStringLiteral("Obligatory%1WareIncome").arg(kind));
     auto *column = new QVBoxLayout(tab);
     column->addWidget(frame, 1);

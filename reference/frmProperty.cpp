@@ -10,6 +10,7 @@
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -498,10 +500,12 @@ void frmProperty::ShowValue(Setting &s, const QString &value)
     case Stamp: {
         const QDateTime stamp = ReadStamp(value);
         if (!stamp.isValid()) fail();
-        const QLocale locale;
-        QString shown = locale.toString(stamp.date(), QLocale::ShortFormat);
-        if (stamp.time() != QTime(0, 0)) shown += QLatin1Char(' ') + locale.toString(stamp.time(), QLocale::LongFormat);
+        // Dates and times as the program shows them everywhere, in full.
+        const QString shown = MivoCommon::FormatDateTimeText(stamp);
         m_txtStamp->setText(shown);
+        m_txtStamp->setMinimumWidth(std::max(
+            m_txtStamp->minimumWidth(), m_txtStamp->fontMetrics().horizontalAdvance(shown + QStringLiteral("  ")) + 8));
+        m_txtStamp->setCursorPosition(0);
         break;
     }
     }

@@ -6,6 +6,7 @@
 #include "reference/frmProperty.h"
 #include "reference/ReferenceKinds.h"
 
+#include "core/Values.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "shell/FormRegistry.h"
@@ -124,6 +125,7 @@ TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
           {"DesignedSamplingAQL", "abc"},
           {"AttributeInspectionUp", "9"},
           {"VariableMethod", "2"}});
+    ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2025-11-28 14:22:05' WHERE Name = 'LastDateChange'"));
     frmProperty *form = open();
     EXPECT_EQ(LogCount("LoadRecordset"), 0);
     // A stored value that happens to be a dictionary key is shown as it stands.
@@ -136,7 +138,13 @@ TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
     EXPECT_EQ(form->findChild<QLineEdit *>("txtDesignedSamplingAQL")->text(), "0");
     EXPECT_EQ(form->findChild<QComboBox *>("cboAttributeInspectionUp")->currentIndex(), 0); // 9: no such item
     EXPECT_FALSE(form->findChild<QComboBox *>("cboVariableSamplingPlan")->isEnabled());
-    EXPECT_FALSE(form->findChild<QLineEdit *>("txtLastDateChange")->text().isEmpty());
+    // The last change in the program's date format, the whole of it in view.
+    auto *stamp = form->findChild<QLineEdit *>("txtLastDateChange");
+    EXPECT_EQ(stamp->text(), MivoCommon::FormatDateTimeText(QDateTime(QDate(2025, 11, 28), QTime(14, 22, 5))));
+    form->show();
+    QApplication::processEvents();
+    EXPECT_LE(stamp->fontMetrics().horizontalAdvance(stamp->text()), stamp->contentsRect().width() - 4)
+        << stamp->text().toStdString();
     EXPECT_EQ(form->findChild<QTabWidget *>("sstabProperty")->count(), 4);
 
     // Every caption in English, none missing.

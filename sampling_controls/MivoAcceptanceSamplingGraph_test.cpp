@@ -92,7 +92,7 @@ TEST_P(SamplingGraph, ListsStatisticsAndCharts)
     steps->setCurrentIndex(0);
     graph->CriterionList()->setCurrentIndex(0);
     QStringList all = Statistics();
-    EXPECT_EQ(all[0], "5.0");
+    EXPECT_EQ(all[0], "5");
     EXPECT_EQ(all[5], "3.7");
 
     // Steps 1 and 2 give the values 2, 4, 4, 5 when step 3 is left out:
@@ -101,7 +101,7 @@ TEST_P(SamplingGraph, ListsStatisticsAndCharts)
     for (int j = 1; j <= 8; ++j)
         for (int c = 1; c <= 3; ++c) twoSteps(c, j) = data(c, j);
     ASSERT_TRUE(graph->LoadGraphInfo(criteria, twoSteps, 2, limits));
-    EXPECT_EQ(Statistics(), (QStringList{"4.0", "2.0", "5.0", "3.0", "15.0", "3.75", "4.0", "4.0", "1.5833333",
+    EXPECT_EQ(Statistics(), (QStringList{"4", "2.0", "5.0", "3.0", "15.0", "3.75", "4.0", "4.0", "1.5833333",
                                          "1.2583057", "2.2271468", "-1.1293381", "0.6291529"}));
     auto *bars = qobject_cast<QBarSeries *>(graph->Histogram()->chart()->series().value(0));
     ASSERT_NE(bars, nullptr);
@@ -126,7 +126,7 @@ TEST_P(SamplingGraph, ListsStatisticsAndCharts)
     graph->CriterionList()->setCurrentIndex(1);
     EXPECT_EQ(Statistics()[5], "0.75");
     steps->setCurrentIndex(1);
-    EXPECT_EQ(Statistics()[0], "2.0") << "step 1 alone";
+    EXPECT_EQ(Statistics()[0], "2") << "step 1 alone, a whole count";
 }
 
 TEST_P(SamplingGraph, OneStepAndNoValues)
@@ -136,7 +136,7 @@ TEST_P(SamplingGraph, OneStepAndNoValues)
     ASSERT_TRUE(graph->LoadGraphInfo(criteria, TextArray(3, 0), 1));
     ASSERT_EQ(graph->StepList()->count(), 1);
     EXPECT_EQ(graph->StepList()->itemText(0), "Sample   1");
-    EXPECT_EQ(Statistics(), QStringList(13, QStringLiteral("0.0")));
+    EXPECT_EQ(Statistics(), QStringList({"0"}) + QStringList(12, QStringLiteral("0.0")));
     auto *pie = qobject_cast<QPieSeries *>(graph->Pie()->chart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->count(), 0);
@@ -168,7 +168,7 @@ TEST_P(SamplingGraph, ChartPageOfAHost)
     tabs.setCurrentWidget(charts);
     EXPECT_EQ(charts->StepList()->count(), 1);
     EXPECT_EQ(charts->CriterionList()->itemText(0), "D1   Diameter");
-    EXPECT_EQ(charts->StatisticGrid()->TextMatrix(1, 1), "4.0") << "four samples";
+    EXPECT_EQ(charts->StatisticGrid()->TextMatrix(1, 1), "4") << "four samples";
     EXPECT_EQ(charts->RunChart()->chart()->series().size(), 3) << "values and the limits 2 and 8";
 }
 

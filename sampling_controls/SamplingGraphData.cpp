@@ -46,7 +46,9 @@ QStringList StatisticTexts(const MivoQuality::ValueArray &values)
 {
     const MivoQuality::StatisticsArray s = MivoQuality::GetStatistics(values);
     QStringList texts;
-    for (int r = 1; r <= 13; ++r) texts << FormatStatistic(s[static_cast<size_t>(r)]);
+    // The count is a whole number of values.
+    texts << QString::number(std::llround(s[1]));
+    for (int r = 2; r <= 13; ++r) texts << FormatStatistic(s[static_cast<size_t>(r)]);
     return texts;
 }
 

@@ -57,19 +57,20 @@ TEST_F(GraphDataTest, StatisticsAsTheGridShowsThem)
     };
     const std::vector<Case> cases = {
         {{2, 4, 4, 5},
-         {"4.0", "2.0", "5.0", "3.0", "15.0", "3.75", "4.0", "4.0", "1.5833333", "1.2583057", "2.2271468", "-1.1293381",
+         {"4", "2.0", "5.0", "3.0", "15.0", "3.75", "4.0", "4.0", "1.5833333", "1.2583057", "2.2271468", "-1.1293381",
           "0.6291529"}},
-        {{1, 3}, {"2.0", "1.0", "3.0", "2.0", "4.0", "2.0", "2.0", "1.0", "2.0", "1.4142136", "0.0", "0.0", "1.0"}},
-        {{5, 5, 5}, {"3.0", "5.0", "5.0", "0.0", "15.0", "5.0", "5.0", "5.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
-        {{}, QStringList(13, QStringLiteral("0.0"))},
+        {{1, 3}, {"2", "1.0", "3.0", "2.0", "4.0", "2.0", "2.0", "1.0", "2.0", "1.4142136", "0.0", "0.0", "1.0"}},
+        {{5, 5, 5}, {"3", "5.0", "5.0", "0.0", "15.0", "5.0", "5.0", "5.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
+        {{}, QStringList({"0"}) + QStringList(12, QStringLiteral("0.0"))},
     };
     for (const Case &c : cases) {
         MivoQuality::ValueArray v(1, 0.0);
         v.insert(v.end(), c.values.begin(), c.values.end());
         EXPECT_EQ(StatisticTexts(v), c.expected);
-        // The grid shows exactly the sampling library's statistics.
+        // The grid shows exactly the sampling library's statistics, the count as a whole number.
         const MivoQuality::StatisticsArray s = MivoQuality::GetStatistics(v);
-        for (int r = 1; r <= 13; ++r) EXPECT_EQ(StatisticTexts(v)[r - 1], FormatStatistic(s[static_cast<size_t>(r)]));
+        EXPECT_EQ(StatisticTexts(v)[0], QString::number(c.values.size()));
+        for (int r = 2; r <= 13; ++r) EXPECT_EQ(StatisticTexts(v)[r - 1], FormatStatistic(s[static_cast<size_t>(r)]));
     }
     EXPECT_EQ(FormatStatistic(1.0 / 3.0), "0.3333333");
     EXPECT_EQ(FormatStatistic(-0.00000001), "0.0");

@@ -9,9 +9,11 @@
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/Scalars.h"
+#include "database/Texts.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "ui/DesktopOpen.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -36,7 +38,7 @@ QString HelpFilePath()
     return ProgramFolder() + PathSeparator + file;
 }
 
-bool ShowHelp(QWidget *, int)
+bool ShowHelp(QWidget *parent, int)
 {
     try {
         const QString path = HelpFilePath();
@@ -45,7 +47,11 @@ bool ShowHelp(QWidget *, int)
             ShowMessage(QStringLiteral("MissingFile"), Platform::vbExclamation);
             return true;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        // Without a browser of the desktop's the page shows in the program.
+        if (!Platform::OpenWithDesktop(path, QStringLiteral("text/html"))) {
+            QString tip;
+            Platform::ShowPageViewer(path, MivoDataBase::GetControlCaption(QStringLiteral("HelpViewer"), tip), parent);
+        }
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("ShowHelp", false);

@@ -12,6 +12,7 @@
 #include "shell/FormStack.h"
 #include "shell/ShellRegistrations.h"
 #include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
 
 #include <QComboBox>
 #include <QVariant>
@@ -36,6 +37,10 @@ void Call(QWidget *form, const char *method, bool argument)
         throw std::runtime_error(std::string("Object doesn't support this property or method: ") + method);
 }
 
+// Every chooser offers Add New and Update to a user with the right of its
+// kind, and to no one else, whatever its opener asked for.
+void LockByRight(QWidget *form, int formType) { Call(form, "LockButtons", !UserHasKindRight(formType)); }
+
 bool Show(QWidget *form, QWidget *parent)
 {
     // A form already on the stack is never pushed a second time.
@@ -51,7 +56,7 @@ void EmptyReturnArray()
     ClearReturnArray();
 }
 
-qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool lockButtons, bool loadGrid, qint32 statusType,
+qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool, bool loadGrid, qint32 statusType,
                          const QString &materialId, const QString &materialType)
 {
     try {
@@ -64,7 +69,7 @@ qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool lockButtons, boo
         Set(form, "StartPosition", false);
         Set(form, "MaterialID", materialId);
         EmptyReturnArray();
-        Call(form, "LockButtons", lockButtons);
+        LockByRight(form, formType);
         if (!Show(form, parent)) return 0;
         return formType;
     } catch (...) {
@@ -85,7 +90,11 @@ bool OpenParentChooser(qint32 materialType, QWidget *parent, qint32 productType,
         QWidget *form = CreateParentChooser(materialType, productType);
         if (MivoCommon::MaterialTypeOf(materialType).ParentIsDepartment()) Set(form, "Action", 4);
         Set(form, "StartPosition", false);
-        Call(form, "LockButtons", lockButtons);
+        const int listType = form ? form->property("SecondryFormType").toInt() : 0;
+        if (listType != 0)
+            LockByRight(form, listType);
+        else
+            Call(form, "LockButtons", lockButtons);
         return Show(form, parent);
     } catch (...) {
         return MivoCommon::ReportCaught("OpenParentChooser", false);

@@ -15,11 +15,14 @@ class FlexGrid;
 namespace MivoForms {
 
 // The generic list as a chooser of the kind; the kind's code, 0 on failure.
+// Its Add New and Update follow the user's right of the kind (the same rule
+// for every chooser), whatever lockButtons says.
 qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool lockButtons, bool loadGrid, qint32 statusType,
                          const QString &materialId, const QString &materialType);
 // The list of the material type's kind; its code, 0 on failure.
 qint32 OpenMaterialChooser(QWidget *parent, qint32 materialType, bool lockButtons);
-// The chooser of a material's default parent.
+// The chooser of a material's default parent; a list's buttons follow the
+// right of its kind, other choosers take lockButtons.
 bool OpenParentChooser(qint32 materialType, QWidget *parent, qint32 productType, bool lockButtons, bool clearReturn);
 // The record history viewer.
 bool OpenHistoryForm(qint32 action, qint32 formType, const QString &id, QWidget *parent);

@@ -2,6 +2,8 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "database/FieldText.h"
 #include "fillers/RowArrays.h"
 #include "shell/Caption.h"
@@ -38,7 +40,18 @@ RecordCard::RecordCard(const QString &objectName, int widthTwips, int heightTwip
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     m_pane = BuildRecordPane(this, paneWidthTwips, paneHeightTwips);
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
+        if (MayLeave()) close();
+    });
+}
+
+bool RecordCard::MayLeave() const
+{
+    // A new record typed in and not saved goes only when the user says so.
+    if (m_action != 1 || GetValues().values == m_newValues) return true;
+    return MivoCommon::ShowMessage(QStringLiteral("DiscardNewEntries"),
+                                   Platform::vbYesNo + Platform::vbQuestion + Platform::vbDefaultButton2)
+           == Platform::vbYes;
 }
 
 void RecordCard::SetSecondryFormType(qint32 code)
@@ -172,6 +185,7 @@ void RecordCard::LoadForm()
     }
     SetUpForAction();
     CardSetUp();
+    m_newValues = m_action == 1 ? GetValues().values : QStringList();
 }
 
 void RecordCard::SetUpForAction()

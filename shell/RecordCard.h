@@ -16,6 +16,7 @@
 #include "shell/records/RecordSave.h"
 
 #include <QString>
+#include <QStringList>
 
 class QPushButton;
 namespace Platform {
@@ -131,6 +132,8 @@ protected:
     void LoadForm() final;
 
 private:
+    // Close of the caption bar: false when the user keeps a changed new record.
+    bool MayLeave() const;
     void SetUpForAction();
     void ClearFields();
     void LockFields(bool locked);
@@ -141,6 +144,8 @@ private:
     MivoCaption *m_caption;
     QWidget *m_pane;
     std::vector<FieldBinding> m_bindings;
+    // The values of a new record as it opened, to tell whether any was typed.
+    QStringList m_newValues;
 };
 
 } // namespace MivoForms

@@ -30,21 +30,6 @@
 
 namespace MivoForms {
 
-void SharedRecordForm::closeEvent(QCloseEvent *event)
-{
-    m_reload = true;
-    RecordForm::closeEvent(event);
-}
-
-void SharedRecordForm::showEvent(QShowEvent *event)
-{
-    if (m_reload && IsLoaded()) {
-        m_reload = false;
-        LoadForm();
-    }
-    RecordForm::showEvent(event);
-}
-
 bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible)
 {
     try {

@@ -58,14 +58,7 @@ class SharedRecordForm : public RecordForm {
     Q_OBJECT
 
 public:
-    explicit SharedRecordForm(QWidget *parent = nullptr) : RecordForm(parent) {}
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool m_reload = false;
+    explicit SharedRecordForm(QWidget *parent = nullptr) : RecordForm(parent) { LoadAfreshWhenReopened(); }
 };
 
 // Translates a child form: its caption bar (with the OK-to-database picture

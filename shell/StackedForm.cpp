@@ -20,6 +20,8 @@ bool StackedForm::EnsureLoaded()
 
 void StackedForm::showEvent(QShowEvent *event)
 {
+    if (m_closed && m_loaded) LoadForm();
+    m_closed = false;
     EnsureLoaded();
     QWidget::showEvent(event);
 }
@@ -27,7 +29,9 @@ void StackedForm::showEvent(QShowEvent *event)
 void StackedForm::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted()) ReturnToPreviousForm(this);
+    if (!event->isAccepted()) return;
+    m_closed = m_reloadWhenReopened;
+    ReturnToPreviousForm(this);
 }
 
 } // namespace MivoForms

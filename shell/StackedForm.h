@@ -2,6 +2,8 @@
 // The base of child forms shown on the form stack: a load step that runs
 // once (on the first show, or earlier when a property needs the controls),
 // an invokable SecondryFormReturn, and the pop from the stack when it closes.
+// A menu's shared instance may ask to load afresh at its next opening after
+// it closed (not when a form it opened above itself hands the stack back).
 
 #include <QWidget>
 
@@ -23,12 +25,16 @@ public:
 protected:
     // The form's own load step (controls filled, translated).
     virtual void LoadForm() {}
+    // The load step runs again when the form shows after it was closed.
+    void LoadAfreshWhenReopened() { m_reloadWhenReopened = true; }
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     bool m_loaded = false;
     bool m_loading = false;
+    bool m_reloadWhenReopened = false;
+    bool m_closed = false;
 };
 
 } // namespace MivoForms

@@ -98,12 +98,12 @@ TEST(StepFlow, NextBackSkipsChecksAndFinishPerKind)
 
 class StubWizard : public WizardForm {
 public:
-    explicit StubWizard(Rules &rules) : WizardForm("frmStubWizard", "StubWizard"), m_rules(rules)
+    explicit StubWizard(Rules &rules, bool titled = true) : WizardForm("frmStubWizard", "StubWizard"), m_rules(rules)
     {
-        AddPages(rules, [this](const QString &key, StepFlow::Page page) {
+        AddPages(rules, [this, titled](const QString &key, StepFlow::Page page) {
             auto *widget = new QWidget;
             widget->setObjectName("page_" + key);
-            widget->setWindowTitle("Page " + key.toUpper());
+            if (titled) widget->setWindowTitle("Page " + key.toUpper());
             AddPage(key, widget, std::move(page));
         });
         SetPageList(1, {"a", "b", "c", "d"});
@@ -200,6 +200,30 @@ TEST_F(WizardFrameTest, PagesFollowTheFlowAndTheStepListFollowsThePages)
     EXPECT_TRUE(host.steps.empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// Pages without a title are numbered by their place in the walk: a page
+// passed over leaves no gap in the numbers.
+TEST_F(WizardFrameTest, UntitledPagesAreNumberedWithoutGaps)
+{
+    Rules rules;
+    rules.bFilled = true;
+    auto *wizard = new StubWizard(rules, false);
+    wizard->setAttribute(Qt::WA_DeleteOnClose);
+    wizard->SetWizardKind(1);
+    ASSERT_TRUE(ShowMivoForm(wizard, nullptr, true));
+    ASSERT_EQ(host.steps.size(), 1u);
+    auto number = [this] { return host.steps.at(0).section(" - ", -1).toStdString(); };
+    std::vector<std::string> seen{number()};
+    click(wizard, "cmdNext");
+    seen.push_back(number());
+    click(wizard, "cmdNext");
+    EXPECT_EQ(shown(wizard), "page_d") << "c does not apply";
+    seen.push_back(number());
+    click(wizard, "cmdBack");
+    seen.push_back(number());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3", "2"}));
+    wizard->close();
 }
 
 } // namespace

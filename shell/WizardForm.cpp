@@ -82,8 +82,11 @@ void WizardForm::ShowCurrent()
 QString WizardForm::StepText() const
 {
     QString step = m_caption->CaptionText();
+    // A page without a title is named by its place in the walk, without the
+    // gaps of the pages this walk passes over.
     if (QWidget *page = CurrentPage())
-        step += QStringLiteral(" - ") + (page->windowTitle().isEmpty() ? m_flow.Current() : page->windowTitle());
+        step += QStringLiteral(" - ")
+                + (page->windowTitle().isEmpty() ? QString::number(m_flow.History().size() + 1) : page->windowTitle());
     return step;
 }
 

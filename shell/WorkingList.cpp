@@ -5,6 +5,7 @@
 #include "ui/GridRoutines.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
+#include "ui/DesktopOpen.h"
 #include "ui/SpreadsheetExport.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -83,7 +84,16 @@ WorkingList::WorkingList(const ListDescription &description, QWidget *parent)
     body->addLayout(m_footer, 2, 0);
     body->setRowStretch(1, 1);
     body->setColumnStretch(0, 1);
+    // Every list goes to a spreadsheet: a button below the right column and
+    // "Extract" on the grid's pop-up menu.
+    m_cmdExtract = TaggedButton(this, "cmdExtract", tr("Extract"), QStringLiteral("Extract"));
+    Ready(m_cmdExtract);
+    body->addWidget(m_cmdExtract, 2, 1);
+    connect(m_cmdExtract, &QPushButton::clicked, this, [this] { ExportWorkbook(); });
+    AddExtractMenu();
 
+    // The menu's shared instance starts afresh at its next opening.
+    LoadAfreshWhenReopened();
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Choose(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
     connect(m_grid, &Platform::FlexGrid::Click, this, [this] { MivoCommon::SortFlex(*m_grid, 1); });
@@ -178,7 +188,7 @@ int WorkingList::Load()
     }
 }
 
-bool WorkingList::ExportWorkbook() { return MivoCommon::ExportFlexToExcel(*m_grid); }
+bool WorkingList::ExportWorkbook() { return MivoCommon::ExportFlexAndTell(*m_grid); }
 
 bool WorkingList::ExportCsv(const QString &path) const
 {
@@ -370,23 +380,6 @@ bool WorkingList::OpenRecord(int action, const std::function<QWidget *()> &creat
                                 QString(), false);
         return false;
     }
-}
-
-void WorkingList::closeEvent(QCloseEvent *event)
-{
-    m_reload = true;
-    StackedForm::closeEvent(event);
-}
-
-void WorkingList::showEvent(QShowEvent *event)
-{
-    // The menu's shared instance starts afresh at its next opening (not when
-    // a form it opened above itself hands the stack back to it).
-    if (m_reload && IsLoaded()) {
-        m_reload = false;
-        LoadForm();
-    }
-    StackedForm::showEvent(event);
 }
 
 QString GridCsvText(const MivoCommon::GridSource &grid)

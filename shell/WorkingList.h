@@ -77,7 +77,8 @@ public:
     // The grid afresh from Query(): the rows loaded, -1 on failure or for a
     // list that cannot be read (its grid then empty).
     int Load();
-    // The grid to a new workbook, opened in the spreadsheet program.
+    // The grid to a new workbook, opened in the spreadsheet program; the user
+    // is told where it went and offered its folder.
     bool ExportWorkbook();
     // The grid's visible columns, header included, to a CSV file.
     bool ExportCsv(const QString &path) const;
@@ -131,8 +132,6 @@ protected:
     // The total of a column below the grid (with "Out" of outColumn).
     void AddTotal(int column, int outColumn = -1);
     void ShowTotal();
-    // The pop-up menu of the grid with "Extract" (the workbook export).
-    void AddExtractMenu();
 
     // Empties the grid and sets column widths (twips).
     void ResetGrid(std::initializer_list<std::pair<int, int>> widths);
@@ -147,18 +146,17 @@ protected:
     // The message key of a list whose kind is set later.
     void SetChooseKey(const QString &key) { m_description.chooseKey = key; }
 
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
     MivoCaption *m_caption;
     Platform::FlexGrid *m_grid;
     QWidget *m_searchFrame;
     QPushButton *m_cmdSearch = nullptr, *m_cmdClear = nullptr, *m_cmdView = nullptr, *m_cmdAddNew = nullptr,
-                *m_cmdUpdate = nullptr;
+                *m_cmdUpdate = nullptr, *m_cmdExtract = nullptr;
     bool m_buttonsLocked = false;
 
 private:
     bool TakeChosen(QLineEdit *box);
+    // The pop-up menu of the grid with "Extract" (the workbook export).
+    void AddExtractMenu();
 
     ListDescription m_description;
     QGridLayout *m_searchGrid;
@@ -170,7 +168,6 @@ private:
     QLineEdit *m_pendingChosen = nullptr;
     std::vector<std::pair<QLineEdit *, std::function<int()>>> m_nameColumns;
     int m_totalColumn = -1, m_outTotalColumn = -1;
-    bool m_reload = false;
 };
 
 // The visible columns (width above 0) of every row, header included, as

@@ -122,7 +122,6 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     m_dtpStartDate = new QDateEdit(pane);
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
-    m_dtpStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpStartDate->setMinimumWidth(TwipsToPixels(narrow));
     row(m_lblStartDate, m_dtpStartDate, nullptr, false);
     for (QWidget *w : {static_cast<QWidget *>(m_lblType), static_cast<QWidget *>(m_cboType),

@@ -52,7 +52,6 @@ StockListForm::StockListForm(const QString &formName, int columns, int outRow, i
     AddOutBox(outRow, outColumn);
     AddSearchButton("cmdResult", tr("Result"), QStringLiteral("Result"), [this] { LoadRecordset(); });
     AddSearchButton("cmdClear", tr("Clear"), QStringLiteral("Clear"), [this] { ClearFilters(); });
-    AddExtractMenu();
     connect(m_cboProductType, &QComboBox::currentIndexChanged, this, [this] { ClearChosen(m_txtParent); });
 }
 

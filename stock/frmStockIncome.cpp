@@ -13,6 +13,7 @@
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
+#include "ui/DesktopOpen.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/MenuDispatcher.h"
@@ -77,6 +78,8 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
 {
     setObjectName(QStringLiteral("frmStockIncome"));
     resize(TwipsToPixels(12000), TwipsToPixels(8000));
+    // The seven booking commands share this form: each opening loads it for its own kind.
+    LoadAfreshWhenReopened();
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
 
@@ -132,6 +135,10 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     m_cmdDelete = TaggedButton(this, "cmdDelete", tr("Delete"), QStringLiteral("Delete"));
     for (QPushButton *button : {m_cmdAddNew, m_cmdChange, m_cmdDelete}) rowButtons->addWidget(button);
     rowButtons->addStretch(1);
+    // The lines listed go to a spreadsheet as every list does.
+    auto *extract = TaggedButton(this, "cmdExtract", tr("Extract"), QStringLiteral("Extract"));
+    rowButtons->addWidget(extract);
+    connect(extract, &QPushButton::clicked, this, [this] { MivoCommon::ExportFlexAndTell(*m_grid); });
 
     // The entry line: barcode type, its length, the barcode and Save.
     auto *entry = new QHBoxLayout;

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -342,6 +343,39 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity, MovementType, MaterialIncomeID, ArticleStoreID, ProductID, "
                    "WarehouseID FROM ArticleEndStore ORDER BY BarCode"),
               QStringList({"H-01|H-1|5|2|0|0|40|7", "H-02|H-1|5|2|0|0|40|7", "H-03|H-1|5|2|0|0|40|7"}));
+}
+
+// The seven booking commands share one form: each opening, also after
+// another kind's, is captioned for its own kind, in the window and in the
+// step list.
+TEST_P(BookingForm, EachKindHasItsOwnCaption)
+{
+    // The form shows (and loads) in the host's work area.
+    FormTesting::RecordingHost host;
+    host.area.resize(1000, 600);
+    host.area.show();
+    MivoForms::SetStackHost(&host);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { MivoForms::SetStackHost(nullptr); });
+    const std::pair<const char *, const char *> cases[] = {
+        {"BookInTheStoreArticle", "Book articles into the store"},
+        {"BookInTheStoreConsumable", "Book consumables into the store"},
+        {"BookInTheStorePackingMaterial", "Book packing materials into the store"},
+        {"BookInTheStoreMachine", "Book machines into the store"},
+        {"BookInTheStoreMachineSparePart", "Book machine spare parts into the store"},
+        {"BookInTheStoreTool", "Book tools into the store"},
+        {"BookInTheStoreSubModule", "Book sub-modules into the store"},
+        {"BookInTheStoreArticle", "Book articles into the store"},
+    };
+    for (const auto &[command, caption] : cases) {
+        QWidget *w = OpenBooking(command);
+        ASSERT_NE(w, nullptr) << command;
+        EXPECT_EQ(w->findChild<QObject *>("tcCaption")->property("CaptionText").toString(), caption) << command;
+        ASSERT_EQ(host.steps.size(), 1u) << command;
+        EXPECT_EQ(host.steps[0], caption) << command;
+        w->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(host.steps.empty()) << command;
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -109,6 +110,32 @@ protected:
     bool allowed = true;
     QStringList asked;
 };
+
+// ---- all three cards ----
+
+// Each card is captioned for its kind, in the window and in the step list,
+// and a new record starts in its number, the field at the top.
+TEST_P(EvaluationCards, CardsAreCaptionedAndStartInTheNumber)
+{
+    // The cards show (and load) in the host's work area.
+    FormTesting::RecordingHost host;
+    host.area.resize(900, 700);
+    host.area.show();
+    MivoForms::SetStackHost(&host);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { MivoForms::SetStackHost(nullptr); });
+    const std::pair<int, const char *> cases[] = {
+        {57, "Supplier evaluation method"}, {60, "Supplier evaluation rating"}, {61, "Supplier criterion"}};
+    for (const auto &[kind, text] : cases) {
+        QWidget *card = open(kind, 1, QString());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->findChild<QObject *>("tcCaption")->property("CaptionText").toString(), text) << kind;
+        ASSERT_EQ(host.steps.size(), 1u) << kind;
+        EXPECT_EQ(host.steps[0], text) << kind;
+        EXPECT_EQ(card->focusWidget(), card->findChild<QWidget *>("txtNumber")) << kind;
+        caption(card, "CaptionClose");
+        EXPECT_TRUE(host.steps.empty()) << kind;
+    }
+}
 
 // ---- criteria ----
 

@@ -23,6 +23,9 @@ void RegisterSupplierEvaluationForms()
     MivoForms::RecordKind criterion =
         ListKind(61, QStringLiteral("SupplierCriteria"), QStringLiteral("frmSupplierCriterion"),
                  QStringLiteral("ChooseSupplierCriterion"), QStringLiteral("SupplierCriteria"));
+    scheme.cardTitleKey = QStringLiteral("SupplierEvaluation");
+    rate.cardTitleKey = QStringLiteral("SupplierEvaluationRate");
+    criterion.cardTitleKey = QStringLiteral("SupplierCriterion");
     for (MivoForms::RecordKind *kind : {&scheme, &rate, &criterion}) {
         kind->commands = owners;
         MivoForms::RegisterRecordKind(*kind);

@@ -69,12 +69,14 @@ frmSupplierCriterion::frmSupplierCriterion(QWidget *parent)
     SetSecondryFormType(61);
     setProperty("Tag", QStringLiteral("SupplierCriterion"));
     // The columns in the order they are written.
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935, "txtName",
-                 QStringLiteral("SupplierCriterionNameText"), 2160, 4095)
-        ->setMaxLength(100);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120, 1935, "txtNumber",
-                 QStringLiteral("SupplierCriterionNumberText"), 2160, 4095)
-        ->setMaxLength(100);
+    QLineEdit *name = AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935,
+                                   "txtName", QStringLiteral("SupplierCriterionNameText"), 2160, 4095);
+    name->setMaxLength(100);
+    QLineEdit *number = AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120,
+                                     1935, "txtNumber", QStringLiteral("SupplierCriterionNumberText"), 2160, 4095);
+    number->setMaxLength(100);
+    // The cursor starts in the number, the field at the top.
+    QWidget::setTabOrder(number, name);
 
     auto *frame = new QGroupBox(tr("Values"), Pane());
     frame->setObjectName(QStringLiteral("fraValues"));

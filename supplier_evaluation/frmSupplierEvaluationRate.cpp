@@ -44,6 +44,8 @@ void NumberAboveName(QWidget *pane)
         grid->addWidget(cells[r][0], 1 - r, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(cells[r][1], 1 - r, 1);
     }
+    // The cursor starts in the number, as it is shown first.
+    QWidget::setTabOrder(cells[1][1], cells[0][1]);
 }
 frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
     : RecordCard(QStringLiteral("frmSupplierEvaluationRate"), 6960, 5610, 6375, 4455, parent)

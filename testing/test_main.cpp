@@ -1,6 +1,7 @@
 // Test runner: a widget application on the offscreen platform, with per-user
 // folders redirected to test locations and the widget message boxes and file
 // dialogs installed (as the program installs them; tests script them).
+#include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
 // folders redirected to test locations and the material types registered as
 // the program registers them at start.
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
+    Platform::InstallReadOnlyLook();
     MivoMaterials::RegisterMaterialTypes();
     MivoReference::RegisterSubModuleType();
     ::testing::InitGoogleTest(&argc, argv);

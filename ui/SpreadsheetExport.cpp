@@ -366,7 +366,7 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
     return true;
 }
 
-bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progress)
+bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progress, QString *written)
 {
     QString path;
     {
@@ -383,6 +383,7 @@ bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progr
         QFile::remove(path);
         return false;
     }
+    if (written) *written = path;
     const SpreadsheetOpener open = opener();
     return open && open(path);
 }

@@ -52,8 +52,9 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
 
 // Writes the grid to a new workbook with a unique name in the per-user
 // temporary folder and opens it; True when it was written and opened, False on
-// any failure (nothing is logged or shown).
-bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progress = {});
+// any failure (nothing is logged or shown). The written file's path goes to
+// written when it is given (empty when nothing was written).
+bool ExportGridToSpreadsheet(const GridSource &grid, const ExportProgress &progress = {}, QString *written = nullptr);
 
 template <class Grid>
 bool ExportFlexToExcel(Grid &grid, const ExportProgress &progress = {})

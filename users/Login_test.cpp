@@ -310,6 +310,7 @@ TEST_P(Users, PasswordChangeWritesANewVersion)
     form.findChild<QLineEdit *>("txtRetypePassword")->setText("new-pass");
     presenter->boxes.clear();
     ASSERT_TRUE(form.Accept()) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(boxTexts(), QStringList({"Your password was changed."})) << "the change is confirmed";
 
     Db::Recordset rs;
     ASSERT_TRUE(direct->query(

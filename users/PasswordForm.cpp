@@ -160,6 +160,7 @@ bool frmMivoPassword::Accept()
         return false;
     }
     if (!SaveNewPassword(m_id, m_newPassword->text())) return false;
+    MivoCommon::ShowMessage(QStringLiteral("PasswordChanged"), Platform::vbInformation);
     accept();
     return true;
 }
