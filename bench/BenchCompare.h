@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace BenchSupport {
@@ -184,15 +186,35 @@ public:
     virtual ~RawClient() = default;
     // The statement, with '?' marks, prepared once; its number, or -1.
     virtual int prepare(const std::string &sql) = 0;
+    // The statements in order, numbered from 0 on a fresh client; false when
+    // one could not be prepared.
+    bool prepareAll(std::initializer_list<std::string> statements)
+    {
+        for (const std::string &sql : statements)
+            if (prepare(sql) < 0) return false;
+        return true;
+    }
     // Runs a prepared statement with the values bound; the rows it returns
     // are stepped through and dropped.
     virtual bool run(int statement, const RawRow &values) = 0;
+    // Runs a prepared query and takes every value of every row out of the
+    // library (numbers as numbers, texts as bytes); the rows it returned.
+    virtual long long read(int statement, const RawRow &values) = 0;
     // A statement without values, run as it stands.
     virtual bool exec(const char *sql) = 0;
     virtual std::string error() const = 0;
     bool begin() { return exec(beginText()); }
     bool commit() { return exec("COMMIT"); }
     bool rollback() { return exec("ROLLBACK"); }
+    // Ends the transaction: committed when every statement ran (`ok`), else
+    // rolled back with the reason on stderr. Whether it was committed.
+    bool end(bool ok, const char *what)
+    {
+        if (ok && commit()) return true;
+        std::fprintf(stderr, "%s failed: %s\n", what, error().c_str());
+        rollback();
+        return false;
+    }
 
     static std::unique_ptr<RawClient> Sqlite(const std::string &path);
     static std::unique_ptr<RawClient> Postgres(const std::string &conninfo);
@@ -221,7 +243,18 @@ public:
         m_statements.push_back(st);
         return static_cast<int>(m_statements.size()) - 1;
     }
-    bool run(int statement, const RawRow &values) override
+    bool run(int statement, const RawRow &values) override { return step(statement, values, false) >= 0; }
+    long long read(int statement, const RawRow &values) override { return step(statement, values, true); }
+    bool exec(const char *sql) override { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    std::string error() const override { return m_db ? sqlite3_errmsg(m_db) : "cannot open"; }
+
+protected:
+    // As the program begins its writes: the database's write lock first.
+    const char *beginText() const override { return "BEGIN IMMEDIATE"; }
+
+private:
+    // The rows stepped through (their values read when asked), -1 on failure.
+    long long step(int statement, const RawRow &values, bool readValues)
     {
         sqlite3_stmt *st = m_statements[static_cast<size_t>(statement)];
         for (size_t i = 0; i < values.size(); ++i) {
@@ -237,19 +270,26 @@ public:
             }
         }
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        long long rows = 0;
+        const int columns = sqlite3_column_count(st);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; readValues && c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: m_sink += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: m_sink += static_cast<long long>(sqlite3_column_double(st, c)); break;
+                case SQLITE_NULL: break;
+                default:
+                    m_sink += sqlite3_column_bytes(st, c);
+                    m_sink += *static_cast<const char *>(sqlite3_column_blob(st, c));
+                }
+            }
+        }
         sqlite3_reset(st);
-        return rc == SQLITE_DONE;
+        return rc == SQLITE_DONE ? rows : -1;
     }
-    bool exec(const char *sql) override { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    std::string error() const override { return m_db ? sqlite3_errmsg(m_db) : "cannot open"; }
-
-protected:
-    // As the program begins its writes: the database's write lock first.
-    const char *beginText() const override { return "BEGIN IMMEDIATE"; }
-
-private:
     sqlite3 *m_db = nullptr;
+    long long m_sink = 0;
     std::vector<sqlite3_stmt *> m_statements;
 };
 
@@ -286,6 +326,36 @@ public:
                                      static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0);
         return finished(r);
     }
+    long long read(int statement, const RawRow &values) override
+    {
+        m_pointers.resize(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            m_pointers[i] = values[i].kind == RawValue::Null ? nullptr : values[i].text.c_str();
+        PGresult *r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
+                                     static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            finished(r);
+            return -1;
+        }
+        // Numbers are taken as numbers, as a client would use them.
+        const int rows = PQntuples(r), columns = PQnfields(r);
+        std::vector<bool> numeric(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            const Oid type = PQftype(r, c);
+            numeric[static_cast<size_t>(c)] = type == 20 || type == 21 || type == 23 || type == 700 || type == 701;
+        }
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(r, row, c)) continue;
+                const char *v = PQgetvalue(r, row, c);
+                if (numeric[static_cast<size_t>(c)])
+                    m_sink += std::strtoll(v, nullptr, 10);
+                else
+                    m_sink += PQgetlength(r, row, c) + *v;
+            }
+        PQclear(r);
+        return rows;
+    }
     bool exec(const char *sql) override { return finished(PQexec(m_conn, sql)); }
     std::string error() const override { return m_error.empty() ? PQerrorMessage(m_conn) : m_error; }
 
@@ -305,6 +375,7 @@ private:
     std::vector<std::string> m_names;
     std::vector<const char *> m_pointers;
     std::string m_error;
+    long long m_sink = 0;
 };
 
 inline std::unique_ptr<RawClient> RawClient::Sqlite(const std::string &path)
@@ -352,6 +423,44 @@ struct RawTableRows {
         }
         return true;
     }
+};
+
+// Sort keys as a plain program holds them: laid out one after another in one
+// buffer (folded to one case beforehand when the order is without case), and
+// sorted by their bytes.
+class CompactKeys {
+public:
+    void add(const std::string &key)
+    {
+        m_starts.push_back(m_buffer.size());
+        m_buffer += key;
+    }
+    // Once every key is added.
+    void finish()
+    {
+        m_views.clear();
+        for (size_t i = 0; i < m_starts.size(); ++i) {
+            const size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_buffer.size();
+            m_views.emplace_back(m_buffer.data() + m_starts[i], end - m_starts[i]);
+        }
+    }
+    // Sorts up, the next time down, and so on (as a grid's column sorted
+    // again).
+    bool sortInTurn()
+    {
+        if (m_up)
+            std::stable_sort(m_views.begin(), m_views.end());
+        else
+            std::stable_sort(m_views.begin(), m_views.end(), std::greater<>());
+        m_up = !m_up;
+        return !m_views.empty();
+    }
+
+private:
+    bool m_up = true;
+    std::string m_buffer;
+    std::vector<size_t> m_starts;
+    std::vector<std::string_view> m_views;
 };
 
 // The zone is read once at start, as the program does, not at every local

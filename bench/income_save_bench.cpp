@@ -163,12 +163,7 @@ public:
         m_close[1] = BenchSupport::RawValue::Int(depotId);
         bool ok = m_client->run(0, m_close);
         for (BenchSupport::RawTableRows &t : m_tables) ok = ok && t.insert(*m_client, keyOffset);
-        if (!ok || !m_client->commit()) {
-            std::fprintf(stderr, "plain save failed: %s\n", m_client->error().c_str());
-            m_client->rollback();
-            return -1;
-        }
-        return Since(start);
+        return m_client->end(ok, "plain save") ? Since(start) : -1;
     }
 
 private:

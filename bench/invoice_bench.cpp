@@ -71,20 +71,17 @@ public:
     explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
     {
         using BenchSupport::RawValue;
-        m_ok = m_client->prepare(
-                   "INSERT INTO Invoice (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, InvoiceDate, Number, "
-                   "CurrencyType, SupplierID, Tax, Price, TotalPrice, DocumentType, InvoiceStatus, StoreDate) "
-                   "VALUES (?, ?, ?, 1, ?, ?, -1, 7, 20, 100, 120, 1, 1, ?)")
-                   == 0
-               && m_client->prepare("INSERT INTO InvoiceRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                    "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, "
-                                    "Tax, MaterialOrder) VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, 20, ?)")
-                      == 1
-               && m_client->prepare("INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                    "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
-                                    "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
-                                    "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)")
-                      == 2;
+        m_ok = m_client->prepareAll(
+            {"INSERT INTO Invoice (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, InvoiceDate, Number, "
+             "CurrencyType, SupplierID, Tax, Price, TotalPrice, DocumentType, InvoiceStatus, StoreDate) "
+             "VALUES (?, ?, ?, 1, ?, ?, -1, 7, 20, 100, 120, 1, 1, ?)",
+             "INSERT INTO InvoiceRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+             "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, "
+             "Tax, MaterialOrder) VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, 20, ?)",
+             "INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+             "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
+             "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
+             "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)"});
         const RawValue open = RawValue::Str(OpenEndDateText().toStdString()),
                        now = RawValue::Str("2024-01-01 10:00:00");
         m_header = {RawValue(), now, open, RawValue::Str(Today.toStdString()), RawValue(), now};
@@ -114,12 +111,7 @@ public:
             depot[3] = row[0];
             ok = m_client->run(1, row) && m_client->run(2, depot);
         }
-        if (!ok || !m_client->commit()) {
-            std::fprintf(stderr, "plain save failed: %s\n", m_client->error().c_str());
-            m_client->rollback();
-            return -1;
-        }
-        return Since(start);
+        return m_client->end(ok, "plain save") ? Since(start) : -1;
     }
 
 private:

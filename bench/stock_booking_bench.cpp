@@ -85,22 +85,19 @@ public:
     explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
     {
         using BenchSupport::RawValue;
-        m_ok = m_client->prepare(
-                   "INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, "
-                   "ProductID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, BlockedQuantity, "
-                   "StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, PricePerUnit, "
-                   "BarcodeType, LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, ?, 40, "
-                   "?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)")
-                   == 0
-               && m_client->prepare("UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
-                                    "ObjectEndDate = ?")
-                      == 1
-               && m_client->prepare("INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                    "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
-                                    "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
-                                    "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
-                                    "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, ?, 8, 0)")
-                      == 2;
+        m_ok = m_client->prepareAll(
+            {"INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, "
+             "ProductID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, BlockedQuantity, "
+             "StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, PricePerUnit, "
+             "BarcodeType, LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, ?, 40, "
+             "?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)",
+             "UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
+             "ObjectEndDate = ?",
+             "INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+             "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
+             "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
+             "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
+             "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, ?, 8, 0)"});
         const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
         const RawValue stamp = RawValue::Str(Stamp.toStdString()), expiry = RawValue::Str("2027-06-30 00:00:00");
         const RawValue closed = RawValue::Str("2024-01-01 09:59:59");
@@ -134,12 +131,7 @@ public:
             version[6] = key;
             ok = m_client->run(0, endStore) && m_client->run(1, close) && m_client->run(2, version);
         }
-        if (!ok || !m_client->commit()) {
-            std::fprintf(stderr, "plain booking failed: %s\n", m_client->error().c_str());
-            m_client->rollback();
-            return -1;
-        }
-        return Since(start);
+        return m_client->end(ok, "plain booking") ? Since(start) : -1;
     }
 
 private:

@@ -391,7 +391,6 @@ namespace {
 bool FinishDBAction(int index)
 {
     ActionState &a = A();
-    const QDateTime now = GetServerDate(false);
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
     a.ownVersions.clear();
@@ -401,6 +400,7 @@ bool FinishDBAction(int index)
         a.locks.released();
         return false;
     }
+    const QDateTime now = GetServerDate(false);
     // The stamp only moves forward: two actions that commit out of the order
     // of their clocks leave the later time.
     const QString value = DateToSQL(now, false, true, MainIndex, false);
@@ -484,12 +484,13 @@ public:
         }
         m_held.clear();
     }
-    // The action ends: what was held is written as it was.
+    // The action ends: the first report held, the conflict itself, is
+    // written as it was (the others only followed from it).
     void flush()
     {
         const QList<QStringList> held = std::move(m_held);
         m_held.clear();
-        for (const QStringList &report : held) MivoCommon::WriteErrorLog(report);
+        if (!held.isEmpty()) MivoCommon::WriteErrorLog(held.first());
     }
 
 private:
