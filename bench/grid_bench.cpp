@@ -4,7 +4,7 @@
 //  - loading them row by row with drawing off (as older loaders add them),
 //    against the same;
 //  - sorting the loaded grid by one column (a whole-row sort, the view kept
-//    up to date), against sorting the key texts alone in plain C++.
+//    up to date), against sorting the key texts alone in plain C++ (case-folded, in one buffer).
 
 #include "bench/BenchCompare.h"
 #include "ui/FlexGrid.h"
@@ -95,21 +95,16 @@ int main(int argc, char **argv)
     bool gridUp = true;
     ok = PrintComparison(
              "grid", "sorting 100,000 rows by one column / sorting their case-folded keys in one buffer in plain C++",
-             Interleave(
-                 [&] {
-                     const bool sorted = compact.sort(up);
-                     up = !up;
-                     return sorted;
-                 },
-                 [&] {
-                     grid.SetRow(1);
-                     grid.SetCol(1);
-                     const bool sorted = grid.SetSort(gridUp ? 1 : 2);
-                     gridUp = !gridUp;
-                     QApplication::processEvents();
-                     return sorted;
-                 },
-                 7, 0.3),
+             Interleave([&] { return compact.sortInTurn(); },
+                        [&] {
+                            grid.SetRow(1);
+                            grid.SetCol(1);
+                            const bool sorted = grid.SetSort(gridUp ? 1 : 2);
+                            gridUp = !gridUp;
+                            QApplication::processEvents();
+                            return sorted;
+                        },
+                        7, 0.3),
              2)
          && ok;
     return ok ? 0 : 1;
