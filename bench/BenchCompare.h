@@ -1,13 +1,21 @@
 #pragma once
 // Comparisons that run a baseline and a measured piece of work in turns (so
 // that other work on the machine and the order of runs touch both alike) and
-// print their medians, minimums and ratio on one line.
+// print their medians, minimums and ratio on one line; the raw client that
+// the database benchmarks measure against.
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <libpq-fe.h>
+#include <memory>
+#include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace BenchSupport {
@@ -129,6 +137,337 @@ inline bool PrintComparison(const std::string &prefix, const std::string &what, 
                 Duration(c.measured.minimum()).c_str(), Duration(c.base.minimum()).c_str(), ratio, limitText);
     std::fflush(stdout);
     return limit <= 0 || ratio < limit;
+}
+
+// The raw client: the engine's own library (sqlite3, libpq) used directly,
+// as the baseline of the database benchmarks. Each statement is prepared
+// once, its values are bound (converted to what the library takes before
+// the timed part), and a transaction is begun and ended by plain commands.
+
+// One bound value, ready for either library: SQLite binds the number or the
+// text, PostgreSQL always the text.
+struct RawValue {
+    enum Kind { Null, Integer, Real, Text };
+    Kind kind = Null;
+    long long integer = 0;
+    double real = 0;
+    std::string text;
+
+    static RawValue Int(long long v)
+    {
+        RawValue r;
+        r.kind = Integer;
+        r.integer = v;
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+        r.text.assign(buffer, end);
+        return r;
+    }
+    static RawValue Double(double v, std::string text)
+    {
+        RawValue r;
+        r.kind = Real;
+        r.real = v;
+        r.text = std::move(text);
+        return r;
+    }
+    static RawValue Str(std::string v)
+    {
+        RawValue r;
+        r.kind = Text;
+        r.text = std::move(v);
+        return r;
+    }
+};
+using RawRow = std::vector<RawValue>;
+
+class RawClient {
+public:
+    virtual ~RawClient() = default;
+    // The statement, with '?' marks, prepared once; its number, or -1.
+    virtual int prepare(const std::string &sql) = 0;
+    // The statements in order, numbered from 0 on a fresh client; false when
+    // one could not be prepared.
+    bool prepareAll(std::initializer_list<std::string> statements)
+    {
+        for (const std::string &sql : statements)
+            if (prepare(sql) < 0) return false;
+        return true;
+    }
+    // Runs a prepared statement with the values bound; the rows it returns
+    // are stepped through and dropped.
+    virtual bool run(int statement, const RawRow &values) = 0;
+    // Runs a prepared query and takes every value of every row out of the
+    // library (numbers as numbers, texts as bytes); the rows it returned.
+    virtual long long read(int statement, const RawRow &values) = 0;
+    // A statement without values, run as it stands.
+    virtual bool exec(const char *sql) = 0;
+    virtual std::string error() const = 0;
+    bool begin() { return exec(beginText()); }
+    bool commit() { return exec("COMMIT"); }
+    bool rollback() { return exec("ROLLBACK"); }
+    // Ends the transaction: committed when every statement ran (`ok`), else
+    // rolled back with the reason on stderr. Whether it was committed.
+    bool end(bool ok, const char *what)
+    {
+        if (ok && commit()) return true;
+        std::fprintf(stderr, "%s failed: %s\n", what, error().c_str());
+        rollback();
+        return false;
+    }
+
+    static std::unique_ptr<RawClient> Sqlite(const std::string &path);
+    static std::unique_ptr<RawClient> Postgres(const std::string &conninfo);
+
+protected:
+    virtual const char *beginText() const = 0;
+};
+
+class RawSqlite final : public RawClient {
+public:
+    explicit RawSqlite(const std::string &path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_busy_timeout(m_db, 10000);
+    }
+    ~RawSqlite() override
+    {
+        for (sqlite3_stmt *st : m_statements) sqlite3_finalize(st);
+        sqlite3_close(m_db);
+    }
+    int prepare(const std::string &sql) override
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK || !st)
+            return -1;
+        m_statements.push_back(st);
+        return static_cast<int>(m_statements.size()) - 1;
+    }
+    bool run(int statement, const RawRow &values) override { return step(statement, values, false) >= 0; }
+    long long read(int statement, const RawRow &values) override { return step(statement, values, true); }
+    bool exec(const char *sql) override { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    std::string error() const override { return m_db ? sqlite3_errmsg(m_db) : "cannot open"; }
+
+protected:
+    // As the program begins its writes: the database's write lock first.
+    const char *beginText() const override { return "BEGIN IMMEDIATE"; }
+
+private:
+    // The rows stepped through (their values read when asked), -1 on failure.
+    long long step(int statement, const RawRow &values, bool readValues)
+    {
+        sqlite3_stmt *st = m_statements[static_cast<size_t>(statement)];
+        for (size_t i = 0; i < values.size(); ++i) {
+            const RawValue &v = values[i];
+            const int at = static_cast<int>(i + 1);
+            switch (v.kind) {
+            case RawValue::Null: sqlite3_bind_null(st, at); break;
+            case RawValue::Integer: sqlite3_bind_int64(st, at, v.integer); break;
+            case RawValue::Real: sqlite3_bind_double(st, at, v.real); break;
+            case RawValue::Text:
+                sqlite3_bind_text(st, at, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+                break;
+            }
+        }
+        int rc;
+        long long rows = 0;
+        const int columns = sqlite3_column_count(st);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; readValues && c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: m_sink += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: m_sink += static_cast<long long>(sqlite3_column_double(st, c)); break;
+                case SQLITE_NULL: break;
+                default:
+                    m_sink += sqlite3_column_bytes(st, c);
+                    m_sink += *static_cast<const char *>(sqlite3_column_blob(st, c));
+                }
+            }
+        }
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE ? rows : -1;
+    }
+    sqlite3 *m_db = nullptr;
+    long long m_sink = 0;
+    std::vector<sqlite3_stmt *> m_statements;
+};
+
+class RawPostgres final : public RawClient {
+public:
+    explicit RawPostgres(const std::string &conninfo) : m_conn(PQconnectdb(conninfo.c_str())) {}
+    ~RawPostgres() override { PQfinish(m_conn); }
+    int prepare(const std::string &sql) override
+    {
+        // '?' marks become $1, $2 … (the benchmarks' statements hold no '?' in literals).
+        std::string text;
+        int n = 0;
+        for (char c : sql) {
+            if (c == '?')
+                text += '$' + std::to_string(++n);
+            else
+                text += c;
+        }
+        const std::string name = "raw" + std::to_string(m_names.size());
+        PGresult *r = PQprepare(m_conn, name.c_str(), text.c_str(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) m_error = PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok) return -1;
+        m_names.push_back(name);
+        return static_cast<int>(m_names.size()) - 1;
+    }
+    bool run(int statement, const RawRow &values) override
+    {
+        m_pointers.resize(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            m_pointers[i] = values[i].kind == RawValue::Null ? nullptr : values[i].text.c_str();
+        PGresult *r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
+                                     static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0);
+        return finished(r);
+    }
+    long long read(int statement, const RawRow &values) override
+    {
+        m_pointers.resize(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            m_pointers[i] = values[i].kind == RawValue::Null ? nullptr : values[i].text.c_str();
+        PGresult *r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
+                                     static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            finished(r);
+            return -1;
+        }
+        // Numbers are taken as numbers, as a client would use them.
+        const int rows = PQntuples(r), columns = PQnfields(r);
+        std::vector<bool> numeric(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            const Oid type = PQftype(r, c);
+            numeric[static_cast<size_t>(c)] = type == 20 || type == 21 || type == 23 || type == 700 || type == 701;
+        }
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(r, row, c)) continue;
+                const char *v = PQgetvalue(r, row, c);
+                if (numeric[static_cast<size_t>(c)])
+                    m_sink += std::strtoll(v, nullptr, 10);
+                else
+                    m_sink += PQgetlength(r, row, c) + *v;
+            }
+        PQclear(r);
+        return rows;
+    }
+    bool exec(const char *sql) override { return finished(PQexec(m_conn, sql)); }
+    std::string error() const override { return m_error.empty() ? PQerrorMessage(m_conn) : m_error; }
+
+protected:
+    const char *beginText() const override { return "BEGIN"; }
+
+private:
+    bool finished(PGresult *r)
+    {
+        const ExecStatusType status = PQresultStatus(r);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok) m_error = PQresultErrorMessage(r);
+        PQclear(r);
+        return ok;
+    }
+    PGconn *m_conn;
+    std::vector<std::string> m_names;
+    std::vector<const char *> m_pointers;
+    std::string m_error;
+    long long m_sink = 0;
+};
+
+inline std::unique_ptr<RawClient> RawClient::Sqlite(const std::string &path)
+{
+    return std::make_unique<RawSqlite>(path);
+}
+inline std::unique_ptr<RawClient> RawClient::Postgres(const std::string &conninfo)
+{
+    return std::make_unique<RawPostgres>(conninfo);
+}
+
+// Rows of one table written by one prepared INSERT, the key column moved
+// by an offset for each save so that every save writes new records.
+struct RawTableRows {
+    std::string table;
+    std::vector<std::string> columns;
+    std::vector<RawRow> rows;
+    int keyColumn = -1; // -1: no key to move
+    int statement = -1;
+
+    bool prepare(RawClient &client)
+    {
+        std::string sql = "INSERT INTO " + table + " (";
+        std::string marks;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            sql += (i ? ", " : "") + columns[i];
+            marks += i ? ", ?" : "?";
+        }
+        sql += ") VALUES (" + marks + ")";
+        statement = client.prepare(sql);
+        return statement >= 0;
+    }
+    // Inside the caller's transaction.
+    bool insert(RawClient &client, long long keyOffset)
+    {
+        for (RawRow &row : rows) {
+            if (keyColumn >= 0) {
+                RawValue &key = row[static_cast<size_t>(keyColumn)];
+                key = RawValue::Int(key.integer + keyOffset);
+                const bool ok = client.run(statement, row);
+                key = RawValue::Int(key.integer - keyOffset);
+                if (!ok) return false;
+            } else if (!client.run(statement, row))
+                return false;
+        }
+        return true;
+    }
+};
+
+// Sort keys as a plain program holds them: laid out one after another in one
+// buffer (folded to one case beforehand when the order is without case), and
+// sorted by their bytes.
+class CompactKeys {
+public:
+    void add(const std::string &key)
+    {
+        m_starts.push_back(m_buffer.size());
+        m_buffer += key;
+    }
+    // Once every key is added.
+    void finish()
+    {
+        m_views.clear();
+        for (size_t i = 0; i < m_starts.size(); ++i) {
+            const size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_buffer.size();
+            m_views.emplace_back(m_buffer.data() + m_starts[i], end - m_starts[i]);
+        }
+    }
+    // Sorts up, the next time down, and so on (as a grid's column sorted
+    // again).
+    bool sortInTurn()
+    {
+        if (m_up)
+            std::stable_sort(m_views.begin(), m_views.end());
+        else
+            std::stable_sort(m_views.begin(), m_views.end(), std::greater<>());
+        m_up = !m_up;
+        return !m_views.empty();
+    }
+
+private:
+    bool m_up = true;
+    std::string m_buffer;
+    std::vector<size_t> m_starts;
+    std::vector<std::string_view> m_views;
+};
+
+// The zone is read once at start, as the program does, not at every local
+// time conversion of a date read from the database.
+inline void SetZoneAsTheProgram()
+{
+    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 1);
 }
 
 } // namespace BenchSupport

@@ -5,6 +5,7 @@
 
 #include "bench/BenchCompare.h"
 #include "common/Files.h"
+#include "core/Currency.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <QFile>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,34 @@ inline bool FillAndOpen(const Testing::Installation &install, const std::functio
         return false;
     }
     return true;
+}
+
+// The raw client on the installation's main database.
+inline std::unique_ptr<RawClient> RawClientOf(const Testing::Installation &install)
+{
+    if (install.engine() == Db::Engine::Postgres)
+        return RawClient::Postgres(
+            (Testing::PostgresConninfo() + QStringLiteral(" dbname=") + install.options().catalog).toStdString());
+    return RawClient::Sqlite(QFile::encodeName(install.folder() + QStringLiteral("/main.sqlite")).toStdString());
+}
+
+// A value read from the database as the raw client binds it.
+inline RawValue RawValueOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return RawValue();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return RawValue::Int(v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short: return RawValue::Int(v.toLongLong());
+    case QMetaType::Double:
+        return RawValue::Double(v.toDouble(), QByteArray::number(v.toDouble(), 'g', 17).toStdString());
+    case QMetaType::QDateTime: return RawValue::Str(Db::dateTimeToDbText(v.toDateTime()).toStdString());
+    default:
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return RawValue::Double(v.value<Currency>().toDouble(), v.value<Currency>().toString().toStdString());
+        return RawValue::Str(v.toString().toStdString());
+    }
 }
 
 // Closes the database layer's connections and lets the installation drop

@@ -3,12 +3,12 @@
 // versioned table that also holds three older versions of each.
 //  - the whole table;
 //  - one record by its key;
-//  - one record joined to the next one of the same table, against two key
-//    reads;
+//  - one record joined to the next one of the same table, against the
+//    plain self-join of the current rows;
 //  - the whole table ordered by a case-insensitive text column, against the
 //    same read ordered by the column as plain text;
-//  - on SQLite, the plain read of the whole table against the sqlite3
-//    command-line tool running the same query.
+//  - the plain read of the whole table against the raw client running the
+//    same query (prepared once, every value taken out).
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -18,8 +18,6 @@
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -125,20 +123,18 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     const QString pair =
         QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM BenchRecord AS A INNER JOIN BenchRecord AS B "
                        "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
-    ok = PrintComparison(
-             name, "as-of key read joined to the same table / two as-of key reads",
-             Interleave(
-                 [&] {
-                     const QString key = QString::number(NextKey());
-                     return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key, 1)
-                            && AsOf(article,
-                                    whole + QStringLiteral(" WHERE ObjectID = ") + key + QStringLiteral(" + 1"), 1);
-                 },
-                 [&] {
-                     return AsOf({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")},
-                                 pair + QString::number(NextKey()), 1);
-                 }),
-             1.5)
+    ok = PrintComparison(name, "as-of key read joined to the same table / the plain self-join of the current rows",
+                         Interleave(
+                             [&] {
+                                 return Plain(pair + QString::number(NextKey()) + QStringLiteral(" AND A.")
+                                                  + CurrentRows() + QStringLiteral(" AND B.") + CurrentRows(),
+                                              1);
+                             },
+                             [&] {
+                                 return AsOf({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")},
+                                             pair + QString::number(NextKey()), 1);
+                             }),
+                         1.5)
          && ok;
 
     const QString plainOrder = engine == Db::Engine::Postgres
@@ -151,26 +147,19 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
              1.3)
          && ok;
 
-    if (engine == Db::Engine::Sqlite) {
-        const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        const QString query = whole + QStringLiteral(" WHERE ") + CurrentRows();
-        if (cli.isEmpty()) {
-            std::printf("SQLite: the sqlite3 command-line tool is missing: its comparison is skipped\n");
-            return false;
-        }
-        auto tool = [&] {
-            QProcess p;
-            p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(cli, {QStringLiteral("-batch"), QStringLiteral("-readonly"),
-                          install.folder() + QStringLiteral("/main.sqlite"), query});
-            return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        };
-        ok = PrintComparison(name, "read of 100,000 rows / the sqlite3 command-line tool on the same query",
-                             Interleave(
-                                 tool, [&] { return Plain(query, Records); }, 7, 0.3),
-                             1.3)
-             && ok;
+    // The raw client: the same query prepared once, every value taken out.
+    const auto raw = RawClientOf(install);
+    const int wholeRaw = raw->prepare((whole + QStringLiteral(" WHERE ") + CurrentRows()).toStdString());
+    if (wholeRaw < 0) {
+        std::printf("%s: the raw client could not prepare its query: FAILED\n", name.c_str());
+        return false;
     }
+    ok = PrintComparison(name, "plain read of 100,000 rows / the raw client on the same query",
+                         Interleave([&] { return raw->read(wholeRaw, {}) == Records; },
+                                    [&] { return Plain(whole + QStringLiteral(" WHERE ") + CurrentRows(), Records); },
+                                    7, 0.3),
+                         1.3)
+         && ok;
     return ok;
 }
 
@@ -178,6 +167,7 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }

@@ -148,6 +148,7 @@ BENCHMARK(BM_Writers)->Arg(1)->Arg(8)->Iterations(1)->Repetitions(3)->UseManualT
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--writer")
         return Writer(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));

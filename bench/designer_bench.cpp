@@ -43,6 +43,7 @@ DesignInputs Inputs(qint32 lot, bool zeros)
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     using namespace BenchSupport;

@@ -4,7 +4,7 @@
 //  - loading them row by row with drawing off (as older loaders add them),
 //    against the same;
 //  - sorting the loaded grid by one column (a whole-row sort, the view kept
-//    up to date), against sorting the key texts alone in plain C++.
+//    up to date), against sorting the key texts alone in plain C++ (case-folded, in one buffer).
 
 #include "bench/BenchCompare.h"
 #include "ui/FlexGrid.h"
@@ -40,6 +40,7 @@ std::vector<QStringList> Texts()
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     using namespace BenchSupport;
@@ -87,31 +88,24 @@ int main(int argc, char **argv)
     grid.resize(800, 600);
     grid.show();
     QApplication::processEvents();
-    QStringList keys;
-    for (int r = 1; r < grid.Rows(); ++r) keys << grid.TextMatrix(r, 1);
-    bool up = true, gridUp = true;
-    ok = PrintComparison("grid", "sorting 100,000 rows by one column / sorting their keys in plain C++",
-                         Interleave(
-                             [&] {
-                                 // The keys in the order the grid holds them now, in
-                                 // the grid's order: without case.
-                                 std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
-                                     const int c = QString::compare(a, b, Qt::CaseInsensitive);
-                                     return up ? c < 0 : c > 0;
-                                 });
-                                 up = !up;
-                                 return keys.size() > 0;
-                             },
-                             [&] {
-                                 grid.SetRow(1);
-                                 grid.SetCol(1);
-                                 const bool sorted = grid.SetSort(gridUp ? 1 : 2);
-                                 gridUp = !gridUp;
-                                 QApplication::processEvents();
-                                 return sorted;
-                             },
-                             7, 0.3),
-                         2)
+    // The keys in one buffer, folded to one case: the grid's order is without case.
+    BenchSupport::CompactKeys compact;
+    for (int r = 1; r < grid.Rows(); ++r) compact.add(grid.TextMatrix(r, 1).toCaseFolded().toStdString());
+    compact.finish();
+    bool gridUp = true;
+    ok = PrintComparison(
+             "grid", "sorting 100,000 rows by one column / sorting their case-folded keys in one buffer in plain C++",
+             Interleave([&] { return compact.sortInTurn(); },
+                        [&] {
+                            grid.SetRow(1);
+                            grid.SetCol(1);
+                            const bool sorted = grid.SetSort(gridUp ? 1 : 2);
+                            gridUp = !gridUp;
+                            QApplication::processEvents();
+                            return sorted;
+                        },
+                        7, 0.3),
+             2)
          && ok;
     return ok ? 0 : 1;
 }

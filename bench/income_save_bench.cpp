@@ -2,8 +2,9 @@
 // one database action (income record, a sampling of 5 steps of 125 samples on
 // 10 criteria, the supplier's evaluation, 100 lots with 10 extra-information
 // values each, the depot row's counters), against the same rows written by
-// one prepared INSERT each (and the depot row's closing UPDATE) in one
-// transaction on a direct connection. Baseline and measured work run in turns.
+// the raw client: one INSERT a table prepared once, values bound, and the
+// depot row's closing UPDATE, in one transaction. Baseline and measured work
+// run in turns.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -129,13 +130,6 @@ IncomeSaveInput Inspection(int depotId, const SamplingModel &model)
     return in;
 }
 
-// The rows one save wrote, table by table, to be written again plainly.
-struct Captured {
-    QString table;
-    QStringList columns;
-    std::vector<QVariantList> rows;
-};
-
 qlonglong MaxMainId(Db::Connection &conn, const QString &table)
 {
     Db::Recordset rs;
@@ -143,49 +137,40 @@ qlonglong MaxMainId(Db::Connection &conn, const QString &table)
     return rs.value(0).toLongLong();
 }
 
+// The rows one save wrote, written again by the raw client: one prepared
+// INSERT a table (and the depot row's closing UPDATE) in one transaction.
 class Plain {
 public:
-    Plain(Db::Connection &conn, std::vector<Captured> rows) : m_conn(conn), m_rows(std::move(rows)) {}
+    Plain(std::unique_ptr<BenchSupport::RawClient> client, std::vector<BenchSupport::RawTableRows> tables)
+        : m_client(std::move(client)), m_tables(std::move(tables))
+    {
+        m_ok = m_client->prepare("UPDATE Depot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate >= ?") == 0;
+        for (BenchSupport::RawTableRows &t : m_tables) m_ok = m_ok && t.prepare(*m_client);
+        m_close = {BenchSupport::RawValue::Str("2024-01-01 09:59:59"), BenchSupport::RawValue::Int(0),
+                   BenchSupport::RawValue::Str(MivoDataBase::OpenEndDateText().toStdString())};
+    }
+    bool ok() const { return m_ok; }
     size_t rowCount() const
     {
         size_t n = 0;
-        for (const Captured &c : m_rows) n += c.rows.size();
+        for (const BenchSupport::RawTableRows &t : m_tables) n += t.rows.size();
         return n;
     }
     double save(qlonglong keyOffset, int depotId)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (!m_conn.beginTransaction()) return -1;
-        bool ok = m_conn.execute(QStringLiteral("UPDATE Depot SET ObjectEndDate = ? WHERE ObjectID = ? AND "
-                                                "ObjectEndDate >= ?"),
-                                 {QStringLiteral("2024-01-01 09:59:59"), depotId, MivoDataBase::OpenEndDateText()});
-        for (const Captured &c : m_rows) {
-            QStringList marks;
-            for (int i = 0; i < c.columns.size(); ++i) marks << QStringLiteral("?");
-            const QString sql = QStringLiteral("INSERT INTO ") + c.table + QStringLiteral(" (")
-                                + c.columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                + marks.join(QStringLiteral(", ")) + u')';
-            int key = -1;
-            for (int i = 0; i < c.columns.size() && key < 0; ++i)
-                if (c.columns[i].compare(QStringLiteral("ObjectID"), Qt::CaseInsensitive) == 0) key = i;
-            if (key < 0) return -1;
-            for (QVariantList row : c.rows) {
-                if (!ok) break;
-                row[key] = row[key].toLongLong() + keyOffset;
-                ok = m_conn.execute(sql, row);
-            }
-        }
-        if (!ok || !m_conn.commit()) {
-            std::fprintf(stderr, "plain save failed: %s\n", qPrintable(m_conn.lastError()));
-            m_conn.rollback();
-            return -1;
-        }
-        return Since(start);
+        if (!m_client->begin()) return -1;
+        m_close[1] = BenchSupport::RawValue::Int(depotId);
+        bool ok = m_client->run(0, m_close);
+        for (BenchSupport::RawTableRows &t : m_tables) ok = ok && t.insert(*m_client, keyOffset);
+        return m_client->end(ok, "plain save") ? Since(start) : -1;
     }
 
 private:
-    Db::Connection &m_conn;
-    std::vector<Captured> m_rows;
+    std::unique_ptr<BenchSupport::RawClient> m_client;
+    std::vector<BenchSupport::RawTableRows> m_tables;
+    BenchSupport::RawRow m_close;
+    bool m_ok = false;
 };
 
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
@@ -219,32 +204,42 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         std::printf("%s: the first save FAILED\n", name.c_str());
         return false;
     }
-    std::vector<Captured> captured;
+    std::vector<RawTableRows> captured;
     for (const QString &table : tables) {
         Db::Recordset rs;
         if (!direct->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE MainID > ?"), rs,
                            {before[table] + (table == QStringLiteral("Depot") ? 1 : 0)}))
             return false;
-        Captured c{table, {}, {}};
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            if (rs.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0)
-                c.columns << rs.field(i).name;
+        RawTableRows c;
+        c.table = table.toStdString();
+        std::vector<int> kept;
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QString column = rs.field(i).name;
+            if (column.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) == 0) continue;
+            if (column.compare(QStringLiteral("ObjectID"), Qt::CaseInsensitive) == 0)
+                c.keyColumn = static_cast<int>(kept.size());
+            kept.push_back(i);
+            c.columns.push_back(column.toStdString());
+        }
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QVariantList row;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                if (rs.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0) row << rs.value(i);
-            c.rows.push_back(row);
+            RawRow row;
+            for (int i : kept) row.push_back(RawValueOf(rs.value(i)));
+            c.rows.push_back(std::move(row));
         }
         std::printf("%s: %s %zu rows\n", name.c_str(), qPrintable(table), c.rows.size());
         captured.push_back(std::move(c));
     }
-    Plain plain(*direct, std::move(captured));
+    Plain plain(RawClientOf(install), std::move(captured));
+    if (!plain.ok()) {
+        std::printf("%s: the raw client could not prepare its statements: FAILED\n", name.c_str());
+        return false;
+    }
     std::printf("%s: %zu rows a save\n", name.c_str(), plain.rowCount());
     qlonglong offset = 0;
     return PrintComparison(
         name,
         "inspection of 100 lots (5 x 125 samples x 10 criteria, 10 extra values a lot) saved in one action / "
-        "plain prepared inserts",
+        "the raw client",
         InterleaveTimed(
             [&] {
                 if (!newDepot()) return -1.0;
@@ -258,13 +253,14 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                 return MivoIncoming::IncomeDoAction(in) ? Since(start) : -1.0;
             },
             1, 7),
-        3);
+        1.5);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;

@@ -1,7 +1,7 @@
 // On each engine of the run:
 //  - saving a purchase invoice of 500 rows, each with its depot row, in one
-//    database action, against the same 1,001 rows written by one prepared
-//    INSERT each in one transaction on a direct connection;
+//    database action, against the same 1,001 rows written by the raw client
+//    (three INSERTs prepared once, values bound, one transaction);
 //  - the invoice list loading 100,000 invoices into its grid, against the
 //    as-of read alone of the same rows.
 // Baseline and measured work run in turns.
@@ -63,43 +63,62 @@ MivoInvoices::InvoiceData Invoice(int number)
     return data;
 }
 
-// The same rows by plain prepared inserts: the header, then each row and its depot row.
+// The same rows by the raw client: the header, then each row and its depot
+// row, by three statements prepared once, in one transaction. The values are
+// made beforehand; only the keys are set in the timed part.
 class Plain {
 public:
-    explicit Plain(Db::Connection &conn) : m_conn(conn) {}
+    explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
+    {
+        using BenchSupport::RawValue;
+        m_ok = m_client->prepareAll(
+            {"INSERT INTO Invoice (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, InvoiceDate, Number, "
+             "CurrencyType, SupplierID, Tax, Price, TotalPrice, DocumentType, InvoiceStatus, StoreDate) "
+             "VALUES (?, ?, ?, 1, ?, ?, -1, 7, 20, 100, 120, 1, 1, ?)",
+             "INSERT INTO InvoiceRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+             "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, "
+             "Tax, MaterialOrder) VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, 20, ?)",
+             "INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+             "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
+             "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
+             "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)"});
+        const RawValue open = RawValue::Str(OpenEndDateText().toStdString()),
+                       now = RawValue::Str("2024-01-01 10:00:00");
+        m_header = {RawValue(), now, open, RawValue::Str(Today.toStdString()), RawValue(), now};
+        for (int r = 1; r <= Rows; ++r) {
+            const std::string text = QStringLiteral("%1.5").arg(r).toStdString();
+            const RawValue quantity = RawValue::Double(r + 0.5, text);
+            m_rows.push_back({RawValue(), now, open, RawValue(), RawValue::Int(1000 + r), quantity, RawValue::Int(r)});
+            m_depots.push_back({RawValue(), now, open, RawValue(), RawValue::Int(1000 + r), quantity, quantity,
+                                quantity, now, quantity});
+        }
+    }
+    bool ok() const { return m_ok; }
     double save(int firstKey)
     {
+        using BenchSupport::RawValue;
         const auto start = std::chrono::steady_clock::now();
-        if (!m_conn.beginTransaction()) return -1;
-        const QString open = OpenEndDateText(), now = QStringLiteral("2024-01-01 10:00:00");
-        bool ok = m_conn.execute(
-            QStringLiteral("INSERT INTO Invoice (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, InvoiceDate, Number, "
-                           "CurrencyType, SupplierID, Tax, Price, TotalPrice, DocumentType, InvoiceStatus, StoreDate) "
-                           "VALUES (?, ?, ?, 1, ?, ?, -1, 7, 20, 100, 120, 1, 1, ?)"),
-            {firstKey, now, open, Today, QStringLiteral("PLAIN-%1").arg(firstKey), now});
+        if (!m_client->begin()) return -1;
+        m_header[0] = RawValue::Int(firstKey);
+        m_header[4] = RawValue::Str("PLAIN-" + std::to_string(firstKey));
+        bool ok = m_client->run(0, m_header);
         for (int r = 1; ok && r <= Rows; ++r) {
-            const QString quantity = QStringLiteral("%1.5").arg(r);
-            ok = m_conn.execute(
-                     QStringLiteral("INSERT INTO InvoiceRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                    "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, "
-                                    "Tax, MaterialOrder) VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, 20, ?)"),
-                     {firstKey + r, now, open, firstKey, 1000 + r, quantity, r})
-                 && m_conn.execute(
-                     QStringLiteral("INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                    "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
-                                    "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
-                                    "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)"),
-                     {firstKey + r, now, open, firstKey + r, 1000 + r, quantity, quantity, quantity, now, quantity});
+            BenchSupport::RawRow &row = m_rows[static_cast<size_t>(r - 1)];
+            BenchSupport::RawRow &depot = m_depots[static_cast<size_t>(r - 1)];
+            row[0] = RawValue::Int(firstKey + r);
+            row[3] = m_header[0];
+            depot[0] = row[0];
+            depot[3] = row[0];
+            ok = m_client->run(1, row) && m_client->run(2, depot);
         }
-        if (!ok || !m_conn.commit()) {
-            m_conn.rollback();
-            return -1;
-        }
-        return Since(start);
+        return m_client->end(ok, "plain save") ? Since(start) : -1;
     }
 
 private:
-    Db::Connection &m_conn;
+    std::unique_ptr<BenchSupport::RawClient> m_client;
+    BenchSupport::RawRow m_header;
+    std::vector<BenchSupport::RawRow> m_rows, m_depots;
+    bool m_ok = false;
 };
 
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
@@ -107,10 +126,13 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     using namespace BenchSupport;
     bool ok = true;
     auto direct = install.connectMain();
-    Plain plain(*direct);
+    Plain plain(RawClientOf(install));
+    if (!plain.ok()) {
+        std::printf("%s: the raw client could not prepare its statements: FAILED\n", name.c_str());
+        return false;
+    }
     int plainKey = 10000000, saved = 0;
-    ok = PrintComparison(name,
-                         "purchase invoice of 500 rows with depot rows saved in one action / plain prepared inserts",
+    ok = PrintComparison(name, "purchase invoice of 500 rows with depot rows saved in one action / the raw client",
                          InterleaveTimed(
                              [&] {
                                  plainKey += 10000;
@@ -163,6 +185,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;

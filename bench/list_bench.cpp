@@ -81,30 +81,24 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
 
     // Sorting the loaded list by its name column, against sorting those
     // names alone in plain C++.
-    QStringList names;
-    for (int r = 1; r < grid->Rows(); ++r) names << grid->TextMatrix(r, 3);
-    bool up = true, gridUp = true;
-    ok = PrintComparison(name, "loaded list of 100,000 records sorted by a column / its keys sorted in plain C++",
-                         Interleave(
-                             [&] {
-                                 // The keys in the order the grid holds them now, in
-                                 // the grid's order: without case.
-                                 std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
-                                     const int c = QString::compare(a, b, Qt::CaseInsensitive);
-                                     return up ? c < 0 : c > 0;
-                                 });
-                                 up = !up;
-                                 return names.size() > 0;
-                             },
-                             [&] {
-                                 grid->SetRow(1);
-                                 grid->SetCol(3);
-                                 const bool sorted = grid->SetSort(gridUp ? 1 : 2);
-                                 gridUp = !gridUp;
-                                 QApplication::processEvents();
-                                 return sorted;
-                             },
-                             7, 0.3),
+    // The keys in one buffer, folded to one case: the grid's order is without case.
+    BenchSupport::CompactKeys compact;
+    for (int r = 1; r < grid->Rows(); ++r) compact.add(grid->TextMatrix(r, 3).toCaseFolded().toStdString());
+    compact.finish();
+    bool gridUp = true;
+    ok = PrintComparison(name,
+                         "loaded list of 100,000 records sorted by a column / its case-folded keys in one buffer "
+                         "sorted in plain C++",
+                         Interleave([&] { return compact.sortInTurn(); },
+                                    [&] {
+                                        grid->SetRow(1);
+                                        grid->SetCol(3);
+                                        const bool sorted = grid->SetSort(gridUp ? 1 : 2);
+                                        gridUp = !gridUp;
+                                        QApplication::processEvents();
+                                        return sorted;
+                                    },
+                                    7, 0.3),
                          2)
          && ok;
     return ok;
@@ -114,6 +108,7 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The organisation list's kind, as its subsystem registers it (the list

@@ -115,6 +115,7 @@ void Report(const std::string &engine, const char *what, std::vector<double> tim
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Testing::RecordingPresenter presenter;

@@ -169,6 +169,7 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }

@@ -185,6 +185,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     using namespace BenchSupport;
     bool ok = PrintComparison("plan", "design of the designed test's model only / of all three models",

@@ -115,6 +115,7 @@ bool Csv(const ListGrid &grid, const QString &path)
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const ListGrid grid(100000);

@@ -1,7 +1,7 @@
 // On each engine of the run: booking 1,000 scanned lines of accepted lots
 // in one save (the barcode check, 1,000 warehouse rows, 1,000 lots lowered
-// as new versions), against the same writes done by plain prepared
-// statements in one transaction on a direct connection: per line the
+// as new versions), against the same writes done by the raw client
+// (statements prepared once, values bound, one transaction): per line the
 // warehouse row inserted, the lot's version closed and its new version
 // inserted. Baseline and measured work run in turns; the lots of each turn
 // are written beforehand, untimed.
@@ -77,59 +77,88 @@ std::vector<BookingLine> Scanned(int first, const QString &prefix)
     return lines;
 }
 
-// The same writes by plain prepared statements.
-double PlainBooking(Db::Connection &conn, int firstLot, int firstKey, const QString &prefix)
-{
-    const auto start = std::chrono::steady_clock::now();
-    if (!conn.beginTransaction()) return -1;
-    const QString open = MivoDataBase::OpenEndDateText(), closed = QStringLiteral("2024-01-01 09:59:59");
-    bool ok = true;
-    for (int i = 0; ok && i < Lines; ++i) {
-        const int lot = firstLot + i;
-        ok =
-            conn.execute(QStringLiteral("INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                        "MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, "
-                                        "RestQuantity, BlockedQuantity, StoreDate, ChangeDate, MaterialIncomeID, "
-                                        "WarehouseID, MovementType, UnitType, PricePerUnit, BarcodeType, "
-                                        "LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, "
-                                        "?, 40, ?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)"),
-                         {firstKey + i, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i),
-                          prefix + QString::number(i), Stamp, Stamp, QStringLiteral("2027-06-30 00:00:00"), lot})
-            && conn.execute(QStringLiteral("UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
-                                           "ObjectEndDate = ?"),
-                            {closed, lot, open})
-            && conn.execute(QStringLiteral("INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
-                                           "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
-                                           "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
-                                           "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
-                                           "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, "
-                                           "?, 8, 0)"),
-                            {lot, Stamp, open, 1000 + i % 50, QStringLiteral("LOT-%1").arg(i), Stamp, firstKey + i,
-                             QStringLiteral("2027-06-30 00:00:00")});
+// The same writes by the raw client: three statements prepared once, their
+// values made beforehand (only the keys are set in the timed part), in one
+// transaction.
+class Plain {
+public:
+    explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
+    {
+        using BenchSupport::RawValue;
+        m_ok = m_client->prepareAll(
+            {"INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, "
+             "ProductID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, BlockedQuantity, "
+             "StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, PricePerUnit, "
+             "BarcodeType, LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, ?, 40, "
+             "?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)",
+             "UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
+             "ObjectEndDate = ?",
+             "INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+             "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
+             "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
+             "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
+             "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, ?, 8, 0)"});
+        const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
+        const RawValue stamp = RawValue::Str(Stamp.toStdString()), expiry = RawValue::Str("2027-06-30 00:00:00");
+        const RawValue closed = RawValue::Str("2024-01-01 09:59:59");
+        for (int i = 0; i < Lines; ++i) {
+            const RawValue material = RawValue::Int(1000 + i % 50);
+            const RawValue lotNumber = RawValue::Str("LOT-" + std::to_string(i));
+            m_endStores.push_back(
+                {RawValue(), stamp, open, material, lotNumber, RawValue(), stamp, stamp, expiry, RawValue()});
+            m_closes.push_back({closed, RawValue(), open});
+            m_versions.push_back({RawValue(), stamp, open, material, lotNumber, stamp, RawValue(), expiry});
+        }
     }
-    if (!ok || !conn.commit()) {
-        std::fprintf(stderr, "plain booking failed: %s\n", qPrintable(conn.lastError()));
-        conn.rollback();
-        return -1;
+    bool ok() const { return m_ok; }
+    double book(int firstLot, int firstKey, const std::string &prefix)
+    {
+        using BenchSupport::RawValue;
+        for (int i = 0; i < Lines; ++i)
+            m_endStores[static_cast<size_t>(i)][5] = RawValue::Str(prefix + std::to_string(i));
+        const auto start = std::chrono::steady_clock::now();
+        if (!m_client->begin()) return -1;
+        bool ok = true;
+        for (int i = 0; ok && i < Lines; ++i) {
+            const RawValue lot = RawValue::Int(firstLot + i), key = RawValue::Int(firstKey + i);
+            BenchSupport::RawRow &endStore = m_endStores[static_cast<size_t>(i)];
+            BenchSupport::RawRow &close = m_closes[static_cast<size_t>(i)];
+            BenchSupport::RawRow &version = m_versions[static_cast<size_t>(i)];
+            endStore[0] = key;
+            endStore[9] = lot;
+            close[1] = lot;
+            version[0] = lot;
+            version[6] = key;
+            ok = m_client->run(0, endStore) && m_client->run(1, close) && m_client->run(2, version);
+        }
+        return m_client->end(ok, "plain booking") ? Since(start) : -1;
     }
-    return Since(start);
-}
+
+private:
+    std::unique_ptr<BenchSupport::RawClient> m_client;
+    std::vector<BenchSupport::RawRow> m_endStores, m_closes, m_versions;
+    bool m_ok = false;
+};
 
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     auto direct = install.connectMain();
+    Plain plain(RawClientOf(install));
+    if (!plain.ok()) {
+        std::printf("%s: the raw client could not prepare its statements: FAILED\n", name.c_str());
+        return false;
+    }
     int turn = 0, plainTurn = 0;
     const bool ok = PrintComparison(
-        name, "1,000 scanned lines booked in one save / the same writes by plain prepared statements",
+        name, "1,000 scanned lines booked in one save / the same writes by the raw client",
         InterleaveTimed(
             [&] {
                 ++plainTurn;
                 const int firstLot = 50000000 + plainTurn * 10000;
                 if (!WriteLots(*direct, firstLot)) return -1.0;
-                return PlainBooking(*direct, firstLot, 60000000 + plainTurn * 10000,
-                                    QStringLiteral("P%1-").arg(plainTurn));
+                return plain.book(firstLot, 60000000 + plainTurn * 10000, "P" + std::to_string(plainTurn) + "-");
             },
             [&] {
                 ++turn;
@@ -160,9 +189,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
 
 int main(int argc, char **argv)
 {
-    // As the program does at its start: the zone is read once, not at every
-    // local time conversion of a date read from the database.
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     return BenchSupport::ForEachEngine([](Db::Connection &) { return true; }, Run) ? 0 : 1;
 }

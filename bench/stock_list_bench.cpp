@@ -97,6 +97,7 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MivoMaterials::RegisterMaterialLinkTables();

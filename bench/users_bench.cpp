@@ -275,6 +275,7 @@ bool Prepare(EngineRun &run)
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     using namespace BenchSupport;
     Testing::RecordingPresenter presenter;

@@ -1,8 +1,9 @@
 // Record writes against plain statements, on SQLite and (when
 // PELVARINE_TEST_PG names a server) on PostgreSQL, measured in one run:
 //  - one database action inserting 1,000 records of a 20-column versioned
-//    table, against the same rows by one prepared INSERT each in one
-//    transaction on the engine's own client library;
+//    table, and 1,000 single inserts in one action, against the same rows
+//    written by the raw client (one INSERT prepared once, values bound, one
+//    transaction);
 //  - an update of a record with 1,000 versions against one with a single
 //    version.
 // Baseline and measured work run in turns; each comparison prints its
@@ -19,8 +20,6 @@
 
 #include <QCoreApplication>
 #include <chrono>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -68,110 +67,46 @@ MivoCommon::TextArray RecordTable()
     return t;
 }
 
-// The plain baseline: one prepared INSERT per row, in one transaction, on
-// the engine's own client library.
-class PlainInserter {
-public:
-    virtual ~PlainInserter() = default;
-    virtual bool insertAll(int firstKey) = 0;
-
-protected:
-    static QString InsertSql(const QString &placeholder)
-    {
-        QStringList names{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"),
-                          QStringLiteral("ObjectUser")};
-        for (const ColumnDecl &c : WideColumns()) names << c.name;
-        QStringList marks;
-        for (int i = 1; i <= names.size(); ++i)
-            marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
-        return QStringLiteral("INSERT INTO WidePlain (") + names.join(QStringLiteral(", "))
-               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
-    }
-    static std::vector<QByteArray> RowValues(int key, int record)
-    {
-        std::vector<QByteArray> v{QByteArray::number(key), "2024-01-01 00:00:00", "9999-12-31 23:59:59", "1"};
-        for (const ColumnDecl &c : WideColumns()) v.push_back(Value(c, record).toUtf8());
-        return v;
-    }
-};
-
-class SqlitePlain final : public PlainInserter {
-public:
-    explicit SqlitePlain(const QString &path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(m_db, 10000);
-        const QByteArray sql = InsertSql(QStringLiteral("?")).toUtf8();
-        sqlite3_prepare_v2(m_db, sql.constData(), -1, &m_insert, nullptr);
-    }
-    ~SqlitePlain() override
-    {
-        sqlite3_finalize(m_insert);
-        sqlite3_close(m_db);
-    }
-    bool insertAll(int firstKey) override
-    {
-        if (!m_insert || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-        for (int r = 1; r <= Records; ++r) {
-            const auto values = RowValues(firstKey + r, r);
-            for (size_t i = 0; i < values.size(); ++i)
-                sqlite3_bind_text(m_insert, static_cast<int>(i + 1), values[i].constData(),
-                                  static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(m_insert) != SQLITE_DONE) return false;
-            sqlite3_reset(m_insert);
+// The raw client's rows: every value made beforehand, as the library binds
+// it; only the key is set in the timed part.
+std::vector<BenchSupport::RawRow> RawRows()
+{
+    using BenchSupport::RawValue;
+    std::vector<BenchSupport::RawRow> rows;
+    for (int r = 1; r <= Records; ++r) {
+        BenchSupport::RawRow row{RawValue(), RawValue::Str("2024-01-01 00:00:00"),
+                                 RawValue::Str(OpenEndDateText().toStdString()), RawValue::Int(1)};
+        for (const ColumnDecl &c : WideColumns()) {
+            const QString v = Value(c, r);
+            switch (c.kind) {
+            case ColumnKind::Integer: row.push_back(RawValue::Int(v.toLongLong())); break;
+            case ColumnKind::Currency:
+            case ColumnKind::Double: row.push_back(RawValue::Double(v.toDouble(), v.toStdString())); break;
+            default: row.push_back(RawValue::Str(v.toStdString()));
+            }
         }
-        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
 
-private:
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_insert = nullptr;
-};
-
-class PostgresPlain final : public PlainInserter {
-public:
-    explicit PostgresPlain(const QString &conninfo)
-    {
-        m_conn = PQconnectdb(conninfo.toUtf8().constData());
-        PGresult *r =
-            PQprepare(m_conn, "plain_insert", InsertSql(QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
-        m_ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
+std::string RawInsertSql()
+{
+    std::string sql = "INSERT INTO WidePlain (ObjectID, ObjectDate, ObjectEndDate, ObjectUser";
+    std::string marks = "?, ?, ?, ?";
+    for (const ColumnDecl &c : WideColumns()) {
+        sql += ", " + c.name.toStdString();
+        marks += ", ?";
     }
-    ~PostgresPlain() override { PQfinish(m_conn); }
-    bool insertAll(int firstKey) override
-    {
-        if (!m_ok || !plain("BEGIN")) return false;
-        for (int r = 1; r <= Records; ++r) {
-            const auto values = RowValues(firstKey + r, r);
-            std::vector<const char *> ptrs;
-            for (const QByteArray &v : values) ptrs.push_back(v.constData());
-            PGresult *res =
-                PQexecPrepared(m_conn, "plain_insert", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
-            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-            PQclear(res);
-            if (!ok) return false;
-        }
-        return plain("COMMIT");
-    }
-
-private:
-    bool plain(const char *sql)
-    {
-        PGresult *r = PQexec(m_conn, sql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    }
-    PGconn *m_conn = nullptr;
-    bool m_ok = false;
-};
+    return sql + ") VALUES (" + marks + ")";
+}
 
 struct EngineRun {
     Db::Engine engine;
     std::unique_ptr<Testing::Installation> install;
     std::unique_ptr<Db::Connection> direct;
-    std::unique_ptr<PlainInserter> plain;
+    std::unique_ptr<BenchSupport::RawClient> plain;
+    std::vector<BenchSupport::RawRow> plainRows;
     MivoCommon::TextArray records;
     int plainKey = 0;
     QDateTime updateDate;
@@ -195,8 +130,19 @@ double Since(std::chrono::steady_clock::time_point start)
 
 double PlainInsert()
 {
+    BenchSupport::RawClient &raw = *g_run->plain;
     const auto start = std::chrono::steady_clock::now();
-    if (!g_run->plain->insertAll(g_run->plainKey)) return -1;
+    if (!raw.begin()) return -1;
+    for (int r = 0; r < Records; ++r) {
+        BenchSupport::RawRow &row = g_run->plainRows[static_cast<size_t>(r)];
+        row[0] = BenchSupport::RawValue::Int(g_run->plainKey + r + 1);
+        if (!raw.run(0, row)) {
+            std::fprintf(stderr, "raw insert failed: %s\n", raw.error().c_str());
+            raw.rollback();
+            return -1;
+        }
+    }
+    if (!raw.commit()) return -1;
     const double t = Since(start);
     g_run->plainKey += Records;
     return t;
@@ -289,11 +235,12 @@ bool Prepare(EngineRun &run)
     if (!run.direct->commit()) return false;
     RefreshStatistics(*run.direct);
 
-    if (run.engine == Db::Engine::Sqlite)
-        run.plain = std::make_unique<SqlitePlain>(run.install->folder() + QStringLiteral("/main.sqlite"));
-    else
-        run.plain = std::make_unique<PostgresPlain>(Testing::PostgresConninfo() + QStringLiteral(" dbname=")
-                                                    + run.install->options().catalog);
+    run.plain = BenchSupport::RawClientOf(*run.install);
+    if (run.plain->prepare(RawInsertSql()) != 0) {
+        std::fprintf(stderr, "raw client: %s\n", run.plain->error().c_str());
+        return false;
+    }
+    run.plainRows = RawRows();
     run.records = RecordTable();
     run.plainKey = 0;
 
@@ -307,6 +254,7 @@ bool Prepare(EngineRun &run)
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     QCoreApplication app(argc, argv);
     using namespace BenchSupport;
     bool ok = true;
@@ -317,14 +265,15 @@ int main(int argc, char **argv)
         if (!Prepare(run)) return 1;
         g_run = &run;
         char what[160];
-        std::snprintf(what, sizeof what, "one action inserting %d records / plain prepared inserts", Records);
-        ok = PrintComparison(name, what, InterleaveTimed(PlainInsert, ActionMultipleInsert, 2, 5), 2) && ok;
+        std::snprintf(what, sizeof what, "one action inserting %d records / the raw client", Records);
+        ok = PrintComparison(name, what, InterleaveTimed(PlainInsert, ActionMultipleInsert, 2, 5), 1.5) && ok;
         auto arrays = SingleRecords();
-        std::snprintf(what, sizeof what, "%d single inserts in one action / plain prepared inserts", Records);
-        PrintComparison(name, what,
-                        InterleaveTimed(
-                            PlainInsert, [&] { return ActionSingleInserts(arrays); }, 1, 5),
-                        0);
+        std::snprintf(what, sizeof what, "%d single inserts in one action / the raw client", Records);
+        ok = PrintComparison(name, what,
+                             InterleaveTimed(
+                                 PlainInsert, [&] { return ActionSingleInserts(arrays); }, 1, 5),
+                             2)
+             && ok;
         std::snprintf(what, sizeof what, "update of a record with %d versions / with one version", Versions);
         ok = PrintComparison(name, what,
                              InterleaveTimed([] { return Update(QStringLiteral("1")); },

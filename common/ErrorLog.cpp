@@ -14,7 +14,10 @@ namespace MivoCommon {
 namespace {
 std::function<QDateTime()> g_serverClock;
 bool g_writing = false; // the log file is open: a nested report cannot reach it
+std::function<bool(const QStringList &)> g_filter;
 } // namespace
+
+void SetReportFilter(std::function<bool(const QStringList &report)> filter) { g_filter = std::move(filter); }
 
 void SetServerClock(std::function<QDateTime()> clock) { g_serverClock = std::move(clock); }
 
@@ -49,9 +52,16 @@ bool ReportError(const QString &procedure, const QString &number, const QString 
 {
     QStringList report = {QString(), procedure, number, description};
     if (!extra.isEmpty()) report << extra;
-    bool ok = WriteErrorLog(report);
+    bool ok = g_filter && g_filter(report) ? true : WriteErrorLog(report);
     if (showMessage) ok = ShowErrorMessage(number, description, Platform::vbExclamation) != 0 && ok;
     return ok;
+}
+
+bool ReportInformation(const QString &procedure, const QString &description, const QString &extra)
+{
+    QStringList report = {QString(), procedure, InformationNumber(), description};
+    if (!extra.isEmpty()) report << extra;
+    return WriteErrorLog(report);
 }
 
 void ReportCaught(QAnyStringView routine)

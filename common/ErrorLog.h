@@ -27,6 +27,18 @@ T ReportCaught(QAnyStringView routine, T neutral)
 }
 // report[0] is not used; positions 1.. are written one a line.
 bool WriteErrorLog(const QStringList &report);
+// Appends a report that is no error, only worth knowing (a lock conflict that
+// running the action again resolved): its number line reads "Information".
+bool ReportInformation(const QString &procedure, const QString &description, const QString &extra);
+inline const QString &InformationNumber()
+{
+    static const QString number = QStringLiteral("Information");
+    return number;
+}
+// While set, every report (as WriteErrorLog takes it) is offered to the
+// filter first; one it keeps (answers true) is not written. The database
+// layer holds back the reports of an action that will run again.
+void SetReportFilter(std::function<bool(const QStringList &report)> filter);
 bool SaveErrorLogAs(const QString &target);
 // Path of the log file of the given day.
 QString ErrorLogPath(const QDate &day);

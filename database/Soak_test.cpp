@@ -5,6 +5,7 @@
 // every save that succeeded is current or in the history, and nobody was
 // told of a failure that a lock conflict caused.
 
+#include "common/ErrorLog.h"
 #include "core/Currency.h"
 #include "database/AsOf.h"
 #include "database/Records.h"
@@ -145,6 +146,25 @@ TEST_P(Soak, ConcurrentWritersKeepEverySaveAndEverySum)
               << std::endl;
     EXPECT_EQ(otherFailures, 0);
     EXPECT_GT(refusedForStock, 0);
+
+    // A lock conflict that running the action again resolved is logged once,
+    // as information; nothing of the run is an error.
+    int information = 0;
+    QStringList errors;
+    QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    if (log.open(QIODevice::ReadOnly))
+        for (const QString &block : QString::fromUtf8(log.readAll()).split(QString(83, u'='))) {
+            const QStringList lines = block.trimmed().split(QStringLiteral("\r\n"));
+            if (lines.size() < 3) continue;
+            if (lines[2] == MivoCommon::InformationNumber())
+                ++information;
+            else
+                errors << lines.mid(1).join(u' ');
+        }
+    std::cout << "[ soak     ] logged: " << information << " as information, " << errors.size() << " as errors"
+              << std::endl;
+    EXPECT_GE(information, attempts - saved.size());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("\n")).toStdString();
     EXPECT_GT(saved.size(), writers() * Actions / 2);
 
     // No key twice, one record per save.

@@ -24,6 +24,7 @@ struct ActionState {
     QDateTime actionDate = MivoCommon::EmptyDate();
     QSet<QString> ownVersions;
     LockSet locks;
+    std::map<QString, TableKeys> keys;
     QString lostCause;                                // why the connection of the last failed action broke
     Db::ErrorKind beginFailure = Db::ErrorKind::None; // why the last transaction could not begin
     int attempts = 0;
@@ -83,6 +84,7 @@ QDateTime GetActionDate()
 }
 
 LockSet *ActionLocks() { return A().actionActive ? &A().locks : nullptr; }
+std::map<QString, TableKeys> *ActionKeys() { return A().actionActive ? &A().keys : nullptr; }
 
 namespace {
 QString OwnKey(const QString &table, qlonglong key, const QDateTime &start)
@@ -172,6 +174,19 @@ bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key,
     return true;
 }
 
+bool LockSet::keepTaken(Db::Recordset &rs, const QString &name, std::vector<qlonglong> &taken, qlonglong &next)
+{
+    for (; !rs.eof(); rs.moveNext()) {
+        const Key k{name, rs.value(0).toLongLong()};
+        next = k.second + 1;
+        if (!m_held.count(k) && !rs.value(1).toBool()) continue;
+        m_held.insert(k);
+        m_reserved.insert(k);
+        taken.push_back(k.second);
+    }
+    return true;
+}
+
 bool LockSet::reserveRange(Db::Connection *conn, const QString &table, qlonglong first, int count,
                            std::vector<qlonglong> &taken)
 {
@@ -188,14 +203,29 @@ bool LockSet::reserveRange(Db::Connection *conn, const QString &table, qlonglong
                                     "FROM generate_series(?::bigint, ?::bigint) AS k ORDER BY k"),
                      rs, {name, first, first + count - 1}))
         return false;
-    for (; !rs.eof(); rs.moveNext()) {
-        const Key k{name, rs.value(0).toLongLong()};
-        if (!m_held.count(k) && !rs.value(1).toBool()) continue;
-        m_held.insert(k);
-        m_reserved.insert(k);
-        taken.push_back(k.second);
+    qlonglong next = first + count;
+    return keepTaken(rs, name, taken, next);
+}
+
+bool LockSet::reserveAfterMax(Db::Connection *conn, const QString &table, int count, std::vector<qlonglong> &taken,
+                              qlonglong &next)
+{
+    taken.clear();
+    const QString name = table.toLower();
+    const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + table + u')';
+    Db::Recordset rs;
+    if (!DialectOf(conn->engine()).takesTransactionLocks()) {
+        if (!conn->query(QStringLiteral("SELECT ") + max, rs) || rs.eof()) return false;
+        next = rs.value(0).toLongLong() + 1;
+        for (int i = 0; i < count; ++i) taken.push_back(next++);
+        return true;
     }
-    return true;
+    if (!conn->query(QStringLiteral("SELECT k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) "
+                                    "FROM generate_series(")
+                         + max + QStringLiteral(" + 1, ") + max + QStringLiteral(" + ?::bigint) AS k ORDER BY k"),
+                     rs, {name, count}))
+        return false;
+    return keepTaken(rs, name, taken, next);
 }
 
 bool LockSet::takeLearned(Db::Connection *conn)
@@ -302,6 +332,7 @@ bool BeginDBAction(int index, int actionDateSwitch)
     a.failureCode = 0;
     a.actionDate = MivoCommon::EmptyDate();
     a.ownVersions.clear();
+    a.keys.clear();
     a.locks.released();
     // The transaction comes first: on the embedded engine it holds the
     // database's write lock, so that the stamp read below is the last
@@ -317,6 +348,9 @@ bool BeginDBAction(int index, int actionDateSwitch)
         }
         return false;
     }
+    // A failed statement fails the action (rolled back, or run again):
+    // no statement needs a guard of its own.
+    MivoCommon::GetOpenConnection()->setAllOrNothing();
     const QDateTime now = GetServerDate(false);
     const QString sql =
         QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition(DateToSQL(now, true, true, index, true));
@@ -357,15 +391,16 @@ namespace {
 bool FinishDBAction(int index)
 {
     ActionState &a = A();
-    const QDateTime now = GetServerDate(false);
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
     a.ownVersions.clear();
+    a.keys.clear();
     if (a.failureCode != 0) {
         RollbackTransaction();
         a.locks.released();
         return false;
     }
+    const QDateTime now = GetServerDate(false);
     // The stamp only moves forward: two actions that commit out of the order
     // of their clocks leave the later time.
     const QString value = DateToSQL(now, false, true, MainIndex, false);
@@ -407,6 +442,7 @@ bool RollbackDBAction(int, bool showMessage)
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
     a.ownVersions.clear();
+    a.keys.clear();
     RollbackTransaction();
     a.locks.forget();
     if (showMessage) {
@@ -418,11 +454,63 @@ bool RollbackDBAction(int, bool showMessage)
     return false;
 }
 
+namespace {
+// The reports of one attempt of an action made after it met a lock
+// conflict: held back until it is known whether the action runs again.
+class HeldReports {
+public:
+    HeldReports()
+    {
+        MivoCommon::SetReportFilter([this](const QStringList &report) {
+            if (!inConflict()) return false;
+            m_held << report;
+            return true;
+        });
+    }
+    ~HeldReports() { MivoCommon::SetReportFilter({}); }
+    HeldReports(const HeldReports &) = delete;
+    HeldReports &operator=(const HeldReports &) = delete;
+
+    // The attempt ended and the action runs again: one entry, as
+    // information, for the conflict that ended it.
+    void runsAgain(int attempt)
+    {
+        const QString text = QStringLiteral("A lock conflict ended attempt %1; the action runs again.").arg(attempt);
+        if (m_held.isEmpty()) {
+            MivoCommon::ReportInformation(QStringLiteral("RunDBAction"), text, QString());
+        } else {
+            const QStringList &first = m_held.first();
+            MivoCommon::ReportInformation(first.value(1), text + u' ' + first.value(3), first.value(4));
+        }
+        m_held.clear();
+    }
+    // The action ends: the first report held, the conflict itself, is
+    // written as it was (the others only followed from it).
+    void flush()
+    {
+        const QList<QStringList> held = std::move(m_held);
+        m_held.clear();
+        if (!held.isEmpty()) MivoCommon::WriteErrorLog(held.first());
+    }
+
+private:
+    static bool inConflict()
+    {
+        const ActionState &a = A();
+        if (a.failureCode == FailureBusy || a.beginFailure == Db::ErrorKind::Conflict) return true;
+        const Db::Connection *conn = MivoCommon::GetOpenConnection();
+        return conn && conn->inTransaction() && conn->transactionTrouble() == Db::ErrorKind::Conflict;
+    }
+    QList<QStringList> m_held;
+};
+} // namespace
+
 bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
 {
     constexpr int MaxAttempts = 6;
     ActionState &a = A();
     a.locks.forget();
+    HeldReports held;
     bool lostOnce = false;
     for (int attempt = 1;; ++attempt) {
         a.attempts = attempt;
@@ -431,6 +519,7 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
             try {
                 body();
             } catch (const std::exception &e) {
+                held.flush();
                 MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()),
                                         QString(), showMessage);
                 RollbackDBAction(index, false);
@@ -441,6 +530,7 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
         }
         const int code = a.failureCode;
         if (done) {
+            held.flush();
             a.locks.forget();
             return true;
         }
@@ -449,10 +539,15 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
         // so that the rivals do not meet again at once.
         const bool again = code == FailureBusy ? attempt < MaxAttempts : code == FailureConnectionLost && !lostOnce;
         if (!again) {
+            held.flush();
             a.locks.forget();
             if (showMessage && code != 0) ShowFailure(code);
             return false;
         }
+        if (code == FailureBusy)
+            held.runsAgain(attempt);
+        else
+            held.flush();
         if (code == FailureConnectionLost) lostOnce = true;
         const int pause = static_cast<int>(QRandomGenerator::global()->bounded(1u << std::min(attempt, 5))) * 2;
         if (pause > 0) QThread::msleep(static_cast<unsigned long>(pause));

@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <vector>
 #include <utility>
@@ -55,6 +57,10 @@ public:
     // keys whose locks were taken, ascending.
     bool reserveRange(Db::Connection *conn, const QString &table, qlonglong first, int count,
                       std::vector<qlonglong> &taken);
+    // The same for the `count` keys after the table's largest ObjectID, read
+    // in the same round trip; `next` receives the key after the range.
+    bool reserveAfterMax(Db::Connection *conn, const QString &table, int count, std::vector<qlonglong> &taken,
+                         qlonglong &next);
     // Takes the locks learnt by an earlier attempt, in order.
     bool takeLearned(Db::Connection *conn);
     // The transaction ended: nothing is held any more.
@@ -73,6 +79,7 @@ public:
 private:
     using Key = std::pair<QString, qlonglong>;
     bool lock(Db::Connection *conn, const Key &key, bool wait, bool &taken);
+    bool keepTaken(Db::Recordset &rs, const QString &name, std::vector<qlonglong> &taken, qlonglong &next);
     std::set<Key> m_held, m_learned, m_reserved;
 };
 
@@ -110,6 +117,19 @@ bool IsTransactionOpen();
 QDateTime GetActionDate();
 // The locks of the running action (nullptr when none runs).
 LockSet *ActionLocks();
+// The keys of new records of one table that the running action reserved
+// and has not given out yet, and where the next reservation starts (0: the
+// table's maximum not read yet in this action). A reservation takes more keys
+// each time, so that an action that inserts many records one by one reserves
+// them in a few round trips.
+struct TableKeys {
+    qlonglong next = 0;
+    std::deque<qlonglong> free;
+    int batch = 1;
+};
+// The running action's keys, by lower-case table name (nullptr when no
+// action runs).
+std::map<QString, TableKeys> *ActionKeys();
 // Versions written by the running action: a record changed again in the
 // same action is changed in that version.
 void MarkOwnVersion(const QString &table, qlonglong key, const QDateTime &start);

@@ -234,17 +234,39 @@ private:
     std::thread m_thread;
 };
 
-// The body of a save that needs the record locks in the given order.
+// The body of a save that needs the record locks in the given order; a
+// lock it cannot have is recorded and reported as the write routines do.
 void LockedInsert(const std::vector<qlonglong> &keys, int id)
 {
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     for (qlonglong key : keys)
         if (!ActionLocks()->take(conn, "probe", key)) {
             RecordStatementFailure(conn, FailureRunTime);
+            MivoCommon::ReportError("LockedInsert", "1", conn->lastError(), QString(), false);
             return;
         }
     if (!ExecuteOneSQL(conn, QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id)))
         RecordStatementFailure(conn, FailureRunTime);
+}
+
+// The reports of today's log: procedure and number line of each.
+std::vector<std::pair<QString, QString>> LoggedReports()
+{
+    std::vector<std::pair<QString, QString>> reports;
+    QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    if (!log.open(QIODevice::ReadOnly)) return reports;
+    for (const QString &block : QString::fromUtf8(log.readAll()).split(QString(83, u'='))) {
+        const QStringList lines = block.trimmed().split(QStringLiteral("\r\n"));
+        if (lines.size() >= 3) reports.emplace_back(lines[1], lines[2]);
+    }
+    return reports;
+}
+
+int CountReports(bool information)
+{
+    int n = 0;
+    for (const auto &report : LoggedReports()) n += (report.second == MivoCommon::InformationNumber()) == information;
+    return n;
 }
 
 struct ShortLockWaits {
@@ -274,6 +296,11 @@ TEST_P(Action, ALockConflictIsRunAgainAndOnlyThenReportedAsBusy)
     EXPECT_EQ(probeRows(), 1);
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_TRUE(presenter->reports.empty());
+    // Each conflict that running the action again resolved is logged once,
+    // as information, none as an error.
+    const int resolved = LastDBActionAttempts() - 1;
+    EXPECT_EQ(CountReports(true), resolved);
+    EXPECT_EQ(CountReports(false), 0);
     {
         // Held throughout: every attempt fails, and the user reads that the
         // database is busy, not that the data could not be saved.
@@ -282,6 +309,9 @@ TEST_P(Action, ALockConflictIsRunAgainAndOnlyThenReportedAsBusy)
         EXPECT_GT(LastDBActionAttempts(), 2);
     }
     EXPECT_EQ(probeRows(), 1);
+    // Only the failure of the last attempt is an error.
+    EXPECT_EQ(CountReports(true), resolved + LastDBActionAttempts() - 1);
+    EXPECT_EQ(CountReports(false), 1);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("busy")) << presenter->boxes[0].text.toStdString();
     EXPECT_TRUE(presenter->reports.empty());

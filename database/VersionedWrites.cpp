@@ -11,11 +11,14 @@
 #include "database/SqlDialect.h"
 #include "database/Transactions.h"
 
+#include <QHash>
+#include <QMutex>
 #include <limits>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -110,33 +113,53 @@ qint32 ConnectionFailure(Db::Connection *conn, const QString &procedure, const Q
     return RunTimeFailure(procedure, extra, number, text, false);
 }
 
-// The next key of the table, and why there is none when there is none.
-QString NextKey(const QString &table, Db::ErrorKind &kind)
+QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks);
+bool ReserveKeys(Db::Connection *conn, const QString &table, qlonglong key, int count, LockSet *locks,
+                 std::vector<qlonglong> &keys);
+bool TakeActionKeys(Db::Connection *conn, const QString &table, int count, TableKeys &reserved, LockSet &locks,
+                    std::vector<qlonglong> &keys);
+
+// The keys of `count` new records of the table, ascending (fewer when no
+// more were free); false when the server failed, with why in `kind`.
+bool NewKeys(const QString &table, int count, Db::ErrorKind &kind, std::vector<qlonglong> &keys)
 {
     kind = Db::ErrorKind::None;
+    keys.clear();
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     if (!conn) {
         MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(NoConnectionNumber), NoConnectionText,
                                 table, false);
-        return QString();
+        return false;
     }
     if (!IsPlainName(table)) {
         MivoCommon::ReportError(QStringLiteral("GetMaxID"), QStringLiteral("5"),
                                 QStringLiteral("Invalid procedure call or argument"), table, false);
-        return QString();
+        return false;
     }
-    const QString key = NextObjectID(conn, table, ActionLocks());
-    if (key.isEmpty()) {
+    bool ok = true;
+    std::map<QString, TableKeys> *actionKeys = ActionKeys();
+    LockSet *locks = ActionLocks();
+    if (actionKeys && locks) {
+        // Inside an action: from the keys it reserved for the table.
+        ok = TakeActionKeys(conn, table, count, (*actionKeys)[table.toLower()], *locks, keys);
+    } else if (count > 0) {
+        const QString first = NextObjectID(conn, table);
+        ok = !first.isEmpty();
+        if (ok) {
+            keys.push_back(first.toLongLong());
+            std::vector<qlonglong> more;
+            ok = ReserveKeys(conn, table, keys.front() + 1, count - 1, nullptr, more);
+            keys.insert(keys.end(), more.begin(), more.end());
+        }
+    }
+    if (!ok) {
         kind = conn->lastErrorKind();
         MivoCommon::ReportError(QStringLiteral("GetMaxID"), QString::number(std::max(1, conn->lastErrorCode())),
                                 conn->lastError(), table, false);
+        keys.clear();
     }
-    return key;
+    return ok;
 }
-
-QString ReserveKey(Db::Connection *conn, const QString &table, qlonglong key, LockSet *locks);
-bool ReserveKeys(Db::Connection *conn, const QString &table, qlonglong key, int count, LockSet *locks,
-                 std::vector<qlonglong> &keys);
 
 // A key that could not be read for a lock conflict or a lost connection is
 // not a table without keys: recorded as what it was.
@@ -200,10 +223,35 @@ bool LockRecord(Db::Connection *conn, const QString &table, qlonglong key, LockS
                          {table.toLower(), key});
 }
 
-// An empty result that carries the table's columns.
-bool ReadShape(Db::Connection *conn, const QString &table, Db::Recordset &shape)
+// The table's columns as an empty row: read once per session of the
+// connection, and again after a change of the tables.
+bool BlankRow(Db::Connection *conn, const QString &table, EditRow &blank)
 {
-    return conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"), shape);
+    struct Shapes {
+        quint64 session = 0;
+        quint64 generation = 0;
+        QHash<QString, EditRow> rows; // by lower-case table name
+    };
+    static QMutex lock;
+    static std::unordered_map<const Db::Connection *, Shapes> cache;
+    QMutexLocker locker(&lock);
+    if (cache.size() > 64 && !cache.count(conn)) cache.clear(); // connections come and go (tests)
+    Shapes &shapes = cache[conn];
+    if (shapes.session != conn->session() || shapes.generation != SchemaGeneration()) {
+        shapes.rows.clear();
+        shapes.session = conn->session();
+        shapes.generation = SchemaGeneration();
+    }
+    const QString name = table.toLower();
+    if (const auto known = shapes.rows.constFind(name); known != shapes.rows.cend()) {
+        blank = *known;
+        return true;
+    }
+    Db::Recordset shape;
+    if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"), shape)) return false;
+    blank = EditRow::emptyOf(shape);
+    shapes.rows.insert(name, blank);
+    return true;
 }
 
 // The columns of a row that go into its INSERT: those set, never MainID.
@@ -278,7 +326,8 @@ MivoCommon::TextArray OneField(const QString &field, const QString &value, const
 QString GetMaxID(const QString &table)
 {
     Db::ErrorKind kind;
-    return NextKey(table, kind);
+    std::vector<qlonglong> keys;
+    return NewKeys(table, 1, kind, keys) && !keys.empty() ? QString::number(keys.front()) : QString();
 }
 
 bool HasSystemFields(const MivoCommon::TextArray &fields)
@@ -322,7 +371,9 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
             return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         // The key first: its lock is held before the version date is read.
         Db::ErrorKind kind;
-        newKey = NextKey(table, kind);
+        std::vector<qlonglong> keys;
+        NewKeys(table, 1, kind, keys);
+        newKey = keys.empty() ? QString() : QString::number(keys.front());
         if (newKey.isEmpty()) {
             if (RecordKeyFailure(kind)) return DBActionFailureCode();
             SetDBActionFailureCode(FailureMissingIdentifier);
@@ -340,9 +391,8 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
                              templ))
                 return ConnectionFailure(conn, procedure, table);
         }
-        Db::Recordset shape;
-        if (!ReadShape(conn, table, shape)) return ConnectionFailure(conn, procedure, table);
-        EditRow row = EditRow::emptyOf(shape);
+        EditRow row;
+        if (!BlankRow(conn, table, row)) return ConnectionFailure(conn, procedure, table);
         if (withTemplate && !templ.eof()) {
             templ.moveFirst();
             for (int i = 0; i < row.fieldCount() && i < templ.fieldCount(); ++i) {
@@ -382,27 +432,16 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
         if (!conn) return RunTimeFailure(procedure, QString(), NoConnectionNumber, NoConnectionText);
         if (!IsPlainName(table))
             return RunTimeFailure(procedure, QString(), 5, QStringLiteral("Invalid procedure call or argument"));
-        Db::Recordset shape;
-        if (!ReadShape(conn, table, shape)) return ConnectionFailure(conn, procedure, QString());
-        const EditRow blank = EditRow::emptyOf(shape);
+        EditRow blank;
+        if (!BlankRow(conn, table, blank)) return ConnectionFailure(conn, procedure, QString());
         const int endColumn = blank.fieldIndex(QStringLiteral("ObjectEndDate"));
         const int keyColumn = blank.fieldIndex(QStringLiteral("ObjectID"));
 
+        // The keys of the rows, reserved together.
         Db::ErrorKind kind;
-        const QString first = NextKey(table, kind);
-        if (first.isEmpty() && RecordKeyFailure(kind)) return DBActionFailureCode();
-        // The keys of the further rows, reserved together.
         std::vector<qlonglong> keys;
         const int count = std::max(0, records.UBound(2));
-        if (!first.isEmpty()) {
-            keys.push_back(first.toLongLong());
-            std::vector<qlonglong> more;
-            if (count > 1 && !ReserveKeys(conn, table, keys.front() + 1, count - 1, ActionLocks(), more)) {
-                if (RecordKeyFailure(conn->lastErrorKind())) return DBActionFailureCode();
-                more.clear();
-            }
-            keys.insert(keys.end(), more.begin(), more.end());
-        }
+        if (!NewKeys(table, count, kind, keys) && RecordKeyFailure(kind)) return DBActionFailureCode();
         const QDateTime versionDate = ResolveVersionDate(date);
         bool ok = true;
         std::vector<EditRow> rows;
@@ -484,6 +523,47 @@ bool ReserveKeys(Db::Connection *conn, const QString &table, qlonglong key, int 
             if (!inUse.count(k)) keys.push_back(k);
     }
     return static_cast<int>(keys.size()) == count;
+}
+
+// The keys of `count` new records from those the action reserved for the
+// table. When too few are left, a run of keys is reserved: on the server
+// their locks are tried in one round trip (the first run starts after the
+// table's largest key, read in the same round trip) and the keys that a
+// commit took meanwhile are read in another, once the locks are held. Each
+// run is twice as long as the one before, up to a limit.
+bool TakeActionKeys(Db::Connection *conn, const QString &table, int count, TableKeys &reserved, LockSet &locks,
+                    std::vector<qlonglong> &keys)
+{
+    constexpr int LongestRun = 256;
+    const auto wanted = static_cast<size_t>(std::max(0, count));
+    for (int rounds = 0; reserved.free.size() < wanted && rounds < 100; ++rounds) {
+        const int need = std::max(static_cast<int>(wanted - reserved.free.size()), reserved.batch);
+        reserved.batch = std::min(reserved.batch * 2, LongestRun);
+        std::vector<qlonglong> taken;
+        if (reserved.next == 0) {
+            if (!locks.reserveAfterMax(conn, table, need, taken, reserved.next)) return false;
+        } else {
+            if (!locks.reserveRange(conn, table, reserved.next, need, taken)) return false;
+            reserved.next += need;
+        }
+        if (taken.empty()) continue;
+        std::set<qlonglong> inUse;
+        if (IsServer(conn)) {
+            Db::Recordset used;
+            if (!conn->query(QStringLiteral("SELECT DISTINCT ObjectID FROM ") + table
+                                 + QStringLiteral(" WHERE ObjectID BETWEEN ? AND ?"),
+                             used, {taken.front(), taken.back()}))
+                return false;
+            for (; !used.eof(); used.moveNext()) inUse.insert(used.value(0).toLongLong());
+        }
+        for (qlonglong k : taken)
+            if (!inUse.count(k)) reserved.free.push_back(k);
+    }
+    while (keys.size() < wanted && !reserved.free.empty()) {
+        keys.push_back(reserved.free.front());
+        reserved.free.pop_front();
+    }
+    return true;
 }
 } // namespace
 

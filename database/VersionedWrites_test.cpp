@@ -401,6 +401,40 @@ TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
     EXPECT_FALSE(commit());
 }
 
+// An action reserves a table's keys in runs: the records it inserts one by
+// one and together take the keys after the largest in turn; on the server a
+// key that another writer's commit took meanwhile is passed over.
+TEST_P(Writes, KeysOfOneActionFollowEachOtherAndPassOverKeysCommittedMeanwhile)
+{
+    const bool server = GetParam() == Db::Engine::Postgres;
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    begin();
+    QStringList keys;
+    for (int i = 1; i <= 3; ++i) {
+        QString key;
+        auto fields = Fields({{"Name", QString("S%1").arg(i)}});
+        EXPECT_EQ(InsertDBObject(fields, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0"), 0);
+        keys << key;
+        if (i == 1 && server) row("Item", 12, "2001-01-01 00:00:00", "9999-12-31 23:59:59"); // committed at once
+    }
+    MivoCommon::TextArray t(1, 3);
+    t(1, 0) = "Name";
+    for (int i = 1; i <= 3; ++i) t(1, i) = QString("M%1").arg(i);
+    EXPECT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
+    keys << t(0, 1) << t(0, 2) << t(0, 3);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(keys, server ? QStringList({"10", "11", "13", "14", "15", "16"})
+                           : QStringList({"10", "11", "12", "13", "14", "15"}));
+    for (const QString &key : keys) EXPECT_EQ(versions("Item", key.toLongLong()).size(), 1u) << key.toStdString();
+    // The next action starts again from the largest key.
+    begin();
+    QString key;
+    auto fields = Fields({{"Name", "Next"}});
+    EXPECT_EQ(InsertDBObject(fields, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0"), 0);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(key, server ? "17" : "16");
+}
+
 TEST_P(Writes, ChangesOfOneRecordInOneActionKeepOneVersionThatNeverStartsInTheFuture)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Count", {0});

@@ -57,6 +57,14 @@ public:
     virtual bool commit() = 0;
     virtual bool rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Inside a transaction a failed statement leaves the transaction usable
+    // (the server engine guards each statement with a savepoint for it). A
+    // transaction that is rolled back, or run again, whenever one of its
+    // statements fails needs no guard: called after the transaction began,
+    // until it ends a failed statement fails the transaction on the server
+    // (every later statement fails at once with its error and kind, and the
+    // commit rolls back); the embedded engine is unchanged.
+    virtual void setAllOrNothing() {}
 
     // Column catalog.
     virtual bool columnInfo(const QString &table, const QString &column, Column &out) = 0;

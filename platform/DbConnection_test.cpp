@@ -104,6 +104,54 @@ TEST_P(Driver, FailedStatementInsideATransactionLeavesItUsable)
     EXPECT_EQ(rs.value(0).toInt(), 0);
 }
 
+// A transaction that is all or nothing: on the server a failed statement
+// fails it (the later statements fail at once with the same kind, the commit
+// rolls back); the embedded engine goes on as before. The next transaction
+// guards its statements again.
+TEST_P(Driver, AllOrNothingTransactionFailsWithItsFirstFailedStatement)
+{
+    const bool server = GetParam() == Engine::Postgres;
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (1)"));
+    EXPECT_FALSE(conn->execute("INSERT INTO NoSuchTable (Id) VALUES (1)"));
+    const QString first = conn->lastError();
+    EXPECT_EQ(conn->execute("INSERT INTO Probe (Id) VALUES (2)"), !server);
+    if (server) { EXPECT_EQ(conn->lastError(), first); }
+    EXPECT_EQ(conn->commit(), !server);
+    EXPECT_FALSE(conn->inTransaction());
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Probe", rs));
+    EXPECT_EQ(rs.value(0).toInt(), server ? 0 : 2);
+
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_FALSE(conn->execute("INSERT INTO NoSuchTable (Id) VALUES (1)"));
+    EXPECT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (3)")) << conn->lastError().toStdString();
+    EXPECT_TRUE(conn->commit());
+}
+
+// Statements are used again by their text: a statement run again after a
+// change of its table sees the table as it is now, and no value bound for an
+// earlier run is left for a later one.
+TEST_P(Driver, AStatementRunAgainSeesTheTableAsItIsNowAndOnlyItsOwnValues)
+{
+    const QString select = "SELECT * FROM Probe WHERE Id = ?";
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {1, "one"}));
+    Recordset rs;
+    ASSERT_TRUE(conn->query(select, rs, {1}));
+    const int columns = rs.fieldCount();
+    ASSERT_TRUE(conn->execute("ALTER TABLE Probe ADD COLUMN Extra INTEGER"));
+    ASSERT_TRUE(conn->query(select, rs, {1})) << conn->lastError().toStdString();
+    EXPECT_EQ(rs.fieldCount(), columns + 1);
+    EXPECT_EQ(rs.recordCount(), 1);
+    // Fewer values than marks: refused or taken as Null, never the last run's.
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {2, "two"}));
+    if (conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {3})) {
+        ASSERT_TRUE(conn->query("SELECT Name FROM Probe WHERE Id = 3", rs));
+        EXPECT_TRUE(rs.value(0).isNull());
+    }
+}
+
 TEST_P(Driver, CatalogReportsColumnTypes)
 {
     Column c;

@@ -207,6 +207,7 @@ public:
         m_conn = nullptr;
         m_inTransaction = false;
         m_transactionLost = false;
+        endTransactionState();
     }
 
     bool isOpen() const override { return m_conn != nullptr; }
@@ -256,6 +257,7 @@ public:
     {
         if (m_inTransaction) return true;
         m_transactionLost = false;
+        endTransactionState();
         clearTrouble();
         if (!plain("BEGIN")) {
             // Nothing was under way: a broken connection is reopened and
@@ -274,7 +276,17 @@ public:
             return false;
         }
         if (!m_inTransaction) return true;
+        if (m_failed) {
+            // The server would answer the commit of a failed transaction
+            // with a roll back.
+            const QString text = m_failedText;
+            const ErrorKind kind = m_failedKind;
+            rollback();
+            setError(1, text, kind);
+            return false;
+        }
         m_inTransaction = false;
+        endTransactionState();
         if (plain("COMMIT")) return true;
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) reopen();
         return false;
@@ -284,6 +296,7 @@ public:
         m_transactionLost = false;
         if (!m_inTransaction) return true;
         m_inTransaction = false;
+        endTransactionState();
         if (plain("ROLLBACK")) return true;
         // A transaction on a broken connection is gone with it.
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) return reopen();
@@ -292,6 +305,7 @@ public:
     // A transaction lost with its connection still counts until its owner
     // ends it.
     bool inTransaction() const override { return m_inTransaction || m_transactionLost; }
+    void setAllOrNothing() override { m_allOrNothing = m_inTransaction; }
 
     bool columnInfo(const QString &table, const QString &column, Column &out) override
     {
@@ -440,6 +454,7 @@ private:
     {
         const QString cause = lastError();
         m_inTransaction = false;
+        endTransactionState();
         pq().PQreset(m_conn);
         if (pq().PQstatus(m_conn) != CONNECTION_OK) {
             const QString again = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
@@ -483,12 +498,17 @@ private:
             setError(1, QStringLiteral("Connection is closed."));
             return nullptr;
         }
+        if (m_failed) {
+            setError(1, m_failedText, m_failedKind);
+            return nullptr;
+        }
         clearError();
         if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
             return nullptr;
         }
-        if (m_inTransaction && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
+        const bool guarded = m_inTransaction && !m_allOrNothing;
+        if (guarded && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
         const QByteArray text = serverText(sql).toUtf8();
         std::vector<QByteArray> values(params.size());
         std::vector<const char *> ptrs(params.size());
@@ -522,12 +542,16 @@ private:
             pq().PQclear(res);
             const QString err = lastError();
             const ErrorKind kind = lastErrorKind();
-            if (m_inTransaction && kind != ErrorKind::ConnectionLost)
-                plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
+            if (guarded && kind != ErrorKind::ConnectionLost) plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
+            if (m_inTransaction && m_allOrNothing) {
+                m_failed = true;
+                m_failedText = err;
+                m_failedKind = kind;
+            }
             setError(1, err, kind);
             return nullptr;
         }
-        if (m_inTransaction) plain("RELEASE SAVEPOINT pelvarine_statement");
+        if (guarded) plain("RELEASE SAVEPOINT pelvarine_statement");
         return res;
     }
 
@@ -535,6 +559,20 @@ private:
     PGconn *m_conn = nullptr;
     bool m_inTransaction = false;
     bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
+    // The running transaction has no statement guards, and whether (and
+    // how) one of its statements failed.
+    bool m_allOrNothing = false;
+    bool m_failed = false;
+    QString m_failedText;
+    ErrorKind m_failedKind = ErrorKind::None;
+
+    void endTransactionState()
+    {
+        m_allOrNothing = false;
+        m_failed = false;
+        m_failedText.clear();
+        m_failedKind = ErrorKind::None;
+    }
     qint64 m_citextOid = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <sqlite3.h>
 
 namespace Db {
@@ -89,6 +90,8 @@ public:
         if (!m_db) return;
         if (m_inTransaction) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
+        for (const Prepared &p : std::as_const(m_prepared)) sqlite3_finalize(p.statement);
+        m_prepared.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -117,7 +120,7 @@ public:
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
         if (affected) *affected = ok ? sqlite3_changes(m_db) : 0;
-        sqlite3_finalize(st);
+        done(st);
         return ok;
     }
 
@@ -159,7 +162,7 @@ public:
         }
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
-        sqlite3_finalize(st);
+        done(st);
         if (!ok) {
             out.close();
             return false;
@@ -231,24 +234,66 @@ private:
             setError(NulInTextError, refusal);
             return nullptr;
         }
-        QByteArray text = sql.toUtf8();
         sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, nullptr);
-        if (rc != SQLITE_OK || !st) {
-            setError(rc == SQLITE_OK ? 1 : rc,
-                     rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
-                     kindOf(rc));
-            sqlite3_finalize(st);
-            return nullptr;
+        if (auto known = m_prepared.find(sql); known != m_prepared.end()) {
+            known->lastUse = ++m_uses;
+            st = known->statement;
+        } else {
+            QByteArray text = sql.toUtf8();
+            int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+            if (rc != SQLITE_OK || !st) {
+                setError(rc == SQLITE_OK ? 1 : rc,
+                         rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
+                         kindOf(rc));
+                sqlite3_finalize(st);
+                return nullptr;
+            }
+            if (sqlite3_column_count(st) == 0) keep(sql, st);
         }
         for (int i = 0; i < params.size(); ++i) {
             if (!bindValue(st, i + 1, params[i])) {
                 setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
-                sqlite3_finalize(st);
+                done(st);
                 return nullptr;
             }
         }
         return st;
+    }
+
+    // The statements that return no columns (the writes) are kept by their
+    // text and used again, the most recently used ones up to a limit (the
+    // engine prepares a kept statement again by itself after a change of the
+    // tables). A statement that returns columns is prepared each time: its
+    // columns, read before its first step, would be those of the table as it
+    // was.
+    struct Prepared {
+        sqlite3_stmt *statement = nullptr;
+        quint64 lastUse = 0;
+    };
+    static constexpr int KeptStatements = 64;
+
+    void keep(const QString &sql, sqlite3_stmt *st)
+    {
+        if (m_prepared.size() >= KeptStatements) {
+            auto oldest = m_prepared.begin();
+            for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+                if (it->lastUse < oldest->lastUse) oldest = it;
+            sqlite3_finalize(oldest->statement);
+            m_prepared.erase(oldest);
+        }
+        m_prepared.insert(sql, {st, ++m_uses});
+    }
+
+    // A statement that ran: ready for its next use when it is kept.
+    static void done(sqlite3_stmt *st)
+    {
+        if (sqlite3_column_count(st) != 0) {
+            sqlite3_finalize(st);
+            return;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
 
     static bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
@@ -327,6 +372,8 @@ private:
     ConnectionSpec m_spec;
     sqlite3 *m_db = nullptr;
     bool m_inTransaction = false;
+    QHash<QString, Prepared> m_prepared;
+    quint64 m_uses = 0;
 };
 
 } // namespace
