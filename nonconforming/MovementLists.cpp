@@ -219,8 +219,7 @@ void frmIsolator::TakeBack(int row, const NonconformingRow &entries)
 bool frmIsolator::Save()
 {
     std::vector<IsolatorDecision> decisions;
-    for (int r = 1; r < m_grid->Rows(); ++r)
-        decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
+    for (int r = 1; r < m_grid->Rows(); ++r) decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
     return SaveDecisions(decisions);
 }
 

@@ -19,7 +19,10 @@ using NonconformingTesting::NonconformingTest;
 
 class Lists : public NonconformingTest {
 protected:
-    static Platform::FlexGrid *grid(QWidget *form, const char *name) { return form->findChild<Platform::FlexGrid *>(name); }
+    static Platform::FlexGrid *grid(QWidget *form, const char *name)
+    {
+        return form->findChild<Platform::FlexGrid *>(name);
+    }
     static QStringList column(Platform::FlexGrid *g, int c)
     {
         QStringList out;
@@ -78,8 +81,8 @@ TEST_P(Lists, MoveFourWithTheNotificationText)
     EXPECT_EQ(current("BlockDepot", 3, "RestQuantity"), "2");
     const QString cr(QChar(13));
     EXPECT_EQ(blocked->MailField()->HandedLines().value(1),
-              "A-1   Bolt" + cr + "4" + cr + "Blocked by the user" + cr + "Cracks" + cr + "see the lab" + cr + cr +
-                  "A-1   Bolt" + cr + "5" + cr + "Blocked by the user" + cr + "Cracks" + cr + cr);
+              "A-1   Bolt" + cr + "4" + cr + "Blocked by the user" + cr + "Cracks" + cr + "see the lab" + cr + cr
+                  + "A-1   Bolt" + cr + "5" + cr + "Blocked by the user" + cr + "Cracks" + cr + cr);
 }
 
 TEST_P(Lists, TheEditorRefusesAndCloseChangesNothing)

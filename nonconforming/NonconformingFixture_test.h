@@ -37,7 +37,8 @@ protected:
         insertRow("Product", 1, From, Open, "Number, Name", {"P-1", "Pump"});
         insertRow("Machine", 1, From, Open, "Number, Name", {"M-1", "Lathe"});
         insertRow("Department", 1, From, Open, "Number, Name", {"D-1", "Workshop"});
-        insertRow("ArticleIncome", 1, From, Open, "MaterialID, MaterialType, BlockText, BlockType", {1, 1, "Cracks", 2});
+        insertRow("ArticleIncome", 1, From, Open, "MaterialID, MaterialType, BlockText, BlockType",
+                  {1, 1, "Cracks", 2});
         insertRow("MachineIncome", 1, From, Open, "MaterialID, MaterialType, BlockText, BlockType", {1, 5, "Noise", 2});
         blockDepot(1, 1, 1, 1, "10", "10", "L-1", "B-1");
         blockDepot(2, 1, 1, 1, "8", "5", "L-2", "B-2");

@@ -4,10 +4,13 @@
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
+#include "common/Messages.h"
 #include "database/Constants.h"
 #include "database/StockQuantity.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
+#include "platform/DbConnection.h"
+#include "platform/MessagePresenter.h"
 #include "material_data/StockChanges.h"
 #include "shell/records/Rights.h"
 
@@ -44,6 +47,17 @@ QString WrittenQuantity(Currency value)
 
 // The date column's text that the writers replace by the action's date.
 QString ActionDateText() { return QStringLiteral("0100-01-01 00:00:00"); }
+
+// The (name, value) array the writers take.
+MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values)
+{
+    MivoCommon::TextArray fields(2, static_cast<int>(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        fields(1, i + 1) = names[i];
+        fields(2, i + 1) = values.value(i);
+    }
+    return fields;
+}
 
 // The typed quantity when it is a number above zero.
 bool MovedQuantity(const QString &text, Currency &out) { return TypedQuantity(text, out) && out > Currency(); }
@@ -107,11 +121,7 @@ bool MoveToIsolator(const std::vector<BlockedMove> &rows)
                                        QStringLiteral("BlockText"),    QStringLiteral("DecisionID")};
             const QStringList values = {ActionDateText(), moved,      moved,         moved,
                                         row.blockDepotId, row.remark, row.blockText, QStringLiteral("0")};
-            MivoCommon::TextArray fields(2, static_cast<int>(names.size()));
-            for (int i = 0; i < names.size(); ++i) {
-                fields(1, i + 1) = names[i];
-                fields(2, i + 1) = values[i];
-            }
+            MivoCommon::TextArray fields = Fields(names, values);
             QString key;
             if (InsertDBObject(fields, QStringLiteral("Isolator"), MivoCommon::EmptyDate(), key, QString(), QString())
                 != 0)
@@ -129,14 +139,75 @@ bool SaveDecisions(const std::vector<IsolatorDecision> &rows)
         for (const IsolatorDecision &row : rows) {
             Currency quantity;
             if (row.isolatorId.trimmed().isEmpty() || !MovedQuantity(row.quantity, quantity)) continue;
-            MivoCommon::TextArray fields(2, 2);
-            fields(1, 1) = QStringLiteral("Comment");
-            fields(2, 1) = row.comment;
-            fields(1, 2) = QStringLiteral("DecisionID");
-            fields(2, 2) = MivoCommon::IsNumeric(row.decision) ? row.decision.trimmed() : QStringLiteral("0");
+            MivoCommon::TextArray fields = Fields(
+                {QStringLiteral("Comment"), QStringLiteral("DecisionID")},
+                {row.comment, MivoCommon::IsNumeric(row.decision) ? row.decision.trimmed() : QStringLiteral("0")});
             if (ChangeDBStockQuantityArray(MainIndex, fields, QStringLiteral("Isolator"), row.isolatorId,
                                            MivoCommon::EmptyDate(), -quantity, QStringLiteral("StoreDate"), false,
                                            false, false)
+                != 0)
+                return false;
+        }
+        return true;
+    });
+}
+
+QStringList RejectedChecks(const QString &personId, const QString &quantity, const QString &rest)
+{
+    QStringList keys;
+    if (personId.trimmed().isEmpty() || personId.trimmed() == QStringLiteral("0"))
+        keys << QStringLiteral("EnterPerson");
+    return keys + QuantityChecks(quantity, rest);
+}
+
+bool BookRejectedRows(const std::vector<RejectedBooking> &rows)
+{
+    using namespace MivoDataBase;
+    if (!HasRight(QStringLiteral("RejectedMaterials"))) return false;
+    // Every booked row answers for a person, as its editor asks.
+    for (const RejectedBooking &row : rows) {
+        Currency quantity;
+        if (!row.id.trimmed().isEmpty() && MovedQuantity(row.quantity, quantity)
+            && !RejectedChecks(row.personId, row.quantity, row.quantity).isEmpty()) {
+            MivoCommon::ShowMessage(QStringLiteral("EnterPerson"), Platform::vbExclamation);
+            return false;
+        }
+    }
+    return RunAction([&] {
+        for (const RejectedBooking &row : rows) {
+            Currency quantity;
+            if (row.id.trimmed().isEmpty() || !MovedQuantity(row.quantity, quantity)) continue;
+            QDateTime delivery = Db::dbTextToDateTime(row.deliveryDate.trimmed());
+            if (!delivery.isValid())
+                delivery = QDateTime(QDate::fromString(row.deliveryDate.trimmed().left(10), Qt::ISODate), QTime(0, 0));
+            const QString day = delivery.isValid() ? delivery.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                                   : QStringLiteral("1753-01-01 00:00:00");
+            const QString reason =
+                MivoCommon::IsNumeric(row.rejectedType) ? row.rejectedType.trimmed() : QStringLiteral("0");
+            const QStringList names = {QStringLiteral("PersonID"), QStringLiteral("RejectedType"),
+                                       QStringLiteral("Remark"), QStringLiteral("DeliveryDate")};
+            const QStringList values = {row.personId, reason, row.remark, day};
+            MivoCommon::TextArray source = Fields(names, values);
+            if (ChangeDBStockQuantityArray(MainIndex, source, QStringLiteral("BlockedRejectedStore"), row.id,
+                                           MivoCommon::EmptyDate(), -quantity, QStringLiteral("StoreDate"), false,
+                                           false, false)
+                != 0)
+                return false;
+            const QString booked = WrittenQuantity(quantity);
+            const QStringList bookedNames = names
+                                            + QStringList{QStringLiteral("StoreDate"),
+                                                          QStringLiteral("Quantity"),
+                                                          QStringLiteral("RestQuantity"),
+                                                          QStringLiteral("TotalQuantity"),
+                                                          QStringLiteral("DepotID"),
+                                                          QStringLiteral("ProductID"),
+                                                          QStringLiteral("BlockedRejectedStoreID")};
+            const QStringList bookedValues =
+                values + QStringList{ActionDateText(), booked, booked, booked, row.depotId, row.productId, row.id};
+            MivoCommon::TextArray fields = Fields(bookedNames, bookedValues);
+            QString key;
+            if (InsertDBObject(fields, QStringLiteral("RejectedStore"), MivoCommon::EmptyDate(), key, QString(),
+                               QString())
                 != 0)
                 return false;
         }

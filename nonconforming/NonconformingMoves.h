@@ -64,4 +64,22 @@ struct IsolatorDecision {
 // date; no other table changes. Needs the "Isolator" right.
 bool SaveDecisions(const std::vector<IsolatorDecision> &rows);
 
+// One returned-goods row to book: the BlockedRejectedStore key, the
+// product, the responsible person, the purchase-invoice row, the rejection
+// reason, the remark, the delivery date as listed and the quantity as typed.
+struct RejectedBooking {
+    QString id, productId, personId, depotId, rejectedType, remark, deliveryDate, quantity;
+};
+
+// The checks of the returned material editor: a person ("EnterPerson"),
+// then the quantity against the rest as QuantityChecks.
+QStringList RejectedChecks(const QString &personId, const QString &quantity, const QString &rest);
+
+// Rows whose quantity is a number above zero are booked: the row must name
+// a person (refused with "EnterPerson" otherwise, nothing written), its
+// BlockedRejectedStore row loses the quantity (re-read and refused when
+// smaller) and takes the person, reason, remark and the delivery day, and a
+// RejectedStore row receives it. Needs the "RejectedMaterials" right.
+bool BookRejectedRows(const std::vector<RejectedBooking> &rows);
+
 } // namespace MivoNonconforming

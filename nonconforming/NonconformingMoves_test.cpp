@@ -69,7 +69,8 @@ TEST_P(Moves, AQuantityAlreadyMovedIsRefused)
     EXPECT_FALSE(MoveToIsolator({{"1", "10", "", ""}}));
     EXPECT_EQ(current("BlockDepot", 1, "RestQuantity"), "0");
     EXPECT_EQ(isolator(), QStringList{"1|10|10|10|0|||"});
-    EXPECT_TRUE(boxTexts().contains("There is not enough quantity left for this withdrawal.")) << boxTexts().join('/').toStdString();
+    EXPECT_TRUE(boxTexts().contains("There is not enough quantity left for this withdrawal."))
+        << boxTexts().join('/').toStdString();
 
     isolatorRow(7, 2, "3", "3");
     ASSERT_TRUE(SaveDecisions({{"7", "3", "2", ""}}));

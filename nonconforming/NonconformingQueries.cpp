@@ -28,8 +28,7 @@ MivoForms::ListQuery KindsQuery(const QString &fields, const QString &from, cons
         };
         parts << QStringLiteral("SELECT * FROM (SELECT ") + named(fields) + QStringLiteral(" FROM ") + named(from)
                      + QStringLiteral(" WHERE BlockDepot.MaterialType = ? AND ") + condition
-                     + QStringLiteral(" ORDER BY ") + order + QStringLiteral(") AS Kind")
-                     + QString::number(type);
+                     + QStringLiteral(" ORDER BY ") + order + QStringLiteral(") AS Kind") + QString::number(type);
         query.params << type;
         for (const QString &table : {kind.materialTable, kind.parentTable, kind.incomeTable})
             if (!query.tables.contains(table)) query.tables << table;

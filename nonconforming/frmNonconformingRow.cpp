@@ -92,8 +92,8 @@ frmNonconformingRow::frmNonconformingRow(const char *objectName, const QString &
         AddBelow(TextFrame("fraComment", tr("Comment"), QStringLiteral("Comment"), "txtComment", m_txtComment));
 }
 
-QGroupBox *frmNonconformingRow::TextFrame(const char *frame, const QString &title, const QString &tag,
-                                          const char *box, QPlainTextEdit *&out)
+QGroupBox *frmNonconformingRow::TextFrame(const char *frame, const QString &title, const QString &tag, const char *box,
+                                          QPlainTextEdit *&out)
 {
     auto *group = new QGroupBox(title, Body());
     group->setObjectName(QString::fromLatin1(frame));

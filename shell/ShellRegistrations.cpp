@@ -35,7 +35,6 @@ void RegisterPlannedCommands()
         DeclarePlannedCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
     };
     // Nonconforming material and the reports of incoming inspection.
-    add("RejectedMaterials", "frmRejectedMaterialStore", 0, 2, 0, false);
     add("SupplierEvaluationReport", "frmMaterialSupplierIncome", 0, 4, 0, false);
     add("MaterialIncomeChartReport", "frmMaterialChart", 0, 4, 0, false);
     add("MaterialIncomeReport", "frmMaterialIncomeReport", 0, 4, 0, false);
