@@ -68,14 +68,11 @@ protected:
         Currency c;
         return Currency::parse(found[0], c) && found[0].contains(u'.') ? c.toString() : found[0];
     }
-    // The current Isolator rows: block row, quantity, rest, total, decision, remark, block text, comment.
-    QStringList isolator()
+    // The rows of a query with its quantities as fixed point, cells joined by '|'.
+    QStringList fixedRows(const QString &sql)
     {
         QStringList out;
-        for (const QString &line :
-             rows(QStringLiteral("SELECT BlockDepotID, Quantity, RestQuantity, TotalQuantity, DecisionID, Remark, "
-                                 "BlockText, Comment FROM Isolator WHERE ObjectEndDate = '")
-                  + Open + QStringLiteral("' ORDER BY ObjectID"))) {
+        for (const QString &line : rows(sql)) {
             QStringList cells = line.split(u'|');
             for (QString &cell : cells) {
                 Currency c;
@@ -84,6 +81,13 @@ protected:
             out << cells.join(u'|');
         }
         return out;
+    }
+    // The current Isolator rows: block row, quantity, rest, total, decision, remark, block text, comment.
+    QStringList isolator()
+    {
+        return fixedRows(QStringLiteral("SELECT BlockDepotID, Quantity, RestQuantity, TotalQuantity, DecisionID, "
+                                        "Remark, BlockText, Comment FROM Isolator WHERE ObjectEndDate = '")
+                         + Open + QStringLiteral("' ORDER BY ObjectID"));
     }
     QWidget *openFromMenu(const QString &command)
     {

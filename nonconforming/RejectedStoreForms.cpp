@@ -60,8 +60,8 @@ frmRejectedMaterialStoreRow::frmRejectedMaterialStoreRow(QWidget *parent)
             OpenCommonChooser(this, Persons, true, true, 0, QString(), QStringLiteral("0")) != 0 ? Persons : 0;
     });
     AddRow(RowLabel("lblPerson", tr("Person"), QStringLiteral("Person")), {Line({m_txtPerson, choose}, m_txtPerson)});
-    m_txtDeliveryDate = AddTextRow("lblDeliveryDate", tr("Date"), QStringLiteral("DeliveryDate"), "txtDeliveryDate",
-                                   QString(), 3495);
+    m_txtDeliveryDate =
+        AddTextRow("lblDeliveryDate", tr("Date"), QStringLiteral("DeliveryDate"), "txtDeliveryDate", QString(), 3495);
     m_txtTotalQuantity = AddTextRow("lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"),
                                     "txtTotalQuantity", QString(), 3495);
     m_txtRestQuantity = AddTextRow("lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"),
@@ -144,8 +144,8 @@ RowMessages frmRejectedMaterialStoreRow::CheckRow(const RejectedRow &row) const
 {
     RowMessages messages = FromKeys(RejectedChecks(row.personId, row.quantity, row.restQuantity));
     for (RowMessage &m : messages)
-        m.field = m.key == QLatin1String("EnterPerson") ? QStringLiteral("cmdChoosePerson")
-                                                        : QStringLiteral("txtQuantity");
+        m.field =
+            m.key == QLatin1String("EnterPerson") ? QStringLiteral("cmdChoosePerson") : QStringLiteral("txtQuantity");
     return messages;
 }
 

@@ -37,18 +37,8 @@ protected:
     }
     QStringList booked()
     {
-        QStringList out;
-        for (const QString &line : rows("SELECT BlockedRejectedStoreID, Quantity, RestQuantity, TotalQuantity, "
-                                        "PersonID, RejectedType, Remark, DepotID, ProductID, DeliveryDate FROM "
-                                        "RejectedStore ORDER BY ObjectID")) {
-            QStringList cells = line.split(u'|');
-            for (QString &cell : cells) {
-                Currency c;
-                if (cell.contains(u'.') && Currency::parse(cell, c)) cell = c.toString();
-            }
-            out << cells.join(u'|');
-        }
-        return out;
+        return fixedRows("SELECT BlockedRejectedStoreID, Quantity, RestQuantity, TotalQuantity, PersonID, "
+                         "RejectedType, Remark, DepotID, ProductID, DeliveryDate FROM RejectedStore ORDER BY ObjectID");
     }
 };
 
