@@ -35,9 +35,6 @@ void RegisterPlannedCommands()
         DeclarePlannedCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
     };
     // Nonconforming material and the reports of incoming inspection.
-    add("Isolator", "frmIsolator", 0, 2, 0, false);
-    add("BlockedMaterials", "frmBlockedMaterials", 0, 2, 0, false);
-    add("RejectedMaterials", "frmRejectedMaterialStore", 0, 2, 0, false);
     add("SupplierEvaluationReport", "frmMaterialSupplierIncome", 0, 4, 0, false);
     add("MaterialIncomeChartReport", "frmMaterialChart", 0, 4, 0, false);
     add("MaterialIncomeReport", "frmMaterialIncomeReport", 0, 4, 0, false);

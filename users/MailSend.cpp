@@ -47,7 +47,9 @@ MivoMailSend::MivoMailSend(QWidget *parent) : QWidget(parent)
 void MivoMailSend::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int label = TwipsToPixels(600), button = TwipsToPixels(375);
+    const int label = TwipsToPixels(600);
+    // The button keeps room for its text in any style.
+    const int button = qMax(TwipsToPixels(375), m_cmdChooseEmail->minimumSizeHint().width());
     m_lblEmail->setGeometry(0, 0, label, height());
     m_txtEmail->setGeometry(label, 0, qMax(0, width() - label - button), height());
     m_cmdChooseEmail->setGeometry(width() - button, 0, button, height());
@@ -55,8 +57,8 @@ void MivoMailSend::resizeEvent(QResizeEvent *event)
 
 bool MivoMailSend::SendMail(MivoCommon::TextList &lines, const QString &mailId)
 {
-    Q_UNUSED(lines);
     Q_UNUSED(mailId);
+    m_handedLines = lines;
     return false;
 }
 

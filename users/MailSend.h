@@ -31,8 +31,9 @@ public:
 
     // The form the template list opens above (without one: the control's own window).
     void SetParentForm(QWidget *form) { m_parentForm = form; }
-    // Sends nothing; always false.
+    // Sends nothing; always false. The lines are kept for the host to see.
     bool SendMail(MivoCommon::TextList &lines, const QString &mailId = QString());
+    const MivoCommon::TextList &HandedLines() const { return m_handedLines; }
     QString MailID() const;
     // Keeps the key and shows its template; an empty key or one of no
     // template leaves the shown text as it was.
@@ -60,6 +61,7 @@ private:
     QPushButton *m_cmdChooseEmail;
     QPointer<QWidget> m_parentForm;
     int m_pendingReturn = 0;
+    MivoCommon::TextList m_handedLines;
 };
 
 } // namespace MivoUsers

@@ -1,0 +1,92 @@
+#pragma once
+// The working lists that move nonconforming quantities: the blocked stock
+// (frmBlockedMaterials) moved into the isolator, and the isolator
+// (frmIsolator) whose quantities are decided on. Each row starts with what
+// the database holds; the row editor changes the row's entries in the grid
+// only (Change, or a double click to view), and OK writes every row with a
+// quantity above zero in one database action, then closes. Close discards
+// the entries.
+
+#include "nonconforming/frmNonconformingRow.h"
+#include "shell/WorkingList.h"
+
+namespace MivoUsers {
+class MivoMailSend;
+}
+
+namespace MivoNonconforming {
+
+class MovementList : public MivoForms::WorkingList {
+    Q_OBJECT
+    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
+    Q_PROPERTY(QString ID READ ID WRITE SetID)
+
+public:
+    qint32 Action() const { return m_action; }
+    void SetAction(qint32 action) { m_action = action; }
+    QString ID() const { return m_id; }
+    void SetID(const QString &id) { m_id = id; }
+
+protected:
+    // A list of the grid's columns, of which 1 to lastHidden are hidden,
+    // whose rows open in the named row editor.
+    MovementList(const MivoForms::ListDescription &description, int lastHidden, int unitColumn, int unitNameColumn,
+                 const QString &editor, QWidget *parent);
+
+    // The grid row as the row editor shows it, and the editor's entries back into it.
+    virtual NonconformingRow RowAt(int row) const = 0;
+    virtual void TakeBack(int row, const NonconformingRow &entries) = 0;
+    // The writes of OK; true when they were committed.
+    virtual bool Save() = 0;
+
+    void LoadForm() override;
+    void Loaded() override;
+    bool OpenRow(int action) override;
+    bool Returned() override { return true; }
+    void Choose() override;
+
+    QString Cell(int row, int column) const;
+    static qint32 CodeOf(const QString &text);
+
+private:
+    int m_lastHidden, m_unitColumn, m_unitNameColumn;
+    QString m_editor;
+    qint32 m_action = 0;
+    QString m_id;
+};
+
+class frmBlockedMaterials : public MovementList {
+    Q_OBJECT
+
+public:
+    explicit frmBlockedMaterials(QWidget *parent = nullptr);
+    MivoUsers::MivoMailSend *MailField() const { return m_tmsBlockMaterial; }
+
+protected:
+    MivoForms::ListQuery Query() const override;
+    void PrepareTexts() override;
+    void LoadForm() override;
+    bool Returned() override;
+    NonconformingRow RowAt(int row) const override;
+    void TakeBack(int row, const NonconformingRow &entries) override;
+    bool Save() override;
+
+private:
+    MivoUsers::MivoMailSend *m_tmsBlockMaterial;
+};
+
+class frmIsolator : public MovementList {
+    Q_OBJECT
+
+public:
+    explicit frmIsolator(QWidget *parent = nullptr);
+
+protected:
+    MivoForms::ListQuery Query() const override;
+    void PrepareTexts() override;
+    NonconformingRow RowAt(int row) const override;
+    void TakeBack(int row, const NonconformingRow &entries) override;
+    bool Save() override;
+};
+
+} // namespace MivoNonconforming

@@ -1,0 +1,75 @@
+#include "nonconforming/NonconformingQueries.h"
+
+#include "common/MaterialType.h"
+
+namespace MivoNonconforming {
+
+namespace {
+
+// The inspected kinds in the order the lists show them.
+constexpr qint32 ListedKinds[] = {1, 3, 5, 6, 4, 11};
+
+// One SELECT per listed kind whose tables are registered, each a derived
+// table of its own (a UNION member both engines accept). fields and joins
+// name the kind's tables as M (material), P (parent) and MI (inspection).
+MivoForms::ListQuery KindsQuery(const QString &fields, const QString &from, const QString &condition,
+                                const QString &order, const QStringList &ownTables)
+{
+    MivoForms::ListQuery query;
+    query.tables = ownTables;
+    QStringList parts;
+    for (qint32 type : ListedKinds) {
+        const MivoCommon::MaterialTypeInfo &kind = MivoCommon::MaterialTypeOf(type);
+        if (kind.materialTable.isEmpty() || kind.parentTable.isEmpty() || kind.incomeTable.isEmpty()) continue;
+        auto named = [&](QString text) {
+            return text.replace(QStringLiteral("###M###"), kind.materialTable)
+                .replace(QStringLiteral("###P###"), kind.parentTable)
+                .replace(QStringLiteral("###MI###"), kind.incomeTable);
+        };
+        parts << QStringLiteral("SELECT * FROM (SELECT ") + named(fields) + QStringLiteral(" FROM ") + named(from)
+                     + QStringLiteral(" WHERE BlockDepot.MaterialType = ? AND ") + condition
+                     + QStringLiteral(" ORDER BY ") + order + QStringLiteral(") AS Kind") + QString::number(type);
+        query.params << type;
+        for (const QString &table : {kind.materialTable, kind.parentTable, kind.incomeTable})
+            if (!query.tables.contains(table)) query.tables << table;
+    }
+    query.sql = parts.join(QStringLiteral(" UNION ALL "));
+    return query;
+}
+
+} // namespace
+
+MivoForms::ListQuery BlockedMaterialsQuery()
+{
+    return KindsQuery(
+        QStringLiteral("###M###.Number AS MaterialNumber, BlockDepot.ObjectID AS BlockDepotID, BlockDepot.MaterialID, "
+                       "BlockDepot.MaterialType, BlockDepot.ParentID, BlockDepot.UnitType, BlockDepot.BlockType, "
+                       "###MI###.BlockText, '' AS Remark, ###M###.Name AS MaterialName, ###P###.Number AS "
+                       "ParentNumber, ###P###.Name AS ParentName, BlockDepot.PricePerUnit, '' AS UnitName, "
+                       "BlockDepot.LotNumber, BlockDepot.BarCode, BlockDepot.TotalQuantity, BlockDepot.RestQuantity, "
+                       "BlockDepot.RestQuantity AS NewQuantity"),
+        QStringLiteral("((BlockDepot INNER JOIN ###M### ON ###M###.ObjectID = BlockDepot.MaterialID) INNER JOIN "
+                       "###P### ON BlockDepot.ParentID = ###P###.ObjectID) INNER JOIN ###MI### ON ###MI###.ObjectID = "
+                       "BlockDepot.MaterialIncomeID"),
+        QStringLiteral("BlockDepot.RestQuantity > 0"), QStringLiteral("BlockDepot.ObjectID"),
+        {QStringLiteral("BlockDepot")});
+}
+
+MivoForms::ListQuery IsolatorQuery()
+{
+    return KindsQuery(
+        QStringLiteral("###M###.Number AS MaterialNumber, Isolator.ObjectID AS IsolatorID, BlockDepot.ObjectID AS "
+                       "BlockDepotID, BlockDepot.MaterialID, BlockDepot.MaterialType, BlockDepot.ParentID, "
+                       "BlockDepot.UnitType, BlockDepot.BlockType, Isolator.BlockText, Isolator.Remark, '' AS Comment, "
+                       "'0' AS FurtherUse, ###M###.Name AS MaterialName, ###P###.Number AS ParentNumber, ###P###.Name "
+                       "AS ParentName, BlockDepot.PricePerUnit, '' AS UnitName, BlockDepot.LotNumber, "
+                       "BlockDepot.BarCode, Isolator.TotalQuantity, Isolator.RestQuantity, '0' AS NewQuantity"),
+        QStringLiteral("(((BlockDepot INNER JOIN ###M### ON ###M###.ObjectID = BlockDepot.MaterialID) INNER JOIN "
+                       "Isolator ON Isolator.BlockDepotID = BlockDepot.ObjectID) INNER JOIN ###P### ON "
+                       "BlockDepot.ParentID = ###P###.ObjectID) INNER JOIN ###MI### ON ###MI###.ObjectID = "
+                       "BlockDepot.MaterialIncomeID"),
+        QStringLiteral("Isolator.RestQuantity > 0"), QStringLiteral("Isolator.ObjectID"),
+        {QStringLiteral("BlockDepot"), QStringLiteral("Isolator")});
+}
+
+} // namespace MivoNonconforming

@@ -1,0 +1,77 @@
+#pragma once
+// The store of rejected material: the list of returned products still
+// waiting for a decision (frmRejectedMaterialStore) and its row editor
+// (frmRejectedMaterialStoreRow), which takes the quantity to book, the
+// rejection reason, the responsible person (from the person list) and a
+// remark into the list's grid. OK of the list books every row with a
+// quantity above zero in one database action; Close discards the entries.
+
+#include "shell/RowEditor.h"
+#include "shell/WorkingList.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace MivoNonconforming {
+
+// A returned-goods row as the list shows it, and the entries handed back.
+struct RejectedRow {
+    QString productFullName, totalQuantity, restQuantity, deliveryDate;
+    QString personId, personFirstName, personLastName, personName;
+    qint32 rejectedType = -1; // -1: not given
+    QString remark, quantity;
+    QString reasonCaption; // answer only
+};
+
+class frmRejectedMaterialStoreRow : public MivoForms::RowEditorOf<RejectedRow> {
+    Q_OBJECT
+
+public:
+    explicit frmRejectedMaterialStoreRow(QWidget *parent = nullptr);
+    RejectedRow GetRow() const override;
+    // The person chosen from the person list.
+    Q_INVOKABLE bool SecondryFormReturn() override;
+
+protected:
+    void ShowRow(const RejectedRow &row) override;
+    MivoForms::RowMessages CheckRow(const RejectedRow &row) const override;
+    QList<QStringList> ReturnCells(const RejectedRow &row) const override;
+    void ClearRow() override;
+    void SetUpRow() override;
+
+private:
+    QLineEdit *m_txtName, *m_txtPerson, *m_txtDeliveryDate, *m_txtTotalQuantity, *m_txtRestQuantity, *m_txtQuantity;
+    QComboBox *m_cboReason;
+    QPlainTextEdit *m_txtRemark;
+    RejectedRow m_row;
+    qint32 m_pendingChooser = 0;
+};
+
+class frmRejectedMaterialStore : public MivoForms::WorkingList {
+    Q_OBJECT
+    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
+    Q_PROPERTY(QString ID READ ID WRITE SetID)
+
+public:
+    explicit frmRejectedMaterialStore(QWidget *parent = nullptr);
+    qint32 Action() const { return m_action; }
+    void SetAction(qint32 action) { m_action = action; }
+    QString ID() const { return m_id; }
+    void SetID(const QString &id) { m_id = id; }
+
+protected:
+    MivoForms::ListQuery Query() const override;
+    void PrepareTexts() override;
+    void LoadForm() override;
+    void Loaded() override;
+    bool OpenRow(int action) override;
+    bool Returned() override { return true; }
+    void Choose() override;
+
+private:
+    qint32 m_action = 0;
+    QString m_id;
+};
+
+} // namespace MivoNonconforming
