@@ -216,7 +216,12 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
     };
     for (const LotRow &lot : lots) {
         Currency quantity;
-        if (!QuantityOf(lot, quantity) || quantity <= Currency()) add("LotQuantityGreaterThanZero");
+        const QString refusal =
+            MivoCommon::QuantityRefusal(lot.value(LotQuantity), QStringLiteral("LotQuantityGreaterThanZero"), quantity);
+        if (refusal == QStringLiteral("QuantityTooLarge"))
+            add("LotQuantityTooLarge");
+        else if (!refusal.isEmpty())
+            add("LotQuantityGreaterThanZero");
         const QString period = lot.value(LotPeriod);
         if (setPeriod
             && (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0
