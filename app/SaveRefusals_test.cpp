@@ -157,15 +157,15 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
          "EnterDigitQuantity", "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
         {"stock block", [](const QString &q) { return SaveBlock(StockRowOne(), {NewBlockLine(q)}); }, nullptr,
          "EnterDigitQuantity", "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
-        {"booking", [](const QString &q) { return BookLines(1, {ManualLine(q)}).saved; }, nullptr,
-         "EnterDigitQuantity", "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
+        {"booking", [](const QString &q) { return BookLines(1, {ManualLine(q)}).saved; }, nullptr, "EnterDigitQuantity",
+         "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
     };
     const QString before = Fingerprint(*direct);
     for (const auto &s : saves) {
         const std::pair<const char *, const char *> quantities[] = {
-            {"", s.empty},         {"five", s.text},   {"-5", s.negative},     {"0", s.zero},
-            {"0.00001", s.zero},   {"1e20", s.large},  {"1e308", s.large},     {"-1e308", s.large},
-            {"99999999999999999999", s.large}};
+            {"", s.empty},      {"five", s.text},    {"-5", s.negative},
+            {"0", s.zero},      {"0.00001", s.zero}, {"1e20", s.large},
+            {"1e308", s.large}, {"-1e308", s.large}, {"99999999999999999999", s.large}};
         for (const auto &[quantity, key] : quantities) {
             const std::string label = std::string(s.name) + " with \"" + quantity + "\"";
             const bool saved = s.save(QString::fromLatin1(quantity));
@@ -192,10 +192,7 @@ TEST(SavesWithoutServer, EverySaveNamesTheLostConnectionAndWritesNothing)
     Testing::RecordingPresenter presenter;
     auto install = server.install();
     ASSERT_TRUE(install->ok()) << install->error().toStdString();
-    MivoCommon::SetTempFolder(install->folder() + "/temp");
-    MivoCommon::SetCommandLine(install->settingsPath());
-    MivoDataBase::ResetActionState();
-    ASSERT_TRUE(MivoDataBase::InitializeMivoDB());
+    ASSERT_TRUE(Testing::UseInstallation(*install));
     MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     App::RegisterSubsystems();
     QString before;
@@ -215,7 +212,8 @@ TEST(SavesWithoutServer, EverySaveNamesTheLostConnectionAndWritesNothing)
         const QStringList messages = Shown(presenter);
         ASSERT_EQ(messages.size(), 1) << what << ": " << messages.join(u'|').toStdString();
         // The key, with the cause: the server that cannot be reached.
-        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("DatabaseConnectionLost")) && messages[0].contains("127.0.0.1"))
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("DatabaseConnectionLost"))
+                    && messages[0].contains("127.0.0.1"))
             << what << ": " << messages[0].toStdString();
     };
     for (const Service &service : Services()) {
@@ -248,11 +246,9 @@ TEST(SavesWithoutServer, EverySaveNamesTheLostConnectionAndWritesNothing)
         auto direct = install->connectMain();
         EXPECT_EQ(Fingerprint(*direct), before);
     }
-    while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
-    MivoDataBase::ResetActionState();
     MivoCommon::SetMessageLookup({});
-    MivoCommon::SetCommandLine("/nonexistent/pelvarine.ini");
-    MivoDataBase::InitializeMivoDB();
+    MivoDataBase::SetCurrentUser(QString(), QString());
+    Testing::LeaveInstallation();
     install.reset();
 }
 

@@ -12,6 +12,7 @@
 #include "shell/records/RecordSave.h"
 #include "stock/service/StockBooking.h"
 #include "stock/service/StockIssue.h"
+#include "stock/service/StockTestData_test.h"
 #include "users/UserSave.h"
 
 #include <QDate>
@@ -21,8 +22,8 @@
 
 namespace SaveTesting {
 
-inline const char *const From = "2020-01-01 00:00:00";
-inline const char *const Open = "9999-12-31 23:59:59";
+using StockTesting::From;
+using StockTesting::Open;
 
 inline bool Insert(Db::Connection &conn, const QString &table, int id, const QString &columns,
                    const QVariantList &values)
@@ -35,7 +36,22 @@ inline bool Insert(Db::Connection &conn, const QString &table, int id, const QSt
     return conn.execute(sql, QVariantList{id, From, Open} + values);
 }
 
-// An article in stock, its invoice with an open depot row, and what the
+// A purchase invoice in force (key invoice) of one article row (invoice + 10)
+// and the row's depot row (invoice + 20), nothing of it inspected yet.
+inline bool InvoiceWithDepot(Db::Connection &conn, int invoice, const char *number, const char *quantity)
+{
+    return Insert(conn, "Invoice", invoice, "Number, InvoiceDate, SupplierID, InvoiceStatus",
+                  {number, "2024-05-06 00:00:00", 7, 1})
+           && Insert(conn, "InvoiceRow", invoice + 10,
+                     "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
+                     {invoice, 1, 1, quantity, "2.5", 3})
+           && Insert(conn, "Depot", invoice + 20,
+                     "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity, "
+                     "RestQuantity, StoreDate, TestQuantity",
+                     {invoice + 10, 1, 1, quantity, "2.5", 3, quantity, quantity, From, quantity});
+}
+
+// An article in stock, two invoices with open depot rows, and what the
 // saves point at.
 inline bool SeedRows(Db::Connection &conn)
 {
@@ -45,28 +61,9 @@ inline bool SeedRows(Db::Connection &conn)
            && Insert(conn, "Employee", 1, "Number, Name", {"E-1", "Ann"})
            && Insert(conn, "Workplace", 1, "Number, Name", {"WP-1", "Press"})
            && Insert(conn, "Supplier", 7, "Number, Name", {"S-7", "Steel works"})
-           && Insert(conn, "ArticleEndStore", 1,
-                     "MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, "
-                     "BlockedQuantity, StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, "
-                     "PricePerUnit, BarcodeType, LotNumberType, ExpiryDate, ProductType, ProductionID, ArticleStoreID",
-                     {1, 1, "L-1", "B-1", "20", "20", "20", "0", From, From, 5, 1, 1, 1, "2.5", 1, 1,
-                      "2030-06-30 00:00:00", 8, 0, 0})
-           && Insert(conn, "Invoice", 200, "Number, InvoiceDate, SupplierID, InvoiceStatus",
-                     {"INV-1", "2024-05-06 00:00:00", 7, 1})
-           && Insert(conn, "InvoiceRow", 210, "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
-                     {200, 1, 1, "50", "2.5", 3})
-           && Insert(conn, "Depot", 220,
-                     "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity, "
-                     "RestQuantity, StoreDate, TestQuantity",
-                     {210, 1, 1, "50", "2.5", 3, "50", "50", From, "50"})
-           && Insert(conn, "Invoice", 201, "Number, InvoiceDate, SupplierID, InvoiceStatus",
-                     {"INV-2", "2024-05-06 00:00:00", 7, 1})
-           && Insert(conn, "InvoiceRow", 211, "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
-                     {201, 1, 1, "8", "2.5", 3})
-           && Insert(conn, "Depot", 221,
-                     "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity, "
-                     "RestQuantity, StoreDate, TestQuantity",
-                     {211, 1, 1, "8", "2.5", 3, "8", "8", From, "8"});
+           && Insert(conn, "ArticleEndStore", 1, StockTesting::ArticleStockColumns,
+                     StockTesting::ArticleStockValues(1, 1, "L-1", "B-1", "20", "20", "0"))
+           && InvoiceWithDepot(conn, 200, "INV-1", "50") && InvoiceWithDepot(conn, 201, "INV-2", "8");
 }
 
 // The number of rows of every registered table, as one text.
@@ -114,20 +111,7 @@ inline MivoInvoices::InvoiceData PurchaseInvoice(const QString &quantity)
     return data;
 }
 
-inline MivoStock::StockRow StockRowOne()
-{
-    MivoStock::StockRow row;
-    row.materialType = 1;
-    row.id = row.materialId = row.parentId = row.warehouseId = QStringLiteral("1");
-    row.lotNumber = QStringLiteral("L-1");
-    row.barCode = QStringLiteral("B-1");
-    row.startDate = QStringLiteral("2030-06-30");
-    row.materialIncomeId = QStringLiteral("5");
-    row.unitType = 1;
-    row.pricePerUnit = Currency::fromDouble(2.5);
-    row.productType = 8;
-    return row;
-}
+inline MivoStock::StockRow StockRowOne() { return StockTesting::ArticleStockRow(1); }
 
 inline MivoStock::IssueEntry Issue(const QString &quantity)
 {
@@ -188,7 +172,9 @@ inline std::vector<Service> Services()
              return MivoInvoices::SaveInvoice(PurchaseInvoice(QStringLiteral("5")), id);
          }},
         {"invoice cancellation",
-         [] { return MivoInvoices::CancelInvoice(false, QStringLiteral("201")) == MivoInvoices::CancelAnswer::Cancelled; }},
+         [] {
+             return MivoInvoices::CancelInvoice(false, QStringLiteral("201")) == MivoInvoices::CancelAnswer::Cancelled;
+         }},
         {"delivery",
          [] {
              QString id;

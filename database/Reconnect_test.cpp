@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "database/Texts.h"
 #include "database/Transactions.h"
+#include "testing/EngineTest.h"
 #include "testing/OwnServer.h"
 #include "testing/TestEnvironment.h"
 
@@ -48,11 +49,7 @@ TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
     Testing::RecordingPresenter presenter;
     auto install = server.install();
     ASSERT_TRUE(install->ok()) << install->error().toStdString();
-    MivoCommon::SetTempFolder(install->folder() + "/temp");
-    MivoCommon::SetCommandLine(install->settingsPath());
-    ResetActionState();
-    ASSERT_TRUE(InitializeMivoDB());
-    InstallMessageLookup();
+    ASSERT_TRUE(Testing::UseInstallation(*install));
 
     const int rows = PropertyRows();
     ASSERT_GT(rows, 0);
@@ -118,9 +115,6 @@ TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
     ASSERT_TRUE(server.start());
     EXPECT_EQ(PropertyRows(), rows + 4);
 
-    while (CurrentConnectionIndex() != 0) CloseMivoConnection();
-    ResetActionState();
-    MivoCommon::SetCommandLine("/nonexistent/pelvarine.ini");
-    InitializeMivoDB();
+    Testing::LeaveInstallation();
     install.reset();
 }

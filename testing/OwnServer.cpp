@@ -37,10 +37,11 @@ OwnServer::OwnServer()
     m_port = FreePort();
     if (m_port == 0) return;
     if (!m_runAs.isEmpty() && !run(QStringLiteral("chown"), {m_runAs, m_dir.path()}, false)) return;
-    m_ok = run(m_bin + QStringLiteral("/initdb"),
-               {QStringLiteral("-D"), data(), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-A"),
-                QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")})
-           && start();
+    m_ok =
+        run(m_bin + QStringLiteral("/initdb"),
+            {QStringLiteral("-D"), data(), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-A"),
+             QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")})
+        && start();
 }
 
 OwnServer::~OwnServer()
@@ -61,8 +62,9 @@ bool OwnServer::start()
 
 bool OwnServer::stop()
 {
-    return run(m_bin + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"),
-                                                   QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+    return run(m_bin + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), data(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+                QStringLiteral("stop")});
 }
 
 std::unique_ptr<Installation> OwnServer::install() const
@@ -78,7 +80,8 @@ bool OwnServer::run(const QString &program, const QStringList &args, bool asServ
 {
     QProcess p;
     if (asServerUser && !m_runAs.isEmpty())
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), m_runAs, QStringLiteral("--"), program} + args);
+        p.start(QStringLiteral("runuser"),
+                QStringList{QStringLiteral("-u"), m_runAs, QStringLiteral("--"), program} + args);
     else
         p.start(program, args);
     if (!p.waitForFinished(120000)) return false;

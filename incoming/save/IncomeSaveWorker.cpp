@@ -18,6 +18,7 @@
 #include "materials/types/MaterialTypes.h"
 #include "platform/MessagePresenter.h"
 #include "reference/types/SubModuleType.h"
+#include "shell/records/Rights.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
     if (!MivoDataBase::InitializeMivoDB()) return 4;
     MivoDataBase::InstallMessageLookup();
     MivoDataBase::SetCurrentUser(QString::number(100 + args[3].toInt()), QStringLiteral("inspector"));
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
 
     using namespace MivoIncoming;
     IncomeSaveInput in;

@@ -37,7 +37,6 @@ using SaveBody = std::function<QStringList()>;
 // given, receives the message keys of a refusal ("NoRight" for a missing
 // right), and the caller shows a check's refusal itself (with parameters of
 // its own); a missing right and a failure are still shown.
-SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage = true,
-                QStringList *refusals = nullptr);
+SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage = true, QStringList *refusals = nullptr);
 
 } // namespace MivoForms
