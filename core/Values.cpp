@@ -56,6 +56,15 @@ QDateTime ReadDate(const QString &text, bool *ok)
 
 } // namespace
 
+QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed)
+{
+    value = Currency();
+    if (!IsNumeric(text)) return notNumberKey;
+    if (!NumericCurrency(text, value)) return QStringLiteral("QuantityTooLarge");
+    if (value < Currency() || (!zeroAllowed && value == Currency())) return QStringLiteral("QuantityGreaterThanZero");
+    return QString();
+}
+
 Currency TextToCurrency(const QString &text)
 {
     Currency out;

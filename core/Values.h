@@ -14,6 +14,13 @@ namespace MivoCommon {
 // The currency value of a text that IsNumeric accepts; false for any other.
 bool NumericCurrency(const QString &text, Currency &out);
 
+// The message key that refuses a typed quantity, "" when it is a number a
+// quantity holds and above 0 (at least 0 with zeroAllowed), its value then in
+// value: notNumberKey for a text that is no number, "QuantityTooLarge" for a
+// number beyond what a quantity holds (900,000,000,000,000 either way),
+// "QuantityGreaterThanZero" for one below the limit.
+QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed = false);
+
 // The currency value of a typed text; a decimal comma or point that the
 // regional format does not know is still read as the decimal separator.
 // 0 when nothing can be read.

@@ -123,6 +123,12 @@ void ConnectionLossShown()
     S().lostPending = false;
     S().lostTold = true;
 }
+QString UnreachableCause()
+{
+    if (!S().lostCause.isEmpty()) return S().lostCause;
+    ConnectionUse use(MainIndex);
+    return use.ok() ? QString() : LastOpenError();
+}
 qint16 CurrentLanguageID() { return S().language; }
 void SetCurrentLanguageID(qint16 language) { S().language = language; }
 

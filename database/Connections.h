@@ -48,6 +48,10 @@ const MivoCommon::ConnectionSettings &Settings();
 QString LostConnectionCause();
 // A save told the user about the lost connection itself.
 void ConnectionLossShown();
+// Why the main database cannot be used now: the cause of a server
+// connection found broken, else the engine's words when no connection can
+// be opened; "" when it can be used.
+QString UnreachableCause();
 
 // The engine behind an index, as the connection strings say.
 Db::Engine EngineOf(int index);

@@ -132,6 +132,15 @@ bool SetMainUser(const QString &userName, const QString &password, qint16 langua
         if (answer == NoResult) {
             MivoCommon::ReportError(QStringLiteral("SetMainUser"), QStringLiteral("3021"),
                                     QStringLiteral("The user table could not be read."), QString(), false);
+            // Told at once, with the cause: the login form waits for an answer.
+            const QString cause = UnreachableCause();
+            if (cause.isEmpty()) {
+                MivoCommon::ShowMessage(QStringLiteral("LoginUsersUnreadable"), Platform::vbCritical);
+            } else {
+                ConnectionLossShown();
+                MivoCommon::ShowMessageWithParameter(QStringLiteral("LoginConnectionLost"), cause,
+                                                     Platform::vbCritical);
+            }
             return false;
         }
         // An unknown name and a wrong password are answered alike.

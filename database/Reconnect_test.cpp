@@ -8,87 +8,16 @@
 #include "database/Connections.h"
 #include "database/Texts.h"
 #include "database/Transactions.h"
+#include "testing/EngineTest.h"
+#include "testing/OwnServer.h"
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace MivoDataBase;
 
 namespace {
-
-// A port on the loopback that nothing listens on now.
-quint16 FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    quint16 port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
-        && getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    close(fd);
-    return port;
-}
-
-// A PostgreSQL server of this test's own, in a temporary folder: the
-// shared one of the test command serves the other tests meanwhile.
-class OwnServer {
-public:
-    OwnServer()
-    {
-        m_bin = qEnvironmentVariable("PELVARINE_TEST_PGBIN");
-        m_runAs = qEnvironmentVariable("PELVARINE_TEST_PG_RUNAS");
-        if (m_bin.isEmpty()) return;
-        m_port = FreePort();
-        if (m_port == 0) return;
-        if (!m_runAs.isEmpty() && !run("chown", {m_runAs, m_dir.path()}, false)) return;
-        m_ok = run(m_bin + "/initdb", {"-D", data(), "-U", "postgres", "-A", "trust", "-E", "UTF8", "--locale=C.UTF-8"})
-               && start();
-    }
-    ~OwnServer()
-    {
-        if (m_ok) stop();
-    }
-    bool ok() const { return m_ok; }
-    QString conninfo() const { return QStringLiteral("host=127.0.0.1 port=%1 user=postgres").arg(m_port); }
-    bool start()
-    {
-        return run(
-            m_bin + "/pg_ctl",
-            {"-D", data(), "-l", m_dir.path() + "/server.log", "-w", "-t", "60", "-o",
-             QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off").arg(m_port).arg(m_dir.path()),
-             "start"});
-    }
-    bool stop() { return run(m_bin + "/pg_ctl", {"-D", data(), "-m", "fast", "-w", "stop"}); }
-
-private:
-    QString data() const { return m_dir.path() + "/data"; }
-    bool run(const QString &program, const QStringList &args, bool asServerUser = true)
-    {
-        QProcess p;
-        if (asServerUser && !m_runAs.isEmpty())
-            p.start("runuser", QStringList{"-u", m_runAs, "--", program} + args);
-        else
-            p.start(program, args);
-        if (!p.waitForFinished(120000)) return false;
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    QTemporaryDir m_dir;
-    QString m_bin, m_runAs;
-    quint16 m_port = 0;
-    bool m_ok = false;
-};
 
 int PropertyRows()
 {
@@ -115,19 +44,12 @@ bool SaveProperty(const QString &name)
 
 TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
 {
-    OwnServer server;
+    Testing::OwnServer server;
     ASSERT_TRUE(server.ok()) << "no PostgreSQL server could be started: run the tests through scripts/test.sh";
     Testing::RecordingPresenter presenter;
-    const QByteArray shared = qgetenv("PELVARINE_TEST_PG");
-    qputenv("PELVARINE_TEST_PG", server.conninfo().toUtf8());
-    auto install = std::make_unique<Testing::Installation>(Db::Engine::Postgres);
-    qputenv("PELVARINE_TEST_PG", shared);
+    auto install = server.install();
     ASSERT_TRUE(install->ok()) << install->error().toStdString();
-    MivoCommon::SetTempFolder(install->folder() + "/temp");
-    MivoCommon::SetCommandLine(install->settingsPath());
-    ResetActionState();
-    ASSERT_TRUE(InitializeMivoDB());
-    InstallMessageLookup();
+    ASSERT_TRUE(Testing::UseInstallation(*install));
 
     const int rows = PropertyRows();
     ASSERT_GT(rows, 0);
@@ -193,9 +115,6 @@ TEST(Reconnect, AStoppedAndRestartedServerIsReconnectedAndItsAbsenceTold)
     ASSERT_TRUE(server.start());
     EXPECT_EQ(PropertyRows(), rows + 4);
 
-    while (CurrentConnectionIndex() != 0) CloseMivoConnection();
-    ResetActionState();
-    MivoCommon::SetCommandLine("/nonexistent/pelvarine.ini");
-    InitializeMivoDB();
+    Testing::LeaveInstallation();
     install.reset();
 }

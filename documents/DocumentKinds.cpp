@@ -93,6 +93,8 @@ void RegisterDocumentForms()
             kind.ownerFromList = true;
         }
         if (c.filtered) kind.statusFilterColumn = kind.ownerColumn;
+        // Kept from the document manager, whose forms edit them.
+        kind.commands = documents;
         RegisterRecordKind(kind);
     }
 

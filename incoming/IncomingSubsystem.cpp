@@ -6,9 +6,8 @@
 
 #include "incoming/IncomeTables.h"
 #include "incoming/frmMaterialIncome.h"
+#include "incoming/save/IncomeSave.h"
 #include "shell/MenuDispatcher.h"
-
-#include <utility>
 
 namespace Subsystems {
 
@@ -16,13 +15,10 @@ void RegisterIncomingSubsystem()
 {
     MivoIncoming::RegisterIncomeTables();
     MivoIncoming::RegisterIncomeForms();
-    const std::pair<const char *, int> commands[] = {{"WareIncomeArticles", 1},          {"WareIncomeConsumables", 3},
-                                                     {"WareIncomePackingMaterials", 4},  {"WareIncomeMachines", 5},
-                                                     {"WareIncomeMachineSpareParts", 6}, {"WareIncomeTools", 11},
-                                                     {"IncomeRejectedMaterials", 8}};
-    for (const auto &[name, materialType] : commands)
-        MivoForms::RegisterMenuCommand(
-            {QString::fromLatin1(name), QStringLiteral("frmMaterialIncome"), 0, 0, materialType, false});
+    // The command of each inspected material type, whose right the save asks again.
+    for (const int materialType : {1, 3, 4, 5, 6, 11, 8})
+        MivoForms::RegisterMenuCommand({MivoIncoming::IncomeCommand(materialType), QStringLiteral("frmMaterialIncome"),
+                                        0, 0, materialType, false});
 }
 
 } // namespace Subsystems

@@ -3,6 +3,7 @@
 #include "database/FieldText.h"
 #include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
+#include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
 
 using namespace MivoIncoming;
@@ -11,6 +12,17 @@ namespace {
 
 class WizardSave : public Testing::TableTest {
 protected:
+    // The inspector holds the right of the inspection's command.
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void TearDown() override
+    {
+        MivoForms::SetCommandRightCheck({});
+        Testing::TableTest::TearDown();
+    }
     static void Fill(Platform::FlexGrid &grid, int cols, const QList<QStringList> &data)
     {
         grid.SetCols(cols);

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "core/TextArray.h"
+#include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -16,6 +17,7 @@
 #include "database/VersionedWrites.h"
 #include "platform/MessagePresenter.h"
 #include "shell/records/RecordSave.h"
+#include "shell/records/SaveRun.h"
 
 #include <QSet>
 #include <exception>
@@ -295,7 +297,10 @@ QStringList CheckInvoice(const InvoiceData &data)
     } else {
         const qint32 count = MivoForms::CountExistingNumber(HeaderTable(data.outgoing), data.number,
                                                             QStringLiteral("InvoiceStatus <> 3"));
-        if (count != 0) keys << QStringLiteral("ExistingInvoice");
+        if (count < 0)
+            keys << QStringLiteral("NumberCheckFailed");
+        else if (count > 0)
+            keys << QStringLiteral("ExistingInvoice");
     }
     bool party = false;
     data.partyId.toLongLong(&party);
@@ -305,6 +310,28 @@ QStringList CheckInvoice(const InvoiceData &data)
     return keys;
 }
 
+QStringList CheckInvoiceRowData(const InvoiceRowData &row)
+{
+    QStringList keys;
+    if (row.materialId.isEmpty()) keys << QStringLiteral("EnterName");
+    Currency value;
+    const QString quantity = MivoCommon::QuantityRefusal(row.quantity, QStringLiteral("EnterDigitQuantity"), value);
+    if (!quantity.isEmpty()) keys << quantity;
+    if (!MivoCommon::IsNumeric(row.pricePerUnit))
+        keys << QStringLiteral("EnterDigitPricePerUnit");
+    else if (!MivoCommon::NumericCurrency(row.pricePerUnit, value))
+        keys << QStringLiteral("PricePerUnitTooLarge");
+    return keys;
+}
+
+QStringList InvoiceCommands(bool outgoing)
+{
+    if (outgoing) return {QStringLiteral("Export")};
+    return {DeliveryCommand(), QStringLiteral("CancelInvoice")};
+}
+
+QString DeliveryCommand() { return QStringLiteral("Delivery"); }
+
 bool SaveInvoice(const InvoiceData &data, QString &id)
 {
     using namespace MivoDataBase;
@@ -312,10 +339,16 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
     QString newId;
     bool party = false;
     data.partyId.toLongLong(&party);
-    const bool saved = RunDBAction(MainIndex, [&] {
+    const MivoForms::SaveEnd end = MivoForms::RunSave({InvoiceCommands(data.outgoing)}, [&]() -> QStringList {
         refusals.clear();
         newId.clear();
         try {
+            // The form's checks, made again inside the action.
+            QStringList refused = CheckInvoice(data);
+            for (const InvoiceRowData &row : data.rows)
+                for (const QString &key : CheckInvoiceRowData(row))
+                    if (!refused.contains(key)) refused << key;
+            if (!refused.isEmpty()) return refused;
             TextArray header = Fields(
                 {{QStringLiteral("InvoiceDate"), DayText(data.invoiceDate)},
                  {QStringLiteral("Number"), data.number},
@@ -330,7 +363,7 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
             if (InsertDBObject(header, HeaderTable(data.outgoing), MivoCommon::EmptyDate(), newId,
                                QStringLiteral("ObjectID"), QStringLiteral("0"))
                 != 0)
-                return;
+                return {};
             std::vector<std::vector<std::pair<QString, QString>>> rows;
             int position = 0;
             for (const InvoiceRowData &row : data.rows)
@@ -343,19 +376,19 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
                                 {QStringLiteral("Tax"), data.tax},
                                 {QStringLiteral("MaterialOrder"), QString::number(++position)}});
             QStringList keys;
-            if (!InsertRecords(rows, RowTable(data.outgoing), &keys)) return;
+            if (!InsertRecords(rows, RowTable(data.outgoing), &keys)) return {};
             std::vector<WrittenRow> written;
             written.reserve(data.rows.size());
             for (size_t i = 0; i < data.rows.size(); ++i)
                 written.push_back({&data.rows[i], keys.value(static_cast<int>(i)),
                                    MivoCommon::TextToCurrency(data.rows[i].quantity), Currency()});
             if (!data.outgoing) {
-                if (!WritePurchaseParts(data, written)) return;
+                if (!WritePurchaseParts(data, written)) return {};
             } else {
                 // Every row's takes are tried, so that each refused row is named.
                 for (const WrittenRow &w : written) {
                     if (TakeReadyProduction(data, w)) continue;
-                    if (IsDBActionDoomed()) return;
+                    if (IsDBActionDoomed()) return {};
                     refusals << RowParameter(*w.row);
                     Refuse();
                 }
@@ -365,8 +398,10 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
             MivoCommon::ReportCaught("SaveInvoice");
             SetDBActionFailureCode(FailureRunTime);
         }
+        return {};
     });
-    ShowRefusals(refusals);
+    const bool saved = end == MivoForms::SaveEnd::Saved;
+    if (end == MivoForms::SaveEnd::Failed) ShowRefusals(refusals);
     if (saved) id = newId;
     return saved;
 }
@@ -491,7 +526,7 @@ CancelAnswer CancelInvoice(bool outgoing, const QString &id)
 {
     using namespace MivoDataBase;
     bool moved = false, notInForce = false;
-    const bool saved = RunDBAction(MainIndex, [&] {
+    const MivoForms::SaveEnd end = MivoForms::RunSave({InvoiceCommands(outgoing)}, [&]() -> QStringList {
         moved = notInForce = false;
         try {
             // The header first: its lock keeps two cancellations apart.
@@ -499,12 +534,12 @@ CancelAnswer CancelInvoice(bool outgoing, const QString &id)
                 Fields({{QStringLiteral("InvoiceStatus"), QStringLiteral("3")}}), HeaderTable(outgoing), id,
                 MivoCommon::EmptyDate(), QStringLiteral("1"), QStringLiteral("InvoiceStatus"), false);
             if (answer != 0) {
-                if (IsDBActionDoomed()) return;
+                if (IsDBActionDoomed()) return {};
                 notInForce = answer == FailureCondition || answer == FailureWrongQuantity;
                 if (notInForce) Refuse();
-                return;
+                return {};
             }
-            if (outgoing) return;
+            if (outgoing) return {};
             if (!CloseUnmovedRows(QStringLiteral("Depot"), id, true, moved)
                 || !CloseUnmovedRows(QStringLiteral("OtherMaterialStore"), id, false, moved)) {
                 if (moved) Refuse();
@@ -513,8 +548,10 @@ CancelAnswer CancelInvoice(bool outgoing, const QString &id)
             MivoCommon::ReportCaught("CancelInvoice");
             SetDBActionFailureCode(FailureRunTime);
         }
+        return {};
     });
-    if (saved) return CancelAnswer::Cancelled;
+    if (end == MivoForms::SaveEnd::Saved) return CancelAnswer::Cancelled;
+    if (end != MivoForms::SaveEnd::Failed) return CancelAnswer::Failed;
     if (moved) {
         MivoCommon::ShowMessage(QStringLiteral("MissingQuantity"), Platform::vbExclamation);
         return CancelAnswer::MissingQuantity;
@@ -531,18 +568,19 @@ bool SaveDelivery(int action, QString &id, const QDate &date, const QString &num
     if (action == 4) return true;
     if (action != 1 && action != 2) return false;
     const QString keptId = id;
-    const bool saved = RunDBAction(MainIndex, [&] {
+    const MivoForms::SaveEnd end = MivoForms::RunSave({{DeliveryCommand()}}, [&]() -> QStringList {
         id = keptId;
         try {
+            if (number.trimmed().isEmpty()) return {QStringLiteral("EnterDeliveryNumber")};
             TextArray fields =
                 Fields({{QStringLiteral("DeliveryDate"), DayText(date)}, {QStringLiteral("Number"), number}});
             if (action == 1) {
                 if (InsertDBObject(fields, QStringLiteral("Delivery"), MivoCommon::EmptyDate(), id,
                                    QStringLiteral("ObjectID"), QStringLiteral("0"))
                     != 0)
-                    return;
+                    return {};
             } else if (UpdateDBObject(fields, QStringLiteral("Delivery"), id, MivoCommon::EmptyDate(), false) != 0) {
-                return;
+                return {};
             }
             const auto kept = [&](const QString &invoiceId) {
                 for (const DeliveryLink &row : grid)
@@ -562,17 +600,19 @@ bool SaveDelivery(int action, QString &id, const QDate &date, const QString &num
                 if (InsertDBObject(link, QStringLiteral("DeliveryInvoice"), MivoCommon::EmptyDate(), key,
                                    QStringLiteral("ObjectID"), QStringLiteral("0"))
                     != 0)
-                    return;
+                    return {};
             }
             for (const DeliveryLink &row : snapshot)
                 if (!kept(row.invoiceId) && !row.linkId.isEmpty())
                     if (DeleteDBObject(QStringLiteral("DeliveryInvoice"), row.linkId, MivoCommon::EmptyDate()) != 0)
-                        return;
+                        return {};
         } catch (...) {
             MivoCommon::ReportCaught("SaveDelivery");
             SetDBActionFailureCode(FailureRunTime);
         }
+        return {};
     });
+    const bool saved = end == MivoForms::SaveEnd::Saved;
     if (!saved) id = keptId;
     return saved;
 }

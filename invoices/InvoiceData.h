@@ -66,8 +66,18 @@ void CalculateAll(InvoiceData &data, QStringList *rowPrices = nullptr);
 
 // The message keys of a new invoice that cannot be saved, in order.
 QStringList CheckInvoice(const InvoiceData &data);
+// The message keys of a row that cannot be saved, in order: material,
+// quantity (a number a quantity holds, above 0), price per unit.
+QStringList CheckInvoiceRowData(const InvoiceRowData &row);
+// The menu commands whose right keeps invoices of the kind: purchase
+// invoices are kept from the deliveries and the purchase-invoice list,
+// outgoing ones from the exports.
+QStringList InvoiceCommands(bool outgoing);
+// The menu command whose right keeps deliveries.
+QString DeliveryCommand();
 
-// Saves a new invoice in one database action: the header, its rows, for a
+// Saves a new invoice in one database action, behind the kind's right and
+// the checks of CheckInvoice and CheckInvoiceRowData (made inside it): the header, its rows, for a
 // purchase row its bill-of-materials rows and its depot row (other material:
 // its store row), for an outgoing row its lot takes, then the order
 // allocations. True with the new key in id; false when refused (the
@@ -88,7 +98,9 @@ struct DeliveryLink {
     QString invoiceId, linkId;
 };
 // Inserts (1) or updates (2) the delivery and writes its links as the grid
-// holds them against the snapshot taken when the form was loaded.
+// holds them against the snapshot taken when the form was loaded, behind the
+// right of the deliveries' command; a delivery needs its number
+// ("EnterDeliveryNumber").
 bool SaveDelivery(int action, QString &id, const QDate &date, const QString &number,
                   const std::vector<DeliveryLink> &grid, const std::vector<DeliveryLink> &snapshot);
 

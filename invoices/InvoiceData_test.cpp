@@ -5,6 +5,7 @@
 #include "database/AsOf.h"
 #include "database/FieldText.h"
 #include "database/VersionedWrites.h"
+#include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
 
 #include <QThread>
@@ -20,6 +21,17 @@ const QString Start = QStringLiteral("2020-01-01 00:00:00");
 
 class Invoices : public Testing::TableTest {
 protected:
+    // The clerk holds the rights of the invoices' and deliveries' commands.
+    void SetUp() override
+    {
+        Testing::TableTest::SetUp();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void TearDown() override
+    {
+        MivoForms::SetCommandRightCheck({});
+        Testing::TableTest::TearDown();
+    }
     QString current(const QString &table)
     {
         return QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectEndDate >= '9999-12-31 23:59:59'");

@@ -107,15 +107,10 @@ bool PositiveAmount(const QString &text, Currency &amount)
 
 RowMessages CheckInvoiceRow(const InvoiceRowValue &value, bool outgoing)
 {
-    QStringList keys;
-    if (value.row.materialId.isEmpty()) keys << QStringLiteral("EnterName");
+    // The invoice's save makes the same checks of the row again.
+    QStringList keys = CheckInvoiceRowData(value.row);
     Currency quantity;
     const bool numeric = MivoCommon::NumericCurrency(value.row.quantity, quantity);
-    if (!numeric)
-        keys << QStringLiteral("EnterDigitQuantity");
-    else if (quantity <= Currency())
-        keys << QStringLiteral("QuantityGreaterThanZero");
-    if (!MivoCommon::IsNumeric(value.row.pricePerUnit)) keys << QStringLiteral("EnterDigitPricePerUnit");
     if (outgoing) {
         // The allocations to order rows may not exceed the row's quantity.
         Currency allocated;

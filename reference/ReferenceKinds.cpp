@@ -43,11 +43,24 @@ void RegisterReferenceForms()
                                {kind.nameCaptionKey, QStringLiteral("2000"), {}, {}},
                                {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
     };
-    RecordKind extraInfo = list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", {});
+    // Kinds without a menu command of their own are kept by whoever keeps the
+    // records whose forms open them: extra-information sets and their
+    // conditions by the material cards and the operation plans, persons by
+    // the organisation roles and the e-mail templates of the users.
+    const QStringList setKeepers{QStringLiteral("AdministrationArticles"),
+                                 QStringLiteral("AdministrationConsumables"),
+                                 QStringLiteral("AdministrationPackingMaterials"),
+                                 QStringLiteral("AdministrationMachines"),
+                                 QStringLiteral("AdministrationMachineSpareParts"),
+                                 QStringLiteral("AdministrationTools"),
+                                 QStringLiteral("AdministrationOther"),
+                                 QStringLiteral("AdministrationProducts"),
+                                 QStringLiteral("OperationPlans")};
+    RecordKind extraInfo = list(2, "ExtraInfo", "frmExtraInfo", "ChooseExtraInfo", "ExtraInfos", setKeepers);
     extraInfo.cardTitleKey = QStringLiteral("ExtraInfo");
     withHistory(extraInfo, "ExtraInfoHistory");
     RegisterRecordKind(extraInfo);
-    RecordKind condition = list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", {});
+    RecordKind condition = list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", setKeepers);
     condition.cardTitleKey = QStringLiteral("Condition");
     withHistory(condition, "ConditionHistory");
     RegisterRecordKind(condition);
@@ -55,7 +68,8 @@ void RegisterReferenceForms()
     organisation.cardTitleKey = QStringLiteral("Organization");
     withHistory(organisation, "OrganizationHistory");
     RegisterRecordKind(organisation);
-    RecordKind person = list(7, "Person", "frmPerson", "ChoosePerson", "Persons", {});
+    RecordKind person =
+        list(7, "Person", "frmPerson", "ChoosePerson", "Persons", roles + QStringList{QStringLiteral("Users")});
     person.cardTitleKey = QStringLiteral("Person");
     person.numberColumn = QStringLiteral("FirstName");
     person.nameColumn = QStringLiteral("LastName");

@@ -14,6 +14,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/PaneLayout.h"
+#include "shell/records/SaveRun.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -217,27 +218,35 @@ bool frmCalendar::DoAction()
 {
     if (m_action != 2) return true;
     try {
-        return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [this] {
-            for (int r = 1; r < m_after->Rows(); ++r) {
-                if (MivoDataBase::IsDBActionFailed()) break;
-                if (m_after->TextMatrix(r, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0)
-                    continue;
-                MivoCommon::TextArray fields(2, 2);
-                fields(1, 1) = QStringLiteral("WorkDate");
-                fields(2, 1) = m_after->TextMatrix(r, ColDate);
-                fields(1, 2) = QStringLiteral("WorkHours");
-                fields(2, 2) = m_after->TextMatrix(r, ColHours);
-                const QString key = m_after->TextMatrix(r, ColKey);
-                if (key.isEmpty()) {
-                    QString newKey;
-                    MivoDataBase::InsertDBObject(fields, QStringLiteral("MivoCalendar"), MivoCommon::EmptyDate(),
-                                                 newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
-                } else {
-                    MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoCalendar"), key, MivoCommon::EmptyDate(),
-                                                 false);
-                }
-            }
-        });
+        // The calendar is kept with the system settings, whose form opens it:
+        // their right is asked inside the action.
+        return RunSave(
+                   {{QStringLiteral("Properties")}},
+                   [this]() -> QStringList {
+                       for (int r = 1; r < m_after->Rows(); ++r) {
+                           if (MivoDataBase::IsDBActionFailed()) break;
+                           if (m_after->TextMatrix(r, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive)
+                               != 0)
+                               continue;
+                           MivoCommon::TextArray fields(2, 2);
+                           fields(1, 1) = QStringLiteral("WorkDate");
+                           fields(2, 1) = m_after->TextMatrix(r, ColDate);
+                           fields(1, 2) = QStringLiteral("WorkHours");
+                           fields(2, 2) = m_after->TextMatrix(r, ColHours);
+                           const QString key = m_after->TextMatrix(r, ColKey);
+                           if (key.isEmpty()) {
+                               QString newKey;
+                               MivoDataBase::InsertDBObject(fields, QStringLiteral("MivoCalendar"),
+                                                            MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                                                            QStringLiteral("0"));
+                           } else {
+                               MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoCalendar"), key,
+                                                            MivoCommon::EmptyDate(), false);
+                           }
+                       }
+                       return {};
+                   })
+               == SaveEnd::Saved;
     } catch (const std::exception &e) {
         MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
         MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),

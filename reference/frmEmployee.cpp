@@ -102,10 +102,7 @@ void frmEmployee::ShowUser(const QString &id)
 void frmEmployee::ChooseUser()
 {
     // The user list is the user administration's: only its holders link users.
-    if (!UserHasCommandRight(Users)) {
-        ShowNoRight();
-        return;
-    }
+    if (!ShowRightAnswer(CommandRightAnswer(Users))) return;
     QWidget *list = SharedForm(QStringLiteral("frmMivoUsers"));
     if (!list || FormStack::PositionOf(list) > 0) return;
     list->setProperty("StartPosition", false);

@@ -27,6 +27,7 @@
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "shell/records/Rights.h"
+#include "shell/records/SaveRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -364,10 +365,7 @@ void frmProperty::LoadForm()
         "Tag", QStringLiteral("Properties PropertiesCommon AttributeSampling VariableSampling DesignedSampling"));
     SetFormLanguage();
     // The form checks the right itself: without it the settings are only shown.
-    if (m_action >= 1 && m_action <= 3 && !UserHasCommandRight(kCommand)) {
-        ShowNoRight();
-        m_action = 4;
-    }
+    if (m_action >= 1 && m_action <= 3 && !ShowRightAnswer(CommandRightAnswer(kCommand))) m_action = 4;
     InitAction();
 }
 
@@ -593,34 +591,35 @@ bool frmProperty::CheckForm()
 bool frmProperty::DoAction()
 {
     if (m_action != 2) return true;
-    if (!UserHasCommandRight(kCommand)) {
-        ShowNoRight();
-        return false;
-    }
     try {
-        return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [this] {
-            for (const Setting &s : m_settings) {
-                if (s.kind == Stamp || MivoDataBase::IsDBActionFailed()) continue;
-                MivoCommon::TextArray fields(2, 1);
-                fields(1, 1) = QStringLiteral("Value");
-                fields(2, 1) = ValueToSave(s);
-                if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
-                    // A new installation holds only the rows the set-up writes:
-                    // the setting's row is made with its first value.
-                    MivoCommon::TextArray row(2, 2);
-                    row(1, 1) = QStringLiteral("Name");
-                    row(2, 1) = s.name;
-                    row(1, 2) = QStringLiteral("Value");
-                    row(2, 2) = fields(2, 1);
-                    QString newKey;
-                    MivoDataBase::InsertDBObject(row, QStringLiteral("MivoProperty"), MivoCommon::EmptyDate(), newKey,
-                                                 QStringLiteral("ObjectID"), QStringLiteral("0"));
-                    continue;
-                }
-                MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey, MivoCommon::EmptyDate(),
-                                             false);
-            }
-        });
+        // The right is asked inside the action, where the settings are written.
+        return RunSave({{kCommand}},
+                       [this]() -> QStringList {
+                           for (const Setting &s : m_settings) {
+                               if (s.kind == Stamp || MivoDataBase::IsDBActionFailed()) continue;
+                               MivoCommon::TextArray fields(2, 1);
+                               fields(1, 1) = QStringLiteral("Value");
+                               fields(2, 1) = ValueToSave(s);
+                               if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
+                                   // A new installation holds only the rows the set-up writes:
+                                   // the setting's row is made with its first value.
+                                   MivoCommon::TextArray row(2, 2);
+                                   row(1, 1) = QStringLiteral("Name");
+                                   row(2, 1) = s.name;
+                                   row(1, 2) = QStringLiteral("Value");
+                                   row(2, 2) = fields(2, 1);
+                                   QString newKey;
+                                   MivoDataBase::InsertDBObject(row, QStringLiteral("MivoProperty"),
+                                                                MivoCommon::EmptyDate(), newKey,
+                                                                QStringLiteral("ObjectID"), QStringLiteral("0"));
+                                   continue;
+                               }
+                               MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey,
+                                                            MivoCommon::EmptyDate(), false);
+                           }
+                           return {};
+                       })
+               == SaveEnd::Saved;
     } catch (const std::exception &e) {
         MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
         MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),

@@ -129,10 +129,7 @@ bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpen
         const MenuCommand *command = FindMenuCommand(name);
         if (!command && !IsPlannedCommand(name)) return true;
         // A command run by its name is checked as the menu is.
-        if (!UserHasCommandRight(name)) {
-            ShowNoRight();
-            return true;
-        }
+        if (!ShowRightAnswer(CommandRightAnswer(name))) return true;
         if (command && command->form.isEmpty()) {
             if (command->run) command->run(mainWindow);
             return true;

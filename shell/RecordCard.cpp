@@ -179,10 +179,7 @@ void RecordCard::LoadForm()
     SetFormLanguage();
     // Without the right of the kind's command the card only shows the record.
     const bool change = m_action >= 1 && m_action <= 3;
-    if (change && !UserHasKindRight(m_formType)) {
-        ShowNoRight();
-        m_action = m_action == 1 ? 0 : 4;
-    }
+    if (change && !ShowRightAnswer(KindRightAnswer(m_formType))) m_action = m_action == 1 ? 0 : 4;
     SetUpForAction();
     CardSetUp();
     m_newValues = m_action == 1 ? GetValues().values : QStringList();

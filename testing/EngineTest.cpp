@@ -8,24 +8,35 @@
 
 namespace Testing {
 
-void EngineTest::SetUp()
+bool UseInstallation(const Installation &install)
 {
-    presenter = std::make_unique<RecordingPresenter>();
-    install = std::make_unique<Installation>(GetParam());
-    ASSERT_TRUE(install->ok()) << install->error().toStdString();
-    MivoCommon::SetTempFolder(install->folder() + QStringLiteral("/temp"));
-    MivoCommon::SetCommandLine(install->settingsPath());
+    MivoCommon::SetTempFolder(install.folder() + QStringLiteral("/temp"));
+    MivoCommon::SetCommandLine(install.settingsPath());
     MivoDataBase::ResetActionState();
-    ASSERT_TRUE(MivoDataBase::InitializeMivoDB());
+    if (!MivoDataBase::InitializeMivoDB()) return false;
     MivoDataBase::InstallMessageLookup();
+    return true;
 }
 
-void EngineTest::TearDown()
+void LeaveInstallation()
 {
     while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();
     MivoDataBase::ResetActionState();
     MivoCommon::SetCommandLine(QStringLiteral("/nonexistent/pelvarine.ini"));
     MivoDataBase::InitializeMivoDB(); // drops every connection to the test database
+}
+
+void EngineTest::SetUp()
+{
+    presenter = std::make_unique<RecordingPresenter>();
+    install = std::make_unique<Installation>(GetParam());
+    ASSERT_TRUE(install->ok()) << install->error().toStdString();
+    ASSERT_TRUE(UseInstallation(*install));
+}
+
+void EngineTest::TearDown()
+{
+    LeaveInstallation();
     install.reset();
     presenter.reset();
 }

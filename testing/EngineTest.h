@@ -8,6 +8,13 @@
 
 namespace Testing {
 
+// Points the database layer at the installation (its settings file, a temp
+// folder inside it, the message texts of its dictionary); false when the
+// layer cannot be initialised.
+bool UseInstallation(const Installation &install);
+// Drops every connection to the installation in use.
+void LeaveInstallation();
+
 // Parameterised fixture: each test runs on SQLite and on PostgreSQL, with the
 // database layer initialised on a fresh installation.
 class EngineTest : public ::testing::TestWithParam<Db::Engine> {

@@ -227,7 +227,12 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
         if (!HasLotParent(lot.value(LotParentID))) add(LotParentMissingKey(materialType));
     for (const LotRow &lot : lots) {
         Currency quantity;
-        if (!QuantityOf(lot, quantity) || quantity <= Currency()) add(QStringLiteral("LotQuantityGreaterThanZero"));
+        const QString refusal =
+            MivoCommon::QuantityRefusal(lot.value(LotQuantity), QStringLiteral("LotQuantityGreaterThanZero"), quantity);
+        if (refusal == QStringLiteral("QuantityTooLarge"))
+            add(QStringLiteral("LotQuantityTooLarge"));
+        else if (!refusal.isEmpty())
+            add(QStringLiteral("LotQuantityGreaterThanZero"));
         const QString period = lot.value(LotPeriod);
         if (setPeriod
             && (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0

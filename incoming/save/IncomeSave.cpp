@@ -12,6 +12,7 @@
 #include "database/VersionedWrites.h"
 #include "common/ValueChecks.h"
 #include "shell/records/RecordSave.h"
+#include "shell/records/SaveRun.h"
 
 #include <QHash>
 #include <exception>
@@ -498,18 +499,56 @@ TextArray GetIncomeArray(const IncomeSaveInput &input)
     });
 }
 
+QString IncomeCommand(int materialType)
+{
+    switch (materialType) {
+    case 1: return QStringLiteral("WareIncomeArticles");
+    case 3: return QStringLiteral("WareIncomeConsumables");
+    case 4: return QStringLiteral("WareIncomePackingMaterials");
+    case 5: return QStringLiteral("WareIncomeMachines");
+    case 6: return QStringLiteral("WareIncomeMachineSpareParts");
+    case 8: return QStringLiteral("IncomeRejectedMaterials");
+    case 11: return QStringLiteral("WareIncomeTools");
+    default: return QString();
+    }
+}
+
+QStringList IncomeQuantityFindings(const IncomeContext &context)
+{
+    Currency quantity, rest;
+    const QString refusal =
+        MivoCommon::QuantityRefusal(context.quantity.trimmed(), QStringLiteral("EnterDigitCount"), quantity);
+    if (!refusal.isEmpty()) return {refusal};
+    // Never more than the depot row still holds.
+    const bool depot = !context.depotId.isEmpty() && context.depotId != QStringLiteral("0");
+    if (depot && MivoCommon::NumericCurrency(context.depotRestQuantity.trimmed(), rest) && quantity > rest)
+        return {QStringLiteral("QuantityGreaterThanRest")};
+    return {};
+}
+
 bool IncomeDoAction(const IncomeSaveInput &input, QString *incomeId)
 {
     QString id;
-    const bool saved = RunDBAction(MainIndex, [&] {
+    const QString command = IncomeCommand(input.context.materialType);
+    if (incomeId) incomeId->clear();
+    if (command.isEmpty()) return false;
+    const MivoForms::SaveEnd end = MivoForms::RunSave({{command}}, [&]() -> QStringList {
+        id.clear();
         try {
+            // The wizard's checks again: no caller stores what they refuse.
+            IncomeSaveInput checked = input;
+            QStringList refused = IncomeQuantityFindings(checked.context);
+            refused << IncomeDataFindings(checked);
+            if (!refused.isEmpty()) return refused;
             IncomeWriter(input).Write(id);
         } catch (const std::exception &e) {
             MivoCommon::ReportError(QStringLiteral("IncomeDoAction"), QStringLiteral("1"),
                                     QString::fromLocal8Bit(e.what()), QString(), false);
             SetDBActionFailureCode(FailureRunTime);
         }
+        return {};
     });
+    const bool saved = end == MivoForms::SaveEnd::Saved;
     if (incomeId) *incomeId = saved ? id : QString();
     return saved;
 }

@@ -75,6 +75,15 @@ bool IsIsolatedLot(const QStringList &lot);
 // block type, else 10 when the test's normal block type is 3, else 9.
 int IsolatedLotBlockType(const IncomeContext &context);
 
+// The menu command whose right an inspection of the material type needs
+// ("" for a type no command inspects).
+QString IncomeCommand(int materialType);
+
+// The checks of the inspected quantity as the quantity step makes them:
+// "EnterDigitCount", "QuantityTooLarge", "QuantityGreaterThanZero", and
+// "QuantityGreaterThanRest" above the rest of the depot row read.
+QStringList IncomeQuantityFindings(const IncomeContext &context);
+
 // The pre-save checks: counts the lots again (into the input's sums) and
 // answers the message keys of what is wrong, in order: "WrongQuantity",
 // "EnterPerson", "WrongLotBarcodeLength", then those of the lots (CheckLots).
@@ -93,7 +102,11 @@ MivoCommon::TextArray GetIncomeArray(const IncomeSaveInput &input);
 
 // Writes the inspection in one database action; true when it committed (the
 // new income's key in incomeId; empty for returned goods, which have no
-// income record). On a failure nothing is stored and the user has seen why.
+// income record). Inside the action the right of the material type's
+// inspection command and the checks of the quantity and of the lots
+// (IncomeQuantityFindings, IncomeDataFindings) are made again: a refusal
+// shows their message keys. On a failure nothing is stored and the user has
+// seen why.
 bool IncomeDoAction(const IncomeSaveInput &input, QString *incomeId = nullptr);
 
 // For tests of concurrent saves: runs inside the action's transaction,

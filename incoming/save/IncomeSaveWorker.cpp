@@ -22,6 +22,7 @@
 #include "materials/types/MaterialTypes.h"
 #include "platform/MessagePresenter.h"
 #include "reference/types/SubModuleType.h"
+#include "shell/records/Rights.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     if (!MivoDataBase::InitializeMivoDB()) return 4;
     MivoDataBase::InstallMessageLookup();
     MivoDataBase::SetCurrentUser(QString::number(100 + args[3].toInt()), QStringLiteral("inspector"));
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
 
     using namespace MivoIncoming;
     IncomeSaveInput in;

@@ -4,6 +4,7 @@
 #include "database/FieldText.h"
 #include "database/VersionedWrites.h"
 #include "sampling_controls/SamplingStore.h"
+#include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,13 @@ protected:
                   {11, 1, 31, 2});
         insertRow("MaterialManufacturer", 61, Start, Open,
                   "MaterialID, MaterialType, ManufacturerID, ManufacturerLocked", {11, 1, 41, 2});
+        // The inspector holds the right of the inspection's command.
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void TearDown() override
+    {
+        MivoForms::SetCommandRightCheck({});
+        Testing::TableTest::TearDown();
     }
 
     // A depot row of 100 pieces, 100 of them still to inspect with the first test.
@@ -270,6 +278,8 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
     in.manufacturerBefore.clear();
     in.manufacturerAfter = {Evaluation(6, "2")};
     in.sampling = Sampling();
+    // Saved without the lot page (whose sums the save checks), as written.
+    in.context.visitedSteps.removeAll(12);
     QString incomeId;
     ASSERT_TRUE(IncomeDoAction(in, &incomeId));
     // The sampling under the new income, its steps too (the data-entry step was passed).
@@ -331,6 +341,7 @@ TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
         in.context.blockType = c.blockType;
         in.lots = {Lot(1, "3", false), Lot(2, "2", true), Lot(3, "5", false), Lot(4, "1", false)};
         in.lots[3][LotIsolator] = QStringLiteral("maybe"); // no Boolean: kept
+        in.context.visitedSteps.removeAll(12);             // the lot sums are not checked
         in.extraInfo = {Value(1, 1, "301", "12.5", "Red"), Value(2, 3, "", "", "Dented"), Value(1, 3, "", "", "Dry"),
                         Value(3, 2, "1", "9", "4.25"), Value(1, 4, "x", "y", "z")};
         QString incomeId;
@@ -444,7 +455,7 @@ TEST_P(IncomeSave, AnyFailureLeavesNothingStored)
          [](IncomeSaveInput &in) {
              for (int i = 0; i < 11; ++i) in.extraInfo << Value(2, 3, "", "", QString::number(i));
          },
-         "could not be saved"},
+         "at most ten extra information values"},
         {"eleven evaluation criteria",
          [](IncomeSaveInput &in) {
              for (int i = 0; i < 10; ++i) in.supplierAfter << Evaluation(i, "2");
@@ -461,6 +472,7 @@ TEST_P(IncomeSave, AnyFailureLeavesNothingStored)
         presenter->reports.clear();
         IncomeSaveInput in = input(1);
         in.lots << Lot(2, "1", true);
+        in.context.visitedSteps.removeAll(12); // the lot sums are not checked
         in.sampling = Sampling();
         in.lockSupplier = true;
         c.change(in);

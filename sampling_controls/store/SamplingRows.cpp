@@ -94,6 +94,13 @@ bool WriteSamplingData(const SamplingRows &rows, const QString &incomeId)
 bool WriteSamplingRows(const SamplingRows &rows, const QString &incomeId, bool withSteps, QString &samplingId)
 {
     if (!rows.stored) return true;
+    // Only inside the host's action, behind its right and checks.
+    if (!MivoDataBase::IsDBActionActive()) {
+        MivoCommon::ReportError(QStringLiteral("WriteSamplingRows"), QStringLiteral("9"),
+                                QStringLiteral("A sampling is stored only inside its inspection's save."), QString(),
+                                false);
+        return false;
+    }
     bool result = true;
     if (rows.withHeader) {
         QString newId;

@@ -13,6 +13,7 @@
 #include "database/VersionedWrites.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
+#include "shell/records/SaveRun.h"
 
 #include <exception>
 
@@ -67,19 +68,18 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
     using namespace MivoDataBase;
     if (action == 4) return true;
     if (action < 1 || action > 3 || m_table.isEmpty()) return false;
-    // Checked here, where the record is written, whatever form asked.
-    if (!UserHasKindRight(m_formType)) {
-        ShowNoRight();
-        return false;
-    }
+    const RecordKind *kind = FindRecordKind(m_formType);
+    if (!kind) return false;
     // Run again by the action when another user's change held a lock: each
     // attempt starts from the key the card had.
     const QString keptId = id;
-    QString refusal;
     const MivoCommon::TextArray fields = values.FieldArray();
-    const bool saved = RunDBAction(MainIndex, [&] {
+    // The right of the kind's command and the card's checks are asked here,
+    // inside the action, whatever form or caller asked for the save.
+    const SaveEnd end = RunSave({kind->commands}, [&]() -> QStringList {
         id = keptId;
-        refusal.clear();
+        const QStringList refused = Checks(action, values);
+        if (!refused.isEmpty()) return refused;
         MivoCommon::TextArray written = fields;
         if (action == 1) {
             QString newKey;
@@ -93,17 +93,13 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
         }
         for (const Writer &writer : m_writers) {
             if (IsDBActionFailed()) break;
-            refusal = writer(action, id);
-            if (!refusal.isEmpty()) {
-                // Ends the action without a message of its own.
-                SetDBActionFailureCode(99);
-                break;
-            }
+            const QString refusal = writer(action, id);
+            if (!refusal.isEmpty()) return {refusal};
         }
+        return {};
     });
-    if (!saved && !refusal.isEmpty()) MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
-    if (!saved) id = keptId;
-    return saved;
+    if (end != SaveEnd::Saved) id = keptId;
+    return end == SaveEnd::Saved;
 }
 
 RecordSave::Check RecordSave::NumberAndName(const QString &table, const QString &condition)

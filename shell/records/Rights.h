@@ -5,14 +5,28 @@
 // again where the record is written.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace MivoForms {
+
+// The answer of a rights check: granted, refused, or not known because the
+// rights could not be read (the database cannot be reached): a user is told
+// "NoRight" only for a refusal.
+enum class RightAnswer { Granted, Refused, Unread };
 
 // Whether the logged-in user's menu holds the command enabled (an empty
 // name: whether anybody is logged in); false when nobody is logged in or the
 // rights cannot be read.
 bool UserHasCommandRight(const QString &command);
+// The same as an answer that tells a refusal from rights that could not be read.
+RightAnswer CommandRightAnswer(const QString &command);
+// The right of any of the commands (none: anybody logged in).
+RightAnswer AnyCommandRightAnswer(const QStringList &commands);
+// The right to change records of the kind (see UserHasKindRight).
+RightAnswer KindRightAnswer(int formType);
+// Whether the logged-in user's permission of the type is enabled.
+RightAnswer PermissionAnswer(qint32 permissionType);
 // Whether the logged-in user may change records of the kind: the right of
 // any command that owns the kind; a kind no command owns needs a logged-in
 // user only. False for a code that is no registered kind.
@@ -29,5 +43,8 @@ void SetCommandRightCheck(CommandRightCheck check);
 
 // Shows that a right is missing ("NoRight").
 void ShowNoRight();
+// Shows "NoRight" for a refusal; for rights that could not be read nothing
+// (the lost connection is told by the connection itself). True when granted.
+bool ShowRightAnswer(RightAnswer answer);
 
 } // namespace MivoForms

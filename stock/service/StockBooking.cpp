@@ -16,6 +16,7 @@
 #include "material_data/StockChanges.h"
 #include "platform/MessagePresenter.h"
 #include "shell/records/Rights.h"
+#include "shell/records/SaveRun.h"
 
 #include <QHash>
 #include <QSet>
@@ -79,13 +80,6 @@ void ShowRefusals(const std::vector<BookingRefusal> &refusals)
         params[static_cast<int>(i) + 1] = refusals[i].parameter;
     }
     MivoCommon::ShowMessagesWithParameters(keys, params, Platform::vbCritical);
-}
-
-// A refusal ends the action silently, unless another user's lock already
-// decided that it runs again.
-void Refuse()
-{
-    if (!MivoDataBase::IsDBActionDoomed()) MivoDataBase::CancelDBActionSilently();
 }
 
 // A write that answered false without a failure code still fails the action.
@@ -387,7 +381,11 @@ std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<Bo
         const QString sql = QStringLiteral("SELECT BarCode FROM ") + table + QStringLiteral(" WHERE BarCode IN (")
                             + QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
         if (!Read({table}, sql, params, rs)) {
-            // An unreadable check refuses rather than lets a barcode pass.
+            // An unreadable check refuses rather than lets a barcode pass;
+            // inside an action the read's failure (a lost connection …) is
+            // the action's.
+            if (MivoDataBase::IsDBActionActive())
+                MivoDataBase::RecordStatementFailure(MivoCommon::GetOpenConnection(), MivoDataBase::FailureRunTime);
             refusals.push_back({QStringLiteral("CannotSaveData"), QString()});
             return refusals;
         }
@@ -418,17 +416,6 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
     const QString parent = type.parentIdColumn;
     if (endStore.isEmpty() || BookingCommand(materialType).isEmpty()) return result;
 
-    // Booking, by hand or from accepted lots, is the right of the kind's command.
-    if (!MivoForms::UserHasCommandRight(BookingCommand(materialType))) {
-        result.refusals.push_back({QStringLiteral("NoRight"), QString()});
-        if (!quiet) MivoForms::ShowNoRight();
-        return result;
-    }
-    result.refusals = CheckBarcodes(materialType, lines);
-    if (!result.refusals.empty()) {
-        if (!quiet) ShowRefusals(result.refusals);
-        return result;
-    }
     // The complete lines, from the last one up.
     std::vector<int> bookable;
     for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
@@ -438,41 +425,54 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
     for (int i : bookable) booking.push_back(&lines[static_cast<size_t>(i)]);
     for (int i : bookable) bookingCopy.push_back(lines[static_cast<size_t>(i)]);
 
+    // Booking, by hand or from accepted lots, is the right of the kind's
+    // command, asked inside the action with the checks.
     std::vector<BookingRefusal> inside;
-    const bool saved = RunDBAction(
-        MainIndex,
-        [&] {
+    QStringList refused;
+    const MivoForms::SaveEnd end = MivoForms::RunSave(
+        {{BookingCommand(materialType)}},
+        [&]() -> QStringList {
             inside.clear();
             try {
+                // The lines' own checks: a quantity given on a line is one a
+                // quantity holds, at least 0 (the manual line's checks).
+                for (const BookingLine &line : lines) {
+                    const QString text = Cell(line, ColQuantity).trimmed();
+                    Currency quantity;
+                    const QString key =
+                        text.isEmpty()
+                            ? QString()
+                            : MivoCommon::QuantityRefusal(text, QStringLiteral("EnterDigitQuantity"), quantity, true);
+                    if (!key.isEmpty()) inside.push_back({key, QString()});
+                }
+                if (!inside.empty()) return {inside.front().key};
                 // One booking of the kind at a time: the barcodes it checks
                 // cannot be booked by another workstation before it commits.
                 Db::Connection *conn = MivoCommon::GetOpenConnection();
                 if (LockSet *locks = ActionLocks(); conn && locks && !locks->take(conn, endStore, LockSet::TableLock)) {
                     RecordStatementFailure(conn, FailureRunTime);
-                    return;
+                    return {};
                 }
                 inside = CheckBarcodes(materialType, bookingCopy);
                 if (inside.empty() && type.storedByProductLot) inside = CheckPickedLots(booking);
-                if (IsDBActionFailed()) return;
-                if (!inside.empty()) {
-                    Refuse();
-                    return;
-                }
-                if (booking.empty()) return;
+                if (IsDBActionFailed()) return {};
+                if (!inside.empty()) return {inside.front().key};
+                if (booking.empty()) return {};
                 const QString today = GetServerDate(true).toString(QStringLiteral("yyyy-MM-dd"));
 
                 QStringList calibrations;
                 if (type.IsCalibrated()) {
                     std::vector<std::vector<std::pair<QString, QString>>> rows;
                     for (const BookingLine *line : booking) rows.push_back(CalibrationFields(*line));
-                    if (!InsertRecords(rows, QStringLiteral("ToolCalibration"), calibrations)) return Failed();
+                    if (!InsertRecords(rows, QStringLiteral("ToolCalibration"), calibrations))
+                        return Failed(), QStringList();
                 }
                 std::vector<std::vector<std::pair<QString, QString>>> rows;
                 for (size_t i = 0; i < booking.size(); ++i)
                     rows.push_back(EndStoreFields(materialType, *booking[i], parent, link, today,
                                                   calibrations.value(static_cast<int>(i), QStringLiteral("0"))));
                 QStringList keys;
-                if (!InsertRecords(rows, endStore, keys)) return Failed();
+                if (!InsertRecords(rows, endStore, keys)) return Failed(), QStringList();
 
                 for (size_t i = 0; i < booking.size(); ++i) {
                     const BookingLine &line = *booking[i];
@@ -487,19 +487,21 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                                                    -LineQuantity(line), QStringLiteral("StoreDate"),
                                                    QStringLiteral("Reason"), QString());
                     }
-                    if (!ok) return Failed();
+                    if (!ok) return Failed(), QStringList();
                 }
             } catch (...) {
                 MivoCommon::ReportCaught("BookLines");
                 SetDBActionFailureCode(FailureRunTime);
             }
+            return {};
         },
-        !quiet);
-    if (!inside.empty()) {
+        !quiet, &refused);
+    if (end == MivoForms::SaveEnd::NoRight) result.refusals.push_back({QStringLiteral("NoRight"), QString()});
+    if (end == MivoForms::SaveEnd::Refused) {
         result.refusals = inside;
         if (!quiet) ShowRefusals(inside);
     }
-    result.saved = saved && inside.empty();
+    result.saved = end == MivoForms::SaveEnd::Saved;
     if (result.saved) result.booked.assign(bookable.rbegin(), bookable.rend());
     return result;
 }

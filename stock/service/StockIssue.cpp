@@ -21,6 +21,7 @@
 #include "platform/MessagePresenter.h"
 #include "shell/records/RecordSave.h"
 #include "shell/records/Rights.h"
+#include "shell/records/SaveRun.h"
 
 #include <exception>
 
@@ -46,25 +47,33 @@ QString DateOrToday(const QString &text)
     return DayText(MivoDataBase::GetServerDate(true).date());
 }
 
-// The right to work on the kind's stock, asked where the write happens.
-bool HasStockRight(qint32 materialType, bool block)
+// Runs the checks and writes as one action behind the right to work on the
+// kind's stock (blocking also needs permission type 1), asked inside it. The
+// checks answer message keys; a write that answered false without a failure
+// code of its own still rolls everything back.
+bool RunStockAction(qint32 materialType, bool block, const std::function<QStringList()> &checks,
+                    const std::function<bool()> &writes)
 {
-    if (!MivoForms::UserHasCommandRight(StockCommand(materialType)) || (block && !MivoDataBase::GetUserPermission(1))) {
-        MivoForms::ShowNoRight();
-        return false;
-    }
-    return true;
+    const MivoForms::SaveRight right{{StockCommand(materialType)}, block ? 1 : 0};
+    return MivoForms::RunSave(right,
+                              [&]() -> QStringList {
+                                  const QStringList refused = checks ? checks() : QStringList();
+                                  if (!refused.isEmpty()) return refused;
+                                  const bool written = writes();
+                                  if (!written && !MivoDataBase::IsDBActionFailed())
+                                      MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
+                                  return {};
+                              })
+           == MivoForms::SaveEnd::Saved;
 }
 
-// Runs the writes as one action; a write that answered false without a
-// failure code of its own still rolls everything back.
-bool RunStockAction(const std::function<bool()> &writes)
+// The stock row's rest as stored now ("" when it cannot be read).
+QString StoredRest(const QString &table, const QString &id)
 {
-    return MivoDataBase::RunDBAction(MivoDataBase::MainIndex, [&] {
-        const bool written = writes();
-        if (!written && !MivoDataBase::IsDBActionFailed())
-            MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
-    });
+    return MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex,
+                                          QStringLiteral("SELECT RestQuantity FROM ") + table
+                                              + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(id),
+                                          {table}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
 }
 
 QString CurrencyText(Currency c) { return c.toString(); }
@@ -97,10 +106,13 @@ bool IsTakenAtOnce(qint32 materialType, const QString &materialId)
 QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QString &restText)
 {
     Currency quantity, rest;
-    if (!Amount(entry.quantity, quantity)) return {QStringLiteral("EnterDigitQuantity")};
-    QStringList keys;
     // Nothing to issue is no issue: 0 is refused like a negative quantity.
-    if (quantity <= Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
+    const QString refusal =
+        MivoCommon::QuantityRefusal(entry.quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), quantity);
+    if (refusal == QStringLiteral("EnterDigitQuantity") || refusal == QStringLiteral("QuantityTooLarge"))
+        return {refusal};
+    QStringList keys;
+    if (!refusal.isEmpty()) keys << refusal;
     if (entry.employeeId.trimmed().isEmpty()) keys << QStringLiteral("EnterEmployee");
     if (!Amount(restText, rest)) {
         keys << QStringLiteral("EnterDigitQuantity");
@@ -141,6 +153,27 @@ QStringList BlockChecks(const StockRow &row, const QString &blockText, const QSt
     return keys;
 }
 
+QStringList BlockLineChecks(const std::vector<BlockLine> &lines)
+{
+    QStringList keys;
+    for (const BlockLine &line : lines) {
+        // A saved line releases its quantity (0: nothing) out of its rest; a
+        // new one blocks its total. Cells left empty are no change.
+        Currency quantity, total, rest;
+        QString key;
+        if (!line.quantity.trimmed().isEmpty())
+            key = MivoCommon::QuantityRefusal(line.quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), quantity,
+                                              true);
+        if (key.isEmpty() && !line.IsSaved() && !line.total.trimmed().isEmpty())
+            key = MivoCommon::QuantityRefusal(line.total.trimmed(), QStringLiteral("EnterDigitQuantity"), total, true);
+        if (key.isEmpty() && line.IsSaved() && MivoCommon::NumericCurrency(line.rest.trimmed(), rest)
+            && quantity > rest)
+            key = QStringLiteral("QuantityRestQuantity");
+        if (!key.isEmpty() && !keys.contains(key)) keys << key;
+    }
+    return keys;
+}
+
 Currency BlockedOfLines(const std::vector<BlockLine> &lines)
 {
     Currency sum;
@@ -155,18 +188,13 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
 {
     using namespace MivoDataBase;
     Currency quantity;
-    if (!Amount(entry.quantity, quantity)) return false;
-    if (quantity <= Currency()) {
-        MivoCommon::ShowMessage(QStringLiteral("QuantityGreaterThanZero"), Platform::vbExclamation);
-        return false;
-    }
+    MivoCommon::QuantityRefusal(entry.quantity.trimmed(), QString(), quantity);
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(row.materialType);
     const QString stock = type.endStoreTable;
     const QString production = type.productionTable;
     const QString elsewhere = type.notProductionTable;
     const QString parent = type.parentIdColumn;
     if (stock.isEmpty() || row.id.trimmed().isEmpty()) return false;
-    if (!HasStockRight(row.materialType, false)) return false;
 
     RecordValues v;
     v.Set(QStringLiteral("EndStoreID"), row.id);
@@ -213,7 +241,9 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
     }
     const QString target = toProduction ? production : elsewhere;
     if (target.isEmpty()) return false;
-    return RunStockAction([&] {
+    // The form's checks again, with the rest as stored now.
+    const auto checks = [&] { return IssueChecks(row, entry, StoredRest(stock, row.id)); };
+    return RunStockAction(row.materialType, false, checks, [&] {
         // The rest is read and tested here, under the row's lock.
         if (!ChangeDBStockQuantity(MainIndex, stock, row.id, QString(), QString(), -quantity,
                                    QStringLiteral("ChangeDate"), QString(), QString()))
@@ -235,7 +265,6 @@ bool SaveChange(const StockRow &row, const QString &additionText)
     const QString stock = MivoCommon::MaterialTypeOf(row.materialType).endStoreTable;
     const QString parent = MivoCommon::MaterialTypeOf(row.materialType).parentIdColumn;
     if (stock.isEmpty() || row.id.trimmed().isEmpty()) return false;
-    if (!HasStockRight(row.materialType, false)) return false;
     RecordValues v;
     v.Set(QStringLiteral("MaterialID"), row.materialId);
     if (!parent.isEmpty()) v.Set(parent, row.parentId);
@@ -244,10 +273,19 @@ bool SaveChange(const StockRow &row, const QString &additionText)
         v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
     if (MivoCommon::MaterialTypeOf(row.materialType).IsCalibrated())
         v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
-    const Currency addition =
-        MivoCommon::TextToCurrency(MivoCommon::NormalizeNumber(additionText, false, QStringLiteral("0")));
+    // An addition that is no number or not above 0 adds nothing; one beyond
+    // what a quantity holds is refused rather than read as another number.
+    Currency addition;
+    const QString additionRefusal = MivoCommon::QuantityRefusal(
+        MivoCommon::NormalizeNumber(additionText, false, QStringLiteral("0")), QString(), addition);
+    if (!additionRefusal.isEmpty()) addition = Currency();
+    const auto checks = [&] {
+        QStringList keys = ChangeChecks(row);
+        if (additionRefusal == QStringLiteral("QuantityTooLarge")) keys << additionRefusal;
+        return keys;
+    };
     const MivoCommon::TextArray fields = v.FieldArray();
-    return RunStockAction([&] {
+    return RunStockAction(row.materialType, false, checks, [&] {
         MivoCommon::TextArray written = fields;
         if (addition > Currency())
             return ChangeDBStockQuantityArray(MainIndex, written, stock, row.id, MivoCommon::EmptyDate(), addition,
@@ -263,72 +301,74 @@ bool SaveBlock(const StockRow &row, const std::vector<BlockLine> &lines)
     const QString stock = MivoCommon::MaterialTypeOf(row.materialType).endStoreTable;
     const QString blocks = MivoCommon::MaterialTypeOf(row.materialType).blockStoreTable;
     if (stock.isEmpty() || blocks.isEmpty() || row.id.trimmed().isEmpty()) return false;
-    if (!HasStockRight(row.materialType, true)) return false;
-    return RunStockAction([&] {
-        // The row first: its lock keeps other block saves of the row out
-        // until this one ends, and its stored blocked quantity is the start.
-        RecordVersion version;
-        if (LocateRecordVersion(stock, row.id, MivoCommon::EmptyDate(), true, version, QStringLiteral("SaveBlock"))
-            != FailureNone)
-            return false;
-        Currency oldBlocked;
-        Amount(GetFieldValue(version.row.field(QStringLiteral("BlockedQuantity")), QStringLiteral("0")), oldBlocked);
+    return RunStockAction(
+        row.materialType, true, [&] { return BlockLineChecks(lines); },
+        [&] {
+            // The row first: its lock keeps other block saves of the row out
+            // until this one ends, and its stored blocked quantity is the start.
+            RecordVersion version;
+            if (LocateRecordVersion(stock, row.id, MivoCommon::EmptyDate(), true, version, QStringLiteral("SaveBlock"))
+                != FailureNone)
+                return false;
+            Currency oldBlocked;
+            Amount(GetFieldValue(version.row.field(QStringLiteral("BlockedQuantity")), QStringLiteral("0")),
+                   oldBlocked);
 
-        // Every line that changed is written, whatever the total does.
-        for (const BlockLine &line : lines) {
-            Currency total, quantity;
-            if (line.IsSaved()) {
-                if (!Amount(line.quantity, quantity) || quantity == Currency()) continue;
-                if (quantity < Currency()) {
-                    SetDBActionFailureCode(FailureWrongQuantity);
-                    return false;
+            // Every line that changed is written, whatever the total does.
+            for (const BlockLine &line : lines) {
+                Currency total, quantity;
+                if (line.IsSaved()) {
+                    if (!Amount(line.quantity, quantity) || quantity == Currency()) continue;
+                    if (quantity < Currency()) {
+                        SetDBActionFailureCode(FailureWrongQuantity);
+                        return false;
+                    }
+                    if (!ChangeDBStockQuantity(MainIndex, blocks, line.id, QString(), QString(), -quantity, QString(),
+                                               QString(), QString()))
+                        return false;
+                } else {
+                    if (!Amount(line.total, total) || !Amount(line.quantity, quantity)) continue;
+                    const Currency left = total - quantity;
+                    if (left <= Currency()) continue;
+                    RecordValues v;
+                    v.Set(QStringLiteral("EndStoreID"), row.id);
+                    v.Set(QStringLiteral("Quantity"), CurrencyText(quantity));
+                    v.Set(QStringLiteral("TotalQuantity"), CurrencyText(total));
+                    v.Set(QStringLiteral("RestQuantity"), CurrencyText(left));
+                    v.Set(QStringLiteral("StoreDate"),
+                          line.storeDate.isEmpty() ? DayText(GetServerDate(true).date()) : line.storeDate);
+                    v.Set(QStringLiteral("BlockQuantityType"),
+                          line.blockType.isEmpty() ? QStringLiteral("1") : line.blockType);
+                    v.Set(QStringLiteral("BlockQuantityReason"), line.reason);
+                    v.Set(QStringLiteral("PlanningID"), QStringLiteral("0"));
+                    MivoCommon::TextArray fields = v.FieldArray();
+                    QString newKey;
+                    if (InsertDBObject(fields, blocks, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                                       QStringLiteral("0"))
+                        != 0)
+                        return false;
                 }
-                if (!ChangeDBStockQuantity(MainIndex, blocks, line.id, QString(), QString(), -quantity, QString(),
-                                           QString(), QString()))
-                    return false;
-            } else {
-                if (!Amount(line.total, total) || !Amount(line.quantity, quantity)) continue;
-                const Currency left = total - quantity;
-                if (left <= Currency()) continue;
-                RecordValues v;
-                v.Set(QStringLiteral("EndStoreID"), row.id);
-                v.Set(QStringLiteral("Quantity"), CurrencyText(quantity));
-                v.Set(QStringLiteral("TotalQuantity"), CurrencyText(total));
-                v.Set(QStringLiteral("RestQuantity"), CurrencyText(left));
-                v.Set(QStringLiteral("StoreDate"),
-                      line.storeDate.isEmpty() ? DayText(GetServerDate(true).date()) : line.storeDate);
-                v.Set(QStringLiteral("BlockQuantityType"),
-                      line.blockType.isEmpty() ? QStringLiteral("1") : line.blockType);
-                v.Set(QStringLiteral("BlockQuantityReason"), line.reason);
-                v.Set(QStringLiteral("PlanningID"), QStringLiteral("0"));
-                MivoCommon::TextArray fields = v.FieldArray();
-                QString newKey;
-                if (InsertDBObject(fields, blocks, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
-                                   QStringLiteral("0"))
-                    != 0)
-                    return false;
             }
-        }
 
-        // What the row's lines hold now, read in this action.
-        const QString sum = GetAggregateValue(
-            MainIndex, blocks, QStringLiteral("RestQuantity"), MivoCommon::EmptyDate(), AggregateSum,
-            QStringLiteral(" WHERE EndStoreID = ") + IDToSQL(row.id) + QStringLiteral(" AND RestQuantity > 0"),
-            QStringLiteral("0"));
-        Currency newBlocked;
-        if (!Amount(sum, newBlocked)) {
-            SetDBActionFailureCode(FailureRunTime);
-            return false;
-        }
-        const Currency d = oldBlocked - newBlocked;
-        if (d == Currency()) return true;
-        if (d < Currency())
-            return ChangeDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"),
-                                         CurrencyText(newBlocked), d, QStringLiteral("ChangeDate"), QString(),
-                                         QString());
-        return AddDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"), CurrencyText(newBlocked),
-                                  d, QStringLiteral("ChangeDate"));
-    });
+            // What the row's lines hold now, read in this action.
+            const QString sum = GetAggregateValue(
+                MainIndex, blocks, QStringLiteral("RestQuantity"), MivoCommon::EmptyDate(), AggregateSum,
+                QStringLiteral(" WHERE EndStoreID = ") + IDToSQL(row.id) + QStringLiteral(" AND RestQuantity > 0"),
+                QStringLiteral("0"));
+            Currency newBlocked;
+            if (!Amount(sum, newBlocked)) {
+                SetDBActionFailureCode(FailureRunTime);
+                return false;
+            }
+            const Currency d = oldBlocked - newBlocked;
+            if (d == Currency()) return true;
+            if (d < Currency())
+                return ChangeDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"),
+                                             CurrencyText(newBlocked), d, QStringLiteral("ChangeDate"), QString(),
+                                             QString());
+            return AddDBStockQuantity(MainIndex, stock, row.id, QStringLiteral("BlockedQuantity"),
+                                      CurrencyText(newBlocked), d, QStringLiteral("ChangeDate"));
+        });
 }
 
 } // namespace MivoStock

@@ -63,14 +63,19 @@ bool IsTakenAtOnce(qint32 materialType, const QString &materialId);
 QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QString &restText);
 QStringList ChangeChecks(const StockRow &row);
 QStringList BlockChecks(const StockRow &row, const QString &blockText, const QString &restText);
+// The checks of block lines as the block line dialog makes them: a quantity
+// (and a new line's total) a number of at least 0 that a quantity holds, a
+// saved line's release not above its rest.
+QStringList BlockLineChecks(const std::vector<BlockLine> &lines);
 
 // The part of the lines that stays blocked: the sum of rest minus quantity
 // over the lines whose two cells are numbers.
 Currency BlockedOfLines(const std::vector<BlockLine> &lines);
 
 // Issues the quantity: the stock row loses it and a <Type>Production row
-// (direction 2) or <Type>NotProduction row (else) records it. A quantity that
-// is not above 0 is refused ("QuantityGreaterThanZero") and nothing written.
+// (direction 2) or <Type>NotProduction row (else) records it. The checks of
+// IssueChecks are made inside the action with the rest as stored; a refusal
+// shows their message keys and writes nothing.
 bool SaveIssue(const StockRow &row, const IssueEntry &entry);
 // Writes the row's new material, parent, warehouse (product type,
 // calibration) and adds the addition when it is above 0.

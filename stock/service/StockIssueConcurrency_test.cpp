@@ -53,7 +53,11 @@ TEST_P(StockIssueRace, ConcurrentIssuersNeverTakeMoreThanTheRest)
             if (parts[0] == QStringLiteral("ok")) {
                 ++saved;
                 taken += parts[1].toInt();
-            } else if (parts.mid(2).join(u' ') == QStringLiteral("NotEnoughSystemQuantity")) {
+            } else if (const QString why = parts.mid(2).join(u' ');
+                       // Refused for the rest: by the issue's check inside the
+                       // action, or under the row's lock by the write.
+                       why == QStringLiteral("QuantityRestQuantity")
+                       || why == QStringLiteral("NotEnoughSystemQuantity")) {
                 ++refused;
             } else {
                 ADD_FAILURE() << raw.toStdString();

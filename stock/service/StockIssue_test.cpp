@@ -41,23 +41,7 @@ protected:
         MivoDataBase::SetCurrentUser(QString(), QString());
         StockData::TearDown();
     }
-    static StockRow Row(int id = 1)
-    {
-        StockRow row;
-        row.materialType = 1;
-        row.id = QString::number(id);
-        row.materialId = QStringLiteral("1");
-        row.parentId = QStringLiteral("1");
-        row.warehouseId = QStringLiteral("1");
-        row.lotNumber = QStringLiteral("L-1");
-        row.barCode = QStringLiteral("B-1");
-        row.startDate = QStringLiteral("2030-06-30");
-        row.materialIncomeId = QStringLiteral("5");
-        row.unitType = 1;
-        row.pricePerUnit = Currency::fromDouble(2.5);
-        row.productType = 8;
-        return row;
-    }
+    static StockRow Row(int id = 1) { return StockTesting::ArticleStockRow(id); }
     QStringList boxes()
     {
         QStringList out;
@@ -86,7 +70,7 @@ TEST_P(StockSave, IssueCases)
     const std::vector<Case> cases = {
         {"part to production", "5", ToProduction, "1", true, true, "15", 1, 0, nullptr},
         {"the whole rest elsewhere", "20", Elsewhere, "1", true, true, "0", 0, 1, nullptr},
-        {"one more than the rest", "21", ToProduction, "1", true, false, "20", 0, 0, "NotEnoughSystemQuantity"},
+        {"one more than the rest", "21", ToProduction, "1", true, false, "20", 0, 0, "QuantityRestQuantity"},
         {"nothing", "0", ToProduction, "1", true, false, "20", 0, 0, "QuantityGreaterThanZero"},
         {"a negative quantity", "-3", ToProduction, "1", true, false, "20", 0, 0, "QuantityGreaterThanZero"},
         {"without the right", "5", ToProduction, "1", false, false, "20", 0, 0, "NoRight"},
@@ -238,7 +222,7 @@ TEST_P(StockSave, BlockCases)
          "15",
          "5",
          "20",
-         "NotEnoughSystemQuantity"},
+         "QuantityRestQuantity"},
         {"more blocked than the rest", 5, {added("4")}, true, false, "3", "0", "20", "NotEnoughSystemQuantity"},
         {"the plan's line counts", 6, {added("5")}, true, true, "11", "9", "-5", nullptr},
         {"without permission", 7, {added("5")}, false, false, "20", "0", "20", "NoRight"},

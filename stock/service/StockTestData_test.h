@@ -5,6 +5,7 @@
 
 #include "core/Currency.h"
 #include "database/FieldText.h"
+#include "stock/service/StockIssue.h"
 #include "testing/TableFixture.h"
 
 #include <QString>
@@ -26,6 +27,25 @@ inline const char *const ArticleStockColumns =
     "MaterialID, ProductID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, BlockedQuantity, StoreDate, "
     "ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, PricePerUnit, BarcodeType, LotNumberType, "
     "ExpiryDate, ProductType, ProductionID, ArticleStoreID";
+
+// The stock row of ArticleStockValues as the stock list hands it over.
+inline MivoStock::StockRow ArticleStockRow(int id)
+{
+    MivoStock::StockRow row;
+    row.materialType = 1;
+    row.id = QString::number(id);
+    row.materialId = QStringLiteral("1");
+    row.parentId = QStringLiteral("1");
+    row.warehouseId = QStringLiteral("1");
+    row.lotNumber = QStringLiteral("L-1");
+    row.barCode = QStringLiteral("B-1");
+    row.startDate = QStringLiteral("2030-06-30");
+    row.materialIncomeId = QStringLiteral("5");
+    row.unitType = 1;
+    row.pricePerUnit = Currency::fromDouble(2.5);
+    row.productType = 8;
+    return row;
+}
 
 class StockData : public Testing::TableTest {
 protected:

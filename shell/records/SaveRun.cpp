@@ -1,0 +1,89 @@
+#include "shell/records/SaveRun.h"
+
+#include "database/Connections.h"
+#include "database/Transactions.h"
+#include "shell/records/RecordSave.h"
+#include "shell/records/Rights.h"
+
+namespace MivoForms {
+
+namespace {
+
+RightAnswer RightOf(const SaveRight &right)
+{
+    RightAnswer answer = AnyCommandRightAnswer(right.commands);
+    if (answer == RightAnswer::Granted && right.permission > 0) answer = PermissionAnswer(right.permission);
+    return answer;
+}
+
+// Ends the action without a message of its own, unless a lock conflict or a
+// lost connection already decided that it runs again.
+void EndQuietly()
+{
+    if (!MivoDataBase::IsDBActionDoomed()) MivoDataBase::CancelDBActionSilently();
+}
+
+// The action's connection met a lost connection or a lock conflict.
+bool ReadTrouble()
+{
+    const Db::Connection *conn = MivoDataBase::GetConnection(MivoDataBase::MainIndex);
+    if (!conn) return false;
+    for (const Db::ErrorKind kind : {conn->lastErrorKind(), conn->transactionTrouble()})
+        if (kind == Db::ErrorKind::ConnectionLost || kind == Db::ErrorKind::Conflict) return true;
+    return false;
+}
+
+} // namespace
+
+SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage, QStringList *refusals)
+{
+    using namespace MivoDataBase;
+    QStringList refused;
+    bool noRight = false;
+    const bool saved = RunDBAction(
+        MainIndex,
+        [&] {
+            refused.clear();
+            noRight = false;
+            switch (RightOf(right)) {
+            case RightAnswer::Granted: break;
+            case RightAnswer::Refused:
+                noRight = true;
+                EndQuietly();
+                return;
+            case RightAnswer::Unread:
+                // The read failed as the connection did: lost, busy, or
+                // another failure of the action.
+                RecordStatementFailure(GetConnection(MainIndex), FailureRunTime);
+                return;
+            }
+            refused = body();
+            if (refused.isEmpty()) return;
+            // A check that could not read what it checks because the
+            // connection broke or another user's change held a lock refuses
+            // nothing: the action failed as the read did.
+            if (ReadTrouble()) {
+                refused.clear();
+                RecordStatementFailure(GetConnection(MivoDataBase::MainIndex), FailureRunTime);
+                return;
+            }
+            EndQuietly();
+        },
+        showMessage);
+    if (saved) return SaveEnd::Saved;
+    const int code = DBActionFailureCode();
+    if (code == FailureSilent && (noRight || !refused.isEmpty())) {
+        if (noRight) refused = QStringList{QStringLiteral("NoRight")};
+        if (refusals) *refusals = refused;
+        if (showMessage && noRight)
+            ShowNoRight();
+        else if (showMessage && !refusals)
+            ShowCheckMessages(refused);
+        return noRight ? SaveEnd::NoRight : SaveEnd::Refused;
+    }
+    if (code == FailureConnectionLost) return SaveEnd::ConnectionLost;
+    if (code == FailureBusy) return SaveEnd::Busy;
+    return SaveEnd::Failed;
+}
+
+} // namespace MivoForms
