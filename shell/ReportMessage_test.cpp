@@ -90,8 +90,9 @@ TEST(AboutBox, LaidOutWholeAndCentred)
         EXPECT_TRUE(placed.contains(r)) << name;
         EXPECT_GT(r.top(), lastTop) << name << " comes below the part before it";
         lastTop = r.top();
-        if (qobject_cast<QLabel *>(part) || qobject_cast<QPushButton *>(part))
+        if (qobject_cast<QLabel *>(part) || qobject_cast<QPushButton *>(part)) {
             EXPECT_GE(part->width(), part->sizeHint().width()) << name;
+        }
     }
     auto *report = pane->findChild<QPushButton *>("cmdReport");
     ASSERT_NE(report, nullptr);
