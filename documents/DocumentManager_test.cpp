@@ -127,9 +127,9 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     category->findChild<QLineEdit *>("txtName")->setText("Assembly");
     ok(category);
     EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
-    // A child is placed once its parent is in the tree, so a name coming
-    // before its parent's ends up after its brothers.
-    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Drawings>Old", "Drawings>Assembly", "Root>Manuals"}));
+    // Siblings keep the query's order (by name), also a child whose name
+    // comes before its parent's.
+    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Drawings>Assembly", "Drawings>Old", "Root>Manuals"}));
     EXPECT_EQ(m->GetID(), "2") << "the selected category stays selected";
 
     // A document's properties open it for a change, filed in the tree's category.

@@ -13,8 +13,11 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QIcon>
+#include <QSet>
 #include <QTreeWidget>
 #include <exception>
+#include <vector>
 
 namespace MivoDataBase {
 
@@ -65,57 +68,107 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
         for (const QString &f : needed)
             if (!rs.hasField(f)) return Fail(procedure, QStringLiteral("3265"), MissingField);
 
-    QHash<QString, QTreeWidgetItem *> nodes;
-    auto decorate = [&](QTreeWidgetItem *node) {
-        if (numberToTag)
-            node->setData(0, MivoCommon::TreeNodeTagRole, FieldText(rs, QStringLiteral("Number"), QString()));
-        if (!imageField.isEmpty()) {
-            const QString picture = FieldText(rs, imageField, QString());
-            if (!picture.isEmpty() && !SetNodeImage(node, picture) && !imageKey.isEmpty()) SetNodeImage(node, imageKey);
-        } else if (!imageKey.isEmpty()) {
-            SetNodeImage(node, imageKey);
-        }
-        if (!selectedImageKey.isEmpty()) node->setData(0, TreeNodeSelectedImageRole, selectedImageKey);
-        if (expand) node->setExpanded(true);
+    // The rows read once: each row's texts, the roots and, by parent ID, the
+    // rows under each parent, all in result order.
+    struct Row {
+        QString id, name, number, picture;
     };
-    // The nodes are found by key in the table of those added, not in the tree.
-    auto add = [&](const QString &parentKey) -> bool {
-        const QString key = FieldText(rs, QStringLiteral("ID"), QStringLiteral("0")) + u'c';
-        if (nodes.contains(key))
-            return Fail(procedure, QStringLiteral("35602"), QStringLiteral("Key is not unique in collection"));
-        QTreeWidgetItem *node =
-            MivoCommon::AddTreeNodeUnder(tree, parentKey.isEmpty() ? nullptr : nodes.value(parentKey), key,
-                                         FieldText(rs, QStringLiteral("Name"), QString()));
-        nodes.insert(key, node);
-        decorate(node);
+    const int idCol = rs.fieldIndex(QStringLiteral("ID")), nameCol = rs.fieldIndex(QStringLiteral("Name")),
+              parentCol = rs.fieldIndex(QStringLiteral("ParentID")),
+              numberCol = numberToTag ? rs.fieldIndex(QStringLiteral("Number")) : -1,
+              pictureCol = imageField.isEmpty() ? -1 : rs.fieldIndex(imageField);
+    auto text = [&rs](int col, const QString &defaultText) { return GetFieldValue(rs.field(col), defaultText); };
+    std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(rs.recordCount()));
+    std::vector<int> roots;
+    QHash<QString, std::vector<int>> children;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        Row row;
+        row.id = text(idCol, QStringLiteral("0"));
+        row.name = text(nameCol, QString());
+        if (numberCol >= 0) row.number = text(numberCol, QString());
+        if (pictureCol >= 0) row.picture = text(pictureCol, QString());
+        const int r = static_cast<int>(rows.size());
+        rows.push_back(std::move(row));
+        // A root has the parent 0; an empty parent is no root (it reads as 0
+        // only to find a parent).
+        const Db::Field parentField = rs.field(parentCol);
+        const QString parent = GetFieldValue(parentField, QStringLiteral("0"));
+        if (!parentField.isNull() && parent == QStringLiteral("0"))
+            roots.push_back(r);
+        else
+            children[parent].push_back(r);
+    }
+
+    MivoCommon::ImageList *images = MivoCommon::TreeImageList(tree);
+    QHash<QString, QIcon> icons;
+    auto setImage = [&](QTreeWidgetItem *node, const QString &key) {
+        if (!MivoCommon::ImageExists(images, key)) return false;
+        auto icon = icons.find(key);
+        if (icon == icons.end()) icon = icons.insert(key, images->icon(key));
+        node->setIcon(0, *icon);
+        node->setData(0, TreeNodeImageRole, key);
         return true;
     };
-
-    if (rs.recordCount() > 0) {
-        rs.setFilter(QStringLiteral("ParentID = ") + IDToSQL(QStringLiteral("0")));
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            if (!add(QString())) return false;
-        rs.clearFilter();
-    }
-    // The other rows in passes, each placing the rows whose parent is there.
-    bool waiting = !nodes.isEmpty();
-    while (waiting) {
-        waiting = false;
-        bool placed = false;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString key = FieldText(rs, QStringLiteral("ID"), QStringLiteral("0")) + u'c';
-            if (nodes.contains(key)) continue;
-            const QString parentKey = FieldText(rs, QStringLiteral("ParentID"), QStringLiteral("0")) + u'c';
-            if (nodes.contains(parentKey)) {
-                if (!add(parentKey)) return false;
-                placed = true;
-            } else {
-                waiting = true;
-            }
+    const QVariant selectedImage = selectedImageKey.isEmpty() ? QVariant() : QVariant(selectedImageKey);
+    std::vector<QTreeWidgetItem *> added;
+    added.reserve(rows.size());
+    QSet<QString> keys;
+    keys.reserve(static_cast<qsizetype>(rows.size()));
+    MivoCommon::TreeNodeBatch batch(tree);
+    auto add = [&](int r, QTreeWidgetItem *parent) -> QTreeWidgetItem * {
+        const Row &row = rows[static_cast<size_t>(r)];
+        QTreeWidgetItem *node = batch.add(parent, row.id + u'c', row.name);
+        if (numberToTag) node->setData(0, MivoCommon::TreeNodeTagRole, row.number);
+        if (!imageField.isEmpty()) {
+            if (!row.picture.isEmpty() && !setImage(node, row.picture) && !imageKey.isEmpty()) setImage(node, imageKey);
+        } else if (!imageKey.isEmpty()) {
+            setImage(node, imageKey);
         }
-        // Rows whose parent never comes (a missing parent, a cycle) stay out.
-        if (!placed) break;
+        if (selectedImage.isValid()) node->setData(0, TreeNodeSelectedImageRole, selectedImage);
+        added.push_back(node);
+        return node;
+    };
+
+    // The roots first, a root key given twice being an error; then each
+    // root's descendants depth first, every row added once under the node of
+    // its parent, siblings in result order. A row whose key is already in the
+    // tree is left out with its rows, and so are rows whose parent never
+    // enters the tree (a missing parent, a cycle).
+    std::vector<std::pair<int, QTreeWidgetItem *>> waiting;
+    auto queueChildren = [&](const QString &id, QTreeWidgetItem *node) {
+        const auto group = children.constFind(id);
+        if (group == children.constEnd()) return;
+        for (auto r = group->rbegin(); r != group->rend(); ++r) waiting.emplace_back(*r, node);
+    };
+    std::vector<QTreeWidgetItem *> rootNodes;
+    for (const int r : roots) {
+        if (keys.contains(rows[static_cast<size_t>(r)].id)) {
+            batch.commit();
+            return Fail(procedure, QStringLiteral("35602"), QStringLiteral("Key is not unique in collection"));
+        }
+        keys.insert(rows[static_cast<size_t>(r)].id);
+        rootNodes.push_back(add(r, nullptr));
     }
+    for (size_t i = 0; i < roots.size(); ++i) {
+        queueChildren(rows[static_cast<size_t>(roots[i])].id, rootNodes[i]);
+        while (!waiting.empty()) {
+            const auto [r, parent] = waiting.back();
+            waiting.pop_back();
+            const QString &id = rows[static_cast<size_t>(r)].id;
+            if (keys.contains(id)) continue;
+            keys.insert(id);
+            queueChildren(id, add(r, parent));
+        }
+    }
+
+    // The nodes join the tree in one insertion, then open all at once.
+    const bool updates = tree->updatesEnabled();
+    tree->setUpdatesEnabled(false);
+    batch.commit();
+    if (expand)
+        for (QTreeWidgetItem *node : added) node->setExpanded(true);
+    tree->setUpdatesEnabled(updates);
     if (tree->topLevelItemCount() > 0) {
         QTreeWidgetItem *first = tree->topLevelItem(0);
         tree->setCurrentItem(first);

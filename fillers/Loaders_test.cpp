@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace MivoDataBase;
 
@@ -79,6 +80,40 @@ TEST_P(Loaders, TreeFromParentLinks)
     // Sibling order follows the query.
     ASSERT_TRUE(load(tree, "Name"));
     EXPECT_EQ(Shape(tree), (QStringList{"3c<:N3", "1c<3c:N1", "4c<1c:N4", "5c<3c:N5", "2c<:N2"}));
+    EXPECT_EQ(ReadTest::LogCount("LoadDBTreeView"), 0);
+}
+
+// Each node is added once, under its parent, with its siblings in the
+// query's order: a child whose name sorts before its parent's keeps its place
+// before a brother sorting after the parent. Indexes count roots first, then
+// each root's nodes depth first.
+TEST_P(Loaders, TreeSiblingsKeepTheQueryOrder)
+{
+    folder(1, 0, "N1", "0 Root");
+    folder(2, 1, "N2", "B Grandparent");
+    folder(3, 2, "N3", "M Parent");
+    folder(4, 3, "N4", "A Before its parent");
+    folder(5, 3, "N5", "Z After its parent");
+    folder(6, 0, "N6", "1 Second root");
+    folder(7, 3, "N7", "C Also before");
+    QTreeWidget tree;
+    ASSERT_TRUE(load(tree, "Name"));
+    EXPECT_EQ(Shape(tree),
+              (QStringList{"1c<:N1", "2c<1c:N2", "3c<2c:N3", "4c<3c:N4", "7c<3c:N7", "5c<3c:N5", "6c<:N6"}));
+    QStringList indexes;
+    for (const char *key : {"1c", "6c", "2c", "3c", "4c", "7c", "5c"})
+        indexes << QString::number(MivoCommon::TreeNodeIndex(MivoCommon::TreeNodeByKey(&tree, key)));
+    EXPECT_EQ(indexes.join(' '), "1 2 3 4 5 6 7");
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
+    // A later node keeps counting after the loaded ones.
+    EXPECT_EQ(MivoCommon::TreeNodeIndex(MivoCommon::AddTreeNode(&tree, "5c", "8c", "added")), 8);
+    // A key given twice below the roots is placed once, and so are its rows.
+    ASSERT_TRUE(LoadDBTreeView(1, &tree, {"Folder"},
+                               "SELECT ObjectID AS ID, Number, Name, ParentFolderID AS ParentID FROM Folder UNION ALL "
+                               "SELECT 3, 'again', 'again', 6 ORDER BY 3",
+                               MivoCommon::EmptyDate(), true, true, "", "", ""));
+    EXPECT_EQ(Shape(tree),
+              (QStringList{"1c<:N1", "2c<1c:N2", "3c<2c:N3", "4c<3c:N4", "7c<3c:N7", "5c<3c:N5", "6c<:N6"}));
     EXPECT_EQ(ReadTest::LogCount("LoadDBTreeView"), 0);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/FileChooser.h"
 #include "ui/WidgetPresenter.h"
 #include "shell/Caption.h"
-#include "shell/PaneLayout.h"
 
 #include <QApplication>
 #include <QDate>
@@ -17,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <exception>
@@ -162,13 +162,23 @@ void InstallReportMessageForm()
 frmMivoAbout::frmMivoAbout(QWidget *parent) : StackedForm(parent)
 {
     setObjectName(QStringLiteral("frmMivoAbout"));
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
     m_caption = new MivoCaption(this);
     m_caption->setCaption(QStringLiteral("frmMivoAbout"));
+    form->addWidget(m_caption);
     connect(m_caption, &MivoCaption::CaptionClose, this, &QWidget::close);
     m_dialog = new Platform::CommonDialog(this);
     m_dialog->setObjectName(QStringLiteral("dlgReport"));
 
-    m_pane = new QFrame(this);
+    // The panel centred below the caption; it scrolls when the window is smaller.
+    auto *area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("scrPane"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAlignment(Qt::AlignCenter);
+    form->addWidget(area, 1);
+    m_pane = new QFrame(area);
     m_pane->setObjectName(QStringLiteral("picPane"));
     auto *icon = new QLabel(m_pane);
     icon->setObjectName(QStringLiteral("picIcon"));
@@ -220,6 +230,7 @@ frmMivoAbout::frmMivoAbout(QWidget *parent) : StackedForm(parent)
     buttons->addWidget(ok);
     lines->addLayout(buttons);
     m_pane->setFixedSize(m_pane->sizeHint().expandedTo(QSize(TwipsToPixels(6000), TwipsToPixels(4200))));
+    area->setWidget(m_pane);
 
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     connect(report, &QPushButton::clicked, this, [this] { SaveReport(m_dialog); });
@@ -232,16 +243,6 @@ void frmMivoAbout::LoadForm()
     m_caption->SetLanguage(false);
     MivoDataBase::SetFormLanguage(this);
     m_version->setText(VersionText(m_version->text()));
-}
-
-void frmMivoAbout::resizeEvent(QResizeEvent *event)
-{
-    StackedForm::resizeEvent(event);
-    m_caption->setGeometry(0, 0, width(), m_caption->height());
-    qint64 left = 0, top = 0;
-    CenterPanel(PixelsToTwips(width()), PixelsToTwips(height()), PixelsToTwips(m_caption->height()),
-                PixelsToTwips(m_pane->width()), PixelsToTwips(m_pane->height()), left, top);
-    m_pane->move(TwipsToPixels(static_cast<double>(left)), TwipsToPixels(static_cast<double>(top)));
 }
 
 } // namespace MivoForms

@@ -56,7 +56,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     MivoCaption *m_caption;

@@ -1,5 +1,7 @@
 #include "shell/ReportMessage.h"
 
+#include "shell/Caption.h"
+
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Messages.h"
@@ -7,6 +9,9 @@
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +59,52 @@ protected:
     QTemporaryDir dir;
     ScriptedChooser chooser;
 };
+
+// The caption bar across the top, the panel centred below it with its parts
+// in order and whole; a window too small for the panel scrolls it.
+TEST(AboutBox, LaidOutWholeAndCentred)
+{
+    frmMivoAbout about;
+    about.resize(1024, 768);
+    about.show();
+    QApplication::processEvents();
+    about.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("about_box.png"));
+
+    auto *caption = about.findChild<MivoCaption *>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->geometry(), QRect(0, 0, 1024, caption->height()));
+    auto *pane = about.findChild<QWidget *>("picPane");
+    ASSERT_NE(pane, nullptr);
+    const QRect placed(pane->mapTo(&about, QPoint(0, 0)), pane->size());
+    const int below = caption->height();
+    EXPECT_NEAR(placed.center().x(), 1024 / 2, 1);
+    EXPECT_NEAR(placed.center().y(), below + (768 - below) / 2, 1);
+
+    int lastTop = -1;
+    for (const char *name : {"imgPelvarine", "lblVersion", "lblMaker", "lblAddress", "lblPhone", "Line1", "lblEmail",
+                             "lblSite", "lblNotice", "cmdOK"}) {
+        auto *part = pane->findChild<QWidget *>(name);
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_TRUE(part->isVisible()) << name;
+        const QRect r(part->mapTo(&about, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(placed.contains(r)) << name;
+        EXPECT_GT(r.top(), lastTop) << name << " comes below the part before it";
+        lastTop = r.top();
+        if (qobject_cast<QLabel *>(part) || qobject_cast<QPushButton *>(part)) {
+            EXPECT_GE(part->width(), part->sizeHint().width()) << name;
+        }
+    }
+    auto *report = pane->findChild<QPushButton *>("cmdReport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_LT(report->x(), pane->findChild<QPushButton *>("cmdOK")->x());
+
+    about.resize(300, 200);
+    QApplication::processEvents();
+    auto *area = about.findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+}
 
 } // namespace
 

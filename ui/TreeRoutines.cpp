@@ -84,6 +84,31 @@ QTreeWidgetItem *AddTreeNodeUnder(QTreeWidget *tree, QTreeWidgetItem *parent, co
     return node;
 }
 
+TreeNodeBatch::TreeNodeBatch(QTreeWidget *tree)
+    : m_tree(tree), m_index(tree ? tree->property(NodeCounterProperty).toInt() : 0)
+{
+}
+
+QTreeWidgetItem *TreeNodeBatch::add(QTreeWidgetItem *parent, const QString &key, const QString &text)
+{
+    if (!m_tree) return nullptr;
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+    if (!parent) m_roots.append(node);
+    node->setText(0, text);
+    node->setData(0, TreeNodeKeyRole, key);
+    node->setData(0, TreeNodeIndexRole, ++m_index);
+    return node;
+}
+
+void TreeNodeBatch::commit()
+{
+    if (!m_tree) return;
+    m_tree->setProperty(NodeCounterProperty, m_index);
+    if (m_roots.isEmpty()) return;
+    m_tree->addTopLevelItems(m_roots);
+    m_roots.clear();
+}
+
 void ClearTreeNodes(QTreeWidget *tree)
 {
     if (!tree) return;

@@ -46,6 +46,27 @@ QTreeWidgetItem *AddTreeNode(QTreeWidget *tree, const QString &parentKey, const 
 // The same under a node already found (nullptr: a root), for a caller that
 // knows the key is new: no node is looked up.
 QTreeWidgetItem *AddTreeNodeUnder(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key, const QString &text);
+// Builds a whole tree's nodes apart from the tree and hands them over in one
+// insertion, for a loader that fills the tree at once: no model signal, no
+// look-up and no counter read per node. The caller keeps keys unique; the
+// indexes follow the order of add, after the tree's last one. The nodes
+// join the tree at commit (or when the batch ends), the roots after the
+// tree's own; only then can they be expanded or given the current place.
+class TreeNodeBatch {
+public:
+    explicit TreeNodeBatch(QTreeWidget *tree);
+    ~TreeNodeBatch() { commit(); }
+    TreeNodeBatch(const TreeNodeBatch &) = delete;
+    TreeNodeBatch &operator=(const TreeNodeBatch &) = delete;
+    // parent nullptr: a root.
+    QTreeWidgetItem *add(QTreeWidgetItem *parent, const QString &key, const QString &text);
+    void commit();
+
+private:
+    QTreeWidget *m_tree;
+    qint32 m_index = 0;
+    QList<QTreeWidgetItem *> m_roots;
+};
 QTreeWidgetItem *TreeNodeByKey(QTreeWidget *tree, const QString &key);
 QTreeWidgetItem *TreeNodeByIndex(QTreeWidget *tree, qint32 index);
 QString TreeNodeKey(const QTreeWidgetItem *node);
