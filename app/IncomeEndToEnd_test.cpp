@@ -500,7 +500,9 @@ TEST_P(IncomeEndToEnd, ArticleWithoutDefaultProductIsBookedWithTheProductChosen)
     ASSERT_EQ(Top(), w) << Boxes().join('|').toStdString();
     EXPECT_EQ(Column(lots, MivoIncoming::LotParentID), QStringList{"8"});
     Caption(w, "CaptionOK");
-    EXPECT_TRUE(Boxes().isEmpty());
+    const QStringList told = Boxes();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The inspection ")) << told[0].toStdString();
     EXPECT_EQ(FormStack::Count(), 0);
     EXPECT_EQ(
         rows(QStringLiteral("SELECT RestQuantity, ProductID, ProductType FROM ArticleStore WHERE MaterialID = 101")

@@ -119,6 +119,7 @@ QStringList LotOf(const QString &quantity)
     lot[MivoIncoming::LotKey] = QStringLiteral("1");
     lot[MivoIncoming::LotQuantity] = quantity;
     lot[MivoIncoming::LotWarehouseID] = QStringLiteral("1");
+    lot[MivoIncoming::LotParentID] = QStringLiteral("1");
     lot[MivoIncoming::LotIsolator] = QStringLiteral("False");
     return lot;
 }

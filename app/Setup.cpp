@@ -2,6 +2,7 @@
 
 #include "app/Subsystems.h"
 #include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
@@ -10,10 +11,12 @@
 #include "shell/Startup.h"
 #include "users/UserTables.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <sodium.h>
 
 namespace Setup {
@@ -134,6 +137,47 @@ bool CreateDictionary(const QString &path, QString *error)
                        menu, false, error))
         return false;
     if (!conn->commit()) return Fail(error, conn->lastError());
+    if (!conn->execute(QStringLiteral("PRAGMA user_version = %1").arg(DictionaryStamp())))
+        return Fail(error, conn->lastError());
+    return true;
+}
+
+int DictionaryStamp()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const char *file : {"languages", "messages", "controls", "constants", "menu"}) {
+        for (const QStringList &row : Dictionary::Rows(QString::fromLatin1(file)))
+            hash.addData(row.join(u'\t').toUtf8().append('\n'));
+        hash.addData(QByteArrayView("\f"));
+    }
+    const QByteArray digest = hash.result();
+    int stamp = 0;
+    for (int i = 0; i < 4; ++i) stamp = (stamp << 8) | quint8(digest[i]);
+    return (stamp & 0x7fffffff) | 1; // never 0, the mark of a file made before stamps
+}
+
+bool RefreshDictionary(const QString &path, QString *error)
+{
+    if (!QFile::exists(path)) return true; // start-up reports the missing file
+    {
+        Db::ConnectionSpec spec;
+        spec.path = path;
+        auto conn = Db::Connection::create(spec);
+        Db::Recordset rs;
+        if (conn->open() && conn->query(QStringLiteral("PRAGMA user_version"), rs) && !rs.eof()
+            && rs.value(0).toInt() == DictionaryStamp())
+            return true;
+    }
+    // Built beside the old file and put in its place only when complete.
+    const QString fresh = path + QStringLiteral(".new");
+    if (!CreateDictionary(fresh, error)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    if (!QFile::remove(path) || !QFile::rename(fresh, path)) {
+        QFile::remove(fresh);
+        return Fail(error, QStringLiteral("Cannot replace ") + path);
+    }
     return true;
 }
 
@@ -286,10 +330,38 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     return true;
 }
 
-bool UpgradeMainDatabase(Db::Connection &conn, QString *error) { return MivoInvoices::FillCurrencies(conn, error); }
+bool CreateMissingTables(Db::Connection &conn, QString *error)
+{
+    QSet<QString> present;
+    for (const QString &name : conn.tableNames()) present.insert(name.toLower());
+    std::vector<MivoDataBase::TableDecl> missing;
+    for (const MivoDataBase::TableDecl &t : MivoDataBase::RegisteredTables())
+        if (!present.contains(t.name.toLower())) missing.push_back(t);
+    if (missing.empty()) return true;
+    if (!conn.beginTransaction()) return Fail(error, conn.lastError());
+    if (!MivoDataBase::CreateTables(conn, missing, true, error)) {
+        conn.rollback();
+        return false;
+    }
+    if (!conn.commit()) return Fail(error, conn.lastError());
+    return true;
+}
+
+bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
+{
+    return CreateMissingTables(conn, error) && MivoInvoices::FillCurrencies(conn, error);
+}
 
 bool StartProgram()
 {
+    // An older installation's dictionary lacks this version's texts: it is
+    // made again from the program's own before it is opened.
+    MivoForms::SetBeforeConnect([] {
+        QString error;
+        const QString path = MivoCommon::LoadINIParameters().SystemDBFile;
+        if (!RefreshDictionary(path, &error))
+            MivoCommon::ReportError(QStringLiteral("RefreshDictionary"), QStringLiteral("5"), error, QString(), false);
+    });
     if (!App::InstallSubsystems() || !MivoForms::Main()) return false;
     // An installation made by an earlier version gets what this one sets up;
     // a database that cannot take it still opens (the reason is logged).

@@ -28,11 +28,18 @@ void RegisterSeed(Seed seed);
 // failure message. Then the main database is upgraded (below).
 bool StartProgram();
 // Brings the main database of an existing installation up to what this
-// version sets up: set-up data whose table is still empty is filled (the
-// currencies). False with the reason.
+// version sets up: tables it lacks are created, set-up data whose table is
+// still empty is filled (the currencies). False with the reason.
 bool UpgradeMainDatabase(Db::Connection &conn, QString *error);
 
+// The dictionary file, made from the program's own texts and stamped with
+// DictionaryStamp (a digest of those texts, never 0).
 bool CreateDictionary(const QString &path, QString *error);
+int DictionaryStamp();
+// Makes the dictionary at path again when its stamp is not this program's
+// (an installation of an earlier version); a missing file is left to the
+// start-up's check. False with the reason; the old file stays then.
+bool RefreshDictionary(const QString &path, QString *error);
 // Registers every subsystem, then creates every registered table with its
 // MivoTableName row, the default properties and the seeds, on an open,
 // empty database. A refused registration is the error.

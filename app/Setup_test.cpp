@@ -98,6 +98,62 @@ TEST_P(SetupTest, CurrenciesComeWithTheSetUpAndTheUpgrade)
     EXPECT_EQ(currencies().size(), 1);
 }
 
+// An installation made by an earlier version: tables it lacks are made with
+// their MivoTableName row, and its dictionary is made again from this
+// program's texts, but only when its stamp differs.
+TEST_P(SetupTest, AnOlderInstallationGetsNewTablesAndTexts)
+{
+    Testing::Installation install(GetParam(), Setup::Install);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    auto main = install.connectMain();
+    ASSERT_TRUE(main->execute("DROP TABLE DocumentCategory"));
+    ASSERT_TRUE(main->execute("DELETE FROM MivoTableName WHERE TableName = 'DocumentCategory'"));
+    QString error;
+    EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    Db::Recordset rs;
+    EXPECT_TRUE(main->query("SELECT COUNT(*) FROM DocumentCategory", rs));
+    ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'DocumentCategory'", rs));
+    EXPECT_EQ(rs.value(0).toInt(), 1);
+    EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'DocumentCategory'", rs));
+    EXPECT_EQ(rs.value(0).toInt(), 1);
+
+    const QString path = install.folder() + "/dictionary.sqlite";
+    const auto messageCount = [&path](const char *name) {
+        Db::ConnectionSpec spec;
+        spec.path = path;
+        auto d = Db::Connection::create(spec);
+        Db::Recordset rs;
+        EXPECT_TRUE(d->open());
+        EXPECT_TRUE(d->query(QStringLiteral("SELECT COUNT(*) FROM MivoMessage WHERE Name = '%1'").arg(name), rs));
+        return rs.value(0).toInt();
+    };
+    const auto edit = [&path](const QString &sql) {
+        Db::ConnectionSpec spec;
+        spec.path = path;
+        auto d = Db::Connection::create(spec);
+        ASSERT_TRUE(d->open());
+        ASSERT_TRUE(d->execute(sql));
+    };
+    ASSERT_EQ(messageCount("CannotSaveData"), 1);
+    // Same stamp: left as it is.
+    edit("DELETE FROM MivoMessage WHERE Name = 'CannotSaveData'");
+    EXPECT_TRUE(Setup::RefreshDictionary(path, &error)) << error.toStdString();
+    EXPECT_EQ(messageCount("CannotSaveData"), 0);
+    // A file of an earlier version: made again, stamped.
+    edit("PRAGMA user_version = 0");
+    EXPECT_TRUE(Setup::RefreshDictionary(path, &error)) << error.toStdString();
+    EXPECT_EQ(messageCount("CannotSaveData"), 1);
+    EXPECT_FALSE(QFile::exists(path + ".new"));
+    Db::ConnectionSpec spec;
+    spec.path = path;
+    auto d = Db::Connection::create(spec);
+    ASSERT_TRUE(d->open());
+    ASSERT_TRUE(d->query("PRAGMA user_version", rs));
+    EXPECT_EQ(rs.value(0).toInt(), Setup::DictionaryStamp());
+    EXPECT_NE(Setup::DictionaryStamp(), 0);
+}
+
 PELVARINE_BOTH_ENGINES(SetupTest);
 
 TEST(SetupPasswords, GeneratedPasswordsAreLongAndDiffer)

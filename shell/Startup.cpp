@@ -24,6 +24,7 @@ namespace MivoForms {
 namespace {
 QString Quoted(const QString &path);
 std::function<QWidget *()> g_loginFactory;
+std::function<void()> g_beforeConnect;
 QPointer<QWidget> g_loginForm;
 
 // Until the users subsystem installs its login form, start-up ends in a
@@ -165,6 +166,8 @@ QString StartupProblem(bool connected)
 
 void SetLoginFormFactory(std::function<QWidget *()> factory) { g_loginFactory = std::move(factory); }
 
+void SetBeforeConnect(std::function<void()> step) { g_beforeConnect = std::move(step); }
+
 QWidget *LoginForm() { return g_loginForm; }
 
 bool InitVisualStyles()
@@ -189,6 +192,7 @@ bool Main()
     if (MivoCommon::CommandLine().trimmed().isEmpty() && !QFile::exists(MivoCommon::IniFilePath())
         && QFile::exists(DefaultSettingsFile()))
         MivoCommon::SetCommandLine(DefaultSettingsFile());
+    if (g_beforeConnect) g_beforeConnect();
     MivoDataBase::ResetActionState();
     MivoDataBase::InitializeMivoDB();
     MivoDataBase::InstallMessageLookup();

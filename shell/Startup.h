@@ -22,6 +22,10 @@ QString DefaultSettingsFile();
 // connected true the databases opened, and only their content is checked.
 QString StartupProblem(bool connected);
 
+// Runs once the settings file is known and before any database opens (the
+// program brings an older installation's dictionary up to date there).
+void SetBeforeConnect(std::function<void()> step);
+
 // The form that start-up hands over to; set by the users subsystem.
 void SetLoginFormFactory(std::function<QWidget *()> factory);
 

@@ -361,7 +361,7 @@ TEST_P(BookingForm, EachKindHasItsOwnCaption)
         {"BookInTheStoreConsumable", "Book consumables into the store"},
         {"BookInTheStorePackingMaterial", "Book packing materials into the store"},
         {"BookInTheStoreMachine", "Book machines into the store"},
-        {"BookInTheStoreMachineSparePart", "Book machine spare parts into the store"},
+        {"BookInTheStoreMachineSparePart", "Book spare parts into the store"},
         {"BookInTheStoreTool", "Book tools into the store"},
         {"BookInTheStoreSubModule", "Book sub-modules into the store"},
         {"BookInTheStoreArticle", "Book articles into the store"},

@@ -44,10 +44,7 @@ DesktopHandlerCheck &handlerCheck()
     return check;
 }
 
-bool OpenFolderWithDesktop(const QString &folder)
-{
-    return OpenWithDesktop(folder, QStringLiteral("inode/directory"));
-}
+bool OpenFolderWithDesktop(const QString &folder) { return OpenWithDesktop(folder, QStringLiteral("inode/directory")); }
 
 FolderOpener &folderOpener()
 {
@@ -106,9 +103,9 @@ void TellExportedFile(const QString &path, bool shown)
         return;
     }
     const QString file = QDir::toNativeSeparators(path);
-    const int answer = ShowMessageWithParameter(shown ? QStringLiteral("ExtractWritten")
-                                                      : QStringLiteral("ExtractNotOpened"),
-                                                file, Platform::vbYesNo + Platform::vbInformation);
+    const int answer =
+        ShowMessageWithParameter(shown ? QStringLiteral("ExtractWritten") : QStringLiteral("ExtractNotOpened"), file,
+                                 Platform::vbYesNo + Platform::vbInformation);
     if (answer != Platform::vbYes) return;
     const QString folder = QFileInfo(path).absolutePath();
     if (!Platform::folderOpener()(folder))

@@ -95,12 +95,8 @@ TEST_F(DesktopOpen, AnExportSaysWhereTheWorkbookWentAndOffersItsFolder)
         EXPECT_TRUE(path.endsWith(".xlsx") && QFile::exists(path)) << c.name << ": " << path.toStdString();
         EXPECT_EQ(presenter.boxes[0].style, Platform::vbYesNo + Platform::vbInformation) << c.name;
         EXPECT_EQ(folders.size(), c.folderCalls) << c.name;
-        if (c.folderCalls) {
-            EXPECT_EQ(QFileInfo(folders[0]).absoluteFilePath(), folder) << c.name;
-        }
-        if (c.boxes == 2) {
-            EXPECT_TRUE(presenter.boxes[1].text.startsWith("FolderNotOpened")) << c.name;
-        }
+        if (c.folderCalls) { EXPECT_EQ(QFileInfo(folders[0]).absoluteFilePath(), folder) << c.name; }
+        if (c.boxes == 2) { EXPECT_TRUE(presenter.boxes[1].text.startsWith("FolderNotOpened")) << c.name; }
     }
 
     // A workbook that could not be written is said, and no folder is offered.

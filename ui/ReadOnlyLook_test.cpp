@@ -38,7 +38,8 @@ TEST(ReadOnlyLook, ReadOnlyBoxesAreGreyAndPassedOverByTab)
     QTest::keyClick(first, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), last);
     for (QWidget *w : std::initializer_list<QWidget *>{tax, notes, date}) {
-        EXPECT_EQ(w->palette().color(QPalette::Base), w->palette().color(QPalette::Window)) << w->metaObject()->className();
+        EXPECT_EQ(w->palette().color(QPalette::Base), w->palette().color(QPalette::Window))
+            << w->metaObject()->className();
         EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus) << w->metaObject()->className();
     }
     EXPECT_EQ(first->palette().color(QPalette::Base), white);

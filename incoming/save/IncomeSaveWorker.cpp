@@ -87,6 +87,7 @@ int main(int argc, char **argv)
     lot[LotKey] = QStringLiteral("1");
     lot[LotIsolator] = QStringLiteral("False");
     lot[LotQuantity] = QStringLiteral("10");
+    lot[LotParentID] = QStringLiteral("81");
     lot[LotBarcode] = QStringLiteral("W") + args[3];
     in.lots = {lot};
     QStringList value(InfoColumns);
