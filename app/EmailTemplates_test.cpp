@@ -20,6 +20,7 @@
 #include "shell/records/Rights.h"
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
+#include "testing/OpenFromMenu.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,18 +77,7 @@ protected:
         insertRow("PersonEmail", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "EmailID, PersonID",
                   {email, personId});
     }
-    QWidget *openFromMenu(const QString &command)
-    {
-        QWidget *opened = nullptr;
-        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int, int type, bool sp) {
-            if (type) form->setProperty("SecondryFormType", type);
-            if (action) form->setProperty("Action", action);
-            if (sp) form->setProperty("StartPosition", true);
-            opened = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        });
-        return opened;
-    }
+    QWidget *openFromMenu(const QString &command) { return Testing::OpenFromMenu(command); }
     static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static FlexGrid *grid(QWidget *form, const char *name = "flexCommon") { return form->findChild<FlexGrid *>(name); }
     static QStringList column(QWidget *form, int col, const char *name = "flexCommon")

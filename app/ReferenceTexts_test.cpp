@@ -17,6 +17,7 @@
 #include "shell/Openers.h"
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
+#include "testing/OpenFromMenu.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -95,19 +96,7 @@ protected:
         EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
         EXPECT_TRUE(empty.isEmpty()) << empty.join(", ").toStdString();
     }
-    QWidget *openFromMenu(const QString &command)
-    {
-        QWidget *opened = nullptr;
-        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int material, int type, bool sp) {
-            if (type) form->setProperty("SecondryFormType", type);
-            if (action) form->setProperty("Action", action);
-            if (material) form->setProperty("MaterialType", material);
-            if (sp) form->setProperty("StartPosition", true);
-            opened = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        });
-        return opened;
-    }
+    QWidget *openFromMenu(const QString &command) { return Testing::OpenFromMenu(command); }
     static QWidget *showNew(const QString &formName, const std::vector<std::pair<const char *, QVariant>> &set)
     {
         QWidget *form = MivoForms::NewForm(formName);

@@ -15,6 +15,7 @@
 #include "shell/MenuDispatcher.h"
 #include "tests/TestKinds.h"
 #include "tests/frmTest.h"
+#include "testing/OpenFromMenu.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -85,14 +86,7 @@ protected:
 
     QWidget *openFromMenu(const QString &command)
     {
-        QWidget *opened = nullptr;
-        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int, int type, bool sp) {
-            if (type) form->setProperty("SecondryFormType", type);
-            if (action) form->setProperty("Action", action);
-            if (sp) form->setProperty("StartPosition", true);
-            opened = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        });
+        QWidget *opened = Testing::OpenFromMenu(command);
         QApplication::processEvents();
         return opened;
     }

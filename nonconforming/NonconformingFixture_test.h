@@ -12,6 +12,7 @@
 #include "nonconforming/NonconformingForms.h"
 #include "reference/CardFixture_test.h"
 #include "shell/MenuDispatcher.h"
+#include "testing/OpenFromMenu.h"
 
 #include <set>
 
@@ -91,14 +92,7 @@ protected:
     }
     QWidget *openFromMenu(const QString &command)
     {
-        QWidget *opened = nullptr;
-        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int, int type, bool sp) {
-            if (type) form->setProperty("SecondryFormType", type);
-            if (action) form->setProperty("Action", action);
-            if (sp) form->setProperty("StartPosition", true);
-            opened = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        });
+        QWidget *opened = Testing::OpenFromMenu(command);
         QApplication::processEvents();
         return opened;
     }

@@ -22,6 +22,7 @@
 #include "shell/ShellRegistrations.h"
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
+#include "testing/OpenFromMenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,18 +95,7 @@ protected:
         insertRow("Person", 2, from, open, "FirstName, LastName", {"Alan", "Turing"});
     }
 
-    QWidget *openFromMenu(const QString &command)
-    {
-        QWidget *opened = nullptr;
-        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int, int type, bool sp) {
-            if (type) form->setProperty("SecondryFormType", type);
-            if (action) form->setProperty("Action", action);
-            if (sp) form->setProperty("StartPosition", true);
-            opened = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        });
-        return opened;
-    }
+    QWidget *openFromMenu(const QString &command) { return Testing::OpenFromMenu(command); }
     static FlexGrid *grid(QWidget *form) { return form->findChild<FlexGrid *>("flexCommon"); }
     static QStringList column(QWidget *form, int col)
     {

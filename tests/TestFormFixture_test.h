@@ -18,6 +18,7 @@
 #include "testing/WorkAreaFit.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
+#include "testing/OpenFromMenu.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,18 +90,7 @@ protected:
         return path;
     }
     static QWidget *top() { return FormStack::At(FormStack::Count()); }
-    QWidget *openFromMenu(const QString &command)
-    {
-        QWidget *opened = nullptr;
-        MivoForms::RunMenuCommand(command, nullptr, [&](QWidget *form, int action, int, int type, bool sp) {
-            if (type) form->setProperty("SecondryFormType", type);
-            if (action) form->setProperty("Action", action);
-            if (sp) form->setProperty("StartPosition", true);
-            opened = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        });
-        return opened;
-    }
+    QWidget *openFromMenu(const QString &command) { return Testing::OpenFromMenu(command); }
     static QWidget *openCard(int kind, int action, const QString &id)
     {
         QWidget *card = MivoForms::CreateFormByType(kind);
