@@ -14,6 +14,7 @@
 #include "incoming/save/IncomeSave.h"
 #include "sampling_controls/SamplingModel.h"
 #include "sampling_controls/SamplingStore.h"
+#include "shell/records/Rights.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -263,5 +264,7 @@ int main(int argc, char **argv)
     BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The saving user holds the right of the save's command.
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "invoices/InvoiceData.h"
 #include "invoices/InvoiceLists.h"
 #include "ui/FlexGrid.h"
+#include "shell/records/Rights.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -188,5 +189,7 @@ int main(int argc, char **argv)
     BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The saving user holds the right of the save's command.
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
 }
