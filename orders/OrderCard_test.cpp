@@ -219,8 +219,7 @@ TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
                                              "ORDER BY CustomerOrderRow.MaterialOrder")),
                   QStringList({"1|1.5|1.5|1.5|" + stored, "2|4|4|4|" + stored}))
             << rest;
-    EXPECT_EQ(rows(QStringLiteral("SELECT OutgoingInvoiceRowID") + current("OrderInvoice")),
-              QStringList({"0", "0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT OutgoingInvoiceRowID") + current("OrderInvoice")), QStringList({"0", "0"}));
 }
 
 // OK refuses an order without a number, without a customer (the lists find

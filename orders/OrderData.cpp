@@ -97,32 +97,44 @@ QString OrderRowsSQL(const QString &orderId, QStringList &tables)
 
 namespace {
 
-ListConditions OrderConditions(const OrderSearch &search)
+// The conditions on the rows: their delivery dates and the product.
+ListConditions RowConditions(const OrderSearch &search)
 {
     ListConditions where;
     where.toDay(QStringLiteral("CustomerOrderRow.DeliveryDate"), search.to)
-        .fromDay(QStringLiteral("CustomerOrderRow.DeliveryDate"), search.from)
-        .like(QStringLiteral("CustomerOrder.Number"), search.number)
-        .like(QStringLiteral("CustomerOrder.SpecialNumber"), search.specialNumber);
+        .fromDay(QStringLiteral("CustomerOrderRow.DeliveryDate"), search.from);
     if (!search.productId.isEmpty())
         where.key(QStringLiteral("CustomerOrderRow.MaterialID"), search.productId)
             .compare(QStringLiteral("CustomerOrderRow.MaterialType"), QStringLiteral("="), ProductType);
     return where;
 }
 
+// The conditions on the order: its number and special number.
+ListConditions &AddNumberConditions(ListConditions &where, const OrderSearch &search)
+{
+    return where.like(QStringLiteral("CustomerOrder.Number"), search.number)
+        .like(QStringLiteral("CustomerOrder.SpecialNumber"), search.specialNumber);
+}
+
 } // namespace
 
 ListQuery OrderListQuery(const OrderSearch &search)
 {
-    // An order is listed once however many of its rows match.
-    return MakeListQuery(
-        QStringLiteral("SELECT CustomerOrder.Number, CustomerOrder.ObjectID, CustomerOrder.CustomerID,"
-                       " CustomerOrder.SpecialNumber, Customer.Number, Customer.Name, CustomerOrder.OrderDate"
-                       " FROM CustomerOrder INNER JOIN Customer ON CustomerOrder.CustomerID = Customer.ObjectID"
-                       " WHERE CustomerOrder.ObjectID IN (SELECT CustomerOrder.ObjectID FROM CustomerOrder"
-                       " INNER JOIN CustomerOrderRow ON CustomerOrderRow.CustomerOrderID = CustomerOrder.ObjectID"),
-        OrderConditions(search), QStringLiteral(" GROUP BY CustomerOrder.ObjectID) ORDER BY CustomerOrder.Number"),
-        {QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow"), QStringLiteral("Customer")});
+    // An order is listed once however many of its rows match; each table is
+    // read once, so every engine can reach its rows through its indexes.
+    const ListConditions rows = RowConditions(search);
+    ListConditions numbers;
+    AddNumberConditions(numbers, search);
+    ListQuery query;
+    query.sql = QStringLiteral("SELECT CustomerOrder.Number, CustomerOrder.ObjectID, CustomerOrder.CustomerID,"
+                               " CustomerOrder.SpecialNumber, Customer.Number, Customer.Name, CustomerOrder.OrderDate"
+                               " FROM CustomerOrder INNER JOIN Customer ON CustomerOrder.CustomerID = Customer.ObjectID"
+                               " WHERE CustomerOrder.ObjectID IN (SELECT CustomerOrderRow.CustomerOrderID"
+                               " FROM CustomerOrderRow")
+                + rows.where() + u')' + numbers.andMore() + QStringLiteral(" ORDER BY CustomerOrder.Number");
+    query.params = rows.params() + numbers.params();
+    query.tables = {QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow"), QStringLiteral("Customer")};
+    return query;
 }
 
 ListQuery OrderRowListQuery(const OrderSearch &search)
@@ -133,10 +145,15 @@ ListQuery OrderRowListQuery(const OrderSearch &search)
             " CustomerOrderRow.MaterialID, CustomerOrderRow.MaterialType, CustomerOrder.SpecialNumber,"
             " Product.Number, Product.Name, Customer.Number, Customer.Name, CustomerOrder.OrderDate,"
             " CustomerOrderRow.DeliveryDate"
-            " FROM ((CustomerOrder INNER JOIN CustomerOrderRow ON CustomerOrderRow.CustomerOrderID = CustomerOrder.ObjectID)"
+            " FROM ((CustomerOrder INNER JOIN CustomerOrderRow ON CustomerOrderRow.CustomerOrderID = "
+            "CustomerOrder.ObjectID)"
             " INNER JOIN Customer ON Customer.ObjectID = CustomerOrder.CustomerID)"
             " INNER JOIN Product ON Product.ObjectID = CustomerOrderRow.MaterialID"),
-        OrderConditions(search), QStringLiteral(" ORDER BY CustomerOrder.Number, CustomerOrder.OrderDate"),
+        [&search] {
+            ListConditions where = RowConditions(search);
+            return AddNumberConditions(where, search);
+        }(),
+        QStringLiteral(" ORDER BY CustomerOrder.Number, CustomerOrder.OrderDate"),
         {QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow"), QStringLiteral("Customer"),
          QStringLiteral("Product")});
 }

@@ -20,7 +20,7 @@ struct OrderRowEntry {
     QString materialId, materialNumber, materialName;
     QString materialType = QStringLiteral("8");
     QString unitType, unitName;
-    QString quantity;     // as typed
+    QString quantity; // as typed
     QDate deliveryDate;
 };
 

@@ -15,8 +15,7 @@ namespace MivoOrders {
 
 using namespace MivoForms;
 
-OrderSearchList::OrderSearchList(const ListDescription &description, QWidget *parent)
-    : WorkingList(description, parent)
+OrderSearchList::OrderSearchList(const ListDescription &description, QWidget *parent) : WorkingList(description, parent)
 {
     m_txtNumber = AddSearchText(0, "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
                                 QStringLiteral("OrdersNumberText"));

@@ -37,8 +37,8 @@ protected:
     QStringList listed(const MivoForms::ListQuery &query, int column = 0)
     {
         Db::Recordset rs;
-        EXPECT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, query.tables, query.sql, MivoCommon::EmptyDate(),
-                                               MivoDataBase::ViewAtDate, rs, query.params));
+        EXPECT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, query.tables, query.sql,
+                                               MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, query.params));
         QStringList out;
         for (rs.moveFirst(); rs.isOpen() && !rs.eof(); rs.moveNext()) out << rs.value(column).toString();
         return out;

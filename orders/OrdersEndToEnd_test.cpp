@@ -54,8 +54,7 @@ TEST_P(OrderRoad, AnOrderIsInvoicedAndNamedByAStockIssue)
     const QString orderInvoice = rows("SELECT ObjectID" + current("OrderInvoice")).value(0);
 
     // The outgoing invoice row of Acme's pumps offers it.
-    auto *invoiceRow =
-        qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+    auto *invoiceRow = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
     ASSERT_NE(invoiceRow, nullptr);
     invoiceRow->setProperty("Action", 1);
     invoiceRow->setProperty("OutgoingInvoise", true);
@@ -97,13 +96,13 @@ TEST_P(OrderRoad, AnOrderIsInvoicedAndNamedByAStockIssue)
 
     // A stock issue names one of its rows through the order-row chooser.
     QWidget *stock = nullptr;
-    ASSERT_TRUE(MivoForms::RunMenuCommand("StoreArticle", nullptr, [&stock](QWidget *form, int action, int type, int,
-                                                                           bool) {
-        form->setProperty("Action", action);
-        form->setProperty("MaterialType", type);
-        stock = form;
-        return MivoForms::ShowMivoForm(form, nullptr, true);
-    }));
+    ASSERT_TRUE(
+        MivoForms::RunMenuCommand("StoreArticle", nullptr, [&stock](QWidget *form, int action, int type, int, bool) {
+            form->setProperty("Action", action);
+            form->setProperty("MaterialType", type);
+            stock = form;
+            return MivoForms::ShowMivoForm(form, nullptr, true);
+        }));
     QApplication::processEvents();
     click(stock, "cmdResult");
     grid(stock, "flexStockIncome")->SetRow(1);

@@ -52,8 +52,8 @@ enum {
     Columns = 10
 };
 
-constexpr int DocumentTypes = 11;  // the code list of an order's document types
-constexpr int CustomerKind = 38;   // the customers' form-type code
+constexpr int DocumentTypes = 11; // the code list of an order's document types
+constexpr int CustomerKind = 38;  // the customers' form-type code
 constexpr int RowDialogPending = 43;
 const QString Three = QStringLiteral("   ");
 
@@ -152,11 +152,11 @@ void frmOrder::CardOpened()
 {
     m_pending = 0;
     m_flexOrder->SetRows(1);
-    for (const int hidden : {ColMaterial, ColKey, ColType, ColUnitType, ColDelivery}) m_flexOrder->SetColWidth(hidden, 0);
+    for (const int hidden : {ColMaterial, ColKey, ColType, ColUnitType, ColDelivery})
+        m_flexOrder->SetColWidth(hidden, 0);
     m_flexOrder->SetColWidth(ColName, 3030);
     m_flexOrder->SetColWidth(ColDeliveryShown, 1500);
-    m_flexOrder->SetTag(
-        QStringLiteral("List 0###0 Number 0###6 Name 0###7 Quantity 0###8 Units 0###9 DeliveryDate"));
+    m_flexOrder->SetTag(QStringLiteral("List 0###0 Number 0###6 Name 0###7 Quantity 0###8 Units 0###9 DeliveryDate"));
 }
 
 void frmOrder::ClearCard()
@@ -185,8 +185,8 @@ void frmOrder::FillCard(Db::Recordset &record)
 
 void frmOrder::LockCard(bool locked)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_dtpOrderDate, m_cboDocumentType, m_cmdAddNewRow,
-                                                       m_cmdDeleteRow})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_dtpOrderDate, m_cboDocumentType, m_cmdAddNewRow, m_cmdDeleteRow})
         w->setEnabled(!locked);
 }
 
@@ -234,7 +234,8 @@ std::vector<OrderRowEntry> frmOrder::Rows() const
         row.materialId = m_flexOrder->TextMatrix(r, ColMaterial);
         row.materialType = m_flexOrder->TextMatrix(r, ColType);
         row.unitType = m_flexOrder->TextMatrix(r, ColUnitType);
-        row.deliveryDate = QDate::fromString(m_flexOrder->TextMatrix(r, ColDelivery).left(10), QStringLiteral("yyyy-MM-dd"));
+        row.deliveryDate =
+            QDate::fromString(m_flexOrder->TextMatrix(r, ColDelivery).left(10), QStringLiteral("yyyy-MM-dd"));
         row.materialName = m_flexOrder->TextMatrix(r, ColName);
         row.quantity = m_flexOrder->TextMatrix(r, ColQuantity);
         row.unitName = m_flexOrder->TextMatrix(r, ColUnit);
@@ -247,16 +248,11 @@ void frmOrder::TakeRow(const OrderRowEntry &row)
 {
     const int r = m_flexOrder->Rows();
     m_flexOrder->SetRows(r + 1);
-    const QString cells[Columns] = {row.materialNumber,
-                                    row.materialId,
-                                    QStringLiteral("0"),
-                                    row.materialType,
-                                    row.unitType,
-                                    row.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")),
-                                    row.materialName,
-                                    row.quantity,
-                                    row.unitName,
-                                    QLocale().toString(row.deliveryDate, QLocale::ShortFormat)};
+    const QString cells[Columns] = {row.materialNumber,  row.materialId,
+                                    QStringLiteral("0"), row.materialType,
+                                    row.unitType,        row.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")),
+                                    row.materialName,    row.quantity,
+                                    row.unitName,        QLocale().toString(row.deliveryDate, QLocale::ShortFormat)};
     for (int c = 0; c < Columns; ++c) m_flexOrder->SetTextMatrix(r, c, cells[c]);
     m_flexOrder->SetRow(r);
 }
