@@ -22,8 +22,7 @@ class OrderRoad : public OrderTest {};
 
 TEST_P(OrderRoad, AnOrderIsInvoicedAndNamedByAStockIssue)
 {
-    masterRows();
-    stockRow(1, 1, 1, "L-1", "B-1", "20", "20");
+    articleInStock();
     insertRow("MivoUserPermissions", 900, From, Open, "MivoUserID, PermissionType, PermissionEnable", {900, 1, true});
     insertRow("ReadyProduction", 900, From, Open,
               "MaterialID, MaterialType, LotNumber, TotalQuantity, RestQuantity, Quantity, OutgoingInvoiceRowID",

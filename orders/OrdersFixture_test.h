@@ -1,8 +1,7 @@
 #pragma once
-// The fixture of the order tests: the shell, the reference data, the
-// materials, stock, invoices and orders registered, every right granted
-// unless a test asks the database, message keys shown as they are, and
-// rows written straight into the tables:
+// The fixture of the order tests: the card fixture of the reference data
+// with the materials, stock, invoices and orders registered as well,
+// message keys shown as they are, and rows written straight into the tables:
 //   Customer 1 C-1 Acme, Customer 2 C-2 Brill; Product 40 P-40 Pump (unit 1),
 //   Product 41 P-41 Valve (no unit).
 
@@ -13,51 +12,39 @@
 #include "materials/MaterialKinds.h"
 #include "materials/MaterialTables.h"
 #include "orders/OrderForms.h"
-#include "reference/ReferenceKinds.h"
-#include "shell/FormRegistry.h"
-#include "shell/FormStack.h"
-#include "shell/FormStackFixture_test.h"
-#include "shell/ShellRegistrations.h"
-#include "shell/records/RecordKinds.h"
-#include "shell/records/Rights.h"
+#include "reference/CardFixture_test.h"
 #include "stock/StockForms.h"
 #include "stock/service/StockTestData_test.h"
 #include "ui/FlexGrid.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
-#include <QTest>
 
 namespace OrderTesting {
 
 using StockTesting::From;
 using StockTesting::Open;
 
-class OrderTest : public FormTesting::FormFixture<StockTesting::StockData> {
+class OrderTest : public ReferenceTesting::CardTest {
 protected:
     void Register() override
     {
-        MivoForms::ClearRecordKinds();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
+        CardTest::Register();
         MivoMaterials::RegisterMaterialLinkTables();
         MivoMaterials::RegisterMaterialForms();
         MivoStock::RegisterStockForms();
         MivoInvoices::RegisterInvoiceForms();
         MivoOrders::RegisterOrderForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
         MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     }
     void Restore() override
     {
-        MivoForms::SetCommandRightCheck({});
+        CardTest::Restore();
         MivoCommon::SetMessageLookup({});
         MivoDataBase::SetCurrentUser(QString(), QString());
     }
     void SetUp() override
     {
-        FormFixture::SetUp();
+        CardTest::SetUp();
         if (HasFatalFailure()) return;
         insertRow("Customer", 1, From, Open, "Number, Name", {"C-1", "Acme"});
         insertRow("Customer", 2, From, Open, "Number, Name", {"C-2", "Brill"});
@@ -78,21 +65,18 @@ protected:
                   {orderId, product, type, 1, "3", delivery, position});
     }
 
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
-    static void click(QWidget *form, const char *name)
+    // An article in stock (A-1 Bolt, 20 in warehouse W-1) with the employee
+    // E-1 Ann and the workplace WP-1 Press that an issue names.
+    void articleInStock()
     {
-        auto *button = form->findChild<QAbstractButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
+        insertRow("Article", 1, From, Open, "Number, Name, AllQuantity", {"A-1", "Bolt", false});
+        insertRow("Product", 1, From, Open, "Number, Name", {"P-1", "Frame"});
+        insertRow("Warehouse", 1, From, Open, "Number, Name", {"W-1", "Main"});
+        insertRow("Employee", 1, From, Open, "Number, Name", {"E-1", "Ann"});
+        insertRow("Workplace", 1, From, Open, "Number, Name", {"WP-1", "Press"});
+        insertRow("ArticleEndStore", 1, From, Open, StockTesting::ArticleStockColumns,
+                  StockTesting::ArticleStockValues(1, 1, "L-1", "B-1", "20", "20", "0"));
     }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QApplication::processEvents();
-    }
-    static void ok(QWidget *form) { caption(form, "CaptionOK"); }
-    static void closeForm(QWidget *form) { caption(form, "CaptionClose"); }
     static QLineEdit *box(QWidget *form, const char *name) { return form->findChild<QLineEdit *>(name); }
     static Platform::FlexGrid *grid(QWidget *form, const char *name)
     {

@@ -87,12 +87,18 @@ frmOrder::frmOrder(QWidget *parent) : RecordCard(QStringLiteral("frmOrder"), 829
     m_dtpOrderDate->setObjectName(QStringLiteral("dtpOrderDate"));
     m_dtpOrderDate->setCalendarPopup(true);
     m_cmdAddNewRow = button("cmdAddNewRow", tr("Add New"), QStringLiteral("AddNew"));
-    auto *first = new QHBoxLayout;
-    first->addWidget(m_txtNumber, 1);
-    first->addWidget(Label(pane, "lblOrderDate", tr("Date"), QStringLiteral("StoreDate")));
-    first->addWidget(m_dtpOrderDate, 1);
-    first->addWidget(m_cmdAddNewRow);
-    AddPaneRow(pane, Label(pane, "lblNumber", tr("Number"), QStringLiteral("Number")), first);
+    // A header line: a box, a second caption with its field, a row button.
+    auto line = [](QWidget *box, QLabel *label, QWidget *field, QPushButton *rowButton) {
+        auto *fields = new QHBoxLayout;
+        fields->addWidget(box, 1);
+        fields->addWidget(label);
+        fields->addWidget(field, 1);
+        fields->addWidget(rowButton);
+        return fields;
+    };
+    AddPaneRow(pane, Label(pane, "lblNumber", tr("Number"), QStringLiteral("Number")),
+               line(m_txtNumber, Label(pane, "lblOrderDate", tr("Date"), QStringLiteral("StoreDate")), m_dtpOrderDate,
+                    m_cmdAddNewRow));
 
     m_txtSpecialNumber = TaggedTextBox(pane, "txtSpecialNumber", QStringLiteral("OrderNumberText"));
     m_txtSpecialNumber->setMaxLength(100);
@@ -100,12 +106,9 @@ frmOrder::frmOrder(QWidget *parent) : RecordCard(QStringLiteral("frmOrder"), 829
     m_cboDocumentType->setObjectName(QStringLiteral("cboDocumentType"));
     MivoCommon::SetComboTypeTag(m_cboDocumentType, DocumentTypes);
     m_cmdDeleteRow = button("cmdDeleteRow", tr("Delete"), QStringLiteral("Delete"));
-    auto *second = new QHBoxLayout;
-    second->addWidget(m_txtSpecialNumber, 1);
-    second->addWidget(Label(pane, "lblDocumentType", tr("Type"), QStringLiteral("Type")));
-    second->addWidget(m_cboDocumentType, 1);
-    second->addWidget(m_cmdDeleteRow);
-    AddPaneRow(pane, Label(pane, "lblSpecialNumber", tr("Special number"), QStringLiteral("SpecialNumber")), second);
+    AddPaneRow(pane, Label(pane, "lblSpecialNumber", tr("Special number"), QStringLiteral("SpecialNumber")),
+               line(m_txtSpecialNumber, Label(pane, "lblDocumentType", tr("Type"), QStringLiteral("Type")),
+                    m_cboDocumentType, m_cmdDeleteRow));
 
     m_txtCustomer = MivoReference::ChosenBox(pane, "txtCustomer");
     m_txtCustomer->setProperty("Tag", QString());
