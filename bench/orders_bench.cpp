@@ -103,11 +103,11 @@ bool Compare(const std::string &name, const char *what, MivoOrders::OrderSearchL
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     const auto raw = BenchSupport::RawClientOf(install);
-    const int orders = raw->prepare(
-        "SELECT o.Number, o.ObjectID, o.CustomerID, o.SpecialNumber, c.Number, c.Name, o.OrderDate"
-        " FROM CustomerOrder o INNER JOIN Customer c ON o.CustomerID = c.ObjectID"
-        " WHERE o.ObjectID IN (SELECT r.CustomerOrderID FROM CustomerOrderRow r WHERE"
-        + std::string(Range) + Current("r") + ")" + Current("o") + Current("c") + " ORDER BY o.Number");
+    const int orders =
+        raw->prepare("SELECT o.Number, o.ObjectID, o.CustomerID, o.SpecialNumber, c.Number, c.Name, o.OrderDate"
+                     " FROM CustomerOrder o INNER JOIN Customer c ON o.CustomerID = c.ObjectID"
+                     " WHERE o.ObjectID IN (SELECT r.CustomerOrderID FROM CustomerOrderRow r WHERE"
+                     + std::string(Range) + Current("r") + ")" + Current("o") + Current("c") + " ORDER BY o.Number");
     const int rows = raw->prepare(
         "SELECT o.Number, r.ObjectID, o.ObjectID, o.CustomerID, r.MaterialID, r.MaterialType, o.SpecialNumber,"
         " p.Number, p.Name, c.Number, c.Name, o.OrderDate, r.DeliveryDate"
