@@ -43,8 +43,6 @@ void RegisterPlannedCommands()
     add("IsolatorReport", "frmIsolatorReport", 0, 4, 0, false);
     add("RejectedMaterialsReport", "frmRejectedMaterialReport", 0, 4, 0, false);
     // Orders, stock and production.
-    add("Orders", "frmOrders", 0, 0, 0, true);
-    add("Export", "frmExports", 0, 0, 0, true);
     add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
     const std::pair<const char *, int> materials[] = {{"Article", 1},   {"Consumable", 3},       {"PackingMaterial", 4},
                                                       {"Machine", 5},   {"MachineSparePart", 6}, {"Tool", 11},
