@@ -91,8 +91,9 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
               QStringList({id + "|O-10|Assemble|12.5|2|45|2|1|0|7"}));
     EXPECT_EQ(current("OperationMaterial", "OperationID, MaterialID, MaterialType, Quantity, UnitType"),
               QStringList({"1|" + id + "|1|1|2.5|1", "2|" + id + "|2|3|0.25|3", "3|" + id + "|3|10|1|0"}));
-    EXPECT_EQ(current("OperationMachineTool", "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType"),
-              QStringList({"1|" + id + "|4|5|1|30|2", "2|" + id + "|5|11|2|1.5|3"}));
+    EXPECT_EQ(
+        current("OperationMachineTool", "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType"),
+        QStringList({"1|" + id + "|4|5|1|30|2", "2|" + id + "|5|11|2|1.5|3"}));
 
     // Read back: the rows with their kinds, units and time units as texts.
     QWidget *view = openCard(15, 2, id);
@@ -174,8 +175,9 @@ TEST_P(OperationCard, AControlOperationKeepsItsTestAProductionOperationItsMateri
     ok(change);
     ASSERT_EQ(FormStack::PositionOf(change), 0) << boxTexts().join('|').toStdString();
     EXPECT_TRUE(current("OperationMaterial", "MaterialID", "OperationID = " + id).isEmpty());
-    EXPECT_EQ(current("Operation", "OperationType, TestID, AddMaterials", "ObjectID = " + id).value(0).left(
-                  QString(id + "|1|6").size()),
+    EXPECT_EQ(current("Operation", "OperationType, TestID, AddMaterials", "ObjectID = " + id)
+                  .value(0)
+                  .left(QString(id + "|1|6").size()),
               id + "|1|6");
 }
 
@@ -202,10 +204,11 @@ TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
 {
     QWidget *card = openCard(15, 1, "");
     ok(card);
-    EXPECT_EQ(boxTexts(), QStringList({"Please enter the number.\nPlease enter the name.\n"
-                                       "Please enter the quantity as a number.\nPlease enter the quantity as a number.\n"
-                                       "Please enter the price.\nPlease add the materials of the operation, or clear "
-                                       "Materials."}));
+    EXPECT_EQ(boxTexts(),
+              QStringList({"Please enter the number.\nPlease enter the name.\n"
+                           "Please enter the quantity as a number.\nPlease enter the quantity as a number.\n"
+                           "Please enter the price.\nPlease add the materials of the operation, or clear "
+                           "Materials."}));
     presenter->boxes.clear();
     // Leaving a box: a time that is no whole number of at least 0 is refused.
     QLineEdit *time = box(card, "txtEmployeeTime");

@@ -28,8 +28,8 @@ protected:
         int row = 0;
         for (int operation : operations) {
             ++row;
-            insertRow("OperationPlanRow", id * 100 + row, From, Open, "OperationPlanID, OperationID, Obligatory, OrderRow",
-                      {id, operation, false, row});
+            insertRow("OperationPlanRow", id * 100 + row, From, Open,
+                      "OperationPlanID, OperationID, Obligatory, OrderRow", {id, operation, false, row});
         }
     }
     QStringList planRows(const QString &plan)
@@ -163,7 +163,8 @@ TEST_P(OperationPlanCard, ASavedPlanGivesTheNeedsOfThePlanning)
     insertRow("OperationMaterial", 1, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
               {11, 1, 1, 2.5, 1});
     insertRow("OperationMachineTool", 1, From, Open,
-              "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType", {12, 4, 5, 1, 1, 30, 2});
+              "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType",
+              {12, 4, 5, 1, 1, 30, 2});
     QWidget *card = openCard(8, 1, "");
     type(card, "txtNumber", "P-2");
     type(card, "txtName", "Needs");
@@ -175,8 +176,8 @@ TEST_P(OperationPlanCard, ASavedPlanGivesTheNeedsOfThePlanning)
     insertRow("Product", 20, From, Open, "Number, Name, OperationPlanID", {"PR-1", "Pump", plan.toInt()});
 
     MivoCommon::TextArray needs(16, 0);
-    ASSERT_TRUE(MivoDataBase::LoadPlanMaterialNeeds("20", MivoCommon::EmptyDate(), needs, Currency::fromInt(4),
-                                                    false, false, 1));
+    ASSERT_TRUE(MivoDataBase::LoadPlanMaterialNeeds("20", MivoCommon::EmptyDate(), needs, Currency::fromInt(4), false,
+                                                    false, 1));
     ASSERT_EQ(needs.UBound(2), 1);
     EXPECT_EQ(needs(5, 1) + "/" + needs(6, 1) + "=" + needs(13, 1), "1/1=10");
     MivoCommon::TextArray machines(16, 0);

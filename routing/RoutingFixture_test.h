@@ -69,10 +69,7 @@ protected:
         return rows("SELECT ObjectID, " + columns + " FROM " + table + " WHERE ObjectEndDate = '" + Open + "'"
                     + (where.isEmpty() ? QString() : " AND " + where) + " ORDER BY ObjectID");
     }
-    int count(const QString &table)
-    {
-        return rows("SELECT COUNT(*) FROM " + table).value(0).toInt();
-    }
+    int count(const QString &table) { return rows("SELECT COUNT(*) FROM " + table).value(0).toInt(); }
     static QLineEdit *box(QWidget *form, const char *name) { return form->findChild<QLineEdit *>(name); }
     static void type(QWidget *form, const char *name, const QString &text) { box(form, name)->setText(text); }
     static void select(QWidget *form, const char *combo, const QString &text)

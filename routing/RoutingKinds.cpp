@@ -16,9 +16,9 @@ void RegisterRoutingForms()
     const struct {
         int code;
         const char *table, *card, *choose, *title, *history;
-    } kinds[] = {{8, "OperationPlan", "frmOperationPlan", "ChooseOperationPlan", "OperationPlans",
-                  "OperationPlanHistory"},
-                 {15, "Operation", "frmOperation", "ChooseOperation", "Operations", "OperationHistory"}};
+    } kinds[] = {
+        {8, "OperationPlan", "frmOperationPlan", "ChooseOperationPlan", "OperationPlans", "OperationPlanHistory"},
+        {15, "Operation", "frmOperation", "ChooseOperation", "Operations", "OperationHistory"}};
     for (const auto &k : kinds) {
         RecordKind kind = ListKind(k.code, QString::fromLatin1(k.table), QString::fromLatin1(k.card),
                                    QString::fromLatin1(k.choose), QString::fromLatin1(k.title));

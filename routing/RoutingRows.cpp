@@ -4,6 +4,7 @@
 #include "core/TextArray.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
+#include "shell/records/RecordSave.h"
 
 #include <QHash>
 #include <QSet>
@@ -54,12 +55,7 @@ QStringList KeptValues(const DetailTable &table, const DetailRow &row)
 
 MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values)
 {
-    MivoCommon::TextArray fields(3, static_cast<int>(names.size()));
-    for (int i = 0; i < names.size(); ++i) {
-        fields(1, i + 1) = names.at(i);
-        fields(2, i + 1) = values.value(i);
-    }
-    return fields;
+    return MivoForms::RecordValues{names, values}.FieldArray();
 }
 
 } // namespace
@@ -97,9 +93,8 @@ QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const 
         if (IsDBActionFailed()) return QString();
         qint32 result = 0;
         if (step.write == RowWrite::Insert) {
-            MivoCommon::TextArray fields =
-                Fields(QStringList{table.ownerColumn} + table.valueColumns,
-                       QStringList{ownerId} + current[static_cast<size_t>(step.row)].values);
+            MivoCommon::TextArray fields = Fields(QStringList{table.ownerColumn} + table.valueColumns,
+                                                  QStringList{ownerId} + current[static_cast<size_t>(step.row)].values);
             QString newKey;
             result = InsertDBObject(fields, table.table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
                                     QStringLiteral("0"));
@@ -108,8 +103,8 @@ QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const 
             result = UpdateDBObject(Fields(table.keptColumns, KeptValues(table, row)), table.table, row.storedId,
                                     MivoCommon::EmptyDate(), false);
         } else {
-            result = DeleteDBObject(table.table, loaded[static_cast<size_t>(step.row)].storedId,
-                                    MivoCommon::EmptyDate());
+            result =
+                DeleteDBObject(table.table, loaded[static_cast<size_t>(step.row)].storedId, MivoCommon::EmptyDate());
         }
         if (IsDBActionFailed()) return QString();
         if (result != FailureNone) return QStringLiteral("CannotSaveData");

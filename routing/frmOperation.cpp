@@ -13,6 +13,7 @@
 #include "fillers/GridLoaders.h"
 #include "platform/MessagePresenter.h"
 #include "reference/CardChoosers.h"
+#include "routing/RoutingParts.h"
 #include "routing/frmOperationRow.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace MivoRouting {
 
@@ -76,24 +76,6 @@ QString EmployeeRefusal(const QString &text)
 {
     if (!MivoCommon::IsNumeric(text)) return QStringLiteral("EnterDigitQuantity");
     return WholeFromZero(text) ? QString() : QStringLiteral("EnterWholeNumberFromZero");
-}
-
-QComboBox *List(QWidget *parent, const char *name, int codeList)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setMinimumWidth(TwipsToPixels(2400));
-    MivoCommon::SetComboTypeTag(combo, codeList);
-    return combo;
-}
-
-QLineEdit *Amount(QWidget *parent, const char *name)
-{
-    QLineEdit *box = TaggedTextBox(parent, name, QStringLiteral("OperationPlanOperationRowQuantityText"));
-    box->setMaxLength(100);
-    box->setAlignment(Qt::AlignRight);
-    box->setMinimumWidth(TwipsToPixels(1200));
-    return box;
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
@@ -142,7 +124,8 @@ QStringList CheckOperation(const RecordValues &values, int materialRows)
     return keys;
 }
 
-frmOperation::frmOperation(QWidget *parent) : RecordCard(QStringLiteral("frmOperation"), 10440, 8400, 9855, 7200, parent)
+frmOperation::frmOperation(QWidget *parent)
+    : RecordCard(QStringLiteral("frmOperation"), 10440, 8400, 9855, 7200, parent)
 {
     SetSecondryFormType(15);
     setProperty("Tag", QStringLiteral("Operation"));
@@ -153,7 +136,7 @@ frmOperation::frmOperation(QWidget *parent) : RecordCard(QStringLiteral("frmOper
     m_txtName = AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
                              QStringLiteral("OperationNameText"));
     for (QLineEdit *box : {m_txtNumber, m_txtName}) box->setMaxLength(100);
-    m_txtPrice = Amount(pane, "txtPrice");
+    m_txtPrice = AmountBox(pane, "txtPrice", 1200);
     AddPaneRow(pane, CaptionLabel(pane, "lblPrice", tr("Price"), QStringLiteral("Price")), m_txtPrice);
     Bind({QStringLiteral("Price"), FieldBinding::Text, m_txtPrice});
 
@@ -161,9 +144,9 @@ frmOperation::frmOperation(QWidget *parent) : RecordCard(QStringLiteral("frmOper
     fraEmployees->setObjectName(QStringLiteral("fraEmployees"));
     fraEmployees->setProperty("Tag", QStringLiteral("Employees"));
     auto *employees = new QHBoxLayout(fraEmployees);
-    m_txtEmployeeCount = Amount(fraEmployees, "txtEmployeeCount");
-    m_txtEmployeeTime = Amount(fraEmployees, "txtEmployeeTime");
-    m_cboEmployeeTimeUnits = List(fraEmployees, "cboEmployeeTimeUnits", TimeUnitList);
+    m_txtEmployeeCount = AmountBox(fraEmployees, "txtEmployeeCount", 1200);
+    m_txtEmployeeTime = AmountBox(fraEmployees, "txtEmployeeTime", 1200);
+    m_cboEmployeeTimeUnits = CodeListCombo(fraEmployees, "cboEmployeeTimeUnits", TimeUnitList);
     employees->addWidget(CaptionLabel(fraEmployees, "lblEmployeeCount", tr("Count"), QStringLiteral("Count")));
     employees->addWidget(m_txtEmployeeCount);
     employees->addWidget(CaptionLabel(fraEmployees, "lblEmployeeTime", tr("Time"), QStringLiteral("Time")));
@@ -183,7 +166,7 @@ frmOperation::frmOperation(QWidget *parent) : RecordCard(QStringLiteral("frmOper
     FieldBinding obligatory(QStringLiteral("Obligatory"), FieldBinding::Value);
     obligatory.value = [this] { return m_chkObligatory->isChecked() ? True : False; };
     Bind(obligatory);
-    m_cboOperationType = List(pane, "cboOperationType", OperationTypeList);
+    m_cboOperationType = CodeListCombo(pane, "cboOperationType", OperationTypeList);
     FieldBinding type(QStringLiteral("OperationType"), FieldBinding::Value);
     type.value = [this] { return MivoCommon::GetComboValue(m_cboOperationType); };
     Bind(type);
@@ -246,9 +229,8 @@ frmOperation::frmOperation(QWidget *parent) : RecordCard(QStringLiteral("frmOper
     rows->addWidget(GridFrame(m_picOperation, "fraMaterials", tr("Materials"), QStringLiteral("Materials"),
                               m_flexMaterial, m_cmdAddNewMaterial, m_cmdDeleteMaterial),
                     1);
-    rows->addWidget(GridFrame(m_picOperation, "fraMachinesTools", tr("Machines/Tools"),
-                              QStringLiteral("MachinesTools"), m_flexMachinesTools, m_cmdAddNewMachinesTools,
-                              m_cmdDeleteMachinesTools),
+    rows->addWidget(GridFrame(m_picOperation, "fraMachinesTools", tr("Machines/Tools"), QStringLiteral("MachinesTools"),
+                              m_flexMachinesTools, m_cmdAddNewMachinesTools, m_cmdDeleteMachinesTools),
                     1);
     AddPaneRow(pane, nullptr, m_picOperation, 1);
 
@@ -297,8 +279,7 @@ void frmOperation::BuildGrids()
     m_flexMaterial->SetColWidth(MName, 1500);
     for (int c : {TId, TStored, TType, TUnit, TTimeUnit}) m_flexMachinesTools->SetColWidth(c, 0);
     m_flexMachinesTools->SetColWidth(TName, 1500);
-    m_flexMaterial->SetTag(
-        QStringLiteral("List 0###0 Type 0###5 Number 0###6 Name 0###7 Units 0###8 Quantity "));
+    m_flexMaterial->SetTag(QStringLiteral("List 0###0 Type 0###5 Number 0###6 Name 0###7 Units 0###8 Quantity "));
     m_flexMachinesTools->SetTag(QStringLiteral(
         "List 0###0 Type 0###6 Number 0###7 Name 0###8 Units 0###9 Quantity 0###10 Time 0###11 TimeUnitText "));
 }
@@ -352,50 +333,41 @@ void frmOperation::CardSetUp()
 
 bool frmOperation::LoadRows()
 {
-    try {
-        if (m_id.isEmpty()) return true;
-        struct Part {
-            Platform::FlexGrid *grid;
-            const char *table, *key;
-            QStringList fields;
-        } parts[] = {
-            {m_flexMaterial,
-             "OperationMaterial",
-             "OperationMaterialID",
-             {"'' AS MaterialTypeText", "OperationMaterial.MaterialID",
-              "OperationMaterial.ObjectID AS OperationMaterialID", "OperationMaterial.MaterialType",
-              "OperationMaterial.UnitType", ".Number AS MaterialNumber", ".Name AS MaterialName", "'' AS UnitName",
-              "OperationMaterial.Quantity"}},
-            {m_flexMachinesTools,
-             "OperationMachineTool",
-             "OperationMachineToolID",
-             {"'' AS MachineToolText", "OperationMachineTool.MaterialID",
-              "OperationMachineTool.ObjectID AS OperationMachineToolID", "OperationMachineTool.MaterialType",
-              "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType", ".Number AS MaterialNumber",
-              ".Name AS MaterialName", "'' AS UnitName", "OperationMachineTool.Quantity",
-              "OperationMachineTool.TimeValue", "'' AS TimeUnitName"}},
-        };
-        for (Part &part : parts) {
-            MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.fields);
-            MivoCommon::TextList joins, conditions;
-            QStringList tables = {QString::fromLatin1(part.table)};
-            QString link = QStringLiteral("OperationID");
-            // The key reaches the text as a number only (IDToSQL).
-            const QString sql = MivoDataBase::GetAllMaterialsSQL(fields, tables, joins, conditions, link, m_id,
-                                                                 QString::fromLatin1(part.key), false);
-            part.grid->SetRows(1);
-            if (MivoDataBase::LoadDBFlex(*part.grid, MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
-                                         true, false, MivoDataBase::ViewAtDate, -1, QString())
-                < 0)
-                throw std::runtime_error("The rows of the operation could not be read");
-        }
-        WriteCaptions();
-        return true;
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
-                                QString(), false);
-        return false;
+    if (m_id.isEmpty()) return true;
+    const struct {
+        Platform::FlexGrid *grid;
+        const char *table, *key;
+        QStringList fields;
+    } parts[] = {
+        {m_flexMaterial,
+         "OperationMaterial",
+         "OperationMaterialID",
+         {"'' AS MaterialTypeText", "OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
+          "OperationMaterial.MaterialType", "OperationMaterial.UnitType", ".Number AS MaterialNumber",
+          ".Name AS MaterialName", "'' AS UnitName", "OperationMaterial.Quantity"}},
+        {m_flexMachinesTools,
+         "OperationMachineTool",
+         "OperationMachineToolID",
+         {"'' AS MachineToolText", "OperationMachineTool.MaterialID",
+          "OperationMachineTool.ObjectID AS OperationMachineToolID", "OperationMachineTool.MaterialType",
+          "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType", ".Number AS MaterialNumber",
+          ".Name AS MaterialName", "'' AS UnitName", "OperationMachineTool.Quantity", "OperationMachineTool.TimeValue",
+          "'' AS TimeUnitName"}},
+    };
+    bool loaded = true;
+    for (const auto &part : parts) {
+        // Each row joined with its material in the table of its kind; the
+        // key reaches the text as a number only (IDToSQL).
+        MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.fields);
+        MivoCommon::TextList joins, conditions;
+        QStringList tables = {QString::fromLatin1(part.table)};
+        QString link = QStringLiteral("OperationID");
+        const QString sql = MivoDataBase::GetAllMaterialsSQL(fields, tables, joins, conditions, link, m_id,
+                                                             QString::fromLatin1(part.key), false);
+        loaded = FillGrid(*part.grid, tables, sql) && loaded;
     }
+    WriteCaptions();
+    return loaded;
 }
 
 void frmOperation::WriteCaptions()
@@ -414,8 +386,7 @@ void frmOperation::LockCard(bool locked)
     for (QLineEdit *box : {m_txtPrice, m_txtEmployeeCount, m_txtEmployeeTime}) box->setReadOnly(locked);
     for (QWidget *w : std::initializer_list<QWidget *>{m_cboEmployeeTimeUnits, m_chkObligatory, m_cmdAddNewMaterial,
                                                        m_cmdDeleteMaterial, m_cmdAddNewMachinesTools,
-                                                       m_cmdDeleteMachinesTools, m_cboOperationType,
-                                                       m_chkAddMaterials})
+                                                       m_cmdDeleteMachinesTools, m_cboOperationType, m_chkAddMaterials})
         w->setEnabled(!locked);
 }
 
@@ -492,8 +463,8 @@ void frmOperation::TakeMaterialRow(const OperationRowValue &row)
         }
     const int r = m_flexMaterial->Rows();
     m_flexMaterial->SetRows(r + 1);
-    const QStringList cells = {row.typeText,   row.materialId, QString(),     QString::number(row.materialType),
-                               row.unitType,   row.number,     row.name,      row.unitText,
+    const QStringList cells = {row.typeText, row.materialId, QString(), QString::number(row.materialType),
+                               row.unitType, row.number,     row.name,  row.unitText,
                                row.quantity};
     for (int c = 0; c < cells.size(); ++c) m_flexMaterial->SetTextMatrix(r, c, cells.at(c));
 }
@@ -508,9 +479,12 @@ void frmOperation::TakeMachineRow(const OperationRowValue &row)
         }
     const int r = m_flexMachinesTools->Rows();
     m_flexMachinesTools->SetRows(r + 1);
-    const QStringList cells = {row.typeText, row.materialId, QString(), QString::number(row.materialType),
-                               row.unitType, QString::number(row.timeUnit), row.number, row.name,
-                               row.unitText, row.quantity, row.timeValue, row.timeUnitText};
+    const QStringList cells = {row.typeText,  row.materialId,
+                               QString(),     QString::number(row.materialType),
+                               row.unitType,  QString::number(row.timeUnit),
+                               row.number,    row.name,
+                               row.unitText,  row.quantity,
+                               row.timeValue, row.timeUnitText};
     for (int c = 0; c < cells.size(); ++c) m_flexMachinesTools->SetTextMatrix(r, c, cells.at(c));
 }
 
@@ -536,8 +510,8 @@ DetailRows frmOperation::MachineRows() const
     DetailRows rows;
     for (int r = 1; r < m_flexMachinesTools->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexMachinesTools->TextMatrix(r, column); };
-        rows.push_back({cell(TStored),
-                        {cell(TId), cell(TType), cell(TQuantity), cell(TUnit), cell(TTime), cell(TTimeUnit)}});
+        rows.push_back(
+            {cell(TStored), {cell(TId), cell(TType), cell(TQuantity), cell(TUnit), cell(TTime), cell(TTimeUnit)}});
     }
     return rows;
 }
@@ -545,9 +519,8 @@ DetailRows frmOperation::MachineRows() const
 void frmOperation::AddChecks(RecordSave &save) const
 {
     // Two operations may carry the same number: no number check.
-    save.AddCheck([this](qint32, const RecordValues &values) {
-        return CheckOperation(values, m_flexMaterial->Rows() - 1);
-    });
+    save.AddCheck(
+        [this](qint32, const RecordValues &values) { return CheckOperation(values, m_flexMaterial->Rows() - 1); });
 }
 
 void frmOperation::AddWrites(RecordSave &save) const

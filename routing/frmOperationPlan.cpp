@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "fillers/GridLoaders.h"
 #include "platform/MessagePresenter.h"
+#include "routing/RoutingParts.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <stdexcept>
 
 namespace MivoRouting {
 
@@ -56,16 +56,16 @@ frmOperationPlan::frmOperationPlan(QWidget *parent)
     m_flexOperation->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
     m_cmdAddNewOperation = TaggedButton(frame, "cmdAddNewOperation", tr("Add New"), QStringLiteral("AddNew"));
     m_cmdDeleteOperation = TaggedButton(frame, "cmdDeleteOperation", tr("Delete"), QStringLiteral("Delete"));
-    m_cmdObligatoryOperation = TaggedButton(frame, "cmdObligatoryOperation", tr("Obligatory"),
-                                            QStringLiteral("ArticleCriteriaObligatory"));
+    m_cmdObligatoryOperation =
+        TaggedButton(frame, "cmdObligatoryOperation", tr("Obligatory"), QStringLiteral("ArticleCriteriaObligatory"));
     m_cmdOperationUp = TaggedButton(frame, "cmdOperationUp", QString(), QStringLiteral("ArticleCriteriaUp"));
     m_cmdOperationDown = TaggedButton(frame, "cmdOperationDown", QString(), QStringLiteral("ArticleCriteriaDown"));
     m_cmdOperationUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_cmdOperationDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    LayOutGridFrame(frame, m_flexOperation,
-                    {m_cmdOperationUp, m_cmdOperationDown, m_cmdObligatoryOperation, m_cmdAddNewOperation,
-                     m_cmdDeleteOperation},
-                    2700);
+    LayOutGridFrame(
+        frame, m_flexOperation,
+        {m_cmdOperationUp, m_cmdOperationDown, m_cmdObligatoryOperation, m_cmdAddNewOperation, m_cmdDeleteOperation},
+        2700);
     AddPaneRow(pane, nullptr, frame, 1);
 
     connect(m_cmdAddNewOperation, &QPushButton::clicked, this, [this] {
@@ -111,34 +111,24 @@ void frmOperationPlan::CardSetUp()
 
 bool frmOperationPlan::LoadRows()
 {
-    try {
-        if (m_id.isEmpty()) return true;
-        // The key reaches the text as a number only (IDToSQL).
-        const QString sql =
-            QStringLiteral("SELECT Operation.Number, Operation.ObjectID AS OperationID, OperationPlanRow.ObjectID AS "
-                           "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, '' AS ObligatoryText, "
-                           "OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
-                           "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ")
-            + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow");
-        m_flexOperation->SetRows(1);
-        if (MivoDataBase::LoadDBFlex(*m_flexOperation, MivoDataBase::MainIndex,
-                                     {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql,
-                                     MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
-            < 0)
-            throw std::runtime_error("The operations of the plan could not be read");
-        for (int r = 1; r < m_flexOperation->Rows(); ++r) {
-            m_flexOperation->SetTextMatrix(r, ColObligatory, FlagText(m_flexOperation->TextMatrix(r, ColObligatory)));
-            bool whole = false;
-            const qlonglong order = m_flexOperation->TextMatrix(r, ColOrder).trimmed().toDouble(&whole);
-            m_flexOperation->SetTextMatrix(r, ColOrder, whole ? QString::number(order) : QString());
-        }
-        WriteCaptions();
-        return true;
-    } catch (const std::exception &e) {
-        MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
-                                QString(), false);
-        return false;
+    if (m_id.isEmpty()) return true;
+    // The key reaches the text as a number only (IDToSQL).
+    const QString sql =
+        QStringLiteral("SELECT Operation.Number, Operation.ObjectID AS OperationID, OperationPlanRow.ObjectID AS "
+                       "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, '' AS ObligatoryText, "
+                       "OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
+                       "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ")
+        + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow");
+    const bool loaded =
+        FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql);
+    for (int r = 1; r < m_flexOperation->Rows(); ++r) {
+        m_flexOperation->SetTextMatrix(r, ColObligatory, FlagText(m_flexOperation->TextMatrix(r, ColObligatory)));
+        bool whole = false;
+        const qlonglong order = m_flexOperation->TextMatrix(r, ColOrder).trimmed().toDouble(&whole);
+        m_flexOperation->SetTextMatrix(r, ColOrder, whole ? QString::number(order) : QString());
     }
+    WriteCaptions();
+    return loaded;
 }
 
 void frmOperationPlan::WriteCaptions()
@@ -150,8 +140,8 @@ void frmOperationPlan::WriteCaptions()
 void frmOperationPlan::LockCard(bool locked)
 {
     m_locked = locked;
-    for (QPushButton *b : {m_cmdAddNewOperation, m_cmdDeleteOperation, m_cmdObligatoryOperation, m_cmdOperationUp,
-                           m_cmdOperationDown})
+    for (QPushButton *b :
+         {m_cmdAddNewOperation, m_cmdDeleteOperation, m_cmdObligatoryOperation, m_cmdOperationUp, m_cmdOperationDown})
         b->setEnabled(!locked);
     EnableMoves();
 }

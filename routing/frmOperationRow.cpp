@@ -4,6 +4,7 @@
 #include "common/ReturnArray.h"
 #include "core/Values.h"
 #include "database/Constants.h"
+#include "routing/RoutingParts.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
@@ -18,30 +19,12 @@ using namespace MivoForms;
 
 namespace {
 
-constexpr int MaterialTypes = 14;  // articles, packing materials, consumables, sub-modules
-constexpr int MachineTypes = 26;   // machines and tools
-constexpr int TimeUnits = 13;      // seconds, minutes, hours
+constexpr int MaterialTypes = 14; // articles, packing materials, consumables, sub-modules
+constexpr int MachineTypes = 26;  // machines and tools
+constexpr int TimeUnits = 13;     // seconds, minutes, hours
 constexpr int PendingMaterial = 11;
 constexpr int PendingMachine = 12;
 const QString Three = QStringLiteral("   ");
-
-QComboBox *List(QWidget *parent, const char *name, int codeList)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setMinimumWidth(TwipsToPixels(2400));
-    MivoCommon::SetComboTypeTag(combo, codeList);
-    return combo;
-}
-
-QLineEdit *AmountBox(QWidget *parent, const char *name)
-{
-    QLineEdit *box = TaggedTextBox(parent, name, QStringLiteral("OperationPlanOperationRowQuantityText"));
-    box->setMaxLength(100);
-    box->setAlignment(Qt::AlignRight);
-    box->setMinimumWidth(TwipsToPixels(1500));
-    return box;
-}
 
 // A typed amount: at least 0 and within what a quantity holds.
 RowMessages AmountCheck(const QString &text, const QString &notNumberKey, const char *field)
@@ -50,7 +33,8 @@ RowMessages AmountCheck(const QString &text, const QString &notNumberKey, const 
     const QString refusal = MivoCommon::QuantityRefusal(text, notNumberKey, value, true);
     if (refusal.isEmpty()) return {};
     // Zero passes: a negative amount is asked for as one of 0 or more.
-    const QString key = refusal == QStringLiteral("QuantityGreaterThanZero") ? QStringLiteral("EnterNotNegative") : refusal;
+    const QString key =
+        refusal == QStringLiteral("QuantityGreaterThanZero") ? QStringLiteral("EnterNotNegative") : refusal;
     return {{key, {}, QString::fromLatin1(field)}};
 }
 
@@ -70,7 +54,7 @@ frmOperationRow::frmOperationRow(const char *objectName, const QString &tag, con
     : RowEditorOf(objectName, tag, captionKey, 7200, machine ? 3600 : 3000, parent), m_machine(machine)
 {
     QWidget *body = Body();
-    m_cboType = List(body, "cboType", machine ? MachineTypes : MaterialTypes);
+    m_cboType = CodeListCombo(body, "cboType", machine ? MachineTypes : MaterialTypes);
     AddRow(RowLabel("lblType", tr("Type"), QStringLiteral("Type")), {Line({m_cboType})});
     m_txtName = TaggedTextBox(body, "txtName", QString());
     m_txtName->setMinimumWidth(TwipsToPixels(3600));
@@ -79,12 +63,12 @@ frmOperationRow::frmOperationRow(const char *objectName, const QString &tag, con
     AddRow(RowLabel("lblName", tr("Name"), QStringLiteral("Name")), {m_txtName, m_cmdChooseArticle});
     m_txtUnits = TaggedTextBox(body, "txtUnits", QString());
     AddRow(RowLabel("lblUnits", tr("Unit"), QStringLiteral("Unit")), {Line({m_txtUnits})});
-    m_txtQuantity = AmountBox(body, "txtQuantity");
+    m_txtQuantity = AmountBox(body, "txtQuantity", 1500);
     AddRow(RowLabel("lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), {Line({m_txtQuantity})});
     if (machine) {
-        m_txtTimeValue = AmountBox(body, "txtTimeValue");
+        m_txtTimeValue = AmountBox(body, "txtTimeValue", 1500);
         AddRow(RowLabel("lblTimeValue", tr("Time"), QStringLiteral("Time")), {Line({m_txtTimeValue})});
-        m_cboTimeUnits = List(body, "cboTimeUnits", TimeUnits);
+        m_cboTimeUnits = CodeListCombo(body, "cboTimeUnits", TimeUnits);
         AddRow(RowLabel("lblTimeUnits", tr("Time units"), QStringLiteral("TimeUnits")), {Line({m_cboTimeUnits})});
     }
 
@@ -99,8 +83,9 @@ frmOperationRow::frmOperationRow(const char *objectName, const QString &tag, con
         return AmountCheck(text, QStringLiteral("EnterDigit"), "txtQuantity");
     });
     if (m_txtTimeValue)
-        CheckOnLeave(m_txtTimeValue,
-                     [this] { return AmountCheck(m_txtTimeValue->text(), QStringLiteral("EnterDigit"), "txtTimeValue"); });
+        CheckOnLeave(m_txtTimeValue, [this] {
+            return AmountCheck(m_txtTimeValue->text(), QStringLiteral("EnterDigit"), "txtTimeValue");
+        });
 }
 
 void frmOperationRow::ClearMaterial()
@@ -164,7 +149,7 @@ OperationRowValue frmOperationRow::GetRow() const
 
 QList<QStringList> frmOperationRow::ReturnCells(const OperationRowValue &row) const
 {
-    QStringList cells = {QString(), row.materialId, row.typeText, row.id, QString::number(row.materialType),
+    QStringList cells = {QString(),   row.materialId, row.typeText, row.id, QString::number(row.materialType),
                          row.unitType};
     if (m_machine)
         cells << QString::number(row.timeUnit) << row.number << row.name << row.unitText << row.quantity
