@@ -6,6 +6,7 @@
 #include "common/ReturnArray.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
+#include "common/MaterialType.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -13,6 +14,7 @@
 #include "fillers/GridLoaders.h"
 #include "platform/MessagePresenter.h"
 #include "reference/CardChoosers.h"
+#include "material_data/MaterialQueries.h"
 #include "routing/RoutingParts.h"
 #include "routing/frmOperationRow.h"
 #include "shell/FormRegistry.h"
@@ -337,17 +339,20 @@ bool frmOperation::LoadRows()
     const struct {
         Platform::FlexGrid *grid;
         const char *table, *key;
+        QList<int> kinds; // what the grid's row dialog offers
         QStringList fields;
     } parts[] = {
         {m_flexMaterial,
          "OperationMaterial",
          "OperationMaterialID",
+         {1, 4, 3, 10},
          {"'' AS MaterialTypeText", "OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
           "OperationMaterial.MaterialType", "OperationMaterial.UnitType", ".Number AS MaterialNumber",
           ".Name AS MaterialName", "'' AS UnitName", "OperationMaterial.Quantity"}},
         {m_flexMachinesTools,
          "OperationMachineTool",
          "OperationMachineToolID",
+         {5, 11},
          {"'' AS MachineToolText", "OperationMachineTool.MaterialID",
           "OperationMachineTool.ObjectID AS OperationMachineToolID", "OperationMachineTool.MaterialType",
           "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType", ".Number AS MaterialNumber",
@@ -356,15 +361,39 @@ bool frmOperation::LoadRows()
     };
     bool loaded = true;
     for (const auto &part : parts) {
-        // Each row joined with its material in the table of its kind; the
-        // key reaches the text as a number only (IDToSQL).
+        // Each row joined with its material in the table of its kind, one
+        // SELECT per kind the grid takes; the key reaches the text as a
+        // number only (IDToSQL).
         MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.fields);
-        MivoCommon::TextList joins, conditions;
-        QStringList tables = {QString::fromLatin1(part.table)};
+        QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
         QString link = QStringLiteral("OperationID");
-        const QString sql = MivoDataBase::GetAllMaterialsSQL(fields, tables, joins, conditions, link, m_id,
-                                                             QString::fromLatin1(part.key), false);
-        loaded = FillGrid(*part.grid, tables, sql) && loaded;
+        QStringList selects;
+        // Only the kinds the operation's rows have: a kind without rows
+        // would only make the query longer.
+        QList<int> present;
+        Db::Recordset kinds;
+        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables,
+                                        QStringLiteral("SELECT DISTINCT MaterialType FROM ") + tables.first()
+                                            + QStringLiteral(" WHERE OperationID = ") + MivoDataBase::IDToSQL(m_id),
+                                        MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, kinds)) {
+            loaded = false;
+            continue;
+        }
+        for (; kinds.isOpen() && !kinds.eof(); kinds.moveNext())
+            present << MivoDataBase::GetFieldValue(kinds.field(0), QStringLiteral("0")).toInt();
+        part.grid->SetRows(1);
+        for (int kind : part.kinds) {
+            if (!present.contains(kind)) continue;
+            MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &link, m_id, 1};
+            const QString select = MivoDataBase::GetMaterialSQL(request);
+            if (select.isEmpty()) continue;
+            selects << QStringLiteral("SELECT * FROM (") + select + QStringLiteral(") AS MaterialPart");
+            read << MivoCommon::MaterialTypeOf(kind).materialTable;
+        }
+        if (selects.isEmpty()) continue;
+        const QString sql =
+            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
+        loaded = FillGrid(*part.grid, read, sql) && loaded;
     }
     WriteCaptions();
     return loaded;

@@ -39,6 +39,9 @@ public:
     explicit frmOperation(QWidget *parent = nullptr);
 
     Q_INVOKABLE bool SecondryFormReturn() override;
+    // The grids afresh from the stored rows of the record (the last step of
+    // loading it); false when a read failed (logged).
+    bool LoadRows();
     // A row handed back by a row dialog; a material (or machine) already
     // listed under its type is refused with "ExistingMaterial" ("ExistingMachine").
     void TakeMaterialRow(const OperationRowValue &row);
@@ -59,7 +62,6 @@ protected:
 
 private:
     void BuildGrids();
-    bool LoadRows();
     void ShowType();
     void AddMaterialsClicked();
     void OpenRowDialog(bool machine, int action);

@@ -121,12 +121,7 @@ bool frmOperationPlan::LoadRows()
         + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow");
     const bool loaded =
         FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql);
-    for (int r = 1; r < m_flexOperation->Rows(); ++r) {
-        m_flexOperation->SetTextMatrix(r, ColObligatory, FlagText(m_flexOperation->TextMatrix(r, ColObligatory)));
-        bool whole = false;
-        const qlonglong order = m_flexOperation->TextMatrix(r, ColOrder).trimmed().toDouble(&whole);
-        m_flexOperation->SetTextMatrix(r, ColOrder, whole ? QString::number(order) : QString());
-    }
+    // A flag arrives as "True" or "False" on both engines.
     WriteCaptions();
     return loaded;
 }

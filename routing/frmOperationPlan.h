@@ -24,6 +24,9 @@ public:
     explicit frmOperationPlan(QWidget *parent = nullptr);
 
     Q_INVOKABLE bool SecondryFormReturn() override;
+    // The grids afresh from the stored rows of the record (the last step of
+    // loading it); false when a read failed (logged).
+    bool LoadRows();
     // The operations the chooser handed back (ObjectID, number, -, name),
     // appended in order; one already in the plan is refused with
     // "ExistingOperation", each with its own message.
@@ -43,7 +46,6 @@ protected:
     void AddWrites(MivoForms::RecordSave &save) const override;
 
 private:
-    bool LoadRows();
     void WriteCaptions();
     void EnableMoves();
     void Move(int distance);
