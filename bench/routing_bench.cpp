@@ -51,10 +51,11 @@ bool Fill(Db::Connection &conn)
     bool ok = conn.execute(QStringLiteral("BEGIN"));
     ok = ok && insert("OperationPlan", "Number, Name", PlanId, QStringLiteral("'P-1', 'Long routing'"));
     for (int i = 1; ok && i <= PlanRows; ++i)
-        ok = insert("Operation", "Number, Name, Price, EmployeeCount, EmployeeTime, EmployeeTimeUnitType, OperationType",
-                    i, QStringLiteral("'O-%1', 'Operation %1', 2, 1, 60, 1, 1").arg(i))
-             && insert("OperationPlanRow", "OperationPlanID, OperationID, Obligatory, OrderRow", i,
-                       QStringLiteral("%1, %2, %3, %2").arg(PlanId).arg(i).arg(no));
+        ok =
+            insert("Operation", "Number, Name, Price, EmployeeCount, EmployeeTime, EmployeeTimeUnitType, OperationType",
+                   i, QStringLiteral("'O-%1', 'Operation %1', 2, 1, 60, 1, 1").arg(i))
+            && insert("OperationPlanRow", "OperationPlanID, OperationID, Obligatory, OrderRow", i,
+                      QStringLiteral("%1, %2, %3, %2").arg(PlanId).arg(i).arg(no));
     for (int i = 1; ok && i <= Materials; ++i)
         ok = insert("Article", "Number, Name, Unit", i, QStringLiteral("'A-%1', 'Article %1', 1").arg(i))
              && insert("OperationMaterial", "OperationID, MaterialID, MaterialType, Quantity, UnitType", i,
@@ -128,8 +129,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
          "OperationID, Obligatory, OrderRow) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, OperationPlanID, "
          "OperationID, Obligatory, ? FROM OperationPlanRow WHERE ObjectID = ? AND ObjectEndDate = ?"});
     if (!ok) {
-        std::fprintf(stderr, "%s: the raw statements could not be prepared: %s\n", name.c_str(),
-                     raw->error().c_str());
+        std::fprintf(stderr, "%s: the raw statements could not be prepared: %s\n", name.c_str(), raw->error().c_str());
         return false;
     }
     auto now = [] {
@@ -163,23 +163,24 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
          && ok;
 
     // The operation's 500 materials and 500 machines with their records.
-    ok = PrintComparison(name, "operation with 500 materials and 500 machines loaded into its card / raw read of its rows",
-                         InterleaveTimed(
-                             [&] {
-                                 const RawValue at = now();
-                                 const auto start = std::chrono::steady_clock::now();
-                                 const RawRow values = {at, at, at, at, RawValue::Int(OperationId)};
-                                 const bool read = raw->read(1, values) == Materials && raw->read(2, values) == Machines;
-                                 return read ? Since(start) : -1.0;
-                             },
-                             [&] {
-                                 const auto start = std::chrono::steady_clock::now();
-                                 const bool loaded = operation->LoadRows() && Rows(operation, "flexMaterial") == Materials
-                                                     && Rows(operation, "flexMachinesTools") == Machines;
-                                 return loaded ? Since(start) : -1.0;
-                             },
-                             3, 7),
-                         1.5)
+    ok = PrintComparison(
+             name, "operation with 500 materials and 500 machines loaded into its card / raw read of its rows",
+             InterleaveTimed(
+                 [&] {
+                     const RawValue at = now();
+                     const auto start = std::chrono::steady_clock::now();
+                     const RawRow values = {at, at, at, at, RawValue::Int(OperationId)};
+                     const bool read = raw->read(1, values) == Materials && raw->read(2, values) == Machines;
+                     return read ? Since(start) : -1.0;
+                 },
+                 [&] {
+                     const auto start = std::chrono::steady_clock::now();
+                     const bool loaded = operation->LoadRows() && Rows(operation, "flexMaterial") == Materials
+                                         && Rows(operation, "flexMachinesTools") == Machines;
+                     return loaded ? Since(start) : -1.0;
+                 },
+                 3, 7),
+             1.5)
          && ok;
 
     CloseAll();
@@ -202,10 +203,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                      // Rows far from the ones the card moves: 900 and 901 swap places.
                      ++rawTurn;
                      stamp = stamp.addSecs(2);
-                     const RawValue at = RawValue::Str(
-                         stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
-                     const RawValue closed = RawValue::Str(
-                         stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+                     const RawValue at =
+                         RawValue::Str(stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+                     const RawValue closed =
+                         RawValue::Str(stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
                      const int first = 900, second = 901;
                      const int firstPlace = rawTurn % 2 ? second : first, secondPlace = rawTurn % 2 ? first : second;
                      const auto start = std::chrono::steady_clock::now();

@@ -191,6 +191,22 @@ TEST_P(OperationPlanCard, ASavedPlanGivesTheNeedsOfThePlanning)
     EXPECT_EQ(times.UBound(2), 2);
 }
 
+TEST_P(OperationPlanCard, TheSaveAsksForTheRightOfOperationPlansWhereItWrites)
+{
+    // The right is taken away while the card is open: OK writes nothing.
+    QWidget *card = openCard(8, 1, "");
+    type(card, "txtNumber", "P-3");
+    type(card, "txtName", "Refused");
+    click(card, "cmdAddNewOperation");
+    choose({"Cut"});
+    MivoForms::SetCommandRightCheck([](const QString &command) { return command != "OperationPlans"; });
+    ok(card);
+    EXPECT_GT(FormStack::PositionOf(card), 0);
+    EXPECT_EQ(boxTexts(), QStringList({"You have no right to do this."}));
+    EXPECT_EQ(count("OperationPlan"), 0);
+    EXPECT_EQ(count("OperationPlanRow"), 0);
+}
+
 PELVARINE_BOTH_ENGINES(OperationPlanCard);
 
 } // namespace
