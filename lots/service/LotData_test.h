@@ -40,9 +40,9 @@ public:
     // An operation: production (1) or control (2), adding materials or not.
     void operation(int id, int type, bool adds, int employees = 0, const char *price = "0")
     {
-        insertRow("Operation", id, Start, Open, "Number, Name, OperationType, AddMaterials, EmployeeCount, Price",
-                  {QStringLiteral("OP-%1").arg(id), QStringLiteral("Operation %1").arg(id), type, adds, employees,
-                   price});
+        insertRow(
+            "Operation", id, Start, Open, "Number, Name, OperationType, AddMaterials, EmployeeCount, Price",
+            {QStringLiteral("OP-%1").arg(id), QStringLiteral("Operation %1").arg(id), type, adds, employees, price});
     }
     void planRow(int id, int plan, int operation, int order, bool obligatory)
     {

@@ -13,11 +13,11 @@ struct LotOperationRecord {
     QString lotId;
     QString barcodeId = QStringLiteral("0"); // "0": the whole lot passed
     QString planRowId, operationId, workplaceId;
-    QString obligatory;     // the plan row's flag as shown; "False" when no Boolean
+    QString obligatory; // the plan row's flag as shown; "False" when no Boolean
     int operationType = ProductionOperation;
-    QString quantity;       // the rest of the lot or barcode as it passed
+    QString quantity; // the rest of the lot or barcode as it passed
     int barcodeType = WholeLot;
-    QString price;          // the operation's price as shown; "0" when no number
+    QString price; // the operation's price as shown; "0" when no number
 };
 
 // The running number of the next passed operation: one more than the

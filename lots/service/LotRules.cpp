@@ -2,12 +2,14 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "common/Messages.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/Scalars.h"
+#include "platform/MessagePresenter.h"
 
 #include <QSet>
 #include <QVariantList>
@@ -68,6 +70,18 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
     return refusals;
 }
 
+void ShowLotRefusals(const std::vector<LotRefusal> &refusals)
+{
+    if (refusals.empty()) return;
+    MivoCommon::TextArray keys(1, static_cast<int>(refusals.size()));
+    MivoCommon::TextList params(static_cast<int>(refusals.size()));
+    for (int i = 0; i < static_cast<int>(refusals.size()); ++i) {
+        keys(1, i + 1) = refusals[i].key;
+        params[i + 1] = refusals[i].parameter;
+    }
+    MivoCommon::ShowMessagesWithParameters(keys, params, Platform::vbCritical);
+}
+
 } // namespace MivoLots
 
 namespace MivoQuality {
@@ -103,9 +117,11 @@ QString LotQuery(int kind)
                          : QStringLiteral("0 AS ProductLotBarcodeID"))
             + QStringLiteral(", ProductLot.MaterialID, ProductLot.MaterialType, ProductLot.CustomerOrderRowID, ")
             + holder + QStringLiteral(".TotalQuantity FROM ") + table
-            + QStringLiteral(" INNER JOIN ProductLot ON ProductLot.MaterialID = ") + table + QStringLiteral(".ObjectID");
+            + QStringLiteral(" INNER JOIN ProductLot ON ProductLot.MaterialID = ") + table
+            + QStringLiteral(".ObjectID");
         if (byBarcode)
-            member += QStringLiteral(" INNER JOIN ProductLotBarcode ON ProductLotBarcode.ProductLotID = ProductLot.ObjectID");
+            member +=
+                QStringLiteral(" INNER JOIN ProductLotBarcode ON ProductLotBarcode.ProductLotID = ProductLot.ObjectID");
         member += QStringLiteral(" WHERE ProductLot.MaterialType = ") + type + QStringLiteral(" AND ") + holder
                   + (byBarcode ? QStringLiteral(".Barcode = ?") : QStringLiteral(".Number = ?"));
         members += members.isEmpty() ? member : QStringLiteral(" UNION ALL ") + member;
@@ -123,10 +139,11 @@ QStringList GetNextOperations(const QString &plan, const QString &lastOperation,
     try {
         Db::Recordset rs;
         const QString sql =
-            QStringLiteral("SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID AS OperationPlanRowID, "
-                           "OperationPlanRow.Obligatory AS OperationObligatory, Operation.OperationType, "
-                           "Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
-                           "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ")
+            QStringLiteral(
+                "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID AS OperationPlanRowID, "
+                "OperationPlanRow.Obligatory AS OperationObligatory, Operation.OperationType, "
+                "Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
+                "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ")
             + MivoDataBase::IDToSQL(plan.trimmed())
             + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID");
         if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
@@ -138,8 +155,7 @@ QStringList GetNextOperations(const QString &plan, const QString &lastOperation,
         const QString last = lastOperation.trimmed();
         if (!last.isEmpty()) {
             // The first row of the last operation; the walk starts after it.
-            while (!rs.eof()
-                   && MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationID")), QString()) != last)
+            while (!rs.eof() && MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationID")), QString()) != last)
                 rs.moveNext();
             if (rs.eof()) return next;
             rs.moveNext();
@@ -204,8 +220,8 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
     } catch (...) {
         MivoCommon::ReportCaught("GetLotNextOperation");
         info = LotInfo();
-        for (QString *item : {&info.lotId, &info.barcodeId, &info.rest, &info.status, &info.materialId,
-                              &info.materialType})
+        for (QString *item :
+             {&info.lotId, &info.barcodeId, &info.rest, &info.status, &info.materialId, &info.materialType})
             item->clear();
         return {};
     }

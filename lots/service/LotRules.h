@@ -36,6 +36,10 @@ QStringList LotChecks(const QString &number, const QString &productId, const QSt
 // action: within it). A failed read answers "CannotSaveData".
 std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList &barcodes);
 
+// Shows the refusals together in one box with the error icon (nothing
+// without refusals).
+void ShowLotRefusals(const std::vector<LotRefusal> &refusals);
+
 } // namespace MivoLots
 
 namespace MivoQuality {
@@ -47,7 +51,7 @@ struct LotInfo {
     QString barcodeId = QStringLiteral("0"); // "0" when a lot number was looked up
     QString lotNumber;
     QString barcode;
-    QString rest = QStringLiteral("0"); // of the lot, or of the barcode looked up
+    QString rest = QStringLiteral("0");   // of the lot, or of the barcode looked up
     QString status = QStringLiteral("0"); // of the lot, also for a barcode
     QString materialId = QStringLiteral("0");
     QString materialType = QStringLiteral("0");

@@ -52,9 +52,9 @@ TEST_P(LotRules, NextOperationsFollowTheLastPassedUpToTheFirstObligatory)
         bool adds;
         QStringList next;
     } cases[] = {
-        {"", 1, true, {"1", "2"}},   {"1", 1, true, {"2"}},   {"2", 1, true, {}},     {"3", 1, true, {"4"}},
-        {"4", 1, true, {}},          {"2", 2, true, {"3"}},   {"", 2, true, {}},      {"", 0, true, {"1", "2"}},
-        {"2", 0, false, {"3"}},      {"", 1, false, {}},      {"9", 1, true, {}},
+        {"", 1, true, {"1", "2"}}, {"1", 1, true, {"2"}}, {"2", 1, true, {}}, {"3", 1, true, {"4"}},
+        {"4", 1, true, {}},        {"2", 2, true, {"3"}}, {"", 2, true, {}},  {"", 0, true, {"1", "2"}},
+        {"2", 0, false, {"3"}},    {"", 1, false, {}},    {"9", 1, true, {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MivoQuality::GetNextOperations("1", c.last, QDateTime(), c.filter, c.adds), c.next)
