@@ -106,11 +106,11 @@ protected:
 
 TEST_P(LotForms, ListFromTheMenuWithItsFilters)
 {
-    datedLot(1, "L-B", 40, 8, day(0, "18:00:00"));        // the "To" day, late
-    datedLot(2, "L-A", 40, 8, day(0), 6);                 // with an order row
-    datedLot(3, "L-C", 41, 8, day(1));                    // tomorrow
-    datedLot(4, "L-D", 50, 10, day(0));                   // a sub-module
-    datedLot(5, "L-E", 41, 8, day(-1));                   // yesterday
+    datedLot(1, "L-B", 40, 8, day(0, "18:00:00")); // the "To" day, late
+    datedLot(2, "L-A", 40, 8, day(0), 6);          // with an order row
+    datedLot(3, "L-C", 41, 8, day(1));             // tomorrow
+    datedLot(4, "L-D", 50, 10, day(0));            // a sub-module
+    datedLot(5, "L-E", 41, 8, day(-1));            // yesterday
     ASSERT_TRUE(MivoForms::FindMenuCommand(QStringLiteral("Lots")));
     EXPECT_FALSE(MivoForms::IsPlannedCommand(QStringLiteral("Lots")));
     auto *list = qobject_cast<MivoLots::frmLots *>(Testing::OpenFromMenu(QStringLiteral("Lots")));

@@ -13,9 +13,8 @@ using namespace MivoForms;
 
 void RegisterLotForms()
 {
-    RecordKind lot =
-        ListKind(LotFormType, QStringLiteral("ProductLot"), QStringLiteral("frmLot"), QStringLiteral("ChooseLot"),
-                 QStringLiteral("Lots"));
+    RecordKind lot = ListKind(LotFormType, QStringLiteral("ProductLot"), QStringLiteral("frmLot"),
+                              QStringLiteral("ChooseLot"), QStringLiteral("Lots"));
     lot.cardTitleKey = QStringLiteral("Lot");
     lot.commands = {QStringLiteral("Lots")};
     // The lot's history: its number, start, status and quantity version by

@@ -184,8 +184,8 @@ void frmLot::CardOpened()
     m_flexBarcode->SetRows(1);
     for (int c : {ColKey, ColSpare, ColStatus}) m_flexBarcode->SetColWidth(c, 0);
     m_flexBarcode->SetColWidth(ColBarcode, 2500);
-    m_flexBarcode->SetTag(QStringLiteral(
-        "List 0###0 Barcode 0###4 StatusText 0###5 TotalQuantity 0###6 RestQuantity 0###7 Quantity"));
+    m_flexBarcode->SetTag(
+        QStringLiteral("List 0###0 Barcode 0###4 StatusText 0###5 TotalQuantity 0###6 RestQuantity 0###7 Quantity"));
     MivoCommon::SetComboTypeTag(m_cboType, 24);
 }
 
@@ -524,9 +524,9 @@ void frmLot::AddWrites(RecordSave &save) const
             }
         }
         const std::vector<LotRefusal> refusals = BarcodeRefusals(action == 1 ? QString() : id, Barcodes());
-        if (!refusals.empty()) return refusals.front().key == QStringLiteral("ExistingBarcode")
-                                          ? QStringLiteral("LotBarcodeTaken")
-                                          : refusals.front().key;
+        if (!refusals.empty())
+            return refusals.front().key == QStringLiteral("ExistingBarcode") ? QStringLiteral("LotBarcodeTaken")
+                                                                             : refusals.front().key;
         CardRowWrites writes{QStringLiteral("ProductLotBarcode"), {}, {}};
         writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
             InsertCardRow(QStringLiteral("ProductLotBarcode"),

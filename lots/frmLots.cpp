@@ -39,17 +39,17 @@ ListQuery LotListQuery(int materialType, const QString &number, const QString &p
         + QStringLiteral(".ObjectID = ProductLot.MaterialID LEFT JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = "
                          "ProductLot.CustomerOrderRowID LEFT JOIN CustomerOrder ON CustomerOrder.ObjectID = "
                          "CustomerOrderRow.CustomerOrderID");
-    return MakeListQuery(head,
-                         ListConditions()
-                             .toDay(QStringLiteral("ProductLot.LotStartDate"), to)
-                             .fromDay(QStringLiteral("ProductLot.LotStartDate"), from)
-                             .like(QStringLiteral("ProductLot.Number"), number)
-                             .compare(QStringLiteral("ProductLot.MaterialType"), QStringLiteral("="), materialType)
-                             .key(QStringLiteral("ProductLot.MaterialID"), productId)
-                             .key(QStringLiteral("CustomerOrderRow.CustomerOrderID"), orderId),
-                         QStringLiteral(" ORDER BY ProductLot.Number, ProductLot.LotStartDate, ProductLot.ObjectID"),
-                         {QStringLiteral("ProductLot"), p, QStringLiteral("CustomerOrderRow"),
-                          QStringLiteral("CustomerOrder")});
+    return MakeListQuery(
+        head,
+        ListConditions()
+            .toDay(QStringLiteral("ProductLot.LotStartDate"), to)
+            .fromDay(QStringLiteral("ProductLot.LotStartDate"), from)
+            .like(QStringLiteral("ProductLot.Number"), number)
+            .compare(QStringLiteral("ProductLot.MaterialType"), QStringLiteral("="), materialType)
+            .key(QStringLiteral("ProductLot.MaterialID"), productId)
+            .key(QStringLiteral("CustomerOrderRow.CustomerOrderID"), orderId),
+        QStringLiteral(" ORDER BY ProductLot.Number, ProductLot.LotStartDate, ProductLot.ObjectID"),
+        {QStringLiteral("ProductLot"), p, QStringLiteral("CustomerOrderRow"), QStringLiteral("CustomerOrder")});
 }
 
 frmLots::frmLots(QWidget *parent)
