@@ -46,8 +46,9 @@ bool LockPassedOperations()
     using namespace MivoDataBase;
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     if (!conn) return false;
-    if (LockSet *locks = ActionLocks(); locks && DialectOf(conn->engine()).takesTransactionLocks()
-                                        && !locks->take(conn, QStringLiteral("ProductLotOperation"), LockSet::TableLock)) {
+    if (LockSet *locks = ActionLocks();
+        locks && DialectOf(conn->engine()).takesTransactionLocks()
+        && !locks->take(conn, QStringLiteral("ProductLotOperation"), LockSet::TableLock)) {
         RecordStatementFailure(conn, FailureRunTime);
         return false;
     }
@@ -62,14 +63,15 @@ bool CheckMachineTools(const LotBooking &booking, std::vector<LotRefusal> &refus
     for (const auto &[table, type] : {std::pair{QStringLiteral("Machine"), QStringLiteral("5")},
                                       std::pair{QStringLiteral("Tool"), QStringLiteral("11")}}) {
         if (!sql.isEmpty()) sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT OperationMachineTool.MaterialID, OperationMachineTool.MaterialType, MAX(")
-               + table + QStringLiteral(".Number) AS MaterialNumber, MAX(") + table
+        sql += QStringLiteral("SELECT OperationMachineTool.MaterialID, OperationMachineTool.MaterialType, MAX(") + table
+               + QStringLiteral(".Number) AS MaterialNumber, MAX(") + table
                + QStringLiteral(".Name) AS MaterialName, SUM(OperationMachineTool.Quantity) AS Needed FROM "
                                 "OperationMachineTool INNER JOIN ")
                + table + QStringLiteral(" ON OperationMachineTool.MaterialID = ") + table
                + QStringLiteral(".ObjectID WHERE OperationMachineTool.OperationID = ")
-               + MivoDataBase::IDToSQL(booking.operationId) + QStringLiteral(" AND OperationMachineTool.MaterialType = ")
-               + type + QStringLiteral(" GROUP BY OperationMachineTool.MaterialID, OperationMachineTool.MaterialType");
+               + MivoDataBase::IDToSQL(booking.operationId)
+               + QStringLiteral(" AND OperationMachineTool.MaterialType = ") + type
+               + QStringLiteral(" GROUP BY OperationMachineTool.MaterialID, OperationMachineTool.MaterialType");
     }
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
@@ -158,10 +160,10 @@ TextArray MaterialRecords(const TextArray &taken)
 
 TextArray MachineToolRecords(const LotBooking &booking, const QString &key)
 {
-    const QStringList names = {"MaterialProductionID", "MaterialID",    "MaterialType",   "TotalQuantity",
-                               "RestQuantity",         "Quantity",      "UnitType",       "OperationID",
-                               "MaterialIncomeID",     "WarehouseID",   "BarCode",        "LotNumber",
-                               "ProductLotOperationID", "TimeValue",    "TimeUnitType"};
+    const QStringList names = {"MaterialProductionID",  "MaterialID",  "MaterialType", "TotalQuantity",
+                               "RestQuantity",          "Quantity",    "UnitType",     "OperationID",
+                               "MaterialIncomeID",      "WarehouseID", "BarCode",      "LotNumber",
+                               "ProductLotOperationID", "TimeValue",   "TimeUnitType"};
     TextArray records(15, static_cast<int>(booking.machineTools.size()));
     for (int c = 0; c < names.size(); ++c) records(c + 1, 0) = names[c];
     int r = 0;

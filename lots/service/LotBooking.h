@@ -37,13 +37,13 @@ struct MachineToolUse {
 };
 
 struct LotBooking {
-    QString number;                  // the lot number or barcode as typed
-    int barcodeType = WholeLot;      // what the number names
-    QString count;                   // pieces processed: multiplies the needs
-    int productType = 8;             // the chosen product's kind
-    QString productId;               // the chosen product or sub-module
-    QString operationId, planRowId;  // the chosen operation and its plan row
-    QString obligatory, price;       // as the operation chooser showed them
+    QString number;                 // the lot number or barcode as typed
+    int barcodeType = WholeLot;     // what the number names
+    QString count;                  // pieces processed: multiplies the needs
+    int productType = 8;            // the chosen product's kind
+    QString productId;              // the chosen product or sub-module
+    QString operationId, planRowId; // the chosen operation and its plan row
+    QString obligatory, price;      // as the operation chooser showed them
     QString workplaceId;
     // The chosen production-stock rows in the order they are used: key and kind.
     std::vector<std::pair<QString, int>> stockRows;
@@ -56,8 +56,8 @@ struct LotBooking {
 
 struct LotBookingResult {
     bool booked = false;
-    QString operationKey;      // the new ProductLotOperation row
-    MivoQuality::LotInfo lot;  // the lot found for the number
+    QString operationKey;     // the new ProductLotOperation row
+    MivoQuality::LotInfo lot; // the lot found for the number
     // What refused the booking (shown unless quiet); a failed write shows
     // the message of its failure code instead.
     std::vector<LotRefusal> refusals;

@@ -20,9 +20,8 @@ protected:
     {
         LotData::SetUp();
         if (HasFatalFailure()) return;
-        MivoForms::SetCommandRightCheck([this](const QString &command) {
-            return allowed && command == LotBookingCommand;
-        });
+        MivoForms::SetCommandRightCheck(
+            [this](const QString &command) { return allowed && command == LotBookingCommand; });
         data();
     }
     void TearDown() override
