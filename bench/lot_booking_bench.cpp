@@ -70,15 +70,17 @@ bool Fill(Db::Connection &conn)
                      "11, 7, 9, 50 + i, 1, 'SL-' || i, 'SB-' || i, 1000000, 1000000, 1000000, "
                      "'2020-01-01 00:00:00', 40",
                      StockRows)
-           && series("ProductLotBarcode", "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
+           && series("ProductLotBarcode",
+                     "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
                      "999999, 'BAR-' || i, 1, 1, 1, 1", Barcodes)
            && conn.execute(QStringLiteral("INSERT INTO Product (%1, Number, Name, OperationPlanID) VALUES (40, %2, "
                                           "'P-40', 'Product', 1)")
                                .arg(head, from))
-           && conn.execute(QStringLiteral("INSERT INTO Tool (%1, Number, Name) VALUES (61, %2, 'TL-61', 'Gauge')")
-                               .arg(head, from))
            && conn.execute(
-               QStringLiteral("INSERT INTO Article (%1, Number, Name, ExactQuantity) VALUES (11, %2, 'A-11', 'Bolt', %3)")
+               QStringLiteral("INSERT INTO Tool (%1, Number, Name) VALUES (61, %2, 'TL-61', 'Gauge')").arg(head, from))
+           && conn.execute(
+               QStringLiteral(
+                   "INSERT INTO Article (%1, Number, Name, ExactQuantity) VALUES (11, %2, 'A-11', 'Bolt', %3)")
                    .arg(head, from, no))
            && conn.commit();
 }
@@ -90,7 +92,8 @@ bool WriteLot(Db::Connection &conn, int id)
                                        "TotalQuantity, RestQuantity, Quantity) VALUES (?, '2020-01-01 00:00:00', ?, 1, "
                                        "?, '2020-01-01 00:00:00', 1, 8, 40, 0, 1, 1, 1)"),
                         {id, Open(), QStringLiteral("BL-%1").arg(id)})
-           && conn.execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+           && conn.execute(
+               QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
 }
 
 LotBooking Scan(int lot, int operation)
@@ -137,38 +140,44 @@ public:
              "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID, OperationPlanRow.Obligatory, "
              "Operation.OperationType, Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
              "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = 1 AND "
-             "Operation." + current + " AND OperationPlanRow." + current + " ORDER BY OperationPlanRow.OrderRow",
+             "Operation."
+                 + current + " AND OperationPlanRow." + current + " ORDER BY OperationPlanRow.OrderRow",
              "SELECT MaterialID, SUM(Quantity) FROM OperationMachineTool WHERE OperationID = ? AND" + current
                  + " GROUP BY MaterialID",
              "SELECT COALESCE(MAX(OrderRow), 0) FROM ProductLotOperation",
              "INSERT INTO ProductLotOperation (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ProductLotID, "
              "ProductLotBarcodeID, OperationPlanRowID, OperationID, WorkplaceID, OperationType, OperationDate, "
              "TotalQuantity, RestQuantity, Quantity, BarcodeType, OperationPrice, OrderRow) VALUES (?, "
-             "'2024-01-01 10:00:00', '" + Open().toStdString() + "', 1, ?, 0, ?, ?, 7, 1, '2024-01-01 10:00:00', 1, "
-             "1, 1, 2, 2, ?)",
+             "'2024-01-01 10:00:00', '"
+                 + Open().toStdString()
+                 + "', 1, ?, 0, ?, ?, 7, 1, '2024-01-01 10:00:00', 1, "
+                   "1, 1, 2, 2, ?)",
              "SELECT ArticleProduction.*, Article.ExactQuantity FROM ArticleProduction INNER JOIN Article ON "
-             "ArticleProduction.MaterialID = Article.ObjectID WHERE ArticleProduction.ObjectID IN (" + ids
-                 + ") AND ArticleProduction." + current,
+             "ArticleProduction.MaterialID = Article.ObjectID WHERE ArticleProduction.ObjectID IN ("
+                 + ids + ") AND ArticleProduction." + current,
              "UPDATE ArticleProduction SET ObjectEndDate = '2024-01-01 09:59:59' WHERE ObjectID = 1 AND" + current,
              "INSERT INTO ArticleProduction (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, WorkplaceID, "
              "WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, TotalQuantity, RestQuantity, Quantity, "
-             "StoreDate, ProductID, OperationID) VALUES (1, '2024-01-01 10:00:00', '" + Open().toStdString()
+             "StoreDate, ProductID, OperationID) VALUES (1, '2024-01-01 10:00:00', '"
+                 + Open().toStdString()
                  + "', 1, 11, 7, 9, 51, 1, 'SL-1', 'SB-1', 1000000, ?, 0.01, '2020-01-01 00:00:00', 40, ?)",
              "INSERT INTO ProductLotMaterial (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialProductionID, "
              "MaterialID, MaterialType, TotalQuantity, RestQuantity, Quantity, UnitType, OperationID, "
              "MaterialIncomeID, WarehouseID, BarCode, LotNumber, ProductLotOperationID, ProductLotID, "
-             "ProductLotBarcodeID) VALUES (?, '2024-01-01 10:00:00', '" + Open().toStdString()
-                 + "', 1, 1, 11, 1, 0.01, 0.01, 0.01, 1, ?, 51, 9, 'SB-1', 'SL-1', ?, 0, 0)",
+             "ProductLotBarcodeID) VALUES (?, '2024-01-01 10:00:00', '"
+                 + Open().toStdString() + "', 1, 1, 11, 1, 0.01, 0.01, 0.01, 1, ?, 51, 9, 'SB-1', 'SL-1', ?, 0, 0)",
              "INSERT INTO ProductLotMachineTool (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
              "MaterialProductionID, MaterialID, MaterialType, TotalQuantity, RestQuantity, Quantity, UnitType, "
              "OperationID, MaterialIncomeID, WarehouseID, BarCode, LotNumber, ProductLotOperationID, TimeValue, "
-             "TimeUnitType) VALUES (?, '2024-01-01 10:00:00', '" + Open().toStdString()
-                 + "', 1, 1, 61, 11, 1, 1, 1, 1, ?, 0, 9, '', '', ?, 5, 2)",
+             "TimeUnitType) VALUES (?, '2024-01-01 10:00:00', '"
+                 + Open().toStdString() + "', 1, 1, 61, 11, 1, 1, 1, 1, ?, 0, 9, '', '', ?, 5, 2)",
              "INSERT INTO ProductLotEmployee (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ProductLotOperationID, "
-             "EmployeeID) VALUES (?, '2024-01-01 10:00:00', '" + Open().toStdString() + "', 1, ?, 5)",
+             "EmployeeID) VALUES (?, '2024-01-01 10:00:00', '"
+                 + Open().toStdString() + "', 1, ?, 5)",
              "INSERT INTO ProductLotExtraInfo (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ProductLotOperationID, "
              "ExtraInfoID1, ExtraInfoRowID1, ConditionID1, ConditionType1, CurrentText1) VALUES (?, "
-             "'2024-01-01 10:00:00', '" + Open().toStdString() + "', 1, ?, 8, 81, 90, 3, 'red')"});
+             "'2024-01-01 10:00:00', '"
+                 + Open().toStdString() + "', 1, ?, 8, 81, 90, 3, 'red')"});
     }
     bool ok() const { return m_ok; }
     std::string error() const { return m_client->error(); }
@@ -188,9 +197,8 @@ public:
             // The stock row's new version: close it and insert it again.
             ok = m_client->read(4, {}) == 1 && m_client->run(5, {k, RawValue::Int(lot), operation, operation, k})
                  && m_client->read(6, {}) == StockRows && m_client->run(7, {})
-                 && m_client->run(8, {RawValue::Int(rest), operation})
-                 && m_client->run(9, {k, operation, k}) && m_client->run(10, {k, operation, k})
-                 && m_client->run(11, {k, k}) && m_client->run(12, {k, k});
+                 && m_client->run(8, {RawValue::Int(rest), operation}) && m_client->run(9, {k, operation, k})
+                 && m_client->run(10, {k, operation, k}) && m_client->run(11, {k, k}) && m_client->run(12, {k, k});
             if (!m_client->end(ok, "plain scan")) return -1;
         }
         return Since(start) / Operations;
@@ -214,25 +222,25 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     }
     int lot = 0;
     long long key = 50000000, rest = 100000000;
-    const bool scans = PrintComparison(
-        name, "a lot passing 200 operations, per scan / the same reads and writes by the raw client",
-        InterleaveTimed(
-            [&] {
-                if (!WriteLot(*direct, ++lot)) return -1.0;
-                return plain.pass(lot, key, rest);
-            },
-            [&] {
-                if (!WriteLot(*direct, ++lot)) return -1.0;
-                const auto start = std::chrono::steady_clock::now();
-                for (int op = 1; op <= Operations; ++op)
-                    if (!BookLotOperation(Scan(lot, op), true).booked) {
-                        std::fprintf(stderr, "scan %d of lot %d was not booked\n", op, lot);
-                        return -1.0;
-                    }
-                return Since(start) / Operations;
-            },
-            1, 3),
-        2);
+    const bool scans =
+        PrintComparison(name, "a lot passing 200 operations, per scan / the same reads and writes by the raw client",
+                        InterleaveTimed(
+                            [&] {
+                                if (!WriteLot(*direct, ++lot)) return -1.0;
+                                return plain.pass(lot, key, rest);
+                            },
+                            [&] {
+                                if (!WriteLot(*direct, ++lot)) return -1.0;
+                                const auto start = std::chrono::steady_clock::now();
+                                for (int op = 1; op <= Operations; ++op)
+                                    if (!BookLotOperation(Scan(lot, op), true).booked) {
+                                        std::fprintf(stderr, "scan %d of lot %d was not booked\n", op, lot);
+                                        return -1.0;
+                                    }
+                                return Since(start) / Operations;
+                            },
+                            1, 3),
+                        2);
 
     QStringList texts;
     std::string marks;

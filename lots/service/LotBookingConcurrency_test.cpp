@@ -53,8 +53,8 @@ TEST_P(LotBookingRace, EachLotPassesOnceWithItsOwnRunningNumber)
             if (parts[0] == QStringLiteral("ok"))
                 ++booked;
             else
-                EXPECT_EQ(raw.toStdString(), "refused " + parts.value(1).toStdString()
-                                                 + " NotSuitableOperationForLotNumber");
+                EXPECT_EQ(raw.toStdString(),
+                          "refused " + parts.value(1).toStdString() + " NotSuitableOperationForLotNumber");
         }
     }
     EXPECT_EQ(booked, Lots);
