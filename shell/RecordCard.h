@@ -74,7 +74,7 @@ public:
     // The values the bindings read for the current Action.
     RecordValues GetValues() const;
     // The checks of OK (shown together); true when none failed.
-    bool CheckForm();
+    virtual bool CheckForm();
     // Saves the record for the Action; true when saved.
     bool DoAction();
 

@@ -53,7 +53,6 @@ void RegisterPlannedCommands()
     plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };
     DeclarePlannedCommand(plan);
     add("ViewProductionPlan", "frmPlannings", 0, 0, 0, true);
-    add("Lots", "frmLots", 0, 0, 0, true);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);
     add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
     add("LotRemoveMaterial", "frmLotRemoveMaterials", 0, 0, 0, false);

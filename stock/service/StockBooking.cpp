@@ -17,6 +17,7 @@
 #include "platform/MessagePresenter.h"
 #include "shell/records/Rights.h"
 #include "shell/records/SaveRun.h"
+#include "stock/service/LotClosing.h"
 
 #include <QHash>
 #include <QSet>
@@ -168,38 +169,6 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
         }
     }
     return refusals;
-}
-
-// Closes the lot barcode (and its lot once none of its barcodes is open) or
-// the whole lot, as of the action.
-bool CloseProductLot(const QString &id, int kind)
-{
-    using namespace MivoDataBase;
-    if (IsZeroKey(id) || (kind != 1 && kind != 2)) return true;
-    const QString key = KeyText(id);
-    if (kind == 2)
-        return UpdateOneField(QStringLiteral("LotStatus"), QStringLiteral("4"), QStringLiteral("ProductLot"), key,
-                              MivoCommon::EmptyDate())
-               == 0;
-    if (UpdateOneField(QStringLiteral("LotBarcodeStatus"), QStringLiteral("4"), QStringLiteral("ProductLotBarcode"),
-                       key, MivoCommon::EmptyDate())
-        != 0)
-        return false;
-    Db::Recordset rs;
-    if (!Read({QStringLiteral("ProductLotBarcode")},
-              QStringLiteral("SELECT ProductLotID FROM ProductLotBarcode WHERE ObjectID = ") + key, {}, rs))
-        return false;
-    if (rs.eof()) return true;
-    const QString lot = KeyText(FieldText(rs, "ProductLotID"));
-    if (!Read({QStringLiteral("ProductLotBarcode")},
-              QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ") + lot
-                  + QStringLiteral(" AND LotBarcodeStatus <> 4"),
-              {}, rs))
-        return false;
-    if (rs.recordCount() > 0 || lot == QStringLiteral("0")) return true;
-    return UpdateOneField(QStringLiteral("LotStatus"), QStringLiteral("4"), QStringLiteral("ProductLot"), lot,
-                          MivoCommon::EmptyDate())
-           == 0;
 }
 
 // The tool's calibration period: start, period, unit, end.
@@ -479,8 +448,8 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                     bool ok = true;
                     if (type.storedByProductLot) {
                         ok = !IsZeroKey(Cell(line, ColProductLotBarcodeID))
-                                 ? CloseProductLot(Cell(line, ColProductLotBarcodeID), 1)
-                                 : CloseProductLot(Cell(line, ColProductLotID), 2);
+                                 ? MivoQuality::CloseProductLot(Cell(line, ColProductLotBarcodeID), 1)
+                                 : MivoQuality::CloseProductLot(Cell(line, ColProductLotID), 2);
                     } else if (!IsZeroKey(Cell(line, ColSourceID)) && !store.isEmpty()) {
                         ok = ChangeDBStockQuantity(MainIndex, store, KeyText(Cell(line, ColSourceID)),
                                                    QStringLiteral("EndStoreID"), keys.value(static_cast<int>(i)),

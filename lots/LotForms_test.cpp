@@ -1,0 +1,297 @@
+// The lot forms on both engines: the lot list from the menu with its
+// filters, the lot card adding, changing and refusing lots with their
+// barcodes, and the barcode dialog.
+
+#include "lots/LotKinds.h"
+#include "lots/frmLot.h"
+#include "lots/frmLots.h"
+#include "lots/frmProductLotBarcode.h"
+#include "lots/service/LotData_test.h"
+#include "materials/MaterialKinds.h"
+#include "reference/CardFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "testing/OpenFromMenu.h"
+#include "ui/FlexGrid.h"
+
+#include "common/ReturnArray.h"
+#include "database/Connections.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace LotTesting;
+
+namespace {
+
+class LotForms : public FormTesting::FormFixture<LotData> {
+protected:
+    void Register() override
+    {
+        MivoForms::ClearRecordKinds();
+        MivoForms::ClearMenuCommands();
+        MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoMaterials::RegisterMaterialForms();
+        MivoLots::RegisterLotForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        if (HasFatalFailure()) return;
+        today = MivoDataBase::GetServerDate(true).date();
+        product(40, 0);
+        product(41, 0);
+        product(50, 0, 10);
+        insertRow("CustomerOrder", 5, Start, Open, "Number, OrderDate, CustomerID", {"CO-5", Start, 0});
+        insertRow("CustomerOrderRow", 6, Start, Open, "CustomerOrderID, MaterialID, MaterialType", {5, 40, 8});
+    }
+    QString day(int offset, const char *time = "00:00:00") const
+    {
+        return today.addDays(offset).toString(QStringLiteral("yyyy-MM-dd ")) + QString::fromLatin1(time);
+    }
+    void datedLot(int id, const char *number, int material, int type, const QString &start, int orderRow = 0)
+    {
+        insertRow("ProductLot", id, Start, Open,
+                  "Number, LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, "
+                  "RestQuantity, Quantity",
+                  {number, start, 1, type, material, orderRow, 2, 2, 2});
+    }
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    static void caption(QWidget *form, const char *method)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
+        QCoreApplication::processEvents();
+    }
+    static QStringList column(Platform::FlexGrid *grid, int col)
+    {
+        QStringList texts;
+        for (int r = 1; r < grid->Rows(); ++r) texts << grid->TextMatrix(r, col);
+        return texts;
+    }
+    static void shoot(QWidget *form, const char *name)
+    {
+        form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+    }
+    static void scan(QLineEdit *box, const QString &text)
+    {
+        box->setText(text);
+        emit box->editingFinished();
+        QCoreApplication::processEvents();
+    }
+    MivoLots::frmLot *openCard(int action, const QString &id = {})
+    {
+        auto *card = qobject_cast<MivoLots::frmLot *>(MivoForms::CreateFormByType(MivoLots::LotFormType));
+        EXPECT_NE(card, nullptr);
+        if (!card) return nullptr;
+        if (!id.isEmpty()) card->setProperty("ID", id);
+        card->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        return card;
+    }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const auto &box : presenter->boxes) texts << box.text;
+        return texts;
+    }
+    QDate today;
+};
+
+TEST_P(LotForms, ListFromTheMenuWithItsFilters)
+{
+    datedLot(1, "L-B", 40, 8, day(0, "18:00:00")); // the "To" day, late
+    datedLot(2, "L-A", 40, 8, day(0), 6);          // with an order row
+    datedLot(3, "L-C", 41, 8, day(1));             // tomorrow
+    datedLot(4, "L-D", 50, 10, day(0));            // a sub-module
+    datedLot(5, "L-E", 41, 8, day(-1));            // yesterday
+    ASSERT_TRUE(MivoForms::FindMenuCommand(QStringLiteral("Lots")));
+    EXPECT_FALSE(MivoForms::IsPlannedCommand(QStringLiteral("Lots")));
+    auto *list = qobject_cast<MivoLots::frmLots *>(Testing::OpenFromMenu(QStringLiteral("Lots")));
+    ASSERT_NE(list, nullptr);
+    Platform::FlexGrid *grid = list->Grid();
+    // Products started today, with and without order, by number.
+    EXPECT_EQ(column(grid, 0), QStringList({"L-A", "L-B"}));
+    EXPECT_EQ(column(grid, 2), QStringList({"5", "0"}));
+    EXPECT_EQ(column(grid, 9), QStringList({"CO-5", ""}));
+    EXPECT_FALSE(grid->TextMatrix(1, 10).isEmpty());
+    EXPECT_EQ(grid->TextMatrix(2, 10), "");
+    EXPECT_EQ(column(grid, 7), QStringList({"P-40", "P-40"}));
+    shoot(list, "lot_list.png");
+
+    list->findChild<QDateEdit *>("dtpFromDate")->setDate(today.addDays(-1));
+    list->findChild<QDateEdit *>("dtpToDate")->setDate(today.addDays(1));
+    list->findChild<QLineEdit *>("txtNumber")->setText("L-%");
+    ASSERT_TRUE(list->LoadList());
+    EXPECT_EQ(column(grid, 0), QStringList({"L-A", "L-B", "L-C", "L-E"}));
+    // A chosen order keeps its own lots.
+    auto *order = list->findChild<QLineEdit *>("txtOrder");
+    order->setProperty("Key", "5");
+    ASSERT_TRUE(list->LoadList());
+    EXPECT_EQ(column(grid, 0), QStringList({"L-A"}));
+    order->setProperty("Key", QString());
+    // Sub-modules; a pattern typed with a quote finds nothing and breaks nothing.
+    auto *type = list->findChild<QComboBox *>("cboType");
+    type->setCurrentIndex(1);
+    ASSERT_TRUE(list->LoadList());
+    EXPECT_EQ(column(grid, 0), QStringList({"L-D"}));
+    list->findChild<QLineEdit *>("txtNumber")->setText("L-' OR 1=1 --");
+    ASSERT_TRUE(list->LoadList());
+    EXPECT_EQ(grid->Rows(), 1);
+    // Clear puts the panel back without loading.
+    list->ClearSearch();
+    EXPECT_EQ(type->currentIndex(), 0);
+    EXPECT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(list->findChild<QDateEdit *>("dtpFromDate")->date(), today);
+    EXPECT_TRUE(presenter->boxes.empty());
+
+    // As a chooser, OK hands the lot back.
+    ASSERT_TRUE(list->LoadList());
+    grid->SetRow(2);
+    list->SetStartPosition(false);
+    caption(list, "CaptionOK");
+    const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+    ASSERT_GE(r.UBound(1), 2);
+    EXPECT_EQ(r(1, 1), "1");
+    EXPECT_EQ(r(2, 1), "L-B");
+}
+
+TEST_P(LotForms, NewLotWithScannedBarcodes)
+{
+    auto *card = openCard(1);
+    ASSERT_NE(card, nullptr);
+    card->findChild<QLineEdit *>("txtNumber")->setText("NEW-1");
+    auto *product = card->findChild<QLineEdit *>("txtProduct");
+    product->setProperty("Tag", "40");
+    product->setText("P-40   Product 40");
+    card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+    EXPECT_FALSE(card->findChild<QPushButton *>("cmdAddNewBarcode")->isEnabled());
+    auto *entry = card->findChild<QLineEdit *>("txtBarCode");
+    for (const char *text : {"S-1", "S-2", "S-3"}) scan(entry, text);
+    auto *quantity = card->findChild<QLineEdit *>("txtQuantity");
+    EXPECT_EQ(quantity->text(), "3");
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtStatus")->text(), "New");
+    EXPECT_TRUE(quantity->isReadOnly());
+    shoot(card, "lot_card.png");
+    caption(card, "CaptionOK");
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    const QStringList lots = rows("SELECT ObjectID, Number, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, "
+                                  "TotalQuantity, RestQuantity, Quantity"
+                                  + current("ProductLot"));
+    ASSERT_EQ(lots.size(), 1);
+    const QString id = lots[0].section(u'|', 0, 0);
+    EXPECT_EQ(lots[0].section(u'|', 1), "NEW-1|1|8|40|0|3|3|3");
+    EXPECT_EQ(rows("SELECT ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus"
+                   + current("ProductLotBarcode") + " ORDER BY Barcode"),
+              QStringList({id + "|S-1|1|1|1|1", id + "|S-2|1|1|1|1", id + "|S-3|1|1|1|1"}));
+}
+
+TEST_P(LotForms, RefusedLotsWriteNothing)
+{
+    lot(70, "OTHER", 40);
+    barcode(71, 70, "TAKEN");
+    const struct {
+        const char *name;
+        QStringList barcodes;
+        const char *quantity;
+        QStringList shown; // texts the boxes hold
+    } cases[] = {
+        {"two rows with one barcode", {"D-1", "D-1"}, "", {"\"D-1\""}},
+        {"a barcode of another lot", {"N-1", "TAKEN"}, "", {"\"TAKEN\""}},
+        {"no barcode and no count", {}, "0", {"count"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        auto *card = openCard(1);
+        ASSERT_NE(card, nullptr);
+        card->findChild<QLineEdit *>("txtNumber")->setText("R-1");
+        card->findChild<QLineEdit *>("txtProduct")->setProperty("Tag", "40");
+        card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+        for (const QString &b : c.barcodes) scan(card->findChild<QLineEdit *>("txtBarCode"), b);
+        if (c.barcodes.isEmpty()) card->findChild<QLineEdit *>("txtQuantity")->setText(c.quantity);
+        caption(card, "CaptionOK");
+        ASSERT_EQ(presenter->boxes.size(), 1u) << boxTexts().join(" | ").toStdString();
+        for (const QString &text : c.shown) EXPECT_TRUE(presenter->boxes[0].text.contains(text)) << text.toStdString();
+        EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"1"}));
+        EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotBarcode")), QStringList({"1"}));
+        EXPECT_EQ(top(), card);
+        presenter->answers.push_back(Platform::vbYes);
+        caption(card, "CaptionClose");
+    }
+}
+
+TEST_P(LotForms, ChangedLotKeepsItsStoredBarcodeTexts)
+{
+    lot(60, "OLD", 40, 8, "2");
+    barcode(61, 60, "K-1");
+    barcode(62, 60, "K-2");
+    auto *card = openCard(2, "60");
+    ASSERT_NE(card, nullptr);
+    auto *grid = card->findChild<Platform::FlexGrid *>("flexBarcode");
+    ASSERT_EQ(column(grid, 0), QStringList({"K-1", "K-2"}));
+    EXPECT_FALSE(card->findChild<QComboBox *>("cboType")->isEnabled());
+    EXPECT_TRUE(card->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
+    // Typed over a stored barcode: the text stays as stored.
+    grid->SetRow(1);
+    QCoreApplication::processEvents();
+    auto *entry = card->findChild<QLineEdit *>("txtBarCode");
+    scan(entry, "EDITED");
+    EXPECT_EQ(grid->TextMatrix(1, 0), "K-1");
+    EXPECT_EQ(entry->text(), "K-1");
+    // One removed; one added in the barcode dialog, which hands back the
+    // lot's key: the row is still a new barcode.
+    grid->SetRow(2);
+    card->DeleteBarcode();
+    ASSERT_TRUE(card->AddBarcode());
+    auto *dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtQuantity")->text(), "1");
+    EXPECT_FALSE(dialog->findChild<QPushButton *>("cmdPassedOperations")->isEnabled());
+    caption(dialog, "CaptionOK"); // no barcode yet
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(top(), dialog);
+    dialog->findChild<QLineEdit *>("txtBarcode")->setText("K-3");
+    caption(dialog, "CaptionOK");
+    ASSERT_EQ(top(), card);
+    EXPECT_EQ(column(grid, 0), QStringList({"K-1", "K-3"}));
+    EXPECT_EQ(column(grid, MivoLots::frmLot::ColKey), QStringList({"61", ""}));
+    card->findChild<QLineEdit *>("txtNumber")->setText("OLD-2");
+    caption(card, "CaptionOK");
+    EXPECT_EQ(presenter->boxes.size(), 1u) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(rows("SELECT Number, TotalQuantity" + current("ProductLot")), QStringList({"OLD-2|2"}));
+    EXPECT_EQ(rows("SELECT ObjectID, Barcode" + current("ProductLotBarcode") + " ORDER BY Barcode"),
+              QStringList({"61|K-1", rows("SELECT MAX(ObjectID) FROM ProductLotBarcode").value(0) + "|K-3"}));
+}
+
+TEST_P(LotForms, StoredLotShownAndDeleted)
+{
+    lot(63, "SUB", 50, 10, "4", 1, 6);
+    auto *card = openCard(4, "63");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QComboBox *>("cboType")->currentIndex(), 1);
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtProduct")->text(), "P-50   Product 50");
+    EXPECT_TRUE(card->findChild<QLineEdit *>("txtOrderRow")->text().startsWith("CO-5   "));
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtQuantity")->text(), "4");
+    EXPECT_TRUE(card->findChild<QLineEdit *>("txtNumber")->isReadOnly());
+    caption(card, "CaptionClose");
+    barcode(64, 63, "SB-1");
+    again();
+    card = openCard(3, "63");
+    ASSERT_NE(card, nullptr);
+    caption(card, "CaptionOK");
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    // The lot ends; its barcode stays.
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotBarcode")), QStringList({"1"}));
+}
+
+} // namespace
+
+PELVARINE_BOTH_ENGINES(LotForms);

@@ -1,0 +1,334 @@
+#include "lots/service/LotBooking.h"
+
+#include "common/ErrorLog.h"
+#include "common/ExtraInfo.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "core/TextArray.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Scalars.h"
+#include "database/SqlDialect.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "lots/service/LotOperations.h"
+#include "material_data/StockChanges.h"
+#include "platform/MessagePresenter.h"
+#include "shell/records/SaveRun.h"
+
+#include <map>
+
+namespace MivoLots {
+
+namespace {
+
+using MivoCommon::TextArray;
+
+QString Quoted(const QString &text) { return u'"' + text + u'"'; }
+
+QString NumberOr(const QString &text, const QString &fallback)
+{
+    Currency value;
+    return MivoCommon::NumericCurrency(text, value) ? value.toString() : fallback;
+}
+
+void Fail()
+{
+    if (!MivoDataBase::IsDBActionFailed()) MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
+}
+
+// One booking at a time over the passed operations: the lookup of the lot's
+// last operation and the running number both read what committed before.
+bool LockPassedOperations()
+{
+    using namespace MivoDataBase;
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!conn) return false;
+    if (LockSet *locks = ActionLocks();
+        locks && DialectOf(conn->engine()).takesTransactionLocks()
+        && !locks->take(conn, QStringLiteral("ProductLotOperation"), LockSet::TableLock)) {
+        RecordStatementFailure(conn, FailureRunTime);
+        return false;
+    }
+    return true;
+}
+
+// Every machine and tool the operation asks for is listed exactly as many
+// times as its quantity says.
+bool CheckMachineTools(const LotBooking &booking, std::vector<LotRefusal> &refusals)
+{
+    QString sql;
+    for (const auto &[table, type] : {std::pair{QStringLiteral("Machine"), QStringLiteral("5")},
+                                      std::pair{QStringLiteral("Tool"), QStringLiteral("11")}}) {
+        if (!sql.isEmpty()) sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT OperationMachineTool.MaterialID, OperationMachineTool.MaterialType, MAX(") + table
+               + QStringLiteral(".Number) AS MaterialNumber, MAX(") + table
+               + QStringLiteral(".Name) AS MaterialName, SUM(OperationMachineTool.Quantity) AS Needed FROM "
+                                "OperationMachineTool INNER JOIN ")
+               + table + QStringLiteral(" ON OperationMachineTool.MaterialID = ") + table
+               + QStringLiteral(".ObjectID WHERE OperationMachineTool.OperationID = ")
+               + MivoDataBase::IDToSQL(booking.operationId)
+               + QStringLiteral(" AND OperationMachineTool.MaterialType = ") + type
+               + QStringLiteral(" GROUP BY OperationMachineTool.MaterialID, OperationMachineTool.MaterialType");
+    }
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
+                                    {QStringLiteral("OperationMachineTool"), QStringLiteral("Machine"),
+                                     QStringLiteral("OperationMachineTool"), QStringLiteral("Tool")},
+                                    sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
+        || !rs.isOpen())
+        return false;
+    auto text = [&rs](const char *name) {
+        return MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), QString());
+    };
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString material = text("MaterialID"), type = text("MaterialType");
+        qint64 listed = 0;
+        for (const MachineToolUse &use : booking.machineTools)
+            if (use.materialId.trimmed() == material && QString::number(use.materialType) == type) ++listed;
+        if (Currency::fromInt(listed) != MivoCommon::TextToCurrency(text("Needed")))
+            refusals.push_back({QStringLiteral("WrongQuantityFor"),
+                                Quoted(text("MaterialNumber") + QStringLiteral("   ") + text("MaterialName"))});
+    }
+    return true;
+}
+
+// The checks before anything is written, in the order the user meets them.
+// False when a read failed (the action's failure code set).
+bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vector<LotRefusal> &refusals)
+{
+    const bool byLot = booking.barcodeType == WholeLot;
+    if (booking.number.isEmpty()) {
+        refusals.push_back({QStringLiteral("EnterLotNumber"), QString()});
+        return true;
+    }
+    const QStringList next =
+        MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, lot, MivoQuality::ProductionFilter, true);
+    if (next.isEmpty() || QString::number(booking.productType) != lot.materialType
+        || booking.productId.trimmed() != lot.materialId) {
+        refusals.push_back({byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode"), QString()});
+        return true;
+    }
+    if (!next.contains(booking.operationId.trimmed())) {
+        refusals.push_back({byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
+                                  : QStringLiteral("NotSuitableOperationForBarcode"),
+                            QString()});
+        return true;
+    }
+    if (!CheckMachineTools(booking, refusals)) return Fail(), false;
+    const QString employees = MivoDataBase::GetOneValueBySQL(
+        MivoDataBase::MainIndex,
+        QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ")
+            + MivoDataBase::IDToSQL(booking.operationId),
+        {QStringLiteral("Operation")}, MivoCommon::EmptyDate(), QString(), QString(), QStringLiteral("0"), false);
+    qint64 listed = 0;
+    for (const QString &employee : booking.employees)
+        if (!employee.trimmed().isEmpty()) ++listed;
+    if (employees.toLongLong() > listed) refusals.push_back({QStringLiteral("WrongEmployeeCount"), QString()});
+    if (!refusals.empty()) return true;
+
+    // The count of pieces: a whole number above 0, no more than the lot's
+    // or barcode's rest.
+    Currency count;
+    QString key = MivoCommon::QuantityRefusal(booking.count, QStringLiteral("EnterNumber"), count);
+    if (key.isEmpty() && count.raw() % Currency::Scale != 0) key = QStringLiteral("EnterIntegerDigit");
+    if (key.isEmpty() && count > MivoCommon::TextToCurrency(lot.rest)) key = QStringLiteral("QuantityRestQuantity");
+    if (!key.isEmpty()) refusals.push_back({key, QString()});
+    if (byLot
+        && MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex,
+                                       QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ")
+                                           + MivoDataBase::IDToSQL(lot.lotId),
+                                       {QStringLiteral("ProductLotBarcode")}, MivoCommon::EmptyDate(),
+                                       MivoDataBase::ViewAtDate)
+               > 0)
+        refusals.push_back({QStringLiteral("LotHasBarcodes"), QString()});
+    // Ten conditions fit the record of extra information.
+    if (booking.extraInfo.size() > 10) refusals.push_back({QStringLiteral("TooManyExtraInfoConditions"), QString()});
+    return true;
+}
+
+TextArray MaterialRecords(const TextArray &taken)
+{
+    // The take's sixteenth column (ExactQuantity) is no column of the table.
+    TextArray records(15, taken.UBound(2));
+    for (int r = 0; r <= taken.UBound(2); ++r)
+        for (int c = 1; c <= 15 && c <= taken.UBound(1); ++c) records(c, r) = taken(c, r);
+    return records;
+}
+
+TextArray MachineToolRecords(const LotBooking &booking, const QString &key)
+{
+    const QStringList names = {"MaterialProductionID",  "MaterialID",  "MaterialType", "TotalQuantity",
+                               "RestQuantity",          "Quantity",    "UnitType",     "OperationID",
+                               "MaterialIncomeID",      "WarehouseID", "BarCode",      "LotNumber",
+                               "ProductLotOperationID", "TimeValue",   "TimeUnitType"};
+    TextArray records(15, static_cast<int>(booking.machineTools.size()));
+    for (int c = 0; c < names.size(); ++c) records(c + 1, 0) = names[c];
+    int r = 0;
+    for (const MachineToolUse &use : booking.machineTools) {
+        ++r;
+        const QString quantity = NumberOr(use.quantity, QStringLiteral("0"));
+        const QStringList values = {MivoDataBase::IDToSQL(use.productionId),
+                                    MivoDataBase::IDToSQL(use.materialId),
+                                    QString::number(use.materialType),
+                                    quantity,
+                                    quantity,
+                                    quantity,
+                                    NumberOr(use.unitType, QStringLiteral("0")),
+                                    MivoDataBase::IDToSQL(booking.operationId),
+                                    MivoDataBase::IDToSQL(use.incomeId),
+                                    MivoDataBase::IDToSQL(use.warehouseId),
+                                    use.barcode,
+                                    use.lotNumber,
+                                    key,
+                                    NumberOr(use.timeValue, QStringLiteral("0")),
+                                    NumberOr(use.timeUnitType, QStringLiteral("1"))};
+        for (int c = 0; c < values.size(); ++c) records(c + 1, r) = values[c];
+    }
+    return records;
+}
+
+// The extra-information record: the grid's answers under the table's names
+// ("ExtraInfoID1" … "CurrentText10").
+TextArray ExtraInfoRecord(const LotBooking &booking, const QString &key)
+{
+    const MivoCommon::ExtraInfoGrid grid{static_cast<int>(booking.extraInfo.size()) + 1, [&booking](int row, int col) {
+                                             return row >= 1 ? booking.extraInfo.value(row - 1).value(col) : QString();
+                                         }};
+    TextArray record = MivoCommon::AddExtraInfoIntoArray(grid);
+    for (int c = 2; c <= record.UBound(1); ++c) {
+        QString &name = record(c, 0);
+        int digits = 0;
+        while (digits < name.size() && name[digits].isDigit()) ++digits;
+        if (digits > 0) name = name.mid(digits) + name.left(digits);
+    }
+    if (record.UBound(2) >= 1) record(1, 1) = key;
+    return record;
+}
+
+TextArray EmployeeRecords(const LotBooking &booking, const QString &key)
+{
+    QStringList keys;
+    for (const QString &employee : booking.employees)
+        if (!employee.trimmed().isEmpty()) keys << MivoDataBase::IDToSQL(employee.trimmed());
+    TextArray records(2, static_cast<int>(keys.size()));
+    records(1, 0) = QStringLiteral("ProductLotOperationID");
+    records(2, 0) = QStringLiteral("EmployeeID");
+    for (int r = 1; r <= keys.size(); ++r) {
+        records(1, r) = key;
+        records(2, r) = keys[r - 1];
+    }
+    return records;
+}
+
+qint32 InsertRecords(TextArray &records, const QString &table)
+{
+    if (records.UBound(2) < 1) return 0;
+    return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate());
+}
+
+void ShowRefusals(const std::vector<LotRefusal> &refusals)
+{
+    if (refusals.empty()) return;
+    bool withParameters = false;
+    for (const LotRefusal &r : refusals) withParameters = withParameters || !r.parameter.isEmpty();
+    if (withParameters) {
+        ShowLotRefusals(refusals);
+        return;
+    }
+    TextArray keys(1, static_cast<int>(refusals.size()));
+    for (int i = 0; i < static_cast<int>(refusals.size()); ++i) keys(1, i + 1) = refusals[i].key;
+    MivoCommon::ShowMessages(keys, Platform::vbExclamation);
+}
+
+} // namespace
+
+LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
+{
+    LotBookingResult result;
+    QStringList refused;
+    const MivoForms::SaveEnd end = MivoForms::RunSave(
+        {{LotBookingCommand}},
+        [&]() -> QStringList {
+            result.refusals.clear();
+            result.operationKey.clear();
+            try {
+                if (!LockPassedOperations()) return {};
+                if (!CheckBooking(booking, result.lot, result.refusals)) return {};
+                if (!result.refusals.empty()) return {result.refusals.front().key};
+
+                LotOperationRecord record;
+                record.lotId = result.lot.lotId;
+                record.barcodeId = result.lot.barcodeId;
+                record.planRowId = booking.planRowId;
+                record.operationId = booking.operationId;
+                record.workplaceId = booking.workplaceId;
+                record.obligatory = booking.obligatory;
+                record.quantity = result.lot.rest;
+                record.barcodeType = booking.barcodeType;
+                record.price = booking.price;
+                QString key;
+                if (InsertLotOperation(record, key) != 0 || key.isEmpty()) return Fail(), QStringList();
+
+                // The materials out of the chosen stock rows, in their order.
+                TextArray rows(2, static_cast<int>(booking.stockRows.size()));
+                for (int r = 1; r <= static_cast<int>(booking.stockRows.size()); ++r) {
+                    rows(1, r) = MivoDataBase::IDToSQL(booking.stockRows[r - 1].first);
+                    rows(2, r) = QString::number(booking.stockRows[r - 1].second);
+                }
+                TextArray needs(9, static_cast<int>(booking.needs.size()));
+                for (int r = 1; r <= static_cast<int>(booking.needs.size()); ++r) {
+                    const MaterialNeed &need = booking.needs[r - 1];
+                    needs(1, r) = MivoDataBase::IDToSQL(need.materialId);
+                    needs(2, r) = QString::number(need.materialType);
+                    needs(3, r) = NumberOr(need.perPiece, QStringLiteral("0"));
+                    needs(5, r) = NumberOr(need.unitType, QStringLiteral("0"));
+                    needs(6, r) = MivoDataBase::IDToSQL(booking.operationId);
+                    needs(7, r) = key;
+                    needs(8, r) = need.number;
+                    needs(9, r) = need.name;
+                }
+                TextArray taken;
+                bool written = true;
+                if (!booking.needs.empty()) {
+                    written = MivoDataBase::TakeLotOperationStock(MivoDataBase::MainIndex, rows, needs,
+                                                                  MivoCommon::EmptyDate(), taken,
+                                                                  MivoCommon::TextToCurrency(booking.count));
+                    TextArray materials = MaterialRecords(taken);
+                    written = InsertRecords(materials, QStringLiteral("ProductLotMaterial")) == 0 && written;
+                }
+                TextArray machines = MachineToolRecords(booking, key);
+                written = InsertRecords(machines, QStringLiteral("ProductLotMachineTool")) == 0 && written;
+                TextArray extra = ExtraInfoRecord(booking, key);
+                written = InsertRecords(extra, QStringLiteral("ProductLotExtraInfo")) == 0 && written;
+                TextArray employees = EmployeeRecords(booking, key);
+                written = InsertRecords(employees, QStringLiteral("ProductLotEmployee")) == 0 && written;
+
+                // Every need covered in full, else nothing of the booking stays.
+                for (int r = 1; r <= needs.UBound(2); ++r) {
+                    Currency missing;
+                    if (!MivoCommon::NumericCurrency(needs(4, r), missing)) return Fail(), QStringList();
+                    if (missing != Currency())
+                        result.refusals.push_back({QStringLiteral("NotEnoughQuantityFor"),
+                                                   Quoted(needs(8, r) + QStringLiteral("   ") + needs(9, r))});
+                }
+                if (!result.refusals.empty()) return {result.refusals.front().key};
+                if (!written || MivoDataBase::IsDBActionFailed()) return Fail(), QStringList();
+                result.operationKey = key;
+            } catch (...) {
+                MivoCommon::ReportCaught("SaveLotOperation");
+                Fail();
+            }
+            return {};
+        },
+        !quiet, &refused);
+    if (end == MivoForms::SaveEnd::NoRight) result.refusals = {{QStringLiteral("NoRight"), QString()}};
+    if (end == MivoForms::SaveEnd::Refused && !quiet) ShowRefusals(result.refusals);
+    result.booked = end == MivoForms::SaveEnd::Saved;
+    if (!result.booked) result.operationKey.clear();
+    return result;
+}
+
+} // namespace MivoLots

@@ -1,0 +1,72 @@
+#pragma once
+// Booking an operation on a lot or one barcode of it, without widgets: the
+// lot is looked up by the number typed or scanned, the operation must be one
+// it may pass next, the machines and tools and the employees must fit the
+// operation; then one database action writes the passed operation, takes
+// the operation's materials out of the chosen production-stock rows and
+// writes the materials, machines and tools, extra information and employees
+// of the passage. Everything is checked inside that action, after the table
+// of passed operations is locked, so two workstations booking the same lot
+// at once cannot both pass it through one operation, and every passage gets
+// a running number of its own.
+
+#include "lots/service/LotRules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace MivoLots {
+
+// A material the operation needs, per piece.
+struct MaterialNeed {
+    QString materialId;
+    int materialType = 0;
+    QString perPiece; // quantity per piece; 0 or less needs nothing
+    QString unitType;
+    QString number, name; // shown in a shortfall message
+};
+
+// A machine or tool listed for the operation (recorded, not taken).
+struct MachineToolUse {
+    QString productionId, materialId;
+    int materialType = 0; // 5 machine, 11 tool
+    QString quantity, unitType, incomeId, warehouseId, barcode, lotNumber;
+    QString timeValue, timeUnitType; // "0" / "1" when no number
+};
+
+struct LotBooking {
+    QString number;                 // the lot number or barcode as typed
+    int barcodeType = WholeLot;     // what the number names
+    QString count;                  // pieces processed: multiplies the needs
+    int productType = 8;            // the chosen product's kind
+    QString productId;              // the chosen product or sub-module
+    QString operationId, planRowId; // the chosen operation and its plan row
+    QString obligatory, price;      // as the operation chooser showed them
+    QString workplaceId;
+    // The chosen production-stock rows in the order they are used: key and kind.
+    std::vector<std::pair<QString, int>> stockRows;
+    std::vector<MaterialNeed> needs;
+    std::vector<MachineToolUse> machineTools;
+    QStringList employees; // keys; empty ones are left out
+    // The extra-information grid's data rows (nine columns each, as loaded).
+    QList<QStringList> extraInfo;
+};
+
+struct LotBookingResult {
+    bool booked = false;
+    QString operationKey;     // the new ProductLotOperation row
+    MivoQuality::LotInfo lot; // the lot found for the number
+    // What refused the booking (shown unless quiet); a failed write shows
+    // the message of its failure code instead.
+    std::vector<LotRefusal> refusals;
+};
+
+// The right a booking needs.
+inline const QString LotBookingCommand = QStringLiteral("LotAddMaterial");
+
+// Books the operation on the lot or barcode, or refuses it, telling why.
+LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet = false);
+
+} // namespace MivoLots

@@ -1,0 +1,248 @@
+// Booking operations on lots and barcodes on both engines: what a booking
+// stores, and that every refused or failed booking stores nothing and tells
+// the user why.
+
+#include "lots/service/LotBooking.h"
+#include "lots/service/LotData_test.h"
+
+#include "shell/records/Rights.h"
+
+#include <functional>
+
+using namespace LotTesting;
+using namespace MivoLots;
+
+namespace {
+
+class LotBookingTest : public LotData {
+protected:
+    void SetUp() override
+    {
+        LotData::SetUp();
+        if (HasFatalFailure()) return;
+        MivoForms::SetCommandRightCheck(
+            [this](const QString &command) { return allowed && command == LotBookingCommand; });
+        data();
+    }
+    void TearDown() override
+    {
+        MivoForms::SetCommandRightCheck({});
+        LotData::TearDown();
+    }
+
+    // Product 40 passes A (1) then the obligatory B (2); product 42 passes
+    // T (3, two of tool 61) and E (4, two employees) in any order.
+    void data()
+    {
+        operation(1, 1, true, 0, "2.5");
+        operation(2, 1, true);
+        operation(3, 1, true);
+        operation(4, 1, true, 2);
+        planRow(11, 1, 1, 1, false);
+        planRow(12, 1, 2, 2, true);
+        planRow(21, 2, 3, 1, false);
+        planRow(22, 2, 4, 2, false);
+        product(40, 1);
+        product(42, 2);
+        insertRow("Tool", 61, Start, Open, "Number, Name", {"TL-61", "Gauge"});
+        insertRow("OperationMachineTool", 1, Start, Open, "OperationID, MaterialID, MaterialType, Quantity",
+                  {3, 61, 11, 2});
+        insertRow("Article", 11, Start, Open, "Number, Name, ExactQuantity", {"A-11", "Bolt", false});
+        insertRow("Article", 12, Start, Open, "Number, Name, ExactQuantity", {"A-12", "Shim", true});
+        stock(1, 11, "3");
+        stock(2, 11, "4");
+        stock(3, 12, "3");
+        stock(4, 12, "4");
+        lot(1, "L-1", 40, 8, "10");
+        lot(2, "L-2", 40, 8, "2");
+        barcode(21, 2, "BC-1");
+        barcode(22, 2, "BC-2");
+        lot(3, "L-3", 42, 8, "5");
+    }
+    void stock(int id, int article, const char *rest)
+    {
+        insertRow("ArticleProduction", id, Start, Open,
+                  "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, "
+                  "TotalQuantity, RestQuantity, Quantity, StoreDate, ProductID",
+                  {article, 7, 9, 50 + id, 1, QStringLiteral("SL-%1").arg(id), QStringLiteral("SB-%1").arg(id), rest,
+                   rest, rest, Start, 40});
+    }
+    static LotBooking base()
+    {
+        LotBooking b;
+        b.number = "L-1";
+        b.barcodeType = WholeLot;
+        b.count = "10";
+        b.productType = 8;
+        b.productId = "40";
+        b.operationId = "1";
+        b.planRowId = "11";
+        b.obligatory = "False";
+        b.price = "2.5";
+        b.workplaceId = "7";
+        b.stockRows = {{"1", 1}, {"2", 1}, {"3", 1}, {"4", 1}};
+        b.needs = {{"11", 1, "0.5", "1", "A-11", "Bolt"}};
+        b.employees = {"5"};
+        b.extraInfo = {{"Colour", "8", "0", "81", "90", "3", "0", "0", "red"}};
+        return b;
+    }
+    QStringList rests() { return rows("SELECT RestQuantity" + current("ArticleProduction") + " ORDER BY ObjectID"); }
+
+public:
+    bool allowed = true;
+};
+
+TEST_P(LotBookingTest, BookingTakesStockAndWritesItsRecords)
+{
+    const LotBookingResult result = BookLotOperation(base());
+    ASSERT_TRUE(result.booked);
+    EXPECT_TRUE(presenter->boxes.empty() && presenter->reports.empty());
+    const QString k = result.operationKey;
+    EXPECT_EQ(rows("SELECT ObjectID, ProductLotID, ProductLotBarcodeID, OperationPlanRowID, OperationID, WorkplaceID, "
+                   "OperationObligatory, OperationType, TotalQuantity, BarcodeType, OperationPrice, OrderRow"
+                   + current("ProductLotOperation")),
+              QStringList({k + "|1|0|11|1|7|False|1|10|2|2.5|1"}));
+    // 0.5 a piece for 10 pieces: 3 from the first row, 2 from the second.
+    EXPECT_EQ(rests(), QStringList({"0", "2", "3", "4"}));
+    EXPECT_EQ(rows("SELECT MaterialProductionID, MaterialID, Quantity, MaterialIncomeID, WarehouseID, BarCode, "
+                   "LotNumber, ProductLotOperationID, OperationID"
+                   + current("ProductLotMaterial") + " ORDER BY MaterialProductionID"),
+              QStringList({"1|11|3|51|9|SB-1|SL-1|" + k + "|1", "2|11|2|52|9|SB-2|SL-2|" + k + "|1"}));
+    EXPECT_EQ(rows("SELECT ProductLotOperationID, EmployeeID" + current("ProductLotEmployee")),
+              QStringList({k + "|5"}));
+    EXPECT_EQ(rows("SELECT ProductLotOperationID, ExtraInfoID1, ConditionID1, ConditionType1, CurrentText1, "
+                   "ExtraInfoID2"
+                   + current("ProductLotExtraInfo")),
+              QStringList({k + "|8|90|3|red|0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotMachineTool")), QStringList({"0"}));
+    // The lot goes on to B.
+    MivoQuality::LotInfo info;
+    EXPECT_EQ(MivoQuality::GetLotNextOperation("L-1", WholeLot, info, MivoQuality::ProductionFilter, true),
+              QStringList({"2"}));
+
+    // Two barcodes of one lot one after the other: consecutive numbers.
+    again();
+    LotBooking b = base();
+    b.barcodeType = BarcodeOfLot;
+    b.count = "1";
+    b.needs.clear();
+    for (const char *text : {"BC-1", "BC-2"}) {
+        b.number = text;
+        ASSERT_TRUE(BookLotOperation(b).booked) << text;
+        again();
+    }
+    EXPECT_EQ(rows("SELECT ProductLotID, ProductLotBarcodeID, BarcodeType, TotalQuantity, OrderRow"
+                   + current("ProductLotOperation") + " AND ProductLotID = 2 ORDER BY OrderRow"),
+              QStringList({"2|21|1|1|2", "2|22|1|1|3"}));
+}
+
+TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
+{
+    const struct {
+        const char *name;
+        std::function<void(LotBooking &, LotBookingTest &)> change;
+        QStringList keys;
+        const char *shown; // a text the one box holds ("" : any)
+    } cases[] = {
+        {"no number", [](LotBooking &b, LotBookingTest &) { b.number.clear(); }, {"EnterLotNumber"}, ""},
+        {"unknown number", [](LotBooking &b, LotBookingTest &) { b.number = "NONE"; }, {"WrongLotNumber"}, ""},
+        {"a quote in the number",
+         [](LotBooking &b, LotBookingTest &) { b.number = "L-1' OR '1'='1"; },
+         {"WrongLotNumber"},
+         ""},
+        {"a barcode of another product's lot",
+         [](LotBooking &b, LotBookingTest &) {
+             b.number = "BC-1";
+             b.barcodeType = BarcodeOfLot;
+             b.productId = "42";
+         },
+         {"WrongBarcode"},
+         ""},
+        {"an operation not open to the lot",
+         [](LotBooking &b, LotBookingTest &) { b.operationId = "4"; },
+         {"NotSuitableOperationForLotNumber"},
+         ""},
+        {"a lot divided into barcodes",
+         [](LotBooking &b, LotBookingTest &) {
+             b.number = "L-2";
+             b.count = "1";
+         },
+         {"LotHasBarcodes"},
+         ""},
+        {"count 0", [](LotBooking &b, LotBookingTest &) { b.count = "0"; }, {"QuantityGreaterThanZero"}, ""},
+        {"count below 0", [](LotBooking &b, LotBookingTest &) { b.count = "-2"; }, {"QuantityGreaterThanZero"}, ""},
+        {"count no number", [](LotBooking &b, LotBookingTest &) { b.count = "x"; }, {"EnterNumber"}, ""},
+        {"count not whole", [](LotBooking &b, LotBookingTest &) { b.count = "2.5"; }, {"EnterIntegerDigit"}, ""},
+        {"count above the rest", [](LotBooking &b, LotBookingTest &) { b.count = "11"; }, {"QuantityRestQuantity"}, ""},
+        {"two tools asked, one listed",
+         [](LotBooking &b, LotBookingTest &) {
+             b.number = "L-3";
+             b.productId = "42";
+             b.operationId = "3";
+             b.count = "1";
+             b.machineTools = {{"9", "61", 11, "1", "1", "0", "9", "", "", "", ""}};
+         },
+         {"WrongQuantityFor"},
+         "\"TL-61   Gauge\""},
+        {"two employees asked, one listed",
+         [](LotBooking &b, LotBookingTest &) {
+             b.number = "L-3";
+             b.productId = "42";
+             b.operationId = "4";
+             b.count = "1";
+         },
+         {"WrongEmployeeCount"},
+         ""},
+        {"eleven extra-information conditions",
+         [](LotBooking &b, LotBookingTest &) {
+             while (b.extraInfo.size() < 11) b.extraInfo << b.extraInfo.front();
+         },
+         {"TooManyExtraInfoConditions"},
+         ""},
+        {"an exact-quantity material short: the other material's take rolls back too",
+         [](LotBooking &b, LotBookingTest &) {
+             b.needs.push_back({"12", 1, "0.5", "1", "A-12", "Shim"});
+         },
+         {"NotEnoughQuantityFor"},
+         "\"A-12   Shim\""},
+        {"no right", [](LotBooking &, LotBookingTest &t) { t.allowed = false; }, {"NoRight"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        allowed = true;
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        LotBooking b = base();
+        c.change(b, *this);
+        const LotBookingResult result = BookLotOperation(b);
+        EXPECT_FALSE(result.booked);
+        QStringList keys;
+        for (const LotRefusal &r : result.refusals) keys << r.key;
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(presenter->boxes.size() + presenter->reports.size(), 1u);
+        if (*c.shown && !presenter->boxes.empty()) {
+            EXPECT_TRUE(presenter->boxes[0].text.contains(QString::fromLatin1(c.shown)))
+                << presenter->boxes[0].text.toStdString();
+        }
+        for (const char *table : {"ProductLotOperation", "ProductLotMaterial", "ProductLotMachineTool",
+                                  "ProductLotEmployee", "ProductLotExtraInfo"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList({"0"})) << table;
+        EXPECT_EQ(rests(), QStringList({"3", "4", "3", "4"}));
+    }
+}
+
+// A take that cannot be made (the chosen stock rows are gone) rolls back
+// with a message instead of silently.
+TEST_P(LotBookingTest, FailedTakeTellsTheUser)
+{
+    LotBooking b = base();
+    b.stockRows = {{"999", 1}};
+    const LotBookingResult result = BookLotOperation(b);
+    EXPECT_FALSE(result.booked);
+    EXPECT_EQ(presenter->boxes.size() + presenter->reports.size(), 1u);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+}
+
+} // namespace
+
+PELVARINE_BOTH_ENGINES(LotBookingTest);

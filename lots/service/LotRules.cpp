@@ -1,0 +1,230 @@
+#include "lots/service/LotRules.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/Scalars.h"
+#include "platform/MessagePresenter.h"
+
+#include <QSet>
+#include <QVariantList>
+
+namespace MivoLots {
+
+namespace {
+QString Quoted(const QString &text) { return u'"' + text + u'"'; }
+} // namespace
+
+QStringList LotChecks(const QString &number, const QString &productId, const QString &quantity)
+{
+    QStringList keys;
+    if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
+    if (productId.trimmed().isEmpty() || productId.trimmed() == QStringLiteral("0"))
+        keys << QStringLiteral("ChooseProduct");
+    // A whole number above 0: a fraction or 0 is no count of pieces.
+    Currency count;
+    if (!MivoCommon::NumericCurrency(quantity, count) || count <= Currency() || count.raw() % Currency::Scale != 0)
+        keys << QStringLiteral("EnterDigitCount");
+    return keys;
+}
+
+std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList &barcodes)
+{
+    std::vector<LotRefusal> refusals;
+    const QString existing = QStringLiteral("ExistingBarcode");
+    for (qsizetype i = 0; i < barcodes.size(); ++i) {
+        if (barcodes[i].isEmpty()) {
+            refusals.push_back({existing, QStringLiteral("\"\"")});
+            continue;
+        }
+        for (qsizetype j = i + 1; j < barcodes.size(); ++j)
+            if (barcodes[j] == barcodes[i]) refusals.push_back({existing, Quoted(barcodes[i])});
+    }
+    if (!refusals.empty() || barcodes.isEmpty()) return refusals;
+
+    // Every barcode in one query, each a bound value.
+    QString marks;
+    QVariantList params;
+    for (const QString &barcode : barcodes) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        params << barcode;
+    }
+    QString sql = QStringLiteral("SELECT Barcode FROM ProductLotBarcode WHERE Barcode IN (") + marks + u')';
+    const QString lot = lotId.trimmed();
+    if (!lot.isEmpty()) sql += QStringLiteral(" AND ProductLotID <> ") + MivoDataBase::IDToSQL(lot);
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("ProductLotBarcode")}, sql,
+                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params)
+        || !rs.isOpen())
+        return {{QStringLiteral("CannotSaveData"), QString()}};
+    QSet<QString> taken;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        taken.insert(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("Barcode")), QString()).toCaseFolded());
+    for (const QString &barcode : barcodes)
+        if (taken.contains(barcode.toCaseFolded())) refusals.push_back({existing, Quoted(barcode)});
+    return refusals;
+}
+
+void ShowLotRefusals(const std::vector<LotRefusal> &refusals)
+{
+    if (refusals.empty()) return;
+    MivoCommon::TextArray keys(1, static_cast<int>(refusals.size()));
+    MivoCommon::TextList params(static_cast<int>(refusals.size()));
+    for (int i = 0; i < static_cast<int>(refusals.size()); ++i) {
+        keys(1, i + 1) = refusals[i].key;
+        params[i + 1] = refusals[i].parameter;
+    }
+    MivoCommon::ShowMessagesWithParameters(keys, params, Platform::vbCritical);
+}
+
+} // namespace MivoLots
+
+namespace MivoQuality {
+
+namespace {
+
+// A Boolean field: true / false as stored, the fallback when it is missing,
+// false for a text that is no Boolean.
+bool FlagField(const Db::Recordset &rs, const char *name, bool missing)
+{
+    const QString text = MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), QString()).trimmed();
+    if (text.isEmpty()) return missing;
+    if (!MivoCommon::IsBoolText(text)) return false;
+    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
+    return MivoCommon::TextToCurrency(text) != Currency();
+}
+
+// The lot query of a kind: one member over products (8), one over sub-modules (10).
+QString LotQuery(int kind)
+{
+    QString members;
+    for (const auto &[table, type] : {std::pair{QStringLiteral("Product"), QStringLiteral("8")},
+                                      std::pair{QStringLiteral("SubModule"), QStringLiteral("10")}}) {
+        const bool byBarcode = kind == MivoLots::BarcodeOfLot;
+        const QString holder = byBarcode ? QStringLiteral("ProductLotBarcode") : QStringLiteral("ProductLot");
+        QString member =
+            QStringLiteral("SELECT ") + table + QStringLiteral(".OperationPlanID, ") + holder
+            + QStringLiteral(".RestQuantity, ProductLot.LotStatus, ProductLot.Number AS LotNumber, ")
+            + (byBarcode ? QStringLiteral("ProductLotBarcode.Barcode") : QStringLiteral("'' AS Barcode"))
+            + QStringLiteral(", ProductLot.ObjectID AS ProductLotID, ")
+            + (byBarcode ? QStringLiteral("ProductLotBarcode.ObjectID AS ProductLotBarcodeID")
+                         : QStringLiteral("0 AS ProductLotBarcodeID"))
+            + QStringLiteral(", ProductLot.MaterialID, ProductLot.MaterialType, ProductLot.CustomerOrderRowID, ")
+            + holder + QStringLiteral(".TotalQuantity FROM ") + table
+            + QStringLiteral(" INNER JOIN ProductLot ON ProductLot.MaterialID = ") + table
+            + QStringLiteral(".ObjectID");
+        if (byBarcode)
+            member +=
+                QStringLiteral(" INNER JOIN ProductLotBarcode ON ProductLotBarcode.ProductLotID = ProductLot.ObjectID");
+        member += QStringLiteral(" WHERE ProductLot.MaterialType = ") + type + QStringLiteral(" AND ") + holder
+                  + (byBarcode ? QStringLiteral(".Barcode = ?") : QStringLiteral(".Number = ?"));
+        members += members.isEmpty() ? member : QStringLiteral(" UNION ALL ") + member;
+    }
+    return members;
+}
+
+} // namespace
+
+QStringList GetNextOperations(const QString &plan, const QString &lastOperation, const QDateTime &date, int filter,
+                              bool addMaterials)
+{
+    QStringList next;
+    if (plan.trimmed().isEmpty()) return next;
+    try {
+        Db::Recordset rs;
+        const QString sql =
+            QStringLiteral(
+                "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID AS OperationPlanRowID, "
+                "OperationPlanRow.Obligatory AS OperationObligatory, Operation.OperationType, "
+                "Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
+                "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ")
+            + MivoDataBase::IDToSQL(plan.trimmed())
+            + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID");
+        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
+                                        {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")}, sql, date,
+                                        MivoDataBase::ViewAtDate, rs)
+            || !rs.isOpen())
+            return next;
+        rs.moveFirst();
+        const QString last = lastOperation.trimmed();
+        if (!last.isEmpty()) {
+            // The first row of the last operation; the walk starts after it.
+            while (!rs.eof() && MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationID")), QString()) != last)
+                rs.moveNext();
+            if (rs.eof()) return next;
+            rs.moveNext();
+        }
+        for (; !rs.eof(); rs.moveNext()) {
+            const bool obligatory = FlagField(rs, "OperationObligatory", false);
+            const QString type =
+                MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationType")), QStringLiteral("0"));
+            const bool adds = FlagField(rs, "AddMaterials", true);
+            bool kept = true;
+            if (filter == ProductionFilter)
+                kept = type == QStringLiteral("1") && adds == addMaterials;
+            else if (filter == ControlFilter)
+                kept = type == QStringLiteral("2");
+            if (kept) next << MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationID")), QString());
+            if (obligatory) break;
+        }
+        return next;
+    } catch (...) {
+        MivoCommon::ReportCaught("GetNextOperations");
+        return {};
+    }
+}
+
+QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, int filter, bool addMaterials)
+{
+    info = LotInfo();
+    if (kind != MivoLots::BarcodeOfLot && kind != MivoLots::WholeLot) return {};
+    try {
+        MivoCommon::TextList values;
+        if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, LotQuery(kind),
+                                         {QStringLiteral("Product"), QStringLiteral("SubModule"),
+                                          QStringLiteral("ProductLot"), QStringLiteral("ProductLotBarcode")},
+                                         MivoCommon::EmptyDate(), values, QString(), QString(), false, {text, text})
+            != MivoDataBase::OneRow)
+            return {};
+        auto value = [&values](int i) { return values.value(i); };
+        info.operationPlanId = value(1);
+        info.rest = MivoCommon::NormalizeNumber(value(2), false, QStringLiteral("0"));
+        info.status = value(3);
+        info.lotNumber = value(4);
+        info.barcode = value(5);
+        info.lotId = value(6);
+        info.barcodeId = value(7);
+        info.materialId = value(8);
+        info.materialType = value(9);
+        info.customerOrderRowId = value(10);
+        info.total = value(11);
+
+        // The newest passed operation: of the barcode alone, or of the lot
+        // and any of its barcodes.
+        const bool byBarcode = kind == MivoLots::BarcodeOfLot;
+        const QString last = MivoDataBase::GetOneValueBySQL(
+            MivoDataBase::MainIndex,
+            QStringLiteral("SELECT OperationID FROM ProductLotOperation WHERE ")
+                + (byBarcode ? QStringLiteral("ProductLotBarcodeID = ") + MivoDataBase::IDToSQL(info.barcodeId)
+                             : QStringLiteral("ProductLotID = ") + MivoDataBase::IDToSQL(info.lotId))
+                + QStringLiteral(" ORDER BY OrderRow DESC, ObjectID DESC LIMIT 1"),
+            {QStringLiteral("ProductLotOperation")}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
+        if (info.operationPlanId.trimmed().isEmpty()) return {};
+        return GetNextOperations(info.operationPlanId, last, MivoCommon::EmptyDate(), filter, addMaterials);
+    } catch (...) {
+        MivoCommon::ReportCaught("GetLotNextOperation");
+        info = LotInfo();
+        for (QString *item :
+             {&info.lotId, &info.barcodeId, &info.rest, &info.status, &info.materialId, &info.materialType})
+            item->clear();
+        return {};
+    }
+}
+
+} // namespace MivoQuality
