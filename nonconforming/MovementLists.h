@@ -14,7 +14,27 @@ namespace MivoUsers {
 class MivoMailSend;
 }
 
+namespace Platform {
+class FlexGrid;
+}
+
 namespace MivoNonconforming {
+
+// Where a list's grid keeps the values its row editor shows; -1 where the
+// grid has no such column.
+struct RowColumns {
+    int number, name, materialType, parentNumber, parentName, unitCode, unit, lot, barcode, price, total, rest,
+        quantity;
+    int blockText, remark, blockType, comment = -1, decision = -1;
+};
+// The isolator's grid, also that of the isolator report: 23 columns.
+extern const RowColumns IsolatorColumns;
+// Where the isolator's grid shows the caption of the decision.
+constexpr int IsolatorDecisionCaptionColumn = 22;
+// Their header keys.
+QString IsolatorGridTag();
+// A grid row as the row editor shows it (number and name joined by two blanks).
+NonconformingRow RowOf(const Platform::FlexGrid &grid, int row, const RowColumns &columns);
 
 class MovementList : public MivoForms::WorkingList {
     Q_OBJECT
@@ -30,12 +50,11 @@ public:
 protected:
     // A list of the grid's columns, of which 1 to lastHidden are hidden,
     // whose rows open in the named row editor.
-    MovementList(const MivoForms::ListDescription &description, int lastHidden, int unitColumn, int unitNameColumn,
+    MovementList(const MivoForms::ListDescription &description, int lastHidden, const RowColumns &columns,
                  const QString &editor, QWidget *parent);
 
-    // The grid row as the row editor shows it, and the editor's entries back into it.
-    virtual NonconformingRow RowAt(int row) const = 0;
-    virtual void TakeBack(int row, const NonconformingRow &entries) = 0;
+    // The editor's entries back into the grid row.
+    virtual void TakeBack(int row, const NonconformingRow &entries);
     // The writes of OK; true when they were committed.
     virtual bool Save() = 0;
 
@@ -46,10 +65,11 @@ protected:
     void Choose() override;
 
     QString Cell(int row, int column) const;
-    static qint32 CodeOf(const QString &text);
+
+    const RowColumns m_columns;
 
 private:
-    int m_lastHidden, m_unitColumn, m_unitNameColumn;
+    int m_lastHidden;
     QString m_editor;
     qint32 m_action = 0;
     QString m_id;
@@ -67,8 +87,6 @@ protected:
     void PrepareTexts() override;
     void LoadForm() override;
     bool Returned() override;
-    NonconformingRow RowAt(int row) const override;
-    void TakeBack(int row, const NonconformingRow &entries) override;
     bool Save() override;
 
 private:
@@ -84,7 +102,6 @@ public:
 protected:
     MivoForms::ListQuery Query() const override;
     void PrepareTexts() override;
-    NonconformingRow RowAt(int row) const override;
     void TakeBack(int row, const NonconformingRow &entries) override;
     bool Save() override;
 };

@@ -5,6 +5,9 @@
 // rejection reason, the responsible person (from the person list) and a
 // remark into the list's grid. OK of the list books every row with a
 // quantity above zero in one database action; Close discards the entries.
+// The row view of the returned material report
+// (frmRejectedMaterialReportRow) shows the same fields without the person
+// list and without OK.
 
 #include "shell/RowEditor.h"
 #include "shell/WorkingList.h"
@@ -12,6 +15,10 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+
+namespace Platform {
+class FlexGrid;
+}
 
 namespace MivoNonconforming {
 
@@ -24,6 +31,12 @@ struct RejectedRow {
     QString reasonCaption; // answer only
 };
 
+// The grid of the store and of the returned material report, 16 columns
+// (RejectedMaterialReportQuery): its header keys, and a row as the row
+// editor shows it.
+QString RejectedGridTag();
+RejectedRow RejectedRowOf(const Platform::FlexGrid &grid, int row);
+
 class frmRejectedMaterialStoreRow : public MivoForms::RowEditorOf<RejectedRow> {
     Q_OBJECT
 
@@ -34,6 +47,10 @@ public:
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
+    // The fields' tooltips come from the keys of the prefix; without the
+    // person list the person is shown only.
+    frmRejectedMaterialStoreRow(const char *objectName, const QString &keyPrefix, bool personList, QWidget *parent);
+
     void ShowRow(const RejectedRow &row) override;
     MivoForms::RowMessages CheckRow(const RejectedRow &row) const override;
     QList<QStringList> ReturnCells(const RejectedRow &row) const override;
@@ -46,6 +63,17 @@ private:
     QPlainTextEdit *m_txtRemark;
     RejectedRow m_row;
     qint32 m_pendingChooser = 0;
+};
+
+class frmRejectedMaterialReportRow : public frmRejectedMaterialStoreRow {
+    Q_OBJECT
+
+public:
+    explicit frmRejectedMaterialReportRow(QWidget *parent = nullptr);
+
+protected:
+    bool CanConfirm() const override { return false; }
+    void SetUpRow() override;
 };
 
 class frmRejectedMaterialStore : public MivoForms::WorkingList {
