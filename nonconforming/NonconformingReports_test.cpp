@@ -164,17 +164,15 @@ TEST_P(IsolatorReport, TheParentChooserIsTheTypesParentTable)
         int type;
         const char *form;
         int listType;
-    } choosers[] = {{1, "frmCommon", 41},      {3, "frmCommon", 41},      {4, "frmCommon", 41},
-                    {5, "frmDepartments", 0},  {6, "frmCommon", 25},      {11, "frmDepartments", 0}};
+    } choosers[] = {{1, "frmCommon", 41},     {3, "frmCommon", 41}, {4, "frmCommon", 41},
+                    {5, "frmDepartments", 0}, {6, "frmCommon", 25}, {11, "frmDepartments", 0}};
     for (const auto &c : choosers) {
         selectType(report, c.type);
         click(report, "cmdChooseBillOfMaterial");
         QWidget *chooser = top();
         ASSERT_NE(chooser, report) << c.type;
         EXPECT_EQ(chooser->objectName(), c.form) << c.type;
-        if (c.listType) {
-            EXPECT_EQ(chooser->property("SecondryFormType").toInt(), c.listType) << c.type;
-        }
+        if (c.listType) { EXPECT_EQ(chooser->property("SecondryFormType").toInt(), c.listType) << c.type; }
         closeForm(chooser);
         ASSERT_EQ(top(), report);
     }
