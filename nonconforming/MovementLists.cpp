@@ -110,22 +110,12 @@ NonconformingRow RowOf(const Platform::FlexGrid &grid, int r, const RowColumns &
 
 MovementList::MovementList(const MivoForms::ListDescription &description, int lastHidden, const RowColumns &columns,
                            const QString &editor, QWidget *parent)
-    : WorkingList(description, parent), m_columns(columns), m_lastHidden(lastHidden), m_editor(editor)
+    : NonconformingList(description, lastHidden, parent), m_columns(columns), m_editor(editor)
 {
     AddRowButton("cmdChange", tr("Change"), QStringLiteral("Change"), [this] { OpenRow(2); });
 }
 
 QString MovementList::Cell(int row, int column) const { return m_grid->TextMatrix(row, column); }
-
-void MovementList::LoadForm()
-{
-    m_grid->SetRows(1);
-    for (int c = 1; c <= m_lastHidden; ++c) m_grid->SetColWidth(c, 0);
-    SetFormLanguage();
-    // A view (4) lists without OK; 1 starts empty.
-    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
-    if (m_action >= 2 && m_action <= 4) Load();
-}
 
 void MovementList::Loaded()
 {
@@ -181,7 +171,7 @@ void frmBlockedMaterials::PrepareTexts()
 
 void frmBlockedMaterials::LoadForm()
 {
-    MovementList::LoadForm();
+    NonconformingList::LoadForm();
     m_tmsBlockMaterial->SetParentForm(this);
     m_tmsBlockMaterial->SetMailID(MivoDataBase::GetPropertyValue(QStringLiteral("BlockMaterialEmail")));
 }

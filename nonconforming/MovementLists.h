@@ -8,7 +8,7 @@
 // the entries.
 
 #include "nonconforming/frmNonconformingRow.h"
-#include "shell/WorkingList.h"
+#include "nonconforming/NonconformingList.h"
 
 namespace MivoUsers {
 class MivoMailSend;
@@ -36,16 +36,8 @@ QString IsolatorGridTag();
 // A grid row as the row editor shows it (number and name joined by two blanks).
 NonconformingRow RowOf(const Platform::FlexGrid &grid, int row, const RowColumns &columns);
 
-class MovementList : public MivoForms::WorkingList {
+class MovementList : public NonconformingList {
     Q_OBJECT
-    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
-    Q_PROPERTY(QString ID READ ID WRITE SetID)
-
-public:
-    qint32 Action() const { return m_action; }
-    void SetAction(qint32 action) { m_action = action; }
-    QString ID() const { return m_id; }
-    void SetID(const QString &id) { m_id = id; }
 
 protected:
     // A list of the grid's columns, of which 1 to lastHidden are hidden,
@@ -58,7 +50,6 @@ protected:
     // The writes of OK; true when they were committed.
     virtual bool Save() = 0;
 
-    void LoadForm() override;
     void Loaded() override;
     bool OpenRow(int action) override;
     bool Returned() override { return true; }
@@ -69,10 +60,7 @@ protected:
     const RowColumns m_columns;
 
 private:
-    int m_lastHidden;
     QString m_editor;
-    qint32 m_action = 0;
-    QString m_id;
 };
 
 class frmBlockedMaterials : public MovementList {

@@ -55,17 +55,16 @@ void ShowCaptions(Platform::FlexGrid &grid, const QString &group, int source, in
 } // namespace
 
 DayRangeReport::DayRangeReport(const char *form, const char *grid, int columns, int lastHidden, QWidget *parent)
-    : WorkingList({.formName = QString::fromLatin1(form),
-                   .gridName = QString::fromLatin1(grid),
-                   .gridColumns = columns,
-                   .widthTwips = 9600,
-                   .heightTwips = 6600,
-                   .searchTitle = false,
-                   .localDates = false,
-                   .keepSelection = false,
-                   .chooser = false},
-                  parent),
-      m_lastHidden(lastHidden)
+    : NonconformingList({.formName = QString::fromLatin1(form),
+                         .gridName = QString::fromLatin1(grid),
+                         .gridColumns = columns,
+                         .widthTwips = 9600,
+                         .heightTwips = 6600,
+                         .searchTitle = false,
+                         .localDates = false,
+                         .keepSelection = false,
+                         .chooser = false},
+                        lastHidden, parent)
 {
 }
 
@@ -98,12 +97,9 @@ void DayRangeReport::ClearFilters()
 
 void DayRangeReport::LoadForm()
 {
-    m_caption->setOKvisible(false);
-    m_grid->SetRows(1);
-    for (int c = 1; c <= m_lastHidden; ++c) m_grid->SetColWidth(c, 0);
-    SetFormLanguage();
+    StartList(false);
     ClearFilters();
-    if (m_action >= 2 && m_action <= 4) Load();
+    if (ListsAtStart()) Load();
 }
 
 // The isolator report.

@@ -7,7 +7,7 @@
 // again, Clear resets the filters and leaves the list; a double click shows
 // the row read-only in its row dialog.
 
-#include "shell/WorkingList.h"
+#include "nonconforming/NonconformingList.h"
 
 class QComboBox;
 class QDateEdit;
@@ -15,17 +15,10 @@ class QLineEdit;
 
 namespace MivoNonconforming {
 
-class DayRangeReport : public MivoForms::WorkingList {
+class DayRangeReport : public NonconformingList {
     Q_OBJECT
-    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
-    Q_PROPERTY(QString ID READ ID WRITE SetID)
 
 public:
-    qint32 Action() const { return m_action; }
-    void SetAction(qint32 action) { m_action = action; }
-    QString ID() const { return m_id; }
-    void SetID(const QString &id) { m_id = id; }
-
     // The filters emptied and both days the server's today; the list stays.
     virtual void ClearFilters();
 
@@ -42,11 +35,6 @@ protected:
     bool Returned() override { return true; }
 
     QDateEdit *m_dtpFromDate = nullptr, *m_dtpToDate = nullptr;
-
-private:
-    int m_lastHidden;
-    qint32 m_action = 0;
-    QString m_id;
 };
 
 class frmIsolatorReport : public DayRangeReport {

@@ -40,16 +40,6 @@ protected:
     {
         return today.addDays(offset).toString(Qt::ISODate) + u' ' + QLatin1String(time);
     }
-    static Platform::FlexGrid *grid(QWidget *form, const char *name)
-    {
-        return form->findChild<Platform::FlexGrid *>(name);
-    }
-    static QStringList column(Platform::FlexGrid *g, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, c);
-        return out;
-    }
     static bool shown(QWidget *form) { return form->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible(); }
     // Days from today, then Result.
     void search(QWidget *report, int from, int to)

@@ -206,16 +206,16 @@ void frmRejectedMaterialReportRow::SetUpRow()
 }
 
 frmRejectedMaterialStore::frmRejectedMaterialStore(QWidget *parent)
-    : WorkingList({.formName = QStringLiteral("frmRejectedMaterialStore"),
-                   .gridName = QStringLiteral("flexRejectedMaterialStore"),
-                   .gridColumns = 16,
-                   .widthTwips = 7965,
-                   .heightTwips = 6705,
-                   .searchTitle = false,
-                   .localDates = false,
-                   .keepSelection = false,
-                   .chooser = false},
-                  parent)
+    : NonconformingList({.formName = QStringLiteral("frmRejectedMaterialStore"),
+                         .gridName = QStringLiteral("flexRejectedMaterialStore"),
+                         .gridColumns = 16,
+                         .widthTwips = 7965,
+                         .heightTwips = 6705,
+                         .searchTitle = false,
+                         .localDates = false,
+                         .keepSelection = false,
+                         .chooser = false},
+                        9, parent)
 {
     AddRowButton("cmdChange", tr("Change"), QStringLiteral("Change"), [this] { OpenRow(2); });
 }
@@ -224,15 +224,6 @@ void frmRejectedMaterialStore::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("RejectedMaterials"));
     m_grid->SetTag(RejectedGridTag());
-}
-
-void frmRejectedMaterialStore::LoadForm()
-{
-    m_grid->SetRows(1);
-    for (int c = 1; c <= 9; ++c) m_grid->SetColWidth(c, 0);
-    SetFormLanguage();
-    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
-    if (m_action >= 2 && m_action <= 4) Load();
 }
 
 ListQuery frmRejectedMaterialStore::Query() const

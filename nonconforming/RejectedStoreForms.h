@@ -10,7 +10,7 @@
 // list and without OK.
 
 #include "shell/RowEditor.h"
-#include "shell/WorkingList.h"
+#include "nonconforming/NonconformingList.h"
 
 class QComboBox;
 class QLineEdit;
@@ -76,30 +76,19 @@ protected:
     void SetUpRow() override;
 };
 
-class frmRejectedMaterialStore : public MivoForms::WorkingList {
+class frmRejectedMaterialStore : public NonconformingList {
     Q_OBJECT
-    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
-    Q_PROPERTY(QString ID READ ID WRITE SetID)
 
 public:
     explicit frmRejectedMaterialStore(QWidget *parent = nullptr);
-    qint32 Action() const { return m_action; }
-    void SetAction(qint32 action) { m_action = action; }
-    QString ID() const { return m_id; }
-    void SetID(const QString &id) { m_id = id; }
 
 protected:
     MivoForms::ListQuery Query() const override;
     void PrepareTexts() override;
-    void LoadForm() override;
     void Loaded() override;
     bool OpenRow(int action) override;
     bool Returned() override { return true; }
     void Choose() override;
-
-private:
-    qint32 m_action = 0;
-    QString m_id;
 };
 
 } // namespace MivoNonconforming
