@@ -75,8 +75,9 @@ bool Fill(Db::Connection &conn)
             + Series(20)
             + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, 'P-' || i, 'Product ' || i FROM n").arg(open),
         BlockedRows(1, Isolated, QStringLiteral("2024-01-01 00:00:00")),
-        QStringLiteral("INSERT INTO Isolator (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, BlockDepotID, StoreDate, "
-                       "Quantity, RestQuantity, TotalQuantity, Remark, BlockText, DecisionID, Comment) ")
+        QStringLiteral(
+            "INSERT INTO Isolator (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, BlockDepotID, StoreDate, "
+            "Quantity, RestQuantity, TotalQuantity, Remark, BlockText, DecisionID, Comment) ")
             + Series(Isolated)
             + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, i, %2, 4, 4 - (i % 5), 4, 'kept apart', "
                              "'Cracks', i % 7, 'none' FROM n")
@@ -101,12 +102,14 @@ public:
         const std::string columns = "MaterialID, MaterialType, MaterialIncomeID, ParentID, ParentType, UnitType, "
                                     "BlockType, PricePerUnit, LotNumber, BarCode, TotalQuantity";
         m_ok = m_client->prepareAll(
-            {"SELECT * FROM BlockDepot WHERE ObjectID = ? AND ObjectEndDate = ?" + std::string(server ? " FOR UPDATE" : ""),
+            {"SELECT * FROM BlockDepot WHERE ObjectID = ? AND ObjectEndDate = ?"
+                 + std::string(server ? " FOR UPDATE" : ""),
              "UPDATE BlockDepot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND RestQuantity >= 4",
              "INSERT INTO BlockDepot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, " + columns
                  + ", RestQuantity, Quantity, StoreDate) SELECT ObjectID, ?, ?, ObjectUser, " + columns
                  + ", RestQuantity - 4, -4, ? FROM BlockDepot WHERE ObjectID = ? AND ObjectEndDate = ?",
-             "INSERT INTO Isolator (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, BlockDepotID, StoreDate, Quantity, "
+             "INSERT INTO Isolator (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, BlockDepotID, StoreDate, "
+             "Quantity, "
              "RestQuantity, TotalQuantity, Remark, BlockText, DecisionID, Comment) VALUES (?, ?, ?, 1, ?, ?, 4, 4, 4, "
              "?, 'Cracks', 0, '')"});
         const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
@@ -230,8 +233,8 @@ bool CompareReport(const Testing::Installation &install, const std::string &name
             RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
         RawRow values;
         for (int t = 0; t < 4; ++t) values.insert(values.end(), {now, now});
-        values.insert(values.end(), {RawValue::Int(1), RawValue::Str("2024-01-01 00:00:00"),
-                                     RawValue::Str("2024-12-31 23:59:59")});
+        values.insert(values.end(),
+                      {RawValue::Int(1), RawValue::Str("2024-01-01 00:00:00"), RawValue::Str("2024-12-31 23:59:59")});
         return raw->read(0, values);
     };
     return PrintComparison(name, "isolator report of a year over 100,000 rows loaded into its grid / raw SELECT",
