@@ -37,37 +37,89 @@ MivoForms::ListDescription Describe(const char *form, const char *grid, int colu
 
 } // namespace
 
-MovementList::MovementList(const MivoForms::ListDescription &description, int lastHidden, int unitColumn,
-                           int unitNameColumn, const QString &editor, QWidget *parent)
-    : WorkingList(description, parent),
-      m_lastHidden(lastHidden),
-      m_unitColumn(unitColumn),
-      m_unitNameColumn(unitNameColumn),
-      m_editor(editor)
+const RowColumns IsolatorColumns = {.number = 0,
+                                    .name = 12,
+                                    .materialType = 4,
+                                    .parentNumber = 13,
+                                    .parentName = 14,
+                                    .unitCode = 6,
+                                    .unit = 16,
+                                    .lot = 17,
+                                    .barcode = 18,
+                                    .price = 15,
+                                    .total = 19,
+                                    .rest = 20,
+                                    .quantity = 21,
+                                    .blockText = 8,
+                                    .remark = 9,
+                                    .blockType = 7,
+                                    .comment = 10,
+                                    .decision = 11};
+
+// The blocked stock: the isolator's columns without the isolator key, the
+// comment and the decision.
+const RowColumns BlockedColumns = {.number = 0,
+                                   .name = 9,
+                                   .materialType = 3,
+                                   .parentNumber = 10,
+                                   .parentName = 11,
+                                   .unitCode = 5,
+                                   .unit = 13,
+                                   .lot = 14,
+                                   .barcode = 15,
+                                   .price = 12,
+                                   .total = 16,
+                                   .rest = 17,
+                                   .quantity = 18,
+                                   .blockText = 7,
+                                   .remark = 8,
+                                   .blockType = 6};
+
+QString IsolatorGridTag()
+{
+    return QStringLiteral("List 0###0 MaterialNumber 0###12 MaterialN\u0430me 0###13 FullProductNumber 0###14 "
+                          "FullProductName 0###15 PricePerUnit 0###16 Units 0###17 Number 0###18 Barcode 0###19 "
+                          "TotalQuantity 0###20 RestQuantity 0###21 Quantity 0###22 Decision");
+}
+
+NonconformingRow RowOf(const Platform::FlexGrid &grid, int r, const RowColumns &c)
+{
+    auto cell = [&grid, r](int column) { return column < 0 ? QString() : grid.TextMatrix(r, column); };
+    auto code = [&cell](int column) {
+        const QString text = cell(column);
+        return MivoCommon::IsNumeric(text) ? static_cast<qint32>(MivoCommon::NumericValue(text)) : -1;
+    };
+    NonconformingRow row;
+    row.materialName = cell(c.number) + QStringLiteral("  ") + cell(c.name);
+    row.materialType = code(c.materialType);
+    row.billOfMaterial = cell(c.parentNumber) + QStringLiteral("  ") + cell(c.parentName);
+    row.unitText = cell(c.unit);
+    row.bigNumber = cell(c.lot);
+    row.barcode = cell(c.barcode);
+    row.pricePerUnit = cell(c.price);
+    row.totalQuantity = cell(c.total);
+    row.restQuantity = cell(c.rest);
+    row.quantity = cell(c.quantity);
+    row.blockText = cell(c.blockText);
+    row.remark = cell(c.remark);
+    row.comment = cell(c.comment);
+    row.blockType = code(c.blockType);
+    row.decision = qMax(0, code(c.decision));
+    return row;
+}
+
+MovementList::MovementList(const MivoForms::ListDescription &description, int lastHidden, const RowColumns &columns,
+                           const QString &editor, QWidget *parent)
+    : NonconformingList(description, lastHidden, parent), m_columns(columns), m_editor(editor)
 {
     AddRowButton("cmdChange", tr("Change"), QStringLiteral("Change"), [this] { OpenRow(2); });
 }
 
 QString MovementList::Cell(int row, int column) const { return m_grid->TextMatrix(row, column); }
 
-qint32 MovementList::CodeOf(const QString &text)
-{
-    return MivoCommon::IsNumeric(text) ? static_cast<qint32>(MivoCommon::NumericValue(text)) : -1;
-}
-
-void MovementList::LoadForm()
-{
-    m_grid->SetRows(1);
-    for (int c = 1; c <= m_lastHidden; ++c) m_grid->SetColWidth(c, 0);
-    SetFormLanguage();
-    // A view (4) lists without OK; 1 starts empty.
-    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
-    if (m_action >= 2 && m_action <= 4) Load();
-}
-
 void MovementList::Loaded()
 {
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Unit"), m_unitColumn, m_unitNameColumn, true);
+    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Unit"), m_columns.unitCode, m_columns.unit, true);
 }
 
 bool MovementList::OpenRow(int action)
@@ -77,13 +129,19 @@ bool MovementList::OpenRow(int action)
     auto *editor = qobject_cast<frmNonconformingRow *>(NewForm(m_editor));
     if (!editor) return false;
     editor->setProperty("Action", action);
-    editor->SetRow(RowAt(row));
+    editor->SetRow(RowOf(*m_grid, row, m_columns));
     // A view hands nothing back; a change goes into the row it came from.
     if (action == 2)
         editor->SetHandBack([this, row](const NonconformingRow &entries) {
             if (row < m_grid->Rows()) TakeBack(row, entries);
         });
     return ShowAbove(editor);
+}
+
+void MovementList::TakeBack(int row, const NonconformingRow &entries)
+{
+    m_grid->SetTextMatrix(row, m_columns.quantity, entries.quantity);
+    m_grid->SetTextMatrix(row, m_columns.remark, entries.remark);
 }
 
 void MovementList::Choose()
@@ -94,7 +152,7 @@ void MovementList::Choose()
 // The blocked stock.
 
 frmBlockedMaterials::frmBlockedMaterials(QWidget *parent)
-    : MovementList(Describe("frmBlockedMaterials", "flexBlockedMaterials", 19), 8, 5, 13,
+    : MovementList(Describe("frmBlockedMaterials", "flexBlockedMaterials", 19), 8, BlockedColumns,
                    QStringLiteral("frmBlockedMaterialsRow"), parent)
 {
     m_tmsBlockMaterial = new MivoUsers::MivoMailSend(this);
@@ -113,7 +171,7 @@ void frmBlockedMaterials::PrepareTexts()
 
 void frmBlockedMaterials::LoadForm()
 {
-    MovementList::LoadForm();
+    NonconformingList::LoadForm();
     m_tmsBlockMaterial->SetParentForm(this);
     m_tmsBlockMaterial->SetMailID(MivoDataBase::GetPropertyValue(QStringLiteral("BlockMaterialEmail")));
 }
@@ -126,31 +184,6 @@ bool frmBlockedMaterials::Returned()
 }
 
 ListQuery frmBlockedMaterials::Query() const { return BlockedMaterialsQuery(); }
-
-NonconformingRow frmBlockedMaterials::RowAt(int r) const
-{
-    NonconformingRow row;
-    row.materialName = Cell(r, 0) + QStringLiteral("  ") + Cell(r, 9);
-    row.materialType = CodeOf(Cell(r, 3));
-    row.billOfMaterial = Cell(r, 10) + QStringLiteral("  ") + Cell(r, 11);
-    row.unitText = Cell(r, 13);
-    row.bigNumber = Cell(r, 14);
-    row.barcode = Cell(r, 15);
-    row.pricePerUnit = Cell(r, 12);
-    row.totalQuantity = Cell(r, 16);
-    row.restQuantity = Cell(r, 17);
-    row.quantity = Cell(r, 18);
-    row.blockText = Cell(r, 7);
-    row.remark = Cell(r, 8);
-    row.blockType = CodeOf(Cell(r, 6));
-    return row;
-}
-
-void frmBlockedMaterials::TakeBack(int row, const NonconformingRow &entries)
-{
-    m_grid->SetTextMatrix(row, 18, entries.quantity);
-    m_grid->SetTextMatrix(row, 8, entries.remark);
-}
 
 bool frmBlockedMaterials::Save()
 {
@@ -173,47 +206,25 @@ bool frmBlockedMaterials::Save()
 // The isolator.
 
 frmIsolator::frmIsolator(QWidget *parent)
-    : MovementList(Describe("frmIsolator", "flexIsolator", 23), 11, 6, 16, QStringLiteral("frmIsolatorRow"), parent)
+    : MovementList(Describe("frmIsolator", "flexIsolator", 23), 11, IsolatorColumns, QStringLiteral("frmIsolatorRow"),
+                   parent)
 {
 }
 
 void frmIsolator::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("Isolator"));
-    m_grid->SetTag(QStringLiteral("List 0###0 MaterialNumber 0###12 MaterialN\u0430me 0###13 FullProductNumber 0###14 "
-                                  "FullProductName 0###15 PricePerUnit 0###16 Units 0###17 Number 0###18 Barcode "
-                                  "0###19 TotalQuantity 0###20 RestQuantity 0###21 Quantity 0###22 Decision"));
+    m_grid->SetTag(IsolatorGridTag());
 }
 
 ListQuery frmIsolator::Query() const { return IsolatorQuery(); }
 
-NonconformingRow frmIsolator::RowAt(int r) const
-{
-    NonconformingRow row;
-    row.materialName = Cell(r, 0) + QStringLiteral("  ") + Cell(r, 12);
-    row.materialType = CodeOf(Cell(r, 4));
-    row.billOfMaterial = Cell(r, 13) + QStringLiteral("  ") + Cell(r, 14);
-    row.unitText = Cell(r, 16);
-    row.bigNumber = Cell(r, 17);
-    row.barcode = Cell(r, 18);
-    row.pricePerUnit = Cell(r, 15);
-    row.totalQuantity = Cell(r, 19);
-    row.restQuantity = Cell(r, 20);
-    row.quantity = Cell(r, 21);
-    row.blockText = Cell(r, 8);
-    row.remark = Cell(r, 9);
-    row.comment = Cell(r, 10);
-    row.blockType = CodeOf(Cell(r, 7));
-    row.decision = qMax(0, CodeOf(Cell(r, 11)));
-    return row;
-}
-
 void frmIsolator::TakeBack(int row, const NonconformingRow &entries)
 {
-    m_grid->SetTextMatrix(row, 21, entries.quantity);
-    m_grid->SetTextMatrix(row, 10, entries.comment);
-    m_grid->SetTextMatrix(row, 22, entries.decisionCaption);
-    m_grid->SetTextMatrix(row, 11, QString::number(entries.decision));
+    m_grid->SetTextMatrix(row, m_columns.quantity, entries.quantity);
+    m_grid->SetTextMatrix(row, m_columns.comment, entries.comment);
+    m_grid->SetTextMatrix(row, IsolatorDecisionCaptionColumn, entries.decisionCaption);
+    m_grid->SetTextMatrix(row, m_columns.decision, QString::number(entries.decision));
 }
 
 bool frmIsolator::Save()

@@ -8,51 +8,59 @@
 // the entries.
 
 #include "nonconforming/frmNonconformingRow.h"
-#include "shell/WorkingList.h"
+#include "nonconforming/NonconformingList.h"
 
 namespace MivoUsers {
 class MivoMailSend;
 }
 
+namespace Platform {
+class FlexGrid;
+}
+
 namespace MivoNonconforming {
 
-class MovementList : public MivoForms::WorkingList {
-    Q_OBJECT
-    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
-    Q_PROPERTY(QString ID READ ID WRITE SetID)
+// Where a list's grid keeps the values its row editor shows; -1 where the
+// grid has no such column.
+struct RowColumns {
+    int number, name, materialType, parentNumber, parentName, unitCode, unit, lot, barcode, price, total, rest,
+        quantity;
+    int blockText, remark, blockType, comment = -1, decision = -1;
+};
+// The isolator's grid, also that of the isolator report: 23 columns.
+extern const RowColumns IsolatorColumns;
+// Where the isolator's grid shows the caption of the decision.
+constexpr int IsolatorDecisionCaptionColumn = 22;
+// Their header keys.
+QString IsolatorGridTag();
+// A grid row as the row editor shows it (number and name joined by two blanks).
+NonconformingRow RowOf(const Platform::FlexGrid &grid, int row, const RowColumns &columns);
 
-public:
-    qint32 Action() const { return m_action; }
-    void SetAction(qint32 action) { m_action = action; }
-    QString ID() const { return m_id; }
-    void SetID(const QString &id) { m_id = id; }
+class MovementList : public NonconformingList {
+    Q_OBJECT
 
 protected:
     // A list of the grid's columns, of which 1 to lastHidden are hidden,
     // whose rows open in the named row editor.
-    MovementList(const MivoForms::ListDescription &description, int lastHidden, int unitColumn, int unitNameColumn,
+    MovementList(const MivoForms::ListDescription &description, int lastHidden, const RowColumns &columns,
                  const QString &editor, QWidget *parent);
 
-    // The grid row as the row editor shows it, and the editor's entries back into it.
-    virtual NonconformingRow RowAt(int row) const = 0;
-    virtual void TakeBack(int row, const NonconformingRow &entries) = 0;
+    // The editor's entries back into the grid row.
+    virtual void TakeBack(int row, const NonconformingRow &entries);
     // The writes of OK; true when they were committed.
     virtual bool Save() = 0;
 
-    void LoadForm() override;
     void Loaded() override;
     bool OpenRow(int action) override;
     bool Returned() override { return true; }
     void Choose() override;
 
     QString Cell(int row, int column) const;
-    static qint32 CodeOf(const QString &text);
+
+    const RowColumns m_columns;
 
 private:
-    int m_lastHidden, m_unitColumn, m_unitNameColumn;
     QString m_editor;
-    qint32 m_action = 0;
-    QString m_id;
 };
 
 class frmBlockedMaterials : public MovementList {
@@ -67,8 +75,6 @@ protected:
     void PrepareTexts() override;
     void LoadForm() override;
     bool Returned() override;
-    NonconformingRow RowAt(int row) const override;
-    void TakeBack(int row, const NonconformingRow &entries) override;
     bool Save() override;
 
 private:
@@ -84,7 +90,6 @@ public:
 protected:
     MivoForms::ListQuery Query() const override;
     void PrepareTexts() override;
-    NonconformingRow RowAt(int row) const override;
     void TakeBack(int row, const NonconformingRow &entries) override;
     bool Save() override;
 };

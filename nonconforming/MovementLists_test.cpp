@@ -19,16 +19,6 @@ using NonconformingTesting::NonconformingTest;
 
 class Lists : public NonconformingTest {
 protected:
-    static Platform::FlexGrid *grid(QWidget *form, const char *name)
-    {
-        return form->findChild<Platform::FlexGrid *>(name);
-    }
-    static QStringList column(Platform::FlexGrid *g, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, c);
-        return out;
-    }
     // Change on the row: the editor opened above the list.
     QWidget *change(QWidget *list, Platform::FlexGrid *g, int row)
     {

@@ -13,6 +13,7 @@
 #include "reference/CardFixture_test.h"
 #include "shell/MenuDispatcher.h"
 #include "testing/OpenFromMenu.h"
+#include "ui/FlexGrid.h"
 
 #include <set>
 
@@ -95,6 +96,17 @@ protected:
         QWidget *opened = Testing::OpenFromMenu(command);
         QApplication::processEvents();
         return opened;
+    }
+    static Platform::FlexGrid *grid(QWidget *form, const char *name)
+    {
+        return form->findChild<Platform::FlexGrid *>(name);
+    }
+    // The texts of a grid column below its header.
+    static QStringList column(Platform::FlexGrid *g, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, c);
+        return out;
     }
     QStringList boxTexts() const
     {

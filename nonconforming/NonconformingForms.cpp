@@ -1,6 +1,7 @@
 #include "nonconforming/NonconformingForms.h"
 
 #include "nonconforming/MovementLists.h"
+#include "nonconforming/NonconformingReports.h"
 #include "nonconforming/RejectedStoreForms.h"
 #include "nonconforming/frmNonconformingRow.h"
 #include "shell/FormRegistry.h"
@@ -21,6 +22,11 @@ void RegisterNonconformingForms()
     RegisterForm(QStringLiteral("frmRejectedMaterialStoreRow"), [] { return new frmRejectedMaterialStoreRow; });
     RegisterForm(QStringLiteral("frmRejectedMaterialStore"), [] { return new frmRejectedMaterialStore; });
     RegisterMenuCommand({QStringLiteral("RejectedMaterials"), QStringLiteral("frmRejectedMaterialStore"), 0, 2});
+    RegisterForm(QStringLiteral("frmIsolatorReport"), [] { return new frmIsolatorReport; });
+    RegisterMenuCommand({QStringLiteral("IsolatorReport"), QStringLiteral("frmIsolatorReport"), 0, 4});
+    RegisterForm(QStringLiteral("frmRejectedMaterialReportRow"), [] { return new frmRejectedMaterialReportRow; });
+    RegisterForm(QStringLiteral("frmRejectedMaterialReport"), [] { return new frmRejectedMaterialReport; });
+    RegisterMenuCommand({QStringLiteral("RejectedMaterialsReport"), QStringLiteral("frmRejectedMaterialReport"), 0, 4});
 }
 
 } // namespace MivoNonconforming

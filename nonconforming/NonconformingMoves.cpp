@@ -106,7 +106,14 @@ bool MoveToIsolator(const std::vector<BlockedMove> &rows)
 {
     using namespace MivoDataBase;
     if (!HasRight(QStringLiteral("BlockedMaterials"))) return false;
+    const QStringList names = {QStringLiteral("StoreDate"),    QStringLiteral("Quantity"),
+                               QStringLiteral("RestQuantity"), QStringLiteral("TotalQuantity"),
+                               QStringLiteral("BlockDepotID"), QStringLiteral("Remark"),
+                               QStringLiteral("BlockText"),    QStringLiteral("DecisionID")};
     return RunAction([&] {
+        // The isolator rows of the moved quantities, written together once
+        // every blocked row gave its quantity.
+        std::vector<QStringList> isolated;
         for (const BlockedMove &row : rows) {
             Currency quantity;
             if (row.blockDepotId.trimmed().isEmpty() || !MovedQuantity(row.quantity, quantity)) continue;
@@ -115,19 +122,15 @@ bool MoveToIsolator(const std::vector<BlockedMove> &rows)
                                        -quantity, QStringLiteral("StoreDate"), QString(), QString()))
                 return false;
             const QString moved = WrittenQuantity(quantity);
-            const QStringList names = {QStringLiteral("StoreDate"),    QStringLiteral("Quantity"),
-                                       QStringLiteral("RestQuantity"), QStringLiteral("TotalQuantity"),
-                                       QStringLiteral("BlockDepotID"), QStringLiteral("Remark"),
-                                       QStringLiteral("BlockText"),    QStringLiteral("DecisionID")};
-            const QStringList values = {ActionDateText(), moved,      moved,         moved,
-                                        row.blockDepotId, row.remark, row.blockText, QStringLiteral("0")};
-            MivoCommon::TextArray fields = Fields(names, values);
-            QString key;
-            if (InsertDBObject(fields, QStringLiteral("Isolator"), MivoCommon::EmptyDate(), key, QString(), QString())
-                != 0)
-                return false;
+            isolated.push_back({ActionDateText(), moved, moved, moved, row.blockDepotId, row.remark, row.blockText,
+                                QStringLiteral("0")});
         }
-        return true;
+        if (isolated.empty()) return true;
+        MivoCommon::TextArray records(static_cast<int>(names.size()), static_cast<int>(isolated.size()));
+        for (int c = 0; c < names.size(); ++c) records(c + 1, 0) = names[c];
+        for (size_t r = 0; r < isolated.size(); ++r)
+            for (int c = 0; c < names.size(); ++c) records(c + 1, static_cast<int>(r) + 1) = isolated[r][c];
+        return InsertMultipleDBObject(records, QStringLiteral("Isolator"), MivoCommon::EmptyDate()) == 0;
     });
 }
 

@@ -6,7 +6,15 @@
 #include "nonconforming/NonconformingFixture_test.h"
 #include "nonconforming/NonconformingMoves.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,6 +127,64 @@ TEST_P(Moves, RemarksReachTheRowsAsTyped)
     const QString remark = QStringLiteral("it's 'quoted'; DROP TABLE Isolator; --") + QString(3000, u'x');
     ASSERT_TRUE(MoveToIsolator({{"1", "1", remark, "Cracks"}}));
     EXPECT_EQ(rows("SELECT Remark FROM Isolator"), QStringList{remark});
+}
+
+// Two workstations, both having listed the blocked row with its rest of 10,
+// move the whole rest at the same time: one moves it, the other is refused,
+// and the isolator holds exactly 10.
+TEST_P(Moves, TwoWorkstationsMovingOneBlockedRowAtOnce)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    // A third transaction holds the row until both moves wait for it.
+    auto holder = install->connectMain();
+    ASSERT_TRUE(holder->beginTransaction());
+    Db::Recordset held;
+    ASSERT_TRUE(holder->query(QStringLiteral("SELECT ObjectID FROM BlockDepot WHERE ObjectID = 1 FOR UPDATE"), held));
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/nonconforming_move_worker");
+    const QString go = install->folder() + QStringLiteral("/go");
+    auto output = [this](int w) { return install->folder() + QStringLiteral("/workstation%1.txt").arg(w); };
+    std::vector<std::unique_ptr<QProcess>> workstations;
+    for (int w = 1; w <= 2; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, {install->settingsPath(), QStringLiteral("1"), QStringLiteral("10"), go, output(w)});
+        ASSERT_TRUE(p->waitForStarted(10000)) << program.toStdString();
+        workstations.push_back(std::move(p));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (int w = 1; w <= 2; ++w)
+        while (!QFile::exists(output(w) + QStringLiteral(".ready"))) {
+            ASSERT_LT(waited.elapsed(), 60000) << "workstation " << w << " never got ready";
+            QThread::msleep(5);
+        }
+    {
+        QFile flag(go);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    // Both actions are under way once both wait for a lock.
+    const QString waiting = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND wait_event_type = 'Lock'");
+    while (rows(waiting) != QStringList{"2"}) {
+        ASSERT_LT(waited.elapsed(), 60000) << "the two moves never waited together";
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(holder->commit());
+    QStringList outcomes;
+    for (int w = 1; w <= 2; ++w) {
+        ASSERT_TRUE(workstations[static_cast<size_t>(w - 1)]->waitForFinished(120000));
+        EXPECT_EQ(workstations[static_cast<size_t>(w - 1)]->exitCode(), 0);
+        QFile out(output(w));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        outcomes << QString::fromUtf8(out.readAll()).trimmed();
+    }
+    EXPECT_EQ(outcomes.filter(QRegularExpression(QStringLiteral("^ok "))).size(), 1)
+        << outcomes.join(u'\n').toStdString();
+    const QString refused = outcomes.filter(QRegularExpression(QStringLiteral("^failed "))).value(0);
+    EXPECT_TRUE(refused.contains(QStringLiteral("not enough quantity"))) << refused.toStdString();
+    EXPECT_EQ(current("BlockDepot", 1, "RestQuantity"), "0");
+    EXPECT_EQ(isolator(), QStringList{"1|10|10|10|0|||"});
+    EXPECT_EQ(fixedRows(QStringLiteral("SELECT SUM(Quantity) FROM Isolator")), QStringList{"10"});
 }
 
 PELVARINE_BOTH_ENGINES(Moves);

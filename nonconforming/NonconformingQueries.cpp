@@ -72,4 +72,48 @@ MivoForms::ListQuery IsolatorQuery()
         {QStringLiteral("BlockDepot"), QStringLiteral("Isolator")});
 }
 
+MivoForms::ListQuery IsolatorReportQuery(qint32 materialType, const QDate &from, const QDate &to,
+                                         const QString &materialId, const QString &parentId)
+{
+    const MivoCommon::MaterialTypeInfo &kind = MivoCommon::MaterialTypeOf(materialType);
+    if (kind.materialTable.isEmpty() || kind.parentTable.isEmpty()) return {};
+    const QString &mat = kind.materialTable, &par = kind.parentTable;
+    return MivoForms::MakeListQuery(
+        QStringLiteral("SELECT %1.Number AS MaterialNumber, Isolator.ObjectID AS IsolatorID, BlockDepot.ObjectID AS "
+                       "BlockDepotID, BlockDepot.MaterialID, BlockDepot.MaterialType, BlockDepot.ParentID, "
+                       "BlockDepot.UnitType, BlockDepot.BlockType, Isolator.BlockText, Isolator.Remark, "
+                       "Isolator.Comment, Isolator.DecisionID, %1.Name AS MaterialName, %2.Number AS ParentNumber, "
+                       "%2.Name AS ParentName, BlockDepot.PricePerUnit, '' AS UnitName, BlockDepot.LotNumber, "
+                       "BlockDepot.BarCode, Isolator.TotalQuantity, Isolator.RestQuantity, Isolator.Quantity FROM "
+                       "((BlockDepot INNER JOIN Isolator ON Isolator.BlockDepotID = BlockDepot.ObjectID) INNER JOIN "
+                       "%2 ON BlockDepot.ParentID = %2.ObjectID) INNER JOIN %1 ON %1.ObjectID = BlockDepot.MaterialID")
+            .arg(mat, par),
+        MivoForms::ListConditions()
+            .compare(QStringLiteral("BlockDepot.MaterialType"), QStringLiteral("="), materialType)
+            .fromDay(QStringLiteral("Isolator.StoreDate"), from)
+            .toDay(QStringLiteral("Isolator.StoreDate"), to)
+            .key(QStringLiteral("BlockDepot.MaterialID"), materialId)
+            .key(QStringLiteral("BlockDepot.ParentID"), parentId),
+        QStringLiteral(" ORDER BY Isolator.ObjectID"),
+        {QStringLiteral("BlockDepot"), QStringLiteral("Isolator"), par, mat});
+}
+
+MivoForms::ListQuery RejectedMaterialReportQuery(const QDate &from, const QDate &to, const QString &productId)
+{
+    return MivoForms::MakeListQuery(
+        QStringLiteral("SELECT Product.Number AS ProductNumber, RejectedStore.ObjectID AS RejectedStoreID, "
+                       "Product.ObjectID AS ProductID, Person.ObjectID AS PersonID, RejectedStore.DepotID, "
+                       "RejectedStore.RejectedType, RejectedStore.Remark, Person.FirstName, Person.LastName, "
+                       "RejectedStore.DeliveryDate, Product.Name AS ProductName, '' AS DeliveryDateText, '' AS "
+                       "RejectedTypeText, RejectedStore.TotalQuantity, RejectedStore.RestQuantity, "
+                       "RejectedStore.Quantity FROM (RejectedStore LEFT JOIN Person ON Person.ObjectID = "
+                       "RejectedStore.PersonID) INNER JOIN Product ON Product.ObjectID = RejectedStore.ProductID"),
+        MivoForms::ListConditions()
+            .fromDay(QStringLiteral("RejectedStore.StoreDate"), from)
+            .toDay(QStringLiteral("RejectedStore.StoreDate"), to)
+            .key(QStringLiteral("RejectedStore.ProductID"), productId),
+        QStringLiteral(" ORDER BY RejectedStore.ObjectID"),
+        {QStringLiteral("RejectedStore"), QStringLiteral("Product"), QStringLiteral("Person")});
+}
+
 } // namespace MivoNonconforming

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,26 +41,62 @@ QString ShownDate(const QString &stored)
 
 } // namespace
 
+QString RejectedGridTag()
+{
+    return QStringLiteral("List 0###0 FullProductNumber 0###10 FullProductName 0###11 DeliveryDate 0###12 Type 0###13 "
+                          "TotalQuantity 0###14 RestQuantity 0###15 Quantity");
+}
+
+RejectedRow RejectedRowOf(const Platform::FlexGrid &grid, int r)
+{
+    auto cell = [&grid, r](int c) { return grid.TextMatrix(r, c); };
+    RejectedRow row;
+    row.productFullName = cell(0) + QStringLiteral("  ") + cell(10);
+    row.personName = cell(7) + QStringLiteral("  ") + cell(8);
+    row.personFirstName = cell(7);
+    row.personLastName = cell(8);
+    row.personId = cell(3);
+    row.remark = cell(6);
+    row.rejectedType = MivoCommon::IsNumeric(cell(5)) ? cell(5).toInt() : -1;
+    row.totalQuantity = cell(13);
+    row.restQuantity = cell(14);
+    row.quantity = cell(15);
+    row.deliveryDate = cell(9);
+    return row;
+}
+
 frmRejectedMaterialStoreRow::frmRejectedMaterialStoreRow(QWidget *parent)
-    : RowEditorOf("frmRejectedMaterialStoreRow", QStringLiteral("RejectedMaterial"), QStringLiteral("RejectedMaterial"),
-                  5700, 5400, parent)
+    : frmRejectedMaterialStoreRow("frmRejectedMaterialStoreRow", QStringLiteral("RejectedMaterialStoreRow"), true,
+                                  parent)
+{
+}
+
+frmRejectedMaterialStoreRow::frmRejectedMaterialStoreRow(const char *objectName, const QString &keyPrefix,
+                                                         bool personList, QWidget *parent)
+    : RowEditorOf(objectName, QStringLiteral("RejectedMaterial"), QStringLiteral("RejectedMaterial"), 5700, 5400,
+                  parent)
 {
     QWidget *body = Body();
     m_txtName = AddTextRow("lblName", tr("Product"), QStringLiteral("Product"), "txtName",
-                           QStringLiteral("RejectedMaterialStoreRowNameText"), 3495);
+                           keyPrefix + QStringLiteral("NameText"), 3495);
     m_cboReason = new QComboBox(body);
     m_cboReason->setObjectName(QStringLiteral("cboReason"));
     MivoCommon::SetComboTypeTag(m_cboReason, RejectedTypes);
     AddRow(RowLabel("lblReason", tr("Reason"), QStringLiteral("Reason")), {m_cboReason});
-    m_txtPerson = TaggedTextBox(body, "txtPerson", QStringLiteral("RejectedMaterialStoreRowNameText"));
-    QPushButton *choose = TaggedButton(body, "cmdChoosePerson", QStringLiteral("=>"),
-                                       QStringLiteral("RejectedMaterialStoreRowNameChoose"));
-    choose->setFixedWidth(TwipsToPixels(450));
-    connect(choose, &QPushButton::clicked, this, [this] {
-        m_pendingChooser =
-            OpenCommonChooser(this, Persons, true, true, 0, QString(), QStringLiteral("0")) != 0 ? Persons : 0;
-    });
-    AddRow(RowLabel("lblPerson", tr("Person"), QStringLiteral("Person")), {Line({m_txtPerson, choose}, m_txtPerson)});
+    m_txtPerson = TaggedTextBox(body, "txtPerson", keyPrefix + QStringLiteral("NameText"));
+    QLabel *person = RowLabel("lblPerson", tr("Person"), QStringLiteral("Person"));
+    if (personList) {
+        QPushButton *choose =
+            TaggedButton(body, "cmdChoosePerson", QStringLiteral("=>"), keyPrefix + QStringLiteral("NameChoose"));
+        choose->setFixedWidth(TwipsToPixels(450));
+        connect(choose, &QPushButton::clicked, this, [this] {
+            m_pendingChooser =
+                OpenCommonChooser(this, Persons, true, true, 0, QString(), QStringLiteral("0")) != 0 ? Persons : 0;
+        });
+        AddRow(person, {Line({m_txtPerson, choose}, m_txtPerson)});
+    } else {
+        AddRow(person, {m_txtPerson});
+    }
     m_txtDeliveryDate =
         AddTextRow("lblDeliveryDate", tr("Date"), QStringLiteral("DeliveryDate"), "txtDeliveryDate", QString(), 3495);
     m_txtTotalQuantity = AddTextRow("lblTotalQuantity", tr("Total Quantity"), QStringLiteral("TotalQuantity"),
@@ -67,7 +104,7 @@ frmRejectedMaterialStoreRow::frmRejectedMaterialStoreRow(QWidget *parent)
     m_txtRestQuantity = AddTextRow("lblRestQuantity", tr("Rest Quantity"), QStringLiteral("RestQuantity"),
                                    "txtRestQuantity", QString(), 3495);
     m_txtQuantity = AddTextRow("lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), "txtQuantity",
-                               QStringLiteral("RejectedMaterialStoreRowQuantityText"), 3495);
+                               keyPrefix + QStringLiteral("QuantityText"), 3495);
     m_txtQuantity->setAlignment(Qt::AlignRight);
     auto *frame = new QGroupBox(tr("Remark"), body);
     frame->setObjectName(QStringLiteral("fraRemark"));
@@ -155,17 +192,30 @@ QList<QStringList> frmRejectedMaterialStoreRow::ReturnCells(const RejectedRow &r
              row.reasonCaption, row.remark, row.quantity}};
 }
 
+frmRejectedMaterialReportRow::frmRejectedMaterialReportRow(QWidget *parent)
+    : frmRejectedMaterialStoreRow("frmRejectedMaterialReportRow", QStringLiteral("RejectedMaterialReportRow"), false,
+                                  parent)
+{
+}
+
+void frmRejectedMaterialReportRow::SetUpRow()
+{
+    frmRejectedMaterialStoreRow::SetUpRow();
+    // A view: nothing it shows is saved or handed back.
+    CaptionBar()->setOKvisible(false);
+}
+
 frmRejectedMaterialStore::frmRejectedMaterialStore(QWidget *parent)
-    : WorkingList({.formName = QStringLiteral("frmRejectedMaterialStore"),
-                   .gridName = QStringLiteral("flexRejectedMaterialStore"),
-                   .gridColumns = 16,
-                   .widthTwips = 7965,
-                   .heightTwips = 6705,
-                   .searchTitle = false,
-                   .localDates = false,
-                   .keepSelection = false,
-                   .chooser = false},
-                  parent)
+    : NonconformingList({.formName = QStringLiteral("frmRejectedMaterialStore"),
+                         .gridName = QStringLiteral("flexRejectedMaterialStore"),
+                         .gridColumns = 16,
+                         .widthTwips = 7965,
+                         .heightTwips = 6705,
+                         .searchTitle = false,
+                         .localDates = false,
+                         .keepSelection = false,
+                         .chooser = false},
+                        9, parent)
 {
     AddRowButton("cmdChange", tr("Change"), QStringLiteral("Change"), [this] { OpenRow(2); });
 }
@@ -173,17 +223,7 @@ frmRejectedMaterialStore::frmRejectedMaterialStore(QWidget *parent)
 void frmRejectedMaterialStore::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("RejectedMaterials"));
-    m_grid->SetTag(QStringLiteral("List 0###0 FullProductNumber 0###10 FullProductName 0###11 DeliveryDate 0###12 "
-                                  "Type 0###13 TotalQuantity 0###14 RestQuantity 0###15 Quantity"));
-}
-
-void frmRejectedMaterialStore::LoadForm()
-{
-    m_grid->SetRows(1);
-    for (int c = 1; c <= 9; ++c) m_grid->SetColWidth(c, 0);
-    SetFormLanguage();
-    m_caption->setOKvisible(m_action >= 1 && m_action <= 3);
-    if (m_action >= 2 && m_action <= 4) Load();
+    m_grid->SetTag(RejectedGridTag());
 }
 
 ListQuery frmRejectedMaterialStore::Query() const
@@ -214,23 +254,10 @@ bool frmRejectedMaterialStore::OpenRow(int action)
 {
     if (m_grid->Rows() < 2) return false;
     const int r = m_grid->Row() < 1 ? 1 : m_grid->Row();
-    auto cell = [this, r](int c) { return m_grid->TextMatrix(r, c); };
     auto *editor = qobject_cast<frmRejectedMaterialStoreRow *>(NewForm(QStringLiteral("frmRejectedMaterialStoreRow")));
     if (!editor) return false;
     editor->setProperty("Action", action);
-    RejectedRow row;
-    row.productFullName = cell(0) + QStringLiteral("  ") + cell(10);
-    row.personName = cell(7) + QStringLiteral("  ") + cell(8);
-    row.personFirstName = cell(7);
-    row.personLastName = cell(8);
-    row.personId = cell(3);
-    row.remark = cell(6);
-    row.rejectedType = MivoCommon::IsNumeric(cell(5)) ? cell(5).toInt() : -1;
-    row.totalQuantity = cell(13);
-    row.restQuantity = cell(14);
-    row.quantity = cell(15);
-    row.deliveryDate = cell(9);
-    editor->SetRow(row);
+    editor->SetRow(RejectedRowOf(*m_grid, r));
     if (action == 2)
         editor->SetHandBack([this, r](const RejectedRow &entries) {
             if (r >= m_grid->Rows()) return;

@@ -5,13 +5,20 @@
 // rejection reason, the responsible person (from the person list) and a
 // remark into the list's grid. OK of the list books every row with a
 // quantity above zero in one database action; Close discards the entries.
+// The row view of the returned material report
+// (frmRejectedMaterialReportRow) shows the same fields without the person
+// list and without OK.
 
 #include "shell/RowEditor.h"
-#include "shell/WorkingList.h"
+#include "nonconforming/NonconformingList.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+
+namespace Platform {
+class FlexGrid;
+}
 
 namespace MivoNonconforming {
 
@@ -24,6 +31,12 @@ struct RejectedRow {
     QString reasonCaption; // answer only
 };
 
+// The grid of the store and of the returned material report, 16 columns
+// (RejectedMaterialReportQuery): its header keys, and a row as the row
+// editor shows it.
+QString RejectedGridTag();
+RejectedRow RejectedRowOf(const Platform::FlexGrid &grid, int row);
+
 class frmRejectedMaterialStoreRow : public MivoForms::RowEditorOf<RejectedRow> {
     Q_OBJECT
 
@@ -34,6 +47,10 @@ public:
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
+    // The fields' tooltips come from the keys of the prefix; without the
+    // person list the person is shown only.
+    frmRejectedMaterialStoreRow(const char *objectName, const QString &keyPrefix, bool personList, QWidget *parent);
+
     void ShowRow(const RejectedRow &row) override;
     MivoForms::RowMessages CheckRow(const RejectedRow &row) const override;
     QList<QStringList> ReturnCells(const RejectedRow &row) const override;
@@ -48,30 +65,30 @@ private:
     qint32 m_pendingChooser = 0;
 };
 
-class frmRejectedMaterialStore : public MivoForms::WorkingList {
+class frmRejectedMaterialReportRow : public frmRejectedMaterialStoreRow {
     Q_OBJECT
-    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
-    Q_PROPERTY(QString ID READ ID WRITE SetID)
+
+public:
+    explicit frmRejectedMaterialReportRow(QWidget *parent = nullptr);
+
+protected:
+    bool CanConfirm() const override { return false; }
+    void SetUpRow() override;
+};
+
+class frmRejectedMaterialStore : public NonconformingList {
+    Q_OBJECT
 
 public:
     explicit frmRejectedMaterialStore(QWidget *parent = nullptr);
-    qint32 Action() const { return m_action; }
-    void SetAction(qint32 action) { m_action = action; }
-    QString ID() const { return m_id; }
-    void SetID(const QString &id) { m_id = id; }
 
 protected:
     MivoForms::ListQuery Query() const override;
     void PrepareTexts() override;
-    void LoadForm() override;
     void Loaded() override;
     bool OpenRow(int action) override;
     bool Returned() override { return true; }
     void Choose() override;
-
-private:
-    qint32 m_action = 0;
-    QString m_id;
 };
 
 } // namespace MivoNonconforming

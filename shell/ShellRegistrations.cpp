@@ -40,8 +40,6 @@ void RegisterPlannedCommands()
     add("MaterialIncomeReport", "frmMaterialIncomeReport", 0, 4, 0, false);
     add("CancelMaterialIncome", "frmMaterialIncomeReport", 0, 3, 0, false);
     add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
-    add("IsolatorReport", "frmIsolatorReport", 0, 4, 0, false);
-    add("RejectedMaterialsReport", "frmRejectedMaterialReport", 0, 4, 0, false);
     // Orders, stock and production.
     add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
     const std::pair<const char *, int> materials[] = {{"Article", 1},   {"Consumable", 3},       {"PackingMaterial", 4},
