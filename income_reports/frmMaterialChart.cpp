@@ -1,0 +1,283 @@
+#include "income_reports/frmMaterialChart.h"
+
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "core/TextArray.h"
+#include "database/Connections.h"
+#include "platform/MessagePresenter.h"
+#include "shell/Caption.h"
+#include "shell/Openers.h"
+#include "shell/RecordFormParts.h"
+#include "ui/ComboRoutines.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace MivoIncomeReports {
+
+using namespace MivoForms;
+
+namespace {
+
+constexpr qint32 MaterialTypes = 8, Materials = 30;
+
+// A line chart of the values with the lower and the upper limit as lines.
+QChartView *NewChart(QWidget *parent, const CriterionValues &values)
+{
+    auto *chart = new QChart;
+    chart->legend()->hide();
+    auto *measured = new QLineSeries, *lower = new QLineSeries, *upper = new QLineSeries;
+    qreal x = 1;
+    for (const Currency &point : values.points) {
+        measured->append(x, point.toDouble());
+        lower->append(x, values.lower.toDouble());
+        upper->append(x, values.upper.toDouble());
+        ++x;
+    }
+    for (QLineSeries *series : {measured, lower, upper}) chart->addSeries(series);
+    chart->createDefaultAxes();
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(QStringLiteral("chrtMaterial"));
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+} // namespace
+
+frmMaterialChart::frmMaterialChart(QWidget *parent) : StackedForm(parent)
+{
+    setObjectName(QStringLiteral("frmMaterialChart"));
+    resize(TwipsToPixels(9600), TwipsToPixels(7200));
+    m_caption = new MivoCaption(this);
+    m_caption->setObjectName(QStringLiteral("tcCaption"));
+    m_caption->setCaption(QStringLiteral("Chart"));
+    auto label = [this](const char *name, const QString &text, const QString &tag) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setProperty("Tag", tag);
+        return l;
+    };
+    auto box = [this](const char *name) {
+        QLineEdit *b = TaggedTextBox(this, name, QString());
+        b->setReadOnly(true);
+        b->setMaxLength(32767);
+        b->setStyleSheet(QStringLiteral("background-color: palette(window);"));
+        return b;
+    };
+    auto date = [this](const char *name) {
+        auto *d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    m_cboType = new QComboBox(this);
+    m_cboType->setObjectName(QStringLiteral("cboType"));
+    MivoCommon::SetComboTypeTag(m_cboType, MaterialTypes);
+    m_txtName = box("txtName");
+    m_txtCriteria = box("txtCriteria");
+    m_txtMeasured = box("txtMeasured");
+    m_txtGood = box("txtGood");
+    m_txtNonConformity = box("txtNonConformity");
+    m_txtMinValue = box("txtMinValue");
+    m_txtMaxValue = box("txtMaxValue");
+    m_txtAverageValue = box("txtAverageValue");
+    m_dtpFromDate = date("dtpFromDate");
+    m_dtpToDate = date("dtpToDate");
+    QPushButton *choose = TaggedButton(this, "cmdChooseMaterial", QStringLiteral("=>"), QString());
+    choose->setFixedWidth(TwipsToPixels(450));
+    m_cmdChart = TaggedButton(this, "cmdChart", tr("Chart"), QStringLiteral("Chart"));
+    m_cmdBack = TaggedButton(this, "cmdBack", tr("< Back"), QStringLiteral("Back"));
+    m_cmdNext = TaggedButton(this, "cmdNext", tr("Next >"), QStringLiteral("Next"));
+    m_chartPages = new QStackedWidget(this);
+    m_chartPages->setObjectName(QStringLiteral("stkCharts"));
+
+    const int margin = TwipsToPixels(120);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, margin);
+    frame->setSpacing(margin / 2);
+    frame->addWidget(m_caption);
+    auto *filters = new QGridLayout;
+    filters->setContentsMargins(margin, 0, margin, 0);
+    filters->addWidget(label("lblType", tr("Type"), QStringLiteral("Type")), 0, 0);
+    filters->addWidget(m_cboType, 0, 1);
+    filters->addWidget(label("lblName", tr("Name"), QStringLiteral("Name")), 1, 0);
+    filters->addWidget(m_txtName, 1, 1);
+    filters->addWidget(choose, 1, 2);
+    auto *days = new QHBoxLayout;
+    days->addWidget(m_dtpFromDate);
+    days->addWidget(label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
+    days->addWidget(m_dtpToDate);
+    days->addStretch(1);
+    filters->addWidget(label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), 2, 0);
+    filters->addLayout(days, 2, 1, 1, 2);
+    filters->addWidget(m_cmdChart, 0, 3);
+    filters->setColumnStretch(1, 1);
+    frame->addLayout(filters);
+    auto *figures = new QGridLayout;
+    figures->setContentsMargins(margin, 0, margin, 0);
+    figures->addWidget(label("lblCriteria", tr("Criterion"), QStringLiteral("Criterion")), 0, 0);
+    figures->addWidget(m_txtCriteria, 0, 1, 1, 5);
+    const std::pair<const char *, QLineEdit *> counts[] = {{"lblMeasured", m_txtMeasured},
+                                                           {"lblGood", m_txtGood},
+                                                           {"lblNonConformity", m_txtNonConformity},
+                                                           {"lblMinValue", m_txtMinValue},
+                                                           {"lblMaxValue", m_txtMaxValue},
+                                                           {"lblAverageValue", m_txtAverageValue}};
+    const QString texts[] = {tr("Measured"), tr("Good"), tr("Non Conformity"),
+                             tr("Min Value"), tr("Max Value"), tr("Average Value")};
+    const QString tags[] = {QStringLiteral("Measured"), QStringLiteral("Good"), QStringLiteral("NonConformity"),
+                            QStringLiteral("MinValue"), QStringLiteral("MaxValue"), QStringLiteral("AverageValue")};
+    for (int i = 0; i < 6; ++i) {
+        figures->addWidget(label(counts[i].first, texts[i], tags[i]), 1 + i / 3, (i % 3) * 2);
+        figures->addWidget(counts[i].second, 1 + i / 3, (i % 3) * 2 + 1);
+    }
+    frame->addLayout(figures);
+    auto *charts = new QHBoxLayout;
+    charts->setContentsMargins(margin, 0, margin, 0);
+    charts->addWidget(m_chartPages);
+    frame->addLayout(charts, 1);
+    auto *pages = new QHBoxLayout;
+    pages->setContentsMargins(margin, 0, margin, 0);
+    pages->addWidget(m_cmdBack);
+    pages->addWidget(m_cmdNext);
+    pages->addStretch(1);
+    frame->addLayout(pages);
+
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    // Another type forgets the material chosen under the old one.
+    connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] {
+        m_txtName->clear();
+        m_txtName->setProperty("Key", QString());
+    });
+    connect(choose, &QPushButton::clicked, this, [this] {
+        MivoCommon::ClearReturnArray();
+        OpenMaterialChooser(this, MivoCommon::GetComboValue(m_cboType).toInt(), true);
+        m_pendingChooser = Materials;
+    });
+    connect(m_cmdChart, &QPushButton::clicked, this, [this] { PrepareChart(); });
+    connect(m_cmdBack, &QPushButton::clicked, this, [this] { ShowCriteriaChart(false); });
+    connect(m_cmdNext, &QPushButton::clicked, this, [this] { ShowCriteriaChart(true); });
+}
+
+bool frmMaterialChart::SetFormLanguage()
+{
+    const bool done = TranslateChildForm(this, m_caption, true);
+    if (m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
+    m_txtName->setProperty("Key", QString());
+    return done;
+}
+
+void frmMaterialChart::LoadForm()
+{
+    m_current = 0;
+    m_pendingChooser = 0;
+    m_caption->setOKvisible(false);
+    const QDate today = MivoDataBase::GetServerDate(false).date();
+    m_dtpFromDate->setDate(today);
+    m_dtpToDate->setDate(today);
+    SetFormLanguage();
+    m_cmdBack->setVisible(false);
+    m_cmdNext->setVisible(false);
+}
+
+QWidget *frmMaterialChart::Chart(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_charts.size()) ? m_charts[static_cast<size_t>(index)] : nullptr;
+}
+
+QStringList frmMaterialChart::CheckForm() const
+{
+    QStringList keys;
+    if (m_txtName->property("Key").toString().isEmpty()) keys << QStringLiteral("ChooseArticle");
+    if (m_dtpFromDate->date() > m_dtpToDate->date()) keys << QStringLiteral("CheckFromToDate");
+    return keys;
+}
+
+void frmMaterialChart::ClearCharts()
+{
+    for (QWidget *chart : m_charts) {
+        m_chartPages->removeWidget(chart);
+        chart->deleteLater();
+    }
+    m_charts.clear();
+    m_criteria.clear();
+    m_current = 0;
+}
+
+bool frmMaterialChart::PrepareChart()
+{
+    const QStringList keys = CheckForm();
+    if (!keys.isEmpty()) {
+        MivoCommon::TextArray messages(1, static_cast<int>(keys.size()));
+        for (int i = 0; i < keys.size(); ++i) messages(1, i + 1) = keys[i];
+        MivoCommon::ShowMessages(messages, Platform::vbExclamation);
+        return false;
+    }
+    ClearCharts();
+    // Every load starts from empty figures: no criterion keeps another's.
+    for (QLineEdit *b : {m_txtCriteria, m_txtMeasured, m_txtGood, m_txtNonConformity, m_txtMinValue, m_txtMaxValue,
+                         m_txtAverageValue})
+        b->clear();
+    LoadMeasuredValues(MivoCommon::GetComboValue(m_cboType).toInt(), m_txtName->property("Key").toString(),
+                       m_dtpFromDate->date(), m_dtpToDate->date(), m_criteria);
+    for (const CriterionValues &values : m_criteria) {
+        QChartView *chart = NewChart(m_chartPages, values);
+        chart->setProperty("Index", static_cast<int>(m_charts.size()));
+        m_chartPages->addWidget(chart);
+        m_charts.push_back(chart);
+    }
+    const bool several = m_criteria.size() > 1;
+    m_cmdBack->setVisible(several);
+    m_cmdNext->setVisible(several);
+    if (!m_criteria.empty()) ShowCriteriaChart(true);
+    return true;
+}
+
+bool frmMaterialChart::ShowCriteriaChart(bool nextCriteria)
+{
+    const int count = static_cast<int>(m_criteria.size());
+    if (nextCriteria && m_current + 1 <= count) ++m_current;
+    if (!nextCriteria && m_current - 1 > 0) --m_current;
+    ShowCriteria();
+    m_cmdBack->setEnabled(m_current != 1);
+    m_cmdNext->setEnabled(m_current != count);
+    return true;
+}
+
+void frmMaterialChart::ShowCriteria()
+{
+    if (m_current < 1 || m_current > static_cast<int>(m_criteria.size())) return;
+    const CriterionValues &c = m_criteria[static_cast<size_t>(m_current - 1)];
+    m_txtMeasured->setText(QString::number(c.measured));
+    m_txtGood->setText(QString::number(c.good));
+    m_txtNonConformity->setText(QString::number(c.nonConforming));
+    m_txtMinValue->setText(c.MinimumText());
+    m_txtMaxValue->setText(c.MaximumText());
+    m_txtAverageValue->setText(c.AverageText());
+    m_txtCriteria->setText(c.Display());
+    m_chartPages->setCurrentWidget(m_charts[static_cast<size_t>(m_current - 1)]);
+}
+
+bool frmMaterialChart::SecondryFormReturn()
+{
+    const MivoCommon::TextArray &chosen = MivoCommon::ReturnArray();
+    if (m_pendingChooser == Materials && chosen.UBound(1) >= 1 && chosen.UBound(2) >= 1) {
+        m_txtName->setProperty("Key", chosen.value(1, 1));
+        m_txtName->setText(chosen.value(2, 1) + QStringLiteral("   ") + chosen.value(4, 1));
+    }
+    m_pendingChooser = 0;
+    return true;
+}
+
+} // namespace MivoIncomeReports
