@@ -67,8 +67,8 @@ bool CancelStoreRows(const QString &store, const QString &income)
                   {Key(income)}, rows))
         return ReadFailed();
     for (const QStringList &row : rows)
-        if (!Passed(ChangeDBQuantity(MainIndex, store, row.value(0), MivoCommon::EmptyDate(), QStringLiteral("StoreDate"),
-                                     true)))
+        if (!Passed(ChangeDBQuantity(MainIndex, store, row.value(0), MivoCommon::EmptyDate(),
+                                     QStringLiteral("StoreDate"), true)))
             return false;
     return true;
 }
@@ -124,15 +124,16 @@ QStringList CancelWrites(const CancelTarget &target)
         // The inspections still in force on the depot row (or the viewed one
         // alone); inspections cancelled before are not taken back twice.
         QList<QStringList> incomes;
-        const bool read = HasDepot(target.depotId)
-                              ? ReadRows({income},
-                                         QStringLiteral("SELECT ObjectID FROM ") + income
-                                             + QStringLiteral(" WHERE DepotID = ? AND IncomeStatus = 1 ORDER BY ObjectID"),
-                                         {Key(target.depotId)}, incomes)
-                              : ReadRows({income},
-                                         QStringLiteral("SELECT ObjectID FROM ") + income
-                                             + QStringLiteral(" WHERE ObjectID = ? AND IncomeStatus = 1"),
-                                         {Key(target.incomeId)}, incomes);
+        const bool read =
+            HasDepot(target.depotId)
+                ? ReadRows({income},
+                           QStringLiteral("SELECT ObjectID FROM ") + income
+                               + QStringLiteral(" WHERE DepotID = ? AND IncomeStatus = 1 ORDER BY ObjectID"),
+                           {Key(target.depotId)}, incomes)
+                : ReadRows({income},
+                           QStringLiteral("SELECT ObjectID FROM ") + income
+                               + QStringLiteral(" WHERE ObjectID = ? AND IncomeStatus = 1"),
+                           {Key(target.incomeId)}, incomes);
         if (!read) return ReadFailed(), QStringList();
         bool viewed = false;
         for (const QStringList &row : incomes) viewed = viewed || row.value(0) == target.incomeId.trimmed();
@@ -147,9 +148,9 @@ QStringList CancelWrites(const CancelTarget &target)
         }
     }
     if (HasDepot(target.depotId)) {
-        const QString total = GetOneFieldDBObject(MainIndex, QStringLiteral("Depot"), QStringLiteral("TotalQuantity"),
-                                                  target.depotId, MivoCommon::EmptyDate(), QString(), QString(),
-                                                  QString());
+        const QString total =
+            GetOneFieldDBObject(MainIndex, QStringLiteral("Depot"), QStringLiteral("TotalQuantity"), target.depotId,
+                                MivoCommon::EmptyDate(), QString(), QString(), QString());
         MivoCommon::TextArray fields = Fields(QStringLiteral("TestQuantity"), total);
         const Currency quantity = MivoCommon::TextToCurrency(target.quantity);
         Passed(ChangeDBStockQuantityArray(MainIndex, fields, QStringLiteral("Depot"), target.depotId,

@@ -110,7 +110,8 @@ frmMaterialIncomeReport::frmMaterialIncomeReport(QWidget *parent)
         3, "lblInvoice", tr("Invoice"), QStringLiteral("Invoice"), "txtInvoice", "cmdChooseInvoice",
         [this] { return ChooseInvoice(); }, [] { return 3; });
     auto organisation = [this](qint32 code) {
-        return [this, code] { return OpenCommonChooser(this, code, true, true, 0, QString(), QStringLiteral("0")) != 0; };
+        return
+            [this, code] { return OpenCommonChooser(this, code, true, true, 0, QString(), QStringLiteral("0")) != 0; };
     };
     m_txtSupplier = AddChosenField(4, "lblSupplier", tr("Supplier"), QStringLiteral("Supplier"), "txtSupplier",
                                    "cmdChooseSupplier", organisation(Suppliers), four);
@@ -219,8 +220,8 @@ ListQuery frmChooseMaterialIncome::Query() const { return DepotIncomesQuery(m_ma
 
 void frmChooseMaterialIncome::Loaded()
 {
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("BlockType"), DepotCol::BlockType,
-                                         DepotCol::BlockText, true);
+    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("BlockType"), DepotCol::BlockType, DepotCol::BlockText,
+                                         true);
     MivoCommon::FormatFlexDateColumn(*m_grid, DepotCol::IncomeDate, DepotCol::IncomeDateText, true, -1);
 }
 
@@ -241,8 +242,8 @@ frmMaterialSupplierIncomeView::frmMaterialSupplierIncomeView(QWidget *parent)
 void frmMaterialSupplierIncomeView::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("MaterialIncomes"));
-    m_grid->SetTag(QStringLiteral(
-        "List 0###0 SupplierCriterion 0###5 Percent 0###6 SupplierCriterionPart 0###7 Percent"));
+    m_grid->SetTag(
+        QStringLiteral("List 0###0 SupplierCriterion 0###5 Percent 0###6 SupplierCriterionPart 0###7 Percent"));
 }
 
 void frmMaterialSupplierIncomeView::LoadForm()

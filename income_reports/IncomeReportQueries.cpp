@@ -185,14 +185,14 @@ ListQuery RatingIncomesQuery(const RatingFilter &filter, int slot, const QString
     if (!RatingTables(filter, i, e) || slot < 1 || slot > 10) return {};
     const QString n = QString::number(slot);
     auto col = [&](const char *name) { return e + u'.' + QLatin1String(name) + n; };
-    const QString head = QStringLiteral("SELECT '' AS CriterionName, ") + i + QStringLiteral(".ObjectID AS MaterialIncomeID, ")
-                         + col("SupplierCriteriaRowID") + QStringLiteral(" AS SupplierCriteriaRowID, ")
-                         + col("BlockType") + QStringLiteral(" AS BlockType, ") + i + QStringLiteral(".IncomeDate, ")
-                         + col("CriteriaEvaliationPercent") + QStringLiteral(" AS CriteriaEvaliationPercent, '' AS "
-                                                                             "ValueName, ")
-                         + col("CriteriaPercent") + QStringLiteral(" AS CriteriaPercent FROM ") + e
-                         + QStringLiteral(" INNER JOIN ") + i + QStringLiteral(" ON ") + i + QStringLiteral(".ObjectID = ")
-                         + e + QStringLiteral(".MaterialIncomeID");
+    const QString head =
+        QStringLiteral("SELECT '' AS CriterionName, ") + i + QStringLiteral(".ObjectID AS MaterialIncomeID, ")
+        + col("SupplierCriteriaRowID") + QStringLiteral(" AS SupplierCriteriaRowID, ") + col("BlockType")
+        + QStringLiteral(" AS BlockType, ") + i + QStringLiteral(".IncomeDate, ") + col("CriteriaEvaliationPercent")
+        + QStringLiteral(" AS CriteriaEvaliationPercent, '' AS "
+                         "ValueName, ")
+        + col("CriteriaPercent") + QStringLiteral(" AS CriteriaPercent FROM ") + e + QStringLiteral(" INNER JOIN ") + i
+        + QStringLiteral(" ON ") + i + QStringLiteral(".ObjectID = ") + e + QStringLiteral(".MaterialIncomeID");
     ListConditions where = RatingConditions(filter, i);
     // "0" asks for the inspections that left the slot empty.
     bool whole = false;
@@ -216,8 +216,9 @@ ListQuery ChartCriteriaQuery(qint32 materialType, const QString &materialId)
     return MakeListQuery(QStringLiteral("SELECT DISTINCT Criteria.ObjectID AS ID, Criteria.Number, Criteria.Name, "
                                         "Criteria.CriteriaType, Criteria.ValueFrom, Criteria.ValueTo FROM (")
                              + i + QStringLiteral(" INNER JOIN ") + c + QStringLiteral(" ON ") + i
-                             + QStringLiteral(".ObjectID = ") + c + QStringLiteral(".MaterialIncomeID) INNER JOIN "
-                                                                   "Criteria ON Criteria.ObjectID = ")
+                             + QStringLiteral(".ObjectID = ") + c
+                             + QStringLiteral(".MaterialIncomeID) INNER JOIN "
+                                              "Criteria ON Criteria.ObjectID = ")
                              + c + QStringLiteral(".CriteriaID"),
                          where, QStringLiteral(" ORDER BY Criteria.ObjectID"), {i, c, QStringLiteral("Criteria")});
 }
@@ -244,7 +245,9 @@ ListQuery ChartDataQuery(qint32 materialType, const QString &materialId, const Q
 
 QList<int> IncomeViewSteps(const std::vector<qint32> &wizardSteps, bool preliminary, bool main)
 {
-    auto has = [&](qint32 step) { return std::find(wizardSteps.begin(), wizardSteps.end(), step) != wizardSteps.end(); };
+    auto has = [&](qint32 step) {
+        return std::find(wizardSteps.begin(), wizardSteps.end(), step) != wizardSteps.end();
+    };
     QList<int> steps{1};
     if (has(2)) steps << 2;
     if (has(1)) {

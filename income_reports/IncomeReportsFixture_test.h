@@ -99,19 +99,19 @@ public:
     }
     void depot(int id, const char *total)
     {
-        insertRow("Depot", id, From, Open, "MaterialID, MaterialType, Quantity, TotalQuantity, RestQuantity, TestQuantity",
+        insertRow("Depot", id, From, Open,
+                  "MaterialID, MaterialType, Quantity, TotalQuantity, RestQuantity, TestQuantity",
                   {1, 1, total, total, "0", "0"});
     }
 
 protected:
-
     // The current rows of a table, columns joined by '|', quantities as fixed point.
     QStringList current(const QString &table, const QString &columns)
     {
         QStringList out;
-        for (const QString &line : rows(QStringLiteral("SELECT ObjectID, ") + columns + QStringLiteral(" FROM ") + table
-                                        + QStringLiteral(" WHERE ObjectEndDate = '") + Open
-                                        + QStringLiteral("' ORDER BY ObjectID"))) {
+        for (const QString &line :
+             rows(QStringLiteral("SELECT ObjectID, ") + columns + QStringLiteral(" FROM ") + table
+                  + QStringLiteral(" WHERE ObjectEndDate = '") + Open + QStringLiteral("' ORDER BY ObjectID"))) {
             QStringList cells = line.split(u'|');
             for (QString &cell : cells) {
                 Currency c;

@@ -49,8 +49,14 @@ bool Yes(const QString &text)
 
 } // namespace
 
-QString CriterionValues::MinimumText() const { return measured > 0 ? Regional(minimum.toString()) : QStringLiteral("0"); }
-QString CriterionValues::MaximumText() const { return measured > 0 ? Regional(maximum.toString()) : QStringLiteral("0"); }
+QString CriterionValues::MinimumText() const
+{
+    return measured > 0 ? Regional(minimum.toString()) : QStringLiteral("0");
+}
+QString CriterionValues::MaximumText() const
+{
+    return measured > 0 ? Regional(maximum.toString()) : QStringLiteral("0");
+}
 QString CriterionValues::AverageText() const
 {
     return measured > 0 ? Regional(QString::number(average, 'g', 15)) : QStringLiteral("0");
@@ -87,11 +93,10 @@ bool LoadMeasuredValues(qint32 materialType, const QString &materialId, const QD
     std::vector<PositionColumns> columns;
     for (int k = 1; k <= Positions; ++k) {
         const QString n = QString::number(k);
-        columns.push_back({data.fieldIndex(QStringLiteral("CriteriaID") + n),
-                           data.fieldIndex(QStringLiteral("CriteriaType") + n),
-                           data.fieldIndex(QStringLiteral("CurrentValue") + n),
-                           data.fieldIndex(QStringLiteral("YesNoValue") + n),
-                           data.fieldIndex(QStringLiteral("CriteriaBlockType") + n)});
+        columns.push_back(
+            {data.fieldIndex(QStringLiteral("CriteriaID") + n), data.fieldIndex(QStringLiteral("CriteriaType") + n),
+             data.fieldIndex(QStringLiteral("CurrentValue") + n), data.fieldIndex(QStringLiteral("YesNoValue") + n),
+             data.fieldIndex(QStringLiteral("CriteriaBlockType") + n)});
     }
     auto cell = [&data](int column, const QString &fallback) {
         if (column < 0) return fallback;

@@ -59,16 +59,17 @@ bool CriterionNames::Load(const QStringList &criteriaRowIds)
     // pair was in force is matched in memory, not by a read per row.
     Db::Recordset rs;
     const QString sql =
-        QStringLiteral("SELECT SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.ObjectDate, "
-                       "SupplierCriteriaRow.ObjectEndDate, SupplierCriteria.ObjectDate, SupplierCriteria.ObjectEndDate, "
-                       "SupplierCriteria.Name, SupplierCriteriaRow.CriteriaName FROM SupplierCriteriaRow INNER JOIN "
-                       "SupplierCriteria ON SupplierCriteria.ObjectID = SupplierCriteriaRow.SupplierCriteriaID WHERE "
-                       "SupplierCriteriaRow.ObjectID IN (")
+        QStringLiteral(
+            "SELECT SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.ObjectDate, "
+            "SupplierCriteriaRow.ObjectEndDate, SupplierCriteria.ObjectDate, SupplierCriteria.ObjectEndDate, "
+            "SupplierCriteria.Name, SupplierCriteriaRow.CriteriaName FROM SupplierCriteriaRow INNER JOIN "
+            "SupplierCriteria ON SupplierCriteria.ObjectID = SupplierCriteriaRow.SupplierCriteriaID WHERE "
+            "SupplierCriteriaRow.ObjectID IN (")
         + keys.join(QStringLiteral(", ")) + u')';
     if (!GetDBObjects(MainIndex, {}, sql, MivoCommon::EmptyDate(), ViewAllVersions, rs)) return false;
     for (; !rs.eof(); rs.moveNext()) {
         Version v{Moment(rs.value(1)), Moment(rs.value(2)), Moment(rs.value(3)),
-                  Moment(rs.value(4)), Text(rs, 5),        Text(rs, 6)};
+                  Moment(rs.value(4)), Text(rs, 5),         Text(rs, 6)};
         m_versions[Text(rs, 0)].push_back(v);
     }
     return true;

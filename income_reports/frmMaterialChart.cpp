@@ -128,15 +128,12 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : StackedForm(parent)
     figures->setContentsMargins(margin, 0, margin, 0);
     figures->addWidget(label("lblCriteria", tr("Criterion"), QStringLiteral("Criterion")), 0, 0);
     figures->addWidget(m_txtCriteria, 0, 1, 1, 5);
-    const std::pair<const char *, QLineEdit *> counts[] = {{"lblMeasured", m_txtMeasured},
-                                                           {"lblGood", m_txtGood},
-                                                           {"lblNonConformity", m_txtNonConformity},
-                                                           {"lblMinValue", m_txtMinValue},
-                                                           {"lblMaxValue", m_txtMaxValue},
-                                                           {"lblAverageValue", m_txtAverageValue}};
-    const QString texts[] = {tr("Measured"), tr("Good"), tr("Non Conformity"),
+    const std::pair<const char *, QLineEdit *> counts[] = {
+        {"lblMeasured", m_txtMeasured}, {"lblGood", m_txtGood},         {"lblNonConformity", m_txtNonConformity},
+        {"lblMinValue", m_txtMinValue}, {"lblMaxValue", m_txtMaxValue}, {"lblAverageValue", m_txtAverageValue}};
+    const QString texts[] = {tr("Measured"),  tr("Good"),      tr("Non Conformity"),
                              tr("Min Value"), tr("Max Value"), tr("Average Value")};
-    const QString tags[] = {QStringLiteral("Measured"), QStringLiteral("Good"), QStringLiteral("NonConformity"),
+    const QString tags[] = {QStringLiteral("Measured"), QStringLiteral("Good"),     QStringLiteral("NonConformity"),
                             QStringLiteral("MinValue"), QStringLiteral("MaxValue"), QStringLiteral("AverageValue")};
     for (int i = 0; i < 6; ++i) {
         figures->addWidget(label(counts[i].first, texts[i], tags[i]), 1 + i / 3, (i % 3) * 2);
@@ -226,8 +223,8 @@ bool frmMaterialChart::PrepareChart()
     }
     ClearCharts();
     // Every load starts from empty figures: no criterion keeps another's.
-    for (QLineEdit *b : {m_txtCriteria, m_txtMeasured, m_txtGood, m_txtNonConformity, m_txtMinValue, m_txtMaxValue,
-                         m_txtAverageValue})
+    for (QLineEdit *b :
+         {m_txtCriteria, m_txtMeasured, m_txtGood, m_txtNonConformity, m_txtMinValue, m_txtMaxValue, m_txtAverageValue})
         b->clear();
     LoadMeasuredValues(MivoCommon::GetComboValue(m_cboType).toInt(), m_txtName->property("Key").toString(),
                        m_dtpFromDate->date(), m_dtpToDate->date(), m_criteria);

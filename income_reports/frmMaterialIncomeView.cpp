@@ -322,11 +322,10 @@ void frmMaterialIncomeView::LoadMaterialIncome()
     bool whole = false;
     const qint64 key = m_incomeId.trimmed().toLongLong(&whole);
     Db::Recordset rs;
-    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
-                                    {i, m, QStringLiteral("Invoice"), QStringLiteral("Supplier"),
-                                     QStringLiteral("Manufacturer")},
-                                    sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs,
-                                    {m_materialType, whole ? key : qint64(-1)})
+    if (!MivoDataBase::GetDBObjects(
+            MivoDataBase::MainIndex,
+            {i, m, QStringLiteral("Invoice"), QStringLiteral("Supplier"), QStringLiteral("Manufacturer")}, sql,
+            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, {m_materialType, whole ? key : qint64(-1)})
         || rs.eof())
         return;
     auto joined = [&](const char *a, const char *b, const QString &glue) {
@@ -338,7 +337,8 @@ void frmMaterialIncomeView::LoadMaterialIncome()
     m_materialId = Text(rs, QStringLiteral("MaterialID"), QStringLiteral("0"));
     m_txtName->setProperty("Key", m_materialId);
     m_testId = Text(rs, QStringLiteral("TestID"), QString());
-    m_testType = static_cast<qint32>(MivoCommon::NumericValue(Text(rs, QStringLiteral("TestType"), QStringLiteral("1"))));
+    m_testType =
+        static_cast<qint32>(MivoCommon::NumericValue(Text(rs, QStringLiteral("TestType"), QStringLiteral("1"))));
     m_quantityText = Text(rs, QStringLiteral("Quantity"), QStringLiteral("0"));
     m_txtQuantity->setText(Text(rs, QStringLiteral("Quantity"), QString()));
     m_txtBlocked->setText(Text(rs, QStringLiteral("BlockText"), QString()));
@@ -389,9 +389,10 @@ void frmMaterialIncomeView::LoadEvaluation(bool manufacturer, MivoCaption *capti
     MivoDataBase::SetFlexColumnConstants(*grid, QStringLiteral("PositionType"), 6, 10, true);
     for (int r = 1; r < grid->Rows(); ++r) {
         const QString block = grid->TextMatrix(r, 5).trimmed();
-        const qint32 color = MivoCommon::IsNumeric(block)
-                                 ? MivoCommon::GetCriteriaBlockTypeColor(static_cast<qint32>(MivoCommon::NumericValue(block)))
-                                 : 255;
+        const qint32 color =
+            MivoCommon::IsNumeric(block)
+                ? MivoCommon::GetCriteriaBlockTypeColor(static_cast<qint32>(MivoCommon::NumericValue(block)))
+                : 255;
         MivoCommon::ColorFlexRow(*grid, color, color != MivoCommon::GetCriteriaBlockTypeColor(1), r);
     }
 }
@@ -418,7 +419,8 @@ void frmMaterialIncomeView::LoadBarcodes()
                + QStringLiteral(".ObjectID = ") + s + u'.' + pid
                + QStringLiteral(") LEFT OUTER JOIN Warehouse ON Warehouse.ObjectID = ") + s
                + QStringLiteral(".WarehouseID WHERE ") + s + QStringLiteral(".MaterialIncomeID = ") + key
-               + (productType.isEmpty() ? QString() : QStringLiteral(" AND ") + s + QStringLiteral(".ProductType = ") + productType)
+               + (productType.isEmpty() ? QString()
+                                        : QStringLiteral(" AND ") + s + QStringLiteral(".ProductType = ") + productType)
                + QStringLiteral(" ORDER BY ") + s + QStringLiteral(".ObjectID");
     };
     auto blocked = [&](const QString &parent, const QString &parentType) {
@@ -524,8 +526,8 @@ bool frmMaterialIncomeView::ShowBarcodeRow(int r)
     dialog->SetQuantity(cell(15));
     dialog->SetBarcode(cell(16));
     dialog->SetIsolatorType(MivoCommon::GetBoolTextOrDefault(cell(5), QStringLiteral("False"))
-                                    .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                                == 0);
+                                .compare(QLatin1String("True"), Qt::CaseInsensitive)
+                            == 0);
     dialog->ShowIncomePartInfo(ExtraInfoOf(r));
     return ShowMivoForm(dialog, this, false);
 }

@@ -337,7 +337,8 @@ bool frmMaterialSupplierIncome::ShowEvaluationIncomes(int index)
     if (!grid || grid->Rows() < 2) return false;
     const int r = grid->Row() < 1 ? 1 : grid->Row();
     grid->SetRowSel(r);
-    auto *list = qobject_cast<frmMaterialSupplierIncomeView *>(NewForm(QStringLiteral("frmMaterialSupplierIncomeView")));
+    auto *list =
+        qobject_cast<frmMaterialSupplierIncomeView *>(NewForm(QStringLiteral("frmMaterialSupplierIncomeView")));
     if (!list) return false;
     const QString id = grid->TextMatrix(r, RatingCol::CriteriaRowID);
     list->SetCriteriaRowID(MivoCommon::IsNumeric(id) ? id.trimmed() : QStringLiteral("0"));
@@ -351,9 +352,9 @@ bool frmMaterialSupplierIncome::ShowEvaluationIncomes(int index)
 bool frmMaterialSupplierIncome::SecondryFormReturn()
 {
     const MivoCommon::TextArray &chosen = MivoCommon::ReturnArray();
-    QLineEdit *box = m_pendingChooser == Materials                                   ? m_txtName
+    QLineEdit *box = m_pendingChooser == Materials                                        ? m_txtName
                      : m_pendingChooser == Suppliers || m_pendingChooser == Manufacturers ? m_txtSupplier
-                                                                                         : nullptr;
+                                                                                          : nullptr;
     if (box && chosen.UBound(1) >= 1 && chosen.UBound(2) >= 1) {
         box->setProperty("Key", chosen.value(1, 1));
         box->setText(chosen.value(2, 1) + QStringLiteral("   ") + chosen.value(4, 1));
