@@ -1,6 +1,7 @@
 #include "income_reports/IncomeLists.h"
 
 #include "common/Globals.h"
+#include "core/Values.h"
 #include "database/Connections.h"
 #include "fillers/GridLoaders.h"
 #include "income_reports/SupplierRating.h"
@@ -46,6 +47,18 @@ qint32 WholeNumber(const QString &text, qint32 fallback)
     bool ok = false;
     const qint32 value = text.trimmed().toInt(&ok);
     return ok ? value : fallback;
+}
+
+// The day of the stored moment in the source column, in the user's short
+// form and without its time, into the target column.
+void DayColumn(Platform::FlexGrid &grid, int source, int target)
+{
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QDateTime moment = StoredMoment(grid.TextMatrix(r, source));
+        grid.SetTextMatrix(r, target,
+                           moment.isValid() ? MivoCommon::FormatDateTimeText(QDateTime(moment.date(), QTime(0, 0)))
+                                            : QString());
+    }
 }
 
 } // namespace
@@ -181,7 +194,7 @@ void frmMaterialIncomeReport::Loaded()
 {
     MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("BlockType"), ListCol::BlockType, ListCol::BlockText,
                                          true);
-    MivoCommon::FormatFlexDateColumn(*m_grid, ListCol::IncomeDate, ListCol::IncomeDateText, true, -1);
+    DayColumn(*m_grid, ListCol::IncomeDate, ListCol::IncomeDateText);
 }
 
 bool frmMaterialIncomeReport::OpenRow(int)
@@ -222,7 +235,7 @@ void frmChooseMaterialIncome::Loaded()
 {
     MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("BlockType"), DepotCol::BlockType, DepotCol::BlockText,
                                          true);
-    MivoCommon::FormatFlexDateColumn(*m_grid, DepotCol::IncomeDate, DepotCol::IncomeDateText, true, -1);
+    DayColumn(*m_grid, DepotCol::IncomeDate, DepotCol::IncomeDateText);
 }
 
 bool frmChooseMaterialIncome::OpenRow(int)

@@ -67,8 +67,8 @@ enum : int {
 struct IncomeListFilter {
     qint32 materialType = 0;
     qint32 status = 1; // 1 in force, 3 cancelled
-    QDate from, to;
-    QString materialId, invoiceId, supplierId, manufacturerId; // empty: any
+    QDate from{}, to{};
+    QString materialId{}, invoiceId{}, supplierId{}, manufacturerId{}; // empty: any
 };
 
 // The inspections of one type and status stored from the first second of
@@ -90,9 +90,9 @@ MivoForms::ListQuery DepotIncomesQuery(qint32 materialType, const QString &incom
 struct RatingFilter {
     qint32 materialType = 0;
     bool manufacturer = false;
-    QDate from, to;
+    QDate from{}, to{};
     qint32 status = 1;
-    QString materialId, organisationId;
+    QString materialId{}, organisationId{};
 
     // The evaluation table of the side; empty for a type without one.
     QString EvaluationTable() const;
