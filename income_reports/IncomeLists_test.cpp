@@ -61,8 +61,8 @@ TEST_P(IncomeLists, ListFollowsItsFilters)
 {
     const QDate day(2024, 3, 5);
     IncomeListFilter f{.materialType = 1, .status = 1, .from = day, .to = day};
-    const std::initializer_list<int> cols = {ListCol::IncomeID, ListCol::TestNumber, ListCol::InvoiceNumber, ListCol::SupplierName,
-                       ListCol::ManufacturerName};
+    const std::initializer_list<int> cols = {ListCol::IncomeID, ListCol::TestNumber, ListCol::InvoiceNumber,
+                                             ListCol::SupplierName, ListCol::ManufacturerName};
     EXPECT_EQ(Read(IncomeListQuery(f), cols),
               (QStringList{"1|T-7|INV-1|Acme|Forge", "2||INV-1|Acme|Forge", "5|T-7|INV-1|Acme|Forge"}))
         << "the whole day, an inspection without its test among them";
