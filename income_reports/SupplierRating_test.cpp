@@ -92,7 +92,7 @@ protected:
         for (size_t r = 0; r < grid.rows.size(); ++r) {
             const QStringList &row = grid.rows[r];
             out << QStringList{row[RatingCol::CriteriaRowID], row[RatingCol::CriterionName], row[RatingCol::ValueName],
-                               row[RatingCol::Weight], row[RatingCol::Percent], row[RatingCol::Count]}
+                               row[RatingCol::Weight],        row[RatingCol::Percent],       row[RatingCol::Count]}
                            .join(u'|')
                        + u'/' + QString::number(grid.finished[r]);
         }

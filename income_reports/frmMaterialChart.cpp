@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace MivoIncomeReports {
 
@@ -47,6 +48,9 @@ QChartView *NewChart(QWidget *parent, const CriterionValues &values)
     }
     for (QLineSeries *series : {measured, lower, upper}) chart->addSeries(series);
     chart->createDefaultAxes();
+    // One point per measured value, numbered from 1.
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
+        if (auto *numbers = qobject_cast<QValueAxis *>(axis)) numbers->setLabelFormat(QStringLiteral("%d"));
     auto *view = new QChartView(chart, parent);
     view->setObjectName(QStringLiteral("chrtMaterial"));
     view->setRenderHint(QPainter::Antialiasing);
@@ -96,7 +100,7 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : StackedForm(parent)
     m_dtpToDate = date("dtpToDate");
     QPushButton *choose = TaggedButton(this, "cmdChooseMaterial", QStringLiteral("=>"), QString());
     choose->setFixedWidth(TwipsToPixels(450));
-    m_cmdChart = TaggedButton(this, "cmdChart", tr("Chart"), QStringLiteral("Chart"));
+    m_cmdChart = TaggedButton(this, "cmdChart", tr("Chart"), QStringLiteral("ShowChart"));
     m_cmdBack = TaggedButton(this, "cmdBack", tr("< Back"), QStringLiteral("Back"));
     m_cmdNext = TaggedButton(this, "cmdNext", tr("Next >"), QStringLiteral("Next"));
     m_chartPages = new QStackedWidget(this);
@@ -216,8 +220,8 @@ bool frmMaterialChart::PrepareChart()
 {
     const QStringList keys = CheckForm();
     if (!keys.isEmpty()) {
-        MivoCommon::TextArray messages(1, static_cast<int>(keys.size()));
-        for (int i = 0; i < keys.size(); ++i) messages(1, i + 1) = keys[i];
+        MivoCommon::TextArray messages(static_cast<int>(keys.size()), 1);
+        for (int i = 0; i < keys.size(); ++i) messages(i + 1, 1) = keys[i];
         MivoCommon::ShowMessages(messages, Platform::vbExclamation);
         return false;
     }
