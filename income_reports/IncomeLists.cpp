@@ -27,7 +27,7 @@ constexpr qint32 MaterialTypes = 8; // the code list of inspected material types
 constexpr qint32 Statuses = 19;     // in force, cancelled
 constexpr qint32 Suppliers = 56, Manufacturers = 62;
 
-ListDescription Describe(const char *form, const char *grid, int columns, bool search)
+ListDescription Describe(const char *form, const char *grid, int columns, bool search, bool progress = true)
 {
     ListDescription d;
     d.formName = QString::fromLatin1(form);
@@ -36,6 +36,7 @@ ListDescription Describe(const char *form, const char *grid, int columns, bool s
     d.widthTwips = 9600;
     d.heightTwips = 6600;
     d.searchTitle = search;
+    d.progress = progress;
     d.localDates = false;
     d.keepSelection = false;
     d.chooser = false;
@@ -248,7 +249,8 @@ bool frmChooseMaterialIncome::OpenRow(int)
 // The inspections behind one rating row.
 
 frmMaterialSupplierIncomeView::frmMaterialSupplierIncomeView(QWidget *parent)
-    : IncomeList(Describe("frmMaterialSupplierIncomeView", "flexSupplierEvaluation", BehindCol::Count, false), parent)
+    : IncomeList(Describe("frmMaterialSupplierIncomeView", "flexSupplierEvaluation", BehindCol::Count, false, false),
+                 parent)
 {
 }
 
@@ -278,24 +280,6 @@ ListQuery frmMaterialSupplierIncomeView::Query() const
 {
     if (!m_filtered) return {};
     return RatingIncomesQuery(m_filter, m_slot, m_criteriaRowId);
-}
-
-void frmMaterialSupplierIncomeView::Loaded()
-{
-    // The names as they stood when each inspection was stored, read once
-    // for the whole list.
-    CriterionNames names;
-    QStringList ids;
-    for (int r = 1; r < m_grid->Rows(); ++r) ids << m_grid->TextMatrix(r, BehindCol::CriteriaRowID);
-    if (!names.Load(ids)) return;
-    for (int r = 1; r < m_grid->Rows(); ++r) {
-        QString criterion, value;
-        if (!names.NamesAt(m_grid->TextMatrix(r, BehindCol::CriteriaRowID),
-                           StoredMoment(m_grid->TextMatrix(r, BehindCol::IncomeDate)), criterion, value))
-            continue;
-        m_grid->SetTextMatrix(r, BehindCol::CriterionName, criterion);
-        m_grid->SetTextMatrix(r, BehindCol::ValueName, value);
-    }
 }
 
 bool frmMaterialSupplierIncomeView::OpenRow(int)

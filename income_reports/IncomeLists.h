@@ -112,7 +112,6 @@ protected:
     void LoadForm() override;
     void PrepareTexts() override;
     MivoForms::ListQuery Query() const override;
-    void Loaded() override;
     bool OpenRow(int action) override;
 
 private:

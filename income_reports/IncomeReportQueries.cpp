@@ -185,14 +185,25 @@ ListQuery RatingIncomesQuery(const RatingFilter &filter, int slot, const QString
     if (!RatingTables(filter, i, e) || slot < 1 || slot > 10) return {};
     const QString n = QString::number(slot);
     auto col = [&](const char *name) { return e + u'.' + QLatin1String(name) + n; };
+    // The names in force when each inspection was stored, from the versions
+    // of the value and of its criterion valid at its date (read as they are
+    // kept, not as of the working date).
+    const QString at = QStringLiteral(".ObjectDate <= ") + i + QStringLiteral(".IncomeDate AND ");
+    const QString until = QStringLiteral(".ObjectEndDate >= ") + i + QStringLiteral(".IncomeDate");
     const QString head =
-        QStringLiteral("SELECT '' AS CriterionName, ") + i + QStringLiteral(".ObjectID AS MaterialIncomeID, ")
-        + col("SupplierCriteriaRowID") + QStringLiteral(" AS SupplierCriteriaRowID, ") + col("BlockType")
-        + QStringLiteral(" AS BlockType, ") + i + QStringLiteral(".IncomeDate, ") + col("CriteriaEvaliationPercent")
-        + QStringLiteral(" AS CriteriaEvaliationPercent, '' AS "
-                         "ValueName, ")
-        + col("CriteriaPercent") + QStringLiteral(" AS CriteriaPercent FROM ") + e + QStringLiteral(" INNER JOIN ") + i
-        + QStringLiteral(" ON ") + i + QStringLiteral(".ObjectID = ") + e + QStringLiteral(".MaterialIncomeID");
+        QStringLiteral("SELECT NamedCriterion.Name AS CriterionName, ") + i
+        + QStringLiteral(".ObjectID AS MaterialIncomeID, ") + col("SupplierCriteriaRowID")
+        + QStringLiteral(" AS SupplierCriteriaRowID, ") + col("BlockType") + QStringLiteral(" AS BlockType, ") + i
+        + QStringLiteral(".IncomeDate, ") + col("CriteriaEvaliationPercent")
+        + QStringLiteral(" AS CriteriaEvaliationPercent, NamedValue.CriteriaName AS ValueName, ")
+        + col("CriteriaPercent") + QStringLiteral(" AS CriteriaPercent FROM ((") + e + QStringLiteral(" INNER JOIN ")
+        + i + QStringLiteral(" ON ") + i + QStringLiteral(".ObjectID = ") + e
+        + QStringLiteral(
+            ".MaterialIncomeID) LEFT OUTER JOIN SupplierCriteriaRow AS NamedValue ON NamedValue.ObjectID = ")
+        + col("SupplierCriteriaRowID") + QStringLiteral(" AND NamedValue") + at + QStringLiteral("NamedValue") + until
+        + QStringLiteral(") LEFT OUTER JOIN SupplierCriteria AS NamedCriterion ON NamedCriterion.ObjectID = "
+                         "NamedValue.SupplierCriteriaID AND NamedCriterion")
+        + at + QStringLiteral("NamedCriterion") + until;
     ListConditions where = RatingConditions(filter, i);
     // "0" asks for the inspections that left the slot empty.
     bool whole = false;

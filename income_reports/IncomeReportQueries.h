@@ -150,7 +150,9 @@ enum : int {
 } // namespace BehindCol
 
 // The inspections in the filter whose evaluation of the side holds the
-// value in the slot, by descending percent, weight, block type, then key.
+// value in the slot, with the names of the value and its criterion in force
+// at each inspection's date (empty when they had none then), by descending
+// percent, weight, block type, then key.
 MivoForms::ListQuery RatingIncomesQuery(const RatingFilter &filter, int slot, const QString &criteriaRowId);
 
 // The criteria any stored inspection of the material used: ID, Number,

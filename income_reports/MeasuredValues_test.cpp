@@ -52,8 +52,9 @@ protected:
         QString columns = QStringLiteral("MaterialIncomeID, ControlStepNumber, StepNumber, OrderRow");
         QVariantList values{income, 2, 1, id};
         for (size_t k = 0; k < positions.size(); ++k) {
-            columns += QStringLiteral(", CriteriaID%1, CriteriaType%1, CurrentValue%1, YesNoValue%1, CriteriaBlockType%1")
-                           .arg(k + 1);
+            columns +=
+                QStringLiteral(", CriteriaID%1, CriteriaType%1, CurrentValue%1, YesNoValue%1, CriteriaBlockType%1")
+                    .arg(k + 1);
             values << positions[k].criterion << positions[k].type << positions[k].value << positions[k].yes
                    << positions[k].block;
         }
@@ -63,9 +64,16 @@ protected:
     {
         QStringList points;
         for (const Currency &p : c.points) points << p.toString();
-        return QStringList{c.Display(), QString::number(c.measured), QString::number(c.good),
-                           QString::number(c.nonConforming), c.MinimumText(), c.MaximumText(), c.AverageText(),
-                           points.join(u' '), c.lower.toString(), c.upper.toString()}
+        return QStringList{c.Display(),
+                           QString::number(c.measured),
+                           QString::number(c.good),
+                           QString::number(c.nonConforming),
+                           c.MinimumText(),
+                           c.MaximumText(),
+                           c.AverageText(),
+                           points.join(u' '),
+                           c.lower.toString(),
+                           c.upper.toString()}
             .join(u'|');
     }
     static QString Boxes(QWidget *form)
@@ -104,7 +112,8 @@ TEST_P(MeasuredValues, FormStepsThroughTheCriteria)
     from->setDate(QDate(2024, 3, 7));
     to->setDate(QDate(2024, 3, 5));
     click(form, "cmdChart");
-    EXPECT_EQ(boxTexts(), QStringList{"Please choose the article.\nThe first day must not be later than the last day."});
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Please choose the article.\nThe first day must not be later than the last day."});
     from->setDate(QDate(2024, 3, 5));
     to->setDate(QDate(2024, 3, 6));
     auto *name = form->findChild<QLineEdit *>("txtName");

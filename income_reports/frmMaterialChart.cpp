@@ -31,7 +31,7 @@ using namespace MivoForms;
 
 namespace {
 
-constexpr qint32 MaterialTypes = 8, Materials = 30;
+constexpr qint32 MaterialTypes = 8;
 
 // A line chart of the values with the lower and the upper limit as lines.
 QChartView *NewChart(QWidget *parent, const CriterionValues &values)
@@ -59,78 +59,52 @@ QChartView *NewChart(QWidget *parent, const CriterionValues &values)
 
 } // namespace
 
-frmMaterialChart::frmMaterialChart(QWidget *parent) : StackedForm(parent)
+frmMaterialChart::frmMaterialChart(QWidget *parent) : ReportForm("frmMaterialChart", QStringLiteral("Chart"), parent)
 {
-    setObjectName(QStringLiteral("frmMaterialChart"));
-    resize(TwipsToPixels(9600), TwipsToPixels(7200));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    m_caption->setCaption(QStringLiteral("Chart"));
-    auto label = [this](const char *name, const QString &text, const QString &tag) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setProperty("Tag", tag);
-        return l;
-    };
-    auto box = [this](const char *name) {
-        QLineEdit *b = TaggedTextBox(this, name, QString());
-        b->setReadOnly(true);
-        b->setMaxLength(32767);
-        b->setStyleSheet(QStringLiteral("background-color: palette(window);"));
-        return b;
-    };
-    auto date = [this](const char *name) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        return d;
-    };
     m_cboType = new QComboBox(this);
     m_cboType->setObjectName(QStringLiteral("cboType"));
     MivoCommon::SetComboTypeTag(m_cboType, MaterialTypes);
-    m_txtName = box("txtName");
-    m_txtCriteria = box("txtCriteria");
-    m_txtMeasured = box("txtMeasured");
-    m_txtGood = box("txtGood");
-    m_txtNonConformity = box("txtNonConformity");
-    m_txtMinValue = box("txtMinValue");
-    m_txtMaxValue = box("txtMaxValue");
-    m_txtAverageValue = box("txtAverageValue");
-    m_dtpFromDate = date("dtpFromDate");
-    m_dtpToDate = date("dtpToDate");
-    QPushButton *choose = TaggedButton(this, "cmdChooseMaterial", QStringLiteral("=>"), QString());
-    choose->setFixedWidth(TwipsToPixels(450));
+    m_txtName = Box("txtName");
+    m_txtCriteria = Box("txtCriteria");
+    m_txtMeasured = Box("txtMeasured");
+    m_txtGood = Box("txtGood");
+    m_txtNonConformity = Box("txtNonConformity");
+    m_txtMinValue = Box("txtMinValue");
+    m_txtMaxValue = Box("txtMaxValue");
+    m_txtAverageValue = Box("txtAverageValue");
+    m_dtpFromDate = Day("dtpFromDate");
+    m_dtpToDate = Day("dtpToDate");
+    QPushButton *choose = Chooser("cmdChooseMaterial", m_txtName, [this] {
+        return OpenMaterialChooser(this, MivoCommon::GetComboValue(m_cboType).toInt(), true) != 0;
+    });
     m_cmdChart = TaggedButton(this, "cmdChart", tr("Chart"), QStringLiteral("ShowChart"));
     m_cmdBack = TaggedButton(this, "cmdBack", tr("< Back"), QStringLiteral("Back"));
     m_cmdNext = TaggedButton(this, "cmdNext", tr("Next >"), QStringLiteral("Next"));
     m_chartPages = new QStackedWidget(this);
     m_chartPages->setObjectName(QStringLiteral("stkCharts"));
 
-    const int margin = TwipsToPixels(120);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, margin);
-    frame->setSpacing(margin / 2);
-    frame->addWidget(m_caption);
+    const int margin = Margin();
+    QVBoxLayout *frame = Frame();
     auto *filters = new QGridLayout;
     filters->setContentsMargins(margin, 0, margin, 0);
-    filters->addWidget(label("lblType", tr("Type"), QStringLiteral("Type")), 0, 0);
+    filters->addWidget(Label("lblType", tr("Type"), QStringLiteral("Type")), 0, 0);
     filters->addWidget(m_cboType, 0, 1);
-    filters->addWidget(label("lblName", tr("Name"), QStringLiteral("Name")), 1, 0);
+    filters->addWidget(Label("lblName", tr("Name"), QStringLiteral("Name")), 1, 0);
     filters->addWidget(m_txtName, 1, 1);
     filters->addWidget(choose, 1, 2);
     auto *days = new QHBoxLayout;
     days->addWidget(m_dtpFromDate);
-    days->addWidget(label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
+    days->addWidget(Label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
     days->addWidget(m_dtpToDate);
     days->addStretch(1);
-    filters->addWidget(label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), 2, 0);
+    filters->addWidget(Label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), 2, 0);
     filters->addLayout(days, 2, 1, 1, 2);
     filters->addWidget(m_cmdChart, 0, 3);
     filters->setColumnStretch(1, 1);
     frame->addLayout(filters);
     auto *figures = new QGridLayout;
     figures->setContentsMargins(margin, 0, margin, 0);
-    figures->addWidget(label("lblCriteria", tr("Criterion"), QStringLiteral("Criterion")), 0, 0);
+    figures->addWidget(Label("lblCriteria", tr("Criterion"), QStringLiteral("Criterion")), 0, 0);
     figures->addWidget(m_txtCriteria, 0, 1, 1, 5);
     const std::pair<const char *, QLineEdit *> counts[] = {
         {"lblMeasured", m_txtMeasured}, {"lblGood", m_txtGood},         {"lblNonConformity", m_txtNonConformity},
@@ -140,7 +114,7 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : StackedForm(parent)
     const QString tags[] = {QStringLiteral("Measured"), QStringLiteral("Good"),     QStringLiteral("NonConformity"),
                             QStringLiteral("MinValue"), QStringLiteral("MaxValue"), QStringLiteral("AverageValue")};
     for (int i = 0; i < 6; ++i) {
-        figures->addWidget(label(counts[i].first, texts[i], tags[i]), 1 + i / 3, (i % 3) * 2);
+        figures->addWidget(Label(counts[i].first, texts[i], tags[i]), 1 + i / 3, (i % 3) * 2);
         figures->addWidget(counts[i].second, 1 + i / 3, (i % 3) * 2 + 1);
     }
     frame->addLayout(figures);
@@ -155,17 +129,8 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : StackedForm(parent)
     pages->addStretch(1);
     frame->addLayout(pages);
 
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
     // Another type forgets the material chosen under the old one.
-    connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] {
-        m_txtName->clear();
-        m_txtName->setProperty("Key", QString());
-    });
-    connect(choose, &QPushButton::clicked, this, [this] {
-        MivoCommon::ClearReturnArray();
-        OpenMaterialChooser(this, MivoCommon::GetComboValue(m_cboType).toInt(), true);
-        m_pendingChooser = Materials;
-    });
+    connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearChosen(m_txtName); });
     connect(m_cmdChart, &QPushButton::clicked, this, [this] { PrepareChart(); });
     connect(m_cmdBack, &QPushButton::clicked, this, [this] { ShowCriteriaChart(false); });
     connect(m_cmdNext, &QPushButton::clicked, this, [this] { ShowCriteriaChart(true); });
@@ -173,7 +138,7 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : StackedForm(parent)
 
 bool frmMaterialChart::SetFormLanguage()
 {
-    const bool done = TranslateChildForm(this, m_caption, true);
+    const bool done = Translate();
     if (m_cboType->count() > 0) m_cboType->setCurrentIndex(0);
     m_txtName->setProperty("Key", QString());
     return done;
@@ -182,7 +147,6 @@ bool frmMaterialChart::SetFormLanguage()
 void frmMaterialChart::LoadForm()
 {
     m_current = 0;
-    m_pendingChooser = 0;
     m_caption->setOKvisible(false);
     const QDate today = MivoDataBase::GetServerDate(false).date();
     m_dtpFromDate->setDate(today);
@@ -200,7 +164,7 @@ QWidget *frmMaterialChart::Chart(int index) const
 QStringList frmMaterialChart::CheckForm() const
 {
     QStringList keys;
-    if (m_txtName->property("Key").toString().isEmpty()) keys << QStringLiteral("ChooseArticle");
+    if (ChosenKey(m_txtName).isEmpty()) keys << QStringLiteral("ChooseArticle");
     if (m_dtpFromDate->date() > m_dtpToDate->date()) keys << QStringLiteral("CheckFromToDate");
     return keys;
 }
@@ -230,8 +194,8 @@ bool frmMaterialChart::PrepareChart()
     for (QLineEdit *b :
          {m_txtCriteria, m_txtMeasured, m_txtGood, m_txtNonConformity, m_txtMinValue, m_txtMaxValue, m_txtAverageValue})
         b->clear();
-    LoadMeasuredValues(MivoCommon::GetComboValue(m_cboType).toInt(), m_txtName->property("Key").toString(),
-                       m_dtpFromDate->date(), m_dtpToDate->date(), m_criteria);
+    LoadMeasuredValues(MivoCommon::GetComboValue(m_cboType).toInt(), ChosenKey(m_txtName), m_dtpFromDate->date(),
+                       m_dtpToDate->date(), m_criteria);
     for (const CriterionValues &values : m_criteria) {
         QChartView *chart = NewChart(m_chartPages, values);
         chart->setProperty("Index", static_cast<int>(m_charts.size()));
@@ -268,17 +232,6 @@ void frmMaterialChart::ShowCriteria()
     m_txtAverageValue->setText(c.AverageText());
     m_txtCriteria->setText(c.Display());
     m_chartPages->setCurrentWidget(m_charts[static_cast<size_t>(m_current - 1)]);
-}
-
-bool frmMaterialChart::SecondryFormReturn()
-{
-    const MivoCommon::TextArray &chosen = MivoCommon::ReturnArray();
-    if (m_pendingChooser == Materials && chosen.UBound(1) >= 1 && chosen.UBound(2) >= 1) {
-        m_txtName->setProperty("Key", chosen.value(1, 1));
-        m_txtName->setText(chosen.value(2, 1) + QStringLiteral("   ") + chosen.value(4, 1));
-    }
-    m_pendingChooser = 0;
-    return true;
 }
 
 } // namespace MivoIncomeReports

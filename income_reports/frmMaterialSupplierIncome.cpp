@@ -34,62 +34,39 @@ using namespace MivoForms;
 namespace {
 
 constexpr qint32 MaterialTypes = 8, OrganisationKinds = 36;
-constexpr qint32 Materials = 30, Suppliers = 56, Manufacturers = 62;
+constexpr qint32 Suppliers = 56, Manufacturers = 62;
 
 const QString GridTag = QStringLiteral("List 0###0 SupplierCriterion 0###6 Percent 0###7 SupplierCriterionPart 0###8 "
                                        "Percent 0###9 Count");
 
 } // namespace
 
-frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent) : StackedForm(parent)
+frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent)
+    : ReportForm("frmMaterialSupplierIncome", QStringLiteral("SupplierEvaluationReport"), parent)
 {
-    setObjectName(QStringLiteral("frmMaterialSupplierIncome"));
-    resize(TwipsToPixels(9600), TwipsToPixels(7200));
-    m_caption = new MivoCaption(this);
-    m_caption->setObjectName(QStringLiteral("tcCaption"));
-    m_caption->setCaption(QStringLiteral("SupplierEvaluationReport"));
-
-    auto label = [this](const char *name, const QString &text, const QString &tag) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        if (!tag.isEmpty()) l->setProperty("Tag", tag);
-        return l;
-    };
     auto combo = [this](const char *name, qint32 codes) {
         auto *c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
         MivoCommon::SetComboTypeTag(c, codes);
         return c;
     };
-    auto box = [this](const char *name) {
-        QLineEdit *b = TaggedTextBox(this, name, QString());
-        b->setReadOnly(true);
-        b->setMaxLength(32767);
-        b->setStyleSheet(QStringLiteral("background-color: palette(window);"));
-        return b;
-    };
-    auto date = [this](const char *name) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        return d;
-    };
-    auto chooser = [this](const char *name) {
-        QPushButton *b = TaggedButton(this, name, QStringLiteral("=>"), QString());
-        b->setFixedWidth(TwipsToPixels(450));
-        return b;
-    };
     m_cboOrganizationType = combo("cboOrganizationType", OrganisationKinds);
     m_cboType = combo("cboType", MaterialTypes);
-    m_txtSupplier = box("txtSupplier");
-    m_txtName = box("txtName");
-    m_txtDeliveries = box("txtDeliveries");
-    m_txtPPM = box("txtPPM");
-    m_txtResult = box("txtResult");
-    m_txtSupplierType = box("txtSupplierType");
-    m_dtpFromDate = date("dtpFromDate");
-    m_dtpToDate = date("dtpToDate");
-    QPushButton *chooseSupplier = chooser("cmdChooseSupplier"), *chooseMaterial = chooser("cmdChooseMaterial");
+    m_txtSupplier = Box("txtSupplier");
+    m_txtName = Box("txtName");
+    m_txtDeliveries = Box("txtDeliveries");
+    m_txtPPM = Box("txtPPM");
+    m_txtResult = Box("txtResult");
+    m_txtSupplierType = Box("txtSupplierType");
+    m_dtpFromDate = Day("dtpFromDate");
+    m_dtpToDate = Day("dtpToDate");
+    QPushButton *chooseSupplier = Chooser("cmdChooseSupplier", m_txtSupplier, [this] {
+        const qint32 code = MivoCommon::GetComboValue(m_cboOrganizationType).toInt() == 5 ? Manufacturers : Suppliers;
+        return OpenCommonChooser(this, code, true, true, 0, QString(), QStringLiteral("0")) != 0;
+    });
+    QPushButton *chooseMaterial = Chooser("cmdChooseMaterial", m_txtName, [this] {
+        return OpenMaterialChooser(this, MivoCommon::GetComboValue(m_cboType).toInt(), true) != 0;
+    });
     m_cmdResult = TaggedButton(this, "cmdResult", tr("Result"), QStringLiteral("IncomeResult"));
     m_cmdClear = TaggedButton(this, "cmdClear", tr("Clear"), QStringLiteral("Clear"));
     m_cmdBack = TaggedButton(this, "cmdBack", tr("< Back"), QStringLiteral("Back"));
@@ -99,28 +76,24 @@ frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent) : StackedF
 
     // Filters in rows at the top with Result and Clear at the right, the
     // result boxes below them, then the grids, Back and Next at the bottom.
-    const int margin = TwipsToPixels(120);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, margin);
-    frame->setSpacing(margin / 2);
-    frame->addWidget(m_caption);
+    const int margin = Margin();
     auto *filters = new QGridLayout;
     filters->setContentsMargins(margin, 0, margin, 0);
-    filters->addWidget(label("lblSupplier", tr("Supplier"), QStringLiteral("Supplier")), 0, 0);
+    filters->addWidget(Label("lblSupplier", tr("Supplier"), QStringLiteral("Supplier")), 0, 0);
     filters->addWidget(m_txtSupplier, 0, 1);
     filters->addWidget(chooseSupplier, 0, 2);
     filters->addWidget(m_cboOrganizationType, 0, 3);
-    filters->addWidget(label("lblType", tr("Type"), QStringLiteral("Type")), 1, 0);
+    filters->addWidget(Label("lblType", tr("Type"), QStringLiteral("Type")), 1, 0);
     filters->addWidget(m_cboType, 1, 1);
-    filters->addWidget(label("lblName", tr("Material"), QStringLiteral("Material")), 2, 0);
+    filters->addWidget(Label("lblName", tr("Material"), QStringLiteral("Material")), 2, 0);
     filters->addWidget(m_txtName, 2, 1);
     filters->addWidget(chooseMaterial, 2, 2);
     auto *days = new QHBoxLayout;
     days->addWidget(m_dtpFromDate);
-    days->addWidget(label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
+    days->addWidget(Label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
     days->addWidget(m_dtpToDate);
     days->addStretch(1);
-    filters->addWidget(label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), 3, 0);
+    filters->addWidget(Label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), 3, 0);
     filters->addLayout(days, 3, 1, 1, 3);
     auto *commands = new QVBoxLayout;
     commands->addWidget(m_cmdResult);
@@ -128,52 +101,35 @@ frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent) : StackedF
     commands->addStretch(1);
     filters->addLayout(commands, 0, 4, 4, 1);
     filters->setColumnStretch(1, 1);
-    frame->addLayout(filters);
+    Frame()->addLayout(filters);
     auto *results = new QGridLayout;
     results->setContentsMargins(margin, 0, margin, 0);
-    results->addWidget(label("lblDeliveries", tr("Deliveries"), QStringLiteral("Deliveries")), 0, 0);
+    results->addWidget(Label("lblDeliveries", tr("Deliveries"), QStringLiteral("Deliveries")), 0, 0);
     results->addWidget(m_txtDeliveries, 0, 1);
-    results->addWidget(label("lblPPM", tr("PPM"), QString()), 0, 2);
+    results->addWidget(Label("lblPPM", tr("PPM"), QString()), 0, 2);
     results->addWidget(m_txtPPM, 0, 3);
-    results->addWidget(label("lblResult", tr("Result"), QStringLiteral("RatingResult")), 1, 0);
+    results->addWidget(Label("lblResult", tr("Result"), QStringLiteral("RatingResult")), 1, 0);
     results->addWidget(m_txtResult, 1, 1);
-    results->addWidget(label("lblSupplierType", tr("Type"), QString()), 1, 2);
+    results->addWidget(Label("lblSupplierType", tr("Type"), QString()), 1, 2);
     results->addWidget(m_txtSupplierType, 1, 3);
-    frame->addLayout(results);
+    Frame()->addLayout(results);
     auto *grids = new QHBoxLayout;
     grids->setContentsMargins(margin, 0, margin, 0);
     grids->addWidget(m_gridPages);
-    frame->addLayout(grids, 1);
+    Frame()->addLayout(grids, 1);
     auto *pages = new QHBoxLayout;
     pages->setContentsMargins(margin, 0, margin, 0);
     pages->addWidget(m_cmdBack);
     pages->addWidget(m_cmdNext);
     pages->addStretch(1);
-    frame->addLayout(pages);
+    Frame()->addLayout(pages);
 
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
     connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearChosen(m_txtName); });
     connect(m_cboOrganizationType, &QComboBox::currentIndexChanged, this, [this] { ClearChosen(m_txtSupplier); });
-    connect(chooseMaterial, &QPushButton::clicked, this, [this] {
-        MivoCommon::ClearReturnArray();
-        m_pendingChooser =
-            OpenMaterialChooser(this, MivoCommon::GetComboValue(m_cboType).toInt(), true) != 0 ? Materials : 0;
-    });
-    connect(chooseSupplier, &QPushButton::clicked, this, [this] {
-        MivoCommon::ClearReturnArray();
-        const qint32 code = MivoCommon::GetComboValue(m_cboOrganizationType).toInt() == 5 ? Manufacturers : Suppliers;
-        m_pendingChooser = OpenCommonChooser(this, code, true, true, 0, QString(), QStringLiteral("0")) != 0 ? code : 0;
-    });
     connect(m_cmdResult, &QPushButton::clicked, this, [this] { PrepareFlexResult(); });
     connect(m_cmdClear, &QPushButton::clicked, this, [this] { ClearForm(false); });
     connect(m_cmdBack, &QPushButton::clicked, this, [this] { ShowSupplierEvaluationFlex(false); });
     connect(m_cmdNext, &QPushButton::clicked, this, [this] { ShowSupplierEvaluationFlex(true); });
-}
-
-void frmMaterialSupplierIncome::ClearChosen(QLineEdit *box)
-{
-    box->clear();
-    box->setProperty("Key", QString());
 }
 
 Platform::FlexGrid *frmMaterialSupplierIncome::Grid(int index) const
@@ -216,7 +172,7 @@ void frmMaterialSupplierIncome::ClearGrids()
 
 bool frmMaterialSupplierIncome::SetFormLanguage()
 {
-    const bool done = TranslateChildForm(this, m_caption, true);
+    const bool done = Translate();
     for (QComboBox *c : {m_cboType, m_cboOrganizationType})
         if (c->count() > 0) c->setCurrentIndex(0);
     return done;
@@ -225,7 +181,6 @@ bool frmMaterialSupplierIncome::SetFormLanguage()
 void frmMaterialSupplierIncome::LoadForm()
 {
     m_page = 0;
-    m_pendingChooser = 0;
     m_caption->setOKvisible(false);
     const QDate today = MivoDataBase::GetServerDate(false).date();
     m_dtpFromDate->setDate(today);
@@ -266,8 +221,8 @@ RatingFilter frmMaterialSupplierIncome::Filter() const
     f.manufacturer = MivoCommon::GetComboValue(m_cboOrganizationType).toInt() == 5;
     f.from = m_dtpFromDate->date();
     f.to = m_dtpToDate->date();
-    f.materialId = m_txtName->property("Key").toString();
-    f.organisationId = m_txtSupplier->property("Key").toString();
+    f.materialId = ChosenKey(m_txtName);
+    f.organisationId = ChosenKey(m_txtSupplier);
     return f;
 }
 
@@ -345,22 +300,7 @@ bool frmMaterialSupplierIncome::ShowEvaluationIncomes(int index)
     list->SetSlot(grid->TextMatrix(r, RatingCol::Slot).trimmed().toInt());
     // The filter the grid was computed with, its type and side among it.
     list->ShowRows(m_computed);
-    m_pendingChooser = 0;
     return ShowMivoForm(list, this, false);
-}
-
-bool frmMaterialSupplierIncome::SecondryFormReturn()
-{
-    const MivoCommon::TextArray &chosen = MivoCommon::ReturnArray();
-    QLineEdit *box = m_pendingChooser == Materials                                        ? m_txtName
-                     : m_pendingChooser == Suppliers || m_pendingChooser == Manufacturers ? m_txtSupplier
-                                                                                          : nullptr;
-    if (box && chosen.UBound(1) >= 1 && chosen.UBound(2) >= 1) {
-        box->setProperty("Key", chosen.value(1, 1));
-        box->setText(chosen.value(2, 1) + QStringLiteral("   ") + chosen.value(4, 1));
-    }
-    m_pendingChooser = 0;
-    return true;
 }
 
 } // namespace MivoIncomeReports
