@@ -5,6 +5,8 @@
 #include "shell/RecordFormParts.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +27,36 @@ ReportForm::ReportForm(const char *name, const QString &captionKey, QWidget *par
     m_frame->setContentsMargins(0, 0, 0, Margin());
     m_frame->setSpacing(Margin() / 2);
     m_frame->addWidget(m_caption);
+    m_dtpFromDate = Day("dtpFromDate");
+    m_dtpToDate = Day("dtpToDate");
+    m_cmdBack = TaggedButton(this, "cmdBack", tr("< Back"), QStringLiteral("Back"));
+    m_cmdNext = TaggedButton(this, "cmdNext", tr("Next >"), QStringLiteral("Next"));
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+}
+
+void ReportForm::AddDays(QGridLayout *grid, int row, int columnSpan)
+{
+    auto *days = new QHBoxLayout;
+    days->addWidget(m_dtpFromDate);
+    days->addWidget(Label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
+    days->addWidget(m_dtpToDate);
+    days->addStretch(1);
+    grid->addWidget(Label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), row, 0);
+    grid->addLayout(days, row, 1, 1, columnSpan);
+}
+
+void ReportForm::AddPages(QWidget *pages)
+{
+    auto *area = new QHBoxLayout;
+    area->setContentsMargins(Margin(), 0, Margin(), 0);
+    area->addWidget(pages);
+    m_frame->addLayout(area, 1);
+    auto *moves = new QHBoxLayout;
+    moves->setContentsMargins(Margin(), 0, Margin(), 0);
+    moves->addWidget(m_cmdBack);
+    moves->addWidget(m_cmdNext);
+    moves->addStretch(1);
+    m_frame->addLayout(moves);
 }
 
 int ReportForm::Margin() const { return TwipsToPixels(120); }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,10 +49,16 @@ protected:
     QPushButton *Chooser(const char *name, QLineEdit *box, std::function<bool()> open);
     // The caption bar at the top; the form's rows go below it.
     QVBoxLayout *Frame() const { return m_frame; }
+    // "From" and "To" with their day pickers in a row of the grid.
+    void AddDays(QGridLayout *grid, int row, int columnSpan);
+    // The pages (the rest of the height), then Back and Next below them.
+    void AddPages(QWidget *pages);
     int Margin() const;
     bool Translate();
 
     MivoForms::MivoCaption *m_caption;
+    QDateEdit *m_dtpFromDate, *m_dtpToDate;
+    QPushButton *m_cmdBack, *m_cmdNext;
 
 private:
     qint32 m_action = 0;

@@ -72,14 +72,10 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : ReportForm("frmMaterialCha
     m_txtMinValue = Box("txtMinValue");
     m_txtMaxValue = Box("txtMaxValue");
     m_txtAverageValue = Box("txtAverageValue");
-    m_dtpFromDate = Day("dtpFromDate");
-    m_dtpToDate = Day("dtpToDate");
     QPushButton *choose = Chooser("cmdChooseMaterial", m_txtName, [this] {
         return OpenMaterialChooser(this, MivoCommon::GetComboValue(m_cboType).toInt(), true) != 0;
     });
     m_cmdChart = TaggedButton(this, "cmdChart", tr("Chart"), QStringLiteral("ShowChart"));
-    m_cmdBack = TaggedButton(this, "cmdBack", tr("< Back"), QStringLiteral("Back"));
-    m_cmdNext = TaggedButton(this, "cmdNext", tr("Next >"), QStringLiteral("Next"));
     m_chartPages = new QStackedWidget(this);
     m_chartPages->setObjectName(QStringLiteral("stkCharts"));
 
@@ -92,13 +88,7 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : ReportForm("frmMaterialCha
     filters->addWidget(Label("lblName", tr("Name"), QStringLiteral("Name")), 1, 0);
     filters->addWidget(m_txtName, 1, 1);
     filters->addWidget(choose, 1, 2);
-    auto *days = new QHBoxLayout;
-    days->addWidget(m_dtpFromDate);
-    days->addWidget(Label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
-    days->addWidget(m_dtpToDate);
-    days->addStretch(1);
-    filters->addWidget(Label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), 2, 0);
-    filters->addLayout(days, 2, 1, 1, 2);
+    AddDays(filters, 2, 2);
     filters->addWidget(m_cmdChart, 0, 3);
     filters->setColumnStretch(1, 1);
     frame->addLayout(filters);
@@ -118,16 +108,7 @@ frmMaterialChart::frmMaterialChart(QWidget *parent) : ReportForm("frmMaterialCha
         figures->addWidget(counts[i].second, 1 + i / 3, (i % 3) * 2 + 1);
     }
     frame->addLayout(figures);
-    auto *charts = new QHBoxLayout;
-    charts->setContentsMargins(margin, 0, margin, 0);
-    charts->addWidget(m_chartPages);
-    frame->addLayout(charts, 1);
-    auto *pages = new QHBoxLayout;
-    pages->setContentsMargins(margin, 0, margin, 0);
-    pages->addWidget(m_cmdBack);
-    pages->addWidget(m_cmdNext);
-    pages->addStretch(1);
-    frame->addLayout(pages);
+    AddPages(m_chartPages);
 
     // Another type forgets the material chosen under the old one.
     connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearChosen(m_txtName); });

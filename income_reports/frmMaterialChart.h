@@ -48,8 +48,7 @@ private:
     QComboBox *m_cboType;
     QLineEdit *m_txtName, *m_txtCriteria, *m_txtMeasured, *m_txtGood, *m_txtNonConformity, *m_txtMinValue,
         *m_txtMaxValue, *m_txtAverageValue;
-    QDateEdit *m_dtpFromDate, *m_dtpToDate;
-    QPushButton *m_cmdChart, *m_cmdBack, *m_cmdNext;
+    QPushButton *m_cmdChart;
     QStackedWidget *m_chartPages;
 };
 

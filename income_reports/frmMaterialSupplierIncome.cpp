@@ -58,8 +58,6 @@ frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent)
     m_txtPPM = Box("txtPPM");
     m_txtResult = Box("txtResult");
     m_txtSupplierType = Box("txtSupplierType");
-    m_dtpFromDate = Day("dtpFromDate");
-    m_dtpToDate = Day("dtpToDate");
     QPushButton *chooseSupplier = Chooser("cmdChooseSupplier", m_txtSupplier, [this] {
         const qint32 code = MivoCommon::GetComboValue(m_cboOrganizationType).toInt() == 5 ? Manufacturers : Suppliers;
         return OpenCommonChooser(this, code, true, true, 0, QString(), QStringLiteral("0")) != 0;
@@ -69,8 +67,6 @@ frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent)
     });
     m_cmdResult = TaggedButton(this, "cmdResult", tr("Result"), QStringLiteral("IncomeResult"));
     m_cmdClear = TaggedButton(this, "cmdClear", tr("Clear"), QStringLiteral("Clear"));
-    m_cmdBack = TaggedButton(this, "cmdBack", tr("< Back"), QStringLiteral("Back"));
-    m_cmdNext = TaggedButton(this, "cmdNext", tr("Next >"), QStringLiteral("Next"));
     m_gridPages = new QStackedWidget(this);
     AddEvaluationGrid();
 
@@ -88,13 +84,7 @@ frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent)
     filters->addWidget(Label("lblName", tr("Material"), QStringLiteral("Material")), 2, 0);
     filters->addWidget(m_txtName, 2, 1);
     filters->addWidget(chooseMaterial, 2, 2);
-    auto *days = new QHBoxLayout;
-    days->addWidget(m_dtpFromDate);
-    days->addWidget(Label("lblToDate", tr("To"), QStringLiteral("MivoTo")));
-    days->addWidget(m_dtpToDate);
-    days->addStretch(1);
-    filters->addWidget(Label("lblFromDate", tr("From"), QStringLiteral("MivoFrom")), 3, 0);
-    filters->addLayout(days, 3, 1, 1, 3);
+    AddDays(filters, 3, 3);
     auto *commands = new QVBoxLayout;
     commands->addWidget(m_cmdResult);
     commands->addWidget(m_cmdClear);
@@ -113,16 +103,7 @@ frmMaterialSupplierIncome::frmMaterialSupplierIncome(QWidget *parent)
     results->addWidget(Label("lblSupplierType", tr("Type"), QString()), 1, 2);
     results->addWidget(m_txtSupplierType, 1, 3);
     Frame()->addLayout(results);
-    auto *grids = new QHBoxLayout;
-    grids->setContentsMargins(margin, 0, margin, 0);
-    grids->addWidget(m_gridPages);
-    Frame()->addLayout(grids, 1);
-    auto *pages = new QHBoxLayout;
-    pages->setContentsMargins(margin, 0, margin, 0);
-    pages->addWidget(m_cmdBack);
-    pages->addWidget(m_cmdNext);
-    pages->addStretch(1);
-    Frame()->addLayout(pages);
+    AddPages(m_gridPages);
 
     connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearChosen(m_txtName); });
     connect(m_cboOrganizationType, &QComboBox::currentIndexChanged, this, [this] { ClearChosen(m_txtSupplier); });

@@ -60,8 +60,7 @@ private:
     RatingResult m_result;
     QComboBox *m_cboOrganizationType, *m_cboType;
     QLineEdit *m_txtSupplier, *m_txtName, *m_txtDeliveries, *m_txtPPM, *m_txtResult, *m_txtSupplierType;
-    QDateEdit *m_dtpFromDate, *m_dtpToDate;
-    QPushButton *m_cmdResult, *m_cmdClear, *m_cmdBack, *m_cmdNext;
+    QPushButton *m_cmdResult, *m_cmdClear;
     QStackedWidget *m_gridPages;
     std::vector<Platform::FlexGrid *> m_grids;
 };
