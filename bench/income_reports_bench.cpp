@@ -46,8 +46,9 @@ bool Fill(Db::Connection &conn)
         QStringLiteral("INSERT INTO SupplierEvaluation ") + head
             + QStringLiteral("Number, Name, SupplierEvaluationRateID) VALUES (1, ") + since
             + QStringLiteral("'E-1', 'Scheme', 1)"),
-        QStringLiteral("INSERT INTO Supplier ") + head + QStringLiteral("Number, Name, SupplierEvaluationID) VALUES (1, ")
-            + since + QStringLiteral("'S-1', 'Acme', 1)"),
+        QStringLiteral("INSERT INTO Supplier ") + head
+            + QStringLiteral("Number, Name, SupplierEvaluationID) VALUES (1, ") + since
+            + QStringLiteral("'S-1', 'Acme', 1)"),
         QStringLiteral("INSERT INTO Manufacturer ") + head
             + QStringLiteral("Number, Name, SupplierEvaluationID) VALUES (1, ") + since
             + QStringLiteral("'M-1', 'Forge', 1)"),
@@ -141,8 +142,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         if (!Prepare(*raw, RatingSlotQuery(year, slot), rating)) return false;
     for (const MivoForms::ListQuery &q : {DeliveriesQuery(year), BlockedQuantityQuery(year), RatingSchemeQuery(year)})
         if (!Prepare(*raw, q, rating)) return false;
-    bool all = PrintComparison(name,
-                               "rating of 20,000 inspections, ten slots / the raw client running its statements",
+    bool all = PrintComparison(name, "rating of 20,000 inspections, ten slots / the raw client running its statements",
                                Interleave(
                                    [&] {
                                        long long rows = 0;
