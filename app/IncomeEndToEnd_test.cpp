@@ -417,9 +417,16 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     editor->resize(900, 650);
     EXPECT_EQ(editor->findChild<QLineEdit *>("txtRestQuantity")->text(), "24");
     EXPECT_EQ(editor->findChild<QLineEdit *>("txtStartDate")->text(), "") << "a lot without expiry shows no date";
-    // The inspection behind the row: its button waits for the inspection view.
-    EXPECT_EQ(editor->findChild<QPushButton *>("cmdMaterialIncome")->isEnabled(),
-              MivoForms::IsFormRegistered(QStringLiteral("frmMaterialIncomeView")));
+    // The inspection behind the row, read-only in the view of stored inspections.
+    ASSERT_TRUE(editor->findChild<QPushButton *>("cmdMaterialIncome")->isEnabled());
+    Click(editor, "cmdMaterialIncome");
+    QWidget *view = Top();
+    ASSERT_EQ(view->objectName(), "frmMaterialIncomeView");
+    EXPECT_EQ(view->property("MaterialID").toString(), income);
+    EXPECT_EQ(view->findChild<QLineEdit *>("txtName")->text(), "A-100   Bolt");
+    EXPECT_FALSE(view->findChild<QPushButton *>("cmdCancel")->isVisible()) << "viewed, not cancelled";
+    Picture(view, "stock-income-view");
+    Caption(view, "CaptionClose");
     ASSERT_EQ(Top(), editor);
     Type(editor, "txtQuantity", "5");
     Type(editor, "txtEmployee", "E-1");

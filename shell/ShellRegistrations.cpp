@@ -35,10 +35,6 @@ void RegisterPlannedCommands()
         DeclarePlannedCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
     };
     // Nonconforming material and the reports of incoming inspection.
-    add("SupplierEvaluationReport", "frmMaterialSupplierIncome", 0, 4, 0, false);
-    add("MaterialIncomeChartReport", "frmMaterialChart", 0, 4, 0, false);
-    add("MaterialIncomeReport", "frmMaterialIncomeReport", 0, 4, 0, false);
-    add("CancelMaterialIncome", "frmMaterialIncomeReport", 0, 3, 0, false);
     add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
     // Orders, stock and production.
     add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);

@@ -1,0 +1,153 @@
+// The measured-value charts on both engines: per criterion the values of the
+// day range in the order of their positions, the counts by the stored
+// consequence, minimum, maximum and average, yes/no answers in percent; the
+// form steps through the criteria, forgets the material with its type and
+// never shows the figures of an earlier load.
+
+#include "income_reports/IncomeReportsFixture_test.h"
+#include "income_reports/MeasuredValues.h"
+#include "income_reports/frmMaterialChart.h"
+#include "ui/ComboRoutines.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace IncomeReportsTesting;
+using namespace MivoIncomeReports;
+
+class MeasuredValues : public IncomeReportsTest {
+protected:
+    void SetUp() override
+    {
+        IncomeReportsTest::SetUp();
+        if (HasFatalFailure()) return;
+        insertRow("Criteria", 1, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo",
+                  {"L-1", "Length", 1, "10", "10.2"});
+        insertRow("Criteria", 2, From, Open, "Number, Name, CriteriaType", {"V-1", "Burr free", 2});
+        income({.id = 1, .date = "2024-03-05 10:00:00"});
+        income({.id = 2, .date = "2024-03-06 23:59:59"});
+        income({.id = 3, .date = "2024-04-01 10:00:00"});
+        int key = 1;
+        for (const auto &[income, criterion] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 1}})
+            insertRow("ArticleIncomeCriteria", key++, From, Open, "MaterialIncomeID, CriteriaID", {income, criterion});
+        // Sample 1: length at position 1, the burr check at position 2.
+        sample(1, 1, {{1, 1, "10.12", false, 1}, {2, 2, "0", true, 1}});
+        // Sample 2: the burr check first, the length at position 3.
+        sample(2, 1, {{2, 2, "0", false, 2}, {0, 0, "0", false, 0}, {1, 1, "10.15", false, 1}});
+        sample(3, 2, {{1, 1, "10.11", false, 3}, {2, 2, "0", true, 1}});
+        sample(4, 3, {{1, 1, "99", false, 1}}); // outside the days
+    }
+    struct Position {
+        int criterion, type;
+        const char *value;
+        bool yes;
+        int block;
+    };
+    void sample(int id, int income, std::vector<Position> positions)
+    {
+        QString columns = QStringLiteral("MaterialIncomeID, ControlStepNumber, StepNumber, OrderRow");
+        QVariantList values{income, 2, 1, id};
+        for (size_t k = 0; k < positions.size(); ++k) {
+            columns +=
+                QStringLiteral(", CriteriaID%1, CriteriaType%1, CurrentValue%1, YesNoValue%1, CriteriaBlockType%1")
+                    .arg(k + 1);
+            values << positions[k].criterion << positions[k].type << positions[k].value << positions[k].yes
+                   << positions[k].block;
+        }
+        insertRow("ArticleIncomeData", id, From, Open, columns, values);
+    }
+    static QString Figures(const CriterionValues &c)
+    {
+        QStringList points;
+        for (const Currency &p : c.points) points << p.toString();
+        return QStringList{c.Display(),
+                           QString::number(c.measured),
+                           QString::number(c.good),
+                           QString::number(c.nonConforming),
+                           c.MinimumText(),
+                           c.MaximumText(),
+                           c.AverageText(),
+                           points.join(u' '),
+                           c.lower.toString(),
+                           c.upper.toString()}
+            .join(u'|');
+    }
+    static QString Boxes(QWidget *form)
+    {
+        QStringList out;
+        for (const char *name : {"txtCriteria", "txtMeasured", "txtGood", "txtNonConformity", "txtMinValue",
+                                 "txtMaxValue", "txtAverageValue"})
+            out << form->findChild<QLineEdit *>(name)->text();
+        return out.join(u'|');
+    }
+};
+
+TEST_P(MeasuredValues, FiguresPerCriterion)
+{
+    std::vector<CriterionValues> criteria;
+    ASSERT_TRUE(LoadMeasuredValues(1, "1", QDate(2024, 3, 5), QDate(2024, 3, 6), criteria));
+    ASSERT_EQ(criteria.size(), 2u);
+    EXPECT_EQ(Figures(criteria[0]), "L-1   Length|3|2|1|10.11|10.15|10.1266666666667|10.12 10.11 10.15|10|10.2")
+        << "position 1 of every sample first; the To day to its last second";
+    EXPECT_EQ(Figures(criteria[1]), "V-1   Burr free|3|2|1|0|100|66.6666666666667|0 1 1|0|1");
+    ASSERT_TRUE(LoadMeasuredValues(1, "1", QDate(2025, 1, 1), QDate(2025, 1, 1), criteria));
+    ASSERT_EQ(criteria.size(), 2u) << "criteria of every stored inspection";
+    EXPECT_EQ(Figures(criteria[0]), "L-1   Length|0|0|0|0|0|0||10|10.2");
+    ASSERT_TRUE(LoadMeasuredValues(1, "2", QDate(2024, 3, 5), QDate(2024, 3, 6), criteria));
+    EXPECT_TRUE(criteria.empty());
+}
+
+TEST_P(MeasuredValues, FormStepsThroughTheCriteria)
+{
+    QWidget *form = openFromMenu("MaterialIncomeChartReport");
+    ASSERT_NE(form, nullptr);
+    auto *chart = qobject_cast<frmMaterialChart *>(form);
+    ASSERT_NE(chart, nullptr);
+    auto *from = form->findChild<QDateEdit *>("dtpFromDate");
+    auto *to = form->findChild<QDateEdit *>("dtpToDate");
+    from->setDate(QDate(2024, 3, 7));
+    to->setDate(QDate(2024, 3, 5));
+    click(form, "cmdChart");
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Please choose the article.\nThe first day must not be later than the last day."});
+    from->setDate(QDate(2024, 3, 5));
+    to->setDate(QDate(2024, 3, 6));
+    auto *name = form->findChild<QLineEdit *>("txtName");
+    name->setProperty("Key", "1");
+    click(form, "cmdChart");
+    EXPECT_EQ(Boxes(form), "L-1   Length|3|2|1|10.11|10.15|10.1266666666667");
+    auto *next = form->findChild<QPushButton *>("cmdNext");
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(form->findChild<QPushButton *>("cmdBack")->isEnabled());
+    click(form, "cmdNext");
+    EXPECT_EQ(chart->CurrentCriterion(), 2);
+    EXPECT_EQ(Boxes(form), "V-1   Burr free|3|2|1|0|100|66.6666666666667");
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(chart->Chart(1)->isVisible());
+    EXPECT_FALSE(chart->Chart(0)->isVisible());
+    click(form, "cmdBack");
+    EXPECT_EQ(chart->CurrentCriterion(), 1);
+    screenshot(form, "measured-values");
+
+    // A material without inspections: nothing of the last one stays.
+    name->setProperty("Key", "2");
+    click(form, "cmdChart");
+    EXPECT_EQ(Boxes(form), "||||||");
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_EQ(chart->Chart(0), nullptr);
+    // Another type forgets the material.
+    name->setText("A-1   Bolt");
+    name->setProperty("Key", "1");
+    MivoCommon::SelectComboByID(form->findChild<QComboBox *>("cboType"), 5, false, QString());
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(name->property("Key").toString(), "");
+}
+
+PELVARINE_BOTH_ENGINES(MeasuredValues);
+
+} // namespace
