@@ -182,8 +182,6 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     ok(dialog);
     ASSERT_EQ(history->History()->FlexRows(), 2);
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "3");
-    history->resize(700, 400);
-    picture(history, "history");
     ok(history);
     ASSERT_EQ(top(), editor);
     const QString calibration = editor->CalibrationKey();
@@ -225,6 +223,10 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     dialog->SetPeriodType("3");
     ok(dialog);
     ASSERT_EQ(history->History()->FlexRows(), 3);
+    EXPECT_EQ(history->PendingRow(), 2);
+    history->History()->SetFlexRow(1);
+    history->resize(700, 400);
+    picture(history, "history");
     ok(history);
     ASSERT_EQ(top(), editor);
     EXPECT_EQ(editor->CalibrationKey(), calibration) << "an update hands no new key back";

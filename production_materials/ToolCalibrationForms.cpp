@@ -177,8 +177,9 @@ RowMessages frmToolCalibrate::CheckRow(const CalibrationPeriod &row) const
 QList<QStringList> frmToolCalibrate::ReturnCells(const CalibrationPeriod &row) const
 {
     const QString start = Day(row.startDate), end = Day(row.endDate);
-    return {{QStringLiteral("0"), Shown(row.startDate), start, end, QString::number(row.periodType), start, row.period,
-             m_cboPeriodUnit->currentText(), Shown(row.endDate)}};
+    // The days shown as the history shows its stored versions.
+    return {{QStringLiteral("0"), start, start, end, QString::number(row.periodType), start, row.period,
+             m_cboPeriodUnit->currentText(), end}};
 }
 
 // ---- the history -------------------------------------------------------------
@@ -210,10 +211,11 @@ void frmToolCalibration::SetUpRow()
         columns(3, column) = QString::fromLatin1(source);
         columns(4, column) = QString::fromLatin1(kind);
     };
-    define(1, "StartDate", "1200", "3", "date");
+    // The dates wider than the old 1200 twips: a pending row's bold date fits.
+    define(1, "StartDate", "1500", "3", "date");
     define(7, "Period", "800", "", "");
     define(8, "PeriodUnit", "1000", "5", "PeriodUnit");
-    define(9, "ExpiryDate", "1200", "4", "date");
+    define(9, "ExpiryDate", "1500", "4", "date");
     m_thsHistory->SetColumns(columns);
     m_thsHistory->SetFlexRows(1);
     RowEditor::SetUpRow();

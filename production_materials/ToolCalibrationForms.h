@@ -8,9 +8,9 @@
 //
 // The dialog takes a start day, a period of 1 to 100 and its unit (day,
 // month, year), shows the end day and hands the period back in row 1 of the
-// return array: 1 "0", 2 the start shown, 3 the start yyyy-mm-dd, 4 the end
-// yyyy-mm-dd, 5 the unit code, 6 the start yyyy-mm-dd, 7 the period, 8 the
-// unit's text, 9 the end shown. It writes nothing.
+// return array: 1 "0", 2 and 3 the start, 4 the end, 5 the unit code, 6 the
+// start, 7 the period, 8 the unit's text, 9 the end (days as yyyy-mm-dd, as
+// the history shows its versions). It writes nothing.
 
 #include "production_materials/ProductionSaves.h"
 #include "shell/RowEditor.h"
