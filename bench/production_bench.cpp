@@ -25,6 +25,7 @@
 #include "ui/SpreadsheetExport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -66,7 +67,7 @@ bool Fill(Db::Connection &conn)
                + QStringLiteral("SELECT i, '%1', '%2', 1, i, 1 + (i %% 1000), 1, 1 + (i %% %3), 'L-' || i, 'B-' || i, "
                                 "1, 10, CASE WHEN i %% 10 = 0 THEN 0 ELSE 1 + (i %% 9) END, '2021-03-04 00:00:00', "
                                 "1 + (i %% 5), i, 1, 2.5, CASE WHEN i %% 20 = 0 THEN 0 ELSE 1 + (i %% 50) END, 1, 1, "
-                                "'', 0, %4 FROM n WHERE i %% %5 = 0")
+                                "'in use', 0, %4 FROM n WHERE i %% %5 = 0")
                      .arg(from, to)
                      .arg(parents)
                      .arg(QString::fromLatin1(kindValues))
@@ -99,8 +100,15 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
-// The current rows of a table, for the raw statements.
-std::string Current(const char *table) { return std::string(table) + ".ObjectEndDate >= '9999-12-31 23:59:59'"; }
+// The rows of a table valid now, as the program reads them, for the raw
+// statements. (Every text read by the raw client is non-empty: its SQLite
+// reader takes the first byte of each.)
+std::string Current(const char *table)
+{
+    static const std::string now =
+        "'" + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString() + "'";
+    return std::string(table) + ".ObjectDate <= " + now + " AND " + table + ".ObjectEndDate >= " + now;
+}
 
 struct Kind {
     qint32 type;
