@@ -264,6 +264,13 @@ TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
     EXPECT_EQ(answer(2, 1), "T-2");
     EXPECT_EQ(answer(3, 1), "2");
     EXPECT_EQ(answer(6, 1), "1");
+    // The columns the lot operations read.
+    EXPECT_EQ(answer(7, 1), "6");
+    EXPECT_EQ(answer(11, 1), "1");
+    EXPECT_EQ(answer(17, 1), "0");
+    EXPECT_EQ(answer(18, 1), "0");
+    EXPECT_EQ(answer(30, 1), "2021-03-04");
+    EXPECT_EQ(answer(31, 1), "TL");
     EXPECT_EQ(answer(23, 1), "Gauge");
     EXPECT_EQ(answer(32, 1), "TB-2");
     EXPECT_EQ(amount(answer(34, 1)), "1");

@@ -135,7 +135,9 @@ bool SaveReturn(const ProductionRow &row, const ReturnEntry &entry)
     RestOf(row, rest);
     for (const char *column : {"Quantity", "TotalQuantity", "RestQuantity"})
         v.Set(QString::fromLatin1(column), rest.toString());
-    v.Set(QStringLiteral("WarehouseID"), KeyOrZero(back ? entry.warehouseId : row.warehouseId));
+    // The warehouse of the editor: the one the material came from, or the one chosen.
+    v.Set(QStringLiteral("WarehouseID"),
+          KeyOrZero(entry.warehouseId.trimmed().isEmpty() ? row.warehouseId : entry.warehouseId));
     v.Set(QStringLiteral("MaterialIncomeID"), KeyOrZero(row.materialIncomeId));
     v.Set(QStringLiteral("UnitType"), QString::number(row.unitType));
     v.Set(QStringLiteral("PricePerUnit"), row.pricePerUnit.toString());

@@ -47,7 +47,7 @@ enum ReturnDirection : qint32 { BackToStock = 1, OutOfProduction = 3 };
 
 struct ReturnEntry {
     qint32 direction = BackToStock;
-    QString warehouseId; // the warehouse the rest goes back to
+    QString warehouseId; // the editor's warehouse ("" that of the row)
     QString reason;
 };
 

@@ -81,11 +81,11 @@ TEST_P(ProductionSaves, ReturnToAWarehouseAndOutOfProductionReadBack)
     again();
     ASSERT_TRUE(SaveReturn(article(2, "4"), {OutOfProduction, "2", "scrapped"}));
     EXPECT_EQ(current("ArticleProduction", 2, "RestQuantity"), "0");
-    // Out of production from the row's own workplace and order, its warehouse kept.
+    // Out of production from the row's own workplace and order, with the editor's warehouse.
     EXPECT_EQ(currentRows("EndStoreID, Reason, DirectionType, EmployeeID, WorkplaceID, CustomerOrderRowID, "
                           "WarehouseID, ProductType",
                           "ArticleNotProduction"),
-              QStringList({"2|scrapped|2|0|1|4|1|8"}));
+              QStringList({"2|scrapped|2|0|1|4|2|8"}));
     EXPECT_EQ(amount(rows("SELECT RestQuantity FROM ArticleNotProduction")[0]), "4");
     EXPECT_TRUE(boxes().isEmpty());
 }
