@@ -50,6 +50,14 @@ protected:
     }
     static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
     static QString cell(QWidget *w, int row, int column) { return grid(w)->TextMatrix(row, column); }
+    // Row 1 of the return array: its width and the cells named.
+    static void expectAnswer(int columns, std::initializer_list<std::pair<int, const char *>> cells)
+    {
+        const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+        ASSERT_EQ(answer.UBound(1), columns);
+        ASSERT_GE(answer.UBound(2), 1);
+        for (const auto &[column, text] : cells) EXPECT_EQ(answer(column, 1), text) << "column " << column;
+    }
 };
 
 TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
@@ -258,21 +266,20 @@ TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
     ASSERT_TRUE(selectKey(chooser, "2"));
     ok(chooser);
     EXPECT_NE(top(), chooser);
+    expectAnswer(34, {{1, "2"},
+                      {2, "T-2"},
+                      {3, "2"},
+                      {6, "1"},
+                      // The columns the lot operations read.
+                      {7, "6"},
+                      {11, "1"},
+                      {17, "0"},
+                      {18, "0"},
+                      {30, "2021-03-04"},
+                      {31, "TL"},
+                      {23, "Gauge"},
+                      {32, "TB-2"}});
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    ASSERT_EQ(answer.UBound(1), 34);
-    EXPECT_EQ(answer(1, 1), "2");
-    EXPECT_EQ(answer(2, 1), "T-2");
-    EXPECT_EQ(answer(3, 1), "2");
-    EXPECT_EQ(answer(6, 1), "1");
-    // The columns the lot operations read.
-    EXPECT_EQ(answer(7, 1), "6");
-    EXPECT_EQ(answer(11, 1), "1");
-    EXPECT_EQ(answer(17, 1), "0");
-    EXPECT_EQ(answer(18, 1), "0");
-    EXPECT_EQ(answer(30, 1), "2021-03-04");
-    EXPECT_EQ(answer(31, 1), "TL");
-    EXPECT_EQ(answer(23, 1), "Gauge");
-    EXPECT_EQ(answer(32, 1), "TB-2");
     EXPECT_EQ(amount(answer(34, 1)), "1");
 }
 
@@ -392,13 +399,7 @@ TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
     ok(dialog);
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_NE(top(), dialog);
-    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    ASSERT_EQ(answer.UBound(1), 9);
-    EXPECT_EQ(answer(1, 1), "0");
-    EXPECT_EQ(answer(3, 1), "2024-01-31");
-    EXPECT_EQ(answer(4, 1), "2024-03-31");
-    EXPECT_EQ(answer(5, 1), "2");
-    EXPECT_EQ(answer(7, 1), "2");
+    expectAnswer(9, {{1, "0"}, {3, "2024-01-31"}, {4, "2024-03-31"}, {5, "2"}, {7, "2"}});
     // A stored period is only shown, and its start cannot go back.
     dialog = open(4);
     EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
