@@ -236,16 +236,19 @@ TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
     EXPECT_EQ(asking.answer(1, 2), "3");
 
     // Without its record form a kind's record buttons are disabled, whatever
-    // the opener asks: a button that cannot act never stays silent.
-    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 15, false, true, 0, QString(), "0"), 15);
+    // the opener asks: a button that cannot act never stays silent. The kind
+    // is the test's own, over a table that holds no rows.
+    MivoForms::ReplaceRecordKind(
+        MivoForms::ListKind(97, "Operation", "frmNotBuiltCard", "ChooseOperation", "Operations"));
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 97, false, true, 0, QString(), "0"), 97);
     chooser = top();
     for (const char *name : {"cmdView", "cmdAddNew", "cmdUpdate"})
         EXPECT_FALSE(chooser->findChild<QPushButton *>(name)->isEnabled()) << name;
     captionClose(chooser);
-    MivoForms::RegisterForm("frmOperation", [] { return new AskingForm; });
+    MivoForms::ReplaceForm("frmNotBuiltCard", [] { return new AskingForm; });
 
     // An empty list: OK shows the choose key and the chooser stays open.
-    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 15, false, false, 0, QString(), "0"), 15);
+    ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 97, false, false, 0, QString(), "0"), 97);
     chooser = top();
     presenter->boxes.clear();
     captionOK(chooser);

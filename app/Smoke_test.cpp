@@ -23,7 +23,9 @@
 #include "shell/FormStackFixture_test.h"
 #include "shell/MainWindow.h"
 #include "shell/Menu.h"
+#include "shell/MenuDispatcher.h"
 #include "shell/Startup.h"
+#include "shell/records/RecordKinds.h"
 #include "testing/ClipCheck.h"
 #include "ui/DesktopOpen.h"
 #include "testing/TestEnvironment.h"
@@ -373,7 +375,15 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     }
     EXPECT_TRUE(ran.contains("Customers") && ran.contains("Suppliers") && ran.contains("About") && ran.contains("Help"))
         << ran.join(' ').toStdString();
-    EXPECT_TRUE(disabled.contains("OperationPlans")) << "a command without its tables and record form is disabled";
+    // The menu shows disabled exactly the commands that cannot run; a command
+    // of the test's own, listing a kind without its record form, is one.
+    for (const QString &command : disabled)
+        EXPECT_FALSE(MivoForms::IsMenuCommandAvailable(command)) << command.toStdString();
+    MivoForms::ReplaceRecordKind(MivoForms::ListKind(97, "Operation", "frmSmokeNotBuilt", "", ""));
+    MivoForms::ReplaceMenuCommand({"SmokeNotBuilt", "frmCommon", 97, 0, 0, true});
+    EXPECT_FALSE(MivoForms::IsMenuCommandAvailable("SmokeNotBuilt"))
+        << "a command without its tables and record form is disabled";
+    EXPECT_TRUE(ran.contains("OperationPlans"));
     EXPECT_TRUE(ran.contains("Tests"));
     EXPECT_GT(recordFormsOpened, 0);
     ExpectNothingClipped();

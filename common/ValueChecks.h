@@ -7,8 +7,24 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace MivoCommon {
+
+// Why a typed value is refused: a message key and its parameters; an empty
+// key when the value passes.
+struct ValueRefusal {
+    QString key;
+    QStringList parameters;
+};
+
+// The refusal of CheckValueCondition without showing it, for checks that run
+// inside a save.
+ValueRefusal ValueConditionRefusal(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
+                                   const QString &secondLimit);
+
+// Shows a refusal's message (nothing for an empty key).
+void ShowValueRefusal(const ValueRefusal &refusal);
 
 // True when the typed text was refused (and a message shown): not a number
 // ("EnterDigit"), not a whole number when one is wanted ("EnterIntegerDigit"),

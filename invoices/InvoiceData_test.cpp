@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "database/AsOf.h"
+#include "database/CurrentUser.h"
 #include "database/FieldText.h"
 #include "database/VersionedWrites.h"
 #include "shell/records/Rights.h"
@@ -332,6 +333,30 @@ TEST_P(Invoices, OrderAllocations)
     EXPECT_EQ(rows(QStringLiteral("SELECT RestQuantity, Quantity, OutgoingInvoiceRowID") + current("ReadyProduction")),
               QStringList({"40|-10|" + row}));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*)") + current("Depot")), QStringList({"0"}));
+}
+
+// An outgoing invoice is saved under the right of "Export": refused (and
+// nothing written) for a clerk whose menu lacks it, saved once it holds it,
+// as the database says.
+TEST_P(Invoices, AnOutgoingInvoiceIsSavedByAUserHoldingExport)
+{
+    lot(900, "50");
+    MivoForms::SetCommandRightCheck({});
+    MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("clerk"));
+    QString id;
+    EXPECT_FALSE(SaveInvoice(outgoing(QStringLiteral("5")), id));
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "You have no right to do this.");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM OutgoingInvoice")), QStringList({"0"}));
+    presenter->boxes.clear();
+    // Menu item 69 runs "Export".
+    const bool pg = GetParam() == Db::Engine::Postgres;
+    insertRow("MivoUserMenu", 900, Start, Open, "MivoUserID, MivoMenuIndexID, MenuEnable",
+              {900, 69, pg ? QVariant("true") : QVariant(1)});
+    EXPECT_TRUE(SaveInvoice(outgoing(QStringLiteral("5")), id));
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Number") + current("OutgoingInvoice")), QStringList({"OUT-1"}));
+    MivoDataBase::SetCurrentUser(QString(), QString());
 }
 
 // A take larger than the lot's rest refuses the save and names every row.

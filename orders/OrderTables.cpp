@@ -30,6 +30,19 @@ void RegisterOrderTables()
           Column("StoreDate", ColumnKind::DateTime), Column("OutgoingInvoiceRowID")},
          true,
          {ColumnNames({"CustomerOrderRowID"}), ColumnNames({"RestQuantity"})}},
+        // Per order row: the quantity still to plan.
+        {QStringLiteral("OrderPlanning"),
+         {Column("CustomerOrderRowID"), Column("TotalQuantity", ColumnKind::Currency),
+          Column("RestQuantity", ColumnKind::Currency), Column("Quantity", ColumnKind::Currency),
+          Column("StoreDate", ColumnKind::DateTime)},
+         true,
+         {ColumnNames({"CustomerOrderRowID"}), ColumnNames({"RestQuantity"})}},
+        // Export shipments and the outgoing invoices that travel with them.
+        {QStringLiteral("Export"),
+         {Column("Number", ColumnKind::Text, 100), Column("ExportDate", ColumnKind::DateTime)},
+         true,
+         {ColumnNames({"ExportDate"})}},
+        {QStringLiteral("ExportInvoice"), {Column("ExportID"), Column("InvoiceID")}, true, {ColumnNames({"ExportID"})}},
         // Finished-product lots; an outgoing-invoice row takes from them.
         {QStringLiteral("ReadyProduction"),
          {Column("MaterialID"), Column("MaterialType"), Column("LotNumber", ColumnKind::Text, 100),

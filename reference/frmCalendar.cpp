@@ -1,6 +1,7 @@
 #include "reference/frmCalendar.h"
 
 #include "common/ErrorLog.h"
+#include "common/Messages.h"
 #include "common/Globals.h"
 #include "common/ValueChecks.h"
 #include "database/AsOf.h"
@@ -10,6 +11,7 @@
 #include "database/VersionedWrites.h"
 #include "fillers/FormTranslation.h"
 #include "fillers/GridLoaders.h"
+#include "platform/MessagePresenter.h"
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -192,13 +194,26 @@ void frmCalendar::ShowHours()
     if (row >= 1 && row < m_after->Rows()) m_txtWorkHours->setText(m_after->TextMatrix(row, ColHours));
 }
 
+QString frmCalendar::HoursRefusal(const QString &hours)
+{
+    // Any number is taken; the limits only go with a comparison.
+    return MivoCommon::ValueConditionRefusal(hours, false, QString(), QStringLiteral("0"), QStringLiteral("100")).key;
+}
+
+bool frmCalendar::IsChanged(int row) const
+{
+    return m_after->TextMatrix(row, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
 bool frmCalendar::TakeHours()
 {
     const QString text = m_txtWorkHours->text();
     if (text.isEmpty()) return true;
-    // Any number is taken; the limits only go with a comparison.
-    if (MivoCommon::CheckValueCondition(text, false, QString(), QStringLiteral("0"), QStringLiteral("100")))
+    const QString refusal = HoursRefusal(text);
+    if (!refusal.isEmpty()) {
+        MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
         return false;
+    }
     const int row = m_after->Row();
     if (row >= 1 && row < m_after->Rows()) {
         m_after->SetTextMatrix(row, ColChanged, QStringLiteral("True"));
@@ -220,32 +235,35 @@ bool frmCalendar::DoAction()
     try {
         // The calendar is kept with the system settings, whose form opens it:
         // their right is asked inside the action.
-        return RunSave(
-                   {{QStringLiteral("Properties")}},
-                   [this]() -> QStringList {
-                       for (int r = 1; r < m_after->Rows(); ++r) {
-                           if (MivoDataBase::IsDBActionFailed()) break;
-                           if (m_after->TextMatrix(r, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive)
-                               != 0)
-                               continue;
-                           MivoCommon::TextArray fields(2, 2);
-                           fields(1, 1) = QStringLiteral("WorkDate");
-                           fields(2, 1) = m_after->TextMatrix(r, ColDate);
-                           fields(1, 2) = QStringLiteral("WorkHours");
-                           fields(2, 2) = m_after->TextMatrix(r, ColHours);
-                           const QString key = m_after->TextMatrix(r, ColKey);
-                           if (key.isEmpty()) {
-                               QString newKey;
-                               MivoDataBase::InsertDBObject(fields, QStringLiteral("MivoCalendar"),
-                                                            MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
-                                                            QStringLiteral("0"));
-                           } else {
-                               MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoCalendar"), key,
-                                                            MivoCommon::EmptyDate(), false);
+        return RunSave({{QStringLiteral("Properties")}},
+                       [this]() -> QStringList {
+                           // The hours are checked again as the box checks them.
+                           for (int r = 1; r < m_after->Rows(); ++r) {
+                               const QString hours = m_after->TextMatrix(r, ColHours);
+                               const QString refusal = hours.isEmpty() ? QString() : HoursRefusal(hours);
+                               if (IsChanged(r) && !refusal.isEmpty()) return {refusal};
                            }
-                       }
-                       return {};
-                   })
+                           for (int r = 1; r < m_after->Rows(); ++r) {
+                               if (MivoDataBase::IsDBActionFailed()) break;
+                               if (!IsChanged(r)) continue;
+                               MivoCommon::TextArray fields(2, 2);
+                               fields(1, 1) = QStringLiteral("WorkDate");
+                               fields(2, 1) = m_after->TextMatrix(r, ColDate);
+                               fields(1, 2) = QStringLiteral("WorkHours");
+                               fields(2, 2) = m_after->TextMatrix(r, ColHours);
+                               const QString key = m_after->TextMatrix(r, ColKey);
+                               if (key.isEmpty()) {
+                                   QString newKey;
+                                   MivoDataBase::InsertDBObject(fields, QStringLiteral("MivoCalendar"),
+                                                                MivoCommon::EmptyDate(), newKey,
+                                                                QStringLiteral("ObjectID"), QStringLiteral("0"));
+                               } else {
+                                   MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoCalendar"), key,
+                                                                MivoCommon::EmptyDate(), false);
+                               }
+                           }
+                           return {};
+                       })
                == SaveEnd::Saved;
     } catch (const std::exception &e) {
         MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);

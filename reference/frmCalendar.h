@@ -48,6 +48,9 @@ private:
     bool DoAction();
     void ShowHours();
     bool TakeHours();
+    bool IsChanged(int row) const;
+    // The message key that refuses a typed number of hours (empty: taken).
+    static QString HoursRefusal(const QString &hours);
 
     MivoForms::MivoCaption *m_caption;
     Platform::FlexGrid *m_before, *m_after;

@@ -124,6 +124,27 @@ TEST_P(Calendar, GeneratesChangesAndStoresTheFutureDays)
     for (int r = 1; r < after->Rows(); ++r) ASSERT_EQ(after->TextMatrix(r, 3), "False") << r;
 }
 
+TEST_P(Calendar, TheSaveRefusesHoursThatAreNoNumber)
+{
+    insertRow("MivoCalendar", 2, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "WorkDate, WorkHours", {day(10), 6});
+    QWidget *form = open();
+    Platform::FlexGrid *after = grid(form, "flexDateAfter");
+    const int before = count();
+    // Hours that reached the grid without passing the box: the save checks
+    // them again and writes nothing.
+    after->SetTextMatrix(1, 5, "7,5h");
+    after->SetTextMatrix(1, 3, "True");
+    presenter->boxes.clear();
+    QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("number", Qt::CaseInsensitive))
+        << presenter->boxes[0].text.toStdString();
+    EXPECT_NE(FormStack::PositionOf(form), 0);
+    EXPECT_EQ(count(), before);
+    EXPECT_EQ(count("ObjectID = 2 AND WorkHours = 6"), 1);
+}
+
 PELVARINE_BOTH_ENGINES(Calendar);
 
 } // namespace

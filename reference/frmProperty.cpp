@@ -583,43 +583,55 @@ QString frmProperty::ValueToSave(const Setting &s) const
 
 bool frmProperty::CheckForm()
 {
-    if (MivoCommon::IsNumeric(m_txtTax->text())) return true;
-    MivoCommon::ShowMessage(QStringLiteral("EnterDigitTax"), Platform::vbExclamation);
-    return false;
+    const MivoCommon::ValueRefusal refusal = SettingRefusal(Tax, m_txtTax->text());
+    MivoCommon::ShowValueRefusal(refusal);
+    return refusal.key.isEmpty();
 }
 
 bool frmProperty::DoAction()
 {
     if (m_action != 2) return true;
     try {
-        // The right is asked inside the action, where the settings are written.
-        return RunSave({{kCommand}},
-                       [this]() -> QStringList {
-                           for (const Setting &s : m_settings) {
-                               if (s.kind == Stamp || MivoDataBase::IsDBActionFailed()) continue;
-                               MivoCommon::TextArray fields(2, 1);
-                               fields(1, 1) = QStringLiteral("Value");
-                               fields(2, 1) = ValueToSave(s);
-                               if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
-                                   // A new installation holds only the rows the set-up writes:
-                                   // the setting's row is made with its first value.
-                                   MivoCommon::TextArray row(2, 2);
-                                   row(1, 1) = QStringLiteral("Name");
-                                   row(2, 1) = s.name;
-                                   row(1, 2) = QStringLiteral("Value");
-                                   row(2, 2) = fields(2, 1);
-                                   QString newKey;
-                                   MivoDataBase::InsertDBObject(row, QStringLiteral("MivoProperty"),
-                                                                MivoCommon::EmptyDate(), newKey,
-                                                                QStringLiteral("ObjectID"), QStringLiteral("0"));
-                                   continue;
-                               }
-                               MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey,
-                                                            MivoCommon::EmptyDate(), false);
-                           }
-                           return {};
-                       })
-               == SaveEnd::Saved;
+        // The right is asked inside the action, where the settings are written,
+        // and every value is checked again there as its box checked it.
+        MivoCommon::ValueRefusal refused;
+        QStringList refusals;
+        const SaveEnd end = RunSave(
+            {{kCommand}},
+            [this, &refused]() -> QStringList {
+                for (const Setting &s : m_settings) {
+                    // An empty count or ratio is a setting left unset.
+                    const QString value = ValueToSave(s);
+                    if (value.isEmpty() && s.kind != Tax) continue;
+                    refused = SettingRefusal(s.kind, value);
+                    if (!refused.key.isEmpty()) return {refused.key};
+                }
+                for (const Setting &s : m_settings) {
+                    if (s.kind == Stamp || MivoDataBase::IsDBActionFailed()) continue;
+                    MivoCommon::TextArray fields(2, 1);
+                    fields(1, 1) = QStringLiteral("Value");
+                    fields(2, 1) = ValueToSave(s);
+                    if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
+                        // A new installation holds only the rows the set-up writes:
+                        // the setting's row is made with its first value.
+                        MivoCommon::TextArray row(2, 2);
+                        row(1, 1) = QStringLiteral("Name");
+                        row(2, 1) = s.name;
+                        row(1, 2) = QStringLiteral("Value");
+                        row(2, 2) = fields(2, 1);
+                        QString newKey;
+                        MivoDataBase::InsertDBObject(row, QStringLiteral("MivoProperty"), MivoCommon::EmptyDate(),
+                                                     newKey, QStringLiteral("ObjectID"), QStringLiteral("0"));
+                        continue;
+                    }
+                    MivoDataBase::UpdateDBObject(fields, QStringLiteral("MivoProperty"), s.rowKey,
+                                                 MivoCommon::EmptyDate(), false);
+                }
+                return {};
+            },
+            true, &refusals);
+        if (end == SaveEnd::Refused) MivoCommon::ShowValueRefusal(refused);
+        return end == SaveEnd::Saved;
     } catch (const std::exception &e) {
         MivoDataBase::RollbackDBAction(MivoDataBase::MainIndex, false);
         MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
@@ -668,41 +680,32 @@ void frmProperty::OpenCalendar()
     ShowMivoForm(calendar, this, false);
 }
 
-bool frmProperty::RefuseWholeNumber(const QString &text)
+MivoCommon::ValueRefusal frmProperty::SettingRefusal(ValueKind kind, const QString &text)
 {
-    if (!MivoCommon::IsNumeric(text)) {
-        MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), Platform::vbExclamation);
-        return true;
+    switch (kind) {
+    case Tax:
+        if (MivoCommon::IsNumeric(text)) return {};
+        return {QStringLiteral("EnterDigitTax"), {}};
+    case Whole: return MivoCommon::ValueConditionRefusal(text, true, QString(), QString(), QString());
+    case Ratio:
+        return MivoCommon::ValueConditionRefusal(text, false, QStringLiteral("><"), QStringLiteral("0"),
+                                                 QStringLiteral("1"));
+    default: return {};
     }
-    const double value = MivoCommon::NumericValue(text);
-    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) return true;
-    if (QString::number(static_cast<qint32>(MivoCommon::RoundHalfEven(value))) != text) {
-        MivoCommon::ShowMessage(QStringLiteral("EnterIntegerDigit"), Platform::vbExclamation);
-        return true;
-    }
-    return false;
-}
-
-bool frmProperty::RefuseRatio(const QString &text)
-{
-    if (!MivoCommon::IsNumeric(text)) {
-        MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), Platform::vbExclamation);
-        return true;
-    }
-    if (std::abs(MivoCommon::NumericValue(text)) > 922337203685477.0) return true;
-    return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"), QStringLiteral("1"));
 }
 
 bool frmProperty::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible()) {
-        bool whole = false;
+        MivoCommon::ValueRefusal refusal;
         for (const Setting &s : m_settings)
-            if (s.control == box) whole = s.kind == Whole;
+            if (s.control == box && (s.kind == Whole || s.kind == Ratio)) refusal = SettingRefusal(s.kind, box->text());
         // A refused value keeps the focus in its box.
-        if (whole ? RefuseWholeNumber(box->text()) : RefuseRatio(box->text()))
+        if (!refusal.key.isEmpty()) {
+            MivoCommon::ShowValueRefusal(refusal);
             QTimer::singleShot(0, box, [box] { box->setFocus(); });
+        }
     }
     return SharedRecordForm::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 // changes their values, all in one database action, and never writes the
 // stamp of the last change.
 
+#include "common/ValueChecks.h"
 #include "shell/RecordFormParts.h"
 
 #include <QString>
@@ -45,8 +46,10 @@ public:
     const std::vector<Setting> &Settings() const { return m_settings; }
     // The checks made when the focus leaves a whole-number or ratio box: the
     // message shown and whether it was refused.
-    static bool RefuseWholeNumber(const QString &text);
-    static bool RefuseRatio(const QString &text);
+    // Why a typed value of a setting of this kind cannot be kept (an empty
+    // key: it can); the form asks it when a box is left, the save again for
+    // every value it writes.
+    static MivoCommon::ValueRefusal SettingRefusal(ValueKind kind, const QString &text);
 
 protected:
     void LoadForm() override;

@@ -239,15 +239,46 @@ TEST_P(PropertyForm, ChecksWholeNumbersAndRatios)
 {
     const struct {
         const char *text;
-        bool whole, refused;
-    } cases[] = {{"5", true, false},    {"-3", true, false}, {"250", true, false},  {"05", true, true},
-                 {"5.0", true, true},   {"", true, true},    {"+5", true, true},    {" 5", true, true},
-                 {"0", false, false},   {"1", false, false}, {"0.5", false, false}, {"1.0001", false, true},
-                 {"-0.1", false, true}, {"x", false, true}};
-    for (const auto &c : cases) {
-        const bool refused = c.whole ? frmProperty::RefuseWholeNumber(c.text) : frmProperty::RefuseRatio(c.text);
-        EXPECT_EQ(refused, c.refused) << c.text;
-    }
+        frmProperty::ValueKind kind;
+        const char *key;
+    } cases[] = {{"5", frmProperty::Whole, ""},
+                 {"-3", frmProperty::Whole, ""},
+                 {"250", frmProperty::Whole, ""},
+                 {"05", frmProperty::Whole, "EnterIntegerDigit"},
+                 {"5.0", frmProperty::Whole, "EnterIntegerDigit"},
+                 {"", frmProperty::Whole, "EnterDigit"},
+                 {"+5", frmProperty::Whole, "EnterIntegerDigit"},
+                 {" 5", frmProperty::Whole, "EnterIntegerDigit"},
+                 {"3000000000", frmProperty::Whole, "EnterIntegerDigit"},
+                 {"0", frmProperty::Ratio, ""},
+                 {"1", frmProperty::Ratio, ""},
+                 {"0.5", frmProperty::Ratio, ""},
+                 {"1.0001", frmProperty::Ratio, "CheckValueBetween"},
+                 {"-0.1", frmProperty::Ratio, "CheckValueBetween"},
+                 {"1e300", frmProperty::Ratio, "CheckValueBetween"},
+                 {"x", frmProperty::Ratio, "EnterDigit"},
+                 {"19", frmProperty::Tax, ""},
+                 {"1x", frmProperty::Tax, "EnterDigitTax"}};
+    for (const auto &c : cases) EXPECT_EQ(frmProperty::SettingRefusal(c.kind, c.text).key, c.key) << c.text;
+}
+
+TEST_P(PropertyForm, TheSaveChecksEveryValueAgain)
+{
+    seed({});
+    frmProperty *form = open();
+    // A value set without leaving its box: the save refuses it and writes nothing.
+    QLineEdit *whole = nullptr;
+    for (const auto &s : form->Settings())
+        if (s.kind == frmProperty::Whole && !whole) whole = qobject_cast<QLineEdit *>(s.control);
+    ASSERT_NE(whole, nullptr);
+    whole->setText("4.5");
+    form->findChild<QLineEdit *>("txtTax")->setText("20");
+    presenter->boxes.clear();
+    ok(form);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_NE(FormStack::PositionOf(form), 0);
+    EXPECT_EQ(stored("Tax"), "19");
+    EXPECT_EQ(versions("Tax"), 1);
 }
 
 PELVARINE_BOTH_ENGINES(PropertyForm);

@@ -43,8 +43,6 @@ void RegisterPlannedCommands()
     add("IsolatorReport", "frmIsolatorReport", 0, 4, 0, false);
     add("RejectedMaterialsReport", "frmRejectedMaterialReport", 0, 4, 0, false);
     // Orders, stock and production.
-    add("Orders", "frmOrders", 0, 0, 0, true);
-    add("Export", "frmExports", 0, 0, 0, true);
     add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
     MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};
     plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };

@@ -1,0 +1,270 @@
+// The routing cards on each engine of the run, against the raw client
+// reading or writing the same rows: opening an operation plan of 1,000
+// operations and an operation with 500 material and 500 machine rows (the
+// card loads its record and its grids with their joins), and saving the plan
+// after one operation was moved one place down, which writes only the two
+// rows whose place changed (counted in the versions the table gained).
+// Ratios of medians of interleaved turns, so the load of the machine touches
+// both sides alike.
+
+#include "bench/BenchSupport.h"
+#include "database/CurrentUser.h"
+#include "material_data/MaterialQueries.h"
+#include "materials/MaterialTables.h"
+#include "reference/ReferenceTables.h"
+#include "routing/RoutingKinds.h"
+#include "routing/RoutingTables.h"
+#include "routing/frmOperation.h"
+#include "routing/frmOperationPlan.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/ShellRegistrations.h"
+#include "shell/records/Rights.h"
+#include "tests/TestTables.h"
+#include "ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPushButton>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int PlanRows = 1000, Materials = 500, Machines = 500;
+constexpr int PlanId = 1, OperationId = 1;
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Fill(Db::Connection &conn)
+{
+    const QString head = QStringLiteral("%1, '2020-01-01 00:00:00', '9999-12-31 23:59:59', 1");
+    auto insert = [&](const char *table, const char *columns, int id, const QString &values) {
+        return conn.execute(QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, %2) "
+                                           "VALUES (%3, %4)")
+                                .arg(QLatin1String(table), QLatin1String(columns), head.arg(id), values));
+    };
+    const QString no = conn.engine() == Db::Engine::Postgres ? QStringLiteral("false") : QStringLiteral("0");
+    bool ok = conn.execute(QStringLiteral("BEGIN"));
+    ok = ok && insert("OperationPlan", "Number, Name", PlanId, QStringLiteral("'P-1', 'Long routing'"));
+    for (int i = 1; ok && i <= PlanRows; ++i)
+        ok =
+            insert("Operation", "Number, Name, Price, EmployeeCount, EmployeeTime, EmployeeTimeUnitType, OperationType",
+                   i, QStringLiteral("'O-%1', 'Operation %1', 2, 1, 60, 1, 1").arg(i))
+            && insert("OperationPlanRow", "OperationPlanID, OperationID, Obligatory, OrderRow", i,
+                      QStringLiteral("%1, %2, %3, %2").arg(PlanId).arg(i).arg(no));
+    for (int i = 1; ok && i <= Materials; ++i)
+        ok = insert("Article", "Number, Name, Unit", i, QStringLiteral("'A-%1', 'Article %1', 1").arg(i))
+             && insert("OperationMaterial", "OperationID, MaterialID, MaterialType, Quantity, UnitType", i,
+                       QStringLiteral("%1, %2, 1, 1.5, 1").arg(OperationId).arg(i));
+    for (int i = 1; ok && i <= Machines; ++i)
+        ok = insert("Machine", "Number, Name, Unit", i, QStringLiteral("'M-%1', 'Machine %1', 1").arg(i))
+             && insert("OperationMachineTool",
+                       "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType", i,
+                       QStringLiteral("%1, %2, 5, 1, 1, 30, 2").arg(OperationId).arg(i));
+    return ok && conn.execute(QStringLiteral("COMMIT"));
+}
+
+// The card of the kind opened for a change and shown; its opening time.
+double OpenCard(int kind, int id, QWidget *&card)
+{
+    const auto start = std::chrono::steady_clock::now();
+    card = MivoForms::CreateFormByType(kind);
+    if (!card) return -1;
+    card->setProperty("ID", QString::number(id));
+    card->setProperty("Action", 2);
+    if (!MivoForms::ShowMivoForm(card, nullptr, true)) return -1;
+    return Since(start);
+}
+
+void CloseAll()
+{
+    FormStack::Clear();
+    QApplication::processEvents();
+}
+
+int Rows(QWidget *card, const char *grid)
+{
+    auto *g = card->findChild<Platform::FlexGrid *>(QLatin1String(grid));
+    return g ? g->Rows() - 1 : -1;
+}
+
+// The as-of condition of a table read now, as the program's reads make it.
+std::string Current(const char *table)
+{
+    return std::string(table) + ".ObjectDate <= ? AND " + table + ".ObjectEndDate > ?";
+}
+
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
+{
+    using namespace BenchSupport;
+    MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
+    auto raw = RawClientOf(install);
+    // 0: the plan's rows with their operations; 1 and 2: the operation's
+    // materials and machines with theirs; 3 and 4: a versioned update of a
+    // plan row (the current version closed, the new one written).
+    bool ok = raw->prepareAll(
+        {"SELECT Operation.Number, Operation.ObjectID, OperationPlanRow.ObjectID, Operation.Name, "
+         "OperationPlanRow.Obligatory, OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
+         "Operation.ObjectID = OperationPlanRow.OperationID WHERE "
+             + Current("OperationPlanRow") + " AND " + Current("Operation")
+             + " AND OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow",
+         "SELECT OperationMaterial.MaterialID, OperationMaterial.ObjectID, OperationMaterial.MaterialType, "
+         "OperationMaterial.UnitType, Article.Number, Article.Name, OperationMaterial.Quantity FROM OperationMaterial "
+         "INNER JOIN Article ON Article.ObjectID = OperationMaterial.MaterialID WHERE "
+             + Current("OperationMaterial") + " AND " + Current("Article")
+             + " AND OperationMaterial.MaterialType = 1 AND OperationMaterial.OperationID = ?",
+         "SELECT OperationMachineTool.MaterialID, OperationMachineTool.ObjectID, OperationMachineTool.MaterialType, "
+         "OperationMachineTool.UnitType, OperationMachineTool.TimeUnitType, Machine.Number, Machine.Name, "
+         "OperationMachineTool.Quantity, OperationMachineTool.TimeValue FROM OperationMachineTool INNER JOIN Machine "
+         "ON Machine.ObjectID = OperationMachineTool.MaterialID WHERE "
+             + Current("OperationMachineTool") + " AND " + Current("Machine")
+             + " AND OperationMachineTool.MaterialType = 5 AND OperationMachineTool.OperationID = ?",
+         "UPDATE OperationPlanRow SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 "
+         "23:59:59'",
+         "INSERT INTO OperationPlanRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, OperationPlanID, "
+         "OperationID, Obligatory, OrderRow) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, OperationPlanID, "
+         "OperationID, Obligatory, ? FROM OperationPlanRow WHERE ObjectID = ? AND ObjectEndDate = ?"});
+    if (!ok) {
+        std::fprintf(stderr, "%s: the raw statements could not be prepared: %s\n", name.c_str(), raw->error().c_str());
+        return false;
+    }
+    auto now = [] {
+        return RawValue::Str(
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+    };
+
+    // The cards open (untimed); what is measured is their loading of the
+    // stored rows with their joins into the grids, as each opening does it.
+    QWidget *planCard = nullptr, *operationCard = nullptr;
+    if (OpenCard(8, PlanId, planCard) < 0 || OpenCard(15, OperationId, operationCard) < 0) return false;
+    auto *plan = static_cast<MivoRouting::frmOperationPlan *>(planCard);
+    auto *operation = static_cast<MivoRouting::frmOperation *>(operationCard);
+
+    // The plan's 1,000 rows with their operations.
+    ok = PrintComparison(name, "operation plan of 1,000 operations loaded into its card / raw read of its rows",
+                         InterleaveTimed(
+                             [&] {
+                                 const RawValue at = now();
+                                 const auto start = std::chrono::steady_clock::now();
+                                 const long long rows = raw->read(0, {at, at, at, at, RawValue::Int(PlanId)});
+                                 return rows == PlanRows ? Since(start) : -1.0;
+                             },
+                             [&] {
+                                 const auto start = std::chrono::steady_clock::now();
+                                 const bool loaded = plan->LoadRows() && Rows(plan, "flexOperation") == PlanRows;
+                                 return loaded ? Since(start) : -1.0;
+                             },
+                             3, 7),
+                         1.5)
+         && ok;
+
+    // The operation's 500 materials and 500 machines with their records.
+    ok = PrintComparison(
+             name, "operation with 500 materials and 500 machines loaded into its card / raw read of its rows",
+             InterleaveTimed(
+                 [&] {
+                     const RawValue at = now();
+                     const auto start = std::chrono::steady_clock::now();
+                     const RawRow values = {at, at, at, at, RawValue::Int(OperationId)};
+                     const bool read = raw->read(1, values) == Materials && raw->read(2, values) == Machines;
+                     return read ? Since(start) : -1.0;
+                 },
+                 [&] {
+                     const auto start = std::chrono::steady_clock::now();
+                     const bool loaded = operation->LoadRows() && Rows(operation, "flexMaterial") == Materials
+                                         && Rows(operation, "flexMachinesTools") == Machines;
+                     return loaded ? Since(start) : -1.0;
+                 },
+                 3, 7),
+             1.5)
+         && ok;
+
+    CloseAll();
+
+    // Saving the plan with one operation moved one place down: the two rows
+    // whose place changed get a new version each.
+    auto direct = install.connectMain();
+    auto versions = [&direct] {
+        Db::Recordset rs;
+        if (!direct->query(QStringLiteral("SELECT COUNT(*) FROM OperationPlanRow"), rs) || rs.eof()) return -1;
+        rs.moveFirst();
+        return rs.value(0).toInt();
+    };
+    int turn = 0, rawTurn = 0, wrongCount = 0;
+    QDateTime stamp(QDate(2030, 1, 1), QTime(0, 0));
+    ok = PrintComparison(
+             name, "plan saved with one operation moved / raw versioned updates of the two rows in one transaction",
+             InterleaveTimed(
+                 [&] {
+                     // Rows far from the ones the card moves: 900 and 901 swap places.
+                     ++rawTurn;
+                     stamp = stamp.addSecs(2);
+                     const RawValue at =
+                         RawValue::Str(stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+                     const RawValue closed =
+                         RawValue::Str(stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+                     const int first = 900, second = 901;
+                     const int firstPlace = rawTurn % 2 ? second : first, secondPlace = rawTurn % 2 ? first : second;
+                     const auto start = std::chrono::steady_clock::now();
+                     if (!raw->begin()) return -1.0;
+                     const bool written =
+                         raw->run(3, {closed, RawValue::Int(first)})
+                         && raw->run(4, {at, RawValue::Int(firstPlace), RawValue::Int(first), closed})
+                         && raw->run(3, {closed, RawValue::Int(second)})
+                         && raw->run(4, {at, RawValue::Int(secondPlace), RawValue::Int(second), closed});
+                     return raw->end(written, "raw move") ? Since(start) : -1.0;
+                 },
+                 [&] {
+                     // Saves may follow each other within a second: the stamp
+                     // of the last commit is set back (untimed) first.
+                     if (!direct->execute(QStringLiteral(
+                             "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+                         return -1.0;
+                     QWidget *card = nullptr;
+                     if (OpenCard(8, PlanId, card) < 0) return -1.0;
+                     auto *grid = card->findChild<Platform::FlexGrid *>(QStringLiteral("flexOperation"));
+                     grid->SetRow(1 + (turn++ % 100));
+                     card->findChild<QPushButton *>(QStringLiteral("cmdOperationDown"))->click();
+                     const int before = versions();
+                     const auto start = std::chrono::steady_clock::now();
+                     QMetaObject::invokeMethod(card->findChild<QObject *>(QStringLiteral("tcCaption")), "CaptionOK");
+                     const double t = Since(start);
+                     const bool saved = FormStack::Count() == 0;
+                     const int written = static_cast<MivoRouting::frmOperationPlan *>(card)->RowsWritten();
+                     if (!saved || written != 2 || versions() - before != 2) ++wrongCount;
+                     CloseAll();
+                     return saved ? t : -1.0;
+                 },
+                 1, 9),
+             2)
+         && ok;
+    std::printf("%s: plan rows written per save: %s (expected 2, counted in the versions the table gained)\n",
+                name.c_str(), wrongCount == 0 ? "2" : "NOT 2");
+    return ok && wrongCount == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::SetZoneAsTheProgram();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Testing::RecordingPresenter presenter;
+    MivoReference::RegisterReferenceTables();
+    MivoMaterials::RegisterMaterialLinkTables();
+    MivoTests::RegisterTestTables();
+    MivoRouting::RegisterRoutingTables();
+    MivoForms::RegisterShell();
+    MivoRouting::RegisterRoutingForms();
+    MivoDataBase::InstallMaterialSqlBuilder();
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    const bool ok = BenchSupport::ForEachEngine(Fill, Run);
+    for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
+    MivoForms::ClearFormRegistry();
+    return ok ? 0 : 1;
+}

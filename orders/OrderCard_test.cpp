@@ -1,0 +1,308 @@
+// The order row dialog and the order card: what a row may hold, how the
+// card stores an order with its rows and their rests in one action, what it
+// refuses, and how a stored order is shown.
+
+#include "orders/OrdersFixture_test.h"
+
+#include "common/ReturnArray.h"
+#include "orders/OrderData.h"
+#include "orders/frmOrder.h"
+#include "orders/frmOrderRow.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+using namespace OrderTesting;
+using MivoOrders::OrderRowEntry;
+
+class OrderCard : public OrderTest {
+protected:
+    static OrderRowEntry pump(const char *quantity, QDate delivery)
+    {
+        OrderRowEntry row;
+        row.materialId = QStringLiteral("40");
+        row.materialNumber = QStringLiteral("P-40");
+        row.materialName = QStringLiteral("Pump");
+        row.unitType = QStringLiteral("1");
+        row.unitName = QStringLiteral("pcs");
+        row.quantity = QString::fromLatin1(quantity);
+        row.deliveryDate = delivery;
+        return row;
+    }
+    // Opens a new order card from nothing.
+    MivoOrders::frmOrder *newCard()
+    {
+        auto *card = qobject_cast<MivoOrders::frmOrder *>(MivoForms::NewForm(QStringLiteral("frmOrder")));
+        EXPECT_NE(card, nullptr);
+        if (!card) return nullptr;
+        card->setProperty("Action", 1);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        return card;
+    }
+    // A row entered through Add New and the row dialog's OK.
+    void addRow(QWidget *card, const OrderRowEntry &row)
+    {
+        click(card, "cmdAddNewRow");
+        auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(top());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(card->isEnabled());
+        dialog->SetRow(row);
+        ok(dialog);
+        ASSERT_EQ(top(), card) << boxes().join(u'\n').toStdString();
+    }
+};
+
+// The dialog's checks, in order: a product, then a quantity that is a
+// number above 0 that a quantity can hold.
+TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
+{
+    struct Case {
+        const char *product, *quantity;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"40", "2.5", {}},
+        {"", "2", {"EnterName"}},
+        {"40", "", {"EnterDigitQuantity"}},
+        {"40", "abc", {"EnterDigitQuantity"}},
+        {"40", "0", {"QuantityGreaterThanZero"}},
+        {"40", "-3", {"QuantityGreaterThanZero"}},
+        {"40", "1000000000000000", {"QuantityTooLarge"}},
+        {"", "0", {"EnterName", "QuantityGreaterThanZero"}},
+    };
+    for (const Case &c : cases) {
+        auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(MivoForms::NewForm(QStringLiteral("frmOrderRow")));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setProperty("Action", 1);
+        OrderRowEntry row = pump(c.quantity, QDate(2026, 5, 6));
+        row.materialId = QString::fromLatin1(c.product);
+        dialog->SetRow(row);
+        ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+        MivoCommon::ClearReturnArray();
+        ok(dialog);
+        QStringList shown;
+        for (const auto &b : presenter->boxes) shown << b.text.split("\r\n", Qt::SkipEmptyParts);
+        presenter->boxes.clear();
+        EXPECT_EQ(shown, c.keys) << c.product << " / " << c.quantity;
+        if (c.keys.isEmpty()) {
+            // Without a taker the row goes into the return array as the older forms read it.
+            const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+            ASSERT_EQ(r.UBound(1), 10);
+            QStringList row;
+            for (int col = 1; col <= 10; ++col) row << r(col, 1);
+            EXPECT_EQ(row, QStringList({"40", "P-40", "0", "8", "1", "2026-05-06", "Pump", "2.5", "pcs",
+                                        QLocale().toString(QDate(2026, 5, 6), QLocale::ShortFormat)}));
+        } else {
+            EXPECT_EQ(top(), dialog);
+            closeForm(dialog);
+        }
+    }
+}
+
+// A chosen product starts the row afresh: its unit comes with it, the typed
+// quantity goes; a product without a numeric unit leaves the unit empty.
+TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
+{
+    auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(MivoForms::NewForm(QStringLiteral("frmOrderRow")));
+    dialog->setProperty("Action", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+    EXPECT_EQ(dialog->findChild<QComboBox *>("cboType")->currentData().toInt(), 8);
+    EXPECT_FALSE(dialog->findChild<QComboBox *>("cboType")->isEnabled());
+    box(dialog, "txtQuantity")->setText("7");
+    click(dialog, "cmdChooseMaterial");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, dialog);
+    auto *products = grid(chooser, "flexCommon");
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(products->Rows(), 3);
+    products->SetRow(1);
+    ok(chooser);
+    ASSERT_EQ(top(), dialog);
+    EXPECT_EQ(box(dialog, "txtName")->text(), "P-40   Pump");
+    EXPECT_EQ(box(dialog, "txtName")->property("Tag").toString(), "40");
+    EXPECT_EQ(box(dialog, "txtUnits")->property("Tag").toString(), "1");
+    EXPECT_FALSE(box(dialog, "txtUnits")->text().isEmpty());
+    EXPECT_TRUE(box(dialog, "txtQuantity")->text().isEmpty());
+    // Closing the chooser without a choice keeps the product.
+    click(dialog, "cmdChooseMaterial");
+    closeForm(top());
+    EXPECT_EQ(box(dialog, "txtName")->text(), "P-40   Pump");
+    click(dialog, "cmdChooseMaterial");
+    grid(top(), "flexCommon")->SetRow(2);
+    ok(top());
+    EXPECT_EQ(box(dialog, "txtName")->text(), "P-41   Valve");
+    EXPECT_TRUE(box(dialog, "txtUnits")->property("Tag").toString().isEmpty());
+}
+
+// A quantity is read in the regional format and written as a plain number.
+TEST(OrderQuantities, AreReadInTheRegionalFormatAndWrittenPlain)
+{
+    struct Case {
+        QLocale locale;
+        const char *typed, *written;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "1,5", "1.5"},
+        {QLocale(QLocale::German, QLocale::Germany), "2", "2"},
+        // Digit grouping is no number here: refused, never stored as 1500 or 1.5.
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,500", ""},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "0.25", "0.25"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "x", ""},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(MivoOrders::CanonicalQuantity(QString::fromLatin1(c.typed)), QString::fromLatin1(c.written))
+            << c.typed;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// Two rows of one product (one removed before OK is not stored): the order,
+// each row at its position and each row's rests to invoice and to plan, all
+// in one action; the quantities as plain numbers.
+TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto *card = newCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(box(card, "txtStatus")->property("Tag").toString(), "1");
+    EXPECT_EQ(box(card, "txtStatus")->text(), "In force");
+    EXPECT_EQ(card->findChild<QComboBox *>("cboDocumentType")->currentData().toInt(), 4);
+    box(card, "txtNumber")->setText("O-100");
+    box(card, "txtSpecialNumber")->setText("S-7");
+    card->findChild<QDateEdit *>("dtpOrderDate")->setDate(QDate(2026, 4, 1));
+    click(card, "cmdChooseCustomer");
+    QWidget *customers = top();
+    ASSERT_NE(customers, card);
+    grid(customers, "flexCommon")->SetRow(1);
+    ok(customers);
+    ASSERT_EQ(top(), card);
+    EXPECT_EQ(box(card, "txtCustomer")->text(), "C-1   Acme");
+
+    addRow(card, pump("1,5", QDate(2026, 5, 2)));
+    addRow(card, pump("9", QDate(2026, 5, 3)));
+    addRow(card, pump("4", QDate(2026, 5, 4)));
+    auto *lines = grid(card, "flexOrder");
+    ASSERT_EQ(lines->Rows(), 4);
+    EXPECT_EQ(cells(lines, {0, 2, 5, 6, 7}),
+              QStringList({"P-40|0|2026-05-02|Pump|1,5", "P-40|0|2026-05-03|Pump|9", "P-40|0|2026-05-04|Pump|4"}));
+    lines->SetRow(2);
+    click(card, "cmdDeleteRow");
+    ASSERT_EQ(lines->Rows(), 3);
+    screenshot(card, "order_card");
+    ok(card);
+    EXPECT_TRUE(boxes().isEmpty());
+    for (const auto &r : presenter->reports) ADD_FAILURE() << r.text.toStdString();
+    EXPECT_EQ(FormStack::Count(), 0) << top()->objectName().toStdString();
+    QLocale::setDefault(QLocale::c());
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT Number, SpecialNumber, DocumentType, Status, CustomerID, OrderDate")
+                   + current("CustomerOrder")),
+              QStringList({"O-100|S-7|4|1|1|2026-04-01 00:00:00"}));
+    const QString order = rows(QStringLiteral("SELECT ObjectID") + current("CustomerOrder")).value(0);
+    EXPECT_EQ(fixedRows(QStringLiteral("SELECT CustomerOrderID, MaterialID, MaterialType, UnitType, Quantity, "
+                                       "DeliveryDate, MaterialOrder")
+                        + current("CustomerOrderRow") + QStringLiteral(" ORDER BY MaterialOrder")),
+              QStringList({order + "|40|8|1|1.5|2026-05-02 00:00:00|1", order + "|40|8|1|4|2026-05-04 00:00:00|2"}));
+    // The rests start at the row's quantity; no change yet, dated with the order.
+    const QString stored = rows(QStringLiteral("SELECT ObjectDate") + current("CustomerOrder")).value(0);
+    for (const char *rest : {"OrderInvoice", "OrderPlanning"})
+        EXPECT_EQ(fixedRows(QStringLiteral("SELECT CustomerOrderRow.MaterialOrder, r.TotalQuantity, r.RestQuantity, "
+                                           "r.Quantity, r.StoreDate FROM ")
+                            + rest
+                            + QStringLiteral(" r INNER JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = "
+                                             "r.CustomerOrderRowID WHERE r.ObjectEndDate = '9999-12-31 23:59:59' "
+                                             "ORDER BY CustomerOrderRow.MaterialOrder")),
+                  QStringList({"1|1.5|1.5|1.5|" + stored, "2|4|4|4|" + stored}))
+            << rest;
+    EXPECT_EQ(rows(QStringLiteral("SELECT OutgoingInvoiceRowID") + current("OrderInvoice")), QStringList({"0", "0"}));
+}
+
+// OK refuses an order without a number, without a customer (the lists find
+// an order through its customer) and with a row whose quantity is not above
+// 0, and writes nothing.
+TEST_P(OrderCard, RefusesWithoutNumberCustomerOrPositiveQuantities)
+{
+    struct Case {
+        const char *number;
+        bool customer;
+        const char *quantity;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"", true, "2", {"EnterNumber"}},
+        {"O-1", false, "2", {"ChooseCustomer"}},
+        {"O-1", true, "0", {"QuantityGreaterThanZero"}},
+        {"O-1", true, "-1", {"QuantityGreaterThanZero"}},
+        {"", false, "0", {"EnterNumber", "ChooseCustomer", "QuantityGreaterThanZero"}},
+    };
+    for (const Case &c : cases) {
+        auto *card = newCard();
+        ASSERT_NE(card, nullptr);
+        box(card, "txtNumber")->setText(QString::fromLatin1(c.number));
+        if (c.customer) box(card, "txtCustomer")->setProperty("Tag", "1");
+        // A row as an older caller might hand it over, past the dialog's check.
+        card->TakeRow(pump(c.quantity, QDate(2026, 5, 2)));
+        ok(card);
+        QStringList shown;
+        for (const auto &b : presenter->boxes) shown << b.text.split("\r\n", Qt::SkipEmptyParts);
+        presenter->boxes.clear();
+        EXPECT_EQ(shown, c.keys) << c.number << " / " << c.quantity;
+        EXPECT_EQ(top(), card);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM CustomerOrder")), QStringList({"0"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM OrderPlanning")), QStringList({"0"}));
+    }
+    // One blank is a number.
+    auto *card = newCard();
+    box(card, "txtNumber")->setText(" ");
+    box(card, "txtCustomer")->setProperty("Tag", "2");
+    ok(card);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Number, CustomerID") + current("CustomerOrder")), QStringList({" |2"}));
+}
+
+// A stored order is shown locked and without OK, its rows by position with
+// their unit caption and delivery date; a double click shows a row in the
+// dialog without OK.
+TEST_P(OrderCard, ShowsAStoredOrder)
+{
+    order(7, "O-7", 2, "2026-03-01 00:00:00", "SP");
+    orderRow(71, 7, 41, "2026-06-02 00:00:00", 2);
+    orderRow(72, 7, 40, "2026-06-01 00:00:00", 1);
+    auto *card = MivoForms::NewForm(QStringLiteral("frmOrder"));
+    card->setProperty("ID", "7");
+    card->setProperty("Action", 4);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+    EXPECT_EQ(box(card, "txtNumber")->text(), "O-7");
+    EXPECT_TRUE(box(card, "txtNumber")->isReadOnly());
+    EXPECT_EQ(box(card, "txtSpecialNumber")->text(), "SP");
+    EXPECT_EQ(box(card, "txtCustomer")->text(), "C-2   Brill");
+    EXPECT_EQ(card->findChild<QDateEdit *>("dtpOrderDate")->date(), QDate(2026, 3, 1));
+    for (const char *name : {"cmdAddNewRow", "cmdDeleteRow", "cmdChooseCustomer"})
+        EXPECT_FALSE(card->findChild<QPushButton *>(name)->isEnabled()) << name;
+    EXPECT_FALSE(card->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    auto *rowsGrid = grid(card, "flexOrder");
+    EXPECT_EQ(cells(rowsGrid, {0, 1, 2, 3, 6, 7, 9}),
+              QStringList({"P-40|40|72|8|Pump|3|2026-06-01", "P-41|41|71|8|Valve|3|2026-06-02"}));
+    EXPECT_FALSE(rowsGrid->TextMatrix(1, 8).isEmpty());
+    rowsGrid->SetRow(2);
+    emit rowsGrid->DblClick();
+    QApplication::processEvents();
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmOrderRow");
+    EXPECT_EQ(box(dialog, "txtName")->text(), "P-41   Valve");
+    EXPECT_EQ(box(dialog, "txtQuantity")->text(), "3");
+    EXPECT_TRUE(box(dialog, "txtQuantity")->isReadOnly());
+    EXPECT_EQ(dialog->findChild<QDateEdit *>("dtpDeliveryDate")->date(), QDate(2026, 6, 2));
+    closeForm(dialog);
+    EXPECT_EQ(top(), card);
+    EXPECT_EQ(rowsGrid->Rows(), 3);
+}
+
+PELVARINE_BOTH_ENGINES(OrderCard);
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Customer orders and export shipments without widgets: the row an order
+// takes from its row dialog, the checks and writes of an order's rows with
+// their quantities still to invoice and to plan, and the queries of the
+// order, order-row and export lists.
+
+#include "shell/ListQuery.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace MivoOrders {
+
+// The material type of every row an order takes (products).
+inline constexpr int ProductType = 8;
+
+// One ordered row as the row dialog hands it back.
+struct OrderRowEntry {
+    QString materialId, materialNumber, materialName;
+    QString materialType = QStringLiteral("8");
+    QString unitType, unitName;
+    QString quantity; // as typed
+    QDate deliveryDate;
+};
+
+// The message key that refuses a typed quantity of an order row ("" for a
+// number above 0 that a quantity holds): "EnterDigitQuantity",
+// "QuantityTooLarge" or "QuantityGreaterThanZero".
+QString OrderQuantityRefusal(const QString &typed);
+// The typed quantity read in the regional format and written as a plain
+// number ("1,5" in a comma locale gives "1.5"); empty when it is no number.
+QString CanonicalQuantity(const QString &typed);
+
+// Writes one row of the order inside the running database action: the
+// CustomerOrderRow at its position (from 1) and its OrderInvoice and
+// OrderPlanning with the whole quantity still to invoice and to plan.
+void WriteOrderRow(const QString &orderId, const OrderRowEntry &row, int position);
+
+// The statement that reads the rows of an order into the card's grid:
+// number, material key, row key, type, unit type, delivery date, name,
+// quantity, unit caption (empty), position; rows of every material type
+// whose material has a current record, by position. tables: what it reads.
+QString OrderRowsSQL(const QString &orderId, QStringList &tables);
+
+// The search of the order lists: the delivery dates of the rows, number and
+// special number patterns (% and _ are the user's wildcards) and a product.
+struct OrderSearch {
+    QDate from, to;
+    QString number, specialNumber, productId;
+};
+// One row per order with a row that matches: number, key, customer key,
+// special number, customer number and name, order date; by number.
+MivoForms::ListQuery OrderListQuery(const OrderSearch &search);
+// One row per matching order row: order number, row key, order key,
+// customer key, material key and type, special number, product number and
+// name, customer number and name, order date, delivery date; by number and
+// order date.
+MivoForms::ListQuery OrderRowListQuery(const OrderSearch &search);
+// The shipments dated in the range whose number matches: number, key, date.
+MivoForms::ListQuery ExportListQuery(const QDate &from, const QDate &to, const QString &number);
+
+} // namespace MivoOrders

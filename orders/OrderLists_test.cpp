@@ -1,0 +1,260 @@
+// The order and order-row lists (searches, chooser answers, the order card
+// they open) and the export shipments (list and card: add, change, view).
+
+#include "orders/OrdersFixture_test.h"
+
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "orders/OrderData.h"
+#include "testing/OpenFromMenu.h"
+
+#include <QDateEdit>
+
+namespace {
+
+using namespace OrderTesting;
+
+class OrderLists : public OrderTest {
+protected:
+    // Orders 1 (C-1, rows due 5 and 6 June of P-40 and 9 June of P-41 as a
+    // sub-module), 2 (C-2, a row due 7 June of P-41), 3 (no customer, due
+    // 5 June) and 4 ("O-4'", due 5 June).
+    void orders()
+    {
+        order(1, "O-1", 1, "2026-05-01 00:00:00", "X-1");
+        orderRow(11, 1, 40, "2026-06-05 00:00:00", 1);
+        orderRow(12, 1, 40, "2026-06-06 00:00:00", 2);
+        orderRow(13, 1, 41, "2026-06-09 00:00:00", 3, 10);
+        order(2, "O-2", 2, "2026-05-02 00:00:00", "X-2");
+        orderRow(21, 2, 41, "2026-06-07 00:00:00", 1);
+        order(3, "O-3", 0, "2026-05-03 00:00:00");
+        orderRow(31, 3, 40, "2026-06-05 00:00:00", 1);
+        order(4, "O-4'", 1, "2026-05-04 00:00:00");
+        orderRow(41, 4, 40, "2026-06-05 00:00:00", 1);
+    }
+    QStringList listed(const MivoForms::ListQuery &query, int column = 0)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, query.tables, query.sql,
+                                               MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, query.params));
+        QStringList out;
+        for (rs.moveFirst(); rs.isOpen() && !rs.eof(); rs.moveNext()) out << rs.value(column).toString();
+        return out;
+    }
+    static void range(QWidget *list, QDate from, QDate to)
+    {
+        list->findChild<QDateEdit *>("dtpFromDate")->setDate(from);
+        list->findChild<QDateEdit *>("dtpToDate")->setDate(to);
+    }
+    static QStringList returned()
+    {
+        const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+        QStringList out;
+        for (int c = 1; c <= r.UBound(1); ++c) out << r(c, 1);
+        return out;
+    }
+};
+
+// The searches of both lists: the delivery dates of the rows (both days
+// included), number patterns, a product of type 8; an order is listed once
+// in the order list and once per matching row in the row list; an order
+// without a customer is in neither.
+TEST_P(OrderLists, SearchByRowDatesNumbersAndProduct)
+{
+    orders();
+    using MivoOrders::OrderSearch;
+    struct Case {
+        const char *name;
+        OrderSearch search;
+        QStringList orders, rows;
+    };
+    const QDate d5(2026, 6, 5), d6(2026, 6, 6), d7(2026, 6, 7), d9(2026, 6, 9);
+    const Case cases[] = {
+        {"one day", {d5, d5, {}, {}, {}}, {"O-1", "O-4'"}, {"11", "41"}},
+        {"range", {d5, d9, {}, {}, {}}, {"O-1", "O-2", "O-4'"}, {"11", "12", "13", "21", "41"}},
+        {"from after to", {d7, d5, {}, {}, {}}, {}, {}},
+        {"number as typed", {d5, d9, "O-", {}, {}}, {}, {}},
+        {"number pattern", {d5, d9, "O-_", {}, {}}, {"O-1", "O-2"}, {"11", "12", "13", "21"}},
+        {"apostrophe", {d5, d9, "O-4'", {}, {}}, {"O-4'"}, {"41"}},
+        {"special number", {d5, d9, {}, "X-2", {}}, {"O-2"}, {"21"}},
+        {"product of type 8", {d5, d9, {}, {}, "41"}, {"O-2"}, {"21"}},
+        {"product", {d6, d6, {}, {}, "40"}, {"O-1"}, {"12"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(listed(MivoOrders::OrderListQuery(c.search)), c.orders) << c.name;
+        // The rows of one order come in no fixed order.
+        QStringList found = listed(MivoOrders::OrderRowListQuery(c.search), 1);
+        found.sort();
+        EXPECT_EQ(found, c.rows) << c.name;
+    }
+}
+
+// As choosers both lists hand back the selected row: the key first, then
+// the grid's other columns in order.
+TEST_P(OrderLists, ChoosersHandBackTheirColumns)
+{
+    orders();
+    QWidget *list = MivoForms::NewForm(QStringLiteral("frmOrders"));
+    ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
+    range(list, QDate(2026, 6, 5), QDate(2026, 6, 9));
+    click(list, "cmdSearch");
+    auto *g = grid(list, "flexCommon");
+    ASSERT_EQ(g->Rows(), 4);
+    EXPECT_EQ(g->TextMatrix(0, 6), "Order date");
+    screenshot(list, "order_list");
+    g->SetRow(1);
+    MivoCommon::ClearReturnArray();
+    ok(list);
+    EXPECT_EQ(returned(), QStringList({"1", "O-1", "1", "X-1", "C-1", "Acme", "2026-05-01"}));
+
+    QWidget *rowsList = MivoForms::NewForm(QStringLiteral("frmOrderRows"));
+    ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
+    EXPECT_EQ(rowsList->findChild<QWidget *>("cmdAddNew"), nullptr);
+    range(rowsList, QDate(2026, 6, 7), QDate(2026, 6, 7));
+    click(rowsList, "cmdSearch");
+    ASSERT_EQ(grid(rowsList, "flexCommon")->Rows(), 2);
+    MivoCommon::ClearReturnArray();
+    ok(rowsList);
+    EXPECT_EQ(returned(), QStringList({"21", "O-2", "2", "2", "41", "8", "X-2", "P-41", "Valve", "C-2", "Brill",
+                                       "2026-05-02", "2026-06-07"}));
+    // With no row listed OK says so and keeps the list.
+    rowsList = MivoForms::NewForm(QStringLiteral("frmOrderRows"));
+    ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
+    ok(rowsList);
+    EXPECT_EQ(boxes(), QStringList({"ChooseOrder"}));
+    EXPECT_EQ(top(), rowsList);
+}
+
+// Preview on an order row views the order that holds it; closing the card
+// loads the list again.
+TEST_P(OrderLists, PreviewOfARowViewsItsOrder)
+{
+    orders();
+    QWidget *rowsList = MivoForms::NewForm(QStringLiteral("frmOrderRows"));
+    ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
+    click(rowsList, "cmdView");
+    EXPECT_EQ(boxes(), QStringList({"ChooseOrder"}));
+    range(rowsList, QDate(2026, 6, 9), QDate(2026, 6, 9));
+    click(rowsList, "cmdSearch");
+    click(rowsList, "cmdView");
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmOrder");
+    EXPECT_EQ(card->property("ID").toString(), "1");
+    EXPECT_EQ(card->property("Action").toInt(), 4);
+    EXPECT_EQ(box(card, "txtNumber")->text(), "O-1");
+    closeForm(card);
+    EXPECT_EQ(top(), rowsList);
+}
+
+// The export list from the menu: today's shipments; a shipment added with
+// two invoices chosen from the outgoing invoice list (one chosen twice is
+// refused); changed (an invoice removed and chosen again, the number); viewed.
+TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
+{
+    const QString today = MivoDataBase::GetServerDate(true).date().toString("yyyy-MM-dd");
+    for (int i = 1; i <= 2; ++i)
+        insertRow("OutgoingInvoice", 800 + i, From, Open, "Number, InvoiceDate, StoreDate, CustomerID, InvoiceStatus",
+                  {QStringLiteral("F-%1").arg(i), today + " 00:00:00", From, 1, 1});
+    insertRow("Export", 1, From, Open, "Number, ExportDate", {"E-old", "2020-01-01 00:00:00"});
+
+    QWidget *list = Testing::OpenFromMenu(QStringLiteral("Export"));
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(grid(list, "flexCommon")->Rows(), 1) << "only today's shipments";
+    click(list, "cmdAddNew");
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmExport");
+    box(card, "txtNumber")->setText("E-1");
+    auto choose = [&](int row) {
+        click(card, "cmdAddNewInvoice");
+        QWidget *invoices = top();
+        ASSERT_EQ(invoices->objectName(), "frmInvoices");
+        auto *g = grid(invoices, "flexCommon");
+        ASSERT_EQ(g->Rows(), 3);
+        g->SetRow(row);
+        ok(invoices);
+        ASSERT_EQ(top(), card);
+    };
+    choose(1);
+    choose(2);
+    choose(1);
+    EXPECT_EQ(boxes(), QStringList({"ExistingInvoice"}));
+    auto *invoices = grid(card, "flexInvoice");
+    EXPECT_EQ(cells(invoices, {0, 1, 2}), QStringList({"F-1|801|", "F-2|802|"}));
+    screenshot(card, "export_card");
+    ok(card);
+    ASSERT_EQ(top(), list);
+    auto *g = grid(list, "flexCommon");
+    ASSERT_EQ(g->Rows(), 2) << "the list loads again";
+    EXPECT_EQ(cells(g, {0, 2}), QStringList({"E-1|" + today}));
+    const QString id = g->TextMatrix(1, 1);
+    EXPECT_EQ(rows("SELECT ExportID, InvoiceID" + current("ExportInvoice") + " ORDER BY InvoiceID"),
+              QStringList({id + "|801", id + "|802"}));
+    const QStringList links = rows("SELECT ObjectID" + current("ExportInvoice") + " ORDER BY InvoiceID");
+
+    // Changed: F-1 removed and chosen again, F-2 kept, the number changed.
+    g->SetRow(1);
+    click(list, "cmdUpdate");
+    card = top();
+    ASSERT_EQ(card->objectName(), "frmExport");
+    invoices = grid(card, "flexInvoice");
+    ASSERT_EQ(invoices->Rows(), 3) << cells(invoices, {0, 1, 2, 3, 4, 5}).join(u'\n').toStdString();
+    invoices->SetRow(1);
+    click(card, "cmdDeleteInvoice");
+    choose(1);
+    box(card, "txtNumber")->setText("E-2");
+    ok(card);
+    ASSERT_EQ(top(), list);
+    EXPECT_EQ(rows("SELECT Number" + current("Export") + " AND ObjectID = " + id), QStringList({"E-2"}));
+    const QStringList now = rows("SELECT ObjectID, InvoiceID" + current("ExportInvoice") + " ORDER BY InvoiceID");
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_NE(now[0], links[0] + "|801") << "the old link is closed, a new one written";
+    EXPECT_EQ(now[1], links[1] + "|802") << "a kept link is not written";
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM OutgoingInvoice"), QStringList({"2"}));
+
+    // Viewed: locked; an invoice opens in the invoice card and the working
+    // date is back afterwards. (Read within the second of the change, the
+    // closed link would still be seen beside the new one.)
+    QTest::qWait(1100);
+    click(list, "cmdView");
+    card = top();
+    EXPECT_TRUE(box(card, "txtNumber")->isReadOnly());
+    EXPECT_FALSE(card->findChild<QWidget *>("cmdAddNewInvoice")->isEnabled());
+    invoices = grid(card, "flexInvoice");
+    ASSERT_EQ(invoices->Rows(), 3) << cells(invoices, {0, 1, 2, 3}).join(u'\n').toStdString();
+    invoices->SetRow(1);
+    emit invoices->DblClick();
+    QApplication::processEvents();
+    ASSERT_EQ(top()->objectName(), "frmInvoice");
+    EXPECT_EQ(box(top(), "txtNumber")->text(), "F-1");
+    EXPECT_EQ(MivoDataBase::GetViewDate(), MivoCommon::EmptyDate());
+}
+
+// An invoice just chosen in the card is viewed as it stands now, also when
+// it was stored later on its invoice day (as of that day's start it did not
+// exist yet).
+TEST_P(OrderLists, AnInvoiceChosenInTheCardIsViewedAsItStandsNow)
+{
+    const QDateTime stored = MivoDataBase::GetServerDate(false).addSecs(-60);
+    const QString at = stored.toString("yyyy-MM-dd HH:mm:ss");
+    insertRow("OutgoingInvoice", 801, at, Open, "Number, InvoiceDate, StoreDate, CustomerID, InvoiceStatus",
+              {"F-1", stored.date().toString("yyyy-MM-dd") + " 00:00:00", at, 1, 1});
+    QWidget *card = MivoForms::NewForm(QStringLiteral("frmExport"));
+    card->setProperty("Action", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+    click(card, "cmdAddNewInvoice");
+    ok(top());
+    auto *invoices = grid(card, "flexInvoice");
+    ASSERT_EQ(invoices->Rows(), 2);
+    invoices->SetRow(1);
+    emit invoices->DblClick();
+    QApplication::processEvents();
+    ASSERT_EQ(top()->objectName(), "frmInvoice");
+    EXPECT_EQ(box(top(), "txtNumber")->text(), "F-1");
+}
+
+PELVARINE_BOTH_ENGINES(OrderLists);
+
+} // namespace

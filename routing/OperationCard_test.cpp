@@ -1,0 +1,300 @@
+// The operation card and its row dialogs driven as a user would, on both
+// engines: an operation with its materials, machines and tools saved and
+// read back, a control operation with its test, the checks of the card and
+// of the dialogs, and a save whose row writer fails leaving nothing stored.
+
+#include "routing/RoutingFixture_test.h"
+#include "routing/frmOperation.h"
+#include "routing/frmOperationRow.h"
+
+#include "shell/Caption.h"
+#include "shell/records/RecordSave.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace RoutingTesting;
+using MivoRouting::OperationRowValue;
+
+class OperationCard : public RoutingTest {
+protected:
+    // One row through the card's row dialog: type, the material chosen by
+    // name, quantity, and for a machine or tool its time and unit.
+    void addRow(QWidget *card, bool machine, const QString &kind, const QString &name, const QString &quantity,
+                const QString &time = QString(), const QString &unit = QString())
+    {
+        click(card, machine ? "cmdAddNewMachinesTools" : "cmdAddNewMaterial");
+        QWidget *dialog = top();
+        ASSERT_EQ(dialog->objectName(), machine ? "frmOperationMachine" : "frmOperationMaterial");
+        select(dialog, "cboType", kind);
+        click(dialog, "cmdChooseArticle");
+        choose({name});
+        ASSERT_EQ(top(), dialog);
+        type(dialog, "txtQuantity", quantity);
+        if (machine) {
+            type(dialog, "txtTimeValue", time);
+            select(dialog, "cboTimeUnits", unit);
+        }
+        ok(dialog);
+        ASSERT_EQ(top(), card) << boxTexts().join('|').toStdString();
+    }
+    QWidget *newOperation(const QString &number, const QString &name)
+    {
+        QWidget *card = openCard(15, 1, "");
+        type(card, "txtNumber", number);
+        type(card, "txtName", name);
+        type(card, "txtPrice", "12.5");
+        type(card, "txtEmployeeCount", "2");
+        type(card, "txtEmployeeTime", "45");
+        return card;
+    }
+    QString lastOperation() { return rows("SELECT MAX(ObjectID) FROM Operation").value(0); }
+};
+
+TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
+{
+    QWidget *card = newOperation("O-10", "Assemble");
+    // A new operation starts obligatory, adding materials, in seconds, as production.
+    EXPECT_TRUE(card->findChild<QCheckBox *>("chkObligatory")->isChecked());
+    EXPECT_TRUE(card->findChild<QCheckBox *>("chkAddMaterials")->isChecked());
+    EXPECT_EQ(card->findChild<QComboBox *>("cboEmployeeTimeUnits")->currentText(), "Second");
+    EXPECT_FALSE(card->findChild<QWidget *>("picOperation")->isHidden());
+    EXPECT_TRUE(card->findChild<QWidget *>("picTest")->isHidden());
+    select(card, "cboEmployeeTimeUnits", "Minute");
+
+    addRow(card, false, "Article", "Bolt", "2.5");
+    addRow(card, false, "Consumable", "Oil", "0.25");
+    addRow(card, false, "Sub-module", "Pump head", "1");
+    addRow(card, true, "Machine", "Press", "1", "30", "Minute");
+    addRow(card, true, "Tool", "Wrench", "2", "1.5", "Hour");
+    // The same material under its type once; under another type it would be another row.
+    addRow(card, false, "Article", "Bolt", "4");
+    EXPECT_EQ(boxTexts(), QStringList({"This material is already in the list."}));
+    presenter->boxes.clear();
+    EXPECT_EQ(column(grid(card, "flexMaterial"), 6), QStringList({"Bolt", "Oil", "Pump head"}));
+
+    click(card, "cmdChooseExtraInfo");
+    choose({"Shift data"});
+    EXPECT_EQ(box(card, "txtExtraInfo")->text(), "X-1   Shift data");
+    screenshot(card, "routing_operation_card");
+    ok(card);
+    ASSERT_EQ(FormStack::PositionOf(card), 0) << boxTexts().join('|').toStdString();
+
+    const QString id = lastOperation();
+    EXPECT_EQ(current("Operation",
+                      "Number, Name, Price, EmployeeCount, EmployeeTime, EmployeeTimeUnitType, OperationType, TestID, "
+                      "ExtraInfoID",
+                      "ObjectID = " + id),
+              QStringList({id + "|O-10|Assemble|12.5|2|45|2|1|0|7"}));
+    EXPECT_EQ(current("OperationMaterial", "OperationID, MaterialID, MaterialType, Quantity, UnitType"),
+              QStringList({"1|" + id + "|1|1|2.5|1", "2|" + id + "|2|3|0.25|3", "3|" + id + "|3|10|1|0"}));
+    EXPECT_EQ(
+        current("OperationMachineTool", "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType"),
+        QStringList({"1|" + id + "|4|5|1|30|2", "2|" + id + "|5|11|2|1.5|3"}));
+
+    // Read back: the rows with their kinds, units and time units as texts.
+    QWidget *view = openCard(15, 2, id);
+    Platform::FlexGrid *materials = grid(view, "flexMaterial");
+    Platform::FlexGrid *machines = grid(view, "flexMachinesTools");
+    EXPECT_EQ(column(materials, 0), QStringList({"Article", "Consumable", "Sub-module"}));
+    EXPECT_EQ(column(materials, 7), QStringList({"Piece", "Litre", ""}));
+    EXPECT_EQ(column(machines, 0), QStringList({"Machine", "Tool"}));
+    EXPECT_EQ(column(machines, 11), QStringList({"Minute", "Hour"}));
+    EXPECT_EQ(box(view, "txtExtraInfo")->text(), "X-1   Shift data");
+    EXPECT_EQ(view->findChild<QComboBox *>("cboEmployeeTimeUnits")->currentText(), "Minute");
+    // Saved without a change of its rows: none of them gets a new version;
+    // a removed material is closed, the others stay as they are.
+    const int versions = count("OperationMaterial") + count("OperationMachineTool");
+    materials->SetRow(2);
+    click(view, "cmdDeleteMaterial");
+    ok(view);
+    ASSERT_EQ(FormStack::PositionOf(view), 0) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(count("OperationMaterial") + count("OperationMachineTool"), versions);
+    EXPECT_EQ(current("OperationMaterial", "MaterialID"), QStringList({"1|1", "3|3"}));
+
+    // Shown only: OK hidden, nothing to change, a double click still shows a row.
+    QWidget *shown = openCard(15, 4, id);
+    EXPECT_FALSE(shown->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+    for (const char *name : {"cmdAddNewMaterial", "cmdDeleteMaterial", "cmdAddNewMachinesTools", "cmdChooseExtraInfo"})
+        EXPECT_FALSE(shown->findChild<QPushButton *>(name)->isEnabled()) << name;
+    Platform::FlexGrid *shownMachines = grid(shown, "flexMachinesTools");
+    shownMachines->SetRow(2);
+    emit shownMachines->DblClick();
+    QApplication::processEvents();
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmOperationMachine");
+    EXPECT_EQ(box(dialog, "txtName")->text(), "T-1   Wrench");
+    EXPECT_EQ(box(dialog, "txtTimeValue")->text(), "1.5");
+    EXPECT_EQ(dialog->findChild<QComboBox *>("cboTimeUnits")->currentText(), "Hour");
+    EXPECT_EQ(dialog->findChild<QComboBox *>("cboType")->currentText(), "Tool");
+    EXPECT_TRUE(box(dialog, "txtQuantity")->isReadOnly());
+    EXPECT_FALSE(dialog->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+    screenshot(dialog, "routing_operation_machine");
+    closeForm(dialog);
+    EXPECT_EQ(top(), shown);
+}
+
+TEST_P(OperationCard, AControlOperationKeepsItsTestAProductionOperationItsMaterials)
+{
+    // Switching a production operation with rows to control hides the rows
+    // and keeps them: both are saved.
+    QWidget *card = newOperation("O-20", "Check");
+    addRow(card, false, "Article", "Bolt", "1");
+    select(card, "cboOperationType", "Test");
+    EXPECT_TRUE(card->findChild<QWidget *>("picOperation")->isHidden());
+    EXPECT_FALSE(card->findChild<QWidget *>("picTest")->isHidden());
+    click(card, "cmdChooseTest");
+    choose({"Visual check"});
+    EXPECT_EQ(box(card, "txtTest")->text(), "TS-1   Visual check");
+    // A second test chooser closed without a choice keeps the first test.
+    click(card, "cmdChooseTest");
+    closeForm(top());
+    EXPECT_EQ(box(card, "txtTest")->text(), "TS-1   Visual check");
+    screenshot(card, "routing_control_operation");
+    ok(card);
+    ASSERT_EQ(FormStack::PositionOf(card), 0) << boxTexts().join('|').toStdString();
+    const QString id = lastOperation();
+    EXPECT_EQ(current("Operation", "OperationType, TestID", "ObjectID = " + id), QStringList({id + "|2|6"}));
+    EXPECT_EQ(current("OperationMaterial", "MaterialID", "OperationID = " + id), QStringList({"1|1"}));
+
+    QWidget *view = openCard(15, 4, id);
+    EXPECT_EQ(box(view, "txtTest")->text(), "TS-1   Visual check");
+    EXPECT_FALSE(view->findChild<QWidget *>("picTest")->isHidden());
+    closeForm(view);
+
+    // Unticking Materials on a stored production operation empties its
+    // materials; the save closes them and keeps the operation's test.
+    QWidget *change = openCard(15, 2, id);
+    select(change, "cboOperationType", "Operation");
+    change->findChild<QCheckBox *>("chkAddMaterials")->setChecked(false);
+    EXPECT_EQ(grid(change, "flexMaterial")->Rows(), 1);
+    EXPECT_FALSE(change->findChild<QPushButton *>("cmdAddNewMaterial")->isEnabled());
+    ok(change);
+    ASSERT_EQ(FormStack::PositionOf(change), 0) << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(current("OperationMaterial", "MaterialID", "OperationID = " + id).isEmpty());
+    EXPECT_EQ(current("Operation", "OperationType, TestID, AddMaterials", "ObjectID = " + id)
+                  .value(0)
+                  .left(QString(id + "|1|6").size()),
+              id + "|1|6");
+}
+
+TEST_P(OperationCard, AFailingRowWriterRollsBackTheWholeSave)
+{
+    // The machines' table is gone: the operation and its materials are
+    // written first, then the machine row fails.
+    ASSERT_TRUE(direct->execute("DROP TABLE OperationMachineTool"));
+    QWidget *card = newOperation("O-30", "Drill");
+    addRow(card, false, "Article", "Bolt", "1");
+    addRow(card, true, "Machine", "Press", "1", "5", "Second");
+    const int operations = count("Operation");
+    ok(card);
+    EXPECT_GT(FormStack::PositionOf(card), 0) << "the card stays open";
+    EXPECT_FALSE(presenter->boxes.empty() && presenter->reports.empty()) << "the failure is told";
+    EXPECT_EQ(count("Operation"), operations);
+    EXPECT_EQ(count("OperationMaterial"), 0);
+    // The card keeps its rows, so OK can be pressed again.
+    EXPECT_EQ(grid(card, "flexMaterial")->Rows(), 2);
+    EXPECT_EQ(grid(card, "flexMachinesTools")->Rows(), 2);
+}
+
+TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
+{
+    QWidget *card = openCard(15, 1, "");
+    ok(card);
+    EXPECT_EQ(boxTexts(),
+              QStringList({"Please enter the number.\nPlease enter the name.\n"
+                           "Please enter the quantity as a number.\nPlease enter the quantity as a number.\n"
+                           "Please enter the price.\nPlease add the materials of the operation, or clear "
+                           "Materials."}));
+    presenter->boxes.clear();
+    // Leaving a box: a time that is no whole number of at least 0 is refused.
+    QLineEdit *time = box(card, "txtEmployeeTime");
+    time->setText("-3");
+    emit time->editingFinished();
+    EXPECT_EQ(boxTexts(), QStringList({"Please enter a whole number of 0 or more."}));
+    time->setText("0");
+    presenter->boxes.clear();
+
+    QWidget *dialog = nullptr;
+    click(card, "cmdAddNewMachinesTools");
+    dialog = top();
+    ok(dialog);
+    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(boxTexts(), QStringList({"Please enter the name.\nPlease enter the quantity as a number.\nPlease enter "
+                                       "the time as a number."}));
+    presenter->boxes.clear();
+    // Changing the type empties the material, its unit, quantity and time.
+    click(dialog, "cmdChooseArticle");
+    choose({"Press"});
+    type(dialog, "txtQuantity", "3");
+    type(dialog, "txtTimeValue", "7");
+    select(dialog, "cboTimeUnits", "Hour");
+    EXPECT_EQ(box(dialog, "txtUnits")->text(), "Piece");
+    select(dialog, "cboType", "Tool");
+    for (const char *name : {"txtName", "txtUnits", "txtQuantity", "txtTimeValue"})
+        EXPECT_TRUE(box(dialog, name)->text().isEmpty()) << name;
+    EXPECT_EQ(dialog->findChild<QComboBox *>("cboTimeUnits")->currentText(), "Second");
+    closeForm(dialog);
+    EXPECT_EQ(grid(card, "flexMachinesTools")->Rows(), 1) << "closing hands nothing back";
+}
+
+TEST(OperationChecks, WholeEmployeeFiguresOfAtLeastZeroAndMaterialsOfAProductionOperation)
+{
+    struct Case {
+        const char *count, *time, *type, *materials;
+        int rows;
+        QStringList keys;
+    } cases[] = {
+        {"2", "45", "1", "True", 1, {}},
+        {"0", "0", "2", "True", 0, {}},
+        {"1", "-3", "1", "False", 0, {"EnterWholeNumberFromZero"}},
+        {"1.5", "07", "1", "False", 0, {"EnterWholeNumberFromZero", "EnterWholeNumberFromZero"}},
+        {"", "x", "1", "False", 0, {"EnterDigitQuantity", "EnterDigitQuantity"}},
+        {"1", "1", "1", "True", 0, {"SelectMaterials"}},
+    };
+    for (const Case &c : cases) {
+        MivoForms::RecordValues values;
+        values.Set("Number", "N");
+        values.Set("Name", "Name");
+        values.Set("Price", "0");
+        values.Set("EmployeeCount", c.count);
+        values.Set("EmployeeTime", c.time);
+        values.Set("OperationType", c.type);
+        values.Set("AddMaterials", c.materials);
+        EXPECT_EQ(MivoRouting::CheckOperation(values, c.rows), c.keys) << c.count << " " << c.time;
+    }
+}
+
+TEST(OperationChecks, RowDialogsTakeAmountsOfAtLeastZeroThatAQuantityHolds)
+{
+    struct Case {
+        const char *quantity, *time;
+        bool machine;
+        QStringList keys;
+    } cases[] = {
+        {"0", "", false, {}},
+        {"2.5", "0", true, {}},
+        {"-1", "1", true, {"EnterNotNegative"}},
+        {"abc", "", true, {"EnterDigitQuantity", "EnterTimeValue"}},
+        {"1", "1e30", true, {"QuantityTooLarge"}},
+    };
+    for (const Case &c : cases) {
+        OperationRowValue row;
+        row.materialId = "1";
+        row.quantity = c.quantity;
+        row.timeValue = c.time;
+        QStringList keys;
+        for (const MivoForms::RowMessage &m : MivoRouting::CheckOperationRow(row, c.machine)) keys << m.key;
+        EXPECT_EQ(keys, c.keys) << c.quantity << " " << c.time;
+    }
+    OperationRowValue none;
+    none.quantity = "1";
+    EXPECT_EQ(MivoRouting::CheckOperationRow(none, false).value(0).key, "EnterName");
+}
+
+PELVARINE_BOTH_ENGINES(OperationCard);
+
+} // namespace

@@ -1,0 +1,212 @@
+// The operation plan card driven from its menu command on both engines: a
+// plan created from the list, its operations taken through the operation
+// chooser (a new operation added there too), marked, ordered and saved; a
+// reorder that writes only the rows whose place changed; and the needs the
+// planning reads from a plan saved here.
+
+#include "routing/RoutingFixture_test.h"
+#include "routing/frmOperationPlan.h"
+
+#include "core/Currency.h"
+#include "material_data/PlanNeeds.h"
+#include "shell/Caption.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace RoutingTesting;
+
+class OperationPlanCard : public RoutingTest {
+protected:
+    // A stored plan with the operations given, in their order, none obligatory.
+    void storedPlan(int id, const QList<int> &operations)
+    {
+        insertRow("OperationPlan", id, From, Open, "Number, Name", {QString("P-%1").arg(id), "Stored plan"});
+        int row = 0;
+        for (int operation : operations) {
+            ++row;
+            insertRow("OperationPlanRow", id * 100 + row, From, Open,
+                      "OperationPlanID, OperationID, Obligatory, OrderRow", {id, operation, false, row});
+        }
+    }
+    QStringList planRows(const QString &plan)
+    {
+        return rows("SELECT OperationID, OrderRow, CASE WHEN Obligatory THEN 1 ELSE 0 END FROM OperationPlanRow "
+                    "WHERE ObjectEndDate = '"
+                    + QString(Open) + "' AND OperationPlanID = " + plan + " ORDER BY OrderRow");
+    }
+};
+
+TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheChooser)
+{
+    QWidget *list = Testing::OpenFromMenu("OperationPlans");
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(list->objectName(), "frmCommon");
+    click(list, "cmdAddNew");
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmOperationPlan");
+    type(card, "txtNumber", "P-1");
+    type(card, "txtName", "Pump routing");
+    EXPECT_FALSE(card->findChild<QPushButton *>("cmdOperationUp")->isEnabled());
+
+    click(card, "cmdAddNewOperation");
+    choose({"Cut", "Weld"});
+    ASSERT_EQ(top(), card);
+    Platform::FlexGrid *g = grid(card, "flexOperation");
+    EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld"}));
+    EXPECT_EQ(column(g, 5), QStringList({"No", "No"})) << "an operation added here starts as not obligatory";
+    EXPECT_TRUE(card->findChild<QPushButton *>("cmdOperationUp")->isEnabled());
+
+    // An operation already in the plan is refused; the new one is added.
+    click(card, "cmdAddNewOperation");
+    choose({"Weld", "Paint"});
+    EXPECT_EQ(boxTexts(), QStringList({"This operation is already in the list."}));
+    presenter->boxes.clear();
+    EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld", "Paint"}));
+
+    // A new operation made in the chooser, then chosen.
+    click(card, "cmdAddNewOperation");
+    QWidget *chooser = top();
+    EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    click(chooser, "cmdAddNew");
+    QWidget *operation = top();
+    ASSERT_EQ(operation->objectName(), "frmOperation");
+    type(operation, "txtNumber", "O-4");
+    type(operation, "txtName", "Pack");
+    for (const char *name : {"txtPrice", "txtEmployeeCount", "txtEmployeeTime"}) type(operation, name, "1");
+    operation->findChild<QCheckBox *>("chkAddMaterials")->setChecked(false);
+    ok(operation);
+    ASSERT_EQ(top(), chooser) << boxTexts().join('|').toStdString();
+    choose({"Pack"});
+    EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld", "Paint", "Pack"}));
+
+    // Pack first, Weld obligatory.
+    g->SetRow(4);
+    for (int i = 0; i < 3; ++i) click(card, "cmdOperationUp");
+    click(card, "cmdOperationUp"); // on the first row: nothing
+    g->SetRow(3);
+    click(card, "cmdObligatoryOperation");
+    EXPECT_EQ(column(g, 3), QStringList({"Pack", "Cut", "Weld", "Paint"}));
+    EXPECT_EQ(column(g, 5), QStringList({"No", "No", "Yes", "No"}));
+    screenshot(card, "routing_operation_plan_card");
+    ok(card);
+    ASSERT_EQ(top(), list) << boxTexts().join('|').toStdString();
+    const QString plan = rows("SELECT MAX(ObjectID) FROM OperationPlan").value(0);
+    EXPECT_EQ(current("OperationPlan", "Number, Name"), QStringList({plan + "|P-1|Pump routing"}));
+    const QString pack = rows("SELECT ObjectID FROM Operation WHERE Number = 'O-4'").value(0);
+    EXPECT_EQ(planRows(plan), QStringList({pack + "|1|0", "11|2|0", "12|3|1", "13|4|0"}));
+    EXPECT_TRUE(column(grid(list, "flexCommon"), 3).contains("Pump routing")) << "the list reloads";
+
+    // Read back in the order saved; a double click shows the operation.
+    QWidget *view = openCard(8, 4, plan);
+    Platform::FlexGrid *shown = grid(view, "flexOperation");
+    EXPECT_EQ(column(shown, 3), QStringList({"Pack", "Cut", "Weld", "Paint"}));
+    EXPECT_EQ(column(shown, 5), QStringList({"No", "No", "Yes", "No"}));
+    EXPECT_FALSE(view->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+    shown->SetRow(2);
+    emit shown->DblClick();
+    QApplication::processEvents();
+    QWidget *opened = top();
+    ASSERT_EQ(opened->objectName(), "frmOperation");
+    EXPECT_EQ(box(opened, "txtName")->text(), "Cut");
+    EXPECT_FALSE(opened->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+    closeForm(opened);
+    EXPECT_EQ(top(), view);
+}
+
+TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
+{
+    operation(14, "O-4", "Pack");
+    operation(15, "O-5", "Ship");
+    storedPlan(1, {11, 12, 13, 14, 15});
+    const int before = count("OperationPlanRow");
+
+    // Unchanged: nothing written.
+    auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
+    ASSERT_NE(card, nullptr);
+    ok(card);
+    EXPECT_EQ(card->RowsWritten(), 0);
+    EXPECT_EQ(count("OperationPlanRow"), before);
+
+    // The last moved up two places: it and the two it passed.
+    card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
+    Platform::FlexGrid *g = grid(card, "flexOperation");
+    g->SetRow(5);
+    click(card, "cmdOperationUp");
+    click(card, "cmdOperationUp");
+    ok(card);
+    EXPECT_EQ(card->RowsWritten(), 3);
+    EXPECT_EQ(count("OperationPlanRow"), before + 3) << "one new version per moved row";
+    EXPECT_EQ(planRows("1"), QStringList({"11|1|0", "12|2|0", "15|3|0", "13|4|0", "14|5|0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM OperationPlanRow WHERE ObjectID IN (101, 102)").value(0), "2");
+
+    // Removed and added again: the old row closed, a new one, not obligatory.
+    card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
+    g = grid(card, "flexOperation");
+    g->SetRow(1);
+    click(card, "cmdObligatoryOperation");
+    click(card, "cmdDeleteOperation");
+    EXPECT_EQ(column(g, 3).value(0), "Weld");
+    click(card, "cmdAddNewOperation");
+    choose({"Cut"});
+    ok(card);
+    EXPECT_EQ(planRows("1"), QStringList({"12|1|0", "15|2|0", "13|3|0", "14|4|0", "11|5|0"}));
+    EXPECT_TRUE(current("OperationPlanRow", "OperationID", "ObjectID = 101").isEmpty());
+}
+
+TEST_P(OperationPlanCard, ASavedPlanGivesTheNeedsOfThePlanning)
+{
+    insertRow("OperationMaterial", 1, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+              {11, 1, 1, 2.5, 1});
+    insertRow("OperationMachineTool", 1, From, Open,
+              "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType",
+              {12, 4, 5, 1, 1, 30, 2});
+    QWidget *card = openCard(8, 1, "");
+    type(card, "txtNumber", "P-2");
+    type(card, "txtName", "Needs");
+    click(card, "cmdAddNewOperation");
+    choose({"Cut", "Weld"});
+    ok(card);
+    ASSERT_EQ(FormStack::PositionOf(card), 0) << boxTexts().join('|').toStdString();
+    const QString plan = rows("SELECT MAX(ObjectID) FROM OperationPlan").value(0);
+    insertRow("Product", 20, From, Open, "Number, Name, OperationPlanID", {"PR-1", "Pump", plan.toInt()});
+
+    MivoCommon::TextArray needs(16, 0);
+    ASSERT_TRUE(MivoDataBase::LoadPlanMaterialNeeds("20", MivoCommon::EmptyDate(), needs, Currency::fromInt(4), false,
+                                                    false, 1));
+    ASSERT_EQ(needs.UBound(2), 1);
+    EXPECT_EQ(needs(5, 1) + "/" + needs(6, 1) + "=" + needs(13, 1), "1/1=10");
+    MivoCommon::TextArray machines(16, 0);
+    ASSERT_TRUE(MivoDataBase::LoadPlanMaterialNeeds("20", MivoCommon::EmptyDate(), machines, Currency::fromInt(4),
+                                                    false, true, 1));
+    ASSERT_EQ(machines.UBound(2), 1);
+    // 30 minutes a piece for 4 pieces: 2 hours.
+    EXPECT_EQ(machines(5, 1) + "=" + machines(8, 1), "4=2");
+    MivoCommon::TextArray times(16, 0);
+    ASSERT_TRUE(MivoDataBase::LoadPlanTimeNeeds("20", MivoCommon::EmptyDate(), times, Currency::fromInt(4), false, 2));
+    EXPECT_EQ(times.UBound(2), 2);
+}
+
+TEST_P(OperationPlanCard, TheSaveAsksForTheRightOfOperationPlansWhereItWrites)
+{
+    // The right is taken away while the card is open: OK writes nothing.
+    QWidget *card = openCard(8, 1, "");
+    type(card, "txtNumber", "P-3");
+    type(card, "txtName", "Refused");
+    click(card, "cmdAddNewOperation");
+    choose({"Cut"});
+    MivoForms::SetCommandRightCheck([](const QString &command) { return command != "OperationPlans"; });
+    ok(card);
+    EXPECT_GT(FormStack::PositionOf(card), 0);
+    EXPECT_EQ(boxTexts(), QStringList({"You have no right to do this."}));
+    EXPECT_EQ(count("OperationPlan"), 0);
+    EXPECT_EQ(count("OperationPlanRow"), 0);
+}
+
+PELVARINE_BOTH_ENGINES(OperationPlanCard);
+
+} // namespace

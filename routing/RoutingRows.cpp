@@ -1,0 +1,116 @@
+#include "routing/RoutingRows.h"
+
+#include "common/Globals.h"
+#include "core/TextArray.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+#include "shell/records/RecordSave.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace MivoRouting {
+
+DetailTable OperationMaterials()
+{
+    const QStringList values = {QStringLiteral("MaterialID"), QStringLiteral("MaterialType"),
+                                QStringLiteral("Quantity"), QStringLiteral("UnitType")};
+    return {QStringLiteral("OperationMaterial"), QStringLiteral("OperationID"), values, values};
+}
+
+DetailTable OperationMachines()
+{
+    const QStringList values = {QStringLiteral("MaterialID"), QStringLiteral("MaterialType"),
+                                QStringLiteral("Quantity"),   QStringLiteral("UnitType"),
+                                QStringLiteral("TimeValue"),  QStringLiteral("TimeUnitType")};
+    return {QStringLiteral("OperationMachineTool"), QStringLiteral("OperationID"), values, values};
+}
+
+DetailTable PlanRows()
+{
+    return {QStringLiteral("OperationPlanRow"),
+            QStringLiteral("OperationPlanID"),
+            {QStringLiteral("OperationID"), QStringLiteral("Obligatory"), QStringLiteral("OrderRow")},
+            {QStringLiteral("Obligatory"), QStringLiteral("OrderRow")}};
+}
+
+QString FlagText(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool number = false;
+    const double value = t.toDouble(&number);
+    const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || (number && value != 0);
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+namespace {
+
+// The kept columns' values of a row, in the order of keptColumns.
+QStringList KeptValues(const DetailTable &table, const DetailRow &row)
+{
+    QStringList out;
+    for (const QString &column : table.keptColumns) out << row.values.value(table.valueColumns.indexOf(column));
+    return out;
+}
+
+MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values)
+{
+    return MivoForms::RecordValues{names, values}.FieldArray();
+}
+
+} // namespace
+
+std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded, const DetailRows &current)
+{
+    QHash<QString, int> loadedAt;
+    for (int i = 0; i < static_cast<int>(loaded.size()); ++i)
+        if (!loaded[i].storedId.isEmpty()) loadedAt.insert(loaded[i].storedId, i);
+    std::vector<RowStep> steps;
+    QSet<QString> kept;
+    for (int r = 0; r < static_cast<int>(current.size()); ++r) {
+        const QString &id = current[r].storedId;
+        const auto found = id.isEmpty() ? loadedAt.cend() : loadedAt.constFind(id);
+        if (found == loadedAt.cend() || kept.contains(id)) {
+            steps.push_back({RowWrite::Insert, r});
+            continue;
+        }
+        kept.insert(id);
+        if (KeptValues(table, loaded[found.value()]) != KeptValues(table, current[r]))
+            steps.push_back({RowWrite::Update, r});
+    }
+    for (int i = 0; i < static_cast<int>(loaded.size()); ++i)
+        if (!loaded[i].storedId.isEmpty() && !kept.contains(loaded[i].storedId)) steps.push_back({RowWrite::Close, i});
+    return steps;
+}
+
+QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const DetailRows &loaded,
+                        const DetailRows &current, int action, int *written)
+{
+    using namespace MivoDataBase;
+    // Deleting the owner closes every row it had.
+    const std::vector<RowStep> steps = RowSteps(table, loaded, action == 3 ? DetailRows() : current);
+    for (const RowStep &step : steps) {
+        if (IsDBActionFailed()) return QString();
+        qint32 result = 0;
+        if (step.write == RowWrite::Insert) {
+            MivoCommon::TextArray fields = Fields(QStringList{table.ownerColumn} + table.valueColumns,
+                                                  QStringList{ownerId} + current[static_cast<size_t>(step.row)].values);
+            QString newKey;
+            result = InsertDBObject(fields, table.table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
+                                    QStringLiteral("0"));
+        } else if (step.write == RowWrite::Update) {
+            const DetailRow &row = current[static_cast<size_t>(step.row)];
+            result = UpdateDBObject(Fields(table.keptColumns, KeptValues(table, row)), table.table, row.storedId,
+                                    MivoCommon::EmptyDate(), false);
+        } else {
+            result =
+                DeleteDBObject(table.table, loaded[static_cast<size_t>(step.row)].storedId, MivoCommon::EmptyDate());
+        }
+        if (IsDBActionFailed()) return QString();
+        if (result != FailureNone) return QStringLiteral("CannotSaveData");
+        if (written) ++*written;
+    }
+    return QString();
+}
+
+} // namespace MivoRouting

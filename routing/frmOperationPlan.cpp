@@ -1,0 +1,257 @@
+#include "routing/frmOperationPlan.h"
+
+#include "common/ErrorLog.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "common/ReturnArray.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "fillers/GridLoaders.h"
+#include "platform/MessagePresenter.h"
+#include "routing/RoutingParts.h"
+#include "shell/FormRegistry.h"
+#include "shell/FormStack.h"
+#include "shell/Openers.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridRoutines.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace MivoRouting {
+
+using namespace MivoForms;
+
+namespace {
+
+constexpr int OperationKind = 15;
+// Grid columns; the stored place of a loaded row is kept hidden beside them.
+enum { ColNumber = 0, ColOperation = 1, ColStored = 2, ColName = 3, ColObligatory = 4, ColCaption = 5, ColOrder = 6 };
+
+} // namespace
+
+frmOperationPlan::frmOperationPlan(QWidget *parent)
+    : RecordCard(QStringLiteral("frmOperationPlan"), 10440, 6600, 9855, 5400, parent)
+{
+    SetSecondryFormType(8);
+    setProperty("Tag", QStringLiteral("OperationPlan"));
+    // The columns in the order they are written.
+    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                 QStringLiteral("OperationPlanNumberText"))
+        ->setMaxLength(100);
+    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
+                 QStringLiteral("OperationPlanNameText"))
+        ->setMaxLength(100);
+
+    QWidget *pane = Pane();
+    auto *frame = new QGroupBox(tr("Operations"), pane);
+    frame->setObjectName(QStringLiteral("fraOperations"));
+    frame->setProperty("Tag", QStringLiteral("Operations"));
+    m_flexOperation = new Platform::FlexGrid(frame);
+    m_flexOperation->setObjectName(QStringLiteral("flexOperation"));
+    m_flexOperation->SetCols(7);
+    m_flexOperation->SetRows(1);
+    m_flexOperation->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
+    m_cmdAddNewOperation = TaggedButton(frame, "cmdAddNewOperation", tr("Add New"), QStringLiteral("AddNew"));
+    m_cmdDeleteOperation = TaggedButton(frame, "cmdDeleteOperation", tr("Delete"), QStringLiteral("Delete"));
+    m_cmdObligatoryOperation =
+        TaggedButton(frame, "cmdObligatoryOperation", tr("Obligatory"), QStringLiteral("ArticleCriteriaObligatory"));
+    m_cmdOperationUp = TaggedButton(frame, "cmdOperationUp", QString(), QStringLiteral("ArticleCriteriaUp"));
+    m_cmdOperationDown = TaggedButton(frame, "cmdOperationDown", QString(), QStringLiteral("ArticleCriteriaDown"));
+    m_cmdOperationUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_cmdOperationDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    LayOutGridFrame(
+        frame, m_flexOperation,
+        {m_cmdOperationUp, m_cmdOperationDown, m_cmdObligatoryOperation, m_cmdAddNewOperation, m_cmdDeleteOperation},
+        2700);
+    AddPaneRow(pane, nullptr, frame, 1);
+
+    connect(m_cmdAddNewOperation, &QPushButton::clicked, this, [this] {
+        MivoCommon::ClearReturnArray();
+        m_pendingChooser = OpenCommonChooser(this, OperationKind, false, true, 0, QString(), QStringLiteral("0"));
+    });
+    connect(m_cmdDeleteOperation, &QPushButton::clicked, this, [this] { DeleteOperation(); });
+    connect(m_cmdObligatoryOperation, &QPushButton::clicked, this, [this] { ToggleObligatory(); });
+    connect(m_cmdOperationUp, &QPushButton::clicked, this, [this] { Move(-1); });
+    connect(m_cmdOperationDown, &QPushButton::clicked, this, [this] { Move(1); });
+    connect(m_flexOperation, &Platform::FlexGrid::DblClick, this, [this] { ViewOperation(); });
+}
+
+void frmOperationPlan::CardOpened()
+{
+    m_pendingChooser = 0;
+    m_flexOperation->SetRows(1);
+    for (int c : {ColOperation, ColStored, ColObligatory, ColOrder}) m_flexOperation->SetColWidth(c, 0);
+    m_flexOperation->SetColWidth(ColName, 1500);
+    m_flexOperation->SetTag(QStringLiteral("List 0###0 Number 0###3 Name 0###5 Obligatory "));
+}
+
+void frmOperationPlan::ClearCard()
+{
+    m_flexOperation->SetRows(1);
+    m_loaded.clear();
+}
+
+void frmOperationPlan::FillCard(Db::Recordset &) { LoadRows(); }
+
+void frmOperationPlan::CardSetUp()
+{
+    m_loaded.clear();
+    if (m_action >= 1 && m_action <= 3) {
+        // The stored places as read, so that a plan stored with gaps is closed up.
+        for (int r = 1; r < m_flexOperation->Rows(); ++r) {
+            auto cell = [this, r](int column) { return m_flexOperation->TextMatrix(r, column); };
+            m_loaded.push_back({cell(ColStored), {cell(ColOperation), FlagText(cell(ColObligatory)), cell(ColOrder)}});
+        }
+    }
+    EnableMoves();
+}
+
+bool frmOperationPlan::LoadRows()
+{
+    if (m_id.isEmpty()) return true;
+    // The key reaches the text as a number only (IDToSQL).
+    const QString sql =
+        QStringLiteral("SELECT Operation.Number, Operation.ObjectID AS OperationID, OperationPlanRow.ObjectID AS "
+                       "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, '' AS ObligatoryText, "
+                       "OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
+                       "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ")
+        + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow");
+    const bool loaded =
+        FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql);
+    // A flag arrives as "True" or "False" on both engines.
+    WriteCaptions();
+    return loaded;
+}
+
+void frmOperationPlan::WriteCaptions()
+{
+    MivoDataBase::SetFlexColumnConstants(*m_flexOperation, QStringLiteral("Obligatory"), ColObligatory, ColCaption,
+                                         false);
+}
+
+void frmOperationPlan::LockCard(bool locked)
+{
+    m_locked = locked;
+    for (QPushButton *b :
+         {m_cmdAddNewOperation, m_cmdDeleteOperation, m_cmdObligatoryOperation, m_cmdOperationUp, m_cmdOperationDown})
+        b->setEnabled(!locked);
+    EnableMoves();
+}
+
+void frmOperationPlan::EnableMoves()
+{
+    // Up and Down only with two operations or more.
+    const bool moves = !m_locked && m_flexOperation->Rows() > 2;
+    m_cmdOperationUp->setEnabled(moves);
+    m_cmdOperationDown->setEnabled(moves);
+}
+
+void frmOperationPlan::Move(int distance)
+{
+    const int row = m_flexOperation->Row();
+    const int target = row + distance;
+    if (row < 1 || target < 1 || target >= m_flexOperation->Rows()) return;
+    MivoCommon::MoveFlexRow(*m_flexOperation, static_cast<qint16>(distance), 0, 0);
+}
+
+void frmOperationPlan::ToggleObligatory()
+{
+    const int row = m_flexOperation->Row();
+    if (row < 1 || row >= m_flexOperation->Rows()) return;
+    const QString flag = m_flexOperation->TextMatrix(row, ColObligatory);
+    if (flag != QStringLiteral("True") && flag != QStringLiteral("False")) return;
+    m_flexOperation->SetTextMatrix(row, ColObligatory,
+                                   flag == QStringLiteral("True") ? QStringLiteral("False") : QStringLiteral("True"));
+    WriteCaptions();
+}
+
+void frmOperationPlan::DeleteOperation()
+{
+    const int row = m_flexOperation->Row();
+    if (row < 1 || row >= m_flexOperation->Rows()) return;
+    MivoCommon::DeleteFlexRow(*m_flexOperation, row);
+    EnableMoves();
+}
+
+void frmOperationPlan::ViewOperation()
+{
+    MivoCommon::ClearReturnArray();
+    const int row = m_flexOperation->Row();
+    if (row < 1 || row >= m_flexOperation->Rows()) return;
+    const QString operation = m_flexOperation->TextMatrix(row, ColOperation);
+    if (operation.isEmpty()) return;
+    m_pendingChooser = 0;
+    OpenRecordCard(this, OperationKind, operation, 4);
+}
+
+void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
+{
+    if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return;
+    auto cell = [&answer](int column, int row) { return column <= answer.UBound(1) ? answer(column, row) : QString(); };
+    for (int a = 1; a <= answer.UBound(2); ++a) {
+        const QString operation = cell(1, a);
+        if (operation.isEmpty()) continue;
+        if (MivoCommon::FindFlexRow(*m_flexOperation, ColOperation, operation) > 0) {
+            MivoCommon::ShowMessage(QStringLiteral("ExistingOperation"), Platform::vbExclamation);
+            continue;
+        }
+        const int r = m_flexOperation->Rows();
+        m_flexOperation->SetRows(r + 1);
+        m_flexOperation->SetTextMatrix(r, ColNumber, cell(2, a));
+        m_flexOperation->SetTextMatrix(r, ColOperation, operation);
+        m_flexOperation->SetTextMatrix(r, ColStored, QString());
+        m_flexOperation->SetTextMatrix(r, ColName, cell(4, a));
+        // An operation added here starts as not obligatory.
+        m_flexOperation->SetTextMatrix(r, ColObligatory, QStringLiteral("False"));
+    }
+    WriteCaptions();
+    EnableMoves();
+}
+
+DetailRows frmOperationPlan::Rows() const
+{
+    DetailRows rows;
+    for (int r = 1; r < m_flexOperation->Rows(); ++r) {
+        auto cell = [this, r](int column) { return m_flexOperation->TextMatrix(r, column); };
+        rows.push_back({cell(ColStored), {cell(ColOperation), FlagText(cell(ColObligatory)), QString::number(r)}});
+    }
+    return rows;
+}
+
+void frmOperationPlan::AddChecks(RecordSave &save) const
+{
+    // Blanks count as filled; numbers may repeat.
+    save.AddCheck([](qint32, const RecordValues &values) {
+        QStringList keys;
+        if (values.Value(QStringLiteral("Number")).isEmpty()) keys << QStringLiteral("EnterNumber");
+        if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
+        return keys;
+    });
+}
+
+void frmOperationPlan::AddWrites(RecordSave &save) const
+{
+    const DetailRows rows = Rows(), loaded = m_loaded;
+    save.AddWriter([this, rows, loaded](qint32 action, const QString &id) {
+        // Run again from the start when the action is retried.
+        m_written = 0;
+        return WriteDetailRows(PlanRows(), id, loaded, rows, action, &m_written);
+    });
+}
+
+bool frmOperationPlan::SecondryFormReturn()
+{
+    const int pending = m_pendingChooser;
+    m_pendingChooser = 0;
+    try {
+        if (pending == OperationKind && !m_locked) TakeOperations(MivoCommon::ReturnArray());
+        return true;
+    } catch (...) {
+        return MivoCommon::ReportCaught("SecondryFormReturn", false);
+    }
+}
+
+} // namespace MivoRouting
