@@ -38,11 +38,6 @@ void RegisterPlannedCommands()
     add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
     // Orders, stock and production.
     add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
-    const std::pair<const char *, int> materials[] = {{"Article", 1},   {"Consumable", 3},       {"PackingMaterial", 4},
-                                                      {"Machine", 5},   {"MachineSparePart", 6}, {"Tool", 11},
-                                                      {"SubModule", 10}};
-    for (const auto &[word, type] : materials)
-        add("Production" + std::string(word) + "s", "frmProductionIncomeOut", 0, 2, type, false);
     MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};
     plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };
     DeclarePlannedCommand(plan);

@@ -2,7 +2,6 @@
 
 #include "stock/StockForms.h"
 #include "stock/StockTables.h"
-#include "stock/ToolChooser.h"
 #include "stock/frmStockIncome.h"
 
 namespace Subsystems {
@@ -10,7 +9,6 @@ namespace Subsystems {
 void RegisterStockSubsystem()
 {
     MivoStock::RegisterStockTables();
-    MivoStock::RegisterToolChooser();
     MivoStock::RegisterStockIncomeForms();
     MivoStock::RegisterStockForms();
 }

@@ -26,7 +26,7 @@ class ToolChooserStandIn : public MivoForms::StackedForm {
 public:
     ToolChooserStandIn()
     {
-        setObjectName("frmToolProductionChooser");
+        setObjectName("frmProductionIncomeOut");
         auto *caption = new MivoForms::MivoCaption(this);
         caption->setObjectName("tcCaption");
         connect(caption, &MivoForms::MivoCaption::CaptionOK, this, [this] {
@@ -52,7 +52,7 @@ protected:
     {
         FormTest::SetUp();
         if (HasFatalFailure()) return;
-        MivoForms::RegisterForm("frmToolProductionChooser",
+        MivoForms::RegisterForm("frmProductionIncomeOut",
                                 [] { return static_cast<QWidget *>(new ToolChooserStandIn); });
         // The tools' own table comes with the materials.
         const MivoDataBase::TableDecl tools{

@@ -265,7 +265,7 @@ void frmCriteria::AddChecks(RecordSave &save) const
 
 void frmCriteria::ChooseTool()
 {
-    QWidget *chooser = NewForm(QStringLiteral("frmToolProductionChooser"));
+    QWidget *chooser = NewForm(QStringLiteral("frmProductionIncomeOut"));
     if (!chooser) return;
     EmptyReturnArray();
     chooser->setProperty("Action", 4);

@@ -1,0 +1,251 @@
+// On each engine of the run: materials in production with 100,000 current
+// rows of ArticleProduction and of ToolProduction, half of them with an
+// older version (1,000 materials, 20 products, 10 departments, 50
+// workplaces, 5 warehouses; every 20th row at no workplace, every 10th used
+// up). Each measured against the raw client reading the same rows with the
+// engine's own library, in turns:
+//  - "Result" of the list (query, rows into the grid with the date column
+//    and the total, the view ready to paint), against the raw SELECT of the
+//    same current rows and columns;
+//  - "Result" of the report, against the raw GROUP BY of the same rows.
+// The list's total, the report's total and the raw sum must be equal. Also
+// printed, without a limit: the workbook export of the loaded list against
+// the same grid written as CSV.
+
+#include "bench/BenchSupport.h"
+#include "common/Globals.h"
+#include "core/Currency.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "production_materials/ProductionListQuery.h"
+#include "production_materials/ProductionReport.h"
+#include "production_materials/frmProductionIncomeOut.h"
+#include "testing/TestEnvironment.h"
+#include "ui/FlexGrid.h"
+#include "ui/SpreadsheetExport.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace MivoDataBase;
+
+namespace {
+
+constexpr int Rows = 100000;
+
+bool Fill(Db::Connection &conn)
+{
+    if (!conn.beginTransaction()) return false;
+    const QString open = OpenEndDateText();
+    const QString series =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    auto master = [&](const char *table, int count, const char *prefix) {
+        return QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) ")
+                   .arg(QString::fromLatin1(table))
+               + series.arg(count)
+               + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, '%2-' || i, '%3 ' || ((i * 7919) %% %4) "
+                                "FROM n")
+                     .arg(open, QString::fromLatin1(prefix), QString::fromLatin1(table))
+                     .arg(count)
+                     .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    };
+    // Both kinds: the current rows, and an older version of every other one.
+    auto production = [&](const char *table, const char *parent, int parents, const char *kindColumns,
+                          const char *kindValues, const QString &from, const QString &to, int every) {
+        return QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, EndStoreID, "
+                              "MaterialID, EmployeeID, %2, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, "
+                              "StoreDate, WarehouseID, MaterialIncomeID, UnitType, PricePerUnit, WorkplaceID, "
+                              "BarcodeType, LotNumberType, Reason, OperationID, %3) ")
+                   .arg(QString::fromLatin1(table), QString::fromLatin1(parent), QString::fromLatin1(kindColumns))
+               + series.arg(Rows)
+               + QStringLiteral("SELECT i, '%1', '%2', 1, i, 1 + (i %% 1000), 1, 1 + (i %% %3), 'L-' || i, 'B-' || i, "
+                                "1, 10, CASE WHEN i %% 10 = 0 THEN 0 ELSE 1 + (i %% 9) END, '2021-03-04 00:00:00', "
+                                "1 + (i %% 5), i, 1, 2.5, CASE WHEN i %% 20 = 0 THEN 0 ELSE 1 + (i %% 50) END, 1, 1, "
+                                "'in use', 0, %4 FROM n WHERE i %% %5 = 0")
+                     .arg(from, to)
+                     .arg(parents)
+                     .arg(QString::fromLatin1(kindValues))
+                     .arg(every)
+                     .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    };
+    const char *articleColumns = "ExpiryDate, ProductType, CustomerOrderRowID";
+    const char *articleValues = "'2030-01-01 00:00:00', 8, 0";
+    const char *toolColumns = "StartDate, Period, PeriodType, ToolCalibrationID, ToolSubstituteID";
+    const char *toolValues = "'2021-01-01 00:00:00', 6, 2, i, 0";
+    const QString old = QStringLiteral("2019-01-01 00:00:00"), closed = QStringLiteral("2019-12-31 23:59:59"),
+                  from = QStringLiteral("2020-01-01 00:00:00");
+    const QStringList statements = {
+        master("Article", 1000, "A"),
+        master("Tool", 1000, "T"),
+        master("Product", 20, "P"),
+        master("Department", 10, "D"),
+        master("Workplace", 50, "WP"),
+        master("Warehouse", 5, "W"),
+        production("ArticleProduction", "ProductID", 20, articleColumns, articleValues, from, open, 1),
+        production("ArticleProduction", "ProductID", 20, articleColumns, articleValues, old, closed, 2),
+        production("ToolProduction", "DepartmentID", 10, toolColumns, toolValues, from, open, 1),
+        production("ToolProduction", "DepartmentID", 10, toolColumns, toolValues, old, closed, 2),
+    };
+    for (const QString &sql : statements)
+        if (!conn.execute(sql)) {
+            std::fprintf(stderr, "%s\n", qPrintable(conn.lastError()));
+            return false;
+        }
+    return conn.commit();
+}
+
+// The rows of a table valid now, as the program reads them, for the raw
+// statements. (Every text read by the raw client is non-empty: its SQLite
+// reader takes the first byte of each.)
+std::string Current(const char *table)
+{
+    static const std::string now =
+        "'" + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString() + "'";
+    return std::string(table) + ".ObjectDate <= " + now + " AND " + table + ".ObjectEndDate >= " + now;
+}
+
+struct Kind {
+    qint32 type;
+    const char *material, *production, *parent, *parentColumn;
+    std::string columns; // the kind's own columns 7 and 12 to 19 of the list
+};
+
+std::string RawListSql(const Kind &k)
+{
+    const std::string m = k.material, p = k.production, q = k.parent;
+    return "SELECT " + m + ".Number, " + p + ".ObjectID, " + p + ".MaterialID, " + p + "." + k.parentColumn + ", " + p
+           + ".WorkplaceID, " + p + ".WarehouseID, " + p + ".MaterialIncomeID, " + k.columns + p + ".StoreDate, " + p
+           + ".Reason, " + p + ".UnitType, " + p + ".PricePerUnit, " + p + ".BarcodeType, " + p + ".LotNumberType, " + m
+           + ".Name, " + q + ".Number, " + q + ".Name, Workplace.Number, Workplace.Name, Warehouse.Number, "
+           + "Warehouse.Name, " + p + ".LotNumber, " + p + ".BarCode, " + p + ".TotalQuantity, " + p
+           + ".RestQuantity FROM (((" + m + " INNER JOIN " + p + " ON " + p + ".MaterialID = " + m + ".ObjectID AND "
+           + Current(k.production) + ") INNER JOIN " + q + " ON " + p + "." + k.parentColumn + " = " + q
+           + ".ObjectID AND " + Current(k.parent) + ") LEFT OUTER JOIN Workplace ON " + p
+           + ".WorkplaceID = Workplace.ObjectID AND " + Current("Workplace") + ") INNER JOIN Warehouse ON " + p
+           + ".WarehouseID = Warehouse.ObjectID AND " + Current("Warehouse") + " WHERE " + Current(k.material) + " AND "
+           + p + ".RestQuantity > 0" + (k.type == 1 ? " AND " + p + ".ProductType = 8" : std::string()) + " ORDER BY "
+           + m + ".Number, " + m + ".Name, " + p + ".StoreDate, " + q + ".Number, " + q + ".Name, " + p + ".ObjectID";
+}
+
+std::string RawReportSql(const Kind &k)
+{
+    const std::string m = k.material, p = k.production, q = k.parent;
+    return "SELECT MAX(" + m + ".Number), MAX(" + p + ".ObjectID), MAX(" + p + ".MaterialID), MAX(" + p + "."
+           + k.parentColumn + "), MAX(" + p + ".WorkplaceID), MAX(" + m + ".Name), MAX(" + q + ".Number), MAX(" + q
+           + ".Name), MAX(Workplace.Number), MAX(Workplace.Name), SUM(" + p + ".RestQuantity) FROM ((" + m
+           + " INNER JOIN " + p + " ON " + p + ".MaterialID = " + m + ".ObjectID AND " + Current(k.production)
+           + ") INNER JOIN " + q + " ON " + p + "." + k.parentColumn + " = " + q + ".ObjectID AND " + Current(k.parent)
+           + ") LEFT OUTER JOIN Workplace ON " + p + ".WorkplaceID = Workplace.ObjectID AND " + Current("Workplace")
+           + " WHERE " + Current(k.material) + " AND " + p + ".RestQuantity > 0"
+           + (k.type == 1 ? " AND " + p + ".ProductType = 8" : std::string()) + " GROUP BY " + p + ".MaterialID, " + p
+           + "." + k.parentColumn + " ORDER BY MAX(" + m + ".Number), MAX(" + m + ".Name), MAX(" + q + ".Number), MAX("
+           + q + ".Name), MAX(Workplace.Number), MAX(Workplace.Name)";
+}
+
+std::string RawSumSql(const Kind &k)
+{
+    const std::string p = k.production;
+    return "SELECT SUM(" + p + ".RestQuantity) FROM " + p + " INNER JOIN " + k.material + " ON " + p
+           + ".MaterialID = " + k.material + ".ObjectID AND " + Current(k.material) + " WHERE " + Current(k.production)
+           + " AND " + p + ".RestQuantity > 0" + (k.type == 1 ? " AND " + p + ".ProductType = 8" : std::string());
+}
+
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
+{
+    using namespace BenchSupport;
+    using namespace MivoProductionMaterials;
+    std::unique_ptr<RawClient> raw = RawClientOf(install);
+    const Kind kinds[] = {
+        {1, "Article", "ArticleProduction", "Product", "ProductID",
+         "ArticleProduction.CustomerOrderRowID, ArticleProduction.ProductType, ArticleProduction.ExpiryDate, 0, 1, "
+         "'0', '0', '0', '0', "},
+        {11, "Tool", "ToolProduction", "Department", "DepartmentID",
+         "'0', 0, ToolProduction.StartDate, ToolProduction.Period, ToolProduction.PeriodType, '0', '0', "
+         "ToolProduction.ToolCalibrationID, ToolProduction.ToolSubstituteID, "},
+    };
+    bool all = true;
+    MivoCommon::SetSpreadsheetOpener([](const QString &) { return true; });
+    for (const Kind &k : kinds) {
+        const std::string prefix = name + " " + k.material;
+        if (!raw->prepareAll({RawListSql(k), RawReportSql(k), RawSumSql(k)})) {
+            std::fprintf(stderr, "%s: %s\n", prefix.c_str(), raw->error().c_str());
+            return false;
+        }
+        const int base = k.type == 1 ? 0 : 3;
+        auto list = std::make_unique<frmProductionIncomeOut>();
+        list->SetAction(2);
+        list->SetMaterialType(k.type);
+        list->resize(1000, 700);
+        list->show();
+        QApplication::processEvents();
+        auto report = std::make_unique<frmProductionIncomeOutReport>();
+        report->SetMaterialType(k.type);
+        report->resize(1000, 700);
+        report->show();
+        QApplication::processEvents();
+        auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexStockIncome"));
+        long long listed = 0, groups = 0;
+        all = PrintComparison(prefix, "list of 100,000 rows by Result (grid, dates, total) / the raw SELECT",
+                              Interleave([&] { return (listed = raw->read(base, {})) > 0; },
+                                         [&] {
+                                             const int loaded = list->LoadRecordset();
+                                             QApplication::processEvents();
+                                             return loaded > 0;
+                                         },
+                                         5, 0.5),
+                              1.5)
+              && all;
+        all = PrintComparison(prefix, "report by Result (grouped lines, total) / the raw GROUP BY",
+                              Interleave([&] { return (groups = raw->read(base + 1, {})) > 0; },
+                                         [&] {
+                                             const int loaded = report->LoadRecordset();
+                                             QApplication::processEvents();
+                                             return loaded > 0;
+                                         },
+                                         5, 0.5),
+                              1.5)
+              && all;
+        // The totals agree with each other and with the raw sum.
+        Currency rawSum, listTotal, reportTotal;
+        Db::Recordset sum;
+        const std::unique_ptr<Db::Connection> direct = install.connectMain();
+        if (!direct || !direct->query(QString::fromStdString(RawSumSql(k)), sum) || sum.recordCount() != 1
+            || !Currency::parse(GetFieldValue(sum.field(0), QStringLiteral("0")), rawSum)) {
+            std::fprintf(stderr, "%s: the raw sum could not be read\n", prefix.c_str());
+            return false;
+        }
+        Currency::parse(list->findChild<QLineEdit *>(QStringLiteral("txtTotal"))->text(), listTotal);
+        Currency::parse(report->findChild<QLineEdit *>(QStringLiteral("txtTotal"))->text(), reportTotal);
+        const bool equal = listTotal == reportTotal && listTotal == rawSum && grid->Rows() - 1 == listed;
+        std::printf("%s: totals: list %s (%d rows, raw %lld), report %s (%lld lines), raw sum %s: %s\n", prefix.c_str(),
+                    qPrintable(listTotal.toString()), grid->Rows() - 1, listed, qPrintable(reportTotal.toString()),
+                    groups, qPrintable(rawSum.toString()), equal ? "equal" : "DIFFERENT");
+        all = equal && all;
+        if (k.type != 1) continue;
+        QTemporaryDir folder;
+        const QString csv = folder.path() + QStringLiteral("/list.csv"),
+                      book = folder.path() + QStringLiteral("/list.xlsx");
+        const MivoCommon::GridSourceOf<Platform::FlexGrid> source(*grid);
+        PrintComparison(prefix, "workbook export of the list / the same grid as CSV (printed, no limit)",
+                        Interleave([&] { return list->ExportCsv(csv); },
+                                   [&] { return MivoCommon::WriteGridWorkbook(source, book); }, 3, 0.5),
+                        0);
+    }
+    return all;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::SetZoneAsTheProgram();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
+}

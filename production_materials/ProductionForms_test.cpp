@@ -1,0 +1,413 @@
+// The forms of materials in production driven with clicks on both engines:
+// the list from the menu with a return through the row editor and the
+// report; a tool calibrated twice through the editor, the history and the
+// period dialog, with a substitute chosen from the list as a chooser; the
+// chooser's one-piece check; the criteria card picking its tool from the
+// list; the stock row's "Calibration" button opening the history of the
+// record the booking of the tool wrote. Each form is saved as a picture.
+
+#include "production_materials/ProductionFixture_test.h"
+#include "production_materials/ToolCalibrationForms.h"
+#include "production_materials/frmProductionIncomeOutRow.h"
+
+#include "common/ReturnArray.h"
+#include "shell/HistoryGrid.h"
+#include "stock/StockForms.h"
+#include "stock/frmStockIncomeOutRow.h"
+#include "stock/service/StockBooking.h"
+#include "tests/TestKinds.h"
+#include "tests/frmCriteria.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace ProductionTesting;
+using MivoProductionMaterials::frmProductionIncomeOutRow;
+using MivoProductionMaterials::frmToolCalibrate;
+using MivoProductionMaterials::frmToolCalibration;
+
+class ProductionForms : public ProductionTest {
+protected:
+    void Register() override
+    {
+        ProductionTest::Register();
+        MivoTests::RegisterTestForms();
+        MivoStock::RegisterStockForms();
+    }
+    // Selects the list row of the production key.
+    static bool selectKey(QWidget *list, const QString &key)
+    {
+        Platform::FlexGrid *g = grid(list);
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == key) return g->SetRow(r);
+        return false;
+    }
+    static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+    static QString cell(QWidget *w, int row, int column) { return grid(w)->TextMatrix(row, column); }
+    // Row 1 of the return array: its width and the cells named.
+    static void expectAnswer(int columns, std::initializer_list<std::pair<int, const char *>> cells)
+    {
+        const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+        ASSERT_EQ(answer.UBound(1), columns);
+        ASSERT_GE(answer.UBound(2), 1);
+        for (const auto &[column, text] : cells) EXPECT_EQ(answer(column, 1), text) << "column " << column;
+    }
+};
+
+TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
+{
+    articleRow(1, "5", "5");
+    articleRow(2, "4", "3", 0, 8, "L-2"); // at no workplace
+    articleRow(3, "6", "0", 1, 8, "L-3");
+    articleRow(4, "2", "2", 1, 10, "L-4"); // for a sub-module
+    QWidget *list = Testing::OpenFromMenu("ProductionArticles");
+    ASSERT_NE(list, nullptr);
+    list->resize(1100, 700);
+    ASSERT_EQ(grid(list)->Rows(), 1) << "empty until Result";
+    EXPECT_FALSE(button(list, "cmdCalibrate")->isVisible()) << "tools only";
+    EXPECT_TRUE(button(list, "cmdReturn")->isVisible());
+
+    click(list, "cmdResult");
+    ASSERT_EQ(grid(list)->Rows(), 3);
+    EXPECT_EQ(cell(list, 1, 1), "1");
+    EXPECT_EQ(cell(list, 1, 22), "Bolt");
+    EXPECT_EQ(cell(list, 1, 25), "WP-1");
+    EXPECT_EQ(cell(list, 1, 29), "2021-03-04");
+    EXPECT_EQ(cell(list, 2, 1), "2");
+    EXPECT_EQ(cell(list, 2, 25), "") << "listed without a workplace";
+    EXPECT_EQ(amount(text(list, "txtTotal")), "8");
+    picture(list, "list");
+
+    list->findChild<QCheckBox *>("chkOut")->setChecked(true);
+    EXPECT_EQ(grid(list)->Rows(), 3) << "Out alone changes nothing";
+    click(list, "cmdResult");
+    ASSERT_EQ(grid(list)->Rows(), 2);
+    EXPECT_EQ(amount(text(list, "txtTotal")), "6") << "the issued quantity of the used-up rows";
+    list->findChild<QCheckBox *>("chkOut")->setChecked(false);
+    click(list, "cmdResult");
+
+    // The first row back to warehouse W-2 ... after its reason is given.
+    ASSERT_TRUE(selectKey(list, "1"));
+    click(list, "cmdReturn");
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    ASSERT_NE(editor, nullptr);
+    editor->resize(800, 650);
+    EXPECT_EQ(text(editor, "txtRestQuantity"), "5");
+    EXPECT_EQ(text(editor, "txtMaterial"), "A-1  Bolt");
+    EXPECT_TRUE(editor->findChild<QLineEdit *>("txtRestQuantity")->isReadOnly());
+    EXPECT_FALSE(button(editor, "cmdChooseWorkplace")->isEnabled());
+    EXPECT_FALSE(editor->findChild<QGroupBox *>("fraTool")->isVisible());
+    ok(editor);
+    EXPECT_EQ(boxes(), QStringList({"EnterReason"}));
+    ASSERT_EQ(top(), editor);
+    editor->findChild<QPlainTextEdit *>("txtReason")->setPlainText("worn out");
+    editor->findChild<QLineEdit *>("txtWarehouse")->setProperty("Key", "2");
+    picture(editor, "row-editor");
+    ok(editor);
+    ASSERT_EQ(top(), list);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(current("ArticleProduction", 1, "RestQuantity"), "0");
+    EXPECT_EQ(rows("SELECT ArticleStoreID, WarehouseID, MovementType FROM ArticleEndStore"), QStringList({"1|2|3"}));
+    ASSERT_EQ(grid(list)->Rows(), 2) << "the returned row left the list";
+    EXPECT_EQ(amount(text(list, "txtTotal")), "3");
+
+    // A double click shows the row read-only.
+    grid(list)->SetRow(1);
+    QMetaObject::invokeMethod(grid(list), "DblClick");
+    QApplication::processEvents();
+    ASSERT_NE(top(), list);
+    EXPECT_FALSE(top()->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    closeForm(top());
+
+    // The report sums the rest of the row without a workplace too.
+    click(list, "cmdReport");
+    QWidget *report = top();
+    ASSERT_EQ(report->objectName(), "frmProductionIncomeOutReport");
+    click(report, "cmdResult");
+    ASSERT_EQ(grid(report)->Rows(), 2);
+    EXPECT_EQ(amount(text(report, "txtTotal")), "3");
+    // Another product type takes the chosen parent away.
+    auto *parent = report->findChild<QLineEdit *>("txtParent");
+    parent->setText("P-1   Pump");
+    parent->setProperty("Key", "1");
+    auto *type = report->findChild<QComboBox *>("cboProductType");
+    type->setCurrentIndex(type->currentIndex() == 0 ? 1 : 0);
+    EXPECT_TRUE(parent->text().isEmpty());
+    EXPECT_TRUE(parent->property("Key").toString().isEmpty());
+    click(report, "cmdResult");
+    ASSERT_EQ(grid(report)->Rows(), 2);
+    EXPECT_EQ(cell(report, 1, 6), "S-1");
+    EXPECT_EQ(amount(text(report, "txtTotal")), "2");
+    picture(report, "report");
+    closeForm(report);
+    EXPECT_EQ(top(), list);
+}
+
+TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
+{
+    toolRow(1, 1, "1");
+    toolRow(2, 2, "1");
+    QWidget *list = Testing::OpenFromMenu("ProductionTools");
+    ASSERT_NE(list, nullptr);
+    list->resize(1100, 700);
+    click(list, "cmdResult");
+    ASSERT_EQ(grid(list)->Rows(), 3);
+    EXPECT_TRUE(button(list, "cmdCalibrate")->isVisible());
+
+    // No record yet: the history starts empty and proposes a month from today.
+    ASSERT_TRUE(selectKey(list, "1"));
+    click(list, "cmdCalibrate");
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->findChild<QGroupBox *>("fraTool")->isVisible());
+    ASSERT_TRUE(button(editor, "cmdCalibration")->isEnabled());
+    click(editor, "cmdCalibration");
+    auto *history = qobject_cast<frmToolCalibration *>(top());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->History()->FlexRows(), 1);
+    click(history, "cmdCalibrate");
+    auto *dialog = qobject_cast<frmToolCalibrate *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Period(), "1");
+    EXPECT_EQ(dialog->PeriodType(), "2");
+    const QDate today = dialog->findChild<QDateEdit *>("dtpStartDate")->date();
+    EXPECT_EQ(dialog->EndDate(), today.addMonths(1).toString("yyyy-MM-dd"));
+    ok(dialog);
+    ASSERT_EQ(top(), history);
+    ASSERT_EQ(history->History()->FlexRows(), 2);
+    EXPECT_EQ(history->PendingRow(), 1);
+    // Calibrate again: the pending row's values, and the same row overwritten.
+    click(history, "cmdCalibrate");
+    dialog = qobject_cast<frmToolCalibrate *>(top());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetPeriod("3");
+    ok(dialog);
+    ASSERT_EQ(history->History()->FlexRows(), 2);
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "3");
+    ok(history);
+    ASSERT_EQ(top(), editor);
+    const QString calibration = editor->CalibrationKey();
+    ASSERT_FALSE(calibration.isEmpty());
+    ASSERT_NE(calibration, "0");
+
+    // The substitute from the list of tools in production, then the links saved.
+    click(editor, "cmdToolSubstitution");
+    QWidget *chooser = top();
+    ASSERT_EQ(chooser->objectName(), "frmProductionIncomeOut");
+    click(chooser, "cmdResult");
+    ASSERT_TRUE(selectKey(chooser, "2"));
+    ok(chooser);
+    ASSERT_EQ(top(), editor);
+    EXPECT_EQ(text(editor, "txtToolSubstitution"), "TB-2   Gauge");
+    ok(editor);
+    ASSERT_EQ(top(), list);
+    EXPECT_EQ(current("ToolProduction", 1, "ToolCalibrationID"), calibration);
+    EXPECT_EQ(current("ToolProduction", 1, "ToolSubstituteID"), "2");
+
+    // The second calibration: a new version of the same record.
+    ASSERT_TRUE(direct->execute("UPDATE ToolCalibration SET ObjectDate = '2024-01-01 08:00:00'"));
+    again();
+    ASSERT_TRUE(selectKey(list, "1"));
+    EXPECT_EQ(cell(list, grid(list)->Row(), 18), calibration);
+    click(list, "cmdCalibrate");
+    editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(text(editor, "txtToolSubstitution"), "TB-2   Gauge");
+    click(editor, "cmdCalibration");
+    history = qobject_cast<frmToolCalibration *>(top());
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(history->History()->FlexRows(), 2);
+    EXPECT_EQ(history->PendingRow(), 0);
+    click(history, "cmdCalibrate");
+    dialog = qobject_cast<frmToolCalibrate *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Period(), "3") << "the latest version proposed";
+    dialog->SetPeriodType("3");
+    ok(dialog);
+    ASSERT_EQ(history->History()->FlexRows(), 3);
+    EXPECT_EQ(history->PendingRow(), 2);
+    history->History()->SetFlexRow(1);
+    history->resize(700, 400);
+    picture(history, "history");
+    ok(history);
+    ASSERT_EQ(top(), editor);
+    EXPECT_EQ(editor->CalibrationKey(), calibration) << "an update hands no new key back";
+    // The substitute cleared.
+    click(editor, "cmdClearToolSubstitution");
+    ok(editor);
+    EXPECT_EQ(current("ToolProduction", 1, "ToolSubstituteID"), "0");
+    EXPECT_EQ(rows("SELECT Period, PeriodType FROM ToolCalibration ORDER BY ObjectDate"), QStringList({"3|2", "3|3"}));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
+{
+    toolRow(1, 1, "2");
+    toolRow(2, 2, "1");
+    QWidget *chooser = MivoForms::NewForm("frmProductionIncomeOut");
+    ASSERT_NE(chooser, nullptr);
+    chooser->setProperty("Action", 4);
+    chooser->setProperty("MaterialType", 11);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
+    EXPECT_FALSE(button(chooser, "cmdReturn")->isVisible());
+    EXPECT_FALSE(button(chooser, "cmdCalibrate")->isVisible());
+    ASSERT_EQ(grid(chooser)->Rows(), 1);
+    click(chooser, "cmdResult");
+    ASSERT_TRUE(selectKey(chooser, "1"));
+    ok(chooser);
+    EXPECT_EQ(boxes(), QStringList({"RestQuantityDifferentThanOne"}));
+    ASSERT_EQ(top(), chooser);
+    ASSERT_TRUE(selectKey(chooser, "2"));
+    ok(chooser);
+    EXPECT_NE(top(), chooser);
+    expectAnswer(34, {{1, "2"},
+                      {2, "T-2"},
+                      {3, "2"},
+                      {6, "1"},
+                      // The columns the lot operations read.
+                      {7, "6"},
+                      {11, "1"},
+                      {17, "0"},
+                      {18, "0"},
+                      {30, "2021-03-04"},
+                      {31, "TL"},
+                      {23, "Gauge"},
+                      {32, "TB-2"}});
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    EXPECT_EQ(amount(answer(34, 1)), "1");
+}
+
+TEST_P(ProductionForms, TheCriteriaCardPicksItsToolFromTheList)
+{
+    toolRow(1, 1, "1");
+    toolRow(4, 2, "1");
+    QWidget *card = MivoForms::CreateFormByType(18);
+    ASSERT_NE(card, nullptr);
+    card->setProperty("Action", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+    click(card, "cmdChooseTool");
+    QWidget *chooser = top();
+    ASSERT_EQ(chooser->objectName(), "frmProductionIncomeOut");
+    EXPECT_EQ(chooser->property("Action").toInt(), 4);
+    EXPECT_EQ(chooser->property("MaterialType").toInt(), 11);
+    EXPECT_FALSE(card->isEnabled());
+    click(chooser, "cmdResult");
+    ASSERT_TRUE(selectKey(chooser, "4"));
+    ok(chooser);
+    ASSERT_EQ(top(), card);
+    EXPECT_EQ(text(card, "txtToolName"), "TB-4   Gauge");
+    EXPECT_EQ(qobject_cast<MivoTests::frmCriteria *>(card)->ToolKey(), "4");
+    // Close hands nothing back and the tool stays.
+    click(card, "cmdChooseTool");
+    closeForm(top());
+    ASSERT_EQ(top(), card);
+    EXPECT_EQ(qobject_cast<MivoTests::frmCriteria *>(card)->ToolKey(), "4");
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_P(ProductionForms, TheStockRowsCalibrationShowsTheBookedFirstPeriod)
+{
+    using namespace MivoStock;
+    insertRow("ToolStore", 5, From, Open,
+              "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, UnitType, "
+              "BarCode, TotalQuantity, RestQuantity, Quantity, WarehouseID, DepartmentID, StartDate, Period, "
+              "PeriodType",
+              {3, 1, 22, "T-LOT", From, 0, "100", 1, "", "1", "1", "1", 1, 1, "2010-01-15 00:00:00", 6, 2});
+    BookingLine line = MakeBookingLine({});
+    line[ColMaterialNumber] = "T-1";
+    line[ColSourceID] = "5";
+    line[ColMaterialID] = "1";
+    line[ColParentID] = "1";
+    line[ColWarehouseID] = "1";
+    line[ColMaterialIncomeID] = "22";
+    line[ColProductType] = "0";
+    line[ColExpiryDate] = "2010-01-15";
+    line[ColPeriod] = "6";
+    line[ColPeriodUnitType] = "2";
+    line[ColProductLotID] = "0";
+    line[ColProductLotBarcodeID] = "0";
+    line[ColMovementType] = "1";
+    line[ColUnitType] = "1";
+    line[ColPricePerUnit] = "100";
+    line[ColMaterialName] = "Caliper";
+    line[ColQuantity] = "1";
+    line[ColBarCode] = "TB-9";
+    line[ColLotNumber] = "T-LOT";
+    ASSERT_TRUE(BookLines(11, {line}, true).saved);
+    const QStringList booked = rows("SELECT ObjectID, ToolCalibrationID FROM ToolEndStore");
+    ASSERT_EQ(booked.size(), 1);
+
+    auto *row = qobject_cast<frmStockIncomeOutRow *>(MivoForms::NewForm("frmStockIncomeOutRow"));
+    ASSERT_NE(row, nullptr);
+    row->setProperty("Action", 4);
+    row->setProperty("ChangeType", false);
+    row->setProperty("MaterialType", 11);
+    row->setProperty("Outgoing", false);
+    StockRowView view;
+    view.row.materialType = 11;
+    view.row.id = booked[0].section('|', 0, 0);
+    view.row.materialId = "1";
+    view.row.toolCalibrationId = booked[0].section('|', 1);
+    row->SetRow(view);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(row, nullptr, true));
+    ASSERT_TRUE(button(row, "cmdCalibration")->isEnabled());
+    click(row, "cmdCalibration");
+    auto *history = qobject_cast<frmToolCalibration *>(top());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->property("Action").toInt(), 4);
+    ASSERT_EQ(history->History()->FlexRows(), 2);
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 1), view.row.toolCalibrationId);
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 2), "2010-01-15");
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 3), "2010-07-15");
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "6");
+    EXPECT_FALSE(button(history, "cmdCalibrate")->isEnabled()) << "viewed only";
+    closeForm(history);
+    EXPECT_EQ(top(), row);
+}
+
+TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
+{
+    auto open = [](int action) {
+        auto *dialog = qobject_cast<frmToolCalibrate *>(MivoForms::NewForm("frmToolCalibrate"));
+        EXPECT_NE(dialog, nullptr);
+        dialog->setProperty("Action", action);
+        dialog->setProperty("ID", "0");
+        dialog->SetPeriod("1");
+        dialog->SetPeriodType("2");
+        dialog->SetStartDate("2024-01-31");
+        EXPECT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+        return dialog;
+    };
+    frmToolCalibrate *dialog = open(2);
+    EXPECT_EQ(dialog->EndDate(), "2024-02-29");
+    // Refused at OK, the dialog stays open with what was typed.
+    for (const char *period : {"1.5", "0", "101", "", "-1"}) {
+        SCOPED_TRACE(period);
+        dialog->findChild<QLineEdit *>("txtPeriod")->setText(period);
+        ok(dialog);
+        EXPECT_EQ(boxes().size(), 1u);
+        ASSERT_EQ(top(), dialog);
+    }
+    // Typed without leaving the box: the end day follows it all the same.
+    dialog->findChild<QLineEdit *>("txtPeriod")->setText("2");
+    ok(dialog);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_NE(top(), dialog);
+    expectAnswer(9, {{1, "0"}, {3, "2024-01-31"}, {4, "2024-03-31"}, {5, "2"}, {7, "2"}});
+    // A stored period is only shown, and its start cannot go back.
+    dialog = open(4);
+    EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    EXPECT_EQ(dialog->findChild<QDateEdit *>("dtpStartDate")->minimumDate(), QDate(2024, 1, 31));
+    closeForm(dialog);
+    EXPECT_LT(MivoCommon::ReturnArray().UBound(2), 1) << "Close hands nothing back";
+}
+
+PELVARINE_BOTH_ENGINES(ProductionForms);
+
+} // namespace

@@ -1,0 +1,338 @@
+#include "production_materials/ToolCalibrationForms.h"
+
+#include "common/Globals.h"
+#include "common/ReturnArray.h"
+#include "core/Numbers.h"
+#include "database/Connections.h"
+#include "core/Values.h"
+#include "database/Constants.h"
+#include "shell/FormStack.h"
+#include "database/Scalars.h"
+#include "database/SqlLiterals.h"
+#include "platform/DbConnection.h"
+#include "shell/FormRegistry.h"
+#include "shell/HistoryGrid.h"
+#include "ui/ComboRoutines.h"
+#include "ui/FlexGrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace MivoProductionMaterials {
+
+using namespace MivoForms;
+
+namespace {
+
+constexpr qint32 PendingColour = 65280; // green
+enum DialogKind : qint32 { NoDialog = 0, ViewDialog = 23, CalibrateDialog = 34 };
+// The history's columns.
+enum HistoryColumn : int {
+    HStartShown = 0,
+    HKey = 1,
+    HStart = 2,
+    HEnd = 3,
+    HUnit = 4,
+    HVersion = 5,
+    HPeriod = 6,
+    HUnitText = 7,
+    HEndShown = 8
+};
+
+QString Day(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString Shown(const QDate &d)
+{
+    return d.isValid() ? MivoDataBase::LocalDateText(QDateTime(d, QTime(0, 0)), false) : QString();
+}
+QDate DayOf(const QString &text) { return QDate::fromString(text.trimmed().left(10), Qt::ISODate); }
+bool IsPendingKey(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }
+
+} // namespace
+
+// ---- the period dialog -------------------------------------------------------
+
+frmToolCalibrate::frmToolCalibrate(QWidget *parent)
+    : RowEditorOf("frmToolCalibrate", QString(), QStringLiteral("Calibration"), 5400, 3000, parent)
+{
+    m_dtpStartDate = new QDateEdit(Body());
+    m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
+    m_dtpStartDate->setCalendarPopup(true);
+    m_dtpStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    AddRow(RowLabel("lblStartDate", tr("Start date"), QStringLiteral("StartDate")), {Line({m_dtpStartDate})});
+    m_txtPeriod = TaggedTextBox(Body(), "txtPeriod", QString());
+    m_txtPeriod->setAlignment(Qt::AlignRight);
+    m_txtPeriod->setFixedWidth(TwipsToPixels(900));
+    m_cboPeriodUnit = new QComboBox(Body());
+    m_cboPeriodUnit->setObjectName(QStringLiteral("cboPeriodUnit"));
+    AddRow(RowLabel("lblPeriod", tr("Period"), QStringLiteral("Period")), {Line({m_txtPeriod, m_cboPeriodUnit})});
+    m_txtEndDate = TaggedTextBox(Body(), "txtEndDate", QString());
+    m_txtEndDate->setFixedWidth(TwipsToPixels(1500));
+    AddRow(RowLabel("lblEndDate", tr("End date"), QStringLiteral("EndDate")), {Line({m_txtEndDate})});
+    connect(m_cboPeriodUnit, &QComboBox::currentIndexChanged, this, [this] { ComputeEndDate(); });
+    connect(m_dtpStartDate, &QDateEdit::dateChanged, this, [this] { ComputeEndDate(); });
+    // A period that passes its check gives the end day at once.
+    CheckOnLeave(m_txtPeriod, [this] {
+        const RowMessages refused = PeriodChecks(m_txtPeriod->text(), QStringLiteral("txtPeriod"));
+        if (refused.isEmpty()) ComputeEndDate();
+        return refused;
+    });
+}
+
+void frmToolCalibrate::SetUpRow()
+{
+    MivoCommon::SetComboTypeTag(m_cboPeriodUnit, 9);
+    SetFormLanguage();
+    RowEditor::SetUpRow();
+    m_txtEndDate->setReadOnly(true);
+}
+
+void frmToolCalibrate::ClearRow()
+{
+    const QSignalBlocker block(m_dtpStartDate);
+    m_dtpStartDate->setMinimumDate(QDate(1753, 1, 1));
+    m_dtpStartDate->setDate(MivoDataBase::GetServerDate(true).date());
+    m_txtPeriod->setText(QStringLiteral("0"));
+    m_txtEndDate->clear();
+    m_txtEndDate->setProperty("Tag", QString());
+    if (m_cboPeriodUnit->count() > 0) m_cboPeriodUnit->setCurrentIndex(0);
+    ComputeEndDate();
+}
+
+void frmToolCalibrate::ComputeEndDate()
+{
+    const QDate end =
+        PeriodEndDate(m_dtpStartDate->date(), m_txtPeriod->text(), MivoCommon::GetComboID(m_cboPeriodUnit, -1));
+    m_txtEndDate->setProperty("Tag", Day(end));
+    m_txtEndDate->setText(Shown(end));
+}
+
+QString frmToolCalibrate::StartDate() const { return Day(m_dtpStartDate->date()); }
+
+void frmToolCalibrate::SetStartDate(const QString &text)
+{
+    EnsureLoaded();
+    m_dtpStartDate->setDate(MivoDataBase::GetServerDate(false).date());
+    const QDate day = DayOf(text);
+    if (day.isValid() && day < QDate(9999, 12, 31)) {
+        // A stored period cannot be moved back before its own start.
+        m_dtpStartDate->setMinimumDate(day);
+        m_dtpStartDate->setDate(day);
+    }
+}
+
+QString frmToolCalibrate::EndDate() const { return m_txtEndDate->property("Tag").toString(); }
+
+void frmToolCalibrate::SetEndDate(const QString &text)
+{
+    EnsureLoaded();
+    const QDate day = DayOf(text);
+    if (!day.isValid() || day >= QDate(9999, 12, 31)) return;
+    m_txtEndDate->setProperty("Tag", Day(day));
+    m_txtEndDate->setText(Shown(day));
+}
+
+QString frmToolCalibrate::Period() const { return m_txtPeriod->text(); }
+
+void frmToolCalibrate::SetPeriod(const QString &text)
+{
+    EnsureLoaded();
+    m_txtPeriod->setText(text);
+}
+
+QString frmToolCalibrate::PeriodType() const { return QString::number(MivoCommon::GetComboID(m_cboPeriodUnit, -1)); }
+
+void frmToolCalibrate::SetPeriodType(const QString &text)
+{
+    EnsureLoaded();
+    if (MivoCommon::IsNumeric(text)) MivoCommon::SelectComboByID(m_cboPeriodUnit, text.toInt(), false, QString());
+    ComputeEndDate();
+}
+
+CalibrationPeriod frmToolCalibrate::GetRow() const
+{
+    CalibrationPeriod p;
+    p.startDate = m_dtpStartDate->date();
+    p.endDate = DayOf(EndDate());
+    p.period = m_txtPeriod->text().trimmed();
+    p.periodType = MivoCommon::GetComboID(m_cboPeriodUnit, -1);
+    return p;
+}
+
+void frmToolCalibrate::ShowRow(const CalibrationPeriod &row)
+{
+    SetPeriod(row.period);
+    SetPeriodType(QString::number(row.periodType));
+    SetStartDate(Day(row.startDate));
+    SetEndDate(Day(row.endDate));
+}
+
+RowMessages frmToolCalibrate::CheckRow(const CalibrationPeriod &row) const
+{
+    return PeriodChecks(row.period, QStringLiteral("txtPeriod"));
+}
+
+QList<QStringList> frmToolCalibrate::ReturnCells(const CalibrationPeriod &row) const
+{
+    const QString start = Day(row.startDate), end = Day(row.endDate);
+    // The days shown as the history shows its stored versions.
+    return {{QStringLiteral("0"), start, start, end, QString::number(row.periodType), start, row.period,
+             m_cboPeriodUnit->currentText(), end}};
+}
+
+// ---- the history -------------------------------------------------------------
+
+frmToolCalibration::frmToolCalibration(QWidget *parent)
+    : RowEditor("frmToolCalibration", QString(), QStringLiteral("ToolCalibration"), 7000, 5000, parent)
+{
+    m_thsHistory = new MivoHistoryShow(Body());
+    m_thsHistory->setObjectName(QStringLiteral("thsHistory"));
+    AddBelow(m_thsHistory, 1);
+    m_cmdCalibrate = TaggedButton(Body(), "cmdCalibrate", tr("Calibrate"), QStringLiteral("Calibrate"));
+    AddBelow(Line({m_cmdCalibrate}), 0);
+    connect(m_cmdCalibrate, &QPushButton::clicked, this, [this] { OpenPeriod(2); });
+    connect(m_thsHistory, &MivoHistoryShow::HistoryDblClick, this, [this] {
+        if (m_thsHistory->FlexRows() > 1) OpenPeriod(4);
+    });
+    // The one shared instance starts afresh at each opening.
+    LoadAfreshWhenReopened();
+}
+
+void frmToolCalibration::SetUpRow()
+{
+    m_dialogKind = NoDialog;
+    m_dialogRow = 0;
+    MivoCommon::TextArray columns(4, 9);
+    auto define = [&columns](int column, const char *key, const char *width, const char *source, const char *kind) {
+        columns(1, column) = QString::fromLatin1(key);
+        columns(2, column) = QString::fromLatin1(width);
+        columns(3, column) = QString::fromLatin1(source);
+        columns(4, column) = QString::fromLatin1(kind);
+    };
+    // The dates wider than the old 1200 twips: a pending row's bold date fits.
+    define(1, "StartDate", "1500", "3", "date");
+    define(7, "Period", "800", "", "");
+    define(8, "PeriodUnit", "1000", "5", "PeriodUnit");
+    define(9, "ExpiryDate", "1500", "4", "date");
+    m_thsHistory->SetColumns(columns);
+    m_thsHistory->SetFlexRows(1);
+    RowEditor::SetUpRow();
+    if (m_action >= 2 && m_action <= 4) LoadRecordset();
+    m_cmdCalibrate->setEnabled(m_action == 1 || m_action == 2);
+}
+
+bool frmToolCalibration::LoadRecordset()
+{
+    if (m_id.trimmed().isEmpty() || !MivoCommon::IsKeyText(m_id.trimmed())) return true;
+    const bool loaded = m_thsHistory->LoadHistory(
+        MivoCommon::TextList::fromItems({QStringLiteral("ToolCalibration")}),
+        QStringLiteral("SELECT '' AS StartDateText, ObjectID, StartDate, EndDate, PeriodType, ObjectDate, Period, "
+                       "'' AS PeriodTypeText, '' AS EndDateText FROM ToolCalibration WHERE ObjectID = ")
+            + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY ObjectDate"));
+    // The days as the dialog takes them.
+    for (int r = 1; r < m_thsHistory->FlexRows(); ++r)
+        for (int c : {HStart, HEnd})
+            m_thsHistory->SetFlexTextMatrix(r, c, Day(DayOf(m_thsHistory->GetFlexTextMatrix(r, c))));
+    return loaded;
+}
+
+int frmToolCalibration::PendingRow() const
+{
+    for (int r = 1; r < m_thsHistory->FlexRows(); ++r)
+        if (IsPendingKey(m_thsHistory->GetFlexTextMatrix(r, HKey))) return r;
+    return 0;
+}
+
+void frmToolCalibration::OpenPeriod(qint32 action)
+{
+    MivoCommon::ClearReturnArray();
+    qint32 row = 0;
+    if (action == 4) {
+        row = m_thsHistory->FlexRow();
+    } else {
+        row = PendingRow();
+        // Else the latest version: the greatest version date, the first of equals.
+        QDateTime latest(QDate(1753, 1, 1), QTime(0, 0));
+        for (int r = 1; row == 0 && r < m_thsHistory->FlexRows(); ++r) {
+            const QDateTime at = Db::dbTextToDateTime(m_thsHistory->GetFlexTextMatrix(r, HVersion));
+            if (at.isValid() && at > latest) latest = at;
+        }
+        for (int r = 1; row == 0 && r < m_thsHistory->FlexRows(); ++r)
+            if (Db::dbTextToDateTime(m_thsHistory->GetFlexTextMatrix(r, HVersion)) == latest) row = r;
+    }
+    auto *dialog = qobject_cast<frmToolCalibrate *>(NewForm(QStringLiteral("frmToolCalibrate")));
+    if (!dialog) return;
+    dialog->setProperty("Action", action);
+    if (row < 1 || row >= m_thsHistory->FlexRows()) {
+        dialog->setProperty("ID", QStringLiteral("0"));
+        dialog->SetPeriod(QStringLiteral("1"));
+        dialog->SetPeriodType(QStringLiteral("2"));
+        dialog->SetStartDate(Day(MivoDataBase::GetServerDate(true).date()));
+        row = 0;
+    } else {
+        dialog->setProperty("ID", m_thsHistory->GetFlexTextMatrix(row, HKey));
+        dialog->SetPeriod(m_thsHistory->GetFlexTextMatrix(row, HPeriod));
+        dialog->SetPeriodType(m_thsHistory->GetFlexTextMatrix(row, HUnit));
+        dialog->SetStartDate(m_thsHistory->GetFlexTextMatrix(row, HStart));
+        dialog->SetEndDate(m_thsHistory->GetFlexTextMatrix(row, HEnd));
+    }
+    m_dialogRow = row;
+    if (ShowMivoForm(dialog, this, false)) m_dialogKind = action == 4 ? ViewDialog : CalibrateDialog;
+}
+
+bool frmToolCalibration::SecondryFormReturn()
+{
+    const qint32 kind = m_dialogKind;
+    m_dialogKind = NoDialog;
+    const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+    if (kind == CalibrateDialog && r.UBound(1) >= 9 && r.UBound(2) >= 1) {
+        int target =
+            m_dialogRow > 0 && IsPendingKey(m_thsHistory->GetFlexTextMatrix(m_dialogRow, HKey)) ? m_dialogRow : 0;
+        if (target == 0) {
+            target = m_thsHistory->FlexRows();
+            m_thsHistory->SetFlexRows(target + 1);
+        }
+        m_thsHistory->SetFlexTextMatrix(target, HKey, r(1, 1));
+        const int columns[] = {HStartShown, HStart, HEnd, HUnit, HVersion, HPeriod, HUnitText, HEndShown};
+        for (int i = 0; i < 8; ++i) m_thsHistory->SetFlexTextMatrix(target, columns[i], r(i + 2, 1));
+    }
+    if (kind != NoDialog) ColourPending();
+    return true;
+}
+
+void frmToolCalibration::ColourPending()
+{
+    for (int r = 1; r < m_thsHistory->FlexRows(); ++r)
+        if (IsPendingKey(m_thsHistory->GetFlexTextMatrix(r, HKey)))
+            m_thsHistory->SetHistoryFlexRowColor(r, PendingColour, true);
+}
+
+bool frmToolCalibration::Accept()
+{
+    MivoCommon::ClearReturnArray();
+    const int row = PendingRow();
+    if (m_action != 2 || row == 0) return true;
+    CalibrationPeriod period;
+    period.startDate = DayOf(m_thsHistory->GetFlexTextMatrix(row, HStart));
+    period.period = m_thsHistory->GetFlexTextMatrix(row, HPeriod);
+    period.periodType = MivoCommon::IsNumeric(m_thsHistory->GetFlexTextMatrix(row, HUnit))
+                            ? m_thsHistory->GetFlexTextMatrix(row, HUnit).toInt()
+                            : 0;
+    QString newId;
+    if (!SaveToolCalibration(m_id, period, newId)) return false;
+    if (!newId.isEmpty()) {
+        m_id = newId;
+        MivoCommon::SetReturnRows({{newId}});
+    }
+    return true;
+}
+
+void RegisterToolCalibrationForms()
+{
+    RegisterForm(QStringLiteral("frmToolCalibrate"), [] { return new frmToolCalibrate; });
+    RegisterForm(QStringLiteral("frmToolCalibration"), [] { return new frmToolCalibration; });
+}
+
+} // namespace MivoProductionMaterials
