@@ -279,9 +279,12 @@ private:
                 case SQLITE_INTEGER: m_sink += sqlite3_column_int64(st, c); break;
                 case SQLITE_FLOAT: m_sink += static_cast<long long>(sqlite3_column_double(st, c)); break;
                 case SQLITE_NULL: break;
-                default:
+                default: {
+                    // An empty text or blob has no bytes to read: its pointer is null.
+                    const void *bytes = sqlite3_column_blob(st, c);
                     m_sink += sqlite3_column_bytes(st, c);
-                    m_sink += *static_cast<const char *>(sqlite3_column_blob(st, c));
+                    if (bytes) m_sink += *static_cast<const char *>(bytes);
+                }
                 }
             }
         }
