@@ -220,8 +220,6 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
         return true;
     };
     const QVariant selectedImage = selectedImageKey.isEmpty() ? QVariant() : QVariant(selectedImageKey);
-    std::vector<QTreeWidgetItem *> added;
-    added.reserve(rows.size());
     std::vector<bool> placed(static_cast<size_t>(ids.count()), false);
     std::vector<std::pair<int, QTreeWidgetItem *>> waiting;
     waiting.reserve(rows.size());
@@ -237,7 +235,6 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
             setImage(node, imageKey);
         }
         if (selectedImage.isValid()) node->setData(0, TreeNodeSelectedImageRole, selectedImage);
-        added.push_back(node);
         return node;
     };
 
