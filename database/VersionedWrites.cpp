@@ -184,6 +184,19 @@ bool Doomed(qint32 &answer)
     return true;
 }
 
+// The first checks of a write routine: the action doomed, no connection, a
+// table name that is no plain name. 0 with the connection, else the answer.
+qint32 StartWrite(const QString &procedure, const QString &table, Db::Connection *&conn)
+{
+    qint32 doomed = 0;
+    if (Doomed(doomed)) return doomed;
+    conn = MivoCommon::GetOpenConnection();
+    if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
+    if (!IsPlainName(table))
+        return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+    return FailureNone;
+}
+
 // Nothing leaves a write routine as an exception: a trapped one is a
 // run-time failure of the routine.
 template <typename Body>
@@ -363,13 +376,9 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
 {
     return Guarded(QStringLiteral("InsertDBSubObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("InsertDBSubObject");
-        qint32 doomed = 0;
-        if (Doomed(doomed)) return doomed;
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
         ViewDateAside aside;
-        Db::Connection *conn = MivoCommon::GetOpenConnection();
-        if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table))
-            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         // The key first: its lock is held before the version date is read.
         Db::ErrorKind kind;
         std::vector<qlonglong> keys;
@@ -761,13 +770,9 @@ qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table
     }
     return Guarded(QStringLiteral("UpdateDBObjects"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("UpdateDBObjects");
-        qint32 doomed = 0;
-        if (Doomed(doomed)) return doomed;
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
         ViewDateAside aside;
-        Db::Connection *conn = MivoCommon::GetOpenConnection();
-        if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table))
-            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         QStringList alone; // written one by one
         auto writeAlone = [&]() -> qint32 {
             for (const QString &id : alone) {
@@ -911,13 +916,9 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
 {
     return Guarded(QStringLiteral("DeleteDBObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("DeleteDBObject");
-        qint32 doomed = 0;
-        if (Doomed(doomed)) return doomed;
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
         ViewDateAside aside;
-        Db::Connection *conn = MivoCommon::GetOpenConnection();
-        if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table))
-            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         const qlonglong key = IDToSQL(objectId).toLongLong();
         if (!StorableKey(key)) return FailureNone; // no such record: nothing to close
         const bool versioned = MivoTableName(conn, table);
