@@ -10,6 +10,7 @@
 #include "platform/MessagePresenter.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QSet>
 #include <QThread>
 
@@ -158,6 +159,48 @@ bool LockSet::take(Db::Connection *conn, const QString &table, qlonglong key)
     }
     m_held.insert(k);
     return true;
+}
+
+bool LockSet::takeAll(Db::Connection *conn, const QString &table, std::vector<qlonglong> keys)
+{
+    if (!DialectOf(conn->engine()).takesTransactionLocks()) return true;
+    const QString name = table.toLower();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::erase_if(keys, [&](qlonglong key) { return m_held.count({name, key}) != 0; });
+    if (keys.empty()) return true;
+    QStringList numbers;
+    numbers.reserve(static_cast<qsizetype>(keys.size()));
+    for (qlonglong key : keys) numbers << QString::number(key);
+    const QString array = u'{' + numbers.join(u',') + u'}';
+    // The function runs for each element, in the array's order.
+    if (m_held.empty() || *m_held.rbegin() < Key{name, keys.front()}) {
+        if (!conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), k) "
+                                          "FROM unnest(?::integer[]) AS k"),
+                           {name, array}))
+            return false;
+        for (qlonglong key : keys) m_held.insert({name, key});
+        return true;
+    }
+    Db::Recordset rs;
+    if (!conn->query(QStringLiteral("SELECT k, pg_try_advisory_xact_lock(hashtext(?::text), k) "
+                                    "FROM unnest(?::integer[]) AS k"),
+                     rs, {name, array}))
+        return false;
+    bool all = true;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.value(1).toBool())
+            m_held.insert({name, rs.value(0).toLongLong()});
+        else
+            all = false;
+    }
+    if (all) return true;
+    // As take: give way, and take them all in order next time.
+    for (const Key &held : m_held)
+        if (!m_reserved.count(held)) m_learned.insert(held);
+    for (qlonglong key : keys) m_learned.insert({name, key});
+    conn->setConflict(QStringLiteral("A lock held by another transaction was needed out of order."));
+    return false;
 }
 
 bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key, bool &taken)

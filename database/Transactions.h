@@ -49,6 +49,9 @@ public:
     // True when held; false with the connection's error set (a conflict
     // when the lock was out of order and taken by another transaction).
     bool take(Db::Connection *conn, const QString &table, qlonglong key);
+    // The same for many records of a table in one round trip, ascending:
+    // waited for when they all come after the locks held, else only tried.
+    bool takeAll(Db::Connection *conn, const QString &table, std::vector<qlonglong> keys);
     // Tries the lock of a new record's key, in any order, never waiting: a
     // key another transaction holds is skipped by the caller. Such locks are
     // not taken again first by the next attempt.

@@ -249,6 +249,19 @@ void LockedInsert(const std::vector<qlonglong> &keys, int id)
         RecordStatementFailure(conn, FailureRunTime);
 }
 
+// The same with a first lock, then many at once.
+void LockedInsertAll(qlonglong first, const std::vector<qlonglong> &keys, int id)
+{
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!ActionLocks()->take(conn, "probe", first) || !ActionLocks()->takeAll(conn, "probe", keys)) {
+        RecordStatementFailure(conn, FailureRunTime);
+        MivoCommon::ReportError("LockedInsertAll", "1", conn->lastError(), QString(), false);
+        return;
+    }
+    if (!ExecuteOneSQL(conn, QString("INSERT INTO Probe (Id) VALUES (%1)").arg(id)))
+        RecordStatementFailure(conn, FailureRunTime);
+}
+
 // The reports of today's log: procedure and number line of each.
 std::vector<std::pair<QString, QString>> LoggedReports()
 {
@@ -331,6 +344,27 @@ TEST_P(Action, LocksOutOfOrderGiveWayAndComeBackInOrder)
     EXPECT_TRUE(RunDBAction(1, [] { LockedInsert({2, 1}, 1); }));
     EXPECT_EQ(LastDBActionAttempts(), 2);
     EXPECT_EQ(probeRows(), 1);
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+// Many locks taken at once follow the same rule: waited for when they come
+// after those held, else given way at once and taken in order next time.
+TEST_P(Action, ManyLocksAtOnceWaitInOrderAndGiveWayOutOfOrder)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    {
+        Holder holder(*install, 3);
+        holder.releaseWhenWaitedFor(*install);
+        EXPECT_TRUE(RunDBAction(1, [] { LockedInsertAll(1, {4, 3, 2}, 1); }));
+        EXPECT_EQ(LastDBActionAttempts(), 1);
+    }
+    {
+        Holder holder(*install, 3);
+        holder.releaseWhenWaitedFor(*install);
+        EXPECT_TRUE(RunDBAction(1, [] { LockedInsertAll(5, {2, 3}, 2); }));
+        EXPECT_EQ(LastDBActionAttempts(), 2);
+    }
+    EXPECT_EQ(probeRows(), 2);
     EXPECT_TRUE(presenter->boxes.empty());
 }
 

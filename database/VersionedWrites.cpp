@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -181,6 +182,19 @@ bool Doomed(qint32 &answer)
     if (!IsDBActionDoomed()) return false;
     answer = DBActionFailureCode();
     return true;
+}
+
+// The first checks of a write routine: the action doomed, no connection, a
+// table name that is no plain name. 0 with the connection, else the answer.
+qint32 StartWrite(const QString &procedure, const QString &table, Db::Connection *&conn)
+{
+    qint32 doomed = 0;
+    if (Doomed(doomed)) return doomed;
+    conn = MivoCommon::GetOpenConnection();
+    if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
+    if (!IsPlainName(table))
+        return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+    return FailureNone;
 }
 
 // Nothing leaves a write routine as an exception: a trapped one is a
@@ -362,13 +376,9 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
 {
     return Guarded(QStringLiteral("InsertDBSubObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("InsertDBSubObject");
-        qint32 doomed = 0;
-        if (Doomed(doomed)) return doomed;
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
         ViewDateAside aside;
-        Db::Connection *conn = MivoCommon::GetOpenConnection();
-        if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table))
-            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         // The key first: its lock is held before the version date is read.
         Db::ErrorKind kind;
         std::vector<qlonglong> keys;
@@ -752,6 +762,135 @@ qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table,
     return UpdateDBSubObject(fields, table, objectId, date, MivoCommon::TextArray(3, 0), useClock);
 }
 
+qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table, const QStringList &objectIds)
+{
+    if (HasSystemFields(fields)) {
+        SetDBActionFailureCode(FailureSystemColumn);
+        return FailureSystemColumn;
+    }
+    return Guarded(QStringLiteral("UpdateDBObjects"), table, [&]() -> qint32 {
+        const QString procedure = QStringLiteral("UpdateDBObjects");
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
+        ViewDateAside aside;
+        QStringList alone; // written one by one
+        auto writeAlone = [&]() -> qint32 {
+            for (const QString &id : alone) {
+                UpdateDBObject(fields, table, id, MivoCommon::EmptyDate(), false);
+                if (IsDBActionFailed()) return DBActionFailureCode();
+            }
+            return FailureNone;
+        };
+        LockSet *locks = ActionLocks();
+        if (!locks || !MivoTableName(conn, table)) {
+            alone = objectIds;
+            return writeAlone();
+        }
+        // Each record once: named again, it would be changed again in the
+        // version just written, to the same values.
+        std::vector<qlonglong> keys;
+        std::set<qlonglong> seen;
+        for (const QString &id : objectIds) {
+            const qlonglong key = IDToSQL(id).toLongLong();
+            if (!StorableKey(key))
+                alone << id;
+            else if (seen.insert(key).second)
+                keys.push_back(key);
+        }
+        if (!locks->takeAll(conn, table, keys)) return ConnectionFailure(conn, procedure, table);
+        EditRow blank;
+        if (!BlankRow(conn, table, blank)) return ConnectionFailure(conn, procedure, table);
+        const QDateTime date = ActionOrClock();
+        QDateTime clock; // read once, when a record needs it
+        const QString forUpdate = DialectOf(conn->engine()).forUpdate();
+        constexpr size_t Run = 1000; // keys per statement
+        for (size_t from = 0; from < keys.size(); from += Run) {
+            const size_t to = std::min(keys.size(), from + Run);
+            QStringList list;
+            for (size_t i = from; i < to; ++i) list << QString::number(keys[i]);
+            // The latest version of each record, first among its versions
+            // valid at the date or later, as LocateVersionOn orders them.
+            Db::Recordset versions;
+            if (!conn->query(QStringLiteral("SELECT MainID, ObjectID, ObjectDate, ObjectEndDate FROM ") + table
+                                 + QStringLiteral(" WHERE ObjectID IN (") + list.join(QStringLiteral(", "))
+                                 + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
+                                                  "ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC")
+                                 + forUpdate,
+                             versions, {date}))
+                return ConnectionFailure(conn, procedure, table);
+            // The versions to supersede by the date their successors start
+            // at: the action's date, or for a record changed by another
+            // action since, the clock, never before that change.
+            std::map<QDateTime, std::vector<std::pair<qlonglong, qlonglong>>> byDate; // key and MainID
+            std::set<qlonglong> found;
+            for (versions.moveFirst(); !versions.eof(); versions.moveNext()) {
+                const qlonglong key = versions.value(1).toLongLong();
+                if (!found.insert(key).second) continue; // an older version
+                const QDateTime start = versions.value(2).toDateTime(), end = versions.value(3).toDateTime();
+                QDateTime versionDate = date;
+                if (date <= start) {
+                    if (!clock.isValid()) clock = GetServerDate(false);
+                    versionDate = std::max(clock, start);
+                }
+                // Changed in place or not found there: one by one.
+                if ((IsOwnVersion(table, key, start) && (end >= OpenEnd() || start == versionDate))
+                    || end < versionDate) {
+                    alone << QString::number(key);
+                    continue;
+                }
+                byDate[versionDate].emplace_back(key, versions.value(0).toLongLong());
+            }
+            for (size_t i = from; i < to; ++i)
+                if (!found.count(keys[i])) alone << QString::number(keys[i]); // none current: not found there
+            for (const auto &[versionDate, records] : byDate) {
+                // The new versions copy their predecessors in the database,
+                // with the fields, ObjectDate and ObjectUser as the field
+                // writer makes them. (A bound value in a SELECT list takes
+                // its column's type from the CASE: the server would read it
+                // as text.)
+                EditRow values = blank;
+                if (!WriteFieldValues(values, fields, table, versionDate, true))
+                    return FailureFieldValue; // the field writer recorded its failure
+                QStringList names, copies, mains;
+                QVariantList params;
+                for (int c = 0; c < values.fieldCount(); ++c) {
+                    const QString name = Quoted(values.field(c).name);
+                    if (values.field(c).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) == 0) continue;
+                    names << name;
+                    if (values.isSet(c)) {
+                        copies << QStringLiteral("CASE WHEN 1 = 1 THEN ? ELSE ") + name + QStringLiteral(" END");
+                        params << values.field(c).value;
+                    } else {
+                        copies << name;
+                    }
+                }
+                for (const auto &record : records) mains << QString::number(record.second);
+                const QString inMains = QStringLiteral(" WHERE MainID IN (") + mains.join(QStringLiteral(", ")) + u')';
+                if (!conn->execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+                                       + names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
+                                       + copies.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table + inMains
+                                       + QStringLiteral(" ORDER BY MainID"),
+                                   params))
+                    return ConnectionFailure(conn, procedure, table);
+                // Closed a second before their successors start, while still
+                // valid then; a version begun within the same second so ends
+                // before its start, kept for the history.
+                qint64 closed = 0;
+                if (!conn->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ObjectEndDate = ?")
+                                       + inMains + QStringLiteral(" AND ObjectEndDate >= ?"),
+                                   {versionDate.addSecs(-1), versionDate}, &closed))
+                    return ConnectionFailure(conn, procedure, table);
+                if (closed != static_cast<qint64>(records.size())) {
+                    SetDBActionFailureCode(FailureNotFound);
+                    return FailureNotFound;
+                }
+                for (const auto &record : records) MarkOwnVersion(table, record.first, versionDate);
+            }
+        }
+        return writeAlone();
+    });
+}
+
 qint32 UpdateDBObjectChecked(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                              const QDateTime &date, const QString &expectedValue, const QString &fieldName,
                              bool useClock)
@@ -777,13 +916,9 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
 {
     return Guarded(QStringLiteral("DeleteDBObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("DeleteDBObject");
-        qint32 doomed = 0;
-        if (Doomed(doomed)) return doomed;
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
         ViewDateAside aside;
-        Db::Connection *conn = MivoCommon::GetOpenConnection();
-        if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
-        if (!IsPlainName(table))
-            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
         const qlonglong key = IDToSQL(objectId).toLongLong();
         if (!StorableKey(key)) return FailureNone; // no such record: nothing to close
         const bool versioned = MivoTableName(conn, table);

@@ -47,6 +47,15 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
 
 qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                       const QDateTime &date, bool useClock);
+// The same change written to many records of one table, as UpdateDBObject
+// writes it to each at the action's date (a new version, the old one
+// closed), in a few statements: the records' locks taken in one round trip,
+// their latest versions read in one, closed in one, the new versions
+// inserted in batches. A record the common case does not cover (a version
+// this action wrote, one starting at or after the action's date, none
+// current) and every record outside an action go through UpdateDBObject.
+// 0, or the failure of the first record that failed.
+qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table, const QStringList &objectIds);
 qint32 UpdateDBObjectChecked(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                              const QDateTime &date, const QString &expectedValue, const QString &fieldName,
                              bool useClock);

@@ -528,6 +528,85 @@ TEST_P(Writes, AVersionIsNeverFiledBehindANewerOne)
     EXPECT_EQ(two[1].end, two[2].start.addSecs(-1));
 }
 
+// Many records changed at once get, record for record, the versions that
+// single updates write: a plain current version, one another action began
+// later than the action's date, one this action wrote already, a record
+// named twice. Records 1.. go through UpdateDBObjects, their twins 11..
+// through UpdateDBObject, in the same action.
+TEST_P(Writes, ManyRecordsChangedAtOnceGetTheVersionsOfSingleUpdates)
+{
+    const QString later = Db::dateTimeToDbText(QDateTime::fromString(
+        QDateTime::currentDateTime().addSecs(2).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss"));
+    for (const int twin : {0, 10}) {
+        const QString columns = "Number, Name, Amount, Price, Count, Small, Made, Active, Picture, Note";
+        const QVariantList values = {
+            "N", "old", 1.5, "2.25", 3, 4, At("2019-05-06 07:08:09"), true, QByteArray("bytes"), "note"};
+        row("Item", twin + 1, "2019-01-01 00:00:00", "2019-12-31 23:59:59", columns, values);
+        row("Item", twin + 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", columns, values);
+        row("Item", twin + 2, "2020-01-01 00:00:00", "2020-06-30 23:59:59", columns, values);
+        row("Item", twin + 2, later.toUtf8().constData(), "9999-12-31 23:59:59", columns, values);
+        row("Item", twin + 3, "2020-01-01 00:00:00", "9999-12-31 23:59:59", columns, values);
+        row("Item", twin + 4, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"plain"});
+    }
+    const auto fields = Fields({{"Name", "moved"}, {"Made", "0100-01-01 00:00:00"}, {"Count", "42"}});
+    begin();
+    for (const char *own : {"3", "13"})
+        ASSERT_EQ(UpdateDBObject(Fields({{"Number", "own"}}), "Item", own, MivoCommon::EmptyDate(), false), 0);
+    EXPECT_EQ(UpdateDBObjects(fields, "Item", {"1", "2", "3", "4", "1"}), 0);
+    for (const char *single : {"11", "12", "13", "14"})
+        EXPECT_EQ(UpdateDBObject(fields, "Item", single, MivoCommon::EmptyDate(), false), 0) << single;
+    const QDateTime d = GetActionDate();
+    ASSERT_TRUE(commit());
+
+    for (qlonglong id = 1; id <= 4; ++id) {
+        SCOPED_TRACE(id);
+        const auto mine = versions("Item", id), theirs = versions("Item", id + 10);
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (size_t i = 0; i < mine.size(); ++i) {
+            EXPECT_EQ(mine[i].start, theirs[i].start) << i;
+            EXPECT_EQ(mine[i].end, theirs[i].end) << i;
+            EXPECT_EQ(mine[i].user, theirs[i].user) << i;
+            for (int c = 0; c < mine[i].row.fieldCount(); ++c) {
+                const QString name = mine[i].row.column(c).name;
+                if (name.compare("MainID", Qt::CaseInsensitive) && name.compare("ObjectID", Qt::CaseInsensitive)) {
+                    EXPECT_EQ(mine[i].row.value(c), theirs[i].row.value(c)) << i << ' ' << name.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(mine.back().row.value("Name").toString(), "moved");
+        EXPECT_EQ(mine.back().row.value("Count").toInt(), 42);
+        EXPECT_EQ(mine.back().end, OpenEnd);
+        EXPECT_EQ(mine.back().user, "7");
+    }
+    // What that is: a new version from the action's date, the old one
+    // closed a second before; after another action's later version, a new
+    // one from that version's second; the version this action wrote
+    // changed in place; a record named twice changed once.
+    const auto one = versions("Item", 1), two = versions("Item", 2), three = versions("Item", 3);
+    ASSERT_EQ(one.size(), 3u);
+    EXPECT_EQ(one[2].start, d);
+    EXPECT_EQ(one[2].row.value("Made").toDateTime(), d);
+    EXPECT_EQ(one[1].end, d.addSecs(-1));
+    EXPECT_EQ(one[1].row.value("Name").toString(), "old");
+    EXPECT_EQ(one[2].row.value("Picture").toByteArray(), "bytes");
+    ASSERT_EQ(two.size(), 3u);
+    EXPECT_EQ(Db::dateTimeToDbText(two[2].start), later);
+    EXPECT_EQ(two[1].end, two[2].start.addSecs(-1));
+    ASSERT_EQ(three.size(), 2u);
+    EXPECT_EQ(three[1].row.value("Number").toString(), "own");
+    EXPECT_EQ(three[1].row.value("Name").toString(), "moved");
+    EXPECT_EQ(versions("Item", 4).size(), 2u);
+
+    // A record without a current version fails the whole change, as a
+    // single update does: nothing is written.
+    row("Item", 5, "2020-01-01 00:00:00", "2020-12-31 23:59:59", "Name", {"removed"});
+    const int before = count("SELECT COUNT(*) FROM Item");
+    begin();
+    EXPECT_EQ(UpdateDBObjects(fields, "Item", {"1", "5", "4"}), FailureNotFound);
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), before);
+}
+
 TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"One"});

@@ -19,7 +19,10 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDrag>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -280,6 +283,70 @@ TEST_P(DocumentManager, ValidMovesAreReadBack)
     showCategory(m, "Drawings");
     ASSERT_TRUE(m->ClickPaste());
     EXPECT_EQ(moveState(), state);
+}
+
+// Drag and drop with the mouse. The offscreen platform runs no drag loop
+// (QDrag::exec answers at once), so the mouse presses and moves on the
+// source as a user does, and the tree then gets the events a drag delivers
+// over it: enter, move and drop at the target, with the manager's data.
+TEST_P(DocumentManager, DraggedWithTheMouseOntoACategoryAndReadBack)
+{
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    m->resize(1000, 700);
+    QApplication::processEvents();
+    const auto item = [](QTreeWidget *view, const QString &name) {
+        const auto found = view->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+        return found.value(0);
+    };
+    // Presses on the item and moves past the drag distance with the button
+    // held; answers whether a drag was started from the view.
+    const auto drag = [&](QTreeWidget *view, const QString &name) {
+        const QPoint from = view->visualItemRect(item(view, name)).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), from + QPoint(QApplication::startDragDistance() + 5, 0));
+        const bool started = view->findChild<QDrag *>() != nullptr; // deleted once the loop runs
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, from);
+        QApplication::processEvents();
+        return started;
+    };
+    // What the tree gets while the drag passes over the category and ends on it.
+    const auto drop = [&](const QString &name) {
+        QWidget *viewport = m->Tree()->viewport();
+        const QPoint at = m->Tree()->visualItemRect(item(m->Tree(), name)).center();
+        QMimeData data;
+        data.setData("application/x-pelvarine-document-items", QByteArray());
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent dropped(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &dropped);
+        QApplication::processEvents();
+        return enter.isAccepted() && move.isAccepted() && dropped.isAccepted();
+    };
+
+    // A document of the list onto a category of the tree.
+    showCategory(m, "Drawings");
+    EXPECT_TRUE(drag(m->List(), "Guide"));
+    EXPECT_TRUE(drop("Manuals"));
+    EXPECT_EQ(current("Document", "ParentID"), QStringList({"11|2", "12|3", "13|3"}));
+    EXPECT_EQ(list(m), QStringList({"Old||", "Data sheet|Open|Manual"}));
+    EXPECT_TRUE(presenter->boxes.empty() && presenter->reports.empty());
+
+    // A category of the tree onto another one: it goes there with its rows.
+    EXPECT_TRUE(drag(m->Tree(), "Old"));
+    EXPECT_TRUE(drop("Manuals"));
+    EXPECT_EQ(current("DocumentCategory", "ParentCategoryID"), QStringList({"1|0", "2|1", "3|1", "4|3"}));
+    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Root>Manuals", "Manuals>Old"}));
+
+    // A category dragged onto its own child changes nothing.
+    const QStringList state = moveState();
+    EXPECT_TRUE(drag(m->Tree(), "Manuals"));
+    drop("Old");
+    EXPECT_EQ(moveState(), state);
+    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Root>Manuals", "Manuals>Old"}));
 }
 
 TEST_P(DocumentManager, ACycleMadeMeanwhileElsewhereIsRefusedUnderTheLock)

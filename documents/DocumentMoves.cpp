@@ -106,6 +106,7 @@ MoveResult MoveItems(const QString &target, const QStringList &keys)
                 return;
             }
             CurrentView now;
+            QStringList documents;
             for (const QString &key : keys) {
                 if (key.size() <= 1) continue;
                 const QString id = IDToSQL(ItemID(key));
@@ -117,13 +118,17 @@ MoveResult MoveItems(const QString &target, const QStringList &keys)
                     }
                     UpdateDBObject(Fields({{"ParentCategoryID", targetId}}), QStringLiteral("DocumentCategory"), id,
                                    MivoCommon::EmptyDate(), false);
+                    if (IsDBActionFailed()) return;
                 } else if (IsDocumentKey(key)) {
-                    UpdateDBObject(
-                        Fields({{"ParentID", targetId}, {"DocumentDate", QStringLiteral("0100-01-01 00:00:00")}}),
-                        QStringLiteral("Document"), id, MivoCommon::EmptyDate(), false);
+                    documents << id;
                 }
-                if (IsDBActionFailed()) return;
             }
+            // The documents in one go: each gets its new version as a single
+            // update writes it.
+            if (!documents.isEmpty())
+                UpdateDBObjects(
+                    Fields({{"ParentID", targetId}, {"DocumentDate", QStringLiteral("0100-01-01 00:00:00")}}),
+                    QStringLiteral("Document"), documents);
         } catch (const std::exception &e) {
             MivoCommon::ReportError(QStringLiteral("MoveItems"), QStringLiteral("5"), QString::fromUtf8(e.what()),
                                     QString(), false);

@@ -15,6 +15,7 @@
 #include "shell/MenuDispatcher.h"
 #include "tests/TestKinds.h"
 #include "tests/frmTest.h"
+#include "testing/FormShots.h"
 #include "testing/OpenFromMenu.h"
 
 #include <QDesktopServices>
@@ -101,18 +102,8 @@ protected:
     {
         return current("DocumentCategory", "ParentCategoryID") + current("Document", "ParentID, DocumentDate");
     }
-    QStringList boxTexts() const
-    {
-        QStringList out;
-        for (const auto &box : presenter->boxes) out << QString(box.text).replace("\r\n", "\n");
-        return out;
-    }
-    void screenshot(QWidget *form, const QString &name)
-    {
-        form->resize(1000, 700);
-        QApplication::processEvents();
-        form->grab().save(QCoreApplication::applicationDirPath() + "/" + name + ".png");
-    }
+    QStringList boxTexts() const { return Testing::BoxTexts(*presenter); }
+    void screenshot(QWidget *form, const QString &name) { Testing::SaveScreenshot(form, name); }
 
     std::set<QString> denied;
     UrlCatcher viewer;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QIcon>
+#include <QScrollBar>
 #include <QSet>
 #include <QTreeWidget>
 #include <exception>
@@ -36,6 +37,103 @@ bool Fail(const QString &procedure, const QString &number, const QString &descri
     MivoCommon::ReportError(procedure, number, description, QString(), false);
     return false;
 }
+
+// The texts of a result's values as GetFieldValue gives them; a text value
+// of a text column is handed on as it stands, without a field made for it.
+class FieldTexts {
+public:
+    explicit FieldTexts(const Db::Recordset &rs)
+    {
+        m_fields.resize(static_cast<size_t>(rs.fieldCount()));
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            m_fields[static_cast<size_t>(c)].name = rs.column(c).name;
+            m_fields[static_cast<size_t>(c)].type = rs.column(c).type;
+            m_fields[static_cast<size_t>(c)].definedSize = rs.column(c).definedSize;
+        }
+    }
+    QString text(const QVariant &value, int col, const QString &defaultText)
+    {
+        Db::Field &field = m_fields[static_cast<size_t>(col)];
+        if (value.metaType().id() == QMetaType::QString && Plain(field.type)) {
+            QString text = value.toString();
+            if (!text.isEmpty()) return text;
+        }
+        field.value = value;
+        return GetFieldValue(field, defaultText);
+    }
+    // Whether the column's whole numbers read as their digits.
+    bool plain(int col) const { return Plain(m_fields[static_cast<size_t>(col)].type); }
+
+private:
+    static bool Plain(int type) { return !Db::isDateType(type) && type != Db::adBoolean; }
+    std::vector<Db::Field> m_fields;
+};
+
+// Numbers for the IDs of a tree's rows, one per distinct ID text (as
+// GetFieldValue gives it, "0" when empty): a whole number is looked up as a
+// number, any other text by its text. The ID 0 is number 0.
+class IdNumbers {
+public:
+    explicit IdNumbers(int rows)
+    {
+        m_numbers.reserve(rows + 1);
+        m_ids.reserve(static_cast<size_t>(rows) + 1);
+        wholeNumber(0);
+    }
+    int number(const QVariant &value, FieldTexts &texts, int col)
+    {
+        if (!value.isValid() || value.isNull()) return 0;
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            if (texts.plain(col)) return wholeNumber(value.toLongLong());
+            break;
+        default: break;
+        }
+        const QString text = texts.text(value, col, QStringLiteral("0"));
+        bool whole = false;
+        const qint64 n = text.toLongLong(&whole);
+        if (whole && QString::number(n) == text) return wholeNumber(n);
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd()) return *found;
+        const int number = count();
+        m_texts.insert(text, number);
+        m_ids.push_back({0, text});
+        return number;
+    }
+    int count() const { return static_cast<int>(m_ids.size()); }
+    // The node key of the ID: its text and "c".
+    QString key(int number) const
+    {
+        const auto &[whole, text] = m_ids[static_cast<size_t>(number)];
+        if (!text.isNull()) return text + u'c';
+        char16_t digits[24];
+        int at = 24;
+        digits[--at] = u'c';
+        quint64 rest = whole < 0 ? 0 - static_cast<quint64>(whole) : static_cast<quint64>(whole);
+        do {
+            digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (whole < 0) digits[--at] = u'-';
+        return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
+    }
+
+private:
+    int wholeNumber(qint64 n)
+    {
+        const auto found = m_numbers.constFind(n);
+        if (found != m_numbers.constEnd()) return *found;
+        const int number = count();
+        m_numbers.insert(n, number);
+        m_ids.push_back({n, QString()});
+        return number;
+    }
+    QHash<qint64, int> m_numbers;
+    QHash<QString, int> m_texts;
+    std::vector<std::pair<qint64, QString>> m_ids; // a text for an ID that is no whole number
+};
 
 } // namespace
 
@@ -68,37 +166,48 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
         for (const QString &f : needed)
             if (!rs.hasField(f)) return Fail(procedure, QStringLiteral("3265"), MissingField);
 
-    // The rows read once: each row's texts, the roots and, by parent ID, the
-    // rows under each parent, all in result order.
-    struct Row {
-        QString id, name, number, picture;
-    };
+    // The rows read once: each row's texts and where its ID and its parent
+    // stand in the list of the IDs met (a number per distinct ID text), the
+    // rows under each ID chained in result order.
     const int idCol = rs.fieldIndex(QStringLiteral("ID")), nameCol = rs.fieldIndex(QStringLiteral("Name")),
               parentCol = rs.fieldIndex(QStringLiteral("ParentID")),
               numberCol = numberToTag ? rs.fieldIndex(QStringLiteral("Number")) : -1,
               pictureCol = imageField.isEmpty() ? -1 : rs.fieldIndex(imageField);
-    auto text = [&rs](int col, const QString &defaultText) { return GetFieldValue(rs.field(col), defaultText); };
-    std::vector<Row> rows;
-    rows.reserve(static_cast<size_t>(rs.recordCount()));
+    const int count = rs.rawRowCount();
+    FieldTexts texts(rs);
+    IdNumbers ids(count);
+    struct Row {
+        QString name, number, picture;
+        int id = 0;    // in ids
+        int next = -1; // the next row under the same parent
+    };
+    std::vector<Row> rows(static_cast<size_t>(count));
     std::vector<int> roots;
-    QHash<QString, std::vector<int>> children;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        Row row;
-        row.id = text(idCol, QStringLiteral("0"));
-        row.name = text(nameCol, QString());
-        if (numberCol >= 0) row.number = text(numberCol, QString());
-        if (pictureCol >= 0) row.picture = text(pictureCol, QString());
-        const int r = static_cast<int>(rows.size());
-        rows.push_back(std::move(row));
+    std::vector<std::pair<int, int>> under; // by ID number: the first and the last row under it
+    under.reserve(static_cast<size_t>(count) + 1);
+    for (int r = 0; r < count; ++r) {
+        Row &row = rows[static_cast<size_t>(r)];
+        row.id = ids.number(rs.rawValue(r, idCol), texts, idCol);
+        row.name = texts.text(rs.rawValue(r, nameCol), nameCol, QString());
+        if (numberCol >= 0) row.number = texts.text(rs.rawValue(r, numberCol), numberCol, QString());
+        if (pictureCol >= 0) row.picture = texts.text(rs.rawValue(r, pictureCol), pictureCol, QString());
         // A root has the parent 0; an empty parent is no root (it reads as 0
         // only to find a parent).
-        const Db::Field parentField = rs.field(parentCol);
-        const QString parent = GetFieldValue(parentField, QStringLiteral("0"));
-        if (!parentField.isNull() && parent == QStringLiteral("0"))
+        const QVariant &parentValue = rs.rawValue(r, parentCol);
+        const int parent = ids.number(parentValue, texts, parentCol);
+        if (parent == 0 && !parentValue.isNull() && parentValue.isValid()) {
             roots.push_back(r);
+            continue;
+        }
+        if (under.size() <= static_cast<size_t>(parent)) under.resize(static_cast<size_t>(parent) + 1, {-1, -1});
+        auto &[first, last] = under[static_cast<size_t>(parent)];
+        if (last < 0)
+            first = r;
         else
-            children[parent].push_back(r);
+            rows[static_cast<size_t>(last)].next = r;
+        last = r;
     }
+    under.resize(static_cast<size_t>(ids.count()), {-1, -1});
 
     MivoCommon::ImageList *images = MivoCommon::TreeImageList(tree);
     QHash<QString, QIcon> icons;
@@ -111,14 +220,14 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
         return true;
     };
     const QVariant selectedImage = selectedImageKey.isEmpty() ? QVariant() : QVariant(selectedImageKey);
-    std::vector<QTreeWidgetItem *> added;
-    added.reserve(rows.size());
-    QSet<QString> keys;
-    keys.reserve(static_cast<qsizetype>(rows.size()));
+    std::vector<bool> placed(static_cast<size_t>(ids.count()), false);
+    std::vector<std::pair<int, QTreeWidgetItem *>> waiting;
+    waiting.reserve(rows.size());
+    std::vector<int> group;
     MivoCommon::TreeNodeBatch batch(tree);
     auto add = [&](int r, QTreeWidgetItem *parent) -> QTreeWidgetItem * {
         const Row &row = rows[static_cast<size_t>(r)];
-        QTreeWidgetItem *node = batch.add(parent, row.id + u'c', row.name);
+        QTreeWidgetItem *node = batch.add(parent, ids.key(row.id), row.name);
         if (numberToTag) node->setData(0, MivoCommon::TreeNodeTagRole, row.number);
         if (!imageField.isEmpty()) {
             if (!row.picture.isEmpty() && !setImage(node, row.picture) && !imageKey.isEmpty()) setImage(node, imageKey);
@@ -126,7 +235,6 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
             setImage(node, imageKey);
         }
         if (selectedImage.isValid()) node->setData(0, TreeNodeSelectedImageRole, selectedImage);
-        added.push_back(node);
         return node;
     };
 
@@ -135,19 +243,20 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     // its parent, siblings in result order. A row whose key is already in the
     // tree is left out with its rows, and so are rows whose parent never
     // enters the tree (a missing parent, a cycle).
-    std::vector<std::pair<int, QTreeWidgetItem *>> waiting;
-    auto queueChildren = [&](const QString &id, QTreeWidgetItem *node) {
-        const auto group = children.constFind(id);
-        if (group == children.constEnd()) return;
-        for (auto r = group->rbegin(); r != group->rend(); ++r) waiting.emplace_back(*r, node);
+    auto queueChildren = [&](int id, QTreeWidgetItem *node) {
+        group.clear();
+        for (int r = under[static_cast<size_t>(id)].first; r >= 0; r = rows[static_cast<size_t>(r)].next)
+            group.push_back(r);
+        for (auto r = group.rbegin(); r != group.rend(); ++r) waiting.emplace_back(*r, node);
     };
     std::vector<QTreeWidgetItem *> rootNodes;
     for (const int r : roots) {
-        if (keys.contains(rows[static_cast<size_t>(r)].id)) {
+        const int id = rows[static_cast<size_t>(r)].id;
+        if (placed[static_cast<size_t>(id)]) {
             batch.commit();
             return Fail(procedure, QStringLiteral("35602"), QStringLiteral("Key is not unique in collection"));
         }
-        keys.insert(rows[static_cast<size_t>(r)].id);
+        placed[static_cast<size_t>(id)] = true;
         rootNodes.push_back(add(r, nullptr));
     }
     for (size_t i = 0; i < roots.size(); ++i) {
@@ -155,9 +264,9 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
         while (!waiting.empty()) {
             const auto [r, parent] = waiting.back();
             waiting.pop_back();
-            const QString &id = rows[static_cast<size_t>(r)].id;
-            if (keys.contains(id)) continue;
-            keys.insert(id);
+            const int id = rows[static_cast<size_t>(r)].id;
+            if (placed[static_cast<size_t>(id)]) continue;
+            placed[static_cast<size_t>(id)] = true;
             queueChildren(id, add(r, parent));
         }
     }
@@ -166,13 +275,15 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     const bool updates = tree->updatesEnabled();
     tree->setUpdatesEnabled(false);
     batch.commit();
-    if (expand)
-        for (QTreeWidgetItem *node : added) node->setExpanded(true);
+    if (expand) tree->expandRecursively(QModelIndex(), -1);
     tree->setUpdatesEnabled(updates);
     if (tree->topLevelItemCount() > 0) {
         QTreeWidgetItem *first = tree->topLevelItem(0);
         tree->setCurrentItem(first);
-        tree->scrollToItem(first);
+        // The first root is in sight when the view is at its start; only
+        // a view scrolled away is brought back (which lays out every row).
+        const QScrollBar *down = tree->verticalScrollBar(), *across = tree->horizontalScrollBar();
+        if (down->value() != down->minimum() || across->value() != across->minimum()) tree->scrollToItem(first);
     }
     return true;
 }

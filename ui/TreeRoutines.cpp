@@ -9,6 +9,102 @@ namespace MivoCommon {
 namespace {
 const char *const ImageListProperty = "ImageList";
 const char *const NodeCounterProperty = "TreeNodeCounter";
+
+// A node of a batch. The values of its first column (text, picture, key,
+// index, tag and the like, up to Slots roles) live in the node itself: no
+// list per column and per role to grow, one allocation per node. Further
+// roles, the check state and other columns are kept as in any node. The
+// view sees the same data; a value changed while the node is in a tree
+// tells the tree as any node does.
+class CompactNode final : public QTreeWidgetItem {
+public:
+    CompactNode() = default;
+    explicit CompactNode(QTreeWidgetItem *parent) : QTreeWidgetItem(parent) {}
+    CompactNode(const CompactNode &) = default;
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0)
+            if (const QVariant *value = find(Stored(role))) return *value;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        role = Stored(role);
+        if (column != 0 || role == Qt::CheckStateRole) return QTreeWidgetItem::setData(column, role, value);
+        QVariant *slot = const_cast<QVariant *>(find(role));
+        if (!slot) {
+            // A role the node already keeps the ordinary way stays there.
+            if (m_count == Slots || QTreeWidgetItem::data(0, role).isValid())
+                return QTreeWidgetItem::setData(column, role, value);
+            m_roles[m_count] = role;
+            slot = &m_values[m_count++];
+        } else if (*slot == value) {
+            return;
+        }
+        *slot = value;
+        if (QTreeWidget *tree = treeWidget()) {
+            const QModelIndex index = tree->indexFromItem(this, 0);
+            emit tree->model()->dataChanged(
+                index, index, role == Qt::DisplayRole ? QList<int>{Qt::DisplayRole, Qt::EditRole} : QList<int>{role});
+        }
+    }
+
+    QTreeWidgetItem *clone() const override
+    {
+        auto *copy = new CompactNode(*this);
+        for (int i = 0; i < childCount(); ++i) copy->addChild(child(i)->clone());
+        return copy;
+    }
+
+    // Nodes come and go by the thousand when a tree is loaded again: their
+    // memory is kept for the next ones (trees live in the interface thread).
+    static void *operator new(std::size_t size)
+    {
+        if (size != sizeof(CompactNode)) return ::operator new(size);
+        if (!s_free) {
+            constexpr int Run = 512;
+            auto *run = static_cast<FreeNode *>(::operator new(sizeof(CompactNode) * Run));
+            for (int i = 0; i < Run; ++i) {
+                auto *free = reinterpret_cast<FreeNode *>(reinterpret_cast<char *>(run) + i * sizeof(CompactNode));
+                free->next = s_free;
+                s_free = free;
+            }
+        }
+        FreeNode *node = s_free;
+        s_free = node->next;
+        return node;
+    }
+    static void operator delete(void *memory, std::size_t size)
+    {
+        if (!memory) return;
+        if (size != sizeof(CompactNode)) return ::operator delete(memory);
+        auto *free = static_cast<FreeNode *>(memory);
+        free->next = s_free;
+        s_free = free;
+    }
+
+private:
+    static constexpr int Slots = 8;
+    // The edit text is the display text.
+    static int Stored(int role) { return role == Qt::EditRole ? Qt::DisplayRole : role; }
+    const QVariant *find(int role) const
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (m_roles[i] == role) return &m_values[i];
+        return nullptr;
+    }
+
+    struct FreeNode {
+        FreeNode *next;
+    };
+    static inline FreeNode *s_free = nullptr;
+
+    int m_count = 0;
+    int m_roles[Slots] = {};
+    QVariant m_values[Slots];
+};
 } // namespace
 
 int ImageList::addFolder(const QString &folder)
@@ -92,7 +188,7 @@ TreeNodeBatch::TreeNodeBatch(QTreeWidget *tree)
 QTreeWidgetItem *TreeNodeBatch::add(QTreeWidgetItem *parent, const QString &key, const QString &text)
 {
     if (!m_tree) return nullptr;
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+    auto *node = parent ? new CompactNode(parent) : new CompactNode;
     if (!parent) m_roots.append(node);
     node->setText(0, text);
     node->setData(0, TreeNodeKeyRole, key);

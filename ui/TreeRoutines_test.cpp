@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace MivoCommon;
@@ -67,6 +68,55 @@ TEST_F(TreeRoutines, IndexesAboveAndBelowANode)
         {"no such node", 42, 1, {0}},
     };
     for (const Case &c : cases) EXPECT_EQ(GetTreeNodeIndexes(&tree, c.start, c.mode), c.expected) << c.name;
+}
+
+// The nodes of a batch keep their first column's values in the node: they
+// must read, change, notify and copy as any node does.
+TEST(TreeNodeBatchTest, NodesBehaveAsOrdinaryNodes)
+{
+    QTreeWidget tree;
+    AddTreeNode(&tree, "", "0c", "before");
+    QTreeWidgetItem *root = nullptr, *child = nullptr;
+    {
+        TreeNodeBatch batch(&tree);
+        root = batch.add(nullptr, "1c", "root");
+        child = batch.add(root, "2c", "child");
+        child->setData(0, TreeNodeTagRole, "N2");
+        EXPECT_EQ(tree.topLevelItemCount(), 1); // not in the tree before the commit
+    }
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(1), root);
+    EXPECT_EQ(TreeNodeByKey(&tree, "2c"), child);
+    EXPECT_EQ(TreeNodeIndex(child), 3);
+    EXPECT_EQ(child->data(0, Qt::EditRole).toString(), "child");
+    EXPECT_EQ(child->data(0, TreeNodeTagRole).toString(), "N2");
+
+    // A change made in the tree reaches its views.
+    QList<QPair<QTreeWidgetItem *, int>> changed;
+    QObject::connect(&tree, &QTreeWidget::itemChanged, [&](QTreeWidgetItem *item, int column) {
+        changed.append({item, column});
+    });
+    child->setText(0, "renamed");
+    child->setText(0, "renamed"); // unchanged: no signal
+    EXPECT_EQ(tree.model()->data(tree.indexFromItem(child)).toString(), "renamed");
+    EXPECT_EQ(changed, (QList<QPair<QTreeWidgetItem *, int>>{{child, 0}}));
+
+    // More roles than the node holds itself, other columns and the check
+    // state are kept all the same.
+    for (int role = Qt::UserRole + 10; role < Qt::UserRole + 20; ++role) child->setData(0, role, role);
+    child->setText(1, "second column");
+    child->setCheckState(0, Qt::Checked);
+    for (int role = Qt::UserRole + 10; role < Qt::UserRole + 20; ++role) EXPECT_EQ(child->data(0, role).toInt(), role);
+    EXPECT_EQ(child->text(1), "second column");
+    EXPECT_EQ(child->checkState(0), Qt::Checked);
+
+    // A copy takes the values and the nodes below.
+    std::unique_ptr<QTreeWidgetItem> copy(root->clone());
+    ASSERT_EQ(copy->childCount(), 1);
+    EXPECT_EQ(copy->text(0), "root");
+    EXPECT_EQ(TreeNodeKey(copy->child(0)), "2c");
+    EXPECT_EQ(copy->child(0)->text(0), "renamed");
+    EXPECT_EQ(copy->child(0)->data(0, Qt::UserRole + 19).toInt(), Qt::UserRole + 19);
 }
 
 TEST(ImageListTest, ImagesByKeyAndFromAFolder)
