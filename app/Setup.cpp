@@ -7,6 +7,7 @@
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
 #include "invoices/Currencies.h"
+#include "platform/Sodium.h"
 #include "sampling/lot/StandardTables.h"
 #include "shell/Startup.h"
 #include "users/UserTables.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <sodium.h>
 
 namespace Setup {
 
@@ -85,10 +85,10 @@ void RegisterSeed(Seed seed) { Seeds().push_back(std::move(seed)); }
 
 QString GeneratePassword()
 {
-    if (sodium_init() < 0) return QString();
+    if (!Platform::SodiumReady()) return QString();
     static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     QString out;
-    for (int i = 0; i < 16; ++i) out += QChar::fromLatin1(alphabet[randombytes_uniform(sizeof(alphabet) - 1)]);
+    for (int i = 0; i < 16; ++i) out += QChar::fromLatin1(alphabet[Platform::RandomBelow(sizeof(alphabet) - 1)]);
     return out;
 }
 

@@ -20,18 +20,16 @@ namespace MivoDataBase {
 EditRow EditRow::emptyOf(const Db::Recordset &shape)
 {
     EditRow row;
-    row.m_fields.reserve(shape.fieldCount());
-    for (int i = 0; i < shape.fieldCount(); ++i) {
-        const Db::Column &c = shape.column(i);
-        row.m_fields.push_back({c.name, c.type, c.definedSize, QVariant()});
+    auto columns = std::make_shared<Shape>();
+    columns->columns.reserve(shape.fieldCount());
+    for (int i = 0; i < shape.fieldCount(); ++i) columns->columns.push_back(shape.column(i));
+    for (int i = static_cast<int>(columns->columns.size()) - 1; i >= 0; --i) {
+        columns->exact.insert(columns->columns[i].name, i);
+        columns->lower.insert(columns->columns[i].name.toLower(), i);
     }
-    row.m_set.assign(row.m_fields.size(), false);
-    auto index = std::make_shared<Names>();
-    for (int i = static_cast<int>(row.m_fields.size()) - 1; i >= 0; --i) {
-        index->exact.insert(row.m_fields[i].name, i);
-        index->lower.insert(row.m_fields[i].name.toLower(), i);
-    }
-    row.m_index = std::move(index);
+    row.m_values.resize(columns->columns.size());
+    row.m_set.assign(columns->columns.size(), false);
+    row.m_shape = std::move(columns);
     return row;
 }
 
@@ -39,20 +37,26 @@ EditRow EditRow::fromCurrentRow(const Db::Recordset &rs)
 {
     EditRow row = emptyOf(rs);
     if (!rs.eof() && !rs.bof())
-        for (int i = 0; i < rs.fieldCount(); ++i) row.m_fields[i].value = rs.value(i);
+        for (int i = 0; i < rs.fieldCount(); ++i) row.m_values[i] = rs.value(i);
     return row;
 }
 
 int EditRow::fieldIndex(const QString &name) const
 {
-    if (!m_index) return -1;
-    const auto hit = m_index->exact.constFind(name);
-    return hit != m_index->exact.constEnd() ? hit.value() : m_index->lower.value(name.toLower(), -1);
+    if (!m_shape) return -1;
+    const auto hit = m_shape->exact.constFind(name);
+    return hit != m_shape->exact.constEnd() ? hit.value() : m_shape->lower.value(name.toLower(), -1);
 }
 
 void EditRow::setValue(int i, const QVariant &value)
 {
-    m_fields.at(i).value = value;
+    m_values.at(i) = value;
+    m_set.at(i) = true;
+}
+
+void EditRow::setValue(int i, QVariant &&value)
+{
+    m_values.at(i) = std::move(value);
     m_set.at(i) = true;
 }
 
@@ -310,23 +314,22 @@ bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &fi
 }
 
 namespace {
-bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value,
-                   const QDateTime &date)
+// The value of a field into the row's column i (found by the field's name).
+bool WriteValueAt(EditRow &row, int i, const QString &table, const QString &field, const QString &value,
+                  const QDateTime &date)
 {
-    if (field.isEmpty()) return true;
-    const int i = row.fieldIndex(field);
     if (i < 0)
         return Report(
             table, field, value,
             {3265,
              QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")});
     // The row's own auto-numbered key is never written.
-    if (row.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) == 0)
+    if (row.name(i).size() == 6 && row.name(i).compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0)
         return Report(
             table, field, value,
             {3251, QStringLiteral("The operation requested by the application is not supported by the provider.")});
 
-    const int type = row.field(i).type;
+    const int type = row.type(i);
     QVariant out;
     WriteError error;
     if (IsWholeNumberType(type)) {
@@ -360,8 +363,15 @@ bool WriteOneField(EditRow &row, const QString &table, const QString &field, con
     } else {
         out = value;
     }
-    row.setValue(i, out);
+    row.setValue(i, std::move(out));
     return true;
+}
+
+bool WriteOneField(EditRow &row, const QString &table, const QString &field, const QString &value,
+                   const QDateTime &date)
+{
+    if (field.isEmpty()) return true;
+    return WriteValueAt(row, row.fieldIndex(field), table, field, value, date);
 }
 
 } // namespace
@@ -381,12 +391,31 @@ bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const Q
     return ok;
 }
 
+std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArray &records)
+{
+    std::vector<int> columns;
+    for (int f = 1; f <= records.UBound(1); ++f) columns.push_back(row.fieldIndex(records.value(f, 0)));
+    return columns;
+}
+
 bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,
-                           const QDateTime &date)
+                           const QDateTime &date, const std::vector<int> *columns)
 {
     bool ok = true;
-    for (int f = 1; f <= records.UBound(1); ++f)
-        ok = UpdateCurrentDBFields(row, table, records.value(f, 0), records.value(f, record), date) && ok;
+    for (int f = 1; f <= records.UBound(1); ++f) {
+        if (!columns || static_cast<size_t>(f) > columns->size()) {
+            ok = UpdateCurrentDBFields(row, table, records.value(f, 0), records.value(f, record), date) && ok;
+            continue;
+        }
+        const QString &field = records(f, 0);
+        if (field.isEmpty()) continue;
+        try {
+            ok =
+                WriteValueAt(row, (*columns)[static_cast<size_t>(f - 1)], table, field, records(f, record), date) && ok;
+        } catch (const std::exception &e) {
+            ok = Report(table, field, records(f, record), {5, QString::fromUtf8(e.what())});
+        }
+    }
     ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
          && ok;
     ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date) && ok;

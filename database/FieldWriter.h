@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace MivoDataBase {
@@ -26,21 +27,37 @@ public:
     // The current row of a result, every value as read and none set yet.
     static EditRow fromCurrentRow(const Db::Recordset &rs);
 
-    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    int fieldCount() const { return static_cast<int>(m_values.size()); }
     int fieldIndex(const QString &name) const; // without case; -1 when missing
-    const Db::Field &field(int i) const { return m_fields.at(i); }
+    // Column i with its value.
+    Db::Field field(int i) const
+    {
+        const Db::Column &c = m_shape->columns.at(i);
+        return {c.name, c.type, c.definedSize, m_values.at(i)};
+    }
+    const QString &name(int i) const { return m_shape->columns.at(i).name; }
+    int type(int i) const { return m_shape->columns.at(i).type; }
+    const QVariant &value(int i) const { return m_values.at(i); }
     bool isSet(int i) const { return m_set.at(i); }
+    // Whether the two rows set the same columns.
+    bool setsSameColumns(const EditRow &other) const { return m_set == other.m_set; }
     void setValue(int i, const QVariant &value);
+    void setValue(int i, QVariant &&value);
+    // Moves the value out of the row (which keeps a null in its place).
+    QVariant takeValue(int i) { return std::exchange(m_values.at(i), QVariant()); }
     void markSet(int i) { m_set.at(i) = true; }
-    void clearSet() { m_set.assign(m_fields.size(), false); }
+    void clearSet() { m_set.assign(m_values.size(), false); }
 
 private:
-    std::vector<Db::Field> m_fields;
-    std::vector<bool> m_set;
-    struct Names {
+    // The table's columns, shared by every row made from the same result
+    // (a copy of a row copies only its values).
+    struct Shape {
+        std::vector<Db::Column> columns;
         QHash<QString, int> exact, lower; // name -> column
     };
-    std::shared_ptr<const Names> m_index; // shared by copies
+    std::shared_ptr<const Shape> m_shape;
+    std::vector<QVariant> m_values;
+    std::vector<bool> m_set;
 };
 
 // Writes one value into the row by its column's type. Numbers: the regional
@@ -59,9 +76,14 @@ bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &fi
 bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
                       bool stamp);
 // Record i of a FieldValueTable ((f, 0) names, (f, i) values), then
-// ObjectDate and ObjectUser, the latter always.
+// ObjectDate and ObjectUser, the latter always. `columns`, when given, holds
+// ColumnsOfRecords of the table: the names are then not looked up again.
 bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,
-                           const QDateTime &date);
+                           const QDateTime &date, const std::vector<int> *columns = nullptr);
+// The row's column of each field name of a FieldValueTable (element f - 1
+// for field f; -1 for a name the row lacks): looked up once for many
+// records.
+std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArray &records);
 
 // Conditions ((1, i) field, (2, i) given text, (3, i) operator) against the
 // first row of the result; a condition on a column the row lacks holds.

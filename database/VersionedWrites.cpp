@@ -10,6 +10,7 @@
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "database/Transactions.h"
+#include "platform/RowRuns.h"
 
 #include <QHash>
 #include <QMutex>
@@ -273,41 +274,50 @@ std::vector<int> InsertColumns(const EditRow &row)
 {
     std::vector<int> cols;
     for (int i = 0; i < row.fieldCount(); ++i)
-        if (row.isSet(i) && row.field(i).name.compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0)
-            cols.push_back(i);
+        if (row.isSet(i) && row.name(i).compare(QStringLiteral("MainID"), Qt::CaseInsensitive) != 0) cols.push_back(i);
     return cols;
 }
 
-// Inserts the rows with bound values, as few statements as the rows allow:
-// consecutive rows that set the same columns share one multi-row INSERT.
-bool InsertRows(Db::Connection *conn, const QString &table, const std::vector<EditRow> &rows)
+// Inserts the rows with bound values (taken out of the rows). Consecutive
+// rows that set the same columns go together: on the embedded engine one
+// one-row INSERT prepared once and run for each of them, on the server as
+// few multi-row INSERTs as the rows allow.
+bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &rows)
 {
+    Db::RowRunner *const runner = Db::RowRunnerOf(*conn);
+    const bool rowByRow = runner != nullptr;
     size_t at = 0;
     while (at < rows.size()) {
         const std::vector<int> cols = InsertColumns(rows[at]);
         QStringList names;
-        for (int c : cols) names << Quoted(rows[at].field(c).name);
+        for (int c : cols) names << Quoted(rows[at].name(c));
         const int perRow = std::max<int>(1, static_cast<int>(cols.size()));
-        const size_t limit = static_cast<size_t>(std::max(1, MaxBoundValues / perRow));
+        const size_t limit = rowByRow ? rows.size() : static_cast<size_t>(std::max(1, MaxBoundValues / perRow));
         size_t end = at + 1;
-        while (end < rows.size() && end - at < limit && InsertColumns(rows[end]) == cols) ++end;
+        while (end < rows.size() && end - at < limit && rows[end].setsSameColumns(rows[at])) ++end;
+        if (cols.empty()) end = at + 1; // DEFAULT VALUES inserts one row
 
         const QString one = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
         QString sql = QStringLiteral("INSERT INTO ") + table;
         sql += cols.empty() ? QStringLiteral(" DEFAULT VALUES")
                             : QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
-        QVariantList params;
-        params.reserve(static_cast<qsizetype>(cols.size() * (end - at)));
+        std::vector<QVariant> values;
+        values.reserve(cols.size() * (end - at));
         for (size_t r = at; r < end && !cols.empty(); ++r) {
-            if (r > at) sql += QStringLiteral(", ");
-            sql += one;
-            for (int c : cols) params << rows[r].field(c).value;
+            if (r == at || !rowByRow) sql += (r > at ? QStringLiteral(", ") : QString()) + one;
+            for (int c : cols) values.push_back(rows[r].takeValue(c));
         }
-        if (cols.empty() && end - at > 1) end = at + 1; // DEFAULT VALUES inserts one row
-        if (!conn->execute(sql, params)) return false;
+        const bool ok = rowByRow && !cols.empty() ? runner->executeEach(sql, values, perRow)
+                                                  : conn->execute(sql, QVariantList(values.begin(), values.end()));
+        if (!ok) return false;
         at = end;
     }
     return true;
+}
+
+bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &&rows)
+{
+    return InsertRows(conn, table, rows);
 }
 
 // Writes the set columns of the row back into its own row.
@@ -316,8 +326,8 @@ bool UpdateRowInPlace(Db::Connection *conn, const QString &table, const EditRow 
     QStringList sets;
     QVariantList params;
     for (int c : InsertColumns(row)) {
-        sets << Quoted(row.field(c).name) + QStringLiteral(" = ?");
-        params << row.field(c).value;
+        sets << Quoted(row.name(c)) + QStringLiteral(" = ?");
+        params << row.value(c);
     }
     if (sets.isEmpty()) return true;
     params << mainId;
@@ -406,7 +416,7 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         if (withTemplate && !templ.eof()) {
             templ.moveFirst();
             for (int i = 0; i < row.fieldCount() && i < templ.fieldCount(); ++i) {
-                const QString name = row.field(i).name;
+                const QString name = row.name(i);
                 bool system = false;
                 for (const char *s : {"ObjectUser", "ObjectEndDate", "ObjectDate", "ObjectID", "MainID"})
                     system = system || name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
@@ -456,6 +466,7 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
         bool ok = true;
         std::vector<EditRow> rows;
         rows.reserve(static_cast<size_t>(count));
+        const std::vector<int> columns = ColumnsOfRecords(blank, records);
         for (int i = 1; i <= count; ++i) {
             if (static_cast<size_t>(i) > keys.size()) {
                 SetDBActionFailureCode(FailureMissingIdentifier);
@@ -463,7 +474,7 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
             }
             const qlonglong key = keys[static_cast<size_t>(i - 1)];
             EditRow row = blank;
-            ok = WriteFieldValuesOfRow(row, records, i, table, versionDate) && ok;
+            ok = WriteFieldValuesOfRow(row, records, i, table, versionDate, &columns) && ok;
             row.setValue(endColumn, OpenEndDateText());
             row.setValue(keyColumn, key);
             rows.push_back(std::move(row));
@@ -669,7 +680,7 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
     EditRow row = EditRow::fromCurrentRow(version.row);
     const int mainColumn = row.fieldIndex(QStringLiteral("MainID"));
     if (mainColumn < 0) return FailureNotFound;
-    const QVariant mainId = row.field(mainColumn).value;
+    const QVariant mainId = row.value(mainColumn);
     const QDateTime versionDate = version.versionDate;
 
     bool ok = true;

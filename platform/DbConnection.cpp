@@ -1,5 +1,6 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
+#include "platform/RowRuns.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -36,6 +37,8 @@ std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)
 {
     return spec.engine == Engine::Postgres ? makePostgresConnection(spec) : makeSqliteConnection(spec);
 }
+
+RowRunner *RowRunnerOf(Connection &conn) { return dynamic_cast<RowRunner *>(&conn); }
 
 void Connection::sessionOpened()
 {
@@ -103,12 +106,18 @@ bool textToBool(const QString &text)
     return t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1") || t == QLatin1String("t");
 }
 
+QString nulMessage() { return QStringLiteral("A text holds a NUL character (code 0), which cannot be stored."); }
+
+bool holdsNul(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0));
+}
+
 QString nulRefusal(const QString &sql, const QVariantList &params)
 {
-    static const QString message = QStringLiteral("A text holds a NUL character (code 0), which cannot be stored.");
-    if (sql.contains(QChar(0))) return message;
+    if (sql.contains(QChar(0))) return nulMessage();
     for (const QVariant &v : params)
-        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0))) return message;
+        if (holdsNul(v)) return nulMessage();
     return QString();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/DbConnection.h"
+#include "platform/RowRuns.h"
 
 #include "core/Currency.h"
 #include "testing/TestEnvironment.h"
@@ -63,6 +64,65 @@ TEST_P(Driver, PatternsMatchWithoutCase)
         ASSERT_TRUE(conn->query(QString("SELECT COUNT(*) FROM Words WHERE ") + c.where, rs, c.params))
             << c.where << ": " << conn->lastError().toStdString();
         EXPECT_EQ(rs.value(0).toInt(), c.count) << c.where;
+    }
+}
+
+// One statement run for many rows (the embedded engine's; the server writes
+// many rows by multi-row statements): every row is written with its own
+// values; a row that fails undoes the rows before it, as one statement would,
+// also inside a transaction, which goes on; values that fill no whole row, or
+// a text with a NUL, are refused before anything runs.
+TEST_P(Driver, OneStatementRunsForEachRowOnTheEmbeddedEngine)
+{
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_EQ(runner != nullptr, GetParam() == Engine::Sqlite);
+    if (!runner) return;
+    ASSERT_TRUE(conn->execute("CREATE UNIQUE INDEX ProbeId ON Probe (Id)")) << conn->lastError().toStdString();
+    const QString insert = "INSERT INTO Probe (Id, Name, Qty) VALUES (?, ?, ?)";
+    qint64 affected = -1;
+    ASSERT_TRUE(runner->executeEach(insert,
+                                    {1, QString("one"), QVariant::fromValue(Currency::fromDouble(1.5)), 2, QVariant(),
+                                     QVariant::fromValue(Currency::fromDouble(2.25)), 3, QString("three"), 3.0},
+                                    3, &affected))
+        << conn->lastError().toStdString();
+    EXPECT_EQ(affected, 3);
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Id, Name, Qty FROM Probe ORDER BY Id", rs));
+    ASSERT_EQ(rs.recordCount(), 3);
+    rs.moveFirst();
+    EXPECT_EQ(rs.value(1).toString(), "one");
+    rs.moveNext();
+    EXPECT_TRUE(rs.value(1).isNull());
+    EXPECT_DOUBLE_EQ(rs.value(2).value<Currency>().toDouble(), 2.25);
+
+    // The second row repeats a key: nothing of the run stays.
+    EXPECT_FALSE(runner->executeEach("INSERT INTO Probe (Id) VALUES (?)", {4, 1, 6}, 1, &affected));
+    EXPECT_FALSE(conn->lastError().isEmpty());
+    EXPECT_EQ(affected, 0);
+    ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Probe WHERE Id IN (4, 6)", rs));
+    EXPECT_EQ(rs.value(0).toInt(), 0);
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_FALSE(runner->executeEach("INSERT INTO Probe (Id) VALUES (?)", {5, 2}, 1));
+    EXPECT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (9)")) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->commit());
+    ASSERT_TRUE(conn->query("SELECT Id FROM Probe WHERE Id IN (5, 9)", rs));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toInt(), 9);
+
+    struct Refused {
+        const char *what;
+        std::vector<QVariant> values;
+        int perRow;
+    };
+    const Refused refused[] = {
+        {"values short of a row", {7, QString("seven")}, 3},
+        {"no values a row", {}, 0},
+        {"a text with NUL", {8, QString("ei") + QChar(0) + QString("ght"), 1.0}, 3},
+    };
+    for (const Refused &r : refused) {
+        EXPECT_FALSE(runner->executeEach(insert, r.values, r.perRow)) << r.what;
+        ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Probe WHERE Id IN (7, 8)", rs));
+        EXPECT_EQ(rs.value(0).toInt(), 0) << r.what;
     }
 }
 

@@ -17,6 +17,10 @@ bool textToBool(const QString &text);
 // Text with a NUL character is refused on both engines (one would cut it
 // there, the other keep it): the refusal's message, "" when there is none.
 QString nulRefusal(const QString &sql, const QVariantList &params);
+// Whether a bound value is a text holding a NUL character, and the message
+// that refuses it.
+bool holdsNul(const QVariant &value);
+QString nulMessage();
 constexpr int NulInTextError = 22021;
 
 } // namespace Db

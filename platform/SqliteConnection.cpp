@@ -1,5 +1,6 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
+#include "platform/RowRuns.h"
 
 #include "core/Currency.h"
 
@@ -46,7 +47,7 @@ int typeFromDecl(const char *decl, int *size)
     return adVarWChar;
 }
 
-class SqliteConnection final : public Connection {
+class SqliteConnection final : public Connection, public RowRunner {
 public:
     explicit SqliteConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
     ~SqliteConnection() override { close(); }
@@ -122,6 +123,47 @@ public:
         if (affected) *affected = ok ? sqlite3_changes(m_db) : 0;
         done(st);
         return ok;
+    }
+
+    bool executeEach(const QString &sql, const std::vector<QVariant> &values, int perRow, qint64 *affected) override
+    {
+        if (affected) *affected = 0;
+        if (perRow < 1 || values.size() % static_cast<size_t>(perRow) != 0) {
+            setError(1, QStringLiteral("The values do not fill whole rows."));
+            return false;
+        }
+        for (const QVariant &v : values)
+            if (holdsNul(v)) {
+                setError(NulInTextError, nulMessage());
+                return false;
+            }
+        // The rows go in together, as those of one statement do.
+        if (!execute(QStringLiteral("SAVEPOINT pelvarine_rows"), {}, nullptr)) return false;
+        sqlite3_stmt *st = prepare(sql, {});
+        bool ok = st != nullptr;
+        for (size_t at = 0; ok && at < values.size(); at += static_cast<size_t>(perRow)) {
+            for (int i = 0; ok && i < perRow; ++i) {
+                ok = bindValue(st, i + 1, values[at + i]);
+                if (!ok) setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
+            }
+            if (!ok) break;
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+            ok = rc == SQLITE_DONE;
+            if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
+            if (ok && affected) *affected += sqlite3_changes(m_db);
+            sqlite3_reset(st);
+        }
+        if (st) done(st);
+        if (ok) return execute(QStringLiteral("RELEASE pelvarine_rows"), {}, nullptr);
+        const int code = lastErrorCode();
+        const QString text = lastError();
+        const ErrorKind kind = lastErrorKind();
+        execute(QStringLiteral("ROLLBACK TO pelvarine_rows"), {}, nullptr);
+        execute(QStringLiteral("RELEASE pelvarine_rows"), {}, nullptr);
+        if (affected) *affected = 0;
+        setError(code, text, kind);
+        return false;
     }
 
     bool query(const QString &sql, Recordset &out, const QVariantList &params) override

@@ -1,7 +1,8 @@
 #include "users/Passwords.h"
 
+#include "platform/Sodium.h"
+
 #include <QByteArray>
-#include <sodium.h>
 
 namespace MivoCommon {
 
@@ -13,24 +14,14 @@ QByteArray PasswordBytes(const QString &password) { return password.left(Longest
 
 QString EncodePassword(const QString &password)
 {
-    if (password.isEmpty() || sodium_init() < 0) return QString();
-    const QByteArray bytes = PasswordBytes(password);
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
-        return QString();
-    return QString::fromLatin1(out);
+    if (password.isEmpty()) return QString();
+    return QString::fromLatin1(Platform::PasswordHash(PasswordBytes(password)));
 }
 
 bool CheckPassword(const QString &typed, const QString &stored)
 {
-    if (typed.isEmpty() || stored.isEmpty() || sodium_init() < 0) return false;
-    const QByteArray hash = stored.toLatin1();
-    if (hash.size() >= crypto_pwhash_STRBYTES) return false;
-    const QByteArray bytes = PasswordBytes(typed);
-    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
-           == 0;
+    if (typed.isEmpty() || stored.isEmpty()) return false;
+    return Platform::PasswordMatches(stored.toLatin1(), PasswordBytes(typed));
 }
 
 } // namespace MivoCommon

@@ -10,11 +10,11 @@
 #include "database/SqlLiterals.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
+#include "platform/Sodium.h"
 #include "shell/records/Rights.h"
 
 #include <exception>
 #include <map>
-#include <sodium.h>
 
 namespace MivoUsers {
 
@@ -230,9 +230,9 @@ MivoForms::RecordSave UserSave(const UserRights &rights, const QString &id)
 QString GenerateOneTimePassword()
 {
     static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789";
-    if (sodium_init() < 0) return QString();
+    if (!Platform::SodiumReady()) return QString();
     QString out;
-    for (int i = 0; i < 12; ++i) out += QLatin1Char(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
+    for (int i = 0; i < 12; ++i) out += QLatin1Char(alphabet[Platform::RandomBelow(sizeof alphabet - 1)]);
     return out;
 }
 
