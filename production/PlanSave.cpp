@@ -94,9 +94,10 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
             for (const BlockNeed &need : needs)
                 if (!ids.contains(need.materialId)) ids << need.materialId;
             // One query per type: every material of the type, each one's newest stock first.
-            const QString sql = QStringLiteral("SELECT ObjectID, RestQuantity, BlockedQuantity, MaterialID, UnitType FROM ")
-                                + info->endStoreTable + QStringLiteral(" WHERE MaterialID IN (") + ids.join(u',')
-                                + QStringLiteral(") AND RestQuantity > 0 ORDER BY MaterialID ASC, StoreDate DESC, ObjectID DESC");
+            const QString sql =
+                QStringLiteral("SELECT ObjectID, RestQuantity, BlockedQuantity, MaterialID, UnitType FROM ")
+                + info->endStoreTable + QStringLiteral(" WHERE MaterialID IN (") + ids.join(u',')
+                + QStringLiteral(") AND RestQuantity > 0 ORDER BY MaterialID ASC, StoreDate DESC, ObjectID DESC");
             Db::Recordset rs;
             if (!GetDBObjects(MainIndex, {info->endStoreTable}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
                 || !rs.isOpen())
@@ -173,55 +174,59 @@ bool SaveOrders(const PlanData &plan, const QString &planId)
     return true;
 }
 
-bool SaveMaterials(const PlanData &plan, const QString &planId, const std::vector<Currency> &blocked)
+// One row of the table per grid row, in grid order, each naming the plan.
+template <class Row, class Fill>
+bool InsertEach(const std::vector<Row> &rows, const QString &table, const QString &planId, Fill fill)
 {
-    for (size_t i = 0; i < plan.materials.size(); ++i) {
-        const PlanMaterialRow &row = plan.materials[i];
+    for (size_t i = 0; i < rows.size(); ++i) {
         RecordValues values;
         values.Set(QStringLiteral("PlanningID"), planId);
-        values.Set(QStringLiteral("MaterialID"), Key(row.materialId));
-        values.Set(QStringLiteral("MaterialType"), Key(row.materialType));
-        values.Set(QStringLiteral("UnitType"), Key(row.unitType));
-        values.Set(QStringLiteral("Quantity"), Written(row.quantity));
-        values.Set(QStringLiteral("OperationPlanMaterialID"), Key(row.operationMaterialId));
-        values.Set(QStringLiteral("StockQuantity"), Written(row.stockQuantity));
-        values.Set(QStringLiteral("ProductionQuantity"), Written(row.productionQuantity));
-        values.Set(QStringLiteral("OutgoingQuantity"), Written(row.outgoingQuantity));
-        values.Set(QStringLiteral("MissingQuantity"), Written(row.blockQuantity));
-        values.Set(QStringLiteral("BlockQuantity"), blocked.at(i).toString());
-        if (!Insert(values, QStringLiteral("PlanningMaterials"))) return false;
+        fill(rows[i], i, values);
+        if (!Insert(values, table)) return false;
     }
     return true;
+}
+
+bool SaveMaterials(const PlanData &plan, const QString &planId, const std::vector<Currency> &blocked)
+{
+    return InsertEach(plan.materials, QStringLiteral("PlanningMaterials"), planId,
+                      [&](const PlanMaterialRow &row, size_t i, RecordValues &values) {
+                          values.Set(QStringLiteral("MaterialID"), Key(row.materialId));
+                          values.Set(QStringLiteral("MaterialType"), Key(row.materialType));
+                          values.Set(QStringLiteral("UnitType"), Key(row.unitType));
+                          values.Set(QStringLiteral("Quantity"), Written(row.quantity));
+                          values.Set(QStringLiteral("OperationPlanMaterialID"), Key(row.operationMaterialId));
+                          values.Set(QStringLiteral("StockQuantity"), Written(row.stockQuantity));
+                          values.Set(QStringLiteral("ProductionQuantity"), Written(row.productionQuantity));
+                          values.Set(QStringLiteral("OutgoingQuantity"), Written(row.outgoingQuantity));
+                          values.Set(QStringLiteral("MissingQuantity"), Written(row.blockQuantity));
+                          // What was blocked for the row, not what was asked.
+                          values.Set(QStringLiteral("BlockQuantity"), blocked.at(i).toString());
+                      });
 }
 
 bool SaveMachines(const PlanData &plan, const QString &planId)
 {
-    for (const PlanMachineRow &row : plan.machines) {
-        RecordValues values;
-        values.Set(QStringLiteral("PlanningID"), planId);
-        values.Set(QStringLiteral("MaterialID"), Key(row.materialId));
-        values.Set(QStringLiteral("MaterialType"), Key(row.materialType));
-        values.Set(QStringLiteral("UnitType"), Key(row.unitType));
-        values.Set(QStringLiteral("Quantity"), Written(row.hours));
-        values.Set(QStringLiteral("OperationPlanMachineToolID"), Key(row.operationMachineToolId));
-        if (!Insert(values, QStringLiteral("PlanningMachineTools"))) return false;
-    }
-    return true;
+    return InsertEach(plan.machines, QStringLiteral("PlanningMachineTools"), planId,
+                      [](const PlanMachineRow &row, size_t, RecordValues &values) {
+                          values.Set(QStringLiteral("MaterialID"), Key(row.materialId));
+                          values.Set(QStringLiteral("MaterialType"), Key(row.materialType));
+                          values.Set(QStringLiteral("UnitType"), Key(row.unitType));
+                          values.Set(QStringLiteral("Quantity"), Written(row.hours));
+                          values.Set(QStringLiteral("OperationPlanMachineToolID"), Key(row.operationMachineToolId));
+                      });
 }
 
 bool SaveTimes(const PlanData &plan, const QString &planId)
 {
-    for (const PlanTimeRow &row : plan.times) {
-        RecordValues values;
-        values.Set(QStringLiteral("PlanningID"), planId);
-        values.Set(QStringLiteral("OperationPlanRowID"), Key(row.operationPlanRowId));
-        values.Set(QStringLiteral("OperationID"), Key(row.operationId));
-        values.Set(QStringLiteral("WorkTime"), Written(row.workTime));
-        values.Set(QStringLiteral("OverTime"), Written(row.overTime));
-        values.Set(QStringLiteral("EmployeeCount"), Written(row.employeeCount));
-        if (!Insert(values, QStringLiteral("PlanningTimes"))) return false;
-    }
-    return true;
+    return InsertEach(plan.times, QStringLiteral("PlanningTimes"), planId,
+                      [](const PlanTimeRow &row, size_t, RecordValues &values) {
+                          values.Set(QStringLiteral("OperationPlanRowID"), Key(row.operationPlanRowId));
+                          values.Set(QStringLiteral("OperationID"), Key(row.operationId));
+                          values.Set(QStringLiteral("WorkTime"), Written(row.workTime));
+                          values.Set(QStringLiteral("OverTime"), Written(row.overTime));
+                          values.Set(QStringLiteral("EmployeeCount"), Written(row.employeeCount));
+                      });
 }
 
 // The warning of what the stock could not cover: one line per material.
@@ -231,8 +236,7 @@ void ShowUnblocked(const std::vector<UnblockedMaterial> &unblocked)
     QStringList lines;
     for (const UnblockedMaterial &m : unblocked)
         lines << m.number + QStringLiteral("   ") + m.name + QStringLiteral(": ") + m.left.toString();
-    MivoCommon::ShowMessage(QStringLiteral("PlanningNotBlocked"), Platform::vbExclamation,
-                            {lines.join(QChar(13))});
+    MivoCommon::ShowMessage(QStringLiteral("PlanningNotBlocked"), Platform::vbExclamation, {lines.join(QChar(13))});
 }
 
 } // namespace
@@ -301,7 +305,8 @@ PlanSaveResult SavePlan(const PlanData &plan)
             QString planId;
             if (!Insert(header, QStringLiteral("Planning"), &planId)) return {};
             std::vector<Currency> blocked;
-            if (!StepAllowed(QStringLiteral("Block")) || !BlockStock(plan, planId, blocked, result.unblocked)) return {};
+            if (!StepAllowed(QStringLiteral("Block")) || !BlockStock(plan, planId, blocked, result.unblocked))
+                return {};
             if (!StepAllowed(QStringLiteral("PlanningOrder")) || !SaveOrders(plan, planId)) return {};
             if (!StepAllowed(QStringLiteral("PlanningMaterials")) || !SaveMaterials(plan, planId, blocked)) return {};
             if (!StepAllowed(QStringLiteral("PlanningMachineTools")) || !SaveMachines(plan, planId)) return {};

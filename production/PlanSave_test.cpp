@@ -30,8 +30,9 @@ TEST(PlanQuantity, RefusalAgainstRest)
     const struct {
         const char *quantity, *rest, *key;
     } cases[] = {
-        {"-1", "6", "PlanQuantityNegative"}, {"0", "6", ""}, {"6", "6", ""}, {"7", "6", "QuantityRestQuantity"},
-        {"2.5", "6", ""}, {"x", "6", "EnterDigitQuantity"}, {"", "6", "EnterDigitQuantity"},
+        {"-1", "6", "PlanQuantityNegative"}, {"0", "6", ""},   {"6", "6", ""},
+        {"7", "6", "QuantityRestQuantity"},  {"2.5", "6", ""}, {"x", "6", "EnterDigitQuantity"},
+        {"", "6", "EnterDigitQuantity"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PlanQuantityRefusal(c.quantity, c.rest), QString::fromLatin1(c.key)) << c.quantity;

@@ -27,8 +27,9 @@ protected:
         createTables(MivoProduction::PlanningTables());
         if (HasFatalFailure()) return;
         MivoCommon::SetMessageLookup([](const QString &key) { return key; });
-        MivoForms::SetCommandRightCheck(
-            [this](const QString &command) { return command.isEmpty() || (rights && command == "CreateProductionPlan"); });
+        MivoForms::SetCommandRightCheck([this](const QString &command) {
+            return command.isEmpty() || (rights && command == "CreateProductionPlan");
+        });
         MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("planner"));
         insertRow("Article", 1, From, Open, "Number, Name", {"A-1", "Bolt"});
         insertRow("Consumable", 2, From, Open, "Number, Name", {"C-1", "Oil"});
@@ -47,7 +48,8 @@ protected:
 
     void orderPlanning(int id, const char *total, const char *rest)
     {
-        insertRow("OrderPlanning", id, From, Open, "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate",
+        insertRow("OrderPlanning", id, From, Open,
+                  "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate",
                   {id - 30, total, rest, "0", From});
     }
     // A warehouse stock row of the type's table with its rest, unit and date.
@@ -93,7 +95,7 @@ protected:
     QStringList current(const QString &table, const QString &columns, const QString &where = QString())
     {
         QStringList out = rows("SELECT " + columns + " FROM " + table + " WHERE ObjectEndDate = '" + Open + "'"
-                    + (where.isEmpty() ? QString() : " AND " + where) + " ORDER BY ObjectID");
+                               + (where.isEmpty() ? QString() : " AND " + where) + " ORDER BY ObjectID");
         // Quantities as numbers, whatever the engine's decimals.
         for (QString &line : out) {
             QStringList cells = line.split(u'|');
