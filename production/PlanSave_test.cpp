@@ -1,0 +1,191 @@
+// The save of a production plan on both engines: what one save writes, the
+// planned quantities it refuses or skips, the blocking of stock by material
+// and unit with the warning of what the stock cannot cover, and the roll
+// back of everything when a step fails, the number is taken or another
+// planner lowered a rest first.
+
+#include "production/ProductionFixture_test.h"
+
+namespace {
+
+using namespace MivoProduction;
+using ProductionTesting::Open;
+
+class PlanSave : public ProductionTesting::PlanTest {
+protected:
+    // Nothing of a plan is left anywhere: no plan rows, no blocks, the
+    // stock and the rests to plan as seeded.
+    void expectNothingSaved(const QStringList &stockRests)
+    {
+        for (const char *table : {"Planning", "PlanningOrder", "PlanningMaterials", "PlanningMachineTools",
+                                  "PlanningTimes", "ArticleBlockStore", "ConsumableBlockStore"})
+            EXPECT_EQ(count(table), 0) << table;
+        EXPECT_EQ(current("OrderPlanning", "RestQuantity"), QStringList({"10", "6", "4"}));
+        EXPECT_EQ(current("ArticleEndStore", "RestQuantity"), stockRests);
+    }
+};
+
+TEST(PlanQuantity, RefusalAgainstRest)
+{
+    const struct {
+        const char *quantity, *rest, *key;
+    } cases[] = {
+        {"-1", "6", "PlanQuantityNegative"}, {"0", "6", ""},   {"6", "6", ""},
+        {"7", "6", "QuantityRestQuantity"},  {"2.5", "6", ""}, {"x", "6", "EnterDigitQuantity"},
+        {"", "6", "EnterDigitQuantity"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlanQuantityRefusal(c.quantity, c.rest), QString::fromLatin1(c.key)) << c.quantity;
+}
+
+TEST_P(PlanSave, WritesPlanRowsBlocksAndLowersRests)
+{
+    stock("ArticleEndStore", 1, 1, "10", 1, "2024-01-01 00:00:00");
+    stock("ArticleEndStore", 2, 1, "10", 1, "2025-01-01 00:00:00");
+    stock("ArticleEndStore", 3, 1, "10", 1, "2026-01-01 00:00:00");
+    PlanData plan = Plan();
+    plan.materials = {Material("1", "1", "1", "25")};
+    plan.machines = {{"80", "4", "5", "3", "12.5"}};
+    plan.times = {{"90", "11", "7.5", "2", "1.250"}};
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
+    EXPECT_TRUE(result.unblocked.empty());
+    EXPECT_TRUE(boxes().isEmpty());
+
+    const QString id = result.planId;
+    EXPECT_EQ(current("Planning", "Number, WorkTime, OverTime"), QStringList({"PL-1|40|2"}));
+    const QString where = "PlanningID = " + id;
+    EXPECT_EQ(current("PlanningOrder", "OrderPlanningID, TotalQuantity, RestQuantity, Quantity", where),
+              QStringList({"31|10|10|4", "32|8|6|6"}));
+    EXPECT_EQ(current("OrderPlanning", "RestQuantity, Quantity"), QStringList({"6|4", "0|6", "4|0"}));
+    EXPECT_EQ(current("PlanningMaterials", "MaterialID, MaterialType, UnitType, MissingQuantity, BlockQuantity", where),
+              QStringList({"1|1|1|25|25"}));
+    EXPECT_EQ(current("PlanningMachineTools", "MaterialID, MaterialType, Quantity", where), QStringList({"4|5|12.5"}));
+    EXPECT_EQ(current("PlanningTimes", "OperationID, WorkTime, OverTime, EmployeeCount", where),
+              QStringList({"11|7.5|2|1.25"}));
+    // Newest stock first, each row giving at most its rest.
+    EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"5|5", "0|10", "0|10"}));
+    EXPECT_EQ(current("ArticleBlockStore", "EndStoreID, Quantity, RestQuantity, BlockQuantityType, PlanningID, "
+                                           "BlockQuantityReason"),
+              QStringList({"3|10|10|2|" + id + "|No 'PL-1'", "2|10|10|2|" + id + "|No 'PL-1'",
+                           "1|5|5|2|" + id + "|No 'PL-1'"}));
+}
+
+TEST_P(PlanSave, PlannedQuantitiesRefusedOrSkipped)
+{
+    // Each refused quantity keeps the whole plan out; a row planned with 0
+    // is left out of a plan that saves.
+    const struct {
+        const char *first, *second, *key;
+    } refused[] = {{"-1", "6", "PlanQuantityNegative"},
+                   {"11", "6", "QuantityRestQuantity"},
+                   {"0", "0", "PlanningNoOrders"},
+                   {"abc", "6", "EnterDigitQuantity"}};
+    for (const auto &c : refused) {
+        PlanData plan = Plan();
+        plan.orders[0].quantity = c.first;
+        plan.orders[1].quantity = c.second;
+        const PlanSaveResult result = SavePlan(plan);
+        EXPECT_FALSE(result.saved) << c.first;
+        EXPECT_EQ(result.refusals, QStringList({c.key})) << c.first;
+        expectNothingSaved({});
+        boxes();
+    }
+    PlanData plan = Plan();
+    plan.orders[0].quantity = "0";
+    plan.orders[1].quantity = "6";
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(result.saved);
+    EXPECT_EQ(current("PlanningOrder", "OrderPlanningID, Quantity"), QStringList({"32|6"}));
+    EXPECT_EQ(current("OrderPlanning", "RestQuantity"), QStringList({"10", "0", "4"}));
+}
+
+TEST_P(PlanSave, SameMaterialInTwoUnitsBlockedEach)
+{
+    stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+    stock("ArticleEndStore", 2, 1, "10", 2, "2026-01-01 00:00:00");
+    // The same key in another type is served from its own stock.
+    stock("ConsumableEndStore", 3, 1, "10", 1, "2026-01-01 00:00:00");
+    PlanData plan = Plan();
+    plan.materials = {Material("1", "1", "1", "5"), Material("1", "1", "2", "4"), Material("1", "3", "1", "3")};
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(result.saved);
+    EXPECT_TRUE(result.unblocked.empty());
+    EXPECT_EQ(current("PlanningMaterials", "UnitType, MaterialType, BlockQuantity"),
+              QStringList({"1|1|5", "2|1|4", "1|3|3"}));
+    EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"5|5", "6|4"}));
+    EXPECT_EQ(current("ConsumableEndStore", "RestQuantity, BlockedQuantity"), QStringList({"7|3"}));
+    EXPECT_EQ(current("ArticleBlockStore", "EndStoreID, Quantity"), QStringList({"2|4", "1|5"}));
+}
+
+TEST_P(PlanSave, UncoveredQuantityWarnedAndRecorded)
+{
+    stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+    stock("ArticleEndStore", 2, 1, "20", 1, "2026-01-01 00:00:00");
+    PlanData plan = Plan();
+    plan.materials = {Material("1", "1", "1", "40"), Material("1", "1", "1", "0")};
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(result.saved);
+    ASSERT_EQ(result.unblocked.size(), 1u);
+    EXPECT_EQ(result.unblocked[0].number, "N-1");
+    EXPECT_EQ(result.unblocked[0].left.toString(), "10");
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("PlanningNotBlocked")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("N-1   Part 1: 10")) << shown[0].toStdString();
+    // What was blocked is what the row records, not what was asked.
+    EXPECT_EQ(current("PlanningMaterials", "MissingQuantity, BlockQuantity"), QStringList({"40|30", "0|0"}));
+    EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"0|10", "0|20"}));
+}
+
+TEST_P(PlanSave, FailingStepRollsEverythingBack)
+{
+    for (const char *step :
+         {"Planning", "Block", "PlanningOrder", "PlanningMaterials", "PlanningMachineTools", "PlanningTimes"}) {
+        stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+        SetPlanSaveStepHook([step](const QString &s) { return s != QLatin1String(step); });
+        PlanData plan = Plan();
+        plan.materials = {Material("1", "1", "1", "4")};
+        plan.machines = {{"80", "4", "5", "3", "12.5"}};
+        plan.times = {{"90", "11", "7.5", "2", "1.250"}};
+        EXPECT_FALSE(SavePlan(plan).saved) << step;
+        EXPECT_FALSE(boxes().isEmpty()) << step;
+        expectNothingSaved({"10"});
+        ASSERT_TRUE(direct->execute("DELETE FROM ArticleEndStore"));
+    }
+}
+
+TEST_P(PlanSave, TakenNumberStaleRestAndMissingRightRefused)
+{
+    stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+    PlanData plan = Plan();
+    plan.materials = {Material("1", "1", "1", "4")};
+
+    // Another planner lowered a rest since the rows were listed.
+    ASSERT_TRUE(direct->execute("UPDATE OrderPlanning SET RestQuantity = 5 WHERE ObjectID = 32"));
+    EXPECT_FALSE(SavePlan(plan).saved);
+    EXPECT_EQ(boxes(), QStringList({"WrongSystemQuantity"}));
+    EXPECT_EQ(count("Planning"), 0);
+    EXPECT_EQ(count("ArticleBlockStore"), 0);
+    EXPECT_EQ(current("ArticleEndStore", "RestQuantity"), QStringList({"10"}));
+    ASSERT_TRUE(direct->execute("UPDATE OrderPlanning SET RestQuantity = 6 WHERE ObjectID = 32"));
+
+    rights = false;
+    EXPECT_FALSE(SavePlan(plan).saved);
+    EXPECT_EQ(boxes(), QStringList({"NoRight"}));
+    expectNothingSaved({"10"});
+    rights = true;
+
+    ASSERT_TRUE(SavePlan(plan).saved);
+    PlanData again = Plan("pl-1");
+    again.orders = {{"33", "4", "4", "1"}};
+    const PlanSaveResult second = SavePlan(again);
+    EXPECT_FALSE(second.saved);
+    EXPECT_EQ(second.refusals, QStringList({"ExistingNumber"}));
+    EXPECT_EQ(count("Planning"), 1);
+    EXPECT_EQ(current("OrderPlanning", "RestQuantity"), QStringList({"6", "0", "4"}));
+}
+
+PELVARINE_BOTH_ENGINES(PlanSave);
+
+} // namespace
