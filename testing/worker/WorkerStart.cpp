@@ -26,10 +26,7 @@ void ShownMessages::showReport(const QString &caption, const QString &text,
     shown << (caption + u' ' + text).simplified();
 }
 
-QString ShownMessages::joined() const
-{
-    return shown.join(QStringLiteral(" | "));
-}
+QString ShownMessages::joined() const { return shown.join(QStringLiteral(" | ")); }
 
 bool StartWorker(const QString &settingsFile, ShownMessages &seen, WorkerMessages messages, const QString &userId,
                  const QString &userName)
