@@ -10,39 +10,31 @@
 //   Depot 221: 20 received on the invoice, all of it inspected.
 // Inspections, stock rows and evaluations are written by each test.
 
-#include "core/Currency.h"
 #include "income_reports/IncomeReportsForms.h"
 #include "incoming/frmMaterialIncome.h"
 #include "materials/types/MaterialTypes.h"
-#include "reference/CardFixture_test.h"
 #include "reference/types/SubModuleType.h"
-#include "shell/MenuDispatcher.h"
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
-#include "testing/OpenFromMenu.h"
-
-#include <set>
+#include "testing/SubsystemFormFixture_test.h"
 
 namespace IncomeReportsTesting {
 
 constexpr const char *From = "2000-01-01 00:00:00";
 constexpr const char *Open = "9999-12-31 23:59:59";
 
-class IncomeReportsTest : public ReferenceTesting::CardTest {
+class IncomeReportsTest : public Testing::SubsystemFormTest {
 protected:
-    void Register() override
+    void registerForms() override
     {
-        MivoForms::ClearMenuCommands();
-        CardTest::Register();
         MivoMaterials::RegisterMaterialTypes();
         MivoReference::RegisterSubModuleType();
         MivoIncoming::RegisterIncomeForms();
         MivoSupplierEvaluation::RegisterSupplierEvaluationForms();
         MivoIncomeReports::RegisterIncomeReportsForms();
-        MivoForms::SetCommandRightCheck([this](const QString &command) { return !denied.count(command); });
     }
     void SetUp() override
     {
-        CardTest::SetUp();
+        SubsystemFormTest::SetUp();
         if (HasFatalFailure()) return;
         insertRow("Article", 1, From, Open, "Number, Name", {"A-1", "Bolt"});
         insertRow("Product", 1, From, Open, "Number, Name", {"P-1", "Pump"});
@@ -108,39 +100,9 @@ protected:
     // The current rows of a table, columns joined by '|', quantities as fixed point.
     QStringList current(const QString &table, const QString &columns)
     {
-        QStringList out;
-        for (const QString &line :
-             rows(QStringLiteral("SELECT ObjectID, ") + columns + QStringLiteral(" FROM ") + table
-                  + QStringLiteral(" WHERE ObjectEndDate = '") + Open + QStringLiteral("' ORDER BY ObjectID"))) {
-            QStringList cells = line.split(u'|');
-            for (QString &cell : cells) {
-                Currency c;
-                if (cell.contains(u'.') && Currency::parse(cell, c)) cell = c.toString();
-            }
-            out << cells.join(u'|');
-        }
-        return out;
+        return fixedRows(QStringLiteral("SELECT ObjectID, ") + columns + QStringLiteral(" FROM ") + table
+                         + QStringLiteral(" WHERE ObjectEndDate = '") + Open + QStringLiteral("' ORDER BY ObjectID"));
     }
-    QWidget *openFromMenu(const QString &command)
-    {
-        QWidget *opened = Testing::OpenFromMenu(command);
-        QApplication::processEvents();
-        return opened;
-    }
-    QStringList boxTexts() const
-    {
-        QStringList out;
-        for (const auto &box : presenter->boxes) out << QString(box.text).replace("\r\n", "\n");
-        return out;
-    }
-    void screenshot(QWidget *form, const QString &name)
-    {
-        form->resize(1000, 700);
-        QApplication::processEvents();
-        form->grab().save(QCoreApplication::applicationDirPath() + "/" + name + ".png");
-    }
-
-    std::set<QString> denied;
 };
 
 } // namespace IncomeReportsTesting

@@ -10,30 +10,20 @@
 #include "core/Currency.h"
 #include "database/FieldText.h"
 #include "nonconforming/NonconformingForms.h"
-#include "reference/CardFixture_test.h"
-#include "shell/MenuDispatcher.h"
-#include "testing/OpenFromMenu.h"
+#include "testing/SubsystemFormFixture_test.h"
 #include "ui/FlexGrid.h"
-
-#include <set>
 
 namespace NonconformingTesting {
 
 constexpr const char *From = "2000-01-01 00:00:00";
 constexpr const char *Open = "9999-12-31 23:59:59";
 
-class NonconformingTest : public ReferenceTesting::CardTest {
+class NonconformingTest : public Testing::SubsystemFormTest {
 protected:
-    void Register() override
-    {
-        MivoForms::ClearMenuCommands();
-        CardTest::Register();
-        MivoNonconforming::RegisterNonconformingForms();
-        MivoForms::SetCommandRightCheck([this](const QString &command) { return !denied.count(command); });
-    }
+    void registerForms() override { MivoNonconforming::RegisterNonconformingForms(); }
     void SetUp() override
     {
-        CardTest::SetUp();
+        SubsystemFormTest::SetUp();
         if (HasFatalFailure()) return;
         insertRow("Article", 1, From, Open, "Number, Name", {"A-1", "Bolt"});
         insertRow("Product", 1, From, Open, "Number, Name", {"P-1", "Pump"});
@@ -70,32 +60,12 @@ protected:
         Currency c;
         return Currency::parse(found[0], c) && found[0].contains(u'.') ? c.toString() : found[0];
     }
-    // The rows of a query with its quantities as fixed point, cells joined by '|'.
-    QStringList fixedRows(const QString &sql)
-    {
-        QStringList out;
-        for (const QString &line : rows(sql)) {
-            QStringList cells = line.split(u'|');
-            for (QString &cell : cells) {
-                Currency c;
-                if (cell.contains(u'.') && Currency::parse(cell, c)) cell = c.toString();
-            }
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     // The current Isolator rows: block row, quantity, rest, total, decision, remark, block text, comment.
     QStringList isolator()
     {
         return fixedRows(QStringLiteral("SELECT BlockDepotID, Quantity, RestQuantity, TotalQuantity, DecisionID, "
                                         "Remark, BlockText, Comment FROM Isolator WHERE ObjectEndDate = '")
                          + Open + QStringLiteral("' ORDER BY ObjectID"));
-    }
-    QWidget *openFromMenu(const QString &command)
-    {
-        QWidget *opened = Testing::OpenFromMenu(command);
-        QApplication::processEvents();
-        return opened;
     }
     static Platform::FlexGrid *grid(QWidget *form, const char *name)
     {
@@ -108,20 +78,6 @@ protected:
         for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, c);
         return out;
     }
-    QStringList boxTexts() const
-    {
-        QStringList out;
-        for (const auto &box : presenter->boxes) out << QString(box.text).replace("\r\n", "\n");
-        return out;
-    }
-    void screenshot(QWidget *form, const QString &name)
-    {
-        form->resize(1000, 700);
-        QApplication::processEvents();
-        form->grab().save(QCoreApplication::applicationDirPath() + "/" + name + ".png");
-    }
-
-    std::set<QString> denied;
 };
 
 } // namespace NonconformingTesting

@@ -12,42 +12,17 @@
 //
 // usage: income_save_worker <settings file> <depot key> <worker number> <go file> <output file>
 
-#include "database/Connections.h"
-#include "database/CurrentUser.h"
-#include "database/Texts.h"
 #include "database/Transactions.h"
-#include "common/Files.h"
-#include "common/Globals.h"
 #include "incoming/save/IncomeSave.h"
 #include "materials/types/MaterialTypes.h"
-#include "platform/MessagePresenter.h"
 #include "reference/types/SubModuleType.h"
-#include "shell/records/Rights.h"
+#include "testing/worker/WorkerStart.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
-
-namespace {
-
-class Seen : public Platform::MessagePresenter {
-public:
-    int showMessage(const QString &text, const QString &, int) override
-    {
-        shown << text.simplified();
-        return Platform::vbOK;
-    }
-    void showReport(const QString &caption, const QString &text, const std::function<bool(const QString &)> &) override
-    {
-        shown << (caption + u' ' + text).simplified();
-    }
-    QStringList shown;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -58,17 +33,13 @@ int main(int argc, char **argv)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 3;
     QTextStream line(&out);
 
-    Seen seen;
-    Platform::setMessagePresenter(&seen);
     // The material types, as the program registers them at start.
     MivoMaterials::RegisterMaterialTypes();
     MivoReference::RegisterSubModuleType();
-    MivoCommon::SetTempFolder(QFileInfo(args[1]).absolutePath() + QStringLiteral("/temp"));
-    MivoCommon::SetCommandLine(args[1]);
-    if (!MivoDataBase::InitializeMivoDB()) return 4;
-    MivoDataBase::InstallMessageLookup();
-    MivoDataBase::SetCurrentUser(QString::number(100 + args[3].toInt()), QStringLiteral("inspector"));
-    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    Testing::ShownMessages seen;
+    if (!Testing::StartWorker(args[1], seen, Testing::WorkerMessages::Texts, QString::number(100 + args[3].toInt()),
+                              QStringLiteral("inspector")))
+        return 4;
 
     using namespace MivoIncoming;
     IncomeSaveInput in;
@@ -105,16 +76,12 @@ int main(int argc, char **argv)
         insideTo = QDateTime::currentMSecsSinceEpoch();
     });
 
-    {
-        QFile ready(args[5] + QStringLiteral(".ready"));
-        if (!ready.open(QIODevice::WriteOnly)) return 5;
-    }
-    while (!QFile::exists(args[4])) QThread::msleep(5);
+    if (!Testing::ReadyAndWaitForGo(args[5], args[4])) return 5;
     QString incomeId;
     if (IncomeDoAction(in, &incomeId))
         line << "ok " << incomeId << ' ' << MivoDataBase::LastDBActionAttempts() << '\n';
     else
-        line << "failed " << seen.shown.join(QStringLiteral(" | ")) << '\n';
+        line << "failed " << seen.joined() << '\n';
     line << "inside " << insideFrom << ' ' << insideTo << '\n';
     return 0;
 }

@@ -7,37 +7,12 @@
 //
 // usage: lot_booking_worker <settings file> <worker number> <lots> <output file>
 
-#include "common/Files.h"
-#include "common/Globals.h"
-#include "common/Messages.h"
-#include "database/Connections.h"
-#include "database/CurrentUser.h"
 #include "lots/service/LotBooking.h"
-#include "platform/MessagePresenter.h"
-#include "shell/records/Rights.h"
+#include "testing/worker/WorkerStart.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
-
-namespace {
-
-class Seen : public Platform::MessagePresenter {
-public:
-    int showMessage(const QString &text, const QString &, int) override
-    {
-        shown << text.simplified();
-        return Platform::vbOK;
-    }
-    void showReport(const QString &caption, const QString &text, const std::function<bool(const QString &)> &) override
-    {
-        shown << (caption + u' ' + text).simplified();
-    }
-    QStringList shown;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,14 +25,10 @@ int main(int argc, char **argv)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 3;
     QTextStream lines(&out);
 
-    Seen seen;
-    Platform::setMessagePresenter(&seen);
-    MivoCommon::SetTempFolder(QFileInfo(args[1]).absolutePath() + QStringLiteral("/temp"));
-    MivoCommon::SetCommandLine(args[1]);
-    if (!MivoDataBase::InitializeMivoDB()) return 4;
-    MivoCommon::SetMessageLookup([](const QString &key) { return key; });
-    MivoDataBase::SetCurrentUser(QString::number(100 + worker), QStringLiteral("operator"));
-    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    Testing::ShownMessages seen;
+    if (!Testing::StartWorker(args[1], seen, Testing::WorkerMessages::Keys, QString::number(100 + worker),
+                              QStringLiteral("operator")))
+        return 4;
 
     for (int i = 1; i <= lots; ++i) {
         MivoLots::LotBooking booking;
@@ -78,7 +49,7 @@ int main(int argc, char **argv)
         else if (!keys.isEmpty())
             lines << "refused " << booking.number << ' ' << keys.join(u',') << '\n';
         else
-            lines << "failed " << booking.number << ' ' << seen.shown.join(QStringLiteral(" | ")) << '\n';
+            lines << "failed " << booking.number << ' ' << seen.joined() << '\n';
         lines.flush();
     }
     return 0;

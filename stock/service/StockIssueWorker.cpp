@@ -6,40 +6,15 @@
 //
 // usage: stock_issue_worker <settings file> <worker number> <issues> <output file>
 
-#include "common/Files.h"
-#include "common/Globals.h"
-#include "common/Messages.h"
-#include "database/Connections.h"
-#include "database/CurrentUser.h"
 #include "materials/types/MaterialTypes.h"
-#include "platform/MessagePresenter.h"
 #include "reference/types/SubModuleType.h"
-#include "shell/records/Rights.h"
 #include "stock/service/StockIssue.h"
+#include "testing/worker/WorkerStart.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextStream>
-
-namespace {
-
-class Seen : public Platform::MessagePresenter {
-public:
-    int showMessage(const QString &text, const QString &, int) override
-    {
-        shown << text.simplified();
-        return Platform::vbOK;
-    }
-    void showReport(const QString &caption, const QString &text, const std::function<bool(const QString &)> &) override
-    {
-        shown << (caption + u' ' + text).simplified();
-    }
-    QStringList shown;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,18 +28,14 @@ int main(int argc, char **argv)
     QTextStream lines(&out);
     QRandomGenerator random(7919u * static_cast<quint32>(worker));
 
-    Seen seen;
-    Platform::setMessagePresenter(&seen);
     // The material types, as the program registers them at start.
     MivoMaterials::RegisterMaterialTypes();
     MivoReference::RegisterSubModuleType();
-    MivoCommon::SetTempFolder(QFileInfo(args[1]).absolutePath() + QStringLiteral("/temp"));
-    MivoCommon::SetCommandLine(args[1]);
-    if (!MivoDataBase::InitializeMivoDB()) return 4;
-    MivoCommon::SetMessageLookup([](const QString &key) { return key; });
-    MivoDataBase::SetCurrentUser(QString::number(100 + worker), QStringLiteral("keeper"));
+    Testing::ShownMessages seen;
     // The storekeeper may work on the articles' stock.
-    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    if (!Testing::StartWorker(args[1], seen, Testing::WorkerMessages::Keys, QString::number(100 + worker),
+                              QStringLiteral("keeper")))
+        return 4;
 
     MivoStock::StockRow row;
     row.materialType = 1;
@@ -82,7 +53,7 @@ int main(int argc, char **argv)
         if (MivoStock::SaveIssue(row, entry))
             lines << "ok " << amount << '\n';
         else
-            lines << "failed " << amount << ' ' << seen.shown.join(QStringLiteral(" | ")) << '\n';
+            lines << "failed " << amount << ' ' << seen.joined() << '\n';
         lines.flush();
     }
     return 0;
