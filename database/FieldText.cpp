@@ -30,18 +30,22 @@ QString NumberText(double value)
 
 QString GetFieldValue(const Db::Field &field, const QString &defaultText)
 {
+    return FieldValueText(field.type, field.value, defaultText);
+}
+
+QString FieldValueText(int type, const QVariant &v, const QString &defaultText)
+{
     QString fallback = defaultText;
     if (fallback.isEmpty()) {
-        if (Db::isNumberType(field.type))
+        if (Db::isNumberType(type))
             fallback = QStringLiteral("0");
-        else if (Db::isDateType(field.type))
+        else if (Db::isDateType(type))
             fallback = QStringLiteral("1753-01-01 00:00:00");
-        else if (field.type == Db::adBoolean)
+        else if (type == Db::adBoolean)
             fallback = QStringLiteral("False");
     }
-    if (field.isNull()) return fallback;
-    const QVariant &v = field.value;
-    if (Db::isDateType(field.type) || v.metaType().id() == QMetaType::QDateTime) {
+    if (!v.isValid() || v.isNull()) return fallback;
+    if (Db::isDateType(type) || v.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
         if (dt.isValid()) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
@@ -56,7 +60,7 @@ QString GetFieldValue(const Db::Field &field, const QString &defaultText)
             text = v.value<Currency>().toString();
             const QChar sep = MivoCommon::DecimalSeparator();
             if (sep != u'.') text.replace(u'.', sep);
-        } else if (field.type == Db::adBoolean) {
+        } else if (type == Db::adBoolean) {
             text = v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
         } else {
             text = v.toString();

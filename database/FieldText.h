@@ -8,6 +8,9 @@
 namespace MivoDataBase {
 
 QString GetFieldValue(const Db::Field &field, const QString &defaultText);
+// The same text from a column type and a value, without a Field to fill
+// (for loops over many cells).
+QString FieldValueText(int type, const QVariant &value, const QString &defaultText);
 // Numbers as the system writes them: regional separator, no trailing zeros.
 QString NumberText(double value);
 

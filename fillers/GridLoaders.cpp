@@ -11,6 +11,7 @@
 #include "database/SqlLiterals.h"
 #include "ui/FlexGrid.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMetaObject>
 #include <QVariant>
@@ -36,30 +37,29 @@ QString DateCellText(const QDateTime &date, bool localDates)
     return day + u' ' + date.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-// One cell of the current record; dateTypes: which ADO types count as dates.
-QString CellText(const Db::Recordset &rs, int col, bool localDates, bool onlyAdDate)
+// The text of one value of a column.
+QString ValueText(const QVariant &value, int type, bool isDate, bool localDates)
 {
-    const Db::Column &column = rs.column(col);
-    const bool isDate = onlyAdDate ? column.type == Db::adDate : Db::isDateType(column.type);
-    const QVariant value = rs.value(col);
     if (isDate) {
         QDateTime date = value.isNull() || !value.isValid() ? NullDate() : value.toDateTime();
         if (!date.isValid()) date = NullDate();
         return DateCellText(date, localDates);
     }
-    Db::Field field;
-    field.type = column.type;
-    field.value = value;
-    return GetFieldValue(field, QString());
+    return FieldValueText(type, value, QString());
+}
+
+// One cell of the current record; onlyAdDate: only adDate counts as a date.
+QString CellText(const Db::Recordset &rs, int col, bool localDates, bool onlyAdDate)
+{
+    const Db::Column &column = rs.column(col);
+    const bool isDate = onlyAdDate ? column.type == Db::adDate : Db::isDateType(column.type);
+    return ValueText(rs.value(col), column.type, isDate, localDates);
 }
 
 // The unformatted text of a field (for the key comparison).
-QString RawText(const Db::Recordset &rs, int col)
+QString RawText(const Db::Recordset &rs, int row, int col)
 {
-    Db::Field field;
-    field.type = rs.column(col).type;
-    field.value = rs.value(col);
-    return GetFieldValue(field, QString());
+    return FieldValueText(rs.column(col).type, rs.rawValue(row, col), QString());
 }
 
 QDateTime CellDate(const QString &text)
@@ -156,12 +156,20 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         std::vector<QStringList> rows;
         rows.reserve(static_cast<size_t>(count));
         int n = 0, shown = progress ? progress->start : 0;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        // The column types are read once, not per cell; a fresh result has
+        // no filter, so its rows are read in place.
+        std::vector<int> types(static_cast<size_t>(fields));
+        std::vector<char> dates(static_cast<size_t>(fields));
+        for (int c = 0; c < fields; ++c) {
+            types[c] = rs.column(c).type;
+            dates[c] = Db::isDateType(types[c]);
+        }
+        for (int r = 0; r < count; ++r) {
             QStringList cells;
             cells.reserve(fields);
-            for (int c = 0; c < fields; ++c) cells.append(CellText(rs, c, localDates, false));
+            for (int c = 0; c < fields; ++c) cells.append(ValueText(rs.rawValue(r, c), types[c], dates[c], localDates));
             if (keyed) {
-                const QString keyText = keyColumn == 0 ? cells.at(0) : RawText(rs, keyColumn);
+                const QString keyText = keyColumn == 0 ? cells.at(0) : RawText(rs, r, keyColumn);
                 if (keyText == key) selectRow = firstRow + n;
             }
             rows.push_back(std::move(cells));
@@ -425,16 +433,29 @@ bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColu
     try {
         const int rows = grid.Rows() - 1;
         if (rows < 1) return true;
-        MivoCommon::TextArray constants(2, rows);
+        // Each distinct number is looked up once; the captions go into the
+        // column in one change.
+        QHash<QString, int> slotOfNumber;
+        QStringList distinct;
+        std::vector<int> slotOfRow(static_cast<size_t>(rows));
         for (int r = 1; r <= rows; ++r) {
             const QString cell = grid.TextMatrix(r, sourceColumn);
-            if (numbers)
-                constants(1, r) = cell;
-            else
-                constants(1, r) = cell == QStringLiteral("True") ? QStringLiteral("-1") : QStringLiteral("0");
+            const QString number =
+                numbers ? cell : (cell == QStringLiteral("True") ? QStringLiteral("-1") : QStringLiteral("0"));
+            auto at = slotOfNumber.constFind(number);
+            if (at == slotOfNumber.constEnd()) {
+                at = slotOfNumber.insert(number, static_cast<int>(distinct.size()) + 1);
+                distinct << number;
+            }
+            slotOfRow[r - 1] = *at;
         }
+        MivoCommon::TextArray constants(2, static_cast<int>(distinct.size()));
+        for (int i = 1; i <= distinct.size(); ++i) constants(1, i) = distinct[i - 1];
         GetConstantByArray(group, constants);
-        for (int r = 1; r <= rows; ++r) grid.SetTextMatrix(r, targetColumn, constants(2, r));
+        QStringList captions;
+        captions.reserve(rows);
+        for (int r = 1; r <= rows; ++r) captions << constants(2, slotOfRow[r - 1]);
+        grid.SetColumnTexts(targetColumn, captions);
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("SetFlexColumnConstants"), QStringLiteral("5"),

@@ -62,6 +62,8 @@ public:
 
     Q_INVOKABLE QString TextMatrix(int row, int col) const { return m_model->text(row, col); }
     Q_INVOKABLE bool SetTextMatrix(int row, int col, const QString &text);
+    // A column's texts from row 1 down in one change (GridModel::setColumnTexts).
+    bool SetColumnTexts(int col, const QStringList &texts) { return m_model->setColumnTexts(col, texts); }
 
     int Row() const { return m_row; }
     int Col() const { return m_col; }

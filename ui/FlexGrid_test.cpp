@@ -156,6 +156,41 @@ TEST(FlexGridModel, BulkLoadingResetsOnceInsteadOfSignallingEveryRow)
     EXPECT_EQ(grid.gridModel()->rowCount(), 600);
 }
 
+TEST(FlexGridModel, ColumnTextsChangeOnlyTheirColumnInOneSignal)
+{
+    FlexGrid grid;
+    grid.SetCols(3);
+    for (int i = 0; i < 4; ++i) grid.AddItem(QStringLiteral("a%1\tb%1\tc%1").arg(i));
+    grid.AddItem(QStringLiteral("short")); // a row with fewer cells than columns
+    QSignalSpy changed(grid.gridModel(), &QAbstractItemModel::dataChanged);
+    // Rows 1 and 4 keep their text; a shorter list leaves the last row alone.
+    ASSERT_TRUE(
+        grid.SetColumnTexts(1, {QStringLiteral("b0"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("b3")}));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), grid.gridModel()->index(1, 1));
+    EXPECT_EQ(changed[0][1].value<QModelIndex>(), grid.gridModel()->index(2, 1));
+    const QStringList expected[] = {
+        {"a0", "b0", "c0"}, {"a1", "x", "c1"}, {"a2", "y", "c2"}, {"a3", "b3", "c3"}, {"short", "", ""}};
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(grid.TextMatrix(r, c), expected[r - 1][c]) << r << c;
+    // Writing into a short row; the same texts again change nothing.
+    changed.clear();
+    EXPECT_TRUE(grid.SetColumnTexts(2, {"c0", "c1", "c2", "c3", "z"}));
+    EXPECT_EQ(grid.TextMatrix(5, 2), QStringLiteral("z"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(grid.SetColumnTexts(2, {"c0", "c1", "c2", "c3", "z"}));
+    EXPECT_EQ(changed.count(), 1);
+    // While bulk loading nothing is signalled but the one reset at the end.
+    QSignalSpy reset(grid.gridModel(), &QAbstractItemModel::modelReset);
+    grid.beginBulkLoad();
+    EXPECT_TRUE(grid.SetColumnTexts(0, {"n0", "n1"}));
+    EXPECT_EQ(changed.count(), 1);
+    grid.endBulkLoad();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("n1"));
+    EXPECT_FALSE(grid.SetColumnTexts(3, {"out"}));
+}
+
 TEST(FlexGridModel, ColumnWidthsAreTwipsAndZeroHides)
 {
     FlexGrid grid;

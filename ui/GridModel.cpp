@@ -205,6 +205,29 @@ bool GridModel::setText(int row, int col, const QString &text)
     return true;
 }
 
+bool GridModel::setColumnTexts(int col, const QStringList &texts)
+{
+    if (col < 0 || col >= m_cols) return false;
+    const int last = std::min(gridRows() - 1, static_cast<int>(texts.size()));
+    bool silent = false;
+    int first = -1, lastChanged = -1;
+    for (int row = 1; row <= last; ++row) {
+        Row &r = m_rows[static_cast<size_t>(row)];
+        const QString &text = texts[row - 1];
+        if (col < static_cast<int>(r.cells.size()) ? r.cells[col] == text : text.isEmpty()) continue;
+        if (first < 0) {
+            silent = quiet();
+            first = row;
+        }
+        if (static_cast<int>(r.cells.size()) < m_cols) r.cells.resize(m_cols);
+        r.cells[col] = text;
+        lastChanged = row;
+    }
+    if (first > 0 && !silent)
+        emit dataChanged(index(first - 1, col), index(lastChanged - 1, col), {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
 bool GridModel::setGridRows(int rows)
 {
     if (rows < 1) return false;

@@ -58,6 +58,9 @@ public:
     // Empty text outside the grid.
     QString text(int row, int col) const;
     bool setText(int row, int col, const QString &text);
+    // The texts of one column from row 1 down (one text a data row, fewer
+    // leave the rest as they are), told to the view as one change.
+    bool setColumnTexts(int col, const QStringList &texts);
     // At least one row (the header) and no negative count.
     bool setGridRows(int rows);
     bool setGridCols(int cols);
