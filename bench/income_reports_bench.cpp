@@ -3,7 +3,8 @@
 // manufacturer evaluations in all ten slots (four values per slot, each
 // chosen by 5,000 inspections). The whole rating (ten grids, deliveries,
 // blocked share, result, rating row and the names) against the raw client
-// running the same statements on the same rows; and the inspections behind
+// running the same statements on the same rows (each table's versions valid
+// now, as the program reads them); and the inspections behind
 // one value chosen by 5,000 inspections loaded into their list (names
 // included) against the raw client reading the same join. Baseline and
 // measured work run in turns.
@@ -120,6 +121,21 @@ bool Prepare(BenchSupport::RawClient &raw, const MivoForms::ListQuery &query, st
     // the empty placeholder columns are given one blank.
     QString sql = query.sql;
     sql.replace(QStringLiteral("'' AS"), QStringLiteral("' ' AS"));
+    // The versions valid now of every table the program reads at the
+    // working date, as its reads take them (the moment written into the
+    // text, as they write it): the conditions go first in the WHERE.
+    const QString where = QStringLiteral(" WHERE ");
+    const qsizetype at = sql.indexOf(where);
+    if (at < 0) {
+        std::fprintf(stderr, "no WHERE to add the as-of conditions to: %s\n", qPrintable(sql));
+        return false;
+    }
+    const QString now = u'\'' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + u'\'';
+    QStringList current;
+    for (const QString &table : query.tables)
+        current << table + QStringLiteral(".ObjectDate <= ") + now + QStringLiteral(" AND ") + table
+                       + QStringLiteral(".ObjectEndDate >= ") + now;
+    sql.insert(at + where.size(), current.join(QStringLiteral(" AND ")) + QStringLiteral(" AND "));
     const int number = raw.prepare(sql.toStdString());
     if (number < 0) {
         std::fprintf(stderr, "prepare failed: %s\n", raw.error().c_str());

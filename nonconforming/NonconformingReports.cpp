@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHash>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
@@ -29,28 +28,6 @@ namespace {
 
 constexpr int ReportTypes = 8; // the code list of the inspected material types
 constexpr int Products = 8;    // the material type of products
-
-// The captions of a constant group for the numbers of one column into
-// another, as SetFlexColumnConstants writes them, each distinct number
-// looked up once: a report holds many rows but few numbers.
-void ShowCaptions(Platform::FlexGrid &grid, const QString &group, int source, int target)
-{
-    QHash<QString, int> distinct;
-    QStringList numbers;
-    for (int r = 1; r < grid.Rows(); ++r) {
-        const QString number = grid.TextMatrix(r, source);
-        if (!distinct.contains(number)) {
-            distinct.insert(number, static_cast<int>(numbers.size()) + 1);
-            numbers << number;
-        }
-    }
-    if (numbers.isEmpty()) return;
-    MivoCommon::TextArray captions(2, static_cast<int>(numbers.size()));
-    for (int i = 0; i < numbers.size(); ++i) captions(1, i + 1) = numbers[i];
-    MivoDataBase::GetConstantByArray(group, captions);
-    for (int r = 1; r < grid.Rows(); ++r)
-        grid.SetTextMatrix(r, target, captions(2, distinct.value(grid.TextMatrix(r, source))));
-}
 
 } // namespace
 
@@ -162,8 +139,10 @@ ListQuery frmIsolatorReport::Query() const
 
 void frmIsolatorReport::Loaded()
 {
-    ShowCaptions(*m_grid, QStringLiteral("Unit"), IsolatorColumns.unitCode, IsolatorColumns.unit);
-    ShowCaptions(*m_grid, QStringLiteral("IsolatorType"), IsolatorColumns.decision, IsolatorDecisionCaptionColumn);
+    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Unit"), IsolatorColumns.unitCode,
+                                         IsolatorColumns.unit, true);
+    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("IsolatorType"), IsolatorColumns.decision,
+                                         IsolatorDecisionCaptionColumn, true);
 }
 
 bool frmIsolatorReport::OpenRow(int)
@@ -212,7 +191,7 @@ ListQuery frmRejectedMaterialReport::Query() const
 
 void frmRejectedMaterialReport::Loaded()
 {
-    ShowCaptions(*m_grid, QStringLiteral("RejectedType"), 5, 12);
+    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("RejectedType"), 5, 12, true);
     MivoCommon::FormatFlexDateColumn(*m_grid, 9, 11, true, -1);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -30,11 +31,33 @@ using namespace MivoForms;
 namespace {
 
 // The stored date as yyyy-mm-dd (sorts as a date); empty when none.
+QString DateText(const QString &stored)
+{
+    const QDateTime d = Db::dbTextToDateTime(stored);
+    return d.isValid() ? d.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
 void WriteDateText(Platform::FlexGrid &grid, int row)
 {
-    const QDateTime d = Db::dbTextToDateTime(grid.TextMatrix(row, ColStoreDate));
-    grid.SetTextMatrix(row, ColStoreDateText,
-                       d.isValid() ? d.date().toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    grid.SetTextMatrix(row, ColStoreDateText, DateText(grid.TextMatrix(row, ColStoreDate)));
+}
+
+// The date texts of every row in one column change; a list holds many rows
+// but few distinct dates, each read once.
+void WriteDateTexts(Platform::FlexGrid &grid)
+{
+    const int rows = grid.Rows() - 1;
+    if (rows < 1) return;
+    QHash<QString, QString> shown;
+    QStringList texts;
+    texts.reserve(rows);
+    for (int r = 1; r <= rows; ++r) {
+        const QString stored = grid.TextMatrix(r, ColStoreDate);
+        auto at = shown.constFind(stored);
+        if (at == shown.constEnd()) at = shown.insert(stored, DateText(stored));
+        texts << *at;
+    }
+    grid.SetColumnTexts(ColStoreDateText, texts);
 }
 
 QString Numeric(const QString &text, const QString &fallback) { return MivoCommon::IsNumeric(text) ? text : fallback; }
@@ -106,10 +129,7 @@ ProductionFilter frmProductionIncomeOut::Filter() const
     return f;
 }
 
-void frmProductionIncomeOut::Loaded()
-{
-    for (int r = 1; r < m_grid->Rows(); ++r) WriteDateText(*m_grid, r);
-}
+void frmProductionIncomeOut::Loaded() { WriteDateTexts(*m_grid); }
 
 void frmProductionIncomeOut::Choose()
 {
