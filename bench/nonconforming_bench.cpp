@@ -9,8 +9,8 @@
 //  - the isolator report of a year over 100,000 Isolator rows loaded into
 //    its grid, against the raw SELECT of the same rows and columns.
 // Baseline and measured work run in turns. (The raw side selects NULL for
-// the report's empty unit caption: the raw SQLite reader takes a byte of
-// every text, which an empty text does not have.)
+// the report's empty unit and decision captions: the raw SQLite reader takes
+// a byte of every text, which an empty text does not have.)
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -210,7 +210,8 @@ bool CompareReport(const Testing::Installation &install, const std::string &name
          "BlockDepot.MaterialType, BlockDepot.ParentID, BlockDepot.UnitType, BlockDepot.BlockType, "
          "Isolator.BlockText, Isolator.Remark, Isolator.Comment, Isolator.DecisionID, Article.Name, Product.Number, "
          "Product.Name, BlockDepot.PricePerUnit, NULL AS UnitName, BlockDepot.LotNumber, BlockDepot.BarCode, "
-         "Isolator.TotalQuantity, Isolator.RestQuantity, Isolator.Quantity FROM BlockDepot INNER JOIN Isolator ON "
+         "Isolator.TotalQuantity, Isolator.RestQuantity, Isolator.Quantity, NULL AS DecisionName FROM BlockDepot "
+         "INNER JOIN Isolator ON "
          "Isolator.BlockDepotID = BlockDepot.ObjectID INNER JOIN Product ON BlockDepot.ParentID = Product.ObjectID "
          "INNER JOIN Article ON Article.ObjectID = BlockDepot.MaterialID WHERE "
          + asOf

@@ -84,9 +84,10 @@ MivoForms::ListQuery IsolatorReportQuery(qint32 materialType, const QDate &from,
                        "BlockDepot.UnitType, BlockDepot.BlockType, Isolator.BlockText, Isolator.Remark, "
                        "Isolator.Comment, Isolator.DecisionID, %1.Name AS MaterialName, %2.Number AS ParentNumber, "
                        "%2.Name AS ParentName, BlockDepot.PricePerUnit, '' AS UnitName, BlockDepot.LotNumber, "
-                       "BlockDepot.BarCode, Isolator.TotalQuantity, Isolator.RestQuantity, Isolator.Quantity FROM "
-                       "((BlockDepot INNER JOIN Isolator ON Isolator.BlockDepotID = BlockDepot.ObjectID) INNER JOIN "
-                       "%2 ON BlockDepot.ParentID = %2.ObjectID) INNER JOIN %1 ON %1.ObjectID = BlockDepot.MaterialID")
+                       "BlockDepot.BarCode, Isolator.TotalQuantity, Isolator.RestQuantity, Isolator.Quantity, '' AS "
+                       "DecisionName FROM ((BlockDepot INNER JOIN Isolator ON Isolator.BlockDepotID = "
+                       "BlockDepot.ObjectID) INNER JOIN %2 ON BlockDepot.ParentID = %2.ObjectID) INNER JOIN %1 ON "
+                       "%1.ObjectID = BlockDepot.MaterialID")
             .arg(mat, par),
         MivoForms::ListConditions()
             .compare(QStringLiteral("BlockDepot.MaterialType"), QStringLiteral("="), materialType)
