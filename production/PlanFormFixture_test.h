@@ -93,8 +93,7 @@ protected:
         machine(304, 14, 4, 5, "120", 1);
         machine(305, 15, 4, 5, "1", 3);
 
-        insertRow("CustomerOrder", 70, From, Open,
-                  "Number, SpecialNumber, CustomerID, OrderDate, Status, DocumentType",
+        insertRow("CustomerOrder", 70, From, Open, "Number, SpecialNumber, CustomerID, OrderDate, Status, DocumentType",
                   {"O-70", "", 1, "2026-02-20 00:00:00", 1, 4});
         orderRow(71, 40, "10", "2026-03-05 00:00:00");
         orderRow(72, 41, "5", "2026-03-06 00:00:00");
@@ -134,7 +133,8 @@ protected:
     }
     void tracker(int id, int orderRowId, const char *total, const char *rest)
     {
-        insertRow("OrderPlanning", id, From, Open, "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate",
+        insertRow("OrderPlanning", id, From, Open,
+                  "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate",
                   {orderRowId, total, rest, "0", From});
     }
     // A warehouse row of A-1 with its rest, unit and date.
@@ -159,8 +159,7 @@ protected:
         for (int c : columns) {
             QString text = grid->TextMatrix(row, c);
             Currency value;
-            if (text.contains(u'.') && Currency::parse(text, value))
-                text = value.toString();
+            if (text.contains(u'.') && Currency::parse(text, value)) text = value.toString();
             cells << text;
         }
         return cells.join(u'|');

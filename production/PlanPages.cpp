@@ -45,12 +45,9 @@ QString KeyOf(NeedKind kind, const NeedRow &row)
     return row.value(5) + u'\x1f' + row.value(6) + u'\x1f' + row.value(7);
 }
 
-// The amount cells of a kind: quantity and hours, for times the price too.
-std::vector<int> AmountCells(NeedKind kind)
-{
-    if (kind == NeedKind::Times) return {13, 8, 14};
-    return {13, 8};
-}
+// The amount cells: quantity and hours, for times the price too.
+constexpr int AmountCells[3] = {13, 8, 14};
+int AmountCount(NeedKind kind) { return kind == NeedKind::Times ? 3 : 2; }
 
 } // namespace
 
@@ -77,9 +74,9 @@ QStringList OrderRowsTables()
             QStringLiteral("Product")};
 }
 
-const std::vector<NeedRow> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)
+const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)
 {
-    QHash<QString, std::vector<NeedRow>> &cache = m_expanded[static_cast<int>(kind)];
+    QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
     const QString id = MivoDataBase::IDToSQL(productId.trimmed());
     auto it = cache.find(id);
     if (it != cache.end()) return &it.value();
@@ -91,42 +88,58 @@ const std::vector<NeedRow> *PlanNeedsCache::Expanded(NeedKind kind, const QStrin
                                                               kind == NeedKind::MachinesTools, 1);
     // A plan that could not be read is asked again next time.
     if (!ok) return nullptr;
-    std::vector<NeedRow> rows;
+    std::vector<Read> rows;
+    rows.reserve(array.UBound(2));
     for (int r = 1; r <= array.UBound(2); ++r) {
-        NeedRow row(NeedCells + 1);
-        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) row[c] = array(c, r);
-        rows.push_back(std::move(row));
+        Read read;
+        read.cells = NeedRow(NeedCells + 1);
+        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = array(c, r);
+        read.key = KeyOf(kind, read.cells);
+        for (int a = 0; a < 3; ++a)
+            read.numeric[a] = MivoCommon::NumericCurrency(read.cells[AmountCells[a]].trimmed(), read.amounts[a]);
+        rows.push_back(std::move(read));
     }
     return &cache.insert(id, std::move(rows)).value();
 }
 
 bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs)
 {
-    needs.clear();
+    // The merged rows with their amounts, written into their cells at the end.
+    struct Merged {
+        NeedRow cells;
+        Currency amounts[3];
+        bool numeric[3];
+    };
+    std::vector<Merged> merged;
     QHash<QString, size_t> rowOf;
     bool all = true;
-    const std::vector<int> amounts = AmountCells(kind);
+    const int amounts = AmountCount(kind);
     for (const PlannedProduct &product : products) {
-        const std::vector<NeedRow> *expanded = Expanded(kind, product.productId);
+        const std::vector<Read> *expanded = Expanded(kind, product.productId);
         if (!expanded) {
             all = false;
             continue;
         }
-        for (const NeedRow &read : *expanded) {
-            NeedRow row = read;
-            for (int c : amounts)
-                if (MivoCommon::IsNumeric(row[c])) row[c] = Scaled(Amount(row[c]), product.quantity).toString();
-            const QString key = KeyOf(kind, row);
-            auto it = rowOf.find(key);
+        for (const Read &read : *expanded) {
+            auto it = rowOf.find(read.key);
             if (it == rowOf.end()) {
-                rowOf.insert(key, needs.size());
-                needs.push_back(std::move(row));
-                continue;
+                it = rowOf.insert(read.key, merged.size());
+                merged.push_back({read.cells, {}, {false, false, false}});
             }
-            NeedRow &merged = needs[it.value()];
-            for (int c : amounts)
-                if (MivoCommon::IsNumeric(row[c])) merged[c] = (Amount(merged[c]) + Amount(row[c])).toString();
+            Merged &row = merged[it.value()];
+            for (int a = 0; a < amounts; ++a)
+                if (read.numeric[a]) {
+                    row.amounts[a] = row.amounts[a] + Scaled(read.amounts[a], product.quantity);
+                    row.numeric[a] = true;
+                }
         }
+    }
+    needs.clear();
+    needs.reserve(merged.size());
+    for (Merged &row : merged) {
+        for (int a = 0; a < amounts; ++a)
+            if (row.numeric[a]) row.cells[AmountCells[a]] = row.amounts[a].toString();
+        needs.push_back(std::move(row.cells));
     }
     return all;
 }

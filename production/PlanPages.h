@@ -48,10 +48,18 @@ public:
     void Clear();
 
 private:
+    // A need as read for the reference quantity, its key and its amounts
+    // (quantity, hours, price) read once.
+    struct Read {
+        NeedRow cells;
+        QString key;
+        Currency amounts[3];
+        bool numeric[3];
+    };
     // A product's needs for the reference quantity; nullptr when unreadable.
-    const std::vector<NeedRow> *Expanded(NeedKind kind, const QString &productId);
+    const std::vector<Read> *Expanded(NeedKind kind, const QString &productId);
 
-    QHash<QString, std::vector<NeedRow>> m_expanded[3];
+    QHash<QString, std::vector<Read>> m_expanded[3];
 };
 
 // The quantity of each material of the type with stock above 0, summed over

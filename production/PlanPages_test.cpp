@@ -31,8 +31,8 @@ TEST(PlanPageSums, MissingQuantityAndEmployees)
     const struct {
         const char *hours, *overTime, *workTime, *employees;
     } employees[] = {
-        {"4", "0", "40", "0.100"}, {"16", "8", "0", "2.000"}, {"16", "0", "0", "0"},   {"10", "4", "36", "0.250"},
-        {"x", "0", "40", "0"},     {"4", "", "40", "0"},      {"4", "0", "x", "0"},    {"1", "-40", "40", "0"},
+        {"4", "0", "40", "0.100"}, {"16", "8", "0", "2.000"}, {"16", "0", "0", "0"}, {"10", "4", "36", "0.250"},
+        {"x", "0", "40", "0"},     {"4", "", "40", "0"},      {"4", "0", "x", "0"},  {"1", "-40", "40", "0"},
     };
     for (const auto &c : employees)
         EXPECT_EQ(EmployeesNeeded(c.hours, c.overTime, c.workTime), c.employees) << c.hours << " " << c.overTime;
@@ -43,9 +43,7 @@ TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)
     const struct {
         NeedKind kind;
         const char *name;
-    } kinds[] = {{NeedKind::Materials, "materials"},
-                 {NeedKind::MachinesTools, "machines"},
-                 {NeedKind::Times, "times"}};
+    } kinds[] = {{NeedKind::Materials, "materials"}, {NeedKind::MachinesTools, "machines"}, {NeedKind::Times, "times"}};
     PlanNeedsCache cache;
     for (const auto &k : kinds)
         for (const char *product : {"40", "42"})
@@ -117,8 +115,8 @@ TEST_P(PlanNeeds, MaterialsAgainstStockAndProduction)
                     .join(u'|');
     rows.sort();
     // Each unit of the bolt shows the bolt's whole stock (20) and production (3).
-    EXPECT_EQ(rows, QStringList({"A-1|1|1|1|Bolt|32|20|3|0|9", "A-1|1|1|2|Bolt|6|20|3|0|0",
-                                 "C-1|2|3|3|Oil|2|0|0|0|2"}));
+    EXPECT_EQ(rows,
+              QStringList({"A-1|1|1|1|Bolt|32|20|3|0|9", "A-1|1|1|2|Bolt|6|20|3|0|0", "C-1|2|3|3|Oil|2|0|0|0|2"}));
 
     // Stock rows without rest are not counted; other kinds have their own sums.
     ASSERT_TRUE(direct->execute("UPDATE ArticleEndStore SET RestQuantity = 0 WHERE ObjectID = 1"));

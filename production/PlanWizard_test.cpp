@@ -213,8 +213,7 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
                                     "PlanningMaterials", "PlanningID = " + id);
     saved.sort();
     EXPECT_EQ(saved, QStringList({"1|1|32|9|9", "1|2|6|3|3", "3|3|2|2|0"}));
-    EXPECT_EQ(currentRows("RestQuantity, BlockedQuantity", "ArticleEndStore"),
-              QStringList({"7|3", "0|6", "1|3"}));
+    EXPECT_EQ(currentRows("RestQuantity, BlockedQuantity", "ArticleEndStore"), QStringList({"7|3", "0|6", "1|3"}));
     QStringList hours = currentRows("OperationID, WorkTime, OverTime, EmployeeCount", "PlanningTimes");
     hours.sort();
     EXPECT_EQ(hours, QStringList({"11|0.4|8|0.008", "12|6|8|0.125", "13|0.0667|8|0.001"}));

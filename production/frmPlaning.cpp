@@ -39,7 +39,8 @@ const PlanGridSpec Grids[4] = {
                     "PlanningStockQuantity 0###10 PlanningProductionQuantity 0###11 PlanningOutgoingQuantity 0###12 "
                     "PlanningNeededQuantity"),
      {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1500}, {11, 0}}},
-    {9, QStringLiteral("OrdersList 0###0 Number 0###6 Name 0###7 Units 0###8 PlanningOperationTime"),
+    {9,
+     QStringLiteral("OrdersList 0###0 Number 0###6 Name 0###7 Units 0###8 PlanningOperationTime"),
      {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1500}}},
     {9,
      QStringLiteral("OrdersList 0###0 FullOperationNumber 0###5 FullOperationName 0###6 PlanningOperationTime 0###7 "
@@ -92,21 +93,22 @@ void EditCellThrough(QLineEdit *box, FlexGrid *grid, int column, std::function<v
 } // namespace
 
 frmPlaning::frmPlaning(QWidget *parent)
-    : PlanForm(QStringLiteral("frmPlaning"), Grids,
-               [this](int page) -> StepFlow::Page {
-                   switch (page) {
-                   case 1:
-                       return {{},
-                               [this] { return CheckOrderStep(); },
-                               [this] {
-                                   if (m_txtPlanQuantity) m_txtPlanQuantity->setFocus();
-                               }};
-                   case 2: return {{}, [this] { return CheckMaterialStep(); }, [this] { LoadMaterialRequirements(); }};
-                   case 3: return {{}, {}, [this] { LoadMachines(); }};
-                   default: return {{}, {}, [this] { LoadTimes(); }};
-                   }
-               },
-               parent),
+    : PlanForm(
+        QStringLiteral("frmPlaning"), Grids,
+        [this](int page) -> StepFlow::Page {
+            switch (page) {
+            case 1:
+                return {{},
+                        [this] { return CheckOrderStep(); },
+                        [this] {
+                            if (m_txtPlanQuantity) m_txtPlanQuantity->setFocus();
+                        }};
+            case 2: return {{}, [this] { return CheckMaterialStep(); }, [this] { LoadMaterialRequirements(); }};
+            case 3: return {{}, {}, [this] { LoadMachines(); }};
+            default: return {{}, {}, [this] { LoadTimes(); }};
+            }
+        },
+        parent),
       m_txtPlanQuantity(nullptr)
 {
     QWidget *orderPage = m_flexOrderRow->parentWidget();
@@ -120,8 +122,7 @@ frmPlaning::frmPlaning(QWidget *parent)
     m_pageRow[0]->addWidget(m_cmdEliminate);
 
     QWidget *materialPage = m_flexMaterials->parentWidget();
-    m_txtBlockQuantity =
-        TaggedTextBox(materialPage, "txtBlockQuantity", QStringLiteral("PlanningBlockQuantityText"));
+    m_txtBlockQuantity = TaggedTextBox(materialPage, "txtBlockQuantity", QStringLiteral("PlanningBlockQuantityText"));
     m_pageRow[1]->addWidget(
         CaptionLabel(materialPage, "lblBlockQuantity", tr("Block Quantity"), "PlanningBlockQuantity"));
     m_pageRow[1]->addWidget(m_txtBlockQuantity);
@@ -198,8 +199,8 @@ bool frmPlaning::LoadMachines()
 
 bool frmPlaning::LoadTimes()
 {
-    const Currency hours = MivoDataBase::GetWorkHours(m_dtpFromDate->date().startOfDay(),
-                                                      m_dtpToDate->date().startOfDay());
+    const Currency hours =
+        MivoDataBase::GetWorkHours(m_dtpFromDate->date().startOfDay(), m_dtpToDate->date().startOfDay());
     m_txtWorkTime->setText(hours.toString());
     std::vector<NeedRow> needs;
     const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs);
@@ -271,8 +272,7 @@ PlanData frmPlaning::Plan() const
         plan.materials.push_back(row);
     }
     for (int r = 1; r < k->Rows(); ++r)
-        plan.machines.push_back(
-            {Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4), Cell(k, r, MachineHours)});
+        plan.machines.push_back({Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4), Cell(k, r, MachineHours)});
     for (int r = 1; r < t->Rows(); ++r)
         plan.times.push_back(
             {Cell(t, r, 2), Cell(t, r, 3), Cell(t, r, TimeWork), Cell(t, r, TimeOver), Cell(t, r, TimeEmployees)});

@@ -8,6 +8,8 @@
 #include "database/FieldText.h"
 #include "database/Records.h"
 #include "fillers/GridLoaders.h"
+#include "shell/Caption.h"
+#include "shell/RecordFormParts.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 
@@ -27,7 +29,8 @@ const PlanGridSpec Grids[4] = {
                     "PlanningStockQuantity 0###9 PlanningProductionQuantity 0###10 PlanningOutgoingQuantity 0###11 "
                     "PlanningNeededQuantity 0###12 PlanningBlockedQuantity"),
      {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1500}}},
-    {8, QStringLiteral("OrdersList 0###0 Number 0###5 Name 0###6 Units 0###7 PlanningOperationTime"),
+    {8,
+     QStringLiteral("OrdersList 0###0 Number 0###5 Name 0###6 Units 0###7 PlanningOperationTime"),
      {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1500}}},
     {8,
      QStringLiteral("OrdersList 0###0 FullOperationNumber 0###4 FullOperationName 0###5 PlanningOperationTime 0###6 "
@@ -56,16 +59,15 @@ void LoadMaterialsOf(Platform::FlexGrid &grid, const QString &link, const QStrin
         const MivoCommon::MaterialTypeInfo *info = MivoCommon::FindMaterialType(type);
         if (!info || info->materialTable.isEmpty()) continue;
         const QString &m = info->materialTable;
-        const QString sql = QStringLiteral("SELECT ") + m + QStringLiteral(".Number, ") + m
-                            + QStringLiteral(".ObjectID AS MaterialID, ") + link
-                            + QStringLiteral(".MaterialType AS MaterialType, ") + link
-                            + QStringLiteral(".UnitType AS UnitType, '' AS EmptyField, ") + m
-                            + QStringLiteral(".Name, '' AS UnitName, ") + columns + QStringLiteral(" FROM ") + link
-                            + QStringLiteral(" INNER JOIN ") + m + QStringLiteral(" ON ") + m
-                            + QStringLiteral(".ObjectID = ") + link + QStringLiteral(".MaterialID WHERE ") + link
-                            + QStringLiteral(".PlanningID = ") + planId + QStringLiteral(" AND ") + link
-                            + QStringLiteral(".MaterialType = ") + QString::number(type) + QStringLiteral(" ORDER BY ")
-                            + link + QStringLiteral(".ObjectID");
+        const QString sql =
+            QStringLiteral("SELECT ") + m + QStringLiteral(".Number, ") + m
+            + QStringLiteral(".ObjectID AS MaterialID, ") + link + QStringLiteral(".MaterialType AS MaterialType, ")
+            + link + QStringLiteral(".UnitType AS UnitType, '' AS EmptyField, ") + m
+            + QStringLiteral(".Name, '' AS UnitName, ") + columns + QStringLiteral(" FROM ") + link
+            + QStringLiteral(" INNER JOIN ") + m + QStringLiteral(" ON ") + m + QStringLiteral(".ObjectID = ") + link
+            + QStringLiteral(".MaterialID WHERE ") + link + QStringLiteral(".PlanningID = ") + planId
+            + QStringLiteral(" AND ") + link + QStringLiteral(".MaterialType = ") + QString::number(type)
+            + QStringLiteral(" ORDER BY ") + link + QStringLiteral(".ObjectID");
         LoadDBFlex(grid, MainIndex, {link, m}, sql, MivoCommon::EmptyDate(), false, false, ViewAtDate, 1, QString());
     }
     SetFlexColumnConstants(grid, QStringLiteral("Unit"), 3, 6, true);
@@ -74,7 +76,8 @@ void LoadMaterialsOf(Platform::FlexGrid &grid, const QString &link, const QStrin
 } // namespace
 
 frmPlaningView::frmPlaningView(QWidget *parent)
-    : PlanForm(QStringLiteral("frmPlaningView"), Grids, [](int) { return MivoForms::StepFlow::Page{}; }, parent)
+    : PlanForm(
+        QStringLiteral("frmPlaningView"), Grids, [](int) { return MivoForms::StepFlow::Page{}; }, parent)
 {
 }
 
@@ -90,6 +93,8 @@ void frmPlaningView::LoadForm()
     m_txtOverTime->clear();
     LoadPlan();
     WizardForm::LoadForm();
+    // OK only closes the view: the plain OK, not the one that saves.
+    MivoForms::TranslateChildForm(this, findChild<MivoForms::MivoCaption *>(QStringLiteral("tcCaption")), false);
 }
 
 bool frmPlaningView::LoadPlan()
@@ -121,11 +126,10 @@ bool frmPlaningView::LoadPlan()
                        " INNER JOIN CustomerOrder ON CustomerOrder.ObjectID = CustomerOrderRow.CustomerOrderID)"
                        " INNER JOIN Product ON Product.ObjectID = CustomerOrderRow.MaterialID"
                        " WHERE PlanningOrder.PlanningID = ")
-        + id
-        + QStringLiteral(" ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
+        + id + QStringLiteral(" ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
     if (LoadDBFlex(*m_flexOrderRow, MainIndex,
-                   {QStringLiteral("OrderPlanning"), QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow"),
-                    QStringLiteral("Product"), QStringLiteral("PlanningOrder")},
+                   {QStringLiteral("OrderPlanning"), QStringLiteral("CustomerOrder"),
+                    QStringLiteral("CustomerOrderRow"), QStringLiteral("Product"), QStringLiteral("PlanningOrder")},
                    orders, MivoCommon::EmptyDate(), true, false, ViewAtDate, 1, QString())
         > 0) {
         MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 1, 11, false, 0);

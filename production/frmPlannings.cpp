@@ -66,8 +66,9 @@ bool frmPlannings::OpenRow(int action)
 {
     if (action != 4) return false;
     const QString id = GetID();
-    return OpenRecord(4, [] { return NewForm(QStringLiteral("frmPlaningView")); },
-                      [id](QWidget *form) { form->setProperty("PlanID", id); });
+    return OpenRecord(
+        4, [] { return NewForm(QStringLiteral("frmPlaningView")); },
+        [id](QWidget *form) { form->setProperty("PlanID", id); });
 }
 
 } // namespace MivoProduction
