@@ -91,6 +91,10 @@ TEST_P(PlanWizard, EditingBoxesAndEliminate)
     frmPlaning *wizard = open();
     ASSERT_NE(wizard, nullptr);
     Platform::FlexGrid *orders = wizard->OrderGrid();
+    // Extract on the order, material and time grids; none on the machines.
+    for (Platform::FlexGrid *g : {orders, wizard->MaterialGrid(), wizard->TimeGrid()})
+        EXPECT_EQ(g->contextMenuPolicy(), Qt::CustomContextMenu) << g->objectName().toStdString();
+    EXPECT_NE(wizard->MachineGrid()->contextMenuPolicy(), Qt::CustomContextMenu);
     // Only the trackers with a rest, by product number; nothing planned yet.
     EXPECT_EQ(gridRows(orders, {0, 3, 8, 9, 11, 12, 13, 14, 15}),
               QStringList({"P-40|81|Pump|O-70|2026-03-05|2026-02-20|10|10|0",

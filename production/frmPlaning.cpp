@@ -12,12 +12,14 @@
 #include "shell/RecordFormParts.h"
 #include "shell/records/RecordSave.h"
 #include "ui/FlexGrid.h"
+#include "ui/DesktopOpen.h"
 #include "ui/GridRoutines.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace MivoProduction {
@@ -136,6 +138,23 @@ frmPlaning::frmPlaning(QWidget *parent)
     EditCellThrough(m_txtOverTime, m_flexTime, TimeOver, [this] { CalculateEmployees(0); });
     connect(m_cmdEliminate, &QPushButton::clicked, this, [this] { EliminateOrderRow(); });
     connect(m_cmdOverTimeToAll, &QPushButton::clicked, this, [this] { OverTimeToAll(); });
+
+    // Extract: the grid clicked with the right button into a workbook (not the machines).
+    auto *popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("mnuMivoMenuPopUp"));
+    QAction *extract = popup->addAction(tr("Extract"));
+    extract->setObjectName(QStringLiteral("mnuMivoMenuPopUp1"));
+    extract->setProperty("Tag", QStringLiteral("Extract"));
+    for (FlexGrid *grid : {m_flexOrderRow, m_flexMaterials, m_flexTime}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, popup](const QPoint &at) {
+            m_popupGrid = grid;
+            popup->popup(grid->viewport()->mapToGlobal(at));
+        });
+    }
+    connect(extract, &QAction::triggered, this, [this] {
+        if (m_popupGrid) MivoCommon::ExportFlexAndTell(*m_popupGrid);
+    });
 }
 
 void frmPlaning::LoadForm()

@@ -4,7 +4,8 @@
 // page 2 the materials the planned products need against stock and
 // production, with the quantity to block of each; page 3 the machines and
 // tools with their hours; page 4 the working time of each operation with
-// overtime and the employees it takes. OK on page 4 saves the plan with its
+// overtime and the employees it takes. Extract (the right button) copies
+// the order, material or time grid into a workbook. OK on page 4 saves the plan with its
 // stock blocks in one action (PlanSave.h) and closes the wizard.
 //
 // Pages 2 to 4 are computed afresh on every entry; a typed plan quantity
@@ -62,6 +63,8 @@ private:
     QLineEdit *m_txtPlanQuantity, *m_txtBlockQuantity;
     QPushButton *m_cmdEliminate, *m_cmdOverTimeToAll;
     PlanNeedsCache m_needs;
+    // The grid the pop-up menu was opened on.
+    Platform::FlexGrid *m_popupGrid = nullptr;
 };
 
 } // namespace MivoProduction
