@@ -106,6 +106,14 @@ TEST_P(PlanWizard, EditingBoxesAndEliminate)
     enter(wizard, "txtPlanQuantity", "2");
     EXPECT_EQ(orders->Row(), 1);
     EXPECT_EQ(box(wizard, "txtPlanQuantity")->text(), "3");
+    // Up and Down write the row and keep it.
+    box(wizard, "txtPlanQuantity")->setText("1");
+    QTest::keyClick(box(wizard, "txtPlanQuantity"), Qt::Key_Down);
+    EXPECT_EQ(orders->Row(), 1);
+    EXPECT_EQ(orders->TextMatrix(1, 15), "1");
+    box(wizard, "txtPlanQuantity")->setText("3");
+    QTest::keyClick(box(wizard, "txtPlanQuantity"), Qt::Key_Up);
+    EXPECT_EQ(orders->TextMatrix(1, 15), "3");
     // No number: refused, the cell kept; empty: nothing written.
     enter(wizard, "txtPlanQuantity", "abc");
     EXPECT_EQ(shown(), QStringList({"EnterDigit"}));

@@ -17,6 +17,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,9 +58,33 @@ bool HasRow(const FlexGrid *grid, int row) { return row >= 1 && row < grid->Rows
 // A grid cell edited through a box beside the grid: the box shows the cell
 // of the current row; a number typed into it is written into the cell when
 // the box is left or Enter is pressed (Enter then goes on to the next row,
-// after the last to the first); anything else is refused with "EnterDigit"
-// and the box keeps the focus. An empty box writes nothing. written() runs
-// after a cell changed.
+// after the last to the first; the Up and Down keys write it and keep the
+// row); anything else is refused with "EnterDigit" and the box keeps the
+// focus. An empty box writes nothing. written() runs after a cell changed.
+class CommitKeys : public QObject {
+public:
+    CommitKeys(QLineEdit *box, std::function<bool()> commit) : QObject(box), m_commit(std::move(commit))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                m_commit();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_commit;
+};
+
 void EditCellThrough(QLineEdit *box, FlexGrid *grid, int column, std::function<void()> written)
 {
     auto show = [box, grid, column] {
@@ -80,6 +105,7 @@ void EditCellThrough(QLineEdit *box, FlexGrid *grid, int column, std::function<v
         return true;
     };
     QObject::connect(grid, &FlexGrid::RowColChange, box, show);
+    new CommitKeys(box, commit);
     QObject::connect(box, &QLineEdit::editingFinished, box, [box, commit] {
         // Enter is handled below; this is the box being left.
         if (!box->hasFocus()) commit();
