@@ -213,27 +213,29 @@ public:
     {
         const std::string open = "'" + OpenEndDateText().toStdString() + "'";
         auto current = [&open](const std::string &table) { return table + ".ObjectEndDate = " + open; };
-        m_ok = add("SELECT Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate, OrderPlanning.ObjectID,"
-                   " CustomerOrderRow.CustomerOrderID, OrderPlanning.CustomerOrderRowID, CustomerOrderRow.MaterialID,"
-                   " CustomerOrderRow.MaterialType, Product.Name, CustomerOrder.Number, CustomerOrder.SpecialNumber,"
-                   " OrderPlanning.TotalQuantity, OrderPlanning.RestQuantity FROM OrderPlanning"
-                   " INNER JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = OrderPlanning.CustomerOrderRowID"
-                   " INNER JOIN CustomerOrder ON CustomerOrder.ObjectID = CustomerOrderRow.CustomerOrderID"
-                   " INNER JOIN Product ON Product.ObjectID = CustomerOrderRow.MaterialID"
-                   " WHERE OrderPlanning.RestQuantity > 0 AND OrderPlanning.ObjectID < "
-                   + std::to_string(RawBase) + " AND " + current("OrderPlanning") + " AND "
-                   + current("CustomerOrderRow") + " AND " + current("CustomerOrder") + " AND " + current("Product")
-                   + " ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
+        m_ok =
+            add("SELECT Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate, OrderPlanning.ObjectID,"
+                " CustomerOrderRow.CustomerOrderID, OrderPlanning.CustomerOrderRowID, CustomerOrderRow.MaterialID,"
+                " CustomerOrderRow.MaterialType, Product.Name, CustomerOrder.Number, CustomerOrder.SpecialNumber,"
+                " OrderPlanning.TotalQuantity, OrderPlanning.RestQuantity FROM OrderPlanning"
+                " INNER JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = OrderPlanning.CustomerOrderRowID"
+                " INNER JOIN CustomerOrder ON CustomerOrder.ObjectID = CustomerOrderRow.CustomerOrderID"
+                " INNER JOIN Product ON Product.ObjectID = CustomerOrderRow.MaterialID"
+                " WHERE OrderPlanning.RestQuantity > 0 AND OrderPlanning.ObjectID < "
+                + std::to_string(RawBase) + " AND " + current("OrderPlanning") + " AND " + current("CustomerOrderRow")
+                + " AND " + current("CustomerOrder") + " AND " + current("Product")
+                + " ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
         // The rows of the plans in `in` of one kind, with those of their sub-modules.
         auto linked = [&](const std::string &link, const std::string &master, int type, const std::string &in) {
             return "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, " + link + ".ObjectID, " + link
                    + ".MaterialID, " + link + ".MaterialType, " + link + ".UnitType, Operation.ObjectID, " + master
-                   + ".Number, " + master + ".Name, " + link + ".Quantity FROM " + link
-                   + " INNER JOIN Operation ON " + link
+                   + ".Number, " + master + ".Name, " + link + ".Quantity FROM " + link + " INNER JOIN Operation ON "
+                   + link
                    + ".OperationID = Operation.ObjectID INNER JOIN OperationPlanRow ON OperationPlanRow.OperationID ="
                      " Operation.ObjectID INNER JOIN "
-                   + master + " ON " + link + ".MaterialID = " + master + ".ObjectID WHERE OperationPlanRow.OperationPlanID IN "
-                   + in + " AND " + link + ".MaterialType = " + std::to_string(type) + " AND " + current(link) + " AND "
+                   + master + " ON " + link + ".MaterialID = " + master
+                   + ".ObjectID WHERE OperationPlanRow.OperationPlanID IN " + in + " AND " + link
+                   + ".MaterialType = " + std::to_string(type) + " AND " + current(link) + " AND "
                    + current("Operation") + " AND " + current("OperationPlanRow") + " AND " + current(master);
         };
         for (int kind = 0; kind < 3 && m_ok; ++kind)
@@ -269,8 +271,10 @@ public:
             m_ok = m_ok
                    && add(std::string("SELECT MaterialID, SUM(RestQuantity) FROM ") + table
                           + " WHERE RestQuantity > 0 AND " + current(table) + " GROUP BY MaterialID");
-        m_ok = m_ok && add("SELECT SUM(WorkHours) FROM MivoCalendar WHERE WorkDate BETWEEN '2026-01-01 00:00:00' AND"
-                           " '2026-01-08 23:59:59' AND " + current("MivoCalendar"))
+        m_ok = m_ok
+               && add("SELECT SUM(WorkHours) FROM MivoCalendar WHERE WorkDate BETWEEN '2026-01-01 00:00:00' AND"
+                      " '2026-01-08 23:59:59' AND "
+                      + current("MivoCalendar"))
                && add("SELECT COUNT(*) FROM Planning WHERE Number = 'BENCH' AND " + current("Planning"));
         for (const std::string &sql : m_texts)
             if (m_ok && !m_client->exec(sql.c_str())) {
@@ -318,30 +322,39 @@ public:
     {
         const std::string cols = "ObjectID, ObjectDate, ObjectEndDate, ObjectUser";
         m_ok = m_client->prepareAll({
-            "INSERT INTO Planning (" + cols + ", Number, FromDate, ToDate, StoreDate, WorkTime, OverTime)"
-                " VALUES (?, ?, ?, 1, ?, '2026-01-01', '2026-01-08', ?, 0, 0)",
+            "INSERT INTO Planning (" + cols
+                + ", Number, FromDate, ToDate, StoreDate, WorkTime, OverTime)"
+                  " VALUES (?, ?, ?, 1, ?, '2026-01-01', '2026-01-08', ?, 0, 0)",
             "SELECT ObjectID, RestQuantity, BlockedQuantity, MaterialID, UnitType FROM ArticleEndStore WHERE"
-            " MaterialID IN (" + materialList() + ") AND ObjectID >= " + std::to_string(RawBase) +
-                " AND RestQuantity > 0 AND ObjectEndDate = ? ORDER BY MaterialID, StoreDate DESC, ObjectID DESC",
+            " MaterialID IN ("
+                + materialList() + ") AND ObjectID >= " + std::to_string(RawBase)
+                + " AND RestQuantity > 0 AND ObjectEndDate = ? ORDER BY MaterialID, StoreDate DESC, ObjectID DESC",
             "UPDATE ArticleEndStore SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ?",
-            "INSERT INTO ArticleEndStore (" + cols + ", MaterialID, Quantity, TotalQuantity, RestQuantity,"
-                " BlockedQuantity, StoreDate, ChangeDate, WarehouseID, UnitType, ProductType)"
-                " VALUES (?, ?, ?, 1, ?, -1, ?, ?, ?, '2026-01-01 00:00:00', ?, 1, 1, 8)",
-            "INSERT INTO ArticleBlockStore (" + cols + ", EndStoreID, Quantity, TotalQuantity, RestQuantity,"
-                " StoreDate, BlockQuantityType, BlockQuantityReason, PlanningID) VALUES (?, ?, ?, 1, ?, 1, 1, 1,"
-                " '2026-01-01', 2, ?, ?)",
-            "INSERT INTO PlanningOrder (" + cols + ", PlanningID, OrderPlanningID, TotalQuantity, RestQuantity,"
-                " Quantity) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 1)",
+            "INSERT INTO ArticleEndStore (" + cols
+                + ", MaterialID, Quantity, TotalQuantity, RestQuantity,"
+                  " BlockedQuantity, StoreDate, ChangeDate, WarehouseID, UnitType, ProductType)"
+                  " VALUES (?, ?, ?, 1, ?, -1, ?, ?, ?, '2026-01-01 00:00:00', ?, 1, 1, 8)",
+            "INSERT INTO ArticleBlockStore (" + cols
+                + ", EndStoreID, Quantity, TotalQuantity, RestQuantity,"
+                  " StoreDate, BlockQuantityType, BlockQuantityReason, PlanningID) VALUES (?, ?, ?, 1, ?, 1, 1, 1,"
+                  " '2026-01-01', 2, ?, ?)",
+            "INSERT INTO PlanningOrder (" + cols
+                + ", PlanningID, OrderPlanningID, TotalQuantity, RestQuantity,"
+                  " Quantity) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 1)",
             "UPDATE OrderPlanning SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND RestQuantity = ?",
-            "INSERT INTO OrderPlanning (" + cols + ", CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity,"
-                " StoreDate) VALUES (?, ?, ?, 1, ?, ?, ?, 1, ?)",
-            "INSERT INTO PlanningMaterials (" + cols + ", PlanningID, MaterialID, MaterialType, UnitType, Quantity,"
-                " OperationPlanMaterialID, StockQuantity, ProductionQuantity, OutgoingQuantity, MissingQuantity,"
-                " BlockQuantity) VALUES (?, ?, ?, 1, ?, ?, 1, 1, ?, ?, ?, ?, 0, 1, 1)",
-            "INSERT INTO PlanningMachineTools (" + cols + ", PlanningID, MaterialID, MaterialType, UnitType, Quantity,"
-                " OperationPlanMachineToolID) VALUES (?, ?, ?, 1, ?, ?, 5, 1, ?, ?)",
-            "INSERT INTO PlanningTimes (" + cols + ", PlanningID, OperationPlanRowID, OperationID, WorkTime, OverTime,"
-                " EmployeeCount) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 0, 0)",
+            "INSERT INTO OrderPlanning (" + cols
+                + ", CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity,"
+                  " StoreDate) VALUES (?, ?, ?, 1, ?, ?, ?, 1, ?)",
+            "INSERT INTO PlanningMaterials (" + cols
+                + ", PlanningID, MaterialID, MaterialType, UnitType, Quantity,"
+                  " OperationPlanMaterialID, StockQuantity, ProductionQuantity, OutgoingQuantity, MissingQuantity,"
+                  " BlockQuantity) VALUES (?, ?, ?, 1, ?, ?, 1, 1, ?, ?, ?, ?, 0, 1, 1)",
+            "INSERT INTO PlanningMachineTools (" + cols
+                + ", PlanningID, MaterialID, MaterialType, UnitType, Quantity,"
+                  " OperationPlanMachineToolID) VALUES (?, ?, ?, 1, ?, ?, 5, 1, ?, ?)",
+            "INSERT INTO PlanningTimes (" + cols
+                + ", PlanningID, OperationPlanRowID, OperationID, WorkTime, OverTime,"
+                  " EmployeeCount) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 0, 0)",
         });
     }
     bool ok() const { return m_ok; }
@@ -352,8 +365,10 @@ public:
     {
         using BenchSupport::RawValue;
         const RawValue open = RawValue::Str(OpenEndDateText().toStdString());
-        const RawValue now = RawValue::Str(
-            QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(n).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const RawValue now = RawValue::Str(QDateTime(QDate(2000, 1, 1), QTime(0, 0))
+                                               .addSecs(n)
+                                               .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                               .toStdString());
         const long long rest = 1000000000LL - (n - 1);
         auto number = [](long long v) { return RawValue::Int(v); };
         const auto start = std::chrono::steady_clock::now();
@@ -364,19 +379,19 @@ public:
         for (int a = 1; ok && a <= Articles; ++a) {
             if (!m_blocked.count(a)) continue;
             const long long stock = RawBase + a * 3 + 2; // the newest of the article's rows
-            ok = m_client->run(2, {now, number(stock), open})
-                 && m_client->run(3, {number(stock), now, open, number(a), number(1000000000LL),
-                                      number(1000000000LL - n), number(n), now})
-                 && m_client->run(4, {number(++key), now, open, number(stock), RawValue::Str("No 'RAW'"),
-                                      number(plan)});
+            ok =
+                m_client->run(2, {now, number(stock), open})
+                && m_client->run(3, {number(stock), now, open, number(a), number(1000000000LL),
+                                     number(1000000000LL - n), number(n), now})
+                && m_client->run(4, {number(++key), now, open, number(stock), RawValue::Str("No 'RAW'"), number(plan)});
         }
         for (int i = 0; ok && i < OrderRows; ++i) {
             const long long tracker = RawBase + i;
-            ok = m_client->run(5, {number(++key), now, open, number(plan), number(tracker), number(1000000000LL),
-                                   number(rest)})
+            ok = m_client->run(
+                     5, {number(++key), now, open, number(plan), number(tracker), number(1000000000LL), number(rest)})
                  && m_client->run(6, {now, number(tracker), open, number(rest)})
-                 && m_client->run(7, {number(tracker), now, open, number(tracker), number(1000000000LL),
-                                      number(rest - 1), now});
+                 && m_client->run(
+                     7, {number(tracker), now, open, number(tracker), number(1000000000LL), number(rest - 1), now});
         }
         for (const auto &m : m_plan.materials)
             ok = ok
@@ -386,11 +401,13 @@ public:
         for (const auto &m : m_plan.machines)
             ok = ok
                  && m_client->run(9, {number(++key), now, open, number(plan), number(m.materialId.toLongLong()),
-                                      RawValue::Str(m.hours.toStdString()), number(m.operationMachineToolId.toLongLong())});
+                                      RawValue::Str(m.hours.toStdString()),
+                                      number(m.operationMachineToolId.toLongLong())});
         for (const auto &t : m_plan.times)
-            ok = ok
-                 && m_client->run(10, {number(++key), now, open, number(plan), number(t.operationPlanRowId.toLongLong()),
-                                       number(t.operationId.toLongLong()), RawValue::Str(t.workTime.toStdString())});
+            ok =
+                ok
+                && m_client->run(10, {number(++key), now, open, number(plan), number(t.operationPlanRowId.toLongLong()),
+                                      number(t.operationId.toLongLong()), RawValue::Str(t.workTime.toStdString())});
         if (!m_client->end(ok, "raw plan save")) return -1;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -459,24 +476,24 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     long long rawKey = 50000000;
     ok = PrintComparison(
              name, "plan save with its blocks (100 order rows) in one action / the same writes by the raw client",
-             InterleaveTimed([&] { return raw.save(++rawSaves, rawKey); },
-                             [&] {
-                                 // Saves may follow each other within a second: the stamp of
-                                 // the last commit is set back (untimed) first.
-                                 if (!direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' "
-                                                                     "WHERE Name = 'LastDateChange'")))
-                                     return -1.0;
-                                 MivoProduction::PlanData next = plan;
-                                 next.number = QStringLiteral("PL-%1").arg(++saves);
-                                 const QString rest = QString::number(1000000000LL - (saves - 1));
-                                 for (auto &o : next.orders) o.restQuantity = rest;
-                                 const auto start = std::chrono::steady_clock::now();
-                                 return MivoProduction::SavePlan(next).saved
-                                            ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                                  .count()
-                                            : -1.0;
-                             },
-                             1, 5),
+             InterleaveTimed(
+                 [&] { return raw.save(++rawSaves, rawKey); },
+                 [&] {
+                     // Saves may follow each other within a second: the stamp of
+                     // the last commit is set back (untimed) first.
+                     if (!direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' "
+                                                         "WHERE Name = 'LastDateChange'")))
+                         return -1.0;
+                     MivoProduction::PlanData next = plan;
+                     next.number = QStringLiteral("PL-%1").arg(++saves);
+                     const QString rest = QString::number(1000000000LL - (saves - 1));
+                     for (auto &o : next.orders) o.restQuantity = rest;
+                     const auto start = std::chrono::steady_clock::now();
+                     return MivoProduction::SavePlan(next).saved
+                                ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                                : -1.0;
+                 },
+                 1, 5),
              2)
          && ok;
     MivoForms::SetCommandRightCheck({});
