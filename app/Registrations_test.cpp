@@ -273,7 +273,7 @@ TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)
     // Every kind with a card names its table; shared cards serve several kinds.
     for (int code : RecordFormTypes()) EXPECT_FALSE(FindRecordKind(code)->table.isEmpty()) << code;
     for (int code : {1, 16, 38, 45, 46, 53, 54, 55, 56, 62}) EXPECT_TRUE(IsSharedFormType(code)) << code;
-    EXPECT_EQ(RecordFormTypes().size(), 41); // with the stand-in kinds 98 and 99
+    EXPECT_EQ(RecordFormTypes().size(), 42); // with the stand-in kinds 98 and 99
 }
 
 } // namespace

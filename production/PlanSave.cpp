@@ -59,6 +59,18 @@ bool Insert(const RecordValues &values, const QString &table, QString *key = nul
     return ok || Failed();
 }
 
+// Rows of one table (each naming the same columns) in one write.
+bool InsertAll(const std::vector<RecordValues> &rows, const QString &table)
+{
+    if (rows.empty()) return true;
+    const QStringList &columns = rows.front().columns;
+    MivoCommon::TextArray records(static_cast<int>(columns.size()), static_cast<int>(rows.size()));
+    for (int c = 0; c < columns.size(); ++c) records(c + 1, 0) = columns.at(c);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns.size(); ++c) records(c + 1, static_cast<int>(r) + 1) = rows[r].values.at(c);
+    return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate()) == 0 || Failed();
+}
+
 // Material types whose warehouse stock a plan blocks.
 bool Blockable(int type) { return type == 1 || type == 3 || type == 4 || type == 5 || type == 6; }
 
@@ -89,6 +101,7 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
     const QString reason = QStringLiteral("No '") + plan.number + QStringLiteral("'");
     for (auto &[type, needs] : byType) {
         const MivoCommon::MaterialTypeInfo *info = MivoCommon::FindMaterialType(type);
+        std::vector<RecordValues> lines;
         if (info && !info->endStoreTable.isEmpty() && !info->blockStoreTable.isEmpty()) {
             QStringList ids;
             for (const BlockNeed &need : needs)
@@ -128,12 +141,13 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
                     line.Set(QStringLiteral("BlockQuantityType"), QStringLiteral("2"));
                     line.Set(QStringLiteral("BlockQuantityReason"), reason);
                     line.Set(QStringLiteral("PlanningID"), planId);
-                    if (!Insert(line, info->blockStoreTable)) return false;
+                    lines.push_back(line);
                     need.blocked = need.blocked + q;
                     rest = rest - q;
                     old = old + q;
                 }
             }
+            if (!InsertAll(lines, info->blockStoreTable)) return false;
         }
         for (const BlockNeed &need : needs) {
             blocked[need.row] = need.blocked;
@@ -149,6 +163,8 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
 bool SaveOrders(const PlanData &plan, const QString &planId)
 {
     using namespace MivoDataBase;
+    std::vector<RecordValues> rows;
+    std::vector<const PlanOrderRow *> planned;
     for (const PlanOrderRow &row : plan.orders) {
         Currency quantity, rest;
         Amount(row.quantity, quantity);
@@ -160,13 +176,20 @@ bool SaveOrders(const PlanData &plan, const QString &planId)
         values.Set(QStringLiteral("TotalQuantity"), Written(row.totalQuantity));
         values.Set(QStringLiteral("RestQuantity"), rest.toString());
         values.Set(QStringLiteral("Quantity"), quantity.toString());
-        if (!Insert(values, QStringLiteral("PlanningOrder"))) return false;
+        rows.push_back(values);
+        planned.push_back(&row);
+    }
+    if (!InsertAll(rows, QStringLiteral("PlanningOrder"))) return false;
+    for (const PlanOrderRow *row : planned) {
+        Currency quantity, rest;
+        Amount(row->quantity, quantity);
+        Amount(row->restQuantity, rest);
         // Only while the rest is still the one the planner saw.
         RecordValues tracker;
         tracker.Set(QStringLiteral("StoreDate"), ActionDate);
         tracker.Set(QStringLiteral("RestQuantity"), (rest - quantity).toString());
         tracker.Set(QStringLiteral("Quantity"), quantity.toString());
-        if (UpdateDBObjectChecked(tracker.FieldArray(), QStringLiteral("OrderPlanning"), Key(row.orderPlanningId),
+        if (UpdateDBObjectChecked(tracker.FieldArray(), QStringLiteral("OrderPlanning"), Key(row->orderPlanningId),
                                   MivoCommon::EmptyDate(), rest.toString(), QStringLiteral("RestQuantity"), false)
             != 0)
             return Failed();
@@ -174,17 +197,20 @@ bool SaveOrders(const PlanData &plan, const QString &planId)
     return true;
 }
 
-// One row of the table per grid row, in grid order, each naming the plan.
+// One row of the table per grid row, in grid order, each naming the plan,
+// all in one write.
 template <class Row, class Fill>
 bool InsertEach(const std::vector<Row> &rows, const QString &table, const QString &planId, Fill fill)
 {
+    std::vector<RecordValues> all;
+    all.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         RecordValues values;
         values.Set(QStringLiteral("PlanningID"), planId);
         fill(rows[i], i, values);
-        if (!Insert(values, table)) return false;
+        all.push_back(std::move(values));
     }
-    return true;
+    return InsertAll(all, table);
 }
 
 bool SaveMaterials(const PlanData &plan, const QString &planId, const std::vector<Currency> &blocked)

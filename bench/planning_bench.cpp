@@ -1,0 +1,512 @@
+// On each engine of the run, a production plan over 100 open order rows of
+// 20 products whose operation plans reach five levels of sub-modules (63
+// plans a product, one operation each with two articles, a machine and the
+// sub-modules of the next level):
+//  - the wizard's four pages computed as the wizard computes them (order
+//    rows, materials against stock and production, machines and tools,
+//    working times), against the raw client running the same reads: the
+//    order rows, for each product, kind and level the plans of the parents
+//    and their rows, the six stock sums, the calendar and the number check;
+//    the queries of the needs routines printed for the 100 order rows and
+//    for one order row of each product (they must be equal);
+//  - the save of that plan with a block of each material, against the raw
+//    client writing the same rows in one transaction (versions of the
+//    trackers and stock rows closed and written anew), on rows of its own.
+// Baseline and measured work run in turns.
+
+#include "bench/BenchSupport.h"
+#include "common/Globals.h"
+#include "database/Connections.h"
+#include "database/CurrentUser.h"
+#include "material_data/PlanNeeds.h"
+#include "production/PlanForms.h"
+#include "production/PlanSave.h"
+#include "production/frmPlaning.h"
+#include "shell/records/Rights.h"
+#include "ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+using namespace MivoDataBase;
+
+namespace {
+
+constexpr int Products = 20, OrderRows = 100, Articles = 200, Machines = 20;
+constexpr int Levels = 5;
+constexpr int Plans = (1 << (Levels + 1)) - 1; // a product's plan and its sub-modules' plans
+// Trackers and stock rows of the raw client's saves start here.
+constexpr int RawBase = 100000;
+const char *const Rest = "1000000000";
+
+// Plan p of product k (p = 0 the product's own); sub-module p of product k
+// has the same key and is made by plan p.
+int PlanKey(int product, int p) { return product * 100 + p; }
+
+QString Stamp() { return QStringLiteral("'2000-01-01 00:00:00', '%1', 1").arg(OpenEndDateText()); }
+
+bool Exec(Db::Connection &conn, const QString &sql, const QVariantList &params = {})
+{
+    return conn.execute(sql, params);
+}
+
+bool FillProducts(Db::Connection &conn)
+{
+    const QString v = Stamp();
+    for (int a = 1; a <= Articles; ++a)
+        if (!Exec(conn,
+                  QStringLiteral("INSERT INTO Article (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, "
+                                 "Unit) VALUES (?, %1, ?, ?, 1)")
+                      .arg(v),
+                  {a, QStringLiteral("A-%1").arg(a, 3, 10, QChar(u'0')), QStringLiteral("Article %1").arg(a)}))
+            return false;
+    for (int m = 1; m <= Machines; ++m)
+        if (!Exec(conn,
+                  QStringLiteral("INSERT INTO Machine (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, "
+                                 "Unit) VALUES (?, %1, ?, 'Machine', 1)")
+                      .arg(v),
+                  {m, QStringLiteral("M-%1").arg(m)}))
+            return false;
+    for (int k = 1; k <= Products; ++k) {
+        if (!Exec(conn,
+                  QStringLiteral("INSERT INTO Product (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, "
+                                 "Unit, OperationPlanID) VALUES (?, %1, ?, 'Product', 1, ?)")
+                      .arg(v),
+                  {k, QStringLiteral("P-%1").arg(k, 2, 10, QChar(u'0')), PlanKey(k, 0)}))
+            return false;
+        for (int p = 0; p < Plans; ++p) {
+            const int key = PlanKey(k, p);
+            if (p > 0
+                && !Exec(conn,
+                         QStringLiteral("INSERT INTO SubModule (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                        "Number, Name, OperationPlanID) VALUES (?, %1, ?, 'Sub-module', ?)")
+                             .arg(v),
+                         {key, QStringLiteral("S-%1").arg(key), key}))
+                return false;
+            if (!Exec(conn,
+                      QStringLiteral("INSERT INTO Operation (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
+                                     "Name, EmployeeTime, EmployeeTimeUnitType, EmployeeCount, Price) "
+                                     "VALUES (?, %1, ?, 'Operation', 90, 2, 1, 3)")
+                          .arg(v),
+                      {key, QStringLiteral("O-%1").arg(key)})
+                || !Exec(conn,
+                         QStringLiteral("INSERT INTO OperationPlanRow (ObjectID, ObjectDate, ObjectEndDate, "
+                                        "ObjectUser, OperationPlanID, OperationID, OrderRow) VALUES (?, %1, ?, ?, 1)")
+                             .arg(v),
+                         {key, key, key})
+                || !Exec(conn,
+                         QStringLiteral("INSERT INTO OperationMachineTool (ObjectID, ObjectDate, ObjectEndDate, "
+                                        "ObjectUser, OperationID, MaterialID, MaterialType, UnitType, Quantity, "
+                                        "TimeValue, TimeUnitType) VALUES (?, %1, ?, ?, 5, 1, 1, 30, 2)")
+                             .arg(v),
+                         {key, key, p % Machines + 1}))
+                return false;
+            auto material = [&](int row, int id, int type) {
+                return Exec(conn,
+                            QStringLiteral("INSERT INTO OperationMaterial (ObjectID, ObjectDate, ObjectEndDate, "
+                                           "ObjectUser, OperationID, MaterialID, MaterialType, UnitType, Quantity) "
+                                           "VALUES (?, %1, ?, ?, ?, 1, 2)")
+                                .arg(v),
+                            {key * 10 + row, key, id, type});
+            };
+            if (!material(0, (k * 7 + p * 3) % Articles + 1, 1) || !material(1, (k * 11 + p * 5 + 1) % Articles + 1, 1))
+                return false;
+            if (2 * p + 2 < Plans
+                && (!material(2, PlanKey(k, 2 * p + 1), 10) || !material(3, PlanKey(k, 2 * p + 2), 10)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The order rows (trackers from `first`) and the stock of every article
+// (three rows from `first`, the newest last), as the planning reads them.
+bool FillOrdersAndStock(Db::Connection &conn, int first, const char *storeDate)
+{
+    const QString v = Stamp();
+    for (int i = 0; i < OrderRows; ++i) {
+        const int id = first + i;
+        if (!Exec(conn,
+                  QStringLiteral("INSERT INTO CustomerOrder (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
+                                 "SpecialNumber, CustomerID, OrderDate, Status, DocumentType) "
+                                 "VALUES (?, %1, ?, '', 1, '2026-01-01 00:00:00', 1, 4)")
+                      .arg(v),
+                  {id, QStringLiteral("O-%1").arg(id)})
+            || !Exec(conn,
+                     QStringLiteral("INSERT INTO CustomerOrderRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                    "CustomerOrderID, MaterialID, MaterialType, UnitType, Quantity, DeliveryDate, "
+                                    "MaterialOrder) VALUES (?, %1, ?, ?, 8, 1, ?, '2026-02-01 00:00:00', 1)")
+                         .arg(v),
+                     {id, id, i % Products + 1, Rest})
+            || !Exec(conn,
+                     QStringLiteral("INSERT INTO OrderPlanning (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                    "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate) "
+                                    "VALUES (?, %1, ?, ?, ?, 0, '2026-01-01 00:00:00')")
+                         .arg(v),
+                     {id, id, Rest, Rest}))
+            return false;
+    }
+    for (int a = 1; a <= Articles; ++a)
+        for (int r = 0; r < 3; ++r)
+            if (!Exec(conn,
+                      QStringLiteral("INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                     "MaterialID, Quantity, TotalQuantity, RestQuantity, BlockedQuantity, StoreDate, "
+                                     "ChangeDate, WarehouseID, UnitType, ProductType) "
+                                     "VALUES (?, %1, ?, ?, ?, ?, 0, ?, ?, 1, 1, 8)")
+                          .arg(v),
+                      {first + a * 3 + r, a, Rest, Rest, Rest, storeDate, storeDate}))
+                return false;
+    return true;
+}
+
+bool Fill(Db::Connection &conn)
+{
+    if (!conn.beginTransaction() || !FillProducts(conn) || !FillOrdersAndStock(conn, 1, "2026-01-01 00:00:00"))
+        return false;
+    for (int a = 1; a <= Articles; ++a)
+        if (!Exec(conn,
+                  QStringLiteral("INSERT INTO ArticleProduction (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                 "MaterialID, RestQuantity) VALUES (?, %1, ?, 1000000)")
+                      .arg(Stamp()),
+                  {a, a}))
+            return false;
+    return conn.commit();
+}
+
+// ---- the wizard's pages ---------------------------------------------------
+
+// The wizard from its opening to page 4; with onePerProduct only the first
+// order row of each product is planned (the others eliminated).
+bool Walk(bool onePerProduct, MivoProduction::PlanData *plan = nullptr)
+{
+    MivoProduction::frmPlaning wizard;
+    if (!wizard.EnsureLoaded()) return false;
+    Platform::FlexGrid *orders = wizard.OrderGrid();
+    if (orders->Rows() != OrderRows + 1) return false;
+    if (onePerProduct) {
+        std::set<QString> seen;
+        for (int r = orders->Rows() - 1; r >= 1; --r) {
+            orders->SetRow(r);
+            if (!seen.insert(orders->TextMatrix(r, 6)).second) wizard.EliminateOrderRow();
+        }
+    }
+    for (int r = 1; r < orders->Rows(); ++r) orders->SetTextMatrix(r, 15, QStringLiteral("1"));
+    wizard.findChild<QLineEdit *>(QStringLiteral("txtNumber"))->setText(QStringLiteral("BENCH"));
+    if (!wizard.GoNext() || !wizard.GoNext() || !wizard.GoNext() || wizard.CurrentPageKey() != QLatin1String("4"))
+        return false;
+    if (wizard.MaterialGrid()->Rows() < 2 || wizard.MachineGrid()->Rows() != Machines + 1
+        || wizard.TimeGrid()->Rows() != Products * Plans + 1)
+        return false;
+    if (plan) *plan = wizard.Plan();
+    return true;
+}
+
+// The raw client's reads of the same pages, prepared once.
+class RawPages {
+public:
+    explicit RawPages(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
+    {
+        const std::string open = "'" + OpenEndDateText().toStdString() + "'";
+        auto current = [&open](const std::string &table) { return table + ".ObjectEndDate = " + open; };
+        m_ok =
+            add("SELECT Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate, OrderPlanning.ObjectID,"
+                " CustomerOrderRow.CustomerOrderID, OrderPlanning.CustomerOrderRowID, CustomerOrderRow.MaterialID,"
+                " CustomerOrderRow.MaterialType, Product.Name, CustomerOrder.Number, CustomerOrder.SpecialNumber,"
+                " OrderPlanning.TotalQuantity, OrderPlanning.RestQuantity FROM OrderPlanning"
+                " INNER JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = OrderPlanning.CustomerOrderRowID"
+                " INNER JOIN CustomerOrder ON CustomerOrder.ObjectID = CustomerOrderRow.CustomerOrderID"
+                " INNER JOIN Product ON Product.ObjectID = CustomerOrderRow.MaterialID"
+                " WHERE OrderPlanning.RestQuantity > 0 AND OrderPlanning.ObjectID < "
+                + std::to_string(RawBase) + " AND " + current("OrderPlanning") + " AND " + current("CustomerOrderRow")
+                + " AND " + current("CustomerOrder") + " AND " + current("Product")
+                + " ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
+        // The rows of the plans in `in` of one kind, with those of their sub-modules.
+        auto linked = [&](const std::string &link, const std::string &master, int type, const std::string &in) {
+            return "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, " + link + ".ObjectID, " + link
+                   + ".MaterialID, " + link + ".MaterialType, " + link + ".UnitType, Operation.ObjectID, " + master
+                   + ".Number, " + master + ".Name, " + link + ".Quantity FROM " + link + " INNER JOIN Operation ON "
+                   + link
+                   + ".OperationID = Operation.ObjectID INNER JOIN OperationPlanRow ON OperationPlanRow.OperationID ="
+                     " Operation.ObjectID INNER JOIN "
+                   + master + " ON " + link + ".MaterialID = " + master
+                   + ".ObjectID WHERE OperationPlanRow.OperationPlanID IN " + in + " AND " + link
+                   + ".MaterialType = " + std::to_string(type) + " AND " + current(link) + " AND "
+                   + current("Operation") + " AND " + current("OperationPlanRow") + " AND " + current(master);
+        };
+        for (int kind = 0; kind < 3 && m_ok; ++kind)
+            for (int k = 1; k <= Products && m_ok; ++k)
+                for (int level = 0; level <= Levels && m_ok; ++level) {
+                    std::string ids;
+                    for (int p = (1 << level) - 1; p < (1 << (level + 1)) - 1; ++p)
+                        ids += (ids.empty() ? "(" : ", ") + std::to_string(PlanKey(k, p));
+                    ids += ")";
+                    const std::string parents = level == 0 ? "Product" : "SubModule";
+                    m_texts.push_back("SELECT ObjectID, OperationPlanID FROM " + parents + " WHERE ObjectID IN "
+                                      + (level == 0 ? "(" + std::to_string(k) + ")" : ids) + " AND "
+                                      + current(parents));
+                    std::string rows;
+                    if (kind == 0)
+                        rows = linked("OperationMaterial", "Article", 1, ids) + " UNION ALL "
+                               + linked("OperationMaterial", "Consumable", 3, ids) + " UNION ALL "
+                               + linked("OperationMaterial", "PackingMaterial", 4, ids);
+                    else if (kind == 1)
+                        rows = linked("OperationMachineTool", "Machine", 5, ids) + " UNION ALL "
+                               + linked("OperationMachineTool", "Tool", 11, ids);
+                    else
+                        rows = "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, Operation.ObjectID,"
+                               " Operation.EmployeeTime, Operation.EmployeeTimeUnitType, Operation.EmployeeCount,"
+                               " Operation.Price, Operation.Number, Operation.Name, 0 FROM Operation INNER JOIN"
+                               " OperationPlanRow ON OperationPlanRow.OperationID = Operation.ObjectID WHERE"
+                               " OperationPlanRow.OperationPlanID IN "
+                               + ids + " AND " + current("Operation") + " AND " + current("OperationPlanRow");
+                    m_texts.push_back(rows + " UNION ALL " + linked("OperationMaterial", "SubModule", 10, ids));
+                }
+        for (const char *table : {"ArticleEndStore", "ConsumableEndStore", "PackingMaterialEndStore",
+                                  "ArticleProduction", "ConsumableProduction", "PackingMaterialProduction"})
+            m_ok = m_ok
+                   && add(std::string("SELECT MaterialID, SUM(RestQuantity) FROM ") + table
+                          + " WHERE RestQuantity > 0 AND " + current(table) + " GROUP BY MaterialID");
+        m_ok = m_ok
+               && add("SELECT SUM(WorkHours) FROM MivoCalendar WHERE WorkDate BETWEEN '2026-01-01 00:00:00' AND"
+                      " '2026-01-08 23:59:59' AND "
+                      + current("MivoCalendar"))
+               && add("SELECT COUNT(*) FROM Planning WHERE Number = 'BENCH' AND " + current("Planning"));
+        for (const std::string &sql : m_texts)
+            if (m_ok && !m_client->exec(sql.c_str())) {
+                std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), sql.c_str());
+                m_ok = false;
+            }
+    }
+    bool ok() const { return m_ok; }
+    bool read()
+    {
+        for (int s = 0; s < m_count; ++s)
+            if (m_client->read(s, {}) < 0) return false;
+        for (const std::string &sql : m_texts)
+            if (!m_client->exec(sql.c_str())) return false;
+        return true;
+    }
+
+private:
+    bool add(const std::string &sql)
+    {
+        if (m_client->prepare(sql) < 0) {
+            std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), sql.c_str());
+            return false;
+        }
+        ++m_count;
+        return true;
+    }
+    std::unique_ptr<BenchSupport::RawClient> m_client;
+    // The reads whose keys come from the read before: run as they stand.
+    std::vector<std::string> m_texts;
+    int m_count = 0;
+    bool m_ok = false;
+};
+
+// ---- the save --------------------------------------------------------------
+
+// The raw client's writes of a saved plan on its own trackers and stock rows:
+// the header, per material a new version of its newest stock row with one
+// more blocked and a block row, per order row its plan row and a new version
+// of its tracker, then the material, machine and time rows.
+class RawSave {
+public:
+    RawSave(std::unique_ptr<BenchSupport::RawClient> client, const MivoProduction::PlanData &plan)
+        : m_client(std::move(client)), m_plan(plan)
+    {
+        const std::string cols = "ObjectID, ObjectDate, ObjectEndDate, ObjectUser";
+        m_ok = m_client->prepareAll({
+            "INSERT INTO Planning (" + cols
+                + ", Number, FromDate, ToDate, StoreDate, WorkTime, OverTime)"
+                  " VALUES (?, ?, ?, 1, ?, '2026-01-01', '2026-01-08', ?, 0, 0)",
+            "SELECT ObjectID, RestQuantity, BlockedQuantity, MaterialID, UnitType FROM ArticleEndStore WHERE"
+            " MaterialID IN ("
+                + materialList() + ") AND ObjectID >= " + std::to_string(RawBase)
+                + " AND RestQuantity > 0 AND ObjectEndDate = ? ORDER BY MaterialID, StoreDate DESC, ObjectID DESC",
+            "UPDATE ArticleEndStore SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ?",
+            "INSERT INTO ArticleEndStore (" + cols
+                + ", MaterialID, Quantity, TotalQuantity, RestQuantity,"
+                  " BlockedQuantity, StoreDate, ChangeDate, WarehouseID, UnitType, ProductType)"
+                  " VALUES (?, ?, ?, 1, ?, -1, ?, ?, ?, '2026-01-01 00:00:00', ?, 1, 1, 8)",
+            "INSERT INTO ArticleBlockStore (" + cols
+                + ", EndStoreID, Quantity, TotalQuantity, RestQuantity,"
+                  " StoreDate, BlockQuantityType, BlockQuantityReason, PlanningID) VALUES (?, ?, ?, 1, ?, 1, 1, 1,"
+                  " '2026-01-01', 2, ?, ?)",
+            "INSERT INTO PlanningOrder (" + cols
+                + ", PlanningID, OrderPlanningID, TotalQuantity, RestQuantity,"
+                  " Quantity) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 1)",
+            "UPDATE OrderPlanning SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND RestQuantity = ?",
+            "INSERT INTO OrderPlanning (" + cols
+                + ", CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity,"
+                  " StoreDate) VALUES (?, ?, ?, 1, ?, ?, ?, 1, ?)",
+            "INSERT INTO PlanningMaterials (" + cols
+                + ", PlanningID, MaterialID, MaterialType, UnitType, Quantity,"
+                  " OperationPlanMaterialID, StockQuantity, ProductionQuantity, OutgoingQuantity, MissingQuantity,"
+                  " BlockQuantity) VALUES (?, ?, ?, 1, ?, ?, 1, 1, ?, ?, ?, ?, 0, 1, 1)",
+            "INSERT INTO PlanningMachineTools (" + cols
+                + ", PlanningID, MaterialID, MaterialType, UnitType, Quantity,"
+                  " OperationPlanMachineToolID) VALUES (?, ?, ?, 1, ?, ?, 5, 1, ?, ?)",
+            "INSERT INTO PlanningTimes (" + cols
+                + ", PlanningID, OperationPlanRowID, OperationID, WorkTime, OverTime,"
+                  " EmployeeCount) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 0, 0)",
+        });
+    }
+    bool ok() const { return m_ok; }
+
+    // Save number n (from 1): its keys from `key`, its versions stamped n
+    // seconds after 2000-01-01.
+    double save(int n, long long &key)
+    {
+        using BenchSupport::RawValue;
+        const RawValue open = RawValue::Str(OpenEndDateText().toStdString());
+        const RawValue now = RawValue::Str(QDateTime(QDate(2000, 1, 1), QTime(0, 0))
+                                               .addSecs(n)
+                                               .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                               .toStdString());
+        const long long rest = 1000000000LL - (n - 1);
+        auto number = [](long long v) { return RawValue::Int(v); };
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = m_client->begin();
+        const long long plan = ++key;
+        ok = ok && m_client->run(0, {number(plan), now, open, RawValue::Str("RAW-" + std::to_string(n)), now});
+        ok = ok && m_client->read(1, {open}) >= 0;
+        for (int a = 1; ok && a <= Articles; ++a) {
+            if (!m_blocked.count(a)) continue;
+            const long long stock = RawBase + a * 3 + 2; // the newest of the article's rows
+            ok =
+                m_client->run(2, {now, number(stock), open})
+                && m_client->run(3, {number(stock), now, open, number(a), number(1000000000LL),
+                                     number(1000000000LL - n), number(n), now})
+                && m_client->run(4, {number(++key), now, open, number(stock), RawValue::Str("No 'RAW'"), number(plan)});
+        }
+        for (int i = 0; ok && i < OrderRows; ++i) {
+            const long long tracker = RawBase + i;
+            ok = m_client->run(
+                     5, {number(++key), now, open, number(plan), number(tracker), number(1000000000LL), number(rest)})
+                 && m_client->run(6, {now, number(tracker), open, number(rest)})
+                 && m_client->run(
+                     7, {number(tracker), now, open, number(tracker), number(1000000000LL), number(rest - 1), now});
+        }
+        for (const auto &m : m_plan.materials)
+            ok = ok
+                 && m_client->run(8, {number(++key), now, open, number(plan), number(m.materialId.toLongLong()),
+                                      RawValue::Str(m.quantity.toStdString()),
+                                      number(m.operationMaterialId.toLongLong()), number(1000000000LL), number(1)});
+        for (const auto &m : m_plan.machines)
+            ok = ok
+                 && m_client->run(9, {number(++key), now, open, number(plan), number(m.materialId.toLongLong()),
+                                      RawValue::Str(m.hours.toStdString()),
+                                      number(m.operationMachineToolId.toLongLong())});
+        for (const auto &t : m_plan.times)
+            ok =
+                ok
+                && m_client->run(10, {number(++key), now, open, number(plan), number(t.operationPlanRowId.toLongLong()),
+                                      number(t.operationId.toLongLong()), RawValue::Str(t.workTime.toStdString())});
+        if (!m_client->end(ok, "raw plan save")) return -1;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    std::string materialList()
+    {
+        std::string ids;
+        for (const auto &m : m_plan.materials) {
+            m_blocked.insert(m.materialId.toInt());
+            ids += (ids.empty() ? "" : ", ") + m.materialId.toStdString();
+        }
+        return ids.empty() ? "0" : ids;
+    }
+    std::unique_ptr<BenchSupport::RawClient> m_client;
+    MivoProduction::PlanData m_plan;
+    std::set<int> m_blocked;
+    bool m_ok = false;
+};
+
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
+{
+    using namespace BenchSupport;
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("planner"));
+    bool ok = true;
+
+    // The queries of the needs routines: for 100 order rows as for 20.
+    qint64 before = PlanNeedsQueryCount();
+    MivoProduction::PlanData plan;
+    const bool walked = Walk(false, &plan);
+    const qint64 hundred = PlanNeedsQueryCount() - before;
+    before = PlanNeedsQueryCount();
+    const bool walkedOne = Walk(true);
+    const qint64 twenty = PlanNeedsQueryCount() - before;
+    const bool same = walked && walkedOne && hundred == twenty;
+    std::printf("%s: queries of the needs of the three pages: %lld for 100 order rows, %lld for one order row of "
+                "each of the 20 products (%d levels of sub-modules)%s\n",
+                name.c_str(), static_cast<long long>(hundred), static_cast<long long>(twenty), Levels,
+                same ? "" : " FAILED");
+    ok = same;
+
+    RawPages pages(RawClientOf(install));
+    if (!pages.ok()) {
+        std::printf("%s: the raw client could not prepare its reads: FAILED\n", name.c_str());
+        return false;
+    }
+    ok = PrintComparison(name, "plan wizard, pages 1 to 4 over 100 order rows of 20 products / the raw client's reads",
+                         Interleave([&] { return pages.read(); }, [] { return Walk(false); }, 7, 0.3), 2)
+         && ok;
+
+    // The save: a block of 1 of every material, the rests as they stand.
+    for (auto &m : plan.materials) m.blockQuantity = QStringLiteral("1");
+    auto direct = install.connectMain();
+    if (!direct->beginTransaction() || !FillOrdersAndStock(*direct, RawBase, "2025-01-01 00:00:00")
+        || !direct->commit()) {
+        std::printf("%s: the raw client's rows could not be written: FAILED\n", name.c_str());
+        return false;
+    }
+    RawSave raw(RawClientOf(install), plan);
+    if (!raw.ok()) {
+        std::printf("%s: the raw client could not prepare its writes: FAILED\n", name.c_str());
+        return false;
+    }
+    int rawSaves = 0, saves = 0;
+    long long rawKey = 50000000;
+    ok = PrintComparison(
+             name, "plan save with its blocks (100 order rows) in one action / the same writes by the raw client",
+             InterleaveTimed(
+                 [&] { return raw.save(++rawSaves, rawKey); },
+                 [&] {
+                     // Saves may follow each other within a second: the stamp of
+                     // the last commit is set back (untimed) first.
+                     if (!direct->execute(QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' "
+                                                         "WHERE Name = 'LastDateChange'")))
+                         return -1.0;
+                     MivoProduction::PlanData next = plan;
+                     next.number = QStringLiteral("PL-%1").arg(++saves);
+                     const QString rest = QString::number(1000000000LL - (saves - 1));
+                     for (auto &o : next.orders) o.restQuantity = rest;
+                     const auto start = std::chrono::steady_clock::now();
+                     return MivoProduction::SavePlan(next).saved
+                                ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                                : -1.0;
+                 },
+                 1, 5),
+             2)
+         && ok;
+    MivoForms::SetCommandRightCheck({});
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::SetZoneAsTheProgram();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MivoProduction::RegisterPlanForms();
+    return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
+}

@@ -1,0 +1,228 @@
+#include "production/PlanPages.h"
+
+#include "common/Globals.h"
+#include "common/MaterialType.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "database/FieldText.h"
+#include "material_data/PlanNeeds.h"
+
+#include <cstdlib>
+
+namespace MivoProduction {
+
+namespace {
+
+constexpr int NeedCells = 16;
+// The quantity a product's needs are read for. Hours of times kept in
+// seconds or minutes divide evenly by it, so scaling them back to a row's
+// quantity gives what reading them for that quantity gives.
+constexpr std::int64_t Reference = 3600;
+
+Currency Amount(const QString &text)
+{
+    Currency c;
+    return MivoCommon::NumericCurrency(text.trimmed(), c) ? c : Currency();
+}
+
+// value (read for the reference quantity) for `quantity`, rounded half away
+// from zero to four decimals once.
+Currency Scaled(Currency value, Currency quantity)
+{
+    const __int128 product = static_cast<__int128>(value.raw()) * quantity.raw();
+    const __int128 divisor = static_cast<__int128>(Reference) * Currency::Scale;
+    __int128 q = product / divisor;
+    const __int128 rest = product % divisor;
+    if (2 * (rest < 0 ? -rest : rest) >= divisor) q += product < 0 ? -1 : 1;
+    return Currency::fromRaw(static_cast<std::int64_t>(q));
+}
+
+QString KeyOf(NeedKind kind, const NeedRow &row)
+{
+    if (kind == NeedKind::Times) return row.value(10);
+    return row.value(5) + u'\x1f' + row.value(6) + u'\x1f' + row.value(7);
+}
+
+// The amount cells: quantity and hours, for times the price too.
+constexpr int AmountCells[3] = {13, 8, 14};
+int AmountCount(NeedKind kind) { return kind == NeedKind::Times ? 3 : 2; }
+
+} // namespace
+
+QString OrderRowsSql()
+{
+    return QStringLiteral(
+        "SELECT Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate,"
+        " OrderPlanning.ObjectID, CustomerOrderRow.CustomerOrderID, OrderPlanning.CustomerOrderRowID,"
+        " CustomerOrderRow.MaterialID, CustomerOrderRow.MaterialType, Product.Name,"
+        " CustomerOrder.Number, CustomerOrder.SpecialNumber,"
+        " '' AS DeliveryDateText, '' AS OrderDateText,"
+        " OrderPlanning.TotalQuantity, OrderPlanning.RestQuantity, '0' AS Quantity"
+        " FROM (OrderPlanning INNER JOIN (CustomerOrder INNER JOIN (CustomerOrderRow INNER JOIN Product"
+        " ON Product.ObjectID = CustomerOrderRow.MaterialID)"
+        " ON CustomerOrder.ObjectID = CustomerOrderRow.CustomerOrderID)"
+        " ON CustomerOrderRow.ObjectID = OrderPlanning.CustomerOrderRowID)"
+        " WHERE OrderPlanning.RestQuantity > 0"
+        " ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
+}
+
+QStringList OrderRowsTables()
+{
+    return {QStringLiteral("OrderPlanning"), QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow"),
+            QStringLiteral("Product")};
+}
+
+const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)
+{
+    QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
+    const QString id = MivoDataBase::IDToSQL(productId.trimmed());
+    auto it = cache.find(id);
+    if (it != cache.end()) return &it.value();
+    MivoCommon::TextArray array(NeedCells, 0);
+    const Currency reference = Currency::fromInt(Reference);
+    const bool ok = kind == NeedKind::Times
+                        ? MivoDataBase::LoadPlanTimeNeeds(id, MivoCommon::EmptyDate(), array, reference, false, 2)
+                        : MivoDataBase::LoadPlanMaterialNeeds(id, MivoCommon::EmptyDate(), array, reference, false,
+                                                              kind == NeedKind::MachinesTools, 1);
+    // A plan that could not be read is asked again next time.
+    if (!ok) return nullptr;
+    std::vector<Read> rows;
+    rows.reserve(array.UBound(2));
+    for (int r = 1; r <= array.UBound(2); ++r) {
+        Read read;
+        read.cells = NeedRow(NeedCells + 1);
+        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = array(c, r);
+        read.key = KeyOf(kind, read.cells);
+        for (int a = 0; a < 3; ++a)
+            read.numeric[a] = MivoCommon::NumericCurrency(read.cells[AmountCells[a]].trimmed(), read.amounts[a]);
+        rows.push_back(std::move(read));
+    }
+    return &cache.insert(id, std::move(rows)).value();
+}
+
+bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs)
+{
+    // The merged rows with their amounts, written into their cells at the end.
+    struct Merged {
+        NeedRow cells;
+        Currency amounts[3];
+        bool numeric[3];
+    };
+    std::vector<Merged> merged;
+    QHash<QString, size_t> rowOf;
+    bool all = true;
+    const int amounts = AmountCount(kind);
+    for (const PlannedProduct &product : products) {
+        const std::vector<Read> *expanded = Expanded(kind, product.productId);
+        if (!expanded) {
+            all = false;
+            continue;
+        }
+        for (const Read &read : *expanded) {
+            auto it = rowOf.find(read.key);
+            if (it == rowOf.end()) {
+                it = rowOf.insert(read.key, merged.size());
+                merged.push_back({read.cells, {}, {false, false, false}});
+            }
+            Merged &row = merged[it.value()];
+            for (int a = 0; a < amounts; ++a)
+                if (read.numeric[a]) {
+                    row.amounts[a] = row.amounts[a] + Scaled(read.amounts[a], product.quantity);
+                    row.numeric[a] = true;
+                }
+        }
+    }
+    needs.clear();
+    needs.reserve(merged.size());
+    for (Merged &row : merged) {
+        for (int a = 0; a < amounts; ++a)
+            if (row.numeric[a]) row.cells[AmountCells[a]] = row.amounts[a].toString();
+        needs.push_back(std::move(row.cells));
+    }
+    return all;
+}
+
+void PlanNeedsCache::Clear()
+{
+    for (auto &cache : m_expanded) cache.clear();
+}
+
+bool StockByMaterial(int materialType, bool production, QHash<QString, Currency> &sums)
+{
+    using namespace MivoDataBase;
+    const MivoCommon::MaterialTypeInfo *info = MivoCommon::FindMaterialType(materialType);
+    const QString table = !info ? QString() : production ? info->productionTable : info->endStoreTable;
+    if (table.isEmpty()) return false;
+    const QString sql = QStringLiteral("SELECT ") + table + QStringLiteral(".MaterialID, SUM(") + table
+                        + QStringLiteral(".RestQuantity) AS RestQuantity FROM ") + table + QStringLiteral(" WHERE ")
+                        + table + QStringLiteral(".RestQuantity > 0 GROUP BY ") + table + QStringLiteral(".MaterialID");
+    Db::Recordset rs;
+    if (!GetDBObjects(MainIndex, {table}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) || !rs.isOpen()) return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        sums.insert(GetFieldValue(rs.field(0), QStringLiteral("0")),
+                    Amount(GetFieldValue(rs.field(1), QStringLiteral("0"))));
+    return true;
+}
+
+Currency MissingQuantity(Currency need, Currency stock, Currency production, Currency outgoing)
+{
+    const Currency left = stock + production + outgoing - need;
+    return left < Currency() ? -left : Currency();
+}
+
+std::vector<QStringList> MaterialRows(const std::vector<NeedRow> &needs)
+{
+    QHash<int, QHash<QString, Currency>> stock, production;
+    for (int type : {1, 3, 4}) {
+        StockByMaterial(type, false, stock[type]);
+        StockByMaterial(type, true, production[type]);
+    }
+    std::vector<QStringList> rows;
+    rows.reserve(needs.size());
+    for (const NeedRow &need : needs) {
+        const int type = need.value(6).trimmed().toInt();
+        const QString id = need.value(5).trimmed();
+        const Currency quantity = Amount(need.value(13));
+        const Currency inStock = stock.value(type).value(id);
+        const Currency inProduction = production.value(type).value(id);
+        rows.push_back({need.value(11), need.value(4), need.value(5), need.value(6), need.value(7), QString(),
+                        need.value(12), QString(), quantity.toString(), inStock.toString(), inProduction.toString(),
+                        QStringLiteral("0"), MissingQuantity(quantity, inStock, inProduction, Currency()).toString()});
+    }
+    return rows;
+}
+
+std::vector<QStringList> MachineRows(const std::vector<NeedRow> &needs)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(needs.size());
+    for (const NeedRow &need : needs)
+        rows.push_back({need.value(11), need.value(4), need.value(5), need.value(6), need.value(7), QString(),
+                        need.value(12), QString(), Amount(need.value(8)).toString()});
+    return rows;
+}
+
+std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(needs.size());
+    for (const NeedRow &need : needs)
+        rows.push_back({need.value(15), need.value(2), need.value(3), need.value(10), need.value(9), need.value(16),
+                        Amount(need.value(8)).toString(), QStringLiteral("0.000"), QString()});
+    return rows;
+}
+
+QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime)
+{
+    Currency h, over, work;
+    if (!MivoCommon::NumericCurrency(hours.trimmed(), h) || !MivoCommon::NumericCurrency(overTime.trimmed(), over))
+        return QStringLiteral("0");
+    MivoCommon::NumericCurrency(workTime.trimmed(), work);
+    const Currency perEmployee = work + over;
+    if (perEmployee <= Currency()) return QStringLiteral("0");
+    return QString::number(h.toDouble() / perEmployee.toDouble(), 'f', 3);
+}
+
+} // namespace MivoProduction

@@ -1,0 +1,87 @@
+#pragma once
+// What the pages of the plan wizard compute, without widgets: the query of
+// the open order rows, the material, machine-and-tool and operation-time
+// needs of the planned quantities, the warehouse and production stock of the
+// needed materials with what is still missing, and the employees an
+// operation takes in the plan period.
+//
+// The needs of a product are expanded (sub-modules to any depth) once per
+// wizard through the needs routines of material_data/PlanNeeds.h and kept;
+// every order row then scales its product's needs by its own quantity, so
+// the queries grow with the levels of the plans and the products, never with
+// the order rows.
+
+#include "core/Currency.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace MivoProduction {
+
+// The order rows still to plan, with the 16 fields of the wizard's first
+// grid in column order (the plan quantity "0"), and the tables it reads.
+QString OrderRowsSql();
+QStringList OrderRowsTables();
+
+// An order row's product and the quantity planned of it.
+struct PlannedProduct {
+    QString productId;
+    Currency quantity;
+};
+
+enum class NeedKind { Materials, MachinesTools, Times };
+
+// One need as the needs routines give it: cells 1..16 (cell 0 unused).
+using NeedRow = QStringList;
+
+class PlanNeedsCache {
+public:
+    // The needs of the products for their quantities, merged in the order
+    // of first appearance: materials and machines by material, type and
+    // unit, times by operation (quantity, hours and price added, the first
+    // row's other cells kept). False when a product's plan could not be
+    // read; its needs are left out and the others kept.
+    bool Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs);
+    // Forgets every product read (a new wizard).
+    void Clear();
+
+private:
+    // A need as read for the reference quantity, its key and its amounts
+    // (quantity, hours, price) read once.
+    struct Read {
+        NeedRow cells;
+        QString key;
+        Currency amounts[3];
+        bool numeric[3];
+    };
+    // A product's needs for the reference quantity; nullptr when unreadable.
+    const std::vector<Read> *Expanded(NeedKind kind, const QString &productId);
+
+    QHash<QString, std::vector<Read>> m_expanded[3];
+};
+
+// The quantity of each material of the type with stock above 0, summed over
+// its rows whatever their unit: from the warehouse stock, or with
+// `production` from the stock in production. One grouped query; false when
+// it could not be read.
+bool StockByMaterial(int materialType, bool production, QHash<QString, Currency> &sums);
+
+// The rows of the material grid (13 cells) for the merged material needs:
+// each with its stock and production quantity (types 1, 3 and 4 read once
+// each), outgoing 0 and the quantity still missing.
+std::vector<QStringList> MaterialRows(const std::vector<NeedRow> &needs);
+// The rows of the machine grid (9 cells) and of the time grid (9 cells;
+// overtime "0.000", employees left empty).
+std::vector<QStringList> MachineRows(const std::vector<NeedRow> &needs);
+std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs);
+
+// What stock, production and outgoing leave of the need (never below 0).
+Currency MissingQuantity(Currency need, Currency stock, Currency production, Currency outgoing);
+// The employees an operation of `hours` takes when one works `workTime`
+// plus `overTime` hours: "0.000" form, "0" when the texts are not numbers
+// or the hours of one employee are not above 0.
+QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime);
+
+} // namespace MivoProduction

@@ -1,0 +1,237 @@
+// The plan wizard on both engines, opened from its menu command: the checks
+// that keep the planner on page 1 and page 2, the pages computed afresh on
+// every entry, the editing boxes, Eliminate, and a whole plan walked and
+// saved with its blocks, with pictures of the four pages.
+
+#include "production/PlanFormFixture_test.h"
+
+#include "production/frmPlaning.h"
+#include "shell/FormStack.h"
+
+namespace {
+
+using namespace PlanTesting;
+using MivoProduction::frmPlaning;
+
+class PlanWizard : public PlanFormTest {
+protected:
+    // The wizard from the menu, planning 10 March to 17 March 2026 as PL-1.
+    frmPlaning *open()
+    {
+        auto *wizard = qobject_cast<frmPlaning *>(openFromMenu("CreateProductionPlan"));
+        EXPECT_NE(wizard, nullptr);
+        if (!wizard) return nullptr;
+        EXPECT_FALSE(wizard->property("LongPlan").toBool());
+        wizard->resize(1000, 700);
+        box(wizard, "txtNumber")->setText("PL-1");
+        dateBox(wizard, "dtpFromDate")->setDate(QDate(2026, 3, 2));
+        dateBox(wizard, "dtpToDate")->setDate(QDate(2026, 3, 6));
+        return wizard;
+    }
+    // Types the plan quantity of the order row of a product.
+    void plan(frmPlaning *wizard, const char *product, const QString &quantity)
+    {
+        Platform::FlexGrid *orders = wizard->OrderGrid();
+        const int row = findRow(orders, {{0, product}});
+        ASSERT_GT(row, 0) << product;
+        orders->SetRow(row);
+        enter(wizard, "txtPlanQuantity", quantity);
+    }
+    QString page(frmPlaning *wizard) { return wizard->CurrentPageKey(); }
+};
+
+TEST_P(PlanWizard, FirstPageChecks)
+{
+    insertRow("Planning", 9, From, Open, "Number, FromDate, ToDate, Finished", {"PL-9", From, From, false});
+    const struct {
+        const char *number, *from, *to, *pump, *valve;
+        QStringList keys; // empty: page 2 follows
+    } cases[] = {
+        {"PL-1", "2026-03-02", "2026-03-06", "-1", "0", {"PlanQuantityNegative"}},
+        {"PL-1", "2026-03-02", "2026-03-06", "0", "0", {"PlanningNoOrders"}},
+        {"PL-1", "2026-03-02", "2026-03-06", "11", "0", {"QuantityRestQuantity"}},
+        {"PL-1", "2026-03-02", "2026-03-06", "10", "0", {}},
+        {"PL-1", "2026-03-02", "2026-03-06", "0", "5", {}},
+        {"PL-9", "2026-03-02", "2026-03-06", "4", "0", {"ExistingNumber"}},
+        {"", "2026-03-02", "2026-03-02", "0", "0", {"CheckFromToDate", "EnterNumber", "PlanningNoOrders"}},
+        {"PL-9", "2026-03-06", "2026-03-02", "12", "0", {"CheckFromToDate", "ExistingNumber", "QuantityRestQuantity"}},
+    };
+    for (const auto &c : cases) {
+        frmPlaning *wizard = open();
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_EQ(page(wizard), "1");
+        EXPECT_FALSE(wizard->findChild<QPushButton *>("cmdBack")->isEnabled());
+        box(wizard, "txtNumber")->setText(c.number);
+        dateBox(wizard, "dtpFromDate")->setDate(QDate::fromString(c.from, Qt::ISODate));
+        dateBox(wizard, "dtpToDate")->setDate(QDate::fromString(c.to, Qt::ISODate));
+        plan(wizard, "P-40", c.pump);
+        plan(wizard, "P-41", c.valve);
+        click(wizard, "cmdNext");
+        const QStringList boxes = shown();
+        if (c.keys.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty()) << c.pump << " " << boxes.join(' ').toStdString();
+            EXPECT_EQ(page(wizard), "2") << c.pump;
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << c.pump;
+            int at = -1;
+            for (const QString &key : c.keys) {
+                const int found = static_cast<int>(boxes[0].indexOf(key, at + 1));
+                EXPECT_GT(found, at) << key.toStdString() << " in " << boxes[0].toStdString();
+                at = found;
+            }
+            EXPECT_EQ(page(wizard), "1") << c.pump;
+        }
+        closeForm(wizard);
+        ASSERT_EQ(FormStack::Count(), 0);
+    }
+}
+
+TEST_P(PlanWizard, EditingBoxesAndEliminate)
+{
+    frmPlaning *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    Platform::FlexGrid *orders = wizard->OrderGrid();
+    // Extract on the order, material and time grids; none on the machines.
+    for (Platform::FlexGrid *g : {orders, wizard->MaterialGrid(), wizard->TimeGrid()})
+        EXPECT_EQ(g->contextMenuPolicy(), Qt::CustomContextMenu) << g->objectName().toStdString();
+    EXPECT_NE(wizard->MachineGrid()->contextMenuPolicy(), Qt::CustomContextMenu);
+    // Only the trackers with a rest, by product number; nothing planned yet.
+    EXPECT_EQ(gridRows(orders, {0, 3, 8, 9, 11, 12, 13, 14, 15}),
+              QStringList({"P-40|81|Pump|O-70|2026-03-05|2026-02-20|10|10|0",
+                           "P-41|82|Valve|O-70|2026-03-06|2026-02-20|5|5|0"}));
+    // Enter writes the row and goes on; after the last row to the first.
+    orders->SetRow(1);
+    enter(wizard, "txtPlanQuantity", "3");
+    EXPECT_EQ(orders->Row(), 2);
+    enter(wizard, "txtPlanQuantity", "2");
+    EXPECT_EQ(orders->Row(), 1);
+    EXPECT_EQ(box(wizard, "txtPlanQuantity")->text(), "3");
+    // Up and Down write the row and keep it.
+    box(wizard, "txtPlanQuantity")->setText("1");
+    QTest::keyClick(box(wizard, "txtPlanQuantity"), Qt::Key_Down);
+    EXPECT_EQ(orders->Row(), 1);
+    EXPECT_EQ(orders->TextMatrix(1, 15), "1");
+    box(wizard, "txtPlanQuantity")->setText("3");
+    QTest::keyClick(box(wizard, "txtPlanQuantity"), Qt::Key_Up);
+    EXPECT_EQ(orders->TextMatrix(1, 15), "3");
+    // No number: refused, the cell kept; empty: nothing written.
+    enter(wizard, "txtPlanQuantity", "abc");
+    EXPECT_EQ(shown(), QStringList({"EnterDigit"}));
+    EXPECT_EQ(orders->TextMatrix(1, 15), "3");
+    enter(wizard, "txtPlanQuantity", "");
+    EXPECT_EQ(orders->TextMatrix(1, 15), "3");
+    EXPECT_TRUE(shown().isEmpty());
+
+    // A typed quantity empties the computed pages.
+    click(wizard, "cmdNext");
+    ASSERT_EQ(page(wizard), "2");
+    EXPECT_GT(wizard->MaterialGrid()->Rows(), 1);
+    click(wizard, "cmdBack");
+    ASSERT_EQ(page(wizard), "1");
+    orders->SetRow(1);
+    enter(wizard, "txtPlanQuantity", "4");
+    EXPECT_EQ(wizard->MaterialGrid()->Rows(), 1);
+    EXPECT_EQ(wizard->TimeGrid()->Rows(), 1);
+
+    // Eliminated rows take no part; without rows nothing can be planned.
+    orders->SetRow(1);
+    click(wizard, "cmdEliminate");
+    EXPECT_EQ(gridRows(orders, {0}), QStringList({"P-41"}));
+    click(wizard, "cmdEliminate");
+    EXPECT_EQ(orders->Rows(), 1);
+    click(wizard, "cmdNext");
+    EXPECT_EQ(shown(), QStringList({"PlanningNoOrders"}));
+    EXPECT_EQ(page(wizard), "1");
+    closeForm(wizard);
+    // Nothing was written: the rows come back the next time.
+    wizard = open();
+    EXPECT_EQ(wizard->OrderGrid()->Rows(), 3);
+    closeForm(wizard);
+}
+
+TEST_P(PlanWizard, PlanWalkedAndSaved)
+{
+    frmPlaning *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    plan(wizard, "P-40", "4");
+    plan(wizard, "P-41", "2");
+    screenshot(wizard, "plan_wizard_1_orders");
+    click(wizard, "cmdNext");
+    ASSERT_EQ(page(wizard), "2") << shown().join(' ').toStdString();
+    EXPECT_TRUE(wizard->findChild<QPushButton *>("cmdBack")->isEnabled());
+
+    // Page 2: the bolt in two units and the oil, each against its stock.
+    Platform::FlexGrid *materials = wizard->MaterialGrid();
+    EXPECT_EQ(gridRows(materials, {0, 4, 6, 8, 9, 10, 12}),
+              QStringList({"A-1|1|Bolt|32|20|3|9", "A-1|2|Bolt|6|20|3|0", "C-1|3|Oil|2|0|0|2"}));
+    EXPECT_FALSE(materials->TextMatrix(1, 7).isEmpty()) << "the unit's caption";
+    const int unitTwo = findRow(materials, {{0, "A-1"}, {4, "2"}});
+    ASSERT_GT(unitTwo, 0);
+    materials->SetRow(unitTwo);
+    enter(wizard, "txtBlockQuantity", "-1");
+    click(wizard, "cmdNext");
+    EXPECT_EQ(shown(), QStringList({"BlockQuantityNegative"}));
+    ASSERT_EQ(page(wizard), "2");
+    materials->SetRow(unitTwo);
+    enter(wizard, "txtBlockQuantity", "3");
+    screenshot(wizard, "plan_wizard_2_materials");
+
+    // Page 3, and back: page 2 is computed afresh, the typed block gone.
+    click(wizard, "cmdNext");
+    ASSERT_EQ(page(wizard), "3");
+    EXPECT_EQ(gridRows(wizard->MachineGrid(), {0, 3, 6, 8}), QStringList({"M-1|5|Press|6.1333", "T-1|11|Wrench|4"}));
+    click(wizard, "cmdBack");
+    ASSERT_EQ(page(wizard), "2");
+    EXPECT_EQ(materials->TextMatrix(findRow(materials, {{0, "A-1"}, {4, "2"}}), 12), "0");
+    materials->SetRow(findRow(materials, {{0, "A-1"}, {4, "2"}}));
+    enter(wizard, "txtBlockQuantity", "3");
+    click(wizard, "cmdNext");
+    screenshot(wizard, "plan_wizard_3_machines");
+
+    // Page 4: the hours of the period and the employees; overtime per row and for all.
+    click(wizard, "cmdNext");
+    ASSERT_EQ(page(wizard), "4");
+    EXPECT_FALSE(wizard->findChild<QPushButton *>("cmdNext")->isEnabled());
+    EXPECT_EQ(box(wizard, "txtWorkTime")->text(), "40");
+    Platform::FlexGrid *times = wizard->TimeGrid();
+    QStringList timeRows;
+    for (int r = 1; r < times->Rows(); ++r)
+        timeRows << QStringList({times->TextMatrix(r, 0), times->TextMatrix(r, 6), times->TextMatrix(r, 7),
+                                 times->TextMatrix(r, 8)})
+                        .join(u'|');
+    timeRows.sort();
+    EXPECT_EQ(timeRows, QStringList({"O-1|0.4|0.000|0.010", "O-2|6|0.000|0.150", "O-3|0.0667|0.000|0.002"}));
+    const int weld = findRow(times, {{0, "O-2"}});
+    times->SetRow(weld);
+    enter(wizard, "txtOverTime", "20");
+    EXPECT_EQ(times->TextMatrix(weld, 8), "0.100");
+    box(wizard, "txtOverTime")->setText("8");
+    click(wizard, "cmdOverTimeToAll");
+    for (int r = 1; r < times->Rows(); ++r) EXPECT_EQ(times->TextMatrix(r, 7), "8");
+    EXPECT_EQ(times->TextMatrix(weld, 8), "0.125");
+    screenshot(wizard, "plan_wizard_4_times");
+
+    // OK: saved with its blocks, the oil's 2 left unblocked and said so.
+    ok(wizard);
+    const QStringList boxes = shown();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(' ').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("PlanningNotBlocked")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("C-1   Oil: 2")) << boxes[0].toStdString();
+    EXPECT_EQ(FormStack::Count(), 0);
+    const QString id = rows("SELECT ObjectID FROM Planning").value(0);
+    EXPECT_EQ(currentRows("Number, WorkTime, OverTime", "Planning"), QStringList({"PL-1|40|8"}));
+    EXPECT_EQ(currentRows("RestQuantity, Quantity", "OrderPlanning"), QStringList({"6|4", "3|2"}));
+    QStringList saved = currentRows("MaterialType, UnitType, Quantity, MissingQuantity, BlockQuantity",
+                                    "PlanningMaterials", "PlanningID = " + id);
+    saved.sort();
+    EXPECT_EQ(saved, QStringList({"1|1|32|9|9", "1|2|6|3|3", "3|3|2|2|0"}));
+    EXPECT_EQ(currentRows("RestQuantity, BlockedQuantity", "ArticleEndStore"), QStringList({"7|3", "0|6", "1|3"}));
+    QStringList hours = currentRows("OperationID, WorkTime, OverTime, EmployeeCount", "PlanningTimes");
+    hours.sort();
+    EXPECT_EQ(hours, QStringList({"11|0.4|8|0.008", "12|6|8|0.125", "13|0.0667|8|0.001"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM PlanningMachineTools").value(0), "2");
+}
+
+PELVARINE_BOTH_ENGINES(PlanWizard);
+
+} // namespace

@@ -1,0 +1,355 @@
+#include "production/frmPlaning.h"
+
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
+#include "database/Connections.h"
+#include "fillers/GridLoaders.h"
+#include "material_data/PlanNeeds.h"
+#include "platform/MessagePresenter.h"
+#include "shell/RecordFormParts.h"
+#include "shell/records/RecordSave.h"
+#include "ui/FlexGrid.h"
+#include "ui/DesktopOpen.h"
+#include "ui/GridRoutines.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace MivoProduction {
+
+using namespace MivoForms;
+using Platform::FlexGrid;
+
+namespace {
+
+// Column numbers of the wizard's grids.
+enum OrderColumn { OrderId = 3, ProductId = 6, Total = 13, Rest = 14, Planned = 15 };
+enum MaterialColumn { NeedRowId = 1, NeedMaterial = 2, NeedType = 3, NeedUnit = 4, NeedName = 6, NeedQuantity = 8 };
+constexpr int BlockColumn = 12, MachineHours = 8, TimeWork = 6, TimeOver = 7, TimeEmployees = 8;
+
+const PlanGridSpec Grids[4] = {
+    OrderRowsGrid(),
+    {13,
+     QStringLiteral("OrdersList 0###0 Number 0###6 Name 0###7 Units 0###8 PlanningQuantityInProduct 0###9 "
+                    "PlanningStockQuantity 0###10 PlanningProductionQuantity 0###11 PlanningOutgoingQuantity 0###12 "
+                    "PlanningNeededQuantity"),
+     {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1500}, {11, 0}}},
+    {9,
+     QStringLiteral("OrdersList 0###0 Number 0###6 Name 0###7 Units 0###8 PlanningOperationTime"),
+     {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1500}}},
+    {9,
+     QStringLiteral("OrdersList 0###0 FullOperationNumber 0###5 FullOperationName 0###6 PlanningOperationTime 0###7 "
+                    "PlanningOverTime 0###8 PlanningEmployeesCount"),
+     {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1500}}},
+};
+
+QString Cell(const FlexGrid *grid, int row, int column) { return grid->TextMatrix(row, column); }
+
+bool HasRow(const FlexGrid *grid, int row) { return row >= 1 && row < grid->Rows(); }
+
+// A grid cell edited through a box beside the grid: the box shows the cell
+// of the current row; a number typed into it is written into the cell when
+// the box is left or Enter is pressed (Enter then goes on to the next row,
+// after the last to the first; the Up and Down keys write it and keep the
+// row); anything else is refused with "EnterDigit" and the box keeps the
+// focus. An empty box writes nothing. written() runs after a cell changed.
+class CommitKeys : public QObject {
+public:
+    CommitKeys(QLineEdit *box, std::function<bool()> commit) : QObject(box), m_commit(std::move(commit))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                m_commit();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_commit;
+};
+
+void EditCellThrough(QLineEdit *box, FlexGrid *grid, int column, std::function<void()> written)
+{
+    auto show = [box, grid, column] {
+        box->setText(HasRow(grid, grid->Row()) ? Cell(grid, grid->Row(), column) : QString());
+    };
+    auto commit = [box, grid, column, written]() -> bool {
+        const QString text = box->text().trimmed();
+        if (text.isEmpty()) return true;
+        if (!MivoCommon::IsNumeric(text)) {
+            MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), Platform::vbExclamation);
+            box->setFocus();
+            return false;
+        }
+        const int row = grid->Row();
+        if (!HasRow(grid, row) || Cell(grid, row, column) == text) return true;
+        grid->SetTextMatrix(row, column, text);
+        if (written) written();
+        return true;
+    };
+    QObject::connect(grid, &FlexGrid::RowColChange, box, show);
+    new CommitKeys(box, commit);
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box, commit] {
+        // Enter is handled below; this is the box being left.
+        if (!box->hasFocus()) commit();
+    });
+    QObject::connect(box, &QLineEdit::returnPressed, box, [grid, commit, show] {
+        if (!commit() || grid->Rows() <= 1) return;
+        const int next = grid->Row() + 1 < grid->Rows() ? grid->Row() + 1 : 1;
+        grid->SetRow(next);
+        show();
+    });
+}
+
+} // namespace
+
+frmPlaning::frmPlaning(QWidget *parent)
+    : PlanForm(
+        QStringLiteral("frmPlaning"), Grids,
+        [this](int page) -> StepFlow::Page {
+            switch (page) {
+            case 1:
+                return {{},
+                        [this] { return CheckOrderStep(); },
+                        [this] {
+                            if (m_txtPlanQuantity) m_txtPlanQuantity->setFocus();
+                        }};
+            case 2: return {{}, [this] { return CheckMaterialStep(); }, [this] { LoadMaterialRequirements(); }};
+            case 3: return {{}, {}, [this] { LoadMachines(); }};
+            default: return {{}, {}, [this] { LoadTimes(); }};
+            }
+        },
+        parent),
+      m_txtPlanQuantity(nullptr)
+{
+    QWidget *orderPage = m_flexOrderRow->parentWidget();
+    // The wizard starts afresh at every opening from the menu.
+    LoadAfreshWhenReopened();
+    m_txtPlanQuantity = TaggedTextBox(orderPage, "txtPlanQuantity", QStringLiteral("PlanQuantityText"));
+    m_cmdEliminate = TaggedButton(orderPage, "cmdEliminate", tr("Eliminate"), QStringLiteral("Eliminate"));
+    m_pageRow[0]->addWidget(CaptionLabel(orderPage, "lblPlanQuantity", tr("Plan Quantity"), "PlanQuantity"));
+    m_pageRow[0]->addWidget(m_txtPlanQuantity);
+    m_pageRow[0]->addStretch(1);
+    m_pageRow[0]->addWidget(m_cmdEliminate);
+
+    QWidget *materialPage = m_flexMaterials->parentWidget();
+    m_txtBlockQuantity = TaggedTextBox(materialPage, "txtBlockQuantity", QStringLiteral("PlanningBlockQuantityText"));
+    m_pageRow[1]->addWidget(
+        CaptionLabel(materialPage, "lblBlockQuantity", tr("Block Quantity"), "PlanningBlockQuantity"));
+    m_pageRow[1]->addWidget(m_txtBlockQuantity);
+    m_pageRow[1]->addStretch(1);
+
+    m_cmdOverTimeToAll = TaggedButton(m_flexTime->parentWidget(), "cmdOverTimeToAll", tr("All"), "All");
+    m_pageRow[3]->insertWidget(m_pageRow[3]->count() - 1, m_cmdOverTimeToAll);
+
+    EditCellThrough(m_txtPlanQuantity, m_flexOrderRow, Planned, [this] { ClearPlanGrids(); });
+    EditCellThrough(m_txtBlockQuantity, m_flexMaterials, BlockColumn, {});
+    EditCellThrough(m_txtOverTime, m_flexTime, TimeOver, [this] { CalculateEmployees(0); });
+    connect(m_cmdEliminate, &QPushButton::clicked, this, [this] { EliminateOrderRow(); });
+    connect(m_cmdOverTimeToAll, &QPushButton::clicked, this, [this] { OverTimeToAll(); });
+
+    // Extract: the grid clicked with the right button into a workbook (not the machines).
+    auto *popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("mnuMivoMenuPopUp"));
+    QAction *extract = popup->addAction(tr("Extract"));
+    extract->setObjectName(QStringLiteral("mnuMivoMenuPopUp1"));
+    extract->setProperty("Tag", QStringLiteral("Extract"));
+    for (FlexGrid *grid : {m_flexOrderRow, m_flexMaterials, m_flexTime}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, popup](const QPoint &at) {
+            m_popupGrid = grid;
+            popup->popup(grid->viewport()->mapToGlobal(at));
+        });
+    }
+    connect(extract, &QAction::triggered, this, [this] {
+        if (m_popupGrid) MivoCommon::ExportFlexAndTell(*m_popupGrid);
+    });
+}
+
+void frmPlaning::LoadForm()
+{
+    ResetGrids();
+    SetDefaultPeriod();
+    m_txtNumber->clear();
+    m_txtNumber->setReadOnly(false);
+    m_txtWorkTime->clear();
+    m_txtOverTime->setText(QStringLiteral("0"));
+    m_txtBlockQuantity->setReadOnly(false);
+    m_needs.Clear();
+    LoadOrderRows();
+    WizardForm::LoadForm();
+}
+
+bool frmPlaning::LoadOrderRows()
+{
+    using namespace MivoDataBase;
+    m_flexOrderRow->SetRows(1);
+    const qint32 loaded = LoadDBFlex(*m_flexOrderRow, MainIndex, OrderRowsTables(), OrderRowsSql(),
+                                     MivoCommon::EmptyDate(), true, false, ViewAtDate, 1, QString());
+    if (loaded < 0) return false;
+    MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 1, 11, false, 0);
+    MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 2, 12, false, 0);
+    if (m_flexOrderRow->Rows() > 1) m_flexOrderRow->SetRow(1);
+    m_txtPlanQuantity->setText(m_flexOrderRow->Rows() > 1 ? Cell(m_flexOrderRow, 1, Planned) : QString());
+    return true;
+}
+
+std::vector<PlannedProduct> frmPlaning::PlannedProducts() const
+{
+    std::vector<PlannedProduct> products;
+    for (int r = 1; r < m_flexOrderRow->Rows(); ++r) {
+        Currency quantity;
+        // A quantity that is no number ends the products (page 1 lets none pass).
+        if (!MivoCommon::NumericCurrency(Cell(m_flexOrderRow, r, Planned).trimmed(), quantity)) break;
+        products.push_back({Cell(m_flexOrderRow, r, ProductId), quantity});
+    }
+    return products;
+}
+
+bool frmPlaning::LoadMaterialRequirements()
+{
+    std::vector<NeedRow> needs;
+    const bool read = m_needs.Load(NeedKind::Materials, PlannedProducts(), needs);
+    FillGrid(m_flexMaterials, MaterialRows(needs));
+    MivoDataBase::SetFlexColumnConstants(*m_flexMaterials, QStringLiteral("Unit"), NeedUnit, 7, true);
+    m_txtBlockQuantity->setText(m_flexMaterials->Rows() > 1 ? Cell(m_flexMaterials, 1, BlockColumn) : QString());
+    return read;
+}
+
+bool frmPlaning::LoadMachines()
+{
+    std::vector<NeedRow> needs;
+    const bool read = m_needs.Load(NeedKind::MachinesTools, PlannedProducts(), needs);
+    FillGrid(m_flexMachines, MachineRows(needs));
+    MivoDataBase::SetFlexColumnConstants(*m_flexMachines, QStringLiteral("Unit"), NeedUnit, 7, true);
+    return read;
+}
+
+bool frmPlaning::LoadTimes()
+{
+    const Currency hours =
+        MivoDataBase::GetWorkHours(m_dtpFromDate->date().startOfDay(), m_dtpToDate->date().startOfDay());
+    m_txtWorkTime->setText(hours.toString());
+    std::vector<NeedRow> needs;
+    const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs);
+    std::vector<QStringList> rows = TimeRows(needs);
+    for (QStringList &row : rows)
+        row[TimeEmployees] = EmployeesNeeded(row[TimeWork], row[TimeOver], m_txtWorkTime->text());
+    FillGrid(m_flexTime, std::move(rows));
+    return read;
+}
+
+void frmPlaning::CalculateEmployees(int row)
+{
+    if (row == 0) row = m_flexTime->Row();
+    if (!HasRow(m_flexTime, row)) return;
+    m_flexTime->SetTextMatrix(
+        row, TimeEmployees,
+        EmployeesNeeded(Cell(m_flexTime, row, TimeWork), Cell(m_flexTime, row, TimeOver), m_txtWorkTime->text()));
+}
+
+void frmPlaning::OverTimeToAll()
+{
+    for (int r = 1; r < m_flexTime->Rows(); ++r) {
+        m_flexTime->SetTextMatrix(r, TimeOver, m_txtOverTime->text());
+        CalculateEmployees(r);
+    }
+}
+
+void frmPlaning::EliminateOrderRow()
+{
+    const int row = m_flexOrderRow->Row();
+    if (!HasRow(m_flexOrderRow, row)) return;
+    MivoCommon::DeleteFlexRow(*m_flexOrderRow, row);
+    ClearPlanGrids();
+    m_txtPlanQuantity->setText(HasRow(m_flexOrderRow, m_flexOrderRow->Row())
+                                   ? Cell(m_flexOrderRow, m_flexOrderRow->Row(), Planned)
+                                   : QString());
+}
+
+void frmPlaning::ClearPlanGrids()
+{
+    m_flexMaterials->SetRows(1);
+    m_flexTime->SetRows(1);
+}
+
+PlanData frmPlaning::Plan() const
+{
+    PlanData plan;
+    plan.number = m_txtNumber->text();
+    plan.from = m_dtpFromDate->date();
+    plan.to = m_dtpToDate->date();
+    plan.workTime = m_txtWorkTime->text();
+    plan.overTime = m_txtOverTime->text();
+    const FlexGrid *o = m_flexOrderRow, *m = m_flexMaterials, *k = m_flexMachines, *t = m_flexTime;
+    for (int r = 1; r < o->Rows(); ++r)
+        plan.orders.push_back({Cell(o, r, OrderId), Cell(o, r, Total), Cell(o, r, Rest), Cell(o, r, Planned)});
+    for (int r = 1; r < m->Rows(); ++r) {
+        PlanMaterialRow row;
+        row.operationMaterialId = Cell(m, r, NeedRowId);
+        row.materialId = Cell(m, r, NeedMaterial);
+        row.number = Cell(m, r, 0);
+        row.name = Cell(m, r, NeedName);
+        row.materialType = Cell(m, r, NeedType);
+        row.unitType = Cell(m, r, NeedUnit);
+        row.quantity = Cell(m, r, NeedQuantity);
+        row.stockQuantity = Cell(m, r, 9);
+        row.productionQuantity = Cell(m, r, 10);
+        row.outgoingQuantity = Cell(m, r, 11);
+        row.blockQuantity = Cell(m, r, BlockColumn);
+        plan.materials.push_back(row);
+    }
+    for (int r = 1; r < k->Rows(); ++r)
+        plan.machines.push_back({Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4), Cell(k, r, MachineHours)});
+    for (int r = 1; r < t->Rows(); ++r)
+        plan.times.push_back(
+            {Cell(t, r, 2), Cell(t, r, 3), Cell(t, r, TimeWork), Cell(t, r, TimeOver), Cell(t, r, TimeEmployees)});
+    return plan;
+}
+
+QStringList frmPlaning::CheckOrderStep() const
+{
+    const PlanData plan = Plan();
+    QStringList keys = PlanChecks(plan);
+    if (!plan.number.isEmpty()) {
+        const qint32 count = CountExistingNumber(QStringLiteral("Planning"), plan.number, QString());
+        if (count != 0)
+            keys.insert(keys.contains(QStringLiteral("CheckFromToDate")) ? 1 : 0,
+                        count < 0 ? QStringLiteral("NumberCheckFailed") : QStringLiteral("ExistingNumber"));
+    }
+    return keys;
+}
+
+QStringList frmPlaning::CheckMaterialStep() const
+{
+    QStringList keys;
+    for (int r = 1; r < m_flexMaterials->Rows(); ++r) {
+        Currency value;
+        QString key = MivoCommon::QuantityRefusal(Cell(m_flexMaterials, r, BlockColumn).trimmed(),
+                                                  QStringLiteral("EnterDigitQuantity"), value, true);
+        if (key == QLatin1String("QuantityGreaterThanZero")) key = QStringLiteral("BlockQuantityNegative");
+        if (!key.isEmpty() && !keys.contains(key)) keys << key;
+    }
+    return keys;
+}
+
+bool frmPlaning::Save() { return SavePlan(Plan()).saved; }
+
+} // namespace MivoProduction

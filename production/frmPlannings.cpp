@@ -1,0 +1,74 @@
+#include "production/frmPlannings.h"
+
+#include "database/Connections.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "ui/FlexGrid.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace MivoProduction {
+
+using namespace MivoForms;
+
+ListQuery PlanListQuery(const QDate &day, const QString &number)
+{
+    ListConditions where;
+    where.toDay(QStringLiteral("Planning.FromDate"), day)
+        .fromDay(QStringLiteral("Planning.ToDate"), day)
+        .like(QStringLiteral("Planning.Number"), number);
+    return MakeListQuery(QStringLiteral("SELECT Planning.Number, Planning.ObjectID, Planning.FromDate, Planning.ToDate"
+                                        " FROM Planning"),
+                         where, QStringLiteral(" ORDER BY Planning.Number"), {QStringLiteral("Planning")});
+}
+
+frmPlannings::frmPlannings(QWidget *parent)
+    : WorkingList({.formName = QStringLiteral("frmPlannings"),
+                   .gridColumns = 4,
+                   .localDates = false,
+                   .chooseKey = QStringLiteral("ChoosePlanning")},
+                  parent)
+{
+    m_txtNumber = AddSearchText(0, "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
+                                QStringLiteral("PlanningsNumberText"));
+    m_txtNumber->setMaxLength(100);
+    AddSearchLabel(1, 0, "lblDate", tr("Date"), QStringLiteral("StoreDate"));
+    m_dtpDate = new QDateEdit(this);
+    m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    m_dtpDate->setCalendarPopup(true);
+    AddSearchWidget(m_dtpDate, 1, 1);
+    AddSearchButtons();
+    m_cmdView = AddRowButton("cmdView", tr("Preview"), QStringLiteral("Preview"), [this] { OpenRow(4); });
+    m_cmdView->setDefault(true);
+}
+
+void frmPlannings::PrepareTexts()
+{
+    m_caption->setCaption(QStringLiteral("Plannings"));
+    m_grid->SetTag(QStringLiteral("List 0###0 Number 0###2 InvoiceDate 0###3 InvoiceDate"));
+}
+
+void frmPlannings::LoadForm()
+{
+    m_caption->setOKvisible(true);
+    m_dtpDate->setDate(MivoDataBase::GetServerDate(true).date());
+    m_txtNumber->clear();
+    ResetGrid({{0, 1500}, {1, 0}, {2, 1200}, {3, 1200}});
+    SetFormLanguage();
+    Load();
+}
+
+ListQuery frmPlannings::Query() const { return PlanListQuery(m_dtpDate->date(), m_txtNumber->text()); }
+
+bool frmPlannings::OpenRow(int action)
+{
+    if (action != 4) return false;
+    const QString id = GetID();
+    return OpenRecord(
+        4, [] { return NewForm(QStringLiteral("frmPlaningView")); },
+        [id](QWidget *form) { form->setProperty("PlanID", id); });
+}
+
+} // namespace MivoProduction
