@@ -36,8 +36,7 @@ void RegisterPlannedCommands()
     };
     // Nonconforming material and the reports of incoming inspection.
     add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
-    // Orders, stock and production.
-    add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
+    // Production.
     MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};
     plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };
     DeclarePlannedCommand(plan);
