@@ -45,18 +45,6 @@ QString StoredQuantity(const QString &typed)
     return quantity;
 }
 
-void ShowRefusals(const std::vector<FinishedRefusal> &refusals)
-{
-    if (refusals.empty()) return;
-    TextArray keys(1, static_cast<int>(refusals.size()));
-    MivoCommon::TextList params(static_cast<int>(refusals.size()));
-    for (size_t i = 0; i < refusals.size(); ++i) {
-        keys(1, static_cast<int>(i) + 1) = refusals[i].key;
-        params[static_cast<int>(i) + 1] = refusals[i].parameter;
-    }
-    MivoCommon::ShowMessagesWithParameters(keys, params, Platform::vbExclamation);
-}
-
 // A write that answered without a failure code still fails the action.
 void Failed()
 {
@@ -164,8 +152,8 @@ bool WriteLines(const std::vector<FinishedLine> &lines)
         const QString quantity = StoredQuantity(line.quantity);
         const QString barcodeId = IsWholeLot(line) ? QStringLiteral("0") : KeyText(line.barcodeId);
         stock.push_back({KeyText(line.productId), KeyText(line.materialType), line.lotNumber,
-                         IsWholeLot(line) ? QString() : line.barcode, quantity, quantity, quantity,
-                         KeyText(line.lotId), barcodeId, KeyText(line.customerOrderRowId), noDate});
+                         IsWholeLot(line) ? QString() : line.barcode, quantity, quantity, quantity, KeyText(line.lotId),
+                         barcodeId, KeyText(line.customerOrderRowId), noDate});
     }
     QStringList stockKeys;
     if (!InsertRecords({QStringLiteral("MaterialID"), QStringLiteral("MaterialType"), QStringLiteral("LotNumber"),
@@ -213,6 +201,18 @@ Currency CellCurrency(const QStringList &row, int column, bool &numeric)
 } // namespace
 
 bool IsWholeLot(const FinishedLine &line) { return IsZeroKey(line.barcodeId); }
+
+void ShowFinishedRefusals(const std::vector<FinishedRefusal> &refusals, int style)
+{
+    if (refusals.empty()) return;
+    TextArray keys(static_cast<int>(refusals.size()), 1);
+    MivoCommon::TextList params(static_cast<int>(refusals.size()));
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        keys(static_cast<int>(i) + 1, 1) = refusals[i].key;
+        params[static_cast<int>(i) + 1] = refusals[i].parameter;
+    }
+    MivoCommon::ShowMessagesWithParameters(keys, params, style);
+}
 
 QString LineLotText(const FinishedLine &line) { return IsWholeLot(line) ? line.lotNumber : line.barcode; }
 
@@ -273,7 +273,7 @@ FinishedBooking BookFinishedLines(const std::vector<FinishedLine> &lines, bool q
     if (end == MivoForms::SaveEnd::NoRight) result.refusals.push_back({QStringLiteral("NoRight"), QString()});
     if (end == MivoForms::SaveEnd::Refused) {
         result.refusals = inside;
-        if (!quiet) ShowRefusals(inside);
+        if (!quiet) ShowFinishedRefusals(inside, Platform::vbExclamation);
     }
     result.saved = end == MivoForms::SaveEnd::Saved;
     return result;

@@ -40,6 +40,9 @@ struct FinishedRefusal {
     bool operator==(const FinishedRefusal &o) const { return key == o.key && parameter == o.parameter; }
 };
 
+// Shows the refusals together in one box, each parameter in its message.
+void ShowFinishedRefusals(const std::vector<FinishedRefusal> &refusals, int style);
+
 // Whether the line may join the lines: a lot or barcode booked twice, or a
 // whole lot beside one of its barcodes, is "DuplicateProductLot"; a
 // quantity that is no number or not above 0 its quantity refusal. Empty

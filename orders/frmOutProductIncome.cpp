@@ -143,7 +143,8 @@ RowMessages frmOutProductIncome::CheckRow(const FinishedLine &row) const
     // A lot with nothing left has nothing to book.
     if (!row.lotId.isEmpty()) {
         Currency quantity;
-        const QString refusal = MivoCommon::QuantityRefusal(row.quantity, QStringLiteral("EnterDigitQuantity"), quantity);
+        const QString refusal =
+            MivoCommon::QuantityRefusal(row.quantity, QStringLiteral("EnterDigitQuantity"), quantity);
         if (!refusal.isEmpty()) messages << RowMessage{refusal, {}, QStringLiteral("cmdLotNumber")};
     }
     return messages;

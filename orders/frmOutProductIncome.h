@@ -54,7 +54,7 @@ private:
 
     QLineEdit *m_txtProduct, *m_txtQuantity, *m_txtSerialNumber;
     QPushButton *m_cmdChooseProduct, *m_cmdLotNumber;
-    FinishedLine m_line;      // the values besides the boxes
+    FinishedLine m_line; // the values besides the boxes
     QString m_materialId;
     qint32 m_materialType = 8;
     qint32 m_pending = 0; // the chooser awaited

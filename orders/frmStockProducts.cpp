@@ -122,19 +122,15 @@ bool frmStockProducts::TakeLine(const FinishedLine &line)
 {
     const FinishedRefusal refusal = LineRefusal(Lines(), line);
     if (!refusal.key.isEmpty()) {
-        MivoCommon::TextArray keys(1, 1);
-        keys(1, 1) = refusal.key;
-        MivoCommon::TextList params(1);
-        params[1] = refusal.parameter;
-        MivoCommon::ShowMessagesWithParameters(keys, params, Platform::vbExclamation);
+        ShowFinishedRefusals({refusal}, Platform::vbExclamation);
         return false;
     }
     Platform::FlexGrid &g = *m_flexStockProducts;
     const int r = g.Rows();
     g.SetRows(r + 1);
-    const QString cells[Columns] = {line.productNumber, line.productId,    line.materialType, line.customerOrderRowId,
-                                    line.lotId,         line.barcodeId,    line.serialNumber, line.productName,
-                                    line.quantity,      line.lotNumber,    line.barcode};
+    const QString cells[Columns] = {line.productNumber, line.productId, line.materialType, line.customerOrderRowId,
+                                    line.lotId,         line.barcodeId, line.serialNumber, line.productName,
+                                    line.quantity,      line.lotNumber, line.barcode};
     for (int c = 0; c < Columns; ++c) g.SetTextMatrix(r, c, cells[c]);
     g.SetRow(r);
     MivoCommon::SelectFlexRow(g, 9);

@@ -13,6 +13,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
+#include "shell/RecordFormParts.h"
 #include "ui/FlexGrid.h"
 
 #include <QEvent>
@@ -52,6 +53,7 @@ frmStockProductsOut::frmStockProductsOut(QWidget *parent)
     m_txtQuantity = AddSearchText(1, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity"), "txtQuantity",
                                   QStringLiteral("StockProductsOutQuantity"));
     m_txtQuantity->setAlignment(Qt::AlignRight);
+    m_txtQuantity->setMaximumWidth(TwipsToPixels(2000));
     m_txtQuantity->installEventFilter(this);
     AddTotal(OutTaken);
     m_txtTotal = findChild<QLineEdit *>(QStringLiteral("txtTotal"));
@@ -96,7 +98,6 @@ void frmStockProductsOut::Loaded()
     // Each lot starts with its whole rest taken.
     QStringList taken;
     taken.reserve(m_grid->Rows());
-    taken << m_grid->TextMatrix(0, OutTaken);
     for (int r = 1; r < m_grid->Rows(); ++r) {
         const Currency rest = MivoCommon::TextToCurrency(m_grid->TextMatrix(r, OutRestQuantity));
         taken << (-rest).toString();
@@ -264,13 +265,7 @@ void frmStockProductsOut::Choose()
     if (m_action != 3) {
         const std::vector<FinishedRefusal> refusals = TakeRefusals(chosen);
         if (!refusals.empty()) {
-            MivoCommon::TextArray keys(1, static_cast<int>(refusals.size()));
-            MivoCommon::TextList params(static_cast<int>(refusals.size()));
-            for (size_t i = 0; i < refusals.size(); ++i) {
-                keys(1, static_cast<int>(i) + 1) = refusals[i].key;
-                params[static_cast<int>(i) + 1] = refusals[i].parameter;
-            }
-            MivoCommon::ShowMessagesWithParameters(keys, params, Platform::vbCritical);
+            ShowFinishedRefusals(refusals, Platform::vbCritical);
             return;
         }
     }
