@@ -4,24 +4,10 @@
 // back, and a sub-module lot picked in the manual booking line and booked
 // into stock, which closes it.
 
-#include "lots/frmProductLotEnd.h"
-#include "lots/LotKinds.h"
-#include "lots/service/LotData_test.h"
-#include "materials/MaterialKinds.h"
-#include "reference/CardFixture_test.h"
-#include "shell/MenuDispatcher.h"
-#include "stock/frmStockIncome.h"
-#include "testing/WorkAreaFit.h"
-#include "ui/FlexGrid.h"
-
-#include "common/ReturnArray.h"
+#include "lots/LotViewFixture_test.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 using namespace LotTesting;
 
@@ -29,21 +15,8 @@ namespace {
 
 using Finder = MivoLots::frmProductLotEnd;
 
-class LotFinder : public FormTesting::FormFixture<LotData> {
+class LotFinder : public LotViewForms {
 protected:
-    void Register() override
-    {
-        MivoForms::ClearRecordKinds();
-        MivoForms::ClearMenuCommands();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        MivoMaterials::RegisterMaterialForms();
-        MivoLots::RegisterLotForms();
-        MivoLots::RegisterLotFinder();
-        MivoStock::RegisterStockIncomeForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
-    }
-    void Restore() override { MivoForms::SetCommandRightCheck({}); }
     void SetUp() override
     {
         FormFixture::SetUp();
@@ -61,25 +34,9 @@ protected:
         insertRow("ProductLotBarcode", 44, Start, Open,
                   "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
                   {4, "B-4", 1, 0, 0, 1}); // nothing left
-        lot(5, "A-5", 51, 10);            // another sub-module
-        lot(6, "A-6", 40, 8);             // a product
-        lot(7, "A-7", 50, 10, "2", 2);    // controlled with a warning: still open
-    }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QCoreApplication::processEvents();
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    static void shoot(QWidget *form, const char *name)
-    {
-        EXPECT_EQ(Testing::UnfitAt(form), "") << name;
-        form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+        lot(5, "A-5", 51, 10);             // another sub-module
+        lot(6, "A-6", 40, 8);              // a product
+        lot(7, "A-7", 50, 10, "2", 2);     // controlled with a warning: still open
     }
     // Lot number and barcode of each listed row.
     static QStringList listed(Finder *finder)
@@ -88,14 +45,6 @@ protected:
         QStringList texts;
         for (int r = 1; r < grid->Rows(); ++r)
             texts << grid->TextMatrix(r, Finder::ColLotNumber) + u'/' + grid->TextMatrix(r, Finder::ColBarcode);
-        return texts;
-    }
-    static QStringList returned()
-    {
-        const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
-        QStringList texts;
-        if (r.UBound(2) < 1) return texts;
-        for (int c = 1; c <= r.UBound(1); ++c) texts << r(c, 1);
         return texts;
     }
     // Opened as the outgoing stock row of sub-module 50 opens it.
@@ -223,19 +172,6 @@ TEST_P(LotFinder, SubModuleLotPickedInTheManualLineAndBooked)
     ASSERT_NE(booking, nullptr);
     booking->resize(1000, 600);
     QCoreApplication::processEvents();
-    auto choose = [&](const QString &text) {
-        QWidget *chooser = top();
-        auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
-        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
-        for (int r = 1; r < list->Rows(); ++r)
-            for (int c = 0; c < list->Cols(); ++c)
-                if (list->TextMatrix(r, c) == text) {
-                    list->SetRow(r);
-                    caption(chooser, "CaptionOK");
-                    return;
-                }
-        FAIL() << "not listed: " << text.toStdString();
-    };
     click(booking, "cmdAddNew");
     QWidget *line = top();
     ASSERT_EQ(line->objectName(), "frmOutStockIncome");
@@ -273,8 +209,9 @@ TEST_P(LotFinder, SubModuleLotPickedInTheManualLineAndBooked)
     EXPECT_EQ(rows("SELECT MaterialID, ProductLotID, ProductLotBarcodeID, BarCode, LotNumber, Quantity, ProductID, "
                    "WarehouseID FROM SubModuleEndStore"),
               QStringList({"50|4|41|B-2|A-4|1|40|7"}));
-    EXPECT_EQ(rows("SELECT ObjectID, LotBarcodeStatus" + current("ProductLotBarcode") + " AND ProductLotID = 4 "
-                   "ORDER BY ObjectID"),
+    EXPECT_EQ(rows("SELECT ObjectID, LotBarcodeStatus" + current("ProductLotBarcode")
+                   + " AND ProductLotID = 4 "
+                     "ORDER BY ObjectID"),
               QStringList({"41|4", "42|1", "43|4", "44|1"}));
     EXPECT_EQ(rows("SELECT LotStatus" + current("ProductLot") + " AND ObjectID = 4"), QStringList({"1"}));
     Finder *again = openAsOpener(4);

@@ -2,6 +2,7 @@
 
 #include "lots/LotKinds.h"
 #include "lots/LotTables.h"
+#include "lots/frmLotPassedOperations.h"
 #include "lots/frmProductLotEnd.h"
 
 namespace Subsystems {
@@ -11,6 +12,7 @@ void RegisterLotsSubsystem()
     MivoLots::RegisterLotTables();
     MivoLots::RegisterLotForms();
     MivoLots::RegisterLotFinder();
+    MivoLots::RegisterPassedOperationForms();
 }
 
 } // namespace Subsystems
