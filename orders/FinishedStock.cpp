@@ -163,11 +163,15 @@ bool WriteLines(const std::vector<FinishedLine> &lines)
                         QStringLiteral("StoreDate")},
                        stock, QStringLiteral("OutgoingStock"), stockKeys))
         return false;
+    // The whole lots together, then the barcodes (which may close their lots).
+    QStringList wholeLots, barcodes;
     for (const FinishedLine &line : lines) {
-        const bool closed = IsWholeLot(line) ? MivoQuality::CloseProductLot(line.lotId, 2)
-                                             : MivoQuality::CloseProductLot(line.barcodeId, 1);
-        if (!closed) return false;
+        if (IsWholeLot(line))
+            wholeLots << line.lotId;
+        else
+            barcodes << line.barcodeId;
     }
+    if (!MivoQuality::CloseProductLots(wholeLots, 2) || !MivoQuality::CloseProductLots(barcodes, 1)) return false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const QStringList &s = stock[i];
         ready.push_back({s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], QStringLiteral("0"), noDate,
@@ -290,7 +294,7 @@ MivoForms::ListQuery FinishedStockQuery(const QString &productId, int materialTy
         QStringLiteral("SELECT Product.Number, Product.ObjectID, ReadyProduction.ObjectID AS ReadyProductionID,"
                        " ProductSerialNumber.ObjectID AS ProductSerialNumberID, Product.Name,"
                        " ReadyProduction.LotNumber, ReadyProduction.BarCode, ProductSerialNumber.SerialNumber,"
-                       " ReadyProduction.TotalQuantity, ReadyProduction.RestQuantity, '' AS Quantity"
+                       " ReadyProduction.TotalQuantity, ReadyProduction.RestQuantity"
                        " FROM (ReadyProduction INNER JOIN Product ON ReadyProduction.MaterialID = Product.ObjectID)"
                        " INNER JOIN ProductSerialNumber"
                        " ON ReadyProduction.ObjectID = ProductSerialNumber.ReadyProductionID"),

@@ -81,7 +81,8 @@ enum ChooserColumn : int {
 
 // The finished-product stock lots with a rest, one row per serial number,
 // by product number and name: of the product and material type, or of
-// every product when no product is given. The taken column comes empty.
+// every product when no product is given. The taken column is not read:
+// the chooser fills it.
 MivoForms::ListQuery FinishedStockQuery(const QString &productId, int materialType);
 
 // The chosen rows (chooser columns) that take more than their rest, each

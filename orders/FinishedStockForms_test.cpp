@@ -230,11 +230,11 @@ TEST_P(FinishedForms, ARefusedBookingKeepsTheFormAndItsLines)
 TEST_P(FinishedForms, TheChooserListsTheProductsLotsAndHandsBackWhatIsTaken)
 {
     readyLot(901, 40, 8, "3", {"S-901"});
-    readyLot(902, 40, 8, "0", {"S-902"});        // nothing left
-    readyLot(903, 40, 8, "2", {});               // no serial number
+    readyLot(902, 40, 8, "0", {"S-902"});            // nothing left
+    readyLot(903, 40, 8, "2", {});                   // no serial number
     readyLot(904, 40, 8, "4", {"S-904a", "S-904b"}); // listed once per serial number
-    readyLot(905, 41, 8, "1", {"S-905"});        // another product
-    readyLot(906, 40, 9, "1", {"S-906"});        // another material type
+    readyLot(905, 41, 8, "1", {"S-905"});            // another product
+    readyLot(906, 40, 9, "1", {"S-906"});            // another material type
     MivoInvoices::frmInvoiceRow *row = nullptr;
     QWidget *chooser = openChooser(row);
     ASSERT_NE(chooser, nullptr);

@@ -45,8 +45,9 @@ TEST_P(FinishedBooking, EachLineWritesThreeLinkedRecordsAndClosesItsLotOrBarcode
     ASSERT_TRUE(BookFinishedLines(lines).saved) << boxes().join(u'\n').toStdString();
     const QString columns = "MaterialID, MaterialType, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, "
                             "ProductLotID, ProductLotBarcodeID";
-    EXPECT_EQ(fixedRows("SELECT " + columns + ", CustomerOrderRowID" + current("OutgoingStock") + " ORDER BY ObjectID"),
-              QStringList({"40|8|PL-1||5|5|5|1|0|7", "40|8|PL-5|PB-51|1|1|1|5|51|7", "41|8|PL-6|PB-61|1.5|1.5|1.5|6|61|7"}));
+    EXPECT_EQ(
+        fixedRows("SELECT " + columns + ", CustomerOrderRowID" + current("OutgoingStock") + " ORDER BY ObjectID"),
+        QStringList({"40|8|PL-1||5|5|5|1|0|7", "40|8|PL-5|PB-51|1|1|1|5|51|7", "41|8|PL-6|PB-61|1.5|1.5|1.5|6|61|7"}));
     EXPECT_EQ(
         fixedRows("SELECT " + columns + ", OutgoingInvoiceRowID" + current("ReadyProduction") + " ORDER BY ObjectID"),
         QStringList({"40|8|PL-1||5|5|5|1|0|0", "40|8|PL-5|PB-51|1|1|1|5|51|0", "41|8|PL-6|PB-61|1.5|1.5|1.5|6|61|0"}));
@@ -67,8 +68,9 @@ TEST_P(FinishedBooking, EachLineWritesThreeLinkedRecordsAndClosesItsLotOrBarcode
             << table;
     // The whole lot is closed; a barcode closes its lot only once none of the
     // lot's barcodes is open.
-    EXPECT_EQ(rows("SELECT ObjectID, LotStatus" + current("ProductLot") + " AND ObjectID IN (1, 5, 6) ORDER BY ObjectID"),
-              QStringList({"1|4", "5|1", "6|4"}));
+    EXPECT_EQ(
+        rows("SELECT ObjectID, LotStatus" + current("ProductLot") + " AND ObjectID IN (1, 5, 6) ORDER BY ObjectID"),
+        QStringList({"1|4", "5|1", "6|4"}));
     EXPECT_EQ(rows("SELECT ObjectID, LotBarcodeStatus" + current("ProductLotBarcode")
                    + " AND ObjectID IN (51, 52, 61) ORDER BY ObjectID"),
               QStringList({"51|4", "52|1", "61|4"}));
@@ -94,7 +96,9 @@ TEST_P(FinishedBooking, ARefusedSaveWritesNothingAndNamesWhy)
         {"no quantity", {line(40, 1, 0, "0", "A")}, {"QuantityGreaterThanZero", ""}},
         {"quantity no number", {line(40, 1, 0, "x", "A")}, {"EnterDigitQuantity", ""}},
         {"a lot twice", {line(40, 1, 0, "5", "A"), line(40, 1, 0, "5", "B")}, {"DuplicateProductLot", "\"PL-1\""}},
-        {"a barcode twice", {line(40, 2, 21, "2", "A"), line(40, 2, 21, "2", "B")}, {"DuplicateProductLot", "\"PB-21\""}},
+        {"a barcode twice",
+         {line(40, 2, 21, "2", "A"), line(40, 2, 21, "2", "B")},
+         {"DuplicateProductLot", "\"PB-21\""}},
         {"a whole lot beside its barcode",
          {line(40, 2, 21, "2", "A"), line(40, 2, 0, "5", "B")},
          {"DuplicateProductLot", "\"PL-2\""}},
@@ -171,9 +175,9 @@ TEST(FinishedTakes, OnlyLotsThatTakeSomethingGoBackAndNoneTakesMoreThanItsRest)
         bool returned, refused;
     };
     const std::vector<Case> cases = {
-        {"the whole rest", "-3", "3", true, false},  {"part of the rest", "-1.25", "3", true, false},
+        {"the whole rest", "-3", "3", true, false},    {"part of the rest", "-1.25", "3", true, false},
         {"more than the rest", "-5", "3", true, true}, {"nothing taken", "0", "3", false, false},
-        {"an empty take", "", "3", false, false},     {"a take above 0", "2", "3", false, false},
+        {"an empty take", "", "3", false, false},      {"a take above 0", "2", "3", false, false},
         {"no number", "x", "3", false, false},
     };
     for (const Case &c : cases) {
@@ -183,7 +187,8 @@ TEST(FinishedTakes, OnlyLotsThatTakeSomethingGoBackAndNoneTakesMoreThanItsRest)
         EXPECT_EQ(MivoOrders::TakeRefusals(chosen).size(), c.refused ? 1u : 0u) << c.name;
     }
     // The returned row: the invoice row's key, then the chooser's columns.
-    const QList<QStringList> back = MivoOrders::TakenRows("7", {chosenRow("901", "3", "0"), chosenRow("902", "3", "-2")});
+    const QList<QStringList> back =
+        MivoOrders::TakenRows("7", {chosenRow("901", "3", "0"), chosenRow("902", "3", "-2")});
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0], QStringList({"7", "P-40", "40", "902", "9", "Pump", "L", "", "S", "5", "3", "-2"}));
     EXPECT_EQ(MivoOrders::TakeRefusals({chosenRow("901", "3", "-5")}).front(),

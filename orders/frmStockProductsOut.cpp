@@ -99,8 +99,9 @@ void frmStockProductsOut::Loaded()
     QStringList taken;
     taken.reserve(m_grid->Rows());
     for (int r = 1; r < m_grid->Rows(); ++r) {
-        const Currency rest = MivoCommon::TextToCurrency(m_grid->TextMatrix(r, OutRestQuantity));
-        taken << (-rest).toString();
+        // The rest is listed only above 0, as the plain text of its value.
+        const QString rest = m_grid->TextMatrix(r, OutRestQuantity);
+        taken << (rest.isEmpty() || rest.startsWith(u'-') ? rest : u'-' + rest);
     }
     m_grid->SetColumnTexts(OutTaken, taken);
 }
@@ -180,9 +181,12 @@ QList<QStringList> frmStockProductsOut::ChosenRows() const
 void frmStockProductsOut::ShowTotal()
 {
     Currency total;
-    for (const QStringList &row : ChosenRows()) {
+    const int last = m_grid->Rows() - 1;
+    const int from = std::max(1, std::min(m_grid->Row(), m_grid->RowSel()));
+    const int to = std::min(last, std::max(m_grid->Row(), m_grid->RowSel()));
+    for (int r = from; r <= to; ++r) {
         Currency taken;
-        if (MivoCommon::NumericCurrency(row.value(OutTaken), taken)) total += taken;
+        if (MivoCommon::NumericCurrency(m_grid->TextMatrix(r, OutTaken), taken)) total += taken;
     }
     if (m_txtTotal) m_txtTotal->setText(total.toString());
 }
