@@ -63,20 +63,32 @@ protected:
         barcode(21, 2, 1, "2");
         barcode(22, 2, 1, "2");
     }
-    // A line through the dialog: the product as its chooser hands it back,
-    // the lot as the finder answers, the serial number typed.
-    void addLine(QWidget *booking, const QStringList &found, const QString &serial)
+    // The line dialog opened by Add New, the product in it as its chooser hands it back.
+    MivoOrders::frmOutProductIncome *lineWithProduct(QWidget *booking)
     {
         click(booking, "cmdAddNew");
         auto *dialog = qobject_cast<MivoOrders::frmOutProductIncome *>(top());
-        ASSERT_NE(dialog, nullptr);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return nullptr;
         MivoOrders::FinishedLine product;
         product.productId = "40";
         product.productNumber = "P-40";
         product.productName = "Pump";
         dialog->SetRow(product);
+        return dialog;
+    }
+    // The lot finder the dialog's lot button opened.
+    static FinderStandIn *finderOf(QWidget *dialog)
+    {
         click(dialog, "cmdLotNumber");
-        auto *finder = dynamic_cast<FinderStandIn *>(top());
+        return dynamic_cast<FinderStandIn *>(top());
+    }
+    // A line through the dialog: the lot as the finder answers, the serial number typed.
+    void addLine(QWidget *booking, const QStringList &found, const QString &serial)
+    {
+        MivoOrders::frmOutProductIncome *dialog = lineWithProduct(booking);
+        ASSERT_NE(dialog, nullptr);
+        FinderStandIn *finder = finderOf(dialog);
         ASSERT_NE(finder, nullptr);
         finder->answer(found);
         ASSERT_EQ(top(), dialog);
@@ -155,16 +167,9 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     EXPECT_EQ(lines->Rows(), 1);
 
     // The finder is asked for the product's lots; its answer fills the line.
-    click(booking, "cmdAddNew");
-    auto *line = qobject_cast<MivoOrders::frmOutProductIncome *>(top());
+    MivoOrders::frmOutProductIncome *line = lineWithProduct(booking);
     ASSERT_NE(line, nullptr);
-    MivoOrders::FinishedLine product;
-    product.productId = "40";
-    product.productNumber = "P-40";
-    product.productName = "Pump";
-    line->SetRow(product);
-    click(line, "cmdLotNumber");
-    auto *finder = dynamic_cast<FinderStandIn *>(top());
+    FinderStandIn *finder = finderOf(line);
     ASSERT_NE(finder, nullptr);
     EXPECT_EQ(finder->given(), (QVariantMap{{"Action", 1},
                                             {"ChangeProductType", false},
@@ -176,8 +181,7 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     box(line, "txtSerialNumber")->setText("S-1");
     ok(line);
     EXPECT_EQ(boxes(), QStringList{"QuantityGreaterThanZero"});
-    click(line, "cmdLotNumber");
-    dynamic_cast<FinderStandIn *>(top())->answer(found("1", "", "PL-1", "", "5"));
+    finderOf(line)->answer(found("1", "", "PL-1", "", "5"));
     EXPECT_EQ(box(line, "txtSerialNumber")->text(), "S-1") << "another lot keeps the serial number";
     ok(line);
     ASSERT_EQ(top(), booking);
@@ -303,6 +307,23 @@ TEST_P(FinishedForms, WithoutAProductTheChooserTakesNothing)
     EXPECT_EQ(boxes(), QStringList{"ChooseProduct"});
     EXPECT_EQ(top(), chooser);
     EXPECT_EQ(MivoCommon::ReturnArray().UBound(2), 0);
+}
+
+TEST_P(FinishedForms, ViewedTheChooserShowsTheKeptChoiceOnly)
+{
+    readyLot(901, 40, 8, "3", {"S-901"});
+    QWidget *chooser = MivoForms::NewForm(QStringLiteral("frmStockProductsOut"));
+    ASSERT_NE(chooser, nullptr);
+    chooser->setProperty("Action", 4);
+    chooser->setProperty("ID", "40");
+    chooser->setProperty("MaterialID", "40");
+    // As the invoice row hands its kept lots over, by name.
+    const QList<QStringList> kept = {{"3", "P-40", "40", "901", "", "Pump", "L901", "", "", "5", "3", "-2"}};
+    ASSERT_TRUE(QMetaObject::invokeMethod(chooser, "LoadStockProducts", Q_ARG(QList<QStringList>, kept)));
+    ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
+    EXPECT_EQ(cells(grid(chooser, "flexStockProducts"), {2, 5, 9, 10}), QStringList({"901|L901|3|-2"}));
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "-2");
+    EXPECT_FALSE(chooser->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
 }
 
 // A product lot booked into the outgoing store, part of it shipped by an

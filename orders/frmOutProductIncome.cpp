@@ -6,12 +6,12 @@
 #include "core/Values.h"
 #include "orders/OrderData.h"
 #include "platform/MessagePresenter.h"
+#include "reference/CardChoosers.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 
-#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,12 +24,6 @@ namespace {
 constexpr qint32 LotFinderPending = 44;
 const QString Three = QStringLiteral("   ");
 
-void Grey(QLineEdit *box)
-{
-    box->setReadOnly(true);
-    box->setStyleSheet(QStringLiteral("background-color: palette(window);"));
-}
-
 } // namespace
 
 frmOutProductIncome::frmOutProductIncome(QWidget *parent)
@@ -37,17 +31,15 @@ frmOutProductIncome::frmOutProductIncome(QWidget *parent)
                   2400, parent)
 {
     QWidget *body = Body();
-    m_txtProduct = TaggedTextBox(body, "txtProduct", QStringLiteral("OutProductText"));
+    m_txtProduct = MivoReference::ChosenBox(body, "txtProduct");
+    m_txtProduct->setProperty("Tag", QStringLiteral("OutProductText"));
     m_txtProduct->setMinimumWidth(TwipsToPixels(3500));
-    m_cmdChooseProduct = TaggedButton(body, "cmdChooseProduct", QStringLiteral("=>"), QStringLiteral("ChooseProduct"));
-    QFont bold = m_cmdChooseProduct->font();
-    bold.setBold(true);
-    m_cmdChooseProduct->setFont(bold);
-    m_cmdChooseProduct->setFixedWidth(TwipsToPixels(450));
+    m_cmdChooseProduct = MivoReference::ChooseButton(body, "cmdChooseProduct", QStringLiteral("OutProductChoose"));
     AddRow(RowLabel("lblProduct", tr("Product"), QStringLiteral("Product")),
            {Line({m_txtProduct, m_cmdChooseProduct}, m_txtProduct)});
 
-    m_txtQuantity = TaggedTextBox(body, "txtQuantity", QStringLiteral("OutProductQuantity"));
+    m_txtQuantity = MivoReference::ChosenBox(body, "txtQuantity");
+    m_txtQuantity->setProperty("Tag", QStringLiteral("OutProductQuantity"));
     m_txtQuantity->setAlignment(Qt::AlignRight);
     m_txtQuantity->setMinimumWidth(TwipsToPixels(1500));
     m_cmdLotNumber = TaggedButton(body, "cmdLotNumber", tr("Lot"), QStringLiteral("Lot"));
@@ -107,8 +99,9 @@ void frmOutProductIncome::SetUpRow()
 {
     m_pending = 0;
     RowEditorOf::SetUpRow();
-    Grey(m_txtProduct);
-    Grey(m_txtQuantity);
+    // Filled by the choosers only.
+    m_txtProduct->setReadOnly(true);
+    m_txtQuantity->setReadOnly(true);
     m_txtSerialNumber->setMaxLength(100);
     const bool adding = m_action == 1;
     m_txtSerialNumber->setReadOnly(!adding);
