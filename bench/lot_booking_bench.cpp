@@ -112,9 +112,15 @@ LotBooking Scan(int lot, int operation)
     for (int r = 1; r <= StockRows; ++r) b.stockRows.push_back({QString::number(r), 1});
     b.needs = {{QStringLiteral("11"), 1, QStringLiteral("0.01"), QStringLiteral("1"), QStringLiteral("A-11"),
                 QStringLiteral("Bolt")}};
-    b.machineTools = {{QStringLiteral("1"), QStringLiteral("61"), 11, QStringLiteral("1"), QStringLiteral("1"),
-                       QStringLiteral("0"), QStringLiteral("9"), QString(), QString(), QStringLiteral("5"),
-                       QStringLiteral("2")}};
+    b.machineTools = {{.productionId = QStringLiteral("1"),
+                       .materialId = QStringLiteral("61"),
+                       .materialType = 11,
+                       .quantity = QStringLiteral("1"),
+                       .unitType = QStringLiteral("1"),
+                       .incomeId = QStringLiteral("0"),
+                       .warehouseId = QStringLiteral("9"),
+                       .timeValue = QStringLiteral("5"),
+                       .timeUnitType = QStringLiteral("2")}};
     b.employees = {QStringLiteral("5")};
     b.extraInfo = {{QStringLiteral("Colour"), QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("81"),
                     QStringLiteral("90"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0"),

@@ -24,7 +24,7 @@ TextArray AddExtraInfoIntoArray(const ExtraInfoGrid &grid)
         TextArray out(LastField, 1);
         out(1, 0) = QStringLiteral("ProductLotOperationID");
         for (int g = 1; g <= Groups; ++g)
-            for (int k = 0; k < 10; ++k) out(10 * g - 8 + k, 0) = QString::number(g) + QLatin1String(GroupNames[k]);
+            for (int k = 0; k < 10; ++k) out(10 * g - 8 + k, 0) = QLatin1String(GroupNames[k]) + QString::number(g);
         if (grid.rows - 1 > Groups) throw std::out_of_range("Subscript out of range");
         for (int g = 1; g <= grid.rows - 1; ++g) {
             const auto cell = [&](int col) { return grid.cell ? grid.cell(g, col) : QString(); };

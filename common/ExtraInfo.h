@@ -18,7 +18,8 @@ struct ExtraInfoGrid {
 };
 
 // The field/value table (0..101, 0..1): row 0 "ProductLotOperationID" and the
-// ten groups' names "1ExtraInfoID" … "10CurrentText", row 1 the answers of
+// ten groups' names as the record's table names its columns ("ExtraInfoID1"
+// … "CurrentText10"), row 1 the answers of
 // grid rows 1..; field 1 of row 1 is left for the caller. On failure (above
 // all more than ten data rows) the failure is logged and the answer is the
 // empty table (0..101, 0..0).

@@ -32,10 +32,10 @@ TEST(ExtraInfo, GridRowsBecomeOneRecord)
     ASSERT_EQ(names.UBound(1), 101);
     ASSERT_EQ(names.UBound(2), 1);
     EXPECT_EQ(names(1, 0), "ProductLotOperationID");
-    EXPECT_EQ(names(2, 0), "1ExtraInfoID");
-    EXPECT_EQ(names(11, 0), "1CurrentText");
-    EXPECT_EQ(names(12, 0), "2ExtraInfoID");
-    EXPECT_EQ(names(101, 0), "10CurrentText");
+    EXPECT_EQ(names(2, 0), "ExtraInfoID1");
+    EXPECT_EQ(names(11, 0), "CurrentText1");
+    EXPECT_EQ(names(12, 0), "ExtraInfoID2");
+    EXPECT_EQ(names(101, 0), "CurrentText10");
     for (int f = 0; f <= 101; ++f) EXPECT_TRUE(names(f, 1).isEmpty()) << f;
 
     TableGrid grid{{{},

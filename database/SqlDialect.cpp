@@ -180,9 +180,12 @@ public:
     QString clockExpression(bool inTransaction) const override
     {
         // The statement's own start (inside a transaction LOCALTIMESTAMP
-        // would stand still at the transaction's).
-        return inTransaction ? QStringLiteral("CAST(date_trunc('second', statement_timestamp()) AS TIMESTAMP(0))")
-                             : QStringLiteral("date_trunc('second', LOCALTIMESTAMP)");
+        // would stand still at the transaction's), read once per statement:
+        // as a subquery it is computed before the scans instead of again for
+        // every row they compare with it.
+        return inTransaction
+                   ? QStringLiteral("(SELECT CAST(date_trunc('second', statement_timestamp()) AS TIMESTAMP(0)))")
+                   : QStringLiteral("(SELECT date_trunc('second', LOCALTIMESTAMP))");
     }
     QString unionCastType(int adoType) const override
     {

@@ -43,6 +43,10 @@ namespace {
 enum { MarkerMaterial = 30, MarkerLots = 31 };
 enum { OrderQuantityColumn = 13 };
 
+// The finished-product chooser belongs to the customer orders; a program
+// built without them offers no lots to take.
+bool HasProductChooser() { return MivoForms::IsFormRegistered(QStringLiteral("frmStockProductsOut")); }
+
 QLabel *CurrencyLabel(const char *name)
 {
     auto *label = new QLabel;
@@ -225,7 +229,7 @@ void frmInvoiceRow::LockControls(bool locked)
     m_cmdSelectQuantity->setVisible(m_outgoing);
     bool chosen = false;
     m_row.materialId.toLongLong(&chosen);
-    m_cmdSelectQuantity->setEnabled(m_action == 4 || chosen);
+    m_cmdSelectQuantity->setEnabled(HasProductChooser() && (m_action == 4 || chosen));
     m_cmdChooseMaterial->setEnabled(!locked);
     m_cmdAddNewBOM->setEnabled(false);
     m_cmdDeleteBOM->setEnabled(false);
@@ -403,7 +407,7 @@ void frmInvoiceRow::TakeMaterial(const MivoCommon::TextArray &answer)
     }
     m_txtUnitPrice->setText(price.isEmpty() ? QStringLiteral("0") : MivoCommon::TextToCurrency(price).toString());
     if (m_outgoing) {
-        m_cmdSelectQuantity->setEnabled(true);
+        m_cmdSelectQuantity->setEnabled(HasProductChooser());
         LoadOrders();
     }
 }
@@ -473,6 +477,15 @@ void frmInvoiceRow::OpenProductChooser()
     chooser->setProperty("MaterialID", MaterialID());
     chooser->setProperty("MaterialName", m_txtName->text());
     chooser->setProperty("GreatNumber", m_greatNumber);
+    if (m_action == 4) {
+        // The kept lots in the chooser's columns (no serial number kept).
+        QList<QStringList> kept;
+        for (const ChosenLot &lot : m_lots)
+            kept << QStringList{lot.rowKey, lot.productNumber, lot.productId,    lot.lotId,
+                                QString(),  lot.productName,   lot.lotNumber,    lot.barCode,
+                                QString(),  lot.totalQuantity, lot.restQuantity, lot.amount};
+        QMetaObject::invokeMethod(chooser, "LoadStockProducts", Q_ARG(QList<QStringList>, kept));
+    }
     if (ShowMivoForm(chooser, this, false)) m_marker = MarkerLots;
 }
 

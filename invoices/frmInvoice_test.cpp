@@ -234,6 +234,8 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     product(3, 1) = "1";
     product(4, 1) = "Pump";
     editor->TakeMaterial(product);
+    // The finished-product chooser is not built into these tests: nothing to open.
+    EXPECT_FALSE(editor->findChild<QPushButton *>("cmdSelectQuantity")->isEnabled());
     // The open order rows only, the older order first on one delivery date.
     FlexGrid *orders = editor->findChild<FlexGrid *>("flexOrders");
     ASSERT_EQ(orders->Rows(), 3);

@@ -2,6 +2,8 @@
 
 #include "lots/LotKinds.h"
 #include "lots/LotTables.h"
+#include "lots/frmLotPassedOperations.h"
+#include "lots/frmProductLotEnd.h"
 
 namespace Subsystems {
 
@@ -9,6 +11,8 @@ void RegisterLotsSubsystem()
 {
     MivoLots::RegisterLotTables();
     MivoLots::RegisterLotForms();
+    MivoLots::RegisterLotFinder();
+    MivoLots::RegisterPassedOperationForms();
 }
 
 } // namespace Subsystems

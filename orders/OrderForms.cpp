@@ -1,6 +1,7 @@
 #include "orders/OrderForms.h"
 
 #include "orders/ExportForms.h"
+#include "orders/FinishedStockForms.h"
 #include "orders/OrderLists.h"
 #include "orders/frmOrder.h"
 #include "orders/frmOrderRow.h"
@@ -33,6 +34,7 @@ void RegisterOrderForms()
     RegisterForm(QStringLiteral("frmExports"), [] { return new frmExports; });
     RegisterMenuCommand({QStringLiteral("Orders"), QStringLiteral("frmOrders"), 0, 0, 0, true});
     RegisterMenuCommand({QStringLiteral("Export"), QStringLiteral("frmExports"), 0, 0, 0, true});
+    RegisterFinishedStockForms();
 }
 
 } // namespace MivoOrders

@@ -43,6 +43,15 @@ void RegisterOrderTables()
          true,
          {ColumnNames({"ExportDate"})}},
         {QStringLiteral("ExportInvoice"), {Column("ExportID"), Column("InvoiceID")}, true, {ColumnNames({"ExportID"})}},
+        // Product lots and barcodes booked into the outgoing store.
+        {QStringLiteral("OutgoingStock"),
+         {Column("MaterialID"), Column("MaterialType"), Column("LotNumber", ColumnKind::Text, 100),
+          Column("BarCode", ColumnKind::Text, 100), Column("Quantity", ColumnKind::Currency),
+          Column("TotalQuantity", ColumnKind::Currency), Column("RestQuantity", ColumnKind::Currency),
+          Column("ProductLotID"), Column("ProductLotBarcodeID"), Column("CustomerOrderRowID"),
+          Column("StoreDate", ColumnKind::DateTime)},
+         true,
+         {ColumnNames({"ProductLotID"})}},
         // Finished-product lots; an outgoing-invoice row takes from them.
         {QStringLiteral("ReadyProduction"),
          {Column("MaterialID"), Column("MaterialType"), Column("LotNumber", ColumnKind::Text, 100),

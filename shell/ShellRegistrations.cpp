@@ -36,8 +36,6 @@ void RegisterPlannedCommands()
     };
     // Nonconforming material and the reports of incoming inspection.
     add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
-    // Orders, stock and production.
-    add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);
     add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
     add("LotRemoveMaterial", "frmLotRemoveMaterials", 0, 0, 0, false);

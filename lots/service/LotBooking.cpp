@@ -1,7 +1,6 @@
 #include "lots/service/LotBooking.h"
 
 #include "common/ErrorLog.h"
-#include "common/ExtraInfo.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "core/TextArray.h"
@@ -144,8 +143,9 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
                                        MivoDataBase::ViewAtDate)
                > 0)
         refusals.push_back({QStringLiteral("LotHasBarcodes"), QString()});
-    // Ten conditions fit the record of extra information.
-    if (booking.extraInfo.size() > 10) refusals.push_back({QStringLiteral("TooManyExtraInfoConditions"), QString()});
+    // The record of extra information holds ten conditions at most.
+    if (booking.extraInfo.size() > MaxExtraInfoConditions)
+        refusals.push_back({QStringLiteral("TooManyExtraInfoConditions"), QString()});
     return true;
 }
 
@@ -155,71 +155,6 @@ TextArray MaterialRecords(const TextArray &taken)
     TextArray records(15, taken.UBound(2));
     for (int r = 0; r <= taken.UBound(2); ++r)
         for (int c = 1; c <= 15 && c <= taken.UBound(1); ++c) records(c, r) = taken(c, r);
-    return records;
-}
-
-TextArray MachineToolRecords(const LotBooking &booking, const QString &key)
-{
-    const QStringList names = {"MaterialProductionID",  "MaterialID",  "MaterialType", "TotalQuantity",
-                               "RestQuantity",          "Quantity",    "UnitType",     "OperationID",
-                               "MaterialIncomeID",      "WarehouseID", "BarCode",      "LotNumber",
-                               "ProductLotOperationID", "TimeValue",   "TimeUnitType"};
-    TextArray records(15, static_cast<int>(booking.machineTools.size()));
-    for (int c = 0; c < names.size(); ++c) records(c + 1, 0) = names[c];
-    int r = 0;
-    for (const MachineToolUse &use : booking.machineTools) {
-        ++r;
-        const QString quantity = NumberOr(use.quantity, QStringLiteral("0"));
-        const QStringList values = {MivoDataBase::IDToSQL(use.productionId),
-                                    MivoDataBase::IDToSQL(use.materialId),
-                                    QString::number(use.materialType),
-                                    quantity,
-                                    quantity,
-                                    quantity,
-                                    NumberOr(use.unitType, QStringLiteral("0")),
-                                    MivoDataBase::IDToSQL(booking.operationId),
-                                    MivoDataBase::IDToSQL(use.incomeId),
-                                    MivoDataBase::IDToSQL(use.warehouseId),
-                                    use.barcode,
-                                    use.lotNumber,
-                                    key,
-                                    NumberOr(use.timeValue, QStringLiteral("0")),
-                                    NumberOr(use.timeUnitType, QStringLiteral("1"))};
-        for (int c = 0; c < values.size(); ++c) records(c + 1, r) = values[c];
-    }
-    return records;
-}
-
-// The extra-information record: the grid's answers under the table's names
-// ("ExtraInfoID1" … "CurrentText10").
-TextArray ExtraInfoRecord(const LotBooking &booking, const QString &key)
-{
-    const MivoCommon::ExtraInfoGrid grid{static_cast<int>(booking.extraInfo.size()) + 1, [&booking](int row, int col) {
-                                             return row >= 1 ? booking.extraInfo.value(row - 1).value(col) : QString();
-                                         }};
-    TextArray record = MivoCommon::AddExtraInfoIntoArray(grid);
-    for (int c = 2; c <= record.UBound(1); ++c) {
-        QString &name = record(c, 0);
-        int digits = 0;
-        while (digits < name.size() && name[digits].isDigit()) ++digits;
-        if (digits > 0) name = name.mid(digits) + name.left(digits);
-    }
-    if (record.UBound(2) >= 1) record(1, 1) = key;
-    return record;
-}
-
-TextArray EmployeeRecords(const LotBooking &booking, const QString &key)
-{
-    QStringList keys;
-    for (const QString &employee : booking.employees)
-        if (!employee.trimmed().isEmpty()) keys << MivoDataBase::IDToSQL(employee.trimmed());
-    TextArray records(2, static_cast<int>(keys.size()));
-    records(1, 0) = QStringLiteral("ProductLotOperationID");
-    records(2, 0) = QStringLiteral("EmployeeID");
-    for (int r = 1; r <= keys.size(); ++r) {
-        records(1, r) = key;
-        records(2, r) = keys[r - 1];
-    }
     return records;
 }
 
@@ -299,11 +234,11 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                     TextArray materials = MaterialRecords(taken);
                     written = InsertRecords(materials, QStringLiteral("ProductLotMaterial")) == 0 && written;
                 }
-                TextArray machines = MachineToolRecords(booking, key);
+                TextArray machines = MachineToolRecords(booking.operationId, booking.machineTools, key);
                 written = InsertRecords(machines, QStringLiteral("ProductLotMachineTool")) == 0 && written;
-                TextArray extra = ExtraInfoRecord(booking, key);
+                TextArray extra = ExtraInfoRecord(booking.extraInfo, key);
                 written = InsertRecords(extra, QStringLiteral("ProductLotExtraInfo")) == 0 && written;
-                TextArray employees = EmployeeRecords(booking, key);
+                TextArray employees = EmployeeRecords(booking.employees, key);
                 written = InsertRecords(employees, QStringLiteral("ProductLotEmployee")) == 0 && written;
 
                 // Every need covered in full, else nothing of the booking stays.

@@ -10,6 +10,7 @@
 // at once cannot both pass it through one operation, and every passage gets
 // a running number of its own.
 
+#include "lots/service/LotOperationLists.h"
 #include "lots/service/LotRules.h"
 
 #include <QList>
@@ -19,22 +20,8 @@
 
 namespace MivoLots {
 
-// A material the operation needs, per piece.
-struct MaterialNeed {
-    QString materialId;
-    int materialType = 0;
-    QString perPiece; // quantity per piece; 0 or less needs nothing
-    QString unitType;
-    QString number, name; // shown in a shortfall message
-};
-
 // A machine or tool listed for the operation (recorded, not taken).
-struct MachineToolUse {
-    QString productionId, materialId;
-    int materialType = 0; // 5 machine, 11 tool
-    QString quantity, unitType, incomeId, warehouseId, barcode, lotNumber;
-    QString timeValue, timeUnitType; // "0" / "1" when no number
-};
+using MachineToolUse = ProductionRow;
 
 struct LotBooking {
     QString number;                 // the lot number or barcode as typed

@@ -180,7 +180,13 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
              b.productId = "42";
              b.operationId = "3";
              b.count = "1";
-             b.machineTools = {{"9", "61", 11, "1", "1", "0", "9", "", "", "", ""}};
+             b.machineTools = {{.productionId = "9",
+                                .materialId = "61",
+                                .materialType = 11,
+                                .quantity = "1",
+                                .unitType = "1",
+                                .incomeId = "0",
+                                .warehouseId = "9"}};
          },
          {"WrongQuantityFor"},
          "\"TL-61   Gauge\""},

@@ -10,40 +10,52 @@
 
 namespace MivoQuality {
 
-bool CloseProductLot(const QString &id, int kind)
+bool CloseProductLot(const QString &id, int kind) { return CloseProductLots({id}, kind); }
+
+bool CloseProductLots(const QStringList &ids, int kind)
 {
     using namespace MivoDataBase;
-    const QString trimmed = id.trimmed();
-    if (trimmed.isEmpty() || trimmed == QStringLiteral("0") || (kind != 1 && kind != 2)) return true;
-    try {
+    if (kind != 1 && kind != 2) return true;
+    QStringList keys;
+    for (const QString &id : ids) {
+        const QString trimmed = id.trimmed();
+        if (trimmed.isEmpty() || trimmed == QStringLiteral("0")) continue;
         const QString key = IDToSQL(trimmed);
-        const QString closed = QStringLiteral("4");
-        if (kind == 2)
-            return UpdateOneField(QStringLiteral("LotStatus"), closed, QStringLiteral("ProductLot"), key,
-                                  MivoCommon::EmptyDate())
-                   == 0;
-        if (UpdateOneField(QStringLiteral("LotBarcodeStatus"), closed, QStringLiteral("ProductLotBarcode"), key,
-                           MivoCommon::EmptyDate())
-            != 0)
-            return false;
-        // Read on the action's connection: the barcode just closed counts as closed.
+        if (!keys.contains(key)) keys << key;
+    }
+    if (keys.isEmpty()) return true;
+    try {
+        MivoCommon::TextArray closed(3, 1);
+        closed(2, 1) = QStringLiteral("4");
+        auto close = [&closed](const QString &field, const QString &table, const QStringList &records) {
+            closed(1, 1) = field;
+            if (records.size() == 1)
+                return UpdateOneField(field, closed(2, 1), table, records.front(), MivoCommon::EmptyDate()) == 0;
+            return UpdateDBObjects(closed, table, records) == 0;
+        };
+        if (kind == 2) return close(QStringLiteral("LotStatus"), QStringLiteral("ProductLot"), keys);
+        if (!close(QStringLiteral("LotBarcodeStatus"), QStringLiteral("ProductLotBarcode"), keys)) return false;
+        // Read on the action's connection: the barcodes just closed count as closed.
         Db::Recordset rs;
         if (!GetDBObjects(MainIndex, {QStringLiteral("ProductLotBarcode")},
-                          QStringLiteral("SELECT ProductLotID FROM ProductLotBarcode WHERE ObjectID = ") + key,
+                          QStringLiteral("SELECT DISTINCT ProductLotID FROM ProductLotBarcode WHERE ObjectID IN (")
+                              + keys.join(QStringLiteral(", ")) + u')',
                           MivoCommon::EmptyDate(), ViewAtDate, rs))
             return false;
-        if (rs.eof()) return true;
-        const QString lot = IDToSQL(GetFieldValue(rs.field(QStringLiteral("ProductLotID")), QString()));
-        if (lot == QStringLiteral("0")) return true;
+        QStringList lots;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QString lot = IDToSQL(GetFieldValue(rs.field(QStringLiteral("ProductLotID")), QString()));
+            if (lot != QStringLiteral("0") && !lots.contains(lot)) lots << lot;
+        }
+        if (lots.isEmpty()) return true;
         if (!GetDBObjects(MainIndex, {QStringLiteral("ProductLotBarcode")},
-                          QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ") + lot
-                              + QStringLiteral(" AND LotBarcodeStatus <> 4"),
+                          QStringLiteral("SELECT DISTINCT ProductLotID FROM ProductLotBarcode WHERE ProductLotID IN (")
+                              + lots.join(QStringLiteral(", ")) + QStringLiteral(") AND LotBarcodeStatus <> 4"),
                           MivoCommon::EmptyDate(), ViewAtDate, rs))
             return false;
-        if (rs.recordCount() > 0) return true;
-        return UpdateOneField(QStringLiteral("LotStatus"), closed, QStringLiteral("ProductLot"), lot,
-                              MivoCommon::EmptyDate())
-               == 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            lots.removeAll(IDToSQL(GetFieldValue(rs.field(QStringLiteral("ProductLotID")), QString())));
+        return lots.isEmpty() || close(QStringLiteral("LotStatus"), QStringLiteral("ProductLot"), lots);
     } catch (...) {
         MivoCommon::ReportCaught("CloseProductLot");
         SetDBActionFailureCode(FailureRunTime);

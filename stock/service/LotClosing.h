@@ -4,6 +4,7 @@
 // stock) follows inside its own database action.
 
 #include <QString>
+#include <QStringList>
 
 namespace MivoQuality {
 
@@ -13,5 +14,9 @@ namespace MivoQuality {
 // writes nothing and succeeds; a failed write answers false with the
 // action's failure code set.
 bool CloseProductLot(const QString &id, int kind);
+// The same for many lots or barcodes of one kind in a few statements: the
+// barcodes closed together, then the lots of theirs that have no open
+// barcode left; or the lots together.
+bool CloseProductLots(const QStringList &ids, int kind);
 
 } // namespace MivoQuality

@@ -1,0 +1,262 @@
+// On each engine of the run, over 100,000 finished-product stock lots of 20
+// products (5,000 each), every lot with its serial number: the list of the
+// finished-product chooser of one product, loaded into its grid, against
+// the raw client reading the same rows and columns of the current versions
+// by plain SQL; and booking 500 product lots into the outgoing store in one
+// save (the lots checked, per line three records and the lot closed as a
+// new version) against the raw client doing the same inserts and status
+// changes in one transaction. Baseline and measured work run in turns; the
+// lots of each booking turn are written beforehand, untimed.
+
+#include "bench/BenchSupport.h"
+#include "database/Connections.h"
+#include "database/Schema.h"
+#include "orders/FinishedStock.h"
+#include "orders/frmStockProductsOut.h"
+#include "shell/records/Rights.h"
+#include "testing/TestEnvironment.h"
+#include "ui/FlexGrid.h"
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace MivoDataBase;
+
+namespace {
+
+constexpr int StockLots = 100000;
+constexpr int Products = 20;
+constexpr int Chosen = 7; // the product listed: 5,000 lots
+constexpr int Lines = 500;
+const QString Stamp = QStringLiteral("2024-01-01 10:00:00");
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Fill(Db::Connection &conn)
+{
+    if (!conn.beginTransaction()) return false;
+    const QString open = OpenEndDateText();
+    const QString series =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const QStringList statements = {
+        QStringLiteral("INSERT INTO Product (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name) ")
+            + series.arg(Products)
+            + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, 'P-' || i, 'Product ' || i FROM n").arg(open),
+        QStringLiteral("INSERT INTO ReadyProduction (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, "
+                       "MaterialType, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, ProductLotID, "
+                       "ProductLotBarcodeID, StoreDate, OutgoingInvoiceRowID, OutgoingStockID) ")
+            + series.arg(StockLots)
+            + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, 1 + (i % %2), 8, 'L-' || i, 'B-' || i, 5, 5, "
+                             "1 + (i % 5), i, i, '2020-01-01 00:00:00', 0, i FROM n")
+                  .arg(open)
+                  .arg(Products),
+        QStringLiteral("INSERT INTO ProductSerialNumber (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                       "OutgoingStockID, ProductLotID, ProductLotBarcodeID, SerialNumber, ReadyProductionID) ")
+            + series.arg(StockLots)
+            + QStringLiteral("SELECT i, '2020-01-01 00:00:00', '%1', 1, i, i, i, 'SN-' || i, i FROM n").arg(open),
+    };
+    for (const QString &sql : statements)
+        if (!conn.execute(sql)) {
+            std::fprintf(stderr, "%s\n", qPrintable(conn.lastError()));
+            return false;
+        }
+    return conn.commit();
+}
+
+// The same rows and columns of the current versions by plain SQL.
+std::string Current(const char *alias)
+{
+    return std::string(" AND ") + alias + ".ObjectEndDate = '" + OpenEndDateText().toStdString() + "'";
+}
+
+bool CompareList(const std::string &name, const Testing::Installation &install)
+{
+    using namespace BenchSupport;
+    const auto raw = RawClientOf(install);
+    const int query =
+        raw->prepare("SELECT p.Number, p.ObjectID, r.ObjectID, s.ObjectID, p.Name, r.LotNumber, r.BarCode,"
+                     " s.SerialNumber, r.TotalQuantity, r.RestQuantity"
+                     " FROM (ReadyProduction r INNER JOIN Product p ON r.MaterialID = p.ObjectID)"
+                     " INNER JOIN ProductSerialNumber s ON r.ObjectID = s.ReadyProductionID"
+                     " WHERE r.RestQuantity > 0 AND r.MaterialID = "
+                     + std::to_string(Chosen) + " AND r.MaterialType = 8" + Current("r") + Current("p") + Current("s")
+                     + " ORDER BY p.Number, p.Name");
+    if (query < 0) {
+        std::printf("%s: the raw client could not prepare its query: FAILED (%s)\n", name.c_str(),
+                    raw->error().c_str());
+        return false;
+    }
+    constexpr int Expected = StockLots / Products;
+    auto chooser = std::make_unique<MivoOrders::frmStockProductsOut>();
+    chooser->setProperty("Action", 1);
+    chooser->setProperty("MaterialType", 8);
+    chooser->setProperty("ID", QString::number(Chosen));
+    chooser->resize(1000, 700);
+    chooser->show();
+    QApplication::processEvents();
+    return PrintComparison(name, "finished-product chooser, 5,000 of 100,000 lots with serial numbers / the raw client",
+                           Interleave([&] { return raw->read(query, {}) == Expected; },
+                                      [&] {
+                                          chooser->Reload();
+                                          const bool loaded = chooser->Grid()->Rows() == Expected + 1;
+                                          QApplication::processEvents();
+                                          return loaded;
+                                      },
+                                      5, 0.5),
+                           1.5);
+}
+
+// Lines product lots with keys from first on, rest 4 each, of product 1.
+bool WriteLots(Db::Connection &conn, int first)
+{
+    const QString sql =
+        QStringLiteral("INSERT INTO ProductLot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
+                       "LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, "
+                       "RestQuantity, Quantity) "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "SELECT %2 + i, '2020-01-01 00:00:00', '%3', 1, 'PL-' || (%2 + i), '2020-01-01 00:00:00', "
+                       "1, 8, 1, 0, 4, 4, 4 FROM n")
+            .arg(Lines - 1)
+            .arg(first)
+            .arg(OpenEndDateText());
+    return conn.beginTransaction() && conn.execute(sql) && conn.commit();
+}
+
+std::vector<MivoOrders::FinishedLine> LinesOf(int firstLot)
+{
+    std::vector<MivoOrders::FinishedLine> lines;
+    lines.reserve(Lines);
+    for (int i = 0; i < Lines; ++i) {
+        MivoOrders::FinishedLine line;
+        line.productId = QStringLiteral("1");
+        line.productNumber = QStringLiteral("P-1");
+        line.productName = QStringLiteral("Product 1");
+        line.customerOrderRowId = QStringLiteral("0");
+        line.lotId = QString::number(firstLot + i);
+        line.lotNumber = QStringLiteral("PL-%1").arg(firstLot + i);
+        line.quantity = QStringLiteral("4");
+        line.serialNumber = QStringLiteral("SN-B-%1").arg(firstLot + i);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The same writes by the raw client, statements prepared once and values
+// made beforehand (only the keys set in the timed part), in one
+// transaction: per line the outgoing-store record, the lot's version closed
+// and its closed version inserted, the stock lot and its serial number.
+class Plain {
+public:
+    explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
+    {
+        m_ok = m_client->prepareAll(
+            {"INSERT INTO OutgoingStock (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, MaterialType, "
+             "LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, ProductLotID, ProductLotBarcodeID, "
+             "CustomerOrderRowID, StoreDate) VALUES (?, ?, ?, 1, 1, 8, ?, '', 4, 4, 4, ?, 0, 0, ?)",
+             "UPDATE ProductLot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ?",
+             "INSERT INTO ProductLot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, LotStartDate, "
+             "LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity) "
+             "VALUES (?, ?, ?, 1, ?, '2020-01-01 00:00:00', 4, 8, 1, 0, 4, 4, 4)",
+             "INSERT INTO ReadyProduction (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, MaterialType, "
+             "LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, ProductLotID, ProductLotBarcodeID, "
+             "OutgoingInvoiceRowID, StoreDate, OutgoingStockID) VALUES (?, ?, ?, 1, 1, 8, ?, '', 4, 4, 4, ?, 0, 0, ?, "
+             "?)",
+             "INSERT INTO ProductSerialNumber (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, OutgoingStockID, "
+             "ProductLotID, ProductLotBarcodeID, SerialNumber, ReadyProductionID) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?)"});
+    }
+    bool ok() const { return m_ok; }
+    double book(int firstLot, int firstKey)
+    {
+        using BenchSupport::RawValue;
+        const RawValue open = RawValue::Str(OpenEndDateText().toStdString());
+        const RawValue stamp = RawValue::Str(Stamp.toStdString()), closed = RawValue::Str("2024-01-01 09:59:59");
+        std::vector<BenchSupport::RawRow> stock, closes, versions, ready, serials;
+        for (int i = 0; i < Lines; ++i) {
+            const RawValue lot = RawValue::Int(firstLot + i), key = RawValue::Int(firstKey + i);
+            const RawValue number = RawValue::Str("PL-" + std::to_string(firstLot + i));
+            stock.push_back({key, stamp, open, number, lot, stamp});
+            closes.push_back({closed, lot, open});
+            versions.push_back({lot, stamp, open, number});
+            ready.push_back({key, stamp, open, number, lot, stamp, key});
+            serials.push_back({key, stamp, open, key, lot, RawValue::Str("SN-P-" + std::to_string(firstLot + i)), key});
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!m_client->begin()) return -1;
+        bool ok = true;
+        for (size_t i = 0; ok && i < stock.size(); ++i)
+            ok = m_client->run(0, stock[i]) && m_client->run(1, closes[i]) && m_client->run(2, versions[i])
+                 && m_client->run(3, ready[i]) && m_client->run(4, serials[i]);
+        return m_client->end(ok, "plain booking") ? Since(start) : -1;
+    }
+
+private:
+    std::unique_ptr<BenchSupport::RawClient> m_client;
+    bool m_ok = false;
+};
+
+bool CompareBooking(const std::string &name, const Testing::Installation &install)
+{
+    using namespace BenchSupport;
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    auto direct = install.connectMain();
+    Plain plain(RawClientOf(install));
+    if (!plain.ok()) {
+        std::printf("%s: the raw client could not prepare its statements: FAILED\n", name.c_str());
+        return false;
+    }
+    int turn = 0, plainTurn = 0;
+    const bool ok = PrintComparison(
+        name, "500 product lots booked into the outgoing store in one save / the same writes by the raw client",
+        InterleaveTimed(
+            [&] {
+                ++plainTurn;
+                const int firstLot = 50000000 + plainTurn * 10000;
+                if (!WriteLots(*direct, firstLot)) return -1.0;
+                return plain.book(firstLot, 60000000 + plainTurn * 10000);
+            },
+            [&] {
+                ++turn;
+                const int firstLot = 1000000 + turn * 10000;
+                // Saves may follow each other within a second: the stamp of
+                // the last commit is set back (untimed) first.
+                if (!WriteLots(*direct, firstLot)
+                    || !direct->execute(
+                        QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+                    return -1.0;
+                const std::vector<MivoOrders::FinishedLine> lines = LinesOf(firstLot);
+                const auto start = std::chrono::steady_clock::now();
+                const MivoOrders::FinishedBooking result = MivoOrders::BookFinishedLines(lines, true);
+                const double seconds = Since(start);
+                if (!result.saved) {
+                    std::fprintf(stderr, "booking failed: %s\n",
+                                 result.refusals.empty() ? "" : qPrintable(result.refusals.front().key));
+                    return -1.0;
+                }
+                return seconds;
+            },
+            1, 5),
+        2);
+    MivoForms::SetCommandRightCheck({});
+    return ok;
+}
+
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
+{
+    const bool listed = CompareList(name, install);
+    return CompareBooking(name, install) && listed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::SetZoneAsTheProgram();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The fixture of the lot finder, passed-operation and removal form tests:
+// the shell, reference, material, lot and stock forms registered, every
+// right granted, and the helpers that drive the forms on the form stack.
+
+#include "lots/LotKinds.h"
+#include "lots/frmLotPassedOperations.h"
+#include "lots/frmProductLotEnd.h"
+#include "lots/service/LotData_test.h"
+#include "materials/MaterialKinds.h"
+#include "reference/CardFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "stock/frmStockIncome.h"
+#include "testing/WorkAreaFit.h"
+#include "ui/FlexGrid.h"
+
+#include "common/ReturnArray.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace LotTesting {
+
+class LotViewForms : public FormTesting::FormFixture<LotData> {
+protected:
+    void Register() override
+    {
+        MivoForms::ClearRecordKinds();
+        MivoForms::ClearMenuCommands();
+        MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoMaterials::RegisterMaterialForms();
+        MivoLots::RegisterLotForms();
+        MivoLots::RegisterLotFinder();
+        MivoLots::RegisterPassedOperationForms();
+        MivoStock::RegisterStockIncomeForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
+
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    static void caption(QWidget *form, const char *method)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
+        QCoreApplication::processEvents();
+    }
+    static void click(QWidget *form, const char *name)
+    {
+        auto *button = form->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // The form fits a small screen's work area; then its picture.
+    static void shoot(QWidget *form, const char *name)
+    {
+        EXPECT_EQ(Testing::UnfitAt(form), "") << name;
+        form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+    }
+    static QStringList column(Platform::FlexGrid *grid, int col)
+    {
+        QStringList texts;
+        for (int r = 1; r < grid->Rows(); ++r) texts << grid->TextMatrix(r, col);
+        return texts;
+    }
+    // The first chosen row of the return array, from column 1.
+    static QStringList returned()
+    {
+        const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+        QStringList texts;
+        if (r.UBound(2) < 1) return texts;
+        for (int c = 1; c <= r.UBound(1); ++c) texts << r(c, 1);
+        return texts;
+    }
+    // Picks the row of the chooser on top that shows the text in any column.
+    static void choose(const QString &text)
+    {
+        QWidget *chooser = top();
+        auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
+        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
+        for (int r = 1; r < list->Rows(); ++r)
+            for (int c = 0; c < list->Cols(); ++c)
+                if (list->TextMatrix(r, c) == text) {
+                    list->SetRow(r);
+                    caption(chooser, "CaptionOK");
+                    return;
+                }
+        FAIL() << "not listed: " << text.toStdString();
+    }
+};
+
+} // namespace LotTesting

@@ -1,0 +1,121 @@
+#pragma once
+// One passed operation of a lot or barcode, read-only: the materials and
+// sub-modules it consumed, the machines and tools it used with their times,
+// the employees and every stored extra-information value. From its grids:
+// a consumed material's incoming inspection, a consumed sub-module's own
+// passed operations, an employee's card and one extra-information value.
+//
+// The list that opens it sets Action and ID (the ProductLotOperation key)
+// and reads it with LoadAll before showing it; loading the form reads
+// nothing.
+
+#include "shell/StackedForm.h"
+
+#include <QString>
+
+namespace Platform {
+class FlexGrid;
+}
+namespace MivoForms {
+class MivoCaption;
+}
+
+namespace MivoLots {
+
+// One extra-information value as a lot grid keeps it.
+struct ExtraInfoValueCells {
+    QString conditionName, extraInfoId, extraInfoRowId, conditionId, conditionType;
+    // A list condition: its chosen row and percent; a range: its limits.
+    QString rowOrFrom, percentOrTo;
+    QString value; // the value as text (a range's value, a text)
+};
+
+// Opens the value in the extra-information row editor above the opener, to
+// view (Action 4) or change (2); the return array is emptied first.
+bool OpenExtraInfoValue(QWidget *opener, const ExtraInfoValueCells &cells, int action, int greatNumber);
+
+class frmLotPassedOperationView : public MivoForms::StackedForm {
+    Q_OBJECT
+    Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
+    Q_PROPERTY(QString ID READ ID WRITE SetID)
+
+public:
+    // flexMaterial columns.
+    enum {
+        MatTypeText = 0,
+        MatKey,
+        MatMaterialID,
+        MatType,
+        MatWarehouseID,
+        MatIncomeID,
+        MatUnitType,
+        MatLotID,
+        MatBarcodeID,
+        MatLotNumber,
+        MatBarcode,
+        MatNumber,
+        MatName,
+        MatUnitText,
+        MatQuantity,
+        MaterialColumns
+    };
+    // flexMachineTool columns.
+    enum {
+        ToolTypeText = 0,
+        ToolKey,
+        ToolMaterialID,
+        ToolType,
+        ToolWarehouseID,
+        ToolIncomeID,
+        ToolUnitType,
+        ToolTimeUnitType,
+        ToolLotNumber,
+        ToolBarcode,
+        ToolNumber,
+        ToolName,
+        ToolTime,
+        ToolTimeUnitText,
+        ToolUnitText,
+        ToolQuantity,
+        MachineToolColumns
+    };
+    // flexExtraInfo columns.
+    enum {
+        InfoName = 0,
+        InfoExtraInfoID,
+        InfoExtraInfoRowID,
+        InfoConditionID,
+        InfoConditionType,
+        InfoRowOrFrom,
+        InfoPercentOrTo,
+        InfoValue,
+        ExtraInfoColumns
+    };
+
+    explicit frmLotPassedOperationView(QWidget *parent = nullptr);
+
+    qint32 Action() const { return m_action; }
+    void SetAction(qint32 action) { m_action = action; }
+    QString ID() const { return m_id; }
+    void SetID(const QString &id) { m_id = id; }
+
+    Q_INVOKABLE bool SetFormLanguage();
+    // Reads the operation's records, the progress on the given caption bar.
+    Q_INVOKABLE bool LoadAll(QObject *caption);
+
+    // What a double click on each grid opens.
+    bool ShowMaterialOrigin(Platform::FlexGrid *grid);
+    bool ShowEmployee();
+    bool ShowExtraInfoRow();
+
+protected:
+    void LoadForm() override;
+
+private:
+    qint32 m_action = 0;
+    QString m_id;
+    MivoForms::MivoCaption *m_caption;
+    Platform::FlexGrid *m_flexMaterial, *m_flexMachineTool, *m_flexEmployee, *m_flexExtraInfo;
+};
+
+} // namespace MivoLots

@@ -1,0 +1,394 @@
+// The finished-product forms on both engines: the booking opened from the
+// menu with its line dialog (the lot finder answered by a stand-in that
+// records what it was given), the chooser of an outgoing invoice row, and
+// the road of a lot from the booking to the invoice that ships part of it.
+
+#include "orders/FinishedStockFixture_test.h"
+
+#include "common/ReturnArray.h"
+#include "fillers/Loaders.h"
+#include "invoices/frmInvoiceRow.h"
+#include "orders/frmOutProductIncome.h"
+#include "orders/frmStockProducts.h"
+#include "shell/Caption.h"
+#include "shell/FormRegistry.h"
+#include "shell/StackedForm.h"
+#include "testing/OpenFromMenu.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QVariantMap>
+
+namespace {
+
+using namespace OrderTesting;
+
+// The lot finder as the line dialog sees it: it keeps the properties it was
+// given and answers the row the test puts into the return array.
+class FinderStandIn : public MivoForms::StackedForm {
+public:
+    FinderStandIn()
+    {
+        setObjectName(QStringLiteral("frmProductLotEnd"));
+        (new MivoForms::MivoCaption(this))->setObjectName(QStringLiteral("tcCaption"));
+    }
+    QVariantMap given() const
+    {
+        QVariantMap out;
+        for (const char *name : {"Action", "ChangeProductType", "ID", "MaterialType", "ProductName"})
+            out.insert(QString::fromLatin1(name), property(name));
+        return out;
+    }
+    void answer(const QStringList &row)
+    {
+        MivoCommon::SetReturnRows({row});
+        close();
+    }
+};
+
+class FinishedForms : public FinishedTest {
+protected:
+    void Register() override
+    {
+        FinishedTest::Register();
+        MivoForms::ReplaceForm(QStringLiteral("frmProductLotEnd"), [] { return new FinderStandIn; });
+    }
+    void SetUp() override
+    {
+        FinishedTest::SetUp();
+        if (HasFatalFailure()) return;
+        lot(1, 40, 1, "5");
+        lot(2, 40, 1, "4");
+        barcode(21, 2, 1, "2");
+        barcode(22, 2, 1, "2");
+    }
+    // The line dialog opened by Add New, the product in it as its chooser hands it back.
+    MivoOrders::frmOutProductIncome *lineWithProduct(QWidget *booking)
+    {
+        click(booking, "cmdAddNew");
+        auto *dialog = qobject_cast<MivoOrders::frmOutProductIncome *>(top());
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return nullptr;
+        MivoOrders::FinishedLine product;
+        product.productId = "40";
+        product.productNumber = "P-40";
+        product.productName = "Pump";
+        dialog->SetRow(product);
+        return dialog;
+    }
+    // The lot finder the dialog's lot button opened.
+    static FinderStandIn *finderOf(QWidget *dialog)
+    {
+        click(dialog, "cmdLotNumber");
+        return dynamic_cast<FinderStandIn *>(top());
+    }
+    // A line through the dialog: the lot as the finder answers, the serial number typed.
+    void addLine(QWidget *booking, const QStringList &found, const QString &serial)
+    {
+        MivoOrders::frmOutProductIncome *dialog = lineWithProduct(booking);
+        ASSERT_NE(dialog, nullptr);
+        FinderStandIn *finder = finderOf(dialog);
+        ASSERT_NE(finder, nullptr);
+        finder->answer(found);
+        ASSERT_EQ(top(), dialog);
+        box(dialog, "txtSerialNumber")->setText(serial);
+        ok(dialog);
+        ASSERT_EQ(top(), booking);
+    }
+    static QStringList found(const char *lotId, const char *barcodeId, const char *lotNumber, const char *barcodeText,
+                             const char *rest)
+    {
+        return {lotId, barcodeId, lotNumber, barcodeText, rest, "1", "7"};
+    }
+    void readyLot(int id, int product, int type, const char *rest, const QStringList &serials)
+    {
+        insertRow("ReadyProduction", id, From, Open,
+                  "MaterialID, MaterialType, LotNumber, BarCode, TotalQuantity, RestQuantity, Quantity, "
+                  "OutgoingInvoiceRowID",
+                  {product, type, QStringLiteral("L%1").arg(id), "", "5", rest, rest, 0});
+        int n = 0;
+        for (const QString &serial : serials)
+            insertRow("ProductSerialNumber", id * 10 + n++, From, Open, "ReadyProductionID, SerialNumber",
+                      {id, serial});
+    }
+    // The outgoing invoice row of Acme's pumps, its chooser opened.
+    QWidget *openChooser(MivoInvoices::frmInvoiceRow *&row)
+    {
+        row = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+        EXPECT_NE(row, nullptr);
+        if (!row) return nullptr;
+        row->setProperty("Action", 1);
+        row->setProperty("OutgoingInvoise", true);
+        row->setProperty("CustomerID", "1");
+        row->setProperty("GreatNumber", 3);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(row, nullptr, true));
+        MivoCommon::TextArray product(4, 1);
+        product(1, 1) = "40";
+        product(2, 1) = "P-40";
+        product(3, 1) = "1";
+        product(4, 1) = "Pump";
+        row->TakeMaterial(product);
+        EXPECT_TRUE(row->findChild<QPushButton *>("cmdSelectQuantity")->isEnabled());
+        click(row, "cmdSelectQuantity");
+        return top();
+    }
+    static void type(QWidget *chooser, const QString &text, Qt::Key key)
+    {
+        QLineEdit *quantity = box(chooser, "txtQuantity");
+        quantity->setText(text);
+        QTest::keyClick(quantity, key);
+    }
+};
+
+TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
+{
+    QWidget *booking = Testing::OpenFromMenu("BookInTheOutgoingStore");
+    ASSERT_NE(booking, nullptr);
+    ASSERT_EQ(booking->objectName(), "frmStockProducts");
+    EXPECT_EQ(booking->property("Action").toInt(), 2);
+    EXPECT_EQ(booking->property("MaterialType").toInt(), 8);
+    Platform::FlexGrid *lines = grid(booking, "flexStockProducts");
+    EXPECT_EQ(lines->TextMatrix(0, 0), "Number");
+    EXPECT_EQ(lines->ColWidth(4), 0);
+
+    // The dialog names everything missing at once, and finds no lot before a product.
+    click(booking, "cmdAddNew");
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmOutProductIncome");
+    EXPECT_EQ(box(dialog, "txtQuantity")->text(), "0");
+    ok(dialog);
+    EXPECT_EQ(boxes(), QStringList{"EnterName\nEnterLotNumber\nEnterSerialNumber"});
+    click(dialog, "cmdLotNumber");
+    EXPECT_EQ(boxes(), QStringList{"ChooseMaterial"});
+    ASSERT_EQ(top(), dialog);
+    closeForm(dialog);
+    ASSERT_EQ(top(), booking);
+    EXPECT_EQ(lines->Rows(), 1);
+
+    // The finder is asked for the product's lots; its answer fills the line.
+    MivoOrders::frmOutProductIncome *line = lineWithProduct(booking);
+    ASSERT_NE(line, nullptr);
+    FinderStandIn *finder = finderOf(line);
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(finder->given(), (QVariantMap{{"Action", 1},
+                                            {"ChangeProductType", false},
+                                            {"ID", "40"},
+                                            {"MaterialType", 8},
+                                            {"ProductName", "P-40   Pump"}}));
+    // A lot with nothing left is refused at OK.
+    finder->answer(found("1", "", "PL-1", "", "0"));
+    box(line, "txtSerialNumber")->setText("S-1");
+    ok(line);
+    EXPECT_EQ(boxes(), QStringList{"QuantityGreaterThanZero"});
+    finderOf(line)->answer(found("1", "", "PL-1", "", "5"));
+    EXPECT_EQ(box(line, "txtSerialNumber")->text(), "S-1") << "another lot keeps the serial number";
+    ok(line);
+    ASSERT_EQ(top(), booking);
+    addLine(booking, found("2", "21", "PL-2", "PB-21", "2"), "S-21");
+    // The same lot again is refused by the grid.
+    addLine(booking, found("1", "", "PL-1", "", "5"), "S-X");
+    EXPECT_EQ(boxes(), QStringList{"DuplicateProductLot\"PL-1\""});
+    EXPECT_EQ(cells(lines, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+              QStringList({"P-40|40|8|7|1||S-1|Pump|5|PL-1|", "P-40|40|8|7|2|21|S-21|Pump|2|PL-2|PB-21"}));
+
+    // A line is viewed, not changed; a deleted one is gone.
+    lines->SetRow(2);
+    emit lines->DblClick();
+    QWidget *view = top();
+    ASSERT_EQ(view->objectName(), "frmOutProductIncome");
+    EXPECT_EQ(box(view, "txtProduct")->text(), "P-40  Pump");
+    EXPECT_EQ(box(view, "txtSerialNumber")->text(), "S-21");
+    EXPECT_TRUE(box(view, "txtSerialNumber")->isReadOnly());
+    EXPECT_FALSE(view->findChild<QPushButton *>("cmdLotNumber")->isEnabled());
+    closeForm(view);
+    addLine(booking, found("2", "22", "PL-2", "PB-22", "2"), "S-22");
+    lines->SetRow(3);
+    click(booking, "cmdDelete");
+    ASSERT_EQ(lines->Rows(), 3);
+    screenshot(booking, "finished_booking");
+
+    ok(booking);
+    EXPECT_EQ(FormStack::Count(), 0) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT s.SerialNumber, r.LotNumber, r.BarCode FROM ProductSerialNumber s"
+                   " JOIN ReadyProduction r ON s.ReadyProductionID = r.ObjectID ORDER BY s.ObjectID"),
+              QStringList({"S-1|PL-1|", "S-21|PL-2|PB-21"}));
+    EXPECT_EQ(rows("SELECT ObjectID, LotStatus" + current("ProductLot") + " ORDER BY ObjectID"),
+              QStringList({"1|4", "2|1"}));
+}
+
+TEST_P(FinishedForms, ARefusedBookingKeepsTheFormAndItsLines)
+{
+    QWidget *booking = Testing::OpenFromMenu("BookInTheOutgoingStore");
+    ASSERT_NE(booking, nullptr);
+    addLine(booking, found("1", "", "PL-1", "", "5"), "S-1");
+    // Booked by another workstation meanwhile.
+    ASSERT_TRUE(direct->execute("UPDATE ProductLot SET LotStatus = 4 WHERE ObjectID = 1"));
+    ok(booking);
+    EXPECT_EQ(boxes(), QStringList{"ProductLotClosed\"PL-1\""});
+    EXPECT_EQ(top(), booking);
+    EXPECT_EQ(grid(booking, "flexStockProducts")->Rows(), 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM OutgoingStock"), QStringList{"0"});
+}
+
+TEST_P(FinishedForms, TheChooserListsTheProductsLotsAndHandsBackWhatIsTaken)
+{
+    readyLot(901, 40, 8, "3", {"S-901"});
+    readyLot(902, 40, 8, "0", {"S-902"});            // nothing left
+    readyLot(903, 40, 8, "2", {});                   // no serial number
+    readyLot(904, 40, 8, "4", {"S-904a", "S-904b"}); // listed once per serial number
+    readyLot(905, 41, 8, "1", {"S-905"});            // another product
+    readyLot(906, 40, 9, "1", {"S-906"});            // another material type
+    MivoInvoices::frmInvoiceRow *row = nullptr;
+    QWidget *chooser = openChooser(row);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
+    EXPECT_EQ(box(chooser, "txtProduct")->text(), "P-40   Pump");
+    EXPECT_FALSE(chooser->findChild<QPushButton *>("cmdChooseProduct")->isEnabled()) << "the row's product stays";
+    Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
+    EXPECT_EQ(cells(lots, {2, 7, 9, 10}), QStringList({"901|S-901|3|-3", "904|S-904a|4|-4", "904|S-904b|4|-4"}));
+
+    // Typing: above 0 is refused, Enter stores and moves on, the total follows the block.
+    lots->SetRow(1);
+    lots->SetRowSel(1);
+    emit lots->SelChange();
+    type(chooser, "2", Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{"CheckValueLessThanOrEqualТо0"});
+    EXPECT_EQ(lots->TextMatrix(1, 10), "-3");
+    type(chooser, "-1", Qt::Key_Return);
+    EXPECT_EQ(lots->TextMatrix(1, 10), "-1");
+    EXPECT_EQ(lots->Row(), 2);
+    EXPECT_EQ(box(chooser, "txtQuantity")->text(), "-4");
+    type(chooser, "0", Qt::Key_Down);
+    EXPECT_EQ(lots->TextMatrix(2, 10), "0");
+    EXPECT_EQ(lots->Row(), 2);
+    type(chooser, "-6", Qt::Key_Return);
+    EXPECT_EQ(lots->Row(), 3);
+    lots->SetRow(1);
+    lots->SetRowSel(3);
+    emit lots->SelChange();
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "-11");
+    screenshot(chooser, "finished_chooser");
+
+    // More than a lot's rest is refused; the lot that takes nothing stays out.
+    ok(chooser);
+    EXPECT_EQ(boxes(), QStringList{"NotEnoughQuantityFor\"P-40 Pump\""});
+    ASSERT_EQ(top(), chooser);
+    lots->SetTextMatrix(2, 10, "0");
+    lots->SetRow(1);
+    lots->SetRowSel(3);
+    ok(chooser);
+    ASSERT_EQ(top(), row) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(box(row, "txtQuantity")->text(), "5");
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    ASSERT_EQ(answer.UBound(2), 2);
+    EXPECT_EQ(QStringList({answer(1, 1), answer(4, 1), answer(9, 1), answer(12, 1)}),
+              QStringList({"3", "901", "S-901", "-1"}));
+    EXPECT_EQ(QStringList({answer(1, 2), answer(4, 2), answer(9, 2), answer(12, 2)}),
+              QStringList({"3", "904", "S-904b", "-4"}));
+}
+
+TEST_P(FinishedForms, WithoutAProductTheChooserTakesNothing)
+{
+    readyLot(901, 40, 8, "3", {"S-901"});
+    readyLot(905, 41, 8, "1", {"S-905"});
+    QWidget *chooser = MivoForms::NewForm(QStringLiteral("frmStockProductsOut"));
+    ASSERT_NE(chooser, nullptr);
+    chooser->setProperty("Action", 1);
+    chooser->setProperty("MaterialType", 8);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
+    Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
+    EXPECT_EQ(cells(lots, {2}), QStringList({"901", "905"}));
+    EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdChooseProduct")->isEnabled());
+    lots->SetRow(1);
+    lots->SetRowSel(2);
+    MivoCommon::ClearReturnArray();
+    ok(chooser);
+    EXPECT_EQ(boxes(), QStringList{"ChooseProduct"});
+    EXPECT_EQ(top(), chooser);
+    EXPECT_EQ(MivoCommon::ReturnArray().UBound(2), 0);
+}
+
+TEST_P(FinishedForms, ViewedTheChooserShowsTheKeptChoiceOnly)
+{
+    readyLot(901, 40, 8, "3", {"S-901"});
+    QWidget *chooser = MivoForms::NewForm(QStringLiteral("frmStockProductsOut"));
+    ASSERT_NE(chooser, nullptr);
+    chooser->setProperty("Action", 4);
+    chooser->setProperty("ID", "40");
+    chooser->setProperty("MaterialID", "40");
+    // As the invoice row hands its kept lots over, by name.
+    const QList<QStringList> kept = {{"3", "P-40", "40", "901", "", "Pump", "L901", "", "", "5", "3", "-2"}};
+    ASSERT_TRUE(QMetaObject::invokeMethod(chooser, "LoadStockProducts", Q_ARG(QList<QStringList>, kept)));
+    ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
+    EXPECT_EQ(cells(grid(chooser, "flexStockProducts"), {2, 5, 9, 10}), QStringList({"901|L901|3|-2"}));
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "-2");
+    EXPECT_FALSE(chooser->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+}
+
+// A product lot booked into the outgoing store, part of it shipped by an
+// outgoing invoice: the stock lot's rest falls and the product lot stays closed.
+TEST_P(FinishedForms, ALotGoesFromTheLotsThroughTheStoreOntoAnInvoice)
+{
+    QWidget *booking = Testing::OpenFromMenu("BookInTheOutgoingStore");
+    ASSERT_NE(booking, nullptr);
+    addLine(booking, found("1", "", "PL-1", "", "5"), "S-1");
+    ok(booking);
+    ASSERT_EQ(FormStack::Count(), 0) << boxes().join(u'\n').toStdString();
+    again();
+
+    // The outgoing invoice: Acme's row of pumps takes 2 of the lot.
+    MivoDataBase::InstallComboServices();
+    QWidget *invoice = MivoForms::NewForm(QStringLiteral("frmInvoice"));
+    ASSERT_NE(invoice, nullptr);
+    invoice->setProperty("OutgoingInvoise", true);
+    invoice->setProperty("Action", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(invoice, nullptr, true));
+    box(invoice, "txtNumber")->setText("OUT-1");
+    click(invoice, "cmdChooseSupplier");
+    QWidget *customers = top();
+    ASSERT_NE(customers, invoice);
+    Platform::FlexGrid *listed = grid(customers, "flexCommon");
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->TextMatrix(1, 0), "C-1");
+    listed->SetRow(1);
+    ok(customers);
+    ASSERT_EQ(top(), invoice);
+    box(invoice, "txtTax")->setText("0");
+    click(invoice, "cmdAddNewRow");
+    auto *row = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+    ASSERT_NE(row, nullptr);
+    MivoCommon::TextArray product(4, 1);
+    product(1, 1) = "40";
+    product(2, 1) = "P-40";
+    product(3, 1) = "1";
+    product(4, 1) = "Pump";
+    row->TakeMaterial(product);
+    click(row, "cmdSelectQuantity");
+    QWidget *chooser = top();
+    ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
+    Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
+    ASSERT_EQ(cells(lots, {5, 7, 9}), QStringList({"PL-1|S-1|5"}));
+    lots->SetRow(1);
+    lots->SetRowSel(1);
+    emit lots->SelChange();
+    type(chooser, "-2", Qt::Key_Return);
+    ok(chooser);
+    ASSERT_EQ(top(), row);
+    EXPECT_EQ(box(row, "txtQuantity")->text(), "2");
+    box(row, "txtUnitPrice")->setText("10");
+    ok(row);
+    ASSERT_EQ(top(), invoice) << boxes().join(u'\n').toStdString();
+    ok(invoice);
+    ASSERT_EQ(FormStack::Count(), 0) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(fixedRows("SELECT TotalQuantity, RestQuantity, Quantity" + current("ReadyProduction")),
+              QStringList({"5|3|-2"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ReadyProduction r, OutgoingInvoiceRow i"
+                   " WHERE r.OutgoingInvoiceRowID = i.ObjectID AND r.ObjectEndDate = '9999-12-31 23:59:59'"),
+              QStringList{"1"});
+    EXPECT_EQ(rows("SELECT LotStatus" + current("ProductLot") + " AND ObjectID = 1"), QStringList{"4"});
+}
+
+PELVARINE_BOTH_ENGINES(FinishedForms);
+
+} // namespace
