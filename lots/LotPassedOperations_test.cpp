@@ -135,9 +135,9 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
     barcode(9, 5, "BC-9");
     passedAt(101, 5, 0, 1, 3, 7, 1, "2024-05-03 10:00:00"); // lot 5 as a whole
     passedAt(102, 5, 0, 2, 1, 8, 1, "2024-05-09 10:00:00");
-    passedAt(103, 6, 5, 1, 2, 7);                         // barcode 5 of lot 6
-    passedAt(104, 5, 9, 1, 4, 7);                         // barcode 9 of lot 5
-    passedAt(105, 6, 0, 3, 5, 8, 2);                      // lot 6, a control
+    passedAt(103, 6, 5, 1, 2, 7);    // barcode 5 of lot 6
+    passedAt(104, 5, 9, 1, 4, 7);    // barcode 9 of lot 5
+    passedAt(105, 6, 0, 3, 5, 8, 2); // lot 6, a control
     const struct {
         const char *name, *id;
         int barcodeType;
@@ -224,8 +224,7 @@ TEST_P(PassedOperations, ViewShowsWhatWasStoredAndOpensIt)
     insertRow("ProductLotMaterial", 1, Start, Open, materialColumns, {100, 11, 1, 0, 1, "AL", "AB", 5, 3, 5, 0, 0});
     insertRow("ProductLotMaterial", 2, Start, Open, materialColumns,
               {100, 51, 10, 77, 1, "SUB-L", "SUB-B", 1, 1, 1, 2, 21});
-    insertRow("ProductLotMaterial", 3, Start, Open, materialColumns,
-              {100, 51, 10, 0, 1, "SUB-L", "", 1, 1, 1, 2, 0});
+    insertRow("ProductLotMaterial", 3, Start, Open, materialColumns, {100, 51, 10, 0, 1, "SUB-L", "", 1, 1, 1, 2, 0});
     const char *toolColumns = "ProductLotOperationID, MaterialID, MaterialType, UnitType, TimeValue, TimeUnitType, "
                               "TotalQuantity, RestQuantity, Quantity";
     insertRow("ProductLotMachineTool", 1, Start, Open, toolColumns, {100, 61, 5, 1, 30, 2, 1, 1, 1});

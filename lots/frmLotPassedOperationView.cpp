@@ -65,25 +65,24 @@ QString TakenQuery(const QString &table, std::initializer_list<int> types, bool 
         const QString m = MivoCommon::MaterialTypeOf(type).materialTable;
         if (m.isEmpty()) continue;
         const QString r = table + u'.';
-        QString fields = QStringLiteral("SELECT '' AS MaterialTypeText, ") + r + QStringLiteral("ObjectID AS ProductionMaterialID, ")
-                         + r + QStringLiteral("MaterialID AS MaterialID, ") + QString::number(type)
-                         + QStringLiteral(" AS MaterialType, ") + r + QStringLiteral("WarehouseID AS WarehouseID, ") + r
-                         + QStringLiteral("MaterialIncomeID AS MaterialIncomeID, ") + r
-                         + QStringLiteral("UnitType AS UnitType, ");
+        QString fields =
+            QStringLiteral("SELECT '' AS MaterialTypeText, ") + r + QStringLiteral("ObjectID AS ProductionMaterialID, ")
+            + r + QStringLiteral("MaterialID AS MaterialID, ") + QString::number(type)
+            + QStringLiteral(" AS MaterialType, ") + r + QStringLiteral("WarehouseID AS WarehouseID, ") + r
+            + QStringLiteral("MaterialIncomeID AS MaterialIncomeID, ") + r + QStringLiteral("UnitType AS UnitType, ");
         if (materials) {
-            fields += type == SubModuleType
-                          ? r + QStringLiteral("ProductLotID AS ProductLotID, ") + r
-                                + QStringLiteral("ProductLotBarcodeID AS ProductLotBarcodeID, ")
-                          : QStringLiteral("0 AS ProductLotID, 0 AS ProductLotBarcodeID, ");
+            fields += type == SubModuleType ? r + QStringLiteral("ProductLotID AS ProductLotID, ") + r
+                                                  + QStringLiteral("ProductLotBarcodeID AS ProductLotBarcodeID, ")
+                                            : QStringLiteral("0 AS ProductLotID, 0 AS ProductLotBarcodeID, ");
             fields += r + QStringLiteral("LotNumber AS LotNumber, ") + r + QStringLiteral("BarCode AS BarCode, ") + m
                       + QStringLiteral(".Number AS MaterialNumber, ") + m
                       + QStringLiteral(".Name AS MaterialName, '' AS UnitTypeText, ") + r
                       + QStringLiteral("RestQuantity AS Quantity");
         } else {
-            fields += r + QStringLiteral("TimeUnitType AS TimeUnitType, ") + r + QStringLiteral("LotNumber AS LotNumber, ")
-                      + r + QStringLiteral("BarCode AS BarCode, ") + m + QStringLiteral(".Number AS MaterialNumber, ")
-                      + m + QStringLiteral(".Name AS MaterialName, ") + r
-                      + QStringLiteral("TimeValue AS TimeValue, '' AS TimeUnitTypeText, '' AS UnitTypeText, ") + r
+            fields += r + QStringLiteral("TimeUnitType AS TimeUnitType, ") + r
+                      + QStringLiteral("LotNumber AS LotNumber, ") + r + QStringLiteral("BarCode AS BarCode, ") + m
+                      + QStringLiteral(".Number AS MaterialNumber, ") + m + QStringLiteral(".Name AS MaterialName, ")
+                      + r + QStringLiteral("TimeValue AS TimeValue, '' AS TimeUnitTypeText, '' AS UnitTypeText, ") + r
                       + QStringLiteral("RestQuantity AS Quantity");
         }
         parts << fields + QStringLiteral(" FROM ") + table + QStringLiteral(" INNER JOIN ") + m + QStringLiteral(" ON ")
@@ -279,8 +278,8 @@ bool frmLotPassedOperationView::LoadAll(QObject *caption)
             SetFlexColumnConstants(*m_flexMaterial, unit, MatUnitType, MatUnitText, true);
             SetFlexColumnConstants(*m_flexMachineTool, type, ToolType, ToolTypeText, true);
             SetFlexColumnConstants(*m_flexMachineTool, unit, ToolUnitType, ToolUnitText, true);
-            SetFlexColumnConstants(*m_flexMachineTool, QStringLiteral("TimeUnit"), ToolTimeUnitType,
-                                   ToolTimeUnitText, true);
+            SetFlexColumnConstants(*m_flexMachineTool, QStringLiteral("TimeUnit"), ToolTimeUnitType, ToolTimeUnitText,
+                                   true);
         }
         progress(0);
         return true;

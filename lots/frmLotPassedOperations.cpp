@@ -34,17 +34,18 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
     // A lot and a barcode are keys of two tables: the list compares the one
     // column of its own kind.
     return MakeListQuery(
-        QStringLiteral("SELECT Workplace.Number AS WorkplaceNumber, ProductLotOperation.ObjectID AS ObjectID, "
-                       "ProductLotOperation.OperationID AS OperationID, ProductLotOperation.WorkplaceID AS WorkplaceID, "
-                       "ProductLotOperation.OperationDate AS OperationDate, "
-                       "ProductLotOperation.OperationObligatory AS OperationObligatory, "
-                       "ProductLotOperation.OperationType AS OperationType, Workplace.Name AS WorkplaceName, "
-                       "Operation.Number AS OperationNumber, Operation.Name AS OperationName, "
-                       "'' AS OperationObligatoryText, '' AS OperationTypeText, "
-                       "ProductLotOperation.OperationPrice AS OperationPrice, '' AS OperationDateText "
-                       "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
-                       "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
-                       "Workplace.ObjectID"),
+        QStringLiteral(
+            "SELECT Workplace.Number AS WorkplaceNumber, ProductLotOperation.ObjectID AS ObjectID, "
+            "ProductLotOperation.OperationID AS OperationID, ProductLotOperation.WorkplaceID AS WorkplaceID, "
+            "ProductLotOperation.OperationDate AS OperationDate, "
+            "ProductLotOperation.OperationObligatory AS OperationObligatory, "
+            "ProductLotOperation.OperationType AS OperationType, Workplace.Name AS WorkplaceName, "
+            "Operation.Number AS OperationNumber, Operation.Name AS OperationName, "
+            "'' AS OperationObligatoryText, '' AS OperationTypeText, "
+            "ProductLotOperation.OperationPrice AS OperationPrice, '' AS OperationDateText "
+            "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
+            "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
+            "Workplace.ObjectID"),
         ListConditions()
             .key(barcodeType == BarcodeOfLot ? QStringLiteral("ProductLotOperation.ProductLotBarcodeID")
                                              : QStringLiteral("ProductLotOperation.ProductLotID"),
@@ -150,8 +151,7 @@ bool frmLotPassedOperations::ShowPassedOperation()
     const QString key = m_grid->TextMatrix(r, ColKey);
     const int type =
         MivoCommon::NormalizeNumber(m_grid->TextMatrix(r, ColOperationType), true, QStringLiteral("0")).toInt();
-    QWidget *view =
-        NewForm(type == ControlOperation ? ControlViewForm : QStringLiteral("frmLotPassedOperation"));
+    QWidget *view = NewForm(type == ControlOperation ? ControlViewForm : QStringLiteral("frmLotPassedOperation"));
     if (!view) return false;
     view->setProperty("Action", m_action);
     QApplication::processEvents();
