@@ -44,7 +44,6 @@ void RegisterPlannedCommands()
     add("ViewProductionPlan", "frmPlannings", 0, 0, 0, true);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);
     add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
-    add("LotRemoveMaterial", "frmLotRemoveMaterials", 0, 0, 0, false);
 }
 
 void RegisterShell()

@@ -41,10 +41,7 @@ bool GivenBack(const QString &text, Currency &value)
     return text.trimmed().isEmpty() || MivoCommon::NumericCurrency(text, value);
 }
 
-QString Named(const BookedMaterial &group)
-{
-    return u'"' + group.number + QStringLiteral("   ") + group.name + u'"';
-}
+QString Named(const BookedMaterial &group) { return u'"' + group.number + QStringLiteral("   ") + group.name + u'"'; }
 
 using GroupKey = std::tuple<QString, QString, int, QString, QString>;
 GroupKey KeyOf(const BookedMaterial &g)
@@ -229,7 +226,7 @@ LotRemovalResult RemoveLotMaterials(const LotRemoval &removal, bool quiet)
                     QString copyId = MivoDataBase::IDToSQL(g.group.lastRowId.trimmed()), newId;
                     written = MivoDataBase::InsertStockRow(MivoDataBase::MainIndex, QString(), tables, fields,
                                                            MivoCommon::EmptyDate(), copyId, minus, newId)
-                                      == 0
+                                  == 0
                               && written;
                     // What leaves the lot goes back into the production-stock
                     // row at the workplace it was taken from.

@@ -33,8 +33,8 @@ protected:
         EXPECT_TRUE(ReadBookedMaterials("1", groups));
         QStringList out;
         for (const BookedMaterial &g : groups)
-            out << QStringList({g.productionId, g.materialId, QString::number(g.materialType), g.operationId,
-                                g.number, g.operationNumber, g.quantity})
+            out << QStringList({g.productionId, g.materialId, QString::number(g.materialType), g.operationId, g.number,
+                                g.operationNumber, g.quantity})
                        .join(u'|');
         return out;
     }
