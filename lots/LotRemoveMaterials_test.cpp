@@ -134,7 +134,9 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     EXPECT_EQ(rows("SELECT RestQuantity" + current("ArticleProduction")), QStringList({"7"}));
     EXPECT_EQ(rows("SELECT OperationID, WorkplaceID, OrderRow" + current("ProductLotOperation") + " ORDER BY OrderRow"),
               QStringList({"1|7|1", "5|7|2"}));
-    EXPECT_EQ(rows("SELECT EmployeeID" + current("ProductLotEmployee")), QStringList({"5"}));
+    EXPECT_EQ(rows("SELECT EmployeeID" + current("ProductLotEmployee")
+                   + " AND ProductLotOperationID = (SELECT MAX(ObjectID) FROM ProductLotOperation)"),
+              QStringList({"5"}));
     // The lot goes on from the correction: operation 5 again or 2, with 3
     // left booked.
     MivoQuality::LotInfo info;

@@ -95,26 +95,26 @@ frmLotRemoveMaterials::frmLotRemoveMaterials(QWidget *parent)
 {
     resize(TwipsToPixels(11000), TwipsToPixels(7500));
     AddPage(QStringLiteral("1"), LotPage(), {{}, [this] {
-                                                  // Passing the lot step again starts the later steps afresh.
-                                                  const QStringList keys = CheckLotStep();
-                                                  ClearGrids();
-                                                  if (!keys.isEmpty()) return keys;
-                                                  LoadMachineTools();
-                                                  return QStringList();
-                                              }});
+                                                 // Passing the lot step again starts the later steps afresh.
+                                                 const QStringList keys = CheckLotStep();
+                                                 ClearGrids();
+                                                 if (!keys.isEmpty()) return keys;
+                                                 LoadMachineTools();
+                                                 return QStringList();
+                                             }});
     AddPage(QStringLiteral("2"), MachinePage(), {{}, [this] { return CheckMachineTools(); }});
     AddPage(QStringLiteral("3"), EmployeePage(), {{}, [this] {
-                                                       const QStringList keys = CheckEmployees();
-                                                       if (keys.isEmpty()) LoadExtraInfo();
-                                                       return keys;
-                                                   }});
+                                                      const QStringList keys = CheckEmployees();
+                                                      if (keys.isEmpty()) LoadExtraInfo();
+                                                      return keys;
+                                                  }});
     AddPage(QStringLiteral("4"), ExtraInfoPage(), {{}, [this] {
-                                                        LoadBookedMaterials();
-                                                        return QStringList();
-                                                    }});
+                                                       LoadBookedMaterials();
+                                                       return QStringList();
+                                                   }});
     AddPage(QStringLiteral("5"), MaterialPage());
-    SetPageList(0, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                    QStringLiteral("5")});
+    SetPageList(
+        0, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
 }
 
 QWidget *frmLotRemoveMaterials::LotPage()
@@ -149,16 +149,17 @@ QWidget *frmLotRemoveMaterials::LotPage()
     auto *frame = new QGroupBox(tr("Operation"), page);
     frame->setObjectName(QStringLiteral("fraOperation"));
     frame->setProperty("Tag", QStringLiteral("Operations"));
-    m_flexOperation = Grid(frame, "flexOperation", 8,
-                           QStringLiteral("List 0###0 OperationNumber 0###5 OperationName 0###6 Obligatory 0###7 Price"),
-                           {{OpNumber, 1200},
-                            {OpID, 0},
-                            {OpPlanRowID, 0},
-                            {OpObligatory, 0},
-                            {OpEmployeeCount, 0},
-                            {OpName, 2500},
-                            {OpObligatoryText, 1000},
-                            {OpPrice, 900}});
+    m_flexOperation =
+        Grid(frame, "flexOperation", 8,
+             QStringLiteral("List 0###0 OperationNumber 0###5 OperationName 0###6 Obligatory 0###7 Price"),
+             {{OpNumber, 1200},
+              {OpID, 0},
+              {OpPlanRowID, 0},
+              {OpObligatory, 0},
+              {OpEmployeeCount, 0},
+              {OpName, 2500},
+              {OpObligatoryText, 1000},
+              {OpPrice, 900}});
     (new QVBoxLayout(frame))->addWidget(m_flexOperation);
     form->addWidget(frame, 4, 0, 1, 4);
     form->setRowStretch(4, 1);
@@ -208,8 +209,24 @@ QWidget *frmLotRemoveMaterials::MachinePage()
         Grid(frame, "flexMachineTool", 18,
              QStringLiteral("List 0###0 Type 0###10 LotNumber 0###11 Barcode 0###12 Number 0###13 Name 0###14 Time "
                             "0###15 TimeUnits 0###16 Units 0###17 Quantity"),
-             {{0, 1100}, {1, 0},     {2, 0},     {3, 0},    {4, 0},    {5, 0},   {6, 0},   {7, 0},    {8, 0},
-              {9, 0},    {10, 1100}, {11, 1100}, {12, 1100}, {13, 2000}, {14, 700}, {15, 900}, {16, 800}, {17, 900}});
+             {{0, 1100},
+              {1, 0},
+              {2, 0},
+              {3, 0},
+              {4, 0},
+              {5, 0},
+              {6, 0},
+              {7, 0},
+              {8, 0},
+              {9, 0},
+              {10, 1100},
+              {11, 1100},
+              {12, 1100},
+              {13, 2000},
+              {14, 700},
+              {15, 900},
+              {16, 800},
+              {17, 900}});
     auto *entry = new QHBoxLayout;
     entry->addWidget(m_cboMachineTool);
     entry->addWidget(m_txtMachineTool, 1);
@@ -349,8 +366,23 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
         Grid(frame, "flexMaterial", MaterialColumns,
              QStringLiteral("List 0###0 Type 0###8 Number 0###9 Name 0###10 LotNumber 0###11 Barcode 0###12 "
                             "OperationNumber 0###13 OperationName 0###14 Units 0###15 Quantity 0###16 Quantity"),
-             {{0, 1000},  {1, 0},     {2, 0},     {3, 0},     {4, 0},     {5, 0},    {6, 0},   {7, 0},  {8, 1000},
-              {9, 1800}, {10, 1000}, {11, 1000}, {12, 1100}, {13, 1600}, {14, 700}, {15, 900}, {16, 900}});
+             {{0, 1000},
+              {1, 0},
+              {2, 0},
+              {3, 0},
+              {4, 0},
+              {5, 0},
+              {6, 0},
+              {7, 0},
+              {8, 1000},
+              {9, 1800},
+              {10, 1000},
+              {11, 1000},
+              {12, 1100},
+              {13, 1600},
+              {14, 700},
+              {15, 900},
+              {16, 900}});
     auto *inner = new QVBoxLayout(frame);
     inner->addWidget(m_txtMaterial);
     inner->addWidget(m_flexMaterial, 1);
@@ -468,11 +500,11 @@ bool frmLotRemoveMaterials::LoadOperations(const QStringList &allowed, const QSt
                        "OperationPlanRow.Obligatory, Operation.EmployeeCount, Operation.Name, '' AS "
                        "OperationObligatoryText, Operation.Price FROM Operation INNER JOIN OperationPlanRow ON "
                        "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ")
-            + MivoDataBase::IDToSQL(planId) + QStringLiteral(" AND Operation.ObjectID IN (") + keys.join(QStringLiteral(", "))
-            + QStringLiteral(") ORDER BY OperationPlanRow.OrderRow"),
+            + MivoDataBase::IDToSQL(planId) + QStringLiteral(" AND Operation.ObjectID IN (")
+            + keys.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY OperationPlanRow.OrderRow"),
         MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString());
-    MivoDataBase::SetFlexColumnConstants(*m_flexOperation, QStringLiteral("Obligatory"), OpObligatory,
-                                         OpObligatoryText, false);
+    MivoDataBase::SetFlexColumnConstants(*m_flexOperation, QStringLiteral("Obligatory"), OpObligatory, OpObligatoryText,
+                                         false);
     if (m_flexOperation->Rows() > 1) m_flexOperation->SetRow(1);
     return loaded >= 0;
 }
@@ -629,30 +661,13 @@ bool frmLotRemoveMaterials::LoadBookedMaterials()
 {
     m_booked.clear();
     const BookedMaterialsQuery q = BookedMaterialsSql(m_lot.lotId);
-    const qint32 loaded = MivoDataBase::ReloadDBFlexBound(*m_flexMaterial, MivoDataBase::MainIndex, q.tables, q.sql,
-                                                          q.params, MivoCommon::EmptyDate(), -1, false,
-                                                          MivoDataBase::ViewAtDate, nullptr);
+    const qint32 loaded =
+        MivoDataBase::ReloadDBFlexBound(*m_flexMaterial, MivoDataBase::MainIndex, q.tables, q.sql, q.params,
+                                        MivoCommon::EmptyDate(), -1, false, MivoDataBase::ViewAtDate, nullptr);
     MivoDataBase::SetFlexColumnConstants(*m_flexMaterial, QStringLiteral("MaterialType"), 3, 0, true);
     MivoDataBase::SetFlexColumnConstants(*m_flexMaterial, QStringLiteral("Unit"), 4, 14, true);
-    for (int r = 1; r < m_flexMaterial->Rows(); ++r) {
-        auto cell = [this, r](int c) { return m_flexMaterial->TextMatrix(r, c); };
-        BookedMaterial g;
-        g.productionId = cell(1);
-        g.materialId = cell(2);
-        g.materialType = cell(3).toInt();
-        g.unitType = cell(4);
-        g.operationId = cell(5);
-        g.lastRowId = cell(6);
-        g.lastOperationId = cell(7);
-        g.number = cell(MatNumber);
-        g.name = cell(MatName);
-        g.lotNumber = cell(10);
-        g.barcode = cell(11);
-        g.operationNumber = cell(12);
-        g.operationName = cell(13);
-        g.quantity = cell(MatBooked);
-        m_booked.push_back(g);
-    }
+    for (int r = 1; r < m_flexMaterial->Rows(); ++r)
+        m_booked.push_back(BookedMaterialOf([this, r](int c) { return m_flexMaterial->TextMatrix(r, c); }));
     if (m_flexMaterial->Rows() > 1) m_flexMaterial->SetRow(1);
     ShowCurrentQuantity();
     return loaded >= 0;

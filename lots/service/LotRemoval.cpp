@@ -98,6 +98,26 @@ BookedMaterialsQuery BookedMaterialsSql(const QString &lotId)
     return q;
 }
 
+BookedMaterial BookedMaterialOf(const std::function<QString(int column)> &cell)
+{
+    BookedMaterial g;
+    g.productionId = cell(1);
+    g.materialId = cell(2);
+    g.materialType = cell(3).toInt();
+    g.unitType = cell(4);
+    g.operationId = cell(5);
+    g.lastRowId = cell(6);
+    g.lastOperationId = cell(7);
+    g.number = cell(8);
+    g.name = cell(9);
+    g.lotNumber = cell(10);
+    g.barcode = cell(11);
+    g.operationNumber = cell(12);
+    g.operationName = cell(13);
+    g.quantity = cell(15);
+    return g;
+}
+
 bool ReadBookedMaterials(const QString &lotId, std::vector<BookedMaterial> &groups)
 {
     groups.clear();
@@ -109,24 +129,7 @@ bool ReadBookedMaterials(const QString &lotId, std::vector<BookedMaterial> &grou
         || !rs.isOpen())
         return false;
     auto text = [&rs](int c) { return MivoDataBase::GetFieldValue(rs.field(c), QString()); };
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        BookedMaterial g;
-        g.productionId = text(1);
-        g.materialId = text(2);
-        g.materialType = text(3).toInt();
-        g.unitType = text(4);
-        g.operationId = text(5);
-        g.lastRowId = text(6);
-        g.lastOperationId = text(7);
-        g.number = text(8);
-        g.name = text(9);
-        g.lotNumber = text(10);
-        g.barcode = text(11);
-        g.operationNumber = text(12);
-        g.operationName = text(13);
-        g.quantity = text(15);
-        groups.push_back(g);
-    }
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) groups.push_back(BookedMaterialOf(text));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace MivoLots {
@@ -46,6 +47,8 @@ struct BookedMaterialsQuery {
     QVariantList params;
 };
 BookedMaterialsQuery BookedMaterialsSql(const QString &lotId);
+// A group from the cells of one row in those columns.
+BookedMaterial BookedMaterialOf(const std::function<QString(int column)> &cell);
 // Reads the groups (as of the running action inside one). False when the
 // read failed.
 bool ReadBookedMaterials(const QString &lotId, std::vector<BookedMaterial> &groups);

@@ -3,8 +3,9 @@
 // (adds materials), then 5 (adds none; a correction is booked with it) in
 // two rows of the plan, so that it may follow itself, then the obligatory
 // 2. Lot L-1 of ten pieces passed operation 1 at
-// workplace 7, which took 0.5 a piece of article A-11 from production row
-// 1 (10 there, 5 left).
+// workplace 7 with employee E-5 and the extra information "Colour", and
+// took 0.5 a piece of article A-11 from production row 1 (10 there, 5
+// left).
 
 #include "lots/service/LotBooking.h"
 #include "lots/service/LotData_test.h"
@@ -26,6 +27,7 @@ public:
         product(40, 1);
         insertRow("Workplace", 7, Start, Open, "Number, Name", {"WP-7", "Assembly"});
         insertRow("Employee", 5, Start, Open, "Number, Name", {"E-5", "Ann"});
+        insertRow("Condition", 90, Start, Open, "Name", {"Colour"});
         insertRow("Article", 11, Start, Open, "Number, Name, ExactQuantity", {"A-11", "Bolt", false});
         insertRow("ArticleProduction", 1, Start, Open,
                   "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, "
@@ -45,6 +47,8 @@ public:
         b.workplaceId = "7";
         b.stockRows = {{"1", 1}};
         b.needs = {{"11", 1, "0.5", "1", "A-11", "Bolt"}};
+        b.employees = {"5"};
+        b.extraInfo = {{"Colour", "8", "0", "81", "90", "3", "0", "0", "red"}};
         const MivoLots::LotBookingResult booked = MivoLots::BookLotOperation(b, true);
         EXPECT_TRUE(booked.booked);
         return booked.operationKey;
