@@ -24,6 +24,14 @@ protected:
         if (HasFatalFailure()) return;
         removalData();
         bookFive();
+        // Operation 5 uses one press for 30 minutes; one is at workplace 7.
+        insertRow("Machine", 61, Start, Open, "Number, Name", {"M-61", "Press"});
+        insertRow("OperationMachineTool", 1, Start, Open,
+                  "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType", {5, 61, 5, 1, 30, 2});
+        insertRow("MachineProduction", 1, Start, Open,
+                  "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, "
+                  "TotalQuantity, RestQuantity, Quantity, StoreDate",
+                  {61, 7, 9, 0, 1, "", "MB-1", 1, 1, 1, Start});
         again();
     }
     static void type(QWidget *form, const char *box, const QString &text)
@@ -77,9 +85,24 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     shoot(wizard, "lot_removal_step1.png");
     click(wizard, "cmdNext");
     ASSERT_EQ(wizard->CurrentPageKey(), "2") << shown().join(" | ").toStdString();
+    // The press the operation needs is there at the workplace; taken off
+    // the list it is missed, scanned again it is back.
+    auto *machines = wizard->findChild<Platform::FlexGrid *>("flexMachineTool");
+    ASSERT_EQ(column(machines, 12), QStringList({"M-61"}));
     shoot(wizard, "lot_removal_step2.png");
+    machines->SetRow(1);
+    click(wizard, "cmdDeleteMachineTool");
     click(wizard, "cmdNext");
-    ASSERT_EQ(wizard->CurrentPageKey(), "3");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("M-61   Press"));
+    presenter->boxes.clear();
+    EXPECT_EQ(wizard->CurrentPageKey(), "2");
+    type(wizard, "txtMachineTool", "MB-1");
+    click(wizard, "cmdAddNewMachineTool");
+    EXPECT_EQ(column(machines, 12), QStringList({"M-61"}));
+    EXPECT_EQ(column(machines, 15), QStringList({"Minute"}));
+    click(wizard, "cmdNext");
+    ASSERT_EQ(wizard->CurrentPageKey(), "3") << shown().join(" | ").toStdString();
     // The operation asks for one employee.
     click(wizard, "cmdNext");
     ASSERT_EQ(presenter->boxes.size(), 1u);
@@ -134,6 +157,8 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     EXPECT_EQ(rows("SELECT RestQuantity" + current("ArticleProduction")), QStringList({"7"}));
     EXPECT_EQ(rows("SELECT OperationID, WorkplaceID, OrderRow" + current("ProductLotOperation") + " ORDER BY OrderRow"),
               QStringList({"1|7|1", "5|7|2"}));
+    EXPECT_EQ(rows("SELECT MaterialID, MaterialType, TimeValue, TimeUnitType" + current("ProductLotMachineTool")),
+              QStringList({"61|5|30|2"}));
     EXPECT_EQ(rows("SELECT EmployeeID" + current("ProductLotEmployee")
                    + " AND ProductLotOperationID = (SELECT MAX(ObjectID) FROM ProductLotOperation)"),
               QStringList({"5"}));

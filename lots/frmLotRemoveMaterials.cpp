@@ -74,6 +74,54 @@ QCheckBox *AutoBox(QWidget *parent, const char *name)
     return box;
 }
 
+// A frame of a step, with its dictionary key.
+QGroupBox *Frame(QWidget *page, const char *name, const QString &text, const QString &tag)
+{
+    auto *frame = new QGroupBox(text, page);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setProperty("Tag", tag);
+    (new QVBoxLayout(page))->addWidget(frame);
+    return frame;
+}
+
+// A side that takes rows into its grid: the entry box (after the kind box,
+// when there is one), "=>" and "Auto"; the name of the row found, "Add New"
+// and "Delete"; the grid. The controls are named after the side
+// (txt<side>, lbl<side>Info, chk<side>Auto, cmdChoose<side> …).
+struct PickSide {
+    QLineEdit *entry;
+    QLabel *info;
+    QCheckBox *autoBox;
+    QPushButton *choose, *add, *remove;
+};
+
+PickSide PickControls(QGroupBox *frame, const QString &side, QWidget *kind, FlexGrid *grid)
+{
+    auto named = [&side](const char *pattern) { return QString::fromLatin1(pattern).arg(side).toLatin1(); };
+    PickSide p;
+    p.entry = TaggedTextBox(frame, named("txt%1").constData(), QString());
+    p.info = Label(frame, named("lbl%1Info").constData(), QString(), QString());
+    p.autoBox = AutoBox(frame, named("chk%1Auto").constData());
+    p.choose = TaggedButton(frame, named("cmdChoose%1").constData(), QStringLiteral("=>"), QString());
+    p.add = TaggedButton(frame, named("cmdAddNew%1").constData(), QObject::tr("Add New"), QStringLiteral("AddNew"));
+    p.remove = TaggedButton(frame, named("cmdDelete%1").constData(), QObject::tr("Delete"), QStringLiteral("Delete"));
+    auto *entry = new QHBoxLayout;
+    if (kind) entry->addWidget(kind);
+    entry->addWidget(p.entry, 1);
+    entry->addWidget(p.choose);
+    entry->addWidget(p.autoBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(p.info, 1);
+    buttons->addWidget(p.add);
+    buttons->addWidget(p.remove);
+    auto *inner = new QVBoxLayout(frame);
+    inner->addLayout(entry);
+    inner->addLayout(buttons);
+    inner->addWidget(grid, 1);
+    QObject::connect(p.entry, &QLineEdit::returnPressed, p.entry, [] { SendTabKey(); });
+    return p;
+}
+
 QString Caption(const QString &group, const QString &code)
 {
     return MivoCommon::IsNumeric(code) ? MivoDataBase::GetConstantCaption(group, code.toInt()) : QString();
@@ -193,18 +241,10 @@ QWidget *frmLotRemoveMaterials::MachinePage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("picStep1"));
-    auto *frame = new QGroupBox(tr("Machines/Tools"), page);
-    frame->setObjectName(QStringLiteral("fraMachinesTools"));
-    frame->setProperty("Tag", QStringLiteral("MachinesTools"));
+    QGroupBox *frame = Frame(page, "fraMachinesTools", tr("Machines/Tools"), QStringLiteral("MachinesTools"));
     m_cboMachineTool = new QComboBox(frame);
     m_cboMachineTool->setObjectName(QStringLiteral("cboMachineTool"));
     MivoCommon::SetComboTypeTag(m_cboMachineTool, 26);
-    m_txtMachineTool = TaggedTextBox(frame, "txtMachineTool", QString());
-    m_lblMachineToolInfo = Label(frame, "lblMachineToolInfo", QString(), QString());
-    m_chkMachineToolAuto = AutoBox(frame, "chkMachineToolAuto");
-    auto *choose = TaggedButton(frame, "cmdChooseMachineTool", QStringLiteral("=>"), QString());
-    auto *add = TaggedButton(frame, "cmdAddNewMachineTool", tr("Add New"), QStringLiteral("AddNew"));
-    auto *remove = TaggedButton(frame, "cmdDeleteMachineTool", tr("Delete"), QStringLiteral("Delete"));
     m_flexMachineTool =
         Grid(frame, "flexMachineTool", 18,
              QStringLiteral("List 0###0 Type 0###10 LotNumber 0###11 Barcode 0###12 Number 0###13 Name 0###14 Time "
@@ -227,27 +267,16 @@ QWidget *frmLotRemoveMaterials::MachinePage()
               {15, 900},
               {16, 800},
               {17, 900}});
-    auto *entry = new QHBoxLayout;
-    entry->addWidget(m_cboMachineTool);
-    entry->addWidget(m_txtMachineTool, 1);
-    entry->addWidget(choose);
-    entry->addWidget(m_chkMachineToolAuto);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_lblMachineToolInfo, 1);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    auto *inner = new QVBoxLayout(frame);
-    inner->addLayout(entry);
-    inner->addLayout(buttons);
-    inner->addWidget(m_flexMachineTool, 1);
-    (new QVBoxLayout(page))->addWidget(frame);
+    const PickSide side = PickControls(frame, QStringLiteral("MachineTool"), m_cboMachineTool, m_flexMachineTool);
+    m_txtMachineTool = side.entry;
+    m_lblMachineToolInfo = side.info;
+    m_chkMachineToolAuto = side.autoBox;
 
     connect(m_cboMachineTool, &QComboBox::currentIndexChanged, this, [this] {
         m_pick = ProductionRow();
         m_txtMachineTool->clear();
         m_lblMachineToolInfo->clear();
     });
-    connect(m_txtMachineTool, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
     connect(m_txtMachineTool, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtMachineTool->isModified()) return;
         m_txtMachineTool->setModified(false);
@@ -257,7 +286,7 @@ QWidget *frmLotRemoveMaterials::MachinePage()
         m_lblMachineToolInfo->setText(row.name);
         if (m_chkMachineToolAuto->isChecked()) AddMachineTool();
     });
-    connect(choose, &QPushButton::clicked, this, [this] {
+    connect(side.choose, &QPushButton::clicked, this, [this] {
         MivoCommon::ClearReturnArray();
         QWidget *chooser = NewForm(QStringLiteral("frmProductionIncomeOut"));
         if (!chooser) return;
@@ -265,8 +294,8 @@ QWidget *frmLotRemoveMaterials::MachinePage()
         chooser->setProperty("MaterialType", PickType());
         if (ShowMivoForm(chooser, this, false)) m_pending = StockChooser;
     });
-    connect(add, &QPushButton::clicked, this, [this] { AddMachineTool(); });
-    connect(remove, &QPushButton::clicked, this, [this] {
+    connect(side.add, &QPushButton::clicked, this, [this] { AddMachineTool(); });
+    connect(side.remove, &QPushButton::clicked, this, [this] {
         const int r = m_flexMachineTool->Row();
         if (r < 1 || r > static_cast<int>(m_machineTools.size())) return;
         m_machineTools.erase(m_machineTools.begin() + (r - 1));
@@ -279,32 +308,14 @@ QWidget *frmLotRemoveMaterials::EmployeePage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("picStep2"));
-    auto *frame = new QGroupBox(tr("Employees"), page);
-    frame->setObjectName(QStringLiteral("fraEmployee"));
-    frame->setProperty("Tag", QStringLiteral("Employees"));
-    m_txtEmployee = TaggedTextBox(frame, "txtEmployee", QString());
-    m_lblEmployeeInfo = Label(frame, "lblEmployeeInfo", QString(), QString());
-    m_chkEmployeeAuto = AutoBox(frame, "chkEmployeeAuto");
-    auto *choose = TaggedButton(frame, "cmdChooseEmployee", QStringLiteral("=>"), QString());
-    auto *add = TaggedButton(frame, "cmdAddNewEmployee", tr("Add New"), QStringLiteral("AddNew"));
-    auto *remove = TaggedButton(frame, "cmdDeleteEmployee", tr("Delete"), QStringLiteral("Delete"));
+    QGroupBox *frame = Frame(page, "fraEmployee", tr("Employees"), QStringLiteral("Employees"));
     m_flexEmployee = Grid(frame, "flexEmployee", 4, QStringLiteral("List 0###0 Number 0###3 Name"),
                           {{0, 1200}, {1, 0}, {2, 0}, {3, 2500}});
-    auto *entry = new QHBoxLayout;
-    entry->addWidget(m_txtEmployee, 1);
-    entry->addWidget(choose);
-    entry->addWidget(m_chkEmployeeAuto);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_lblEmployeeInfo, 1);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    auto *inner = new QVBoxLayout(frame);
-    inner->addLayout(entry);
-    inner->addLayout(buttons);
-    inner->addWidget(m_flexEmployee, 1);
-    (new QVBoxLayout(page))->addWidget(frame);
+    const PickSide side = PickControls(frame, QStringLiteral("Employee"), nullptr, m_flexEmployee);
+    m_txtEmployee = side.entry;
+    m_lblEmployeeInfo = side.info;
+    m_chkEmployeeAuto = side.autoBox;
 
-    connect(m_txtEmployee, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
     connect(m_txtEmployee, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtEmployee->isModified()) return;
         m_txtEmployee->setModified(false);
@@ -318,12 +329,12 @@ QWidget *frmLotRemoveMaterials::EmployeePage()
         }
         if (m_chkEmployeeAuto->isChecked()) AddEmployeeRow();
     });
-    connect(choose, &QPushButton::clicked, this, [this] {
+    connect(side.choose, &QPushButton::clicked, this, [this] {
         MivoCommon::ClearReturnArray();
         m_pending = OpenCommonChooser(this, EmployeeChooser, true, true, 0, QString(), QStringLiteral("0"));
     });
-    connect(add, &QPushButton::clicked, this, [this] { AddEmployeeRow(); });
-    connect(remove, &QPushButton::clicked, this, [this] {
+    connect(side.add, &QPushButton::clicked, this, [this] { AddEmployeeRow(); });
+    connect(side.remove, &QPushButton::clicked, this, [this] {
         const int r = m_flexEmployee->Row();
         if (r < 1 || r > static_cast<int>(m_employees.size())) return;
         m_employees.erase(m_employees.begin() + (r - 1));
@@ -336,9 +347,7 @@ QWidget *frmLotRemoveMaterials::ExtraInfoPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("picStep3"));
-    auto *frame = new QGroupBox(tr("Extra Info"), page);
-    frame->setObjectName(QStringLiteral("fraExtraInfo"));
-    frame->setProperty("Tag", QStringLiteral("ExtraInformation"));
+    QGroupBox *frame = Frame(page, "fraExtraInfo", tr("Extra Info"), QStringLiteral("ExtraInformation"));
     m_flexExtraInfo = Grid(frame, "flexExtraInfo", 9, QStringLiteral("List 0###0 ExtraInfo 0###8 ValueText"),
                            {{0, 2200}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 2200}});
     auto *change = TaggedButton(frame, "cmdChange", tr("Change"), QStringLiteral("Change"));
@@ -348,7 +357,6 @@ QWidget *frmLotRemoveMaterials::ExtraInfoPage()
     buttons->addStretch(1);
     buttons->addWidget(change);
     inner->addLayout(buttons);
-    (new QVBoxLayout(page))->addWidget(frame);
     connect(change, &QPushButton::clicked, this, [this] { ChangeExtraInfo(2); });
     connect(m_flexExtraInfo, &FlexGrid::Click, this, [this] { ChangeExtraInfo(4); });
     return page;
@@ -358,9 +366,7 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("picStep4"));
-    auto *frame = new QGroupBox(tr("Materials"), page);
-    frame->setObjectName(QStringLiteral("fraMaterials"));
-    frame->setProperty("Tag", QStringLiteral("Materials"));
+    QGroupBox *frame = Frame(page, "fraMaterials", tr("Materials"), QStringLiteral("Materials"));
     m_txtMaterial = TaggedTextBox(frame, "txtMaterial", QString());
     m_flexMaterial =
         Grid(frame, "flexMaterial", MaterialColumns,
@@ -386,7 +392,6 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
     auto *inner = new QVBoxLayout(frame);
     inner->addWidget(m_txtMaterial);
     inner->addWidget(m_flexMaterial, 1);
-    (new QVBoxLayout(page))->addWidget(frame);
     connect(m_flexMaterial, &FlexGrid::RowColChange, this, [this] { ShowCurrentQuantity(); });
     connect(m_txtMaterial, &QLineEdit::returnPressed, this, [this] {
         if (!EnterQuantity(m_txtMaterial->text())) return;
