@@ -30,8 +30,8 @@ namespace {
 
 constexpr int Operations = 2000;
 constexpr int MaterialRows = 20000;
-constexpr int Lots = 50000;    // sub-module lots, a quarter of them with two barcodes
-constexpr int Barcodes = 25000; // … so 100,000 lots and barcodes in all
+constexpr int Lots = 50000;     // sub-module lots, half of them with two barcodes each
+constexpr int Barcodes = 50000; // … so 100,000 lots and barcodes in all
 constexpr int SubModules = 100;
 constexpr int Articles = 100;
 
@@ -74,7 +74,7 @@ bool Fill(Db::Connection &conn)
                      "'SL-' || i, 1 + ((i - 1) / 10), 0, 0",
                      MaterialRows)
            // The finder's lots: sub-modules by turn, every tenth closed,
-           // the first quarter with two barcodes each.
+           // the first half with two barcodes each.
            && series("ProductLot",
                      "Number, LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, "
                      "RestQuantity, Quantity",
@@ -83,7 +83,7 @@ bool Fill(Db::Connection &conn)
                      Lots)
            && series("ProductLotBarcode",
                      "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
-                     "1 + ((i - 1) / 2), 'B-' || i, 1, 1, 1, 1", Barcodes * 2)
+                     "1 + ((i - 1) / 2), 'B-' || i, 1, 1, 1, 1", Barcodes)
            && conn.commit();
 }
 
@@ -102,8 +102,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     for (const auto &[type, table] : {std::pair{1, "Article"}, std::pair{3, "Consumable"},
                                       std::pair{4, "PackingMaterial"}, std::pair{10, "SubModule"}}) {
         const std::string t = std::to_string(type);
-        booked += std::string(booked.empty() ? "" : " UNION ALL ")
-                  + "SELECT L.MaterialProductionID, L.MaterialID, " + t
+        booked += std::string(booked.empty() ? "" : " UNION ALL ") + "SELECT L.MaterialProductionID, L.MaterialID, " + t
                   + ", L.UnitType, L.OperationID, MAX(L.ObjectID), MAX(L.ProductLotOperationID), MAX(" + table
                   + ".Number), MAX(" + table + ".Name), MAX(L.LotNumber), MAX(L.BarCode), MAX(Operation.Number), "
                   + "MAX(Operation.Name), SUM(L.Quantity) FROM ProductLotMaterial L INNER JOIN " + table
@@ -140,8 +139,8 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     }
     // The moment of the read, bound for each table, then the key.
     auto values = [](int tables, long long key, int repeat = 1) {
-        const RawValue now = RawValue::Str(
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const RawValue now =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
         RawRow row;
         for (int r = 0; r < repeat; ++r) {
             for (int t = 0; t < tables; ++t) row.insert(row.end(), {now, now});
