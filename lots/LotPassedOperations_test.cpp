@@ -7,7 +7,6 @@
 #include "lots/LotViewFixture_test.h"
 #include "lots/frmLot.h"
 #include "lots/frmLotPassedOperationView.h"
-#include "lots/service/LotBooking.h"
 
 #include <QLineEdit>
 
@@ -24,18 +23,10 @@ protected:
     {
         FormFixture::SetUp();
         if (HasFatalFailure()) return;
-        operation(1, 1, true, 0, "2.5");
-        operation(2, 1, true);
+        removalData();
         operation(3, 2, false);
-        planRow(11, 1, 1, 1, false);
-        planRow(12, 1, 2, 2, true);
-        product(40, 1);
         product(50, 0, 10);
-        insertRow("Workplace", 7, Start, Open, "Number, Name", {"WP-7", "Assembly"});
         insertRow("Workplace", 8, Start, Open, "Number, Name", {"WP-8", "Testing"});
-        insertRow("Article", 11, Start, Open, "Number, Name, ExactQuantity", {"A-11", "Bolt", false});
-        insertRow("Employee", 5, Start, Open, "Number, Name", {"E-5", "Ann"});
-        insertRow("Condition", 90, Start, Open, "Name", {"Colour"});
         insertRow("Condition", 91, Start, Open, "Name", {"Note"});
     }
     // A passed operation at a workplace, of a type, on a date.
@@ -66,26 +57,8 @@ protected:
 // operation opens with what the booking took and recorded.
 TEST_P(PassedOperations, LotBookedThenListedAndViewed)
 {
-    insertRow("ArticleProduction", 1, Start, Open,
-              "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, TotalQuantity, "
-              "RestQuantity, Quantity, StoreDate, ProductID",
-              {11, 7, 9, 51, 1, "SL-1", "SB-1", 10, 10, 10, Start, 40});
-    lot(1, "L-1", 40, 8, "4");
-    MivoLots::LotBooking b;
-    b.number = "L-1";
-    b.count = "4";
-    b.productId = "40";
-    b.operationId = "1";
-    b.planRowId = "11";
-    b.obligatory = "False";
-    b.price = "2.5";
-    b.workplaceId = "7";
-    b.stockRows = {{"1", 1}};
-    b.needs = {{"11", 1, "0.5", "1", "A-11", "Bolt"}};
-    b.employees = {"5"};
-    b.extraInfo = {{"Colour", "8", "0", "81", "90", "3", "0", "0", "red"}};
-    const MivoLots::LotBookingResult booked = MivoLots::BookLotOperation(b);
-    ASSERT_TRUE(booked.booked);
+    const QString key = bookFive();
+    ASSERT_FALSE(key.isEmpty());
 
     auto *card = qobject_cast<MivoLots::frmLot *>(MivoForms::CreateFormByType(MivoLots::LotFormType));
     ASSERT_NE(card, nullptr);
@@ -96,12 +69,12 @@ TEST_P(PassedOperations, LotBookedThenListedAndViewed)
     auto *list = qobject_cast<List *>(top());
     ASSERT_NE(list, nullptr);
     Platform::FlexGrid *grid = list->Grid();
-    ASSERT_EQ(keys(list), QStringList({booked.operationKey}));
+    ASSERT_EQ(keys(list), QStringList({key}));
     EXPECT_EQ(grid->TextMatrix(1, List::ColWorkplaceNumber), "WP-7");
     EXPECT_EQ(grid->TextMatrix(1, List::ColOperationName), "Operation 1");
     EXPECT_EQ(grid->TextMatrix(1, List::ColObligatoryText), "No");
     EXPECT_EQ(grid->TextMatrix(1, List::ColOperationTypeText), "Operation");
-    EXPECT_EQ(grid->TextMatrix(1, List::ColPrice), "2.5");
+    EXPECT_EQ(grid->TextMatrix(1, List::ColPrice), "0");
     EXPECT_FALSE(grid->TextMatrix(1, List::ColDateText).isEmpty());
     list->resize(900, 450);
     shoot(list, "lot_passed_operations.png");
@@ -112,7 +85,7 @@ TEST_P(PassedOperations, LotBookedThenListedAndViewed)
     auto *materials = view->findChild<Platform::FlexGrid *>("flexMaterial");
     EXPECT_EQ(column(materials, View::MatNumber), QStringList({"A-11"}));
     EXPECT_EQ(column(materials, View::MatTypeText), QStringList({"Article"}));
-    EXPECT_EQ(column(materials, View::MatQuantity), QStringList({"2"}));
+    EXPECT_EQ(column(materials, View::MatQuantity), QStringList({"5"}));
     EXPECT_EQ(column(materials, View::MatBarcode), QStringList({"SB-1"}));
     EXPECT_EQ(column(view->findChild<Platform::FlexGrid *>("flexEmployee"), 3), QStringList({"Ann"}));
     auto *info = view->findChild<Platform::FlexGrid *>("flexExtraInfo");
@@ -122,7 +95,7 @@ TEST_P(PassedOperations, LotBookedThenListedAndViewed)
     caption(view, "CaptionClose");
     // Back on the list, with its rows as they were.
     ASSERT_EQ(top(), list);
-    EXPECT_EQ(keys(list), QStringList({booked.operationKey}));
+    EXPECT_EQ(keys(list), QStringList({key}));
 }
 
 // Lot 5 and barcode 5 (of lot 6) share a key; each lists its own bookings
@@ -209,7 +182,6 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
 // opens what its rows name.
 TEST_P(PassedOperations, ViewShowsWhatWasStoredAndOpensIt)
 {
-    lot(1, "L-1", 40);
     lot(2, "SUB-L", 50, 10);
     barcode(21, 2, "SUB-B");
     passedAt(100, 1, 0, 1, 1, 7);

@@ -1,12 +1,14 @@
 #pragma once
 // The fixture of the lot finder, passed-operation and removal form tests:
 // the shell, reference, material, lot and stock forms registered, every
-// right granted, and the helpers that drive the forms on the form stack.
+// right granted, the data of a lot with booked materials at hand, and the
+// helpers that drive the forms on the form stack.
 
 #include "lots/LotKinds.h"
 #include "lots/frmLotPassedOperations.h"
 #include "lots/frmProductLotEnd.h"
-#include "lots/service/LotData_test.h"
+#include "lots/frmLotRemoveMaterials.h"
+#include "lots/service/LotRemovalData_test.h"
 #include "materials/MaterialKinds.h"
 #include "reference/CardFixture_test.h"
 #include "shell/MenuDispatcher.h"
@@ -23,7 +25,7 @@
 
 namespace LotTesting {
 
-class LotViewForms : public FormTesting::FormFixture<LotData> {
+class LotViewForms : public FormTesting::FormFixture<LotRemovalData> {
 protected:
     void Register() override
     {
@@ -35,6 +37,7 @@ protected:
         MivoLots::RegisterLotForms();
         MivoLots::RegisterLotFinder();
         MivoLots::RegisterPassedOperationForms();
+        MivoLots::RegisterLotRemoval();
         MivoStock::RegisterStockIncomeForms();
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     }

@@ -3,6 +3,7 @@
 #include "lots/LotKinds.h"
 #include "lots/LotTables.h"
 #include "lots/frmLotPassedOperations.h"
+#include "lots/frmLotRemoveMaterials.h"
 #include "lots/frmProductLotEnd.h"
 
 namespace Subsystems {
@@ -13,6 +14,7 @@ void RegisterLotsSubsystem()
     MivoLots::RegisterLotForms();
     MivoLots::RegisterLotFinder();
     MivoLots::RegisterPassedOperationForms();
+    MivoLots::RegisterLotRemoval();
 }
 
 } // namespace Subsystems

@@ -10,7 +10,6 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "ui/FlexGrid.h"
-#include "ui/GridRoutines.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -42,7 +41,9 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
             "ProductLotOperation.OperationType AS OperationType, Workplace.Name AS WorkplaceName, "
             "Operation.Number AS OperationNumber, Operation.Name AS OperationName, "
             "'' AS OperationObligatoryText, '' AS OperationTypeText, "
-            "ProductLotOperation.OperationPrice AS OperationPrice, '' AS OperationDateText "
+            "ProductLotOperation.OperationPrice AS OperationPrice, "
+            // The date once more, in the local form the loader writes.
+            "ProductLotOperation.OperationDate AS OperationDateText "
             "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
             "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
             "Workplace.ObjectID"),
@@ -62,8 +63,7 @@ frmLotPassedOperations::frmLotPassedOperations(QWidget *parent)
                    .gridName = QStringLiteral("flexWorkplaceOperation"),
                    .gridColumns = ColumnCount,
                    .widthTwips = 9500,
-                   .heightTwips = 6500,
-                   .localDates = false},
+                   .heightTwips = 6500},
                   parent)
 {
     auto chooser = [this](int formType) {
@@ -130,7 +130,6 @@ void frmLotPassedOperations::Loaded()
                                          false);
     MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("OperationType"), ColOperationType,
                                          ColOperationTypeText, true);
-    MivoCommon::FormatFlexDateColumn(*m_grid, ColDate, ColDateText, true, 0);
     EnablePreview();
 }
 

@@ -38,7 +38,6 @@ void RegisterPlannedCommands()
     add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);
     add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
-    add("LotRemoveMaterial", "frmLotRemoveMaterials", 0, 0, 0, false);
 }
 
 void RegisterShell()

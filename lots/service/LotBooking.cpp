@@ -54,9 +54,10 @@ bool LockPassedOperations()
     return true;
 }
 
-// Every machine and tool the operation asks for is listed exactly as many
-// times as its quantity says.
-bool CheckMachineTools(const LotBooking &booking, std::vector<LotRefusal> &refusals)
+} // namespace
+
+bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
+                            std::vector<LotRefusal> &refusals)
 {
     QString sql;
     for (const auto &[table, type] : {std::pair{QStringLiteral("Machine"), QStringLiteral("5")},
@@ -68,8 +69,7 @@ bool CheckMachineTools(const LotBooking &booking, std::vector<LotRefusal> &refus
                                 "OperationMachineTool INNER JOIN ")
                + table + QStringLiteral(" ON OperationMachineTool.MaterialID = ") + table
                + QStringLiteral(".ObjectID WHERE OperationMachineTool.OperationID = ")
-               + MivoDataBase::IDToSQL(booking.operationId)
-               + QStringLiteral(" AND OperationMachineTool.MaterialType = ") + type
+               + MivoDataBase::IDToSQL(operationId) + QStringLiteral(" AND OperationMachineTool.MaterialType = ") + type
                + QStringLiteral(" GROUP BY OperationMachineTool.MaterialID, OperationMachineTool.MaterialType");
     }
     Db::Recordset rs;
@@ -85,7 +85,7 @@ bool CheckMachineTools(const LotBooking &booking, std::vector<LotRefusal> &refus
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString material = text("MaterialID"), type = text("MaterialType");
         qint64 listed = 0;
-        for (const MachineToolUse &use : booking.machineTools)
+        for (const ProductionRow &use : rows)
             if (use.materialId.trimmed() == material && QString::number(use.materialType) == type) ++listed;
         if (Currency::fromInt(listed) != MivoCommon::TextToCurrency(text("Needed")))
             refusals.push_back({QStringLiteral("WrongQuantityFor"),
@@ -93,6 +93,8 @@ bool CheckMachineTools(const LotBooking &booking, std::vector<LotRefusal> &refus
     }
     return true;
 }
+
+namespace {
 
 // The checks before anything is written, in the order the user meets them.
 // False when a read failed (the action's failure code set).
@@ -116,7 +118,7 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
                             QString()});
         return true;
     }
-    if (!CheckMachineTools(booking, refusals)) return Fail(), false;
+    if (!CheckMachineToolCounts(booking.operationId, booking.machineTools, refusals)) return Fail(), false;
     const QString employees = MivoDataBase::GetOneValueBySQL(
         MivoDataBase::MainIndex,
         QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ")

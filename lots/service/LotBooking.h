@@ -50,6 +50,12 @@ struct LotBookingResult {
     std::vector<LotRefusal> refusals;
 };
 
+// Every machine and tool the operation asks for is listed exactly as many
+// times as its quantity says; each that is not adds "WrongQuantityFor" with
+// its number and name. False when the read failed.
+bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
+                            std::vector<LotRefusal> &refusals);
+
 // The right a booking needs.
 inline const QString LotBookingCommand = QStringLiteral("LotAddMaterial");
 

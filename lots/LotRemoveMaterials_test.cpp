@@ -1,0 +1,210 @@
+// The removal wizard from the menu on both engines: its first step's
+// checks, the lot looked up with the operations it may pass next that add
+// no materials, the employees step's check, and 2 of 5 booked pieces given
+// back, after which the lot goes on from the correcting operation.
+
+#include "lots/LotViewFixture_test.h"
+#include "testing/OpenFromMenu.h"
+
+#include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace LotTesting;
+
+namespace {
+
+using Wizard = MivoLots::frmLotRemoveMaterials;
+
+class RemoveMaterials : public LotViewForms {
+protected:
+    void SetUp() override
+    {
+        LotViewForms::SetUp();
+        if (HasFatalFailure()) return;
+        removalData();
+        bookFive();
+        // Operation 5 uses one press for 30 minutes; one is at workplace 7.
+        insertRow("Machine", 61, Start, Open, "Number, Name", {"M-61", "Press"});
+        insertRow("OperationMachineTool", 1, Start, Open,
+                  "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType", {5, 61, 5, 1, 30, 2});
+        insertRow("MachineProduction", 1, Start, Open,
+                  "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, "
+                  "TotalQuantity, RestQuantity, Quantity, StoreDate",
+                  {61, 7, 9, 0, 1, "", "MB-1", 1, 1, 1, Start});
+        again();
+    }
+    static void type(QWidget *form, const char *box, const QString &text)
+    {
+        auto *edit = form->findChild<QLineEdit *>(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->setText(text);
+        edit->setModified(true);
+        emit edit->editingFinished();
+        QCoreApplication::processEvents();
+    }
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const auto &box : presenter->boxes) texts << box.text;
+        return texts;
+    }
+    Wizard *open()
+    {
+        auto *wizard = qobject_cast<Wizard *>(Testing::OpenFromMenu(QStringLiteral("LotRemoveMaterial")));
+        EXPECT_NE(wizard, nullptr);
+        if (wizard) wizard->resize(900, 600);
+        return wizard;
+    }
+};
+
+TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
+{
+    ASSERT_TRUE(MivoForms::FindMenuCommand(QStringLiteral("LotRemoveMaterial")));
+    EXPECT_FALSE(MivoForms::IsPlannedCommand(QStringLiteral("LotRemoveMaterial")));
+    Wizard *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    // Nothing entered: one box with every missing entry.
+    click(wizard, "cmdNext");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    for (const char *text : {"lot number", "workplace", "operation", "greater"})
+        EXPECT_TRUE(presenter->boxes[0].text.contains(QString::fromLatin1(text), Qt::CaseInsensitive)) << text;
+    EXPECT_EQ(wizard->CurrentPageKey(), "1");
+    presenter->boxes.clear();
+
+    type(wizard, "txtLot", "L-1");
+    EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
+    auto *operations = wizard->findChild<Platform::FlexGrid *>("flexOperation");
+    // Operation 2 adds materials: only the correction is offered.
+    EXPECT_EQ(column(operations, Wizard::OpNumber), QStringList({"OP-5", "OP-5"}));
+    EXPECT_EQ(wizard->findChild<QLineEdit *>("txtRestQuantity")->text(), "10");
+    EXPECT_EQ(wizard->findChild<QLabel *>("lblProductInfo")->text(), "P-40   Product 40");
+    click(wizard, "cmdChooseWorkplace");
+    choose("Assembly");
+    ASSERT_EQ(top(), wizard);
+    shoot(wizard, "lot_removal_step1.png");
+    click(wizard, "cmdNext");
+    ASSERT_EQ(wizard->CurrentPageKey(), "2") << shown().join(" | ").toStdString();
+    // The press the operation needs is there at the workplace; taken off
+    // the list it is missed, scanned again it is back.
+    auto *machines = wizard->findChild<Platform::FlexGrid *>("flexMachineTool");
+    ASSERT_EQ(column(machines, 12), QStringList({"M-61"}));
+    shoot(wizard, "lot_removal_step2.png");
+    machines->SetRow(1);
+    click(wizard, "cmdDeleteMachineTool");
+    click(wizard, "cmdNext");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("M-61   Press"));
+    presenter->boxes.clear();
+    EXPECT_EQ(wizard->CurrentPageKey(), "2");
+    type(wizard, "txtMachineTool", "MB-1");
+    click(wizard, "cmdAddNewMachineTool");
+    EXPECT_EQ(column(machines, 12), QStringList({"M-61"}));
+    EXPECT_EQ(column(machines, 15), QStringList({"Minute"}));
+    click(wizard, "cmdNext");
+    ASSERT_EQ(wizard->CurrentPageKey(), "3") << shown().join(" | ").toStdString();
+    // The operation asks for one employee.
+    click(wizard, "cmdNext");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(wizard->CurrentPageKey(), "3");
+    presenter->boxes.clear();
+    type(wizard, "txtEmployee", "E-5");
+    click(wizard, "cmdAddNewEmployee");
+    click(wizard, "cmdAddNewEmployee");
+    ASSERT_EQ(presenter->boxes.size(), 1u) << "the same employee twice";
+    presenter->boxes.clear();
+    EXPECT_EQ(column(wizard->findChild<Platform::FlexGrid *>("flexEmployee"), 3), QStringList({"Ann"}));
+    shoot(wizard, "lot_removal_step3.png");
+    click(wizard, "cmdNext");
+    ASSERT_EQ(wizard->CurrentPageKey(), "4");
+    shoot(wizard, "lot_removal_step4.png");
+    click(wizard, "cmdNext");
+    ASSERT_EQ(wizard->CurrentPageKey(), "5");
+    auto *materials = wizard->findChild<Platform::FlexGrid *>("flexMaterial");
+    ASSERT_EQ(column(materials, Wizard::MatNumber), QStringList({"A-11"}));
+    EXPECT_EQ(column(materials, Wizard::MatBooked), QStringList({"5"}));
+    EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"0"}));
+    // Nothing given back yet; then more than is booked.
+    caption(wizard, "CaptionOK");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    presenter->boxes.clear();
+    auto *entry = wizard->findChild<QLineEdit *>("txtMaterial");
+    entry->setText("6");
+    emit entry->returnPressed();
+    caption(wizard, "CaptionOK");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("A-11   Bolt"));
+    presenter->boxes.clear();
+    EXPECT_EQ(top(), wizard);
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+    // A quantity that is no number is refused and changes nothing.
+    entry->setText("x");
+    emit entry->returnPressed();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    presenter->boxes.clear();
+    EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"6"}));
+    entry->setText("2");
+    emit entry->returnPressed();
+    EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"2"}));
+    shoot(wizard, "lot_removal_step5.png");
+    caption(wizard, "CaptionOK");
+    EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
+    EXPECT_NE(top(), wizard);
+
+    EXPECT_EQ(rows("SELECT MaterialID, TotalQuantity, RestQuantity, Quantity" + current("ProductLotMaterial")
+                   + " AND Quantity < 0"),
+              QStringList({"11|5|-2|-2"}));
+    EXPECT_EQ(rows("SELECT RestQuantity" + current("ArticleProduction")), QStringList({"7"}));
+    EXPECT_EQ(rows("SELECT OperationID, WorkplaceID, OrderRow" + current("ProductLotOperation") + " ORDER BY OrderRow"),
+              QStringList({"1|7|1", "5|7|2"}));
+    EXPECT_EQ(rows("SELECT MaterialID, MaterialType, TimeValue, TimeUnitType" + current("ProductLotMachineTool")),
+              QStringList({"61|5|30|2"}));
+    EXPECT_EQ(rows("SELECT EmployeeID" + current("ProductLotEmployee")
+                   + " AND ProductLotOperationID = (SELECT MAX(ObjectID) FROM ProductLotOperation)"),
+              QStringList({"5"}));
+    // The lot goes on from the correction: operation 5 again or 2, with 3
+    // left booked.
+    MivoQuality::LotInfo info;
+    EXPECT_EQ(MivoQuality::GetLotNextOperation("L-1", MivoLots::WholeLot, info, MivoQuality::AnyOperation, false),
+              QStringList({"5", "2"}));
+    std::vector<MivoLots::BookedMaterial> groups;
+    ASSERT_TRUE(MivoLots::ReadBookedMaterials("1", groups));
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].quantity, "3");
+}
+
+// The lot step refuses what it cannot treat.
+TEST_P(RemoveMaterials, LotStepRefusals)
+{
+    // Product 41 starts with the obligatory operation 1, which adds materials.
+    planRow(21, 2, 1, 1, true);
+    product(41, 2);
+    lot(2, "L-2", 41, 8, "3");
+    const struct {
+        const char *name;
+        int typeIndex; // 0 lot number, 1 barcode
+        const char *number;
+        const char *message; // a word of the box shown
+    } cases[] = {
+        {"no such lot", 0, "NONE", "lot"},
+        {"a lot number typed as a barcode", 1, "L-1", "barcode"},
+        {"only operations that add materials", 0, "L-2", "may not"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        Wizard *wizard = open();
+        ASSERT_NE(wizard, nullptr);
+        wizard->findChild<QComboBox *>("cboBarcodeType")->setCurrentIndex(c.typeIndex);
+        type(wizard, "txtLot", QString::fromLatin1(c.number));
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_TRUE(presenter->boxes[0].text.contains(QString::fromLatin1(c.message), Qt::CaseInsensitive))
+            << presenter->boxes[0].text.toStdString();
+        EXPECT_EQ(wizard->findChild<Platform::FlexGrid *>("flexOperation")->Rows(), 1);
+        caption(wizard, "CaptionClose");
+    }
+}
+
+} // namespace
+
+PELVARINE_BOTH_ENGINES(RemoveMaterials);
