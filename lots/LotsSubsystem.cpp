@@ -2,6 +2,7 @@
 
 #include "lots/LotKinds.h"
 #include "lots/LotTables.h"
+#include "lots/frmLotOperation.h"
 
 namespace Subsystems {
 
@@ -9,6 +10,7 @@ void RegisterLotsSubsystem()
 {
     MivoLots::RegisterLotTables();
     MivoLots::RegisterLotForms();
+    MivoLots::RegisterLotOperationForms();
 }
 
 } // namespace Subsystems

@@ -43,7 +43,6 @@ void RegisterPlannedCommands()
     DeclarePlannedCommand(plan);
     add("ViewProductionPlan", "frmPlannings", 0, 0, 0, true);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);
-    add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
     add("LotRemoveMaterial", "frmLotRemoveMaterials", 0, 0, 0, false);
 }
 

@@ -53,11 +53,12 @@ QString RowColumns(int type, const QString &p, const QString &m)
                                    : QStringLiteral("0 AS ProductLotID, 0 AS ProductLotBarcodeID");
     return p + QStringLiteral(".ObjectID AS ProductionMaterialID, ") + p + QStringLiteral(".MaterialID AS MaterialID, ")
            + QString::number(type) + QStringLiteral(" AS MaterialType, ") + p
-           + QStringLiteral(".WarehouseID AS WarehouseID, ") + p + QStringLiteral(".MaterialIncomeID AS MaterialIncomeID, ")
-           + p + QStringLiteral(".UnitType AS UnitType, ") + lot + QStringLiteral(", ") + m
-           + QStringLiteral(".Number AS MaterialNumber, ") + m + QStringLiteral(".Name AS MaterialName, ") + p
-           + QStringLiteral(".StoreDate AS StoreDate, ") + p + QStringLiteral(".LotNumber AS LotNumber, ") + p
-           + QStringLiteral(".BarCode AS BarCode, ") + p + QStringLiteral(".RestQuantity AS Quantity");
+           + QStringLiteral(".WarehouseID AS WarehouseID, ") + p
+           + QStringLiteral(".MaterialIncomeID AS MaterialIncomeID, ") + p + QStringLiteral(".UnitType AS UnitType, ")
+           + lot + QStringLiteral(", ") + m + QStringLiteral(".Number AS MaterialNumber, ") + m
+           + QStringLiteral(".Name AS MaterialName, ") + p + QStringLiteral(".StoreDate AS StoreDate, ") + p
+           + QStringLiteral(".LotNumber AS LotNumber, ") + p + QStringLiteral(".BarCode AS BarCode, ") + p
+           + QStringLiteral(".RestQuantity AS Quantity");
 }
 
 ProductionRow RowOf(Db::Recordset &rs)
@@ -240,8 +241,7 @@ bool LoadOperationStock(const QString &operationId, const QString &workplaceId, 
     }
 }
 
-bool LoadOperationMachineTools(const QString &operationId, const QString &workplaceId,
-                               std::vector<ProductionRow> &rows)
+bool LoadOperationMachineTools(const QString &operationId, const QString &workplaceId, std::vector<ProductionRow> &rows)
 {
     if (operationId.trimmed().isEmpty() || workplaceId.trimmed().isEmpty()) return true;
     try {
@@ -266,8 +266,8 @@ bool LoadMachineToolTimes(const QString &operationId, std::vector<ProductionRow>
     if (!Read({QStringLiteral("OperationMachineTool")},
               QStringLiteral("SELECT TimeUnitType, TimeValue, MaterialID, MaterialType FROM OperationMachineTool "
                              "WHERE OperationID = ")
-                  + MivoDataBase::IDToSQL(operationId) + QStringLiteral(" AND MaterialID IN (")
-                  + list.join(u',') + u')',
+                  + MivoDataBase::IDToSQL(operationId) + QStringLiteral(" AND MaterialID IN (") + list.join(u',')
+                  + u')',
               rs))
         return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -362,8 +362,8 @@ QString FindEmployeeByNumber(const QString &number, EmployeeEntry &entry)
     entry = {};
     if (number.isEmpty()) return {};
     Db::Recordset rs;
-    if (!Read({QStringLiteral("Employee")}, QStringLiteral("SELECT ObjectID, Name, Number FROM Employee WHERE Number = ?"),
-              rs, {number}))
+    if (!Read({QStringLiteral("Employee")},
+              QStringLiteral("SELECT ObjectID, Name, Number FROM Employee WHERE Number = ?"), rs, {number}))
         return QStringLiteral("CannotSaveData");
     rs.moveFirst();
     if (rs.eof()) return QStringLiteral("NotFoundEmployee");

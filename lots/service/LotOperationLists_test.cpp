@@ -110,8 +110,7 @@ TEST_P(LotOperationLists, NeedsAndTheWorkplaceStockOfAnOperation)
                            "1|7|12|A-12|2020-03-01|0|0|1||", "3|1|31|C-31|2019-01-01|0|0|5||",
                            "10|1|51|S-51|2020-01-01|3|4|1||"}));
     // Machines and tools by workplace alone, with the operation's times.
-    EXPECT_EQ(Shown(stock.machineTools),
-              QStringList({"5|1|71|MC-71||0|0|1|30|2", "11|1|61|TL-61||0|0|1|5|1"}));
+    EXPECT_EQ(Shown(stock.machineTools), QStringList({"5|1|71|MC-71||0|0|1|30|2", "11|1|61|TL-61||0|0|1|5|1"}));
 
     // Material issued for a sub-module of the same key is not this product's;
     // sub-module rows are issued for products only.
@@ -132,11 +131,11 @@ TEST_P(LotOperationLists, BarcodePickReadsEveryFieldItBooks)
 {
     ProductionRow row;
     ASSERT_TRUE(FindProductionRowByBarcode(1, "SB-2", row));
-    EXPECT_EQ(QStringList({row.productionId, row.materialId, row.barcode, row.number, row.name, row.quantity,
-                           row.warehouseId, row.incomeId, row.unitType, row.lotNumber, row.storeDate, row.lotId,
-                           row.lotBarcodeId}),
-              QStringList({"2", "11", "SB-2", "A-11", "Bolt", "2", "92", "52", "2", "SL-2", "2020-01-15 10:30:00", "0",
-                           "0"}));
+    EXPECT_EQ(
+        QStringList({row.productionId, row.materialId, row.barcode, row.number, row.name, row.quantity, row.warehouseId,
+                     row.incomeId, row.unitType, row.lotNumber, row.storeDate, row.lotId, row.lotBarcodeId}),
+        QStringList(
+            {"2", "11", "SB-2", "A-11", "Bolt", "2", "92", "52", "2", "SL-2", "2020-01-15 10:30:00", "0", "0"}));
 
     const struct {
         int type;
@@ -204,12 +203,8 @@ TEST(LotOperationRows, AddingPickedRows)
     const struct {
         const ProductionRow *row;
         AddAnswer answer;
-    } cases[] = {{&noKey, AddAnswer::Passed},
-                 {&empty, AddAnswer::Passed},
-                 {&article, AddAnswer::Added},
-                 {&article, AddAnswer::Duplicate},
-                 {&sameKeyOtherKind, AddAnswer::Added},
-                 {&machine, AddAnswer::Added}};
+    } cases[] = {{&noKey, AddAnswer::Passed},      {&empty, AddAnswer::Passed},           {&article, AddAnswer::Added},
+                 {&article, AddAnswer::Duplicate}, {&sameKeyOtherKind, AddAnswer::Added}, {&machine, AddAnswer::Added}};
     for (const auto &c : cases) EXPECT_EQ(AddProductionRow(rows, *c.row), c.answer) << Shown(*c.row).toStdString();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].timeValue + rows[2].timeUnitType, "01") << "a machine starts at 0 seconds";
@@ -223,10 +218,10 @@ TEST(LotOperationRows, ChooserAnswerBecomesAPick)
     for (int c = 1; c <= 34; ++c) answer(c, 1) = QStringLiteral("c%1").arg(c);
     ProductionRow row;
     ASSERT_TRUE(ProductionRowFromChooser(10, answer, row));
-    EXPECT_EQ(QStringList({row.productionId, row.number, row.materialId, row.warehouseId, row.incomeId, row.unitType,
-                           row.lotId, row.lotBarcodeId, row.name, row.storeDate, row.lotNumber, row.barcode,
-                           row.quantity}),
-              QStringList({"c1", "c2", "c3", "c6", "c7", "c11", "c17", "c18", "c23", "c30", "c31", "c32", "c34"}));
+    EXPECT_EQ(
+        QStringList({row.productionId, row.number, row.materialId, row.warehouseId, row.incomeId, row.unitType,
+                     row.lotId, row.lotBarcodeId, row.name, row.storeDate, row.lotNumber, row.barcode, row.quantity}),
+        QStringList({"c1", "c2", "c3", "c6", "c7", "c11", "c17", "c18", "c23", "c30", "c31", "c32", "c34"}));
     ASSERT_TRUE(ProductionRowFromChooser(11, answer, row));
     EXPECT_EQ(row.lotId + row.lotBarcodeId + row.storeDate, "00") << "tools carry no lot and no store date";
     EXPECT_FALSE(ProductionRowFromChooser(6, answer, row));
