@@ -185,10 +185,10 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
                    "chkMaterialAuto", m_lblMaterialInfo, "lblMaterialInfo", m_cmdAddNewMaterial, "cmdAddNewMaterial",
                    m_cmdDeleteMaterial, "cmdDeleteMaterial");
     m_flexMaterial = Grid(fraMaterials, "flexMaterial", 16, 1500);
-    m_cmdMaterialUp = TaggedButton(fraMaterials, "cmdMaterialUp", QStringLiteral("\u2191"),
-                                   QStringLiteral("ArticleCriteriaUp"));
-    m_cmdMaterialDown = TaggedButton(fraMaterials, "cmdMaterialDown", QStringLiteral("\u2193"),
-                                     QStringLiteral("ArticleCriteriaDown"));
+    m_cmdMaterialUp =
+        TaggedButton(fraMaterials, "cmdMaterialUp", QStringLiteral("\u2191"), QStringLiteral("ArticleCriteriaUp"));
+    m_cmdMaterialDown =
+        TaggedButton(fraMaterials, "cmdMaterialDown", QStringLiteral("\u2193"), QStringLiteral("ArticleCriteriaDown"));
     for (QPushButton *b : {m_cmdMaterialUp, m_cmdMaterialDown}) b->setMinimumWidth(TwipsToPixels(450));
     auto *materialRows = new QGridLayout(fraMaterials);
     materialRows->addLayout(materialLine, 0, 0, 1, 2);
@@ -201,10 +201,9 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
 
     auto [fraMachinesTools, machineLine] =
         stockFrame("fraMachinesTools", tr("Machines/Tools"), QStringLiteral("MachinesTools"), m_cboMachineTool,
-                   "cboMachineTool", m_txtMachineTool, "txtMachineTool", m_cmdChooseMachineTool,
-                   "cmdChooseMachineTool", m_chkMachineToolAuto, "chkMachineToolAuto", m_lblMachineToolInfo,
-                   "lblMachineToolInfo", m_cmdAddNewMachineTool, "cmdAddNewMachineTool", m_cmdDeleteMachineTool,
-                   "cmdDeleteMachineTool");
+                   "cboMachineTool", m_txtMachineTool, "txtMachineTool", m_cmdChooseMachineTool, "cmdChooseMachineTool",
+                   m_chkMachineToolAuto, "chkMachineToolAuto", m_lblMachineToolInfo, "lblMachineToolInfo",
+                   m_cmdAddNewMachineTool, "cmdAddNewMachineTool", m_cmdDeleteMachineTool, "cmdDeleteMachineTool");
     m_flexMachineTool = Grid(fraMachinesTools, "flexMachineTool", 18, 1100);
     auto *machineRows = new QVBoxLayout(fraMachinesTools);
     machineRows->addLayout(machineLine);
@@ -432,14 +431,13 @@ bool frmLotOperation::ChooseOperation()
     const QString product = Key(m_txtProduct);
     if (product.isEmpty()) return false;
     try {
-        const QString table =
-            MivoCommon::MaterialTypeOf(MivoCommon::GetComboID(m_cboProductType, -1)).materialTable;
+        const QString table = MivoCommon::MaterialTypeOf(MivoCommon::GetComboID(m_cboProductType, -1)).materialTable;
         if (table.isEmpty()) return false;
-        const QString plan = MivoDataBase::GetOneValueBySQL(
-            MivoDataBase::MainIndex,
-            QStringLiteral("SELECT OperationPlanID FROM ") + table + QStringLiteral(" WHERE ObjectID = ")
-                + MivoDataBase::IDToSQL(product),
-            {table}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
+        const QString plan =
+            MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex,
+                                           QStringLiteral("SELECT OperationPlanID FROM ") + table
+                                               + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(product),
+                                           {table}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
         // A product no longer there opens nothing.
         if (plan.isEmpty()) return false;
         EmptyReturnArray();
@@ -598,12 +596,10 @@ void frmLotOperation::AppendMaterialRow(const ProductionRow &row, const QString 
 {
     const int r = m_flexMaterial->Rows();
     m_flexMaterial->SetRows(r + 1);
-    const QStringList cells = {typeText,      row.productionId, row.materialId,
-                               QString::number(row.materialType),
-                               row.warehouseId, row.incomeId,   row.unitType,
-                               row.lotId,     row.lotBarcodeId, row.number,
-                               row.name,      row.storeDate,    row.lotNumber,
-                               row.barcode,   QString(),        row.quantity};
+    const QStringList cells = {typeText,         row.productionId, row.materialId, QString::number(row.materialType),
+                               row.warehouseId,  row.incomeId,     row.unitType,   row.lotId,
+                               row.lotBarcodeId, row.number,       row.name,       row.storeDate,
+                               row.lotNumber,    row.barcode,      QString(),      row.quantity};
     for (int c = 0; c < cells.size(); ++c) m_flexMaterial->SetTextMatrix(r, c, cells[c]);
 }
 
@@ -611,11 +607,24 @@ void frmLotOperation::AppendMachineRow(const ProductionRow &row, const QString &
 {
     const int r = m_flexMachineTool->Rows();
     m_flexMachineTool->SetRows(r + 1);
-    const QStringList cells = {typeText,        row.productionId, row.materialId, QString::number(row.materialType),
-                               row.warehouseId, row.incomeId,     row.unitType,   row.timeUnitType,
-                               QStringLiteral("0"), QStringLiteral("0"), row.number, row.name,
-                               row.lotNumber,   row.barcode,      row.timeValue,  QString(),
-                               QString(),       row.quantity};
+    const QStringList cells = {typeText,
+                               row.productionId,
+                               row.materialId,
+                               QString::number(row.materialType),
+                               row.warehouseId,
+                               row.incomeId,
+                               row.unitType,
+                               row.timeUnitType,
+                               QStringLiteral("0"),
+                               QStringLiteral("0"),
+                               row.number,
+                               row.name,
+                               row.lotNumber,
+                               row.barcode,
+                               row.timeValue,
+                               QString(),
+                               QString(),
+                               row.quantity};
     for (int c = 0; c < cells.size(); ++c) m_flexMachineTool->SetTextMatrix(r, c, cells[c]);
 }
 
@@ -661,8 +670,7 @@ void frmLotOperation::ShowMachineRows(const std::vector<ProductionRow> &rows)
 {
     m_flexMachineTool->SetRows(1);
     for (const ProductionRow &row : rows) AppendMachineRow(row, QString());
-    MivoDataBase::SetFlexColumnConstants(*m_flexMachineTool, QStringLiteral("MaterialType"), McType, McTypeText,
-                                         true);
+    MivoDataBase::SetFlexColumnConstants(*m_flexMachineTool, QStringLiteral("MaterialType"), McType, McTypeText, true);
     MivoDataBase::SetFlexColumnConstants(*m_flexMachineTool, QStringLiteral("TimeUnit"), McTimeUnit, McTimeUnitText,
                                          true);
 }
@@ -723,8 +731,7 @@ void frmLotOperation::AddProductionMaterial(int materialType)
     pick.materialType = materialType;
     std::vector<ProductionRow> rows = materials ? MaterialRows() : MachineRows();
     const AddAnswer answer = AddProductionRow(rows, pick);
-    if (answer == AddAnswer::Duplicate)
-        MivoCommon::ShowMessage(ExistingRowKey(materialType), Platform::vbExclamation);
+    if (answer == AddAnswer::Duplicate) MivoCommon::ShowMessage(ExistingRowKey(materialType), Platform::vbExclamation);
     if (answer == AddAnswer::Added) {
         if (materials) {
             AppendMaterialRow(rows.back(), m_cboMaterialType->currentText());
@@ -881,7 +888,7 @@ void RegisterLotOperationForms()
 {
     RegisterForm(QStringLiteral("frmLotOperation"), [] { return new frmLotOperation; });
     RegisterForm(QStringLiteral("frmLotOperationWorkplace"), [] { return new frmLotOperationWorkplace; });
-    RegisterMenuCommand({QStringLiteral("LotAddMaterial"), QStringLiteral("frmLotOperation"), 0, 0, 0, true});
+    RegisterMenuCommand({QStringLiteral("LotAddMaterial"), QStringLiteral("frmLotOperation")});
 }
 
 } // namespace MivoLots
