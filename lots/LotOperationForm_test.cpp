@@ -4,18 +4,14 @@
 // employee added by number, then a lot processed: its passage is written,
 // the stock lowered in grid order and the next operation offered.
 
-#include "lots/LotKinds.h"
-#include "lots/frmLotOperation.h"
+#include "lots/LotFormFixture_test.h"
 #include "lots/frmLotOperationWorkplace.h"
-#include "lots/service/LotData_test.h"
-#include "materials/MaterialKinds.h"
-#include "reference/CardFixture_test.h"
-#include "shell/MenuDispatcher.h"
 #include "testing/OpenFromMenu.h"
 #include "ui/FlexGrid.h"
 
 #include "common/ReturnArray.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,23 +24,11 @@ using MivoLots::frmLotOperation;
 
 namespace {
 
-class LotOperationForm : public FormTesting::FormFixture<LotData> {
+class LotOperationForm : public LotFormTest {
 protected:
-    void Register() override
-    {
-        MivoForms::ClearRecordKinds();
-        MivoForms::ClearMenuCommands();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        MivoMaterials::RegisterMaterialForms();
-        MivoLots::RegisterLotForms();
-        MivoLots::RegisterLotOperationForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
-    }
-    void Restore() override { MivoForms::SetCommandRightCheck({}); }
     void SetUp() override
     {
-        FormFixture::SetUp();
+        LotFormTest::SetUp();
         if (HasFatalFailure()) return;
         // Product 40 passes A (1), then the obligatory B (2); C (3) is a
         // control and D (4) adds no materials: neither is offered.
@@ -85,7 +69,6 @@ protected:
                    rest, rest, stored, product, 8});
     }
 
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     // Chooses the row of the chooser on top that shows the text, by its OK.
     static void choose(const QString &text)
     {
@@ -128,11 +111,22 @@ protected:
         QCoreApplication::processEvents();
         form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
     }
-    QStringList boxTexts() const
+    // The form from the menu with product 40, operation A and the
+    // workplace chosen and employee E-5 listed.
+    frmLotOperation *prepared()
     {
-        QStringList texts;
-        for (const auto &box : presenter->boxes) texts << box.text;
-        return texts;
+        auto *form = qobject_cast<frmLotOperation *>(Testing::OpenFromMenu(QStringLiteral("LotAddMaterial")));
+        EXPECT_NE(form, nullptr);
+        if (!form) return nullptr;
+        EXPECT_TRUE(form->ChooseProduct());
+        choose("Product 40");
+        EXPECT_TRUE(form->ChooseOperation());
+        choose("OP-1");
+        EXPECT_TRUE(form->ChooseWorkplace());
+        choose("Assembly");
+        type(form, "txtEmployee", "E-5");
+        click(form, "cmdAddNewEmployee");
+        return form;
     }
     QStringList rests() { return rows("SELECT RestQuantity" + current("ArticleProduction") + " ORDER BY ObjectID"); }
 };
@@ -229,6 +223,92 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     click(form, "cmdProcessLot");
     EXPECT_EQ(boxTexts(), QStringList({"The lot may not pass the chosen operation now."}));
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+}
+
+TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
+{
+    auto *chooser = qobject_cast<MivoLots::frmLotOperationWorkplace *>(
+        MivoForms::NewForm(QStringLiteral("frmLotOperationWorkplace")));
+    ASSERT_NE(chooser, nullptr);
+    chooser->SetAction(4);
+    chooser->SetID("1");
+    ASSERT_TRUE(chooser->LoadRecordset());
+    ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
+    EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 6), QStringList({"No", "Yes"}));
+    auto *filter = chooser->findChild<QLineEdit *>("txtOperation");
+    const struct {
+        const char *operation;
+        QStringList listed;
+    } cases[] = {{"2", {"OP-2"}}, {"3", {}}, {"", {"OP-1", "OP-2"}}};
+    for (const auto &c : cases) {
+        filter->setProperty("Key", c.operation);
+        click(chooser, "cmdSearch");
+        EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0), c.listed) << c.operation;
+    }
+    // Clear empties the filter and leaves the list until the next search.
+    filter->setProperty("Key", "2");
+    click(chooser, "cmdClear");
+    EXPECT_EQ(filter->property("Key").toString(), "");
+    EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
+
+    chooser->Grid()->SetRow(2);
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QCoreApplication::processEvents();
+    const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+    ASSERT_GE(r.UBound(1), 8);
+    EXPECT_EQ(QStringList({r(1, 1), r(2, 1), r(3, 1), r(6, 1), r(8, 1)}),
+              QStringList({"OP-2", "12", "2", "Operation 2", "0"}));
+}
+
+TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
+{
+    lot(2, "L-2", 40, 8, "2");
+    barcode(21, 2, "BC-1");
+    barcode(22, 2, "BC-2");
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    auto *kind = form->findChild<QComboBox *>("cboBarcodeType");
+    auto *count = form->findChild<QLineEdit *>("txtCount");
+    // A lot divided into barcodes is booked barcode by barcode.
+    form->findChild<QLineEdit *>("txtNumber")->setText("L-2");
+    count->setText("2");
+    click(form, "cmdProcessLot");
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(boxTexts().value(0).contains("barcode", Qt::CaseInsensitive)) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    EXPECT_EQ(count->text(), "1");
+    EXPECT_TRUE(count->isReadOnly());
+    presenter->boxes.clear();
+    // With Auto, leaving the number processes it.
+    form->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+    type(form, "txtNumber", "BC-1");
+    type(form, "txtNumber", "BC-2");
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT ProductLotID, ProductLotBarcodeID, BarcodeType, OrderRow" + current("ProductLotOperation")
+                   + " ORDER BY OrderRow"),
+              QStringList({"2|21|1|1", "2|22|1|2"}));
+    EXPECT_EQ(column(form, "flexLot", 3), QStringList({"BC-1", "BC-2"}));
+    // Half a bolt each, from the oldest row.
+    EXPECT_EQ(rests(), QStringList({"2", "4", "1"}));
+
+    // A barcode no row holds forgets the earlier pick: nothing stale is added.
+    type(form, "txtMaterial", "SB-3");
+    EXPECT_EQ(form->findChild<QLabel *>("lblMaterialInfo")->text(), "Bolt");
+    type(form, "txtMaterial", "NOPE");
+    EXPECT_EQ(form->findChild<QLabel *>("lblMaterialInfo")->text(), "");
+    const int before = form->findChild<Platform::FlexGrid *>("flexMaterial")->Rows();
+    click(form, "cmdAddNewMaterial");
+    EXPECT_EQ(form->findChild<Platform::FlexGrid *>("flexMaterial")->Rows(), before);
+    EXPECT_TRUE(presenter->boxes.empty());
+
+    // The whole-lot kind again: the count is typed.
+    kind->setCurrentIndex(0);
+    emit kind->activated(0);
+    EXPECT_EQ(count->text(), "");
+    EXPECT_FALSE(count->isReadOnly());
 }
 
 } // namespace
