@@ -59,6 +59,12 @@ protected:
         stock(2, 40, "4", "2020-02-01 00:00:00");
         stock(3, 41, "1", "2020-03-01 00:00:00");
         lot(1, "L-1", 40, 8, "4");
+        // A asks for the colour, a free text given "red" by default.
+        ASSERT_TRUE(direct->execute(QStringLiteral("UPDATE Operation SET ExtraInfoID = 8 WHERE ObjectID = 1")));
+        insertRow("ExtraInfo", 8, Start, Open, "Number, Name", {"X-8", "Finish"});
+        insertRow("ExtraInfoRow", 81, Start, Open, "ExtraInfoID, ConditionID, OrderRow", {8, 90, 1});
+        insertRow("Condition", 90, Start, Open, "Number, Name, ConditionType, DefaultText",
+                  {"C-90", "Colour", 3, "red"});
     }
     void stock(int id, int product, const char *rest, const char *stored)
     {
@@ -163,6 +169,18 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"1", "2"}));
     EXPECT_EQ(column(form, "flexMachineTool", frmLotOperation::McNumber), QStringList({"MC-71"}));
     EXPECT_EQ(column(form, "flexMachineTool", frmLotOperation::McTime), QStringList({"30"}));
+    EXPECT_EQ(column(form, "flexExtraInfo", 0), QStringList({"Colour"}));
+    EXPECT_EQ(column(form, "flexExtraInfo", 8), QStringList({"red"}));
+    // The colour changed in the value dialog.
+    form->findChild<Platform::FlexGrid *>("flexExtraInfo")->SetRow(1);
+    ASSERT_TRUE(form->ChangeExtraInfo(2));
+    QWidget *editor = top();
+    ASSERT_EQ(editor->objectName(), "frmExtraInfoRow");
+    editor->setProperty("TextValue", QStringLiteral("blue"));
+    QMetaObject::invokeMethod(editor->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(top(), form);
+    EXPECT_EQ(column(form, "flexExtraInfo", 8), QStringList({"blue"}));
 
     // A bolt issued elsewhere, picked by its barcode: every field of its row.
     type(form, "txtMaterial", "SB-3");
@@ -209,6 +227,10 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
                    + current("ProductLotMachineTool")),
               QStringList({"1|30|2|" + key}));
     EXPECT_EQ(rows("SELECT EmployeeID" + current("ProductLotEmployee")), QStringList({"5"}));
+    EXPECT_EQ(rows("SELECT ProductLotOperationID, ExtraInfoID1, ExtraInfoRowID1, ConditionID1, ConditionType1, "
+                   "CurrentText1, ExtraInfoID2"
+                   + current("ProductLotExtraInfo")),
+              QStringList({key + "|8|81|90|3|blue|0"}));
     EXPECT_EQ(column(form, "flexLot", 3), QStringList({"L-1"}));
     EXPECT_EQ(column(form, "flexLot", 4), QStringList({"4"}));
     // The stock shown is read again; the lot's status stays, B comes next.
