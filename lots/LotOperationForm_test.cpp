@@ -6,6 +6,7 @@
 
 #include "lots/LotFormFixture_test.h"
 #include "lots/frmLotOperationWorkplace.h"
+#include "routing/RoutingKinds.h"
 #include "testing/OpenFromMenu.h"
 #include "ui/FlexGrid.h"
 
@@ -273,7 +274,20 @@ TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
     EXPECT_EQ(filter->property("Key").toString(), "");
     EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
 
+    // A double click shows the row's operation read-only and chooses nothing.
+    MivoRouting::RegisterRoutingForms();
     chooser->Grid()->SetRow(2);
+    emit chooser->Grid()->DblClick();
+    QCoreApplication::processEvents();
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmOperation");
+    EXPECT_EQ(card->property("ID").toString(), "2");
+    EXPECT_EQ(card->property("Action").toInt(), 4);
+    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionClose");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(top(), chooser);
+    EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
+
     QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
     QCoreApplication::processEvents();
     const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
