@@ -2,14 +2,10 @@
 // filters, the lot card adding, changing and refusing lots with their
 // barcodes, and the barcode dialog.
 
-#include "lots/LotKinds.h"
+#include "lots/LotFormFixture_test.h"
 #include "lots/frmLot.h"
 #include "lots/frmLots.h"
 #include "lots/frmProductLotBarcode.h"
-#include "lots/service/LotData_test.h"
-#include "materials/MaterialKinds.h"
-#include "reference/CardFixture_test.h"
-#include "shell/MenuDispatcher.h"
 #include "testing/OpenFromMenu.h"
 #include "ui/FlexGrid.h"
 
@@ -28,22 +24,11 @@ using namespace LotTesting;
 
 namespace {
 
-class LotForms : public FormTesting::FormFixture<LotData> {
+class LotForms : public LotFormTest {
 protected:
-    void Register() override
-    {
-        MivoForms::ClearRecordKinds();
-        MivoForms::ClearMenuCommands();
-        MivoForms::RegisterShell();
-        MivoReference::RegisterReferenceForms();
-        MivoMaterials::RegisterMaterialForms();
-        MivoLots::RegisterLotForms();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
-    }
-    void Restore() override { MivoForms::SetCommandRightCheck({}); }
     void SetUp() override
     {
-        FormFixture::SetUp();
+        LotFormTest::SetUp();
         if (HasFatalFailure()) return;
         today = MivoDataBase::GetServerDate(true).date();
         product(40, 0);
@@ -63,7 +48,6 @@ protected:
                   "RestQuantity, Quantity",
                   {number, start, 1, type, material, orderRow, 2, 2, 2});
     }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static void caption(QWidget *form, const char *method)
     {
         QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
@@ -94,12 +78,6 @@ protected:
         card->setProperty("Action", action);
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         return card;
-    }
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const auto &box : presenter->boxes) texts << box.text;
-        return texts;
     }
     QDate today;
 };

@@ -5,6 +5,7 @@
 #include "lots/frmLotPassedOperations.h"
 #include "lots/frmLotRemoveMaterials.h"
 #include "lots/frmProductLotEnd.h"
+#include "lots/frmLotOperation.h"
 
 namespace Subsystems {
 
@@ -15,6 +16,7 @@ void RegisterLotsSubsystem()
     MivoLots::RegisterLotFinder();
     MivoLots::RegisterPassedOperationForms();
     MivoLots::RegisterLotRemoval();
+    MivoLots::RegisterLotOperationForms();
 }
 
 } // namespace Subsystems

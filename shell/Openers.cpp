@@ -56,6 +56,67 @@ void EmptyReturnArray()
     ClearReturnArray();
 }
 
+bool OpenExtraInfoValue(QWidget *parent, Platform::FlexGrid &grid, qint32 action, qint32 greatNumber)
+{
+    const int row = grid.Row();
+    if (grid.Rows() < 2 || row < 1 || row >= grid.Rows()) return false;
+    grid.SetRowSel(row);
+    EmptyReturnArray();
+    QWidget *editor = NewForm(QStringLiteral("frmExtraInfoRow"));
+    if (!editor) return false;
+    const auto cell = [&grid, row](int c) { return grid.TextMatrix(row, c); };
+    const auto whole = [](const QString &text, qint32 fallback) {
+        return MivoCommon::IsNumeric(text) ? MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt()
+                                           : fallback;
+    };
+    const QString zero = QStringLiteral("0");
+    editor->setProperty("ConditionID", cell(4));
+    editor->setProperty("Action", action);
+    editor->setProperty("GreatNumber", whole(cell(2), greatNumber));
+    editor->setProperty("ExtraInfoID", cell(1));
+    editor->setProperty("ExtraInfoRowID", cell(3));
+    editor->setProperty("ConditionName", cell(0));
+    const int conditionType = whole(cell(5), 0);
+    editor->setProperty("ConditionType", conditionType);
+    const auto set = [editor](const char *name, const QString &value) { editor->setProperty(name, value); };
+    switch (conditionType) {
+    case 1:
+        set("ConditionPercent", cell(7));
+        set("ConditionRowID", cell(6));
+        for (const char *name : {"ValueFrom", "ValueTo", "ValueDefault"}) set(name, zero);
+        set("TextValue", QString());
+        break;
+    case 2:
+        set("ValueFrom", cell(6));
+        set("ValueTo", cell(7));
+        set("ValueDefault", cell(8));
+        set("ConditionPercent", zero);
+        set("ConditionRowID", zero);
+        set("TextValue", QString());
+        break;
+    case 3:
+        set("TextValue", cell(8));
+        for (const char *name : {"ConditionPercent", "ConditionRowID", "ValueFrom", "ValueTo", "ValueDefault"})
+            set(name, zero);
+        break;
+    default: break;
+    }
+    return ShowMivoForm(editor, parent, false);
+}
+
+bool TakeExtraInfoValue(Platform::FlexGrid &grid)
+{
+    // The dialog answers 1 set, 2 condition name, 3 great number, 4 set
+    // row, 5 condition, 6 type, 7 to 9 the value.
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    const int row = grid.Row();
+    if (row < 1 || row >= grid.Rows() || answer.UBound(2) < 1 || answer.UBound(1) < 9) return false;
+    grid.SetTextMatrix(row, 0, answer(2, 1));
+    grid.SetTextMatrix(row, 1, answer(1, 1));
+    for (int k = 2; k <= 8; ++k) grid.SetTextMatrix(row, k, answer(k + 1, 1));
+    return true;
+}
+
 qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool, bool loadGrid, qint32 statusType,
                          const QString &materialId, const QString &materialType)
 {

@@ -37,6 +37,14 @@ bool SetMaterialFlexColumns(QWidget *form);
 // The record card of the kind for one record (action 2 change, 4 view),
 // above the parent; the kind's code, 0 when nothing opened.
 qint32 OpenRecordCard(QWidget *parent, qint32 formType, const QString &id, qint32 action);
+// The value dialog of the current row of an extra-information grid (nine
+// columns: 0 condition name, 1 set, 2 great number, 3 set row, 4 condition,
+// 5 condition type, 6 to 8 the value as its type keeps it), to change
+// (action 2) or view (4) it; a great number that is no number gives
+// greatNumber. False when nothing opened (no current data row).
+bool OpenExtraInfoValue(QWidget *parent, Platform::FlexGrid &grid, qint32 action, qint32 greatNumber);
+// The dialog's answer into the grid's current row; false without one.
+bool TakeExtraInfoValue(Platform::FlexGrid &grid);
 // Empties both copies of the return array.
 void EmptyReturnArray();
 

@@ -37,7 +37,6 @@ void RegisterPlannedCommands()
     // Nonconforming material and the reports of incoming inspection.
     add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
     add("DoLotControl", "frmProductControl", 0, 0, 0, false);
-    add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
 }
 
 void RegisterShell()

@@ -1,0 +1,352 @@
+// The lot operation form on both engines, from the menu: a product, one
+// operation of its plan and a workplace chosen in their choosers, the
+// workplace's stock loaded, a row picked by barcode and moved first, an
+// employee added by number, then a lot processed: its passage is written,
+// the stock lowered in grid order and the next operation offered.
+
+#include "lots/LotFormFixture_test.h"
+#include "lots/frmLotOperationWorkplace.h"
+#include "routing/RoutingKinds.h"
+#include "testing/OpenFromMenu.h"
+#include "ui/FlexGrid.h"
+
+#include "common/ReturnArray.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace LotTesting;
+using MivoLots::frmLotOperation;
+
+namespace {
+
+class LotOperationForm : public LotFormTest {
+protected:
+    void SetUp() override
+    {
+        LotFormTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Product 40 passes A (1), then the obligatory B (2); C (3) is a
+        // control and D (4) adds no materials: neither is offered.
+        operation(1, 1, true, 1, "2.5");
+        operation(2, 1, true);
+        operation(3, 2, true);
+        operation(4, 1, false);
+        planRow(11, 1, 1, 1, false);
+        planRow(14, 1, 4, 2, false);
+        planRow(13, 1, 3, 3, false);
+        planRow(12, 1, 2, 4, true);
+        product(40, 1);
+        insertRow("Workplace", 7, Start, Open, "Number, Name", {"W-7", "Assembly"});
+        insertRow("Employee", 5, Start, Open, "Number, Name", {"E-5", "Anna"});
+        // A needs half a bolt a piece and the press for 30 minutes.
+        insertRow("Article", 11, Start, Open, "Number, Name", {"A-11", "Bolt"});
+        insertRow("OperationMaterial", 1, Start, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+                  {1, 11, 1, "0.5", 1});
+        insertRow("Machine", 71, Start, Open, "Number, Name", {"MC-71", "Press"});
+        insertRow("OperationMachineTool", 1, Start, Open,
+                  "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType", {1, 71, 5, 1, 30, 2});
+        insertRow("MachineProduction", 1, Start, Open,
+                  "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, RestQuantity, BarCode",
+                  {71, 7, 9, 81, 1, "1", "MB-1"});
+        // Bolts at the workplace for product 40 (3 and 4), and one issued for
+        // product 41 that is picked by its barcode.
+        stock(1, 40, "3", "2020-01-01 00:00:00");
+        stock(2, 40, "4", "2020-02-01 00:00:00");
+        stock(3, 41, "1", "2020-03-01 00:00:00");
+        lot(1, "L-1", 40, 8, "4");
+        // A asks for the colour, a free text given "red" by default.
+        ASSERT_TRUE(direct->execute(QStringLiteral("UPDATE Operation SET ExtraInfoID = 8 WHERE ObjectID = 1")));
+        insertRow("ExtraInfo", 8, Start, Open, "Number, Name", {"X-8", "Finish"});
+        insertRow("ExtraInfoRow", 81, Start, Open, "ExtraInfoID, ConditionID, OrderRow", {8, 90, 1});
+        insertRow("Condition", 90, Start, Open, "Number, Name, ConditionType, DefaultText",
+                  {"C-90", "Colour", 3, "red"});
+    }
+    void stock(int id, int product, const char *rest, const char *stored)
+    {
+        insertRow("ArticleProduction", id, Start, Open,
+                  "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, "
+                  "TotalQuantity, RestQuantity, Quantity, StoreDate, ProductID, ProductType",
+                  {11, 7, 90 + id, 50 + id, 1, QStringLiteral("SL-%1").arg(id), QStringLiteral("SB-%1").arg(id), rest,
+                   rest, rest, stored, product, 8});
+    }
+
+    // Chooses the row of the chooser on top that shows the text, by its OK.
+    static void choose(const QString &text)
+    {
+        QWidget *chooser = top();
+        for (auto *grid : chooser->findChildren<Platform::FlexGrid *>())
+            for (int r = 1; r < grid->Rows(); ++r)
+                for (int c = 0; c < grid->Cols(); ++c)
+                    if (grid->TextMatrix(r, c) == text) {
+                        grid->SetRow(r);
+                        grid->SetRowSel(r);
+                        QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+                        QCoreApplication::processEvents();
+                        return;
+                    }
+        ADD_FAILURE() << text.toStdString() << " not in " << chooser->objectName().toStdString();
+    }
+    static QStringList column(const QWidget *form, const char *grid, int col)
+    {
+        auto *g = form->findChild<Platform::FlexGrid *>(grid);
+        QStringList texts;
+        for (int r = 1; g && r < g->Rows(); ++r) texts << g->TextMatrix(r, col);
+        return texts;
+    }
+    static void type(QWidget *form, const char *box, const QString &text)
+    {
+        auto *edit = form->findChild<QLineEdit *>(box);
+        edit->setText(text);
+        emit edit->editingFinished();
+        QCoreApplication::processEvents();
+    }
+    static void click(QWidget *form, const char *button)
+    {
+        form->findChild<QPushButton *>(button)->click();
+        QCoreApplication::processEvents();
+    }
+    static bool enabled(QWidget *form, const char *name) { return form->findChild<QWidget *>(name)->isEnabled(); }
+    static void shoot(QWidget *form, const char *name)
+    {
+        form->resize(1100, 900);
+        QCoreApplication::processEvents();
+        form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+    }
+    // The form from the menu with product 40, operation A and the
+    // workplace chosen and employee E-5 listed.
+    frmLotOperation *prepared()
+    {
+        auto *form = qobject_cast<frmLotOperation *>(Testing::OpenFromMenu(QStringLiteral("LotAddMaterial")));
+        EXPECT_NE(form, nullptr);
+        if (!form) return nullptr;
+        EXPECT_TRUE(form->ChooseProduct());
+        choose("Product 40");
+        EXPECT_TRUE(form->ChooseOperation());
+        choose("OP-1");
+        EXPECT_TRUE(form->ChooseWorkplace());
+        choose("Assembly");
+        type(form, "txtEmployee", "E-5");
+        click(form, "cmdAddNewEmployee");
+        return form;
+    }
+    QStringList rests() { return rows("SELECT RestQuantity" + current("ArticleProduction") + " ORDER BY ObjectID"); }
+};
+
+TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
+{
+    EXPECT_FALSE(MivoForms::IsPlannedCommand(QStringLiteral("LotAddMaterial")));
+    auto *form = qobject_cast<frmLotOperation *>(Testing::OpenFromMenu(QStringLiteral("LotAddMaterial")));
+    ASSERT_NE(form, nullptr);
+    // Only the product can be chosen yet.
+    EXPECT_TRUE(enabled(form, "cmdChooseProduct"));
+    for (const char *name : {"cmdChooseOperation", "cmdChooseWorkplace", "cmdProcessLot", "cmdAddNewMaterial"})
+        EXPECT_FALSE(enabled(form, name)) << name;
+    shoot(form, "lot_operation_empty.png");
+
+    ASSERT_TRUE(form->ChooseProduct());
+    choose("Product 40");
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtProduct")->text(), "P-40   Product 40");
+    EXPECT_TRUE(enabled(form, "cmdChooseOperation"));
+    EXPECT_FALSE(enabled(form, "cmdProcessLot"));
+
+    // The plan's production operations adding materials, in plan order.
+    ASSERT_TRUE(form->ChooseOperation());
+    EXPECT_EQ(column(top(), "flexWorkplaceOperation", 0), QStringList({"OP-1", "OP-2"}));
+    shoot(top(), "lot_operation_chooser.png");
+    choose("OP-1");
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtOperation")->text(), "OP-1   Operation 1");
+    EXPECT_TRUE(enabled(form, "cmdProcessLot"));
+
+    ASSERT_TRUE(form->ChooseWorkplace());
+    choose("Assembly");
+    // The workplace's bolts for this product, oldest first, and its press
+    // with the operation's time.
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"1", "2"}));
+    EXPECT_EQ(column(form, "flexMachineTool", frmLotOperation::McNumber), QStringList({"MC-71"}));
+    EXPECT_EQ(column(form, "flexMachineTool", frmLotOperation::McTime), QStringList({"30"}));
+    EXPECT_EQ(column(form, "flexExtraInfo", 0), QStringList({"Colour"}));
+    EXPECT_EQ(column(form, "flexExtraInfo", 8), QStringList({"red"}));
+    // The colour changed in the value dialog.
+    form->findChild<Platform::FlexGrid *>("flexExtraInfo")->SetRow(1);
+    ASSERT_TRUE(form->ChangeExtraInfo(2));
+    QWidget *editor = top();
+    ASSERT_EQ(editor->objectName(), "frmExtraInfoRow");
+    editor->setProperty("TextValue", QStringLiteral("blue"));
+    QMetaObject::invokeMethod(editor->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(top(), form);
+    EXPECT_EQ(column(form, "flexExtraInfo", 8), QStringList({"blue"}));
+
+    // A bolt issued elsewhere, picked by its barcode: every field of its row.
+    type(form, "txtMaterial", "SB-3");
+    EXPECT_EQ(form->findChild<QLabel *>("lblMaterialInfo")->text(), "Bolt");
+    click(form, "cmdAddNewMaterial");
+    auto *materials = form->findChild<Platform::FlexGrid *>("flexMaterial");
+    ASSERT_EQ(materials->Rows(), 4);
+    QStringList picked;
+    for (int c = 1; c <= 15; ++c) picked << materials->TextMatrix(3, c);
+    EXPECT_EQ(picked.join('|'), "3|11|1|93|53|1|0|0|A-11|Bolt|2020-03-01|SL-3|SB-3|Piece|1");
+    click(form, "cmdAddNewMaterial");
+    EXPECT_EQ(boxTexts(), QStringList({"This article is already in the list."}));
+    EXPECT_EQ(materials->Rows(), 4);
+    // It is used first.
+    materials->SetRow(3);
+    click(form, "cmdMaterialUp");
+    click(form, "cmdMaterialUp");
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"3", "1", "2"}));
+
+    type(form, "txtEmployee", "E-5");
+    EXPECT_EQ(form->findChild<QLabel *>("lblEmployeeInfo")->text(), "Anna");
+    click(form, "cmdAddNewEmployee");
+    EXPECT_EQ(column(form, "flexEmployee", 3), QStringList({"Anna"}));
+
+    form->findChild<QLineEdit *>("txtNumber")->setText("L-1");
+    form->findChild<QLineEdit *>("txtCount")->setText("4");
+    shoot(form, "lot_operation_ready.png");
+    presenter->boxes.clear();
+    click(form, "cmdProcessLot");
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+
+    // One passage, 2 bolts taken: 1 from the picked row, 1 from the oldest.
+    const QStringList passed = rows("SELECT ObjectID, ProductLotID, ProductLotBarcodeID, OperationPlanRowID, "
+                                    "WorkplaceID, OperationPrice, OrderRow"
+                                    + current("ProductLotOperation"));
+    ASSERT_EQ(passed.size(), 1);
+    const QString key = passed[0].section(u'|', 0, 0);
+    EXPECT_EQ(passed[0].section(u'|', 1), "1|0|11|7|2.5|1");
+    EXPECT_EQ(rests(), QStringList({"2", "4", "0"}));
+    EXPECT_EQ(rows("SELECT MaterialProductionID, Quantity" + current("ProductLotMaterial")
+                   + " ORDER BY MaterialProductionID"),
+              QStringList({"1|1", "3|1"}));
+    EXPECT_EQ(rows("SELECT MaterialProductionID, TimeValue, TimeUnitType, ProductLotOperationID"
+                   + current("ProductLotMachineTool")),
+              QStringList({"1|30|2|" + key}));
+    EXPECT_EQ(rows("SELECT EmployeeID" + current("ProductLotEmployee")), QStringList({"5"}));
+    EXPECT_EQ(rows("SELECT ProductLotOperationID, ExtraInfoID1, ExtraInfoRowID1, ConditionID1, ConditionType1, "
+                   "CurrentText1, ExtraInfoID2"
+                   + current("ProductLotExtraInfo")),
+              QStringList({key + "|8|81|90|3|blue|0"}));
+    EXPECT_EQ(column(form, "flexLot", 3), QStringList({"L-1"}));
+    EXPECT_EQ(column(form, "flexLot", 4), QStringList({"4"}));
+    // The stock shown is read again; the lot's status stays, B comes next.
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatQuantity), QStringList({"2", "4"}));
+    EXPECT_EQ(rows("SELECT LotStatus, RestQuantity" + current("ProductLot")), QStringList({"1|4"}));
+    MivoQuality::LotInfo info;
+    EXPECT_EQ(MivoQuality::GetLotNextOperation("L-1", MivoLots::WholeLot, info, MivoQuality::ProductionFilter, true),
+              QStringList({"2"}));
+    shoot(form, "lot_operation_booked.png");
+
+    // A passes once: the same number again is refused, nothing written.
+    click(form, "cmdProcessLot");
+    EXPECT_EQ(boxTexts(), QStringList({"The lot may not pass the chosen operation now."}));
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+}
+
+TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
+{
+    auto *chooser = qobject_cast<MivoLots::frmLotOperationWorkplace *>(
+        MivoForms::NewForm(QStringLiteral("frmLotOperationWorkplace")));
+    ASSERT_NE(chooser, nullptr);
+    chooser->SetAction(4);
+    chooser->SetID("1");
+    ASSERT_TRUE(chooser->LoadRecordset());
+    ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
+    EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 6), QStringList({"No", "Yes"}));
+    auto *filter = chooser->findChild<QLineEdit *>("txtOperation");
+    const struct {
+        const char *operation;
+        QStringList listed;
+    } cases[] = {{"2", {"OP-2"}}, {"3", {}}, {"", {"OP-1", "OP-2"}}};
+    for (const auto &c : cases) {
+        filter->setProperty("Key", c.operation);
+        click(chooser, "cmdSearch");
+        EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0), c.listed) << c.operation;
+    }
+    // Clear empties the filter and leaves the list until the next search.
+    filter->setProperty("Key", "2");
+    click(chooser, "cmdClear");
+    EXPECT_EQ(filter->property("Key").toString(), "");
+    EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
+
+    // A double click shows the row's operation read-only and chooses nothing.
+    MivoRouting::RegisterRoutingForms();
+    chooser->Grid()->SetRow(2);
+    emit chooser->Grid()->DblClick();
+    QCoreApplication::processEvents();
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmOperation");
+    EXPECT_EQ(card->property("ID").toString(), "2");
+    EXPECT_EQ(card->property("Action").toInt(), 4);
+    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionClose");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(top(), chooser);
+    EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
+
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QCoreApplication::processEvents();
+    const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+    ASSERT_GE(r.UBound(1), 8);
+    EXPECT_EQ(QStringList({r(1, 1), r(2, 1), r(3, 1), r(6, 1), r(8, 1)}),
+              QStringList({"OP-2", "12", "2", "Operation 2", "0"}));
+}
+
+TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
+{
+    lot(2, "L-2", 40, 8, "2");
+    barcode(21, 2, "BC-1");
+    barcode(22, 2, "BC-2");
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    auto *kind = form->findChild<QComboBox *>("cboBarcodeType");
+    auto *count = form->findChild<QLineEdit *>("txtCount");
+    // A lot divided into barcodes is booked barcode by barcode.
+    form->findChild<QLineEdit *>("txtNumber")->setText("L-2");
+    count->setText("2");
+    click(form, "cmdProcessLot");
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(boxTexts().value(0).contains("barcode", Qt::CaseInsensitive)) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    EXPECT_EQ(count->text(), "1");
+    EXPECT_TRUE(count->isReadOnly());
+    presenter->boxes.clear();
+    // With Auto, leaving the number processes it.
+    form->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+    type(form, "txtNumber", "BC-1");
+    type(form, "txtNumber", "BC-2");
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT ProductLotID, ProductLotBarcodeID, BarcodeType, OrderRow" + current("ProductLotOperation")
+                   + " ORDER BY OrderRow"),
+              QStringList({"2|21|1|1", "2|22|1|2"}));
+    EXPECT_EQ(column(form, "flexLot", 3), QStringList({"BC-1", "BC-2"}));
+    // Half a bolt each, from the oldest row.
+    EXPECT_EQ(rests(), QStringList({"2", "4", "1"}));
+
+    // A barcode no row holds forgets the earlier pick: nothing stale is added.
+    type(form, "txtMaterial", "SB-3");
+    EXPECT_EQ(form->findChild<QLabel *>("lblMaterialInfo")->text(), "Bolt");
+    type(form, "txtMaterial", "NOPE");
+    EXPECT_EQ(form->findChild<QLabel *>("lblMaterialInfo")->text(), "");
+    const int before = form->findChild<Platform::FlexGrid *>("flexMaterial")->Rows();
+    click(form, "cmdAddNewMaterial");
+    EXPECT_EQ(form->findChild<Platform::FlexGrid *>("flexMaterial")->Rows(), before);
+    EXPECT_TRUE(presenter->boxes.empty());
+
+    // The whole-lot kind again: the count is typed.
+    kind->setCurrentIndex(0);
+    emit kind->activated(0);
+    EXPECT_EQ(count->text(), "");
+    EXPECT_FALSE(count->isReadOnly());
+}
+
+} // namespace
+
+PELVARINE_BOTH_ENGINES(LotOperationForm);
