@@ -144,10 +144,10 @@ bool CreateDictionary(const QString &path, QString *error)
 
 int DictionaryStamp()
 {
+    // Read at every start: the files' bytes as built in, not their rows.
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const char *file : {"languages", "messages", "controls", "constants", "menu"}) {
-        for (const QStringList &row : Dictionary::Rows(QString::fromLatin1(file)))
-            hash.addData(row.join(u'\t').toUtf8().append('\n'));
+        hash.addData(Dictionary::FileBytes(QString::fromLatin1(file)));
         hash.addData(QByteArrayView("\f"));
     }
     const QByteArray digest = hash.result();
@@ -349,7 +349,12 @@ bool CreateMissingTables(Db::Connection &conn, QString *error)
 
 bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
 {
-    return CreateMissingTables(conn, error) && MivoInvoices::FillCurrencies(conn, error);
+    if (!CreateMissingTables(conn, error)) return false;
+    // The currencies are filled once: a database that has them is not locked
+    // for them again at every start (one read instead of an action).
+    Db::Recordset rs;
+    if (conn.query(QStringLiteral("SELECT 1 FROM CurrencyType LIMIT 1"), rs) && !rs.eof()) return true;
+    return MivoInvoices::FillCurrencies(conn, error);
 }
 
 bool StartProgram()

@@ -8,6 +8,8 @@
 #include "sampling_designer/DesignerCharts.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QLineSeries>
 
 #include <array>
@@ -95,7 +97,7 @@ int main(int argc, char **argv)
                     Interleave([&] { return RunDesign(in, out); },
                                [&] {
                                    for (int c = 0; c < ChartCount; ++c) {
-                                       QChart *chart = views[c]->chart();
+                                       QChart *chart = qobject_cast<QChartView *>(views[c]->View())->chart();
                                        chart->removeAllSeries();
                                        auto *line = new QLineSeries;
                                        chart->addSeries(line);

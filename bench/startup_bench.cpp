@@ -2,9 +2,9 @@
 // window, against a bare Qt window process (bare_window), on each engine of
 // the run. Both leave as soon as their window is up; they start in turns and
 // the medians of the wall-clock times are compared. For comparison, the
-// program also starts with the client libraries it opens on first use (the
-// server's client, the spreadsheet writer) loaded at start, as when it linked
-// them. Also printed: how many shared libraries each process loads.
+// program also starts with the libraries it opens on first use (the server's
+// client, the spreadsheet writer, the chart library) loaded at start, as when
+// it linked them. Also printed: how many shared libraries each process loads.
 
 #include "bench/BenchSupport.h"
 #include "testing/TestEnvironment.h"
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     // The environment with the client libraries loaded at start.
     std::vector<std::string> preloadedText;
     for (char **e = environ; *e; ++e) preloadedText.emplace_back(*e);
-    preloadedText.emplace_back("LD_PRELOAD=libpq.so.5:libxlsxwriter.so.4");
+    preloadedText.emplace_back("LD_PRELOAD=libpq.so.5:libxlsxwriter.so.4:libQt6Charts.so.6");
     std::vector<char *> preloaded;
     for (std::string &e : preloadedText) preloaded.push_back(e.data());
     preloaded.push_back(nullptr);

@@ -398,8 +398,24 @@ std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArra
     return columns;
 }
 
+RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date)
+{
+    RowStamp stamp;
+    stamp.dateColumn = blank.fieldIndex(QStringLiteral("ObjectDate"));
+    stamp.userColumn = blank.fieldIndex(QStringLiteral("ObjectUser"));
+    if (stamp.dateColumn < 0 || stamp.userColumn < 0) return stamp;
+    EditRow row = blank;
+    stamp.ready =
+        UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
+        && UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date)
+        && row.isSet(stamp.dateColumn) && row.isSet(stamp.userColumn);
+    stamp.date = row.value(stamp.dateColumn);
+    stamp.user = row.value(stamp.userColumn);
+    return stamp;
+}
+
 bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,
-                           const QDateTime &date, const std::vector<int> *columns)
+                           const QDateTime &date, const std::vector<int> *columns, const RowStamp *stamp)
 {
     bool ok = true;
     for (int f = 1; f <= records.UBound(1); ++f) {
@@ -408,13 +424,18 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
             continue;
         }
         const QString &field = records(f, 0);
-        if (field.isEmpty()) continue;
+        if (field.isEmpty() || (*columns)[static_cast<size_t>(f - 1)] == SkippedColumn) continue;
         try {
             ok =
                 WriteValueAt(row, (*columns)[static_cast<size_t>(f - 1)], table, field, records(f, record), date) && ok;
         } catch (const std::exception &e) {
             ok = Report(table, field, records(f, record), {5, QString::fromUtf8(e.what())});
         }
+    }
+    if (stamp && stamp->ready) {
+        row.setValue(stamp->dateColumn, stamp->date);
+        row.setValue(stamp->userColumn, stamp->user);
+        return ok;
     }
     ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
          && ok;

@@ -26,6 +26,16 @@ public:
     static EditRow emptyOf(const Db::Recordset &shape);
     // The current row of a result, every value as read and none set yet.
     static EditRow fromCurrentRow(const Db::Recordset &rs);
+    // A new row of this row's columns, every value unset (cheaper than a
+    // copy of an empty row).
+    EditRow emptyLike() const
+    {
+        EditRow row;
+        row.m_shape = m_shape;
+        row.m_values.resize(m_values.size());
+        row.m_set.assign(m_values.size(), false);
+        return row;
+    }
 
     int fieldCount() const { return static_cast<int>(m_values.size()); }
     int fieldIndex(const QString &name) const; // without case; -1 when missing
@@ -75,11 +85,26 @@ bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &fi
 // ObjectDate (with stamp) and ObjectUser (when a user is logged in).
 bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
                       bool stamp);
+// ObjectDate and ObjectUser as WriteFieldValuesOfRow stamps them on every
+// record of one write, converted once for all of them.
+struct RowStamp {
+    bool ready = false; // false: each record converts them itself
+    int dateColumn = -1, userColumn = -1;
+    QVariant date, user;
+};
+RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date);
+
+// A column of ColumnsOfRecords that WriteFieldValuesOfRow leaves alone (the
+// caller writes it).
+inline constexpr int SkippedColumn = -2;
+
 // Record i of a FieldValueTable ((f, 0) names, (f, i) values), then
 // ObjectDate and ObjectUser, the latter always. `columns`, when given, holds
 // ColumnsOfRecords of the table: the names are then not looked up again.
+// `stamp`, when ready, gives ObjectDate and ObjectUser.
 bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,
-                           const QDateTime &date, const std::vector<int> *columns = nullptr);
+                           const QDateTime &date, const std::vector<int> *columns = nullptr,
+                           const RowStamp *stamp = nullptr);
 // The row's column of each field name of a FieldValueTable (element f - 1
 // for field f; -1 for a name the row lacks): looked up once for many
 // records.

@@ -278,7 +278,8 @@ std::vector<int> InsertColumns(const EditRow &row)
     return cols;
 }
 
-// Inserts the rows with bound values (taken out of the rows). Consecutive
+// Inserts the rows with bound values (on the server taken out of the rows,
+// on the embedded engine bound where they lie). Consecutive
 // rows that set the same columns go together: on the embedded engine one
 // one-row INSERT prepared once and run for each of them, on the server as
 // few multi-row INSERTs as the rows allow.
@@ -301,14 +302,23 @@ bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow>
         QString sql = QStringLiteral("INSERT INTO ") + table;
         sql += cols.empty() ? QStringLiteral(" DEFAULT VALUES")
                             : QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+        if (rowByRow && !cols.empty()) {
+            // The values are bound where they lie in the rows.
+            const bool ok = runner->executeRows(sql + one, end - at, perRow,
+                                                [&rows, &cols, at](size_t r, int i) -> const QVariant & {
+                                                    return rows[at + r].value(cols[static_cast<size_t>(i)]);
+                                                });
+            if (!ok) return false;
+            at = end;
+            continue;
+        }
         std::vector<QVariant> values;
         values.reserve(cols.size() * (end - at));
         for (size_t r = at; r < end && !cols.empty(); ++r) {
-            if (r == at || !rowByRow) sql += (r > at ? QStringLiteral(", ") : QString()) + one;
+            sql += (r > at ? QStringLiteral(", ") : QString()) + one;
             for (int c : cols) values.push_back(rows[r].takeValue(c));
         }
-        const bool ok = rowByRow && !cols.empty() ? runner->executeEach(sql, values, perRow)
-                                                  : conn->execute(sql, QVariantList(values.begin(), values.end()));
+        const bool ok = conn->execute(sql, QVariantList(values.begin(), values.end()));
         if (!ok) return false;
         at = end;
     }
@@ -433,16 +443,13 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
     });
 }
 
-qint32 InsertMultipleDBObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date)
-{
-    if (HasSystemFieldsInRows(records)) {
-        SetDBActionFailureCode(FailureSystemColumn);
-        return FailureSystemColumn;
-    }
-    return InsertMultipleDBSubObject(records, table, date);
-}
+namespace {
 
-qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date)
+// The records of a FieldValueTable inserted together (InsertMultipleDBObject):
+// `keys`, when given, takes the new keys in column 0; field `fixedField`
+// (when above 0) of every record takes `fixedValue` instead of its own.
+qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table, const QDateTime &date,
+                     MivoCommon::TextArray *keys, int fixedField = 0, const QString &fixedValue = QString())
 {
     return Guarded(QStringLiteral("InsertMultipleDBSubObject"), QString(), [&]() -> qint32 {
         const QString procedure = QStringLiteral("InsertMultipleDBSubObject");
@@ -459,38 +466,84 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
 
         // The keys of the rows, reserved together.
         Db::ErrorKind kind;
-        std::vector<qlonglong> keys;
+        std::vector<qlonglong> newKeys;
         const int count = std::max(0, records.UBound(2));
-        if (!NewKeys(table, count, kind, keys) && RecordKeyFailure(kind)) return DBActionFailureCode();
+        if (!NewKeys(table, count, kind, newKeys) && RecordKeyFailure(kind)) return DBActionFailureCode();
         const QDateTime versionDate = ResolveVersionDate(date);
         bool ok = true;
+        // What is the same in every record is converted once: the fixed
+        // field, the end date and the stamp.
+        std::vector<int> columns = ColumnsOfRecords(blank, records);
+        int fixedColumn = -1;
+        QVariant fixed;
+        if (fixedField >= 1 && static_cast<size_t>(fixedField) <= columns.size()) {
+            EditRow one = blank;
+            ok = UpdateCurrentDBFields(one, table, records.value(fixedField, 0), fixedValue, versionDate);
+            fixedColumn = columns[static_cast<size_t>(fixedField - 1)];
+            if (fixedColumn >= 0 && one.isSet(fixedColumn))
+                fixed = one.value(fixedColumn);
+            else
+                fixedColumn = -1;
+            if (fixedColumn >= 0) columns[static_cast<size_t>(fixedField - 1)] = SkippedColumn;
+        }
+        const RowStamp stamp = StampOfRecords(blank, table, versionDate);
+        const QVariant openEnd = OpenEndDateText();
         std::vector<EditRow> rows;
         rows.reserve(static_cast<size_t>(count));
-        const std::vector<int> columns = ColumnsOfRecords(blank, records);
+        std::vector<qlonglong> written;
+        written.reserve(static_cast<size_t>(count));
         for (int i = 1; i <= count; ++i) {
-            if (static_cast<size_t>(i) > keys.size()) {
+            if (static_cast<size_t>(i) > newKeys.size()) {
                 SetDBActionFailureCode(FailureMissingIdentifier);
                 break;
             }
-            const qlonglong key = keys[static_cast<size_t>(i - 1)];
-            EditRow row = blank;
-            ok = WriteFieldValuesOfRow(row, records, i, table, versionDate, &columns) && ok;
-            row.setValue(endColumn, OpenEndDateText());
+            const qlonglong key = newKeys[static_cast<size_t>(i - 1)];
+            EditRow row = blank.emptyLike();
+            ok = WriteFieldValuesOfRow(row, records, i, table, versionDate, &columns, &stamp) && ok;
+            if (fixedColumn >= 0) row.setValue(fixedColumn, fixed);
+            row.setValue(endColumn, openEnd);
             row.setValue(keyColumn, key);
             rows.push_back(std::move(row));
-            records(0, i) = QString::number(key);
+            written.push_back(key);
+            if (keys) (*keys)(0, i) = QString::number(key);
         }
         // Nothing of a failed action reaches the database.
         if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows))
             return ConnectionFailure(conn, procedure, QString());
-        for (int i = 1; i <= records.UBound(2) && DBActionFailureCode() == FailureNone; ++i)
-            if (!records(0, i).isEmpty()) MarkOwnVersion(table, records(0, i).toLongLong(), versionDate);
+        for (size_t i = 0; i < written.size() && DBActionFailureCode() == FailureNone; ++i)
+            MarkOwnVersion(table, written[i], versionDate);
         // After a bulk load the planner's old statistics would mislead it
         // (advisory: a failure changes nothing of the load).
         constexpr size_t BulkLoadRows = 10000;
         if (ok && rows.size() >= BulkLoadRows && DBActionFailureCode() == FailureNone) RefreshStatistics(*conn, table);
         return ok ? FailureNone : FailureFieldValue;
     });
+}
+
+} // namespace
+
+qint32 InsertMultipleDBObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date)
+{
+    if (HasSystemFieldsInRows(records)) {
+        SetDBActionFailureCode(FailureSystemColumn);
+        return FailureSystemColumn;
+    }
+    return InsertRecords(records, table, date, &records);
+}
+
+qint32 InsertMultipleDBObjectWith(const MivoCommon::TextArray &records, const QString &table, const QDateTime &date,
+                                  int fixedField, const QString &fixedValue)
+{
+    if (HasSystemFieldsInRows(records)) {
+        SetDBActionFailureCode(FailureSystemColumn);
+        return FailureSystemColumn;
+    }
+    return InsertRecords(records, table, date, nullptr, fixedField, fixedValue);
+}
+
+qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date)
+{
+    return InsertRecords(records, table, date, &records);
 }
 
 namespace {

@@ -44,6 +44,11 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
                          const QString &templateField, const QString &templateValue);
 qint32 InsertMultipleDBObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date);
 qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date);
+// InsertMultipleDBObject of records that stay as they are: field
+// `fixedField` of every record takes `fixedValue` instead of its own, and the
+// new keys are not handed back.
+qint32 InsertMultipleDBObjectWith(const MivoCommon::TextArray &records, const QString &table, const QDateTime &date,
+                                  int fixedField, const QString &fixedValue);
 
 qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                       const QDateTime &date, bool useClock);

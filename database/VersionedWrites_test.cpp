@@ -401,6 +401,48 @@ TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
     EXPECT_FALSE(commit());
 }
 
+// Records written with one field fixed: every record takes the fixed value
+// (its own is never read), the records themselves stay as they were, and a
+// fixed value its column cannot take fails the write.
+TEST_P(Writes, MultipleInsertWithAFixedFieldLeavesTheRecordsAsTheyAre)
+{
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    struct Case {
+        const char *fixed;
+        qint32 result;
+        int count; // the stored Count, when written
+    };
+    const Case cases[] = {{"77", FailureNone, 77}, {"x", FailureFieldValue, 0}};
+    for (const Case &c : cases) {
+        MivoCommon::TextArray t(2, 3);
+        t(1, 0) = "Name";
+        t(2, 0) = "Count";
+        for (int i = 1; i <= 3; ++i) {
+            t(1, i) = QString("F%1").arg(i);
+            t(2, i) = "not a number";
+        }
+        const MivoCommon::TextArray before = t;
+        const int first = count("SELECT MAX(ObjectID) FROM Item") + 1;
+        begin();
+        EXPECT_EQ(InsertMultipleDBObjectWith(t, "Item", MivoCommon::EmptyDate(), 2, c.fixed), c.result) << c.fixed;
+        EXPECT_TRUE(t == before) << c.fixed;
+        if (c.result != FailureNone) {
+            EXPECT_FALSE(commit()) << "nothing of a failed write is kept";
+            EXPECT_EQ(count("SELECT MAX(ObjectID) FROM Item"), first - 1);
+            continue;
+        }
+        ASSERT_TRUE(commit());
+        for (int i = 1; i <= 3; ++i) {
+            auto v = versions("Item", first + i - 1);
+            ASSERT_EQ(v.size(), 1u) << i;
+            EXPECT_EQ(v[0].row.value("Name").toString(), QString("F%1").arg(i));
+            EXPECT_EQ(v[0].row.value("Count").toInt(), c.count);
+            EXPECT_EQ(v[0].end, OpenEnd);
+            EXPECT_EQ(v[0].user, "7");
+        }
+    }
+}
+
 // An action reserves a table's keys in runs: the records it inserts one by
 // one and together take the keys after the largest in turn; on the server a
 // key that another writer's commit took meanwhile is passed over.

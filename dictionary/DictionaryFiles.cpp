@@ -21,4 +21,11 @@ std::vector<QStringList> Rows(const QString &file)
     return rows;
 }
 
+QByteArray FileBytes(const QString &file)
+{
+    InitDictionaryResources();
+    QFile f(QStringLiteral(":/dictionary/") + file + QStringLiteral(".tsv"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace Dictionary

@@ -1,6 +1,7 @@
 #pragma once
 // The reviewed dictionary texts, built into the program.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -9,5 +10,7 @@ namespace Dictionary {
 
 // Rows of one file (languages, messages, controls, constants), split at tabs.
 std::vector<QStringList> Rows(const QString &file);
+// The bytes of one file as built in (empty when there is none).
+QByteArray FileBytes(const QString &file);
 
 } // namespace Dictionary

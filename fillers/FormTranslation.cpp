@@ -1,16 +1,12 @@
 #include "fillers/FormTranslation.h"
 
+#include "charts/Charts.h"
 #include "ui/ComboRoutines.h"
 #include "core/Numbers.h"
 #include "database/Texts.h"
 
-#include <QAbstractBarSeries>
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -115,7 +111,7 @@ public:
         if (auto *combo = qobject_cast<QComboBox *>(control)) return comboBox(combo, t);
         if (auto *tree = qobject_cast<QTreeView *>(control)) return listView(tree, t);
         if (HasInvokable(control, "SetTextMatrix(int,int,QString)")) return grid(control, t);
-        if (auto *chart = qobject_cast<QChartView *>(control)) return chartView(chart, t);
+        if (Charts::IsChartView(control)) return chartView(control, t);
         if (auto *tabs = qobject_cast<QTabWidget *>(control)) return tabbedPages(tabs, t);
         if (auto *bar = qobject_cast<QToolBar *>(control)) return toolBar(bar, t);
         otherControl(control, ControlTag(control));
@@ -165,7 +161,7 @@ private:
         }
     }
 
-    void chartView(QChartView *view, const QStringList &t) const
+    void chartView(QWidget *view, const QStringList &t) const
     {
         SetToolTip(view, toolTip(t[0]));
         for (int i = 1; i + 1 < t.size(); i += 2) {
@@ -180,41 +176,22 @@ private:
         }
     }
 
-    static void rowLabel(QChartView *view, int row, const QString &text)
+    static void rowLabel(QWidget *view, int row, const QString &text)
     {
         if (HasInvokable(view, "SetRowLabel(int,QString)")) {
             QMetaObject::invokeMethod(view, "SetRowLabel", Q_ARG(int, row), Q_ARG(QString, text));
             return;
         }
-        QChart *chart = view->chart();
-        if (!chart || row < 1) return;
-        for (QAbstractAxis *axis : chart->axes()) {
-            auto *categories = qobject_cast<QBarCategoryAxis *>(axis);
-            if (!categories || row > categories->count()) continue;
-            // The axis keeps its categories unique: a label it already has is skipped.
-            const QString old = categories->at(row - 1);
-            if (old != text && !categories->categories().contains(text)) categories->replace(old, text);
-            return;
-        }
+        Charts::Charts().SetRowLabel(view, row, text);
     }
 
-    static void columnLabel(QChartView *view, int column, const QString &text)
+    static void columnLabel(QWidget *view, int column, const QString &text)
     {
         if (HasInvokable(view, "SetColumnLabel(int,QString)")) {
             QMetaObject::invokeMethod(view, "SetColumnLabel", Q_ARG(int, column), Q_ARG(QString, text));
             return;
         }
-        QChart *chart = view->chart();
-        if (!chart || column < 1) return;
-        int n = 0;
-        for (QAbstractSeries *series : chart->series()) {
-            if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
-                for (QBarSet *set : bars->barSets())
-                    if (++n == column) return set->setLabel(text);
-            } else if (++n == column) {
-                return series->setName(text);
-            }
-        }
+        Charts::Charts().SetColumnLabel(view, column, text);
     }
 
     void tabbedPages(QTabWidget *tabs, const QStringList &t) const

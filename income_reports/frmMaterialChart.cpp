@@ -1,5 +1,6 @@
 #include "income_reports/frmMaterialChart.h"
 
+#include "charts/Charts.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
@@ -11,19 +12,15 @@
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace MivoIncomeReports {
 
@@ -34,26 +31,14 @@ namespace {
 constexpr qint32 MaterialTypes = 8;
 
 // A line chart of the values with the lower and the upper limit as lines.
-QChartView *NewChart(QWidget *parent, const CriterionValues &values)
+QWidget *NewChart(QWidget *parent, const CriterionValues &values)
 {
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    auto *measured = new QLineSeries, *lower = new QLineSeries, *upper = new QLineSeries;
-    qreal x = 1;
-    for (const Currency &point : values.points) {
-        measured->append(x, point.toDouble());
-        lower->append(x, values.lower.toDouble());
-        upper->append(x, values.upper.toDouble());
-        ++x;
-    }
-    for (QLineSeries *series : {measured, lower, upper}) chart->addSeries(series);
-    chart->createDefaultAxes();
-    // One point per measured value, numbered from 1.
-    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
-        if (auto *numbers = qobject_cast<QValueAxis *>(axis)) numbers->setLabelFormat(QStringLiteral("%d"));
-    auto *view = new QChartView(chart, parent);
+    Charts::LimitChart chart;
+    for (const Currency &point : values.points) chart.values << point.toDouble();
+    chart.lower = values.lower.toDouble();
+    chart.upper = values.upper.toDouble();
+    QWidget *view = Charts::Charts().NewLimitChart(parent, chart);
     view->setObjectName(QStringLiteral("chrtMaterial"));
-    view->setRenderHint(QPainter::Antialiasing);
     return view;
 }
 
@@ -178,7 +163,7 @@ bool frmMaterialChart::PrepareChart()
     LoadMeasuredValues(MivoCommon::GetComboValue(m_cboType).toInt(), ChosenKey(m_txtName), m_dtpFromDate->date(),
                        m_dtpToDate->date(), m_criteria);
     for (const CriterionValues &values : m_criteria) {
-        QChartView *chart = NewChart(m_chartPages, values);
+        QWidget *chart = NewChart(m_chartPages, values);
         chart->setProperty("Index", static_cast<int>(m_charts.size()));
         m_chartPages->addWidget(chart);
         m_charts.push_back(chart);

@@ -3,7 +3,7 @@
 // days, every criterion its inspections used, one at a time, with a line
 // chart of the values measured against the criterion's limits and the
 // counts, minimum, maximum and average. Computes only on "Chart"; writes
-// nothing. The charts themselves are drawn in this form's source file only.
+// nothing. The charts themselves are drawn by the chart module (Charts.h).
 
 #include "income_reports/MeasuredValues.h"
 #include "income_reports/ReportForm.h"

@@ -172,8 +172,10 @@ public:
         add("connect_timeout", QStringLiteral("10"));
         add("application_name", QStringLiteral("pelvarine"));
         add("client_encoding", QStringLiteral("UTF8"));
-        // Standard literals read backslashes as they stand, whatever the server's default.
-        add("options", QStringLiteral("-c standard_conforming_strings=on"));
+        // Standard literals read backslashes as they stand, whatever the server's
+        // default; the lock wait limit is set with the session, without a
+        // statement of its own.
+        add("options", QStringLiteral("-c standard_conforming_strings=on -c lock_timeout=%1").arg(lockWaitLimit()));
         std::vector<const char *> k, v;
         for (size_t i = 0; i < keys.size(); ++i) {
             k.push_back(keys[i].constData());
@@ -194,7 +196,6 @@ public:
         pq().PQsetNoticeProcessor(
             m_conn, [](void *, const char *) {}, nullptr);
         sessionOpened();
-        setLockWait();
         EverConnected() = true;
         notifyConnectionLost(QString());
         return true;

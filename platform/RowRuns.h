@@ -8,6 +8,7 @@
 #include "platform/DbConnection.h"
 
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace Db {
@@ -15,11 +16,35 @@ namespace Db {
 class RowRunner {
 public:
     virtual ~RowRunner() = default;
-    // Runs the statement once for each row of `values` (`perRow` values a
-    // row, one after another); the rows go in together or not at all, as
-    // those of one statement. `affected`: the rows of every run added up.
-    virtual bool executeEach(const QString &sql, const std::vector<QVariant> &values, int perRow,
+    // Value i (from 0) of row `row` (from 0); read while that row is written.
+    using ValueAt = std::function<const QVariant &(size_t row, int i)>;
+
+    // Runs the statement once for each of `rows` rows of `perRow` values,
+    // bound straight from where `valueAt` finds them; the rows go in
+    // together or not at all, as those of one statement. `affected`: the
+    // rows of every run added up.
+    virtual bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt,
                              qint64 *affected = nullptr) = 0;
+
+    // The same for the rows of `values` (`perRow` values a row, one after
+    // another).
+    bool executeEach(const QString &sql, const std::vector<QVariant> &values, int perRow, qint64 *affected = nullptr)
+    {
+        if (perRow < 1 || values.size() % static_cast<size_t>(perRow) != 0) {
+            if (affected) *affected = 0;
+            return refuseShape();
+        }
+        return executeRows(
+            sql, values.size() / static_cast<size_t>(perRow), perRow,
+            [&values, perRow](size_t row, int i) -> const QVariant & {
+                return values[row * static_cast<size_t>(perRow) + static_cast<size_t>(i)];
+            },
+            affected);
+    }
+
+protected:
+    // Records "The values do not fill whole rows." as the connection's error.
+    virtual bool refuseShape() = 0;
 };
 
 // The connection's runner of rows; null when it has none.

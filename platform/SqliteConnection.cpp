@@ -125,25 +125,26 @@ public:
         return ok;
     }
 
-    bool executeEach(const QString &sql, const std::vector<QVariant> &values, int perRow, qint64 *affected) override
+    bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, qint64 *affected) override
     {
         if (affected) *affected = 0;
-        if (perRow < 1 || values.size() % static_cast<size_t>(perRow) != 0) {
-            setError(1, QStringLiteral("The values do not fill whole rows."));
-            return false;
-        }
-        for (const QVariant &v : values)
-            if (holdsNul(v)) {
-                setError(NulInTextError, nulMessage());
-                return false;
-            }
+        if (perRow < 1) return refuseShape();
         // The rows go in together, as those of one statement do.
         if (!execute(QStringLiteral("SAVEPOINT pelvarine_rows"), {}, nullptr)) return false;
         sqlite3_stmt *st = prepare(sql, {});
         bool ok = st != nullptr;
-        for (size_t at = 0; ok && at < values.size(); at += static_cast<size_t>(perRow)) {
+        // The UTF-8 of a row's texts, kept until the row is written: bound
+        // without a copy of their own.
+        std::vector<QByteArray> texts(static_cast<size_t>(perRow));
+        for (size_t row = 0; ok && row < rows; ++row) {
             for (int i = 0; ok && i < perRow; ++i) {
-                ok = bindValue(st, i + 1, values[at + i]);
+                const QVariant &v = valueAt(row, i);
+                if (holdsNul(v)) {
+                    setError(NulInTextError, nulMessage());
+                    ok = false;
+                    break;
+                }
+                ok = bindRowValue(st, i + 1, v, texts[static_cast<size_t>(i)]);
                 if (!ok) setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
             }
             if (!ok) break;
@@ -336,6 +337,21 @@ private:
         }
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+    }
+
+    bool refuseShape() override
+    {
+        setError(1, QStringLiteral("The values do not fill whole rows."));
+        return false;
+    }
+
+    // A value of a row: a text bound from `utf8`, which holds its UTF-8
+    // until the row is written; anything else as bindValue binds it.
+    static bool bindRowValue(sqlite3_stmt *st, int i, const QVariant &v, QByteArray &utf8)
+    {
+        if (!v.isValid() || v.isNull() || v.metaType().id() != QMetaType::QString) return bindValue(st, i, v);
+        utf8 = static_cast<const QString *>(v.constData())->toUtf8();
+        return sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC) == SQLITE_OK;
     }
 
     static bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)

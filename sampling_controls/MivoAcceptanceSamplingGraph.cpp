@@ -1,5 +1,6 @@
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 
+#include "charts/Charts.h"
 #include "core/Numbers.h"
 #include "database/Texts.h"
 #include "fillers/FormTranslation.h"
@@ -7,21 +8,10 @@
 #include "sampling/Statistics.h"
 #include "sampling_controls/SamplingGraphData.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QPen>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QTabWidget>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -31,12 +21,10 @@ using MivoCommon::TextArray;
 
 namespace {
 
-QChartView *NewChart(QWidget *parent, const char *name)
+QWidget *NewChart(QWidget *parent, const char *name)
 {
-    auto *view = new QChartView(new QChart, parent);
+    QWidget *view = Charts::Charts().NewView(parent);
     view->setObjectName(QString::fromLatin1(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->chart()->legend()->hide();
     return view;
 }
 
@@ -49,28 +37,6 @@ QLabel *ListCaption(QWidget *parent, const char *name, const char *key, const ch
     f.setPointSizeF(9.75);
     l->setFont(f);
     return l;
-}
-
-// A horizontal line over the run chart at a limit of the criterion.
-void AddLimit(QChart *chart, double limit, int n)
-{
-    auto *line = new QLineSeries;
-    line->append(1, limit);
-    line->append(std::max(n, 1), limit);
-    QPen pen(Qt::red);
-    pen.setStyle(Qt::DashLine);
-    pen.setWidth(2);
-    line->setPen(pen);
-    chart->addSeries(line);
-}
-
-// Ticks on whole numbers only, about ten of them at most.
-void WholeNumberTicks(QValueAxis *axis, int upTo)
-{
-    axis->setLabelFormat(QStringLiteral("%d"));
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0);
-    axis->setTickInterval(std::max(1, (upTo + 9) / 10));
 }
 
 } // namespace
@@ -173,96 +139,30 @@ void MivoAcceptanceSamplingGraph::DrawCharts()
 {
     LoadStatistics();
     const int n = MivoQuality::GetValueCount(m_values);
+    const Charts::Module &charts = Charts::Charts();
 
     // Run chart: the values in their order, with the limits of a value criterion.
-    QChart *run = m_runChart->chart();
-    run->removeAllSeries();
-    for (QAbstractAxis *axis : run->axes()) run->removeAxis(axis);
-    auto *series = new QLineSeries;
-    series->setPointsVisible(true);
-    double low = 0, high = 0;
-    for (int i = 1; i <= n; ++i) {
-        series->append(i, m_values[static_cast<size_t>(i)]);
-        low = i == 1 ? m_values[1] : std::min(low, m_values[static_cast<size_t>(i)]);
-        high = i == 1 ? m_values[1] : std::max(high, m_values[static_cast<size_t>(i)]);
-    }
-    run->addSeries(series);
+    Charts::RunChart run;
+    for (int i = 1; i <= n; ++i) run.values << m_values[static_cast<size_t>(i)];
     const int criterion = m_cboCriterion->currentData().isValid() ? m_cboCriterion->currentData().toInt() : 0;
     if (n > 0 && m_criteriaData.value(2, criterion).trimmed() == QStringLiteral("1")) {
         for (int column = 1; column <= 2; ++column) {
             const QString limit = MivoCommon::NormalizeNumber(m_limits.value(column, criterion), false, QString());
-            if (limit.isEmpty()) continue;
-            const double value = MivoCommon::NumericValue(limit);
-            AddLimit(run, value, n);
-            low = std::min(low, value);
-            high = std::max(high, value);
+            if (!limit.isEmpty()) run.limits << MivoCommon::NumericValue(limit);
         }
     }
-    run->createDefaultAxes();
-    if (!run->axes(Qt::Vertical).isEmpty()) {
-        const double margin = high > low ? (high - low) * 0.1 : 1.0;
-        run->axes(Qt::Vertical).first()->setRange(low - margin, high + margin);
-    }
-    if (!run->axes(Qt::Horizontal).isEmpty()) {
-        run->axes(Qt::Horizontal).first()->setRange(1, std::max(n, 2));
-        if (auto *axis = qobject_cast<QValueAxis *>(run->axes(Qt::Horizontal).first())) WholeNumberTicks(axis, n);
-    }
-    run->legend()->hide();
+    charts.DrawRunChart(m_runChart, run);
 
     // Histogram and pie of the distinct values.
-    const std::vector<FrequencyBar> bars = GraphFrequencies(m_values);
-    QChart *histogram = m_histogram->chart();
-    histogram->removeAllSeries();
-    for (QAbstractAxis *axis : histogram->axes()) histogram->removeAxis(axis);
-    auto *set = new QBarSet(QString());
-    set->setColor(QColor(0, 0, 255));
-    set->setLabelColor(QColor(255, 0, 0));
-    QFont labelFont = font();
-    labelFont.setPointSize(10);
-    set->setLabelFont(labelFont);
-    QStringList categories;
-    int most = 0;
-    for (const FrequencyBar &bar : bars) {
-        *set << bar.count;
-        categories << GraphNumberText(bar.value);
-        most = std::max(most, bar.count);
+    Charts::Frequencies bars;
+    for (const FrequencyBar &bar : GraphFrequencies(m_values)) {
+        bars.labels << GraphNumberText(bar.value);
+        bars.counts << bar.count;
     }
-    auto *barSeries = new QBarSeries;
-    barSeries->append(set);
-    barSeries->setLabelsVisible(true);
-    barSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    histogram->addSeries(barSeries);
-    auto *categoryAxis = new QBarCategoryAxis;
-    categoryAxis->append(categories);
-    histogram->addAxis(categoryAxis, Qt::AlignBottom);
-    barSeries->attachAxis(categoryAxis);
-    auto *countAxis = new QValueAxis;
-    countAxis->setRange(0, most + 1);
-    WholeNumberTicks(countAxis, most + 1);
-    histogram->addAxis(countAxis, Qt::AlignLeft);
-    barSeries->attachAxis(countAxis);
-    histogram->legend()->hide();
-
-    QChart *pie = m_pie->chart();
-    pie->removeAllSeries();
-    auto *pieSeries = new QPieSeries;
-    for (const FrequencyBar &bar : bars) pieSeries->append(GraphNumberText(bar.value), bar.count);
-    pie->addSeries(pieSeries);
-    pie->legend()->show();
-    pie->legend()->setAlignment(Qt::AlignRight);
-    const QList<QLegendMarker *> markers = pie->legend()->markers(pieSeries);
-    const QList<QPieSlice *> slices = pieSeries->slices();
-    QStringList valueTexts;
-    for (QPieSlice *slice : slices) {
-        valueTexts << slice->label();
-        slice->setLabel(QStringLiteral("%1%").arg(std::lround(slice->percentage() * 100)));
-        slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelOutside);
-        slice->setLabelFont(labelFont);
-        slice->setLabelColor(slice->color());
-    }
-    // The legend names each slice by its value.
-    for (int i = 0; i < markers.size() && i < valueTexts.size(); ++i) markers[i]->setLabel(valueTexts[i]);
+    bars.labelFont = font();
+    bars.labelFont.setPointSize(10);
+    charts.DrawHistogram(m_histogram, bars);
+    charts.DrawPie(m_pie, bars);
 }
 
 } // namespace MivoSamplingControls

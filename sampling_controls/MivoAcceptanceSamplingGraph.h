@@ -10,7 +10,6 @@
 
 #include <QWidget>
 
-class QChartView;
 class QComboBox;
 class QLabel;
 class QTabWidget;
@@ -41,9 +40,10 @@ public:
     QComboBox *CriterionList() const { return m_cboCriterion; }
     Platform::FlexGrid *StatisticGrid() const { return m_flexStatistic; }
     QTabWidget *Tabs() const { return m_tabs; }
-    QChartView *RunChart() const { return m_runChart; }
-    QChartView *Histogram() const { return m_histogram; }
-    QChartView *Pie() const { return m_pie; }
+    // The chart views (made by the chart module, Charts.h).
+    QWidget *RunChart() const { return m_runChart; }
+    QWidget *Histogram() const { return m_histogram; }
+    QWidget *Pie() const { return m_pie; }
     // The values of the current selection (elements 1..n).
     const MivoQuality::ValueArray &SelectedValues() const { return m_values; }
 
@@ -58,7 +58,7 @@ private:
     QComboBox *m_cboSteps, *m_cboCriterion;
     QTabWidget *m_tabs;
     Platform::FlexGrid *m_flexStatistic;
-    QChartView *m_runChart, *m_histogram, *m_pie;
+    QWidget *m_runChart, *m_histogram, *m_pie;
 };
 
 } // namespace MivoSamplingControls

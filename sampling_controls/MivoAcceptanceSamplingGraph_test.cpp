@@ -21,6 +21,13 @@ using MivoCommon::TextArray;
 
 namespace {
 
+// The chart of one of the control's chart views.
+QChart *ChartOf(QWidget *view)
+{
+    auto *chartView = qobject_cast<QChartView *>(view);
+    return chartView ? chartView->chart() : nullptr;
+}
+
 // Criterion 1 a value (limits 1 and 6), criterion 2 yes/no; three steps.
 void GraphArrays(TextArray &criteria, TextArray &data, TextArray &limits)
 {
@@ -82,11 +89,13 @@ TEST_P(SamplingGraph, ListsStatisticsAndCharts)
     EXPECT_EQ(graph->Tabs()->tabText(0), "Statistics");
 
     // All steps, criterion 1: 2, 4, 4, 5, 3.5 in their order.
-    auto *run = qobject_cast<QLineSeries *>(graph->RunChart()->chart()->series().value(0));
+    for (QWidget *view : {graph->RunChart(), graph->Histogram(), graph->Pie()})
+        ASSERT_NE(ChartOf(view), nullptr) << "a chart view of the chart module";
+    auto *run = qobject_cast<QLineSeries *>(ChartOf(graph->RunChart())->series().value(0));
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->count(), 5);
     EXPECT_EQ(run->at(4).y(), 3.5);
-    EXPECT_EQ(graph->RunChart()->chart()->series().size(), 3) << "the value series and both limits";
+    EXPECT_EQ(ChartOf(graph->RunChart())->series().size(), 3) << "the value series and both limits";
 
     steps->setCurrentIndex(1); // step 1 alone
     steps->setCurrentIndex(0);
@@ -103,12 +112,12 @@ TEST_P(SamplingGraph, ListsStatisticsAndCharts)
     ASSERT_TRUE(graph->LoadGraphInfo(criteria, twoSteps, 2, limits));
     EXPECT_EQ(Statistics(), (QStringList{"4", "2.0", "5.0", "3.0", "15.0", "3.75", "4.0", "4.0", "1.5833333",
                                          "1.2583057", "2.2271468", "-1.1293381", "0.6291529"}));
-    auto *bars = qobject_cast<QBarSeries *>(graph->Histogram()->chart()->series().value(0));
+    auto *bars = qobject_cast<QBarSeries *>(ChartOf(graph->Histogram())->series().value(0));
     ASSERT_NE(bars, nullptr);
     ASSERT_EQ(bars->barSets().value(0)->count(), 3);
     EXPECT_EQ(bars->barSets()[0]->at(1), 2.0);
     EXPECT_EQ(bars->barSets()[0]->color(), QColor(0, 0, 255));
-    auto *pie = qobject_cast<QPieSeries *>(graph->Pie()->chart()->series().value(0));
+    auto *pie = qobject_cast<QPieSeries *>(ChartOf(graph->Pie())->series().value(0));
     ASSERT_NE(pie, nullptr);
     ASSERT_EQ(pie->count(), 3);
     EXPECT_EQ(pie->slices()[0]->label(), "25%");
@@ -137,7 +146,7 @@ TEST_P(SamplingGraph, OneStepAndNoValues)
     ASSERT_EQ(graph->StepList()->count(), 1);
     EXPECT_EQ(graph->StepList()->itemText(0), "Sample   1");
     EXPECT_EQ(Statistics(), QStringList({"0"}) + QStringList(12, QStringLiteral("0.0")));
-    auto *pie = qobject_cast<QPieSeries *>(graph->Pie()->chart()->series().value(0));
+    auto *pie = qobject_cast<QPieSeries *>(ChartOf(graph->Pie())->series().value(0));
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->count(), 0);
 }
@@ -169,7 +178,8 @@ TEST_P(SamplingGraph, ChartPageOfAHost)
     EXPECT_EQ(charts->StepList()->count(), 1);
     EXPECT_EQ(charts->CriterionList()->itemText(0), "D1   Diameter");
     EXPECT_EQ(charts->StatisticGrid()->TextMatrix(1, 1), "4") << "four samples";
-    EXPECT_EQ(charts->RunChart()->chart()->series().size(), 3) << "values and the limits 2 and 8";
+    ASSERT_NE(ChartOf(charts->RunChart()), nullptr);
+    EXPECT_EQ(ChartOf(charts->RunChart())->series().size(), 3) << "values and the limits 2 and 8";
 }
 
 PELVARINE_BOTH_ENGINES(SamplingGraph);

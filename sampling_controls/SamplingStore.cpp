@@ -282,7 +282,7 @@ void SamplingStore::Data(SamplingRows &out, int controlStep)
             }
         }
     }
-    out.data = records;
+    out.data = std::move(records);
     out.dataRows = rows;
 }
 

@@ -1,23 +1,17 @@
 #include "sampling_designer/DesignerChartView.h"
 
-#include <QChart>
-#include <QLegend>
-#include <QLineSeries>
-#include <QValueAxis>
+#include "charts/Charts.h"
 
-#include <algorithm>
-#include <limits>
+#include <QVBoxLayout>
 
 namespace MivoDesigner {
 
-DesignerChartView::DesignerChartView(QWidget *parent) : QChartView(new QChart, parent)
+DesignerChartView::DesignerChartView(QWidget *parent) : QWidget(parent)
 {
-    chart()->legend()->setVisible(false);
-    m_axisX = new QValueAxis;
-    m_axisX->setLabelFormat(QStringLiteral("%.2f"));
-    m_axisY = new QValueAxis;
-    chart()->addAxis(m_axisX, Qt::AlignBottom);
-    chart()->addAxis(m_axisY, Qt::AlignLeft);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = Charts::Charts().NewLineChart(this);
+    layout->addWidget(m_view);
 }
 
 void DesignerChartView::Clear() { SetTable(ChartTable()); }
@@ -36,48 +30,15 @@ void DesignerChartView::showEvent(QShowEvent *event)
         m_pending = false;
         Draw();
     }
-    QChartView::showEvent(event);
+    QWidget::showEvent(event);
 }
 
 void DesignerChartView::Draw()
 {
-    QChart *c = chart();
-    // The lines already on the chart take the new points; only a change in
-    // their number adds or removes lines.
-    QList<QAbstractSeries *> lines = c->series();
-    const qsizetype wanted = static_cast<qsizetype>(m_table.series.size());
-    while (lines.size() > wanted) {
-        QAbstractSeries *last = lines.takeLast();
-        c->removeSeries(last);
-        delete last;
-    }
-    while (lines.size() < wanted) {
-        auto *line = new QLineSeries;
-        c->addSeries(line);
-        line->attachAxis(m_axisX);
-        line->attachAxis(m_axisY);
-        lines << line;
-    }
-    double minX = std::numeric_limits<double>::max(), maxX = std::numeric_limits<double>::lowest();
-    double minY = minX, maxY = maxX;
-    for (qsizetype i = 0; i < wanted; ++i) {
-        const ChartSeries &s = m_table.series[static_cast<size_t>(i)];
-        auto *line = static_cast<QLineSeries *>(lines[i]);
-        line->setName(s.label);
-        line->replace(s.points);
-        for (const QPointF &p : s.points) {
-            minX = std::min(minX, p.x());
-            maxX = std::max(maxX, p.x());
-            minY = std::min(minY, p.y());
-            maxY = std::max(maxY, p.y());
-        }
-    }
-    if (minX > maxX) minX = maxX = minY = maxY = 0;
-    if (maxX <= minX) maxX = minX + 1;
-    if (maxY <= minY) maxY = minY + 1;
-    m_axisX->setRange(minX, maxX);
-    m_axisY->setRange(minY, maxY);
-    c->legend()->setVisible(m_table.showLegend);
+    std::vector<Charts::Line> lines;
+    lines.reserve(m_table.series.size());
+    for (const ChartSeries &s : m_table.series) lines.push_back({s.label, s.points});
+    Charts::Charts().SetLines(m_view, lines, m_table.showLegend);
 }
 
 } // namespace MivoDesigner

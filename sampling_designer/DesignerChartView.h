@@ -1,16 +1,15 @@
 #pragma once
 // One chart of the designer: a line chart whose series are replaced as a
-// whole from a chart table (never point by point).
+// whole from a chart table (never point by point). The chart itself is a
+// view of the chart module (Charts.h) filling this widget.
 
 #include "sampling_designer/DesignerCharts.h"
 
-#include <QChartView>
-
-class QValueAxis;
+#include <QWidget>
 
 namespace MivoDesigner {
 
-class DesignerChartView : public QChartView {
+class DesignerChartView : public QWidget {
     Q_OBJECT
 
 public:
@@ -22,6 +21,8 @@ public:
     // Empties the chart.
     void Clear();
     const ChartTable &Table() const { return m_table; }
+    // The chart module's view.
+    QWidget *View() const { return m_view; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,7 +32,7 @@ private:
 
     ChartTable m_table;
     bool m_pending = false;
-    QValueAxis *m_axisX, *m_axisY;
+    QWidget *m_view;
 };
 
 } // namespace MivoDesigner

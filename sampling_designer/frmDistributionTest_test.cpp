@@ -23,6 +23,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The chart a designer chart shows (an empty one when it shows none).
+QChart *ChartOf(MivoDesigner::DesignerChartView *view)
+{
+    static QChart *const none = new QChart;
+    auto *chartView = qobject_cast<QChartView *>(view->View());
+    return chartView ? chartView->chart() : none;
+}
 
 using namespace MivoDesigner;
 using Platform::FlexGrid;
@@ -184,7 +194,7 @@ TEST_F(Designer, WorkedExampleShowsThePlanOfEachModel)
     for (int c = 0; c < ChartCount; ++c) {
         tabs->setCurrentIndex(c);
         QApplication::processEvents();
-        const auto series = form->ChartView(Chart(c))->chart()->series();
+        const auto series = ChartOf(form->ChartView(Chart(c)))->series();
         ASSERT_EQ(series.size(), 1) << c;
         EXPECT_EQ(static_cast<QLineSeries *>(series[0])->count(), 101) << c;
     }
@@ -237,10 +247,10 @@ TEST_F(Designer, TwoStepUserPlanDrawsOneSeriesPerStep)
     ASSERT_EQ(oc.series.size(), 2u);
     EXPECT_EQ(oc.series[0].label, "Sample   1");
     EXPECT_EQ(oc.series[1].label, "Sample   2");
-    EXPECT_EQ(form->ChartView(ChartOC)->chart()->series().size(), 2);
+    EXPECT_EQ(ChartOf(form->ChartView(ChartOC))->series().size(), 2);
     form->findChild<QTabWidget *>("sstabGraph")->setCurrentIndex(ChartASN);
     QApplication::processEvents();
-    EXPECT_EQ(form->ChartView(ChartASN)->chart()->series().size(), 1);
+    EXPECT_EQ(ChartOf(form->ChartView(ChartASN))->series().size(), 1);
     EXPECT_EQ(oc.rowLabels.size(), 100);
 
     // OK hands every step back as a step array.

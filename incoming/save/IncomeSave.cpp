@@ -414,25 +414,40 @@ int IsolatedLotBlockType(const IncomeContext &context)
     return context.normalBlockType.trimmed() == QStringLiteral("3") ? 10 : 9;
 }
 
-QStringList IncomeDataFindings(IncomeSaveInput &input)
+namespace {
+
+// The pre-save checks of IncomeDataFindings; the lots' sums into `sums`.
+QStringList DataFindings(const IncomeSaveInput &input, LotSums *sums)
 {
     QStringList keys;
     const IncomeContext &ctx = input.context;
     if (IsStepVisited(ctx, 12) && IsIncomeFinal(ctx)) {
-        const LotSums sums = CountBarCodeQuantities(input.lots);
-        input.keptLotQuantity = sums.kept.toString();
-        input.isolatedLotQuantity = sums.isolated.toString();
+        *sums = CountBarCodeQuantities(input.lots);
         // Either decimal separator; a caption that is no number never agrees.
         const QString accepted = MivoCommon::NormalizeNumber(input.acceptedQuantity, false, QString());
         const QString rejected = MivoCommon::NormalizeNumber(input.rejectedQuantity, false, QString());
-        if (accepted.isEmpty() || rejected.isEmpty() || Amount(accepted) != sums.kept
-            || Amount(rejected) != sums.isolated)
+        if (accepted.isEmpty() || rejected.isEmpty() || Amount(accepted) != sums->kept
+            || Amount(rejected) != sums->isolated)
             keys << QStringLiteral("WrongQuantity");
     }
     if (IsStepVisited(ctx, 11) && input.personId.isEmpty()) keys << QStringLiteral("EnterPerson");
     if (!MivoCommon::IsBarcodeLengthValid(input.lotNumber, ctx.lotBarcodeLength))
         keys << QStringLiteral("WrongLotBarcodeLength");
     keys << CheckLots(input.lots, input.extraInfo, ctx.setPeriod, ctx.materialType);
+    return keys;
+}
+
+} // namespace
+
+QStringList IncomeDataFindings(IncomeSaveInput &input)
+{
+    LotSums sums;
+    const bool counted = IsStepVisited(input.context, 12) && IsIncomeFinal(input.context);
+    const QStringList keys = DataFindings(input, &sums);
+    if (counted) {
+        input.keptLotQuantity = sums.kept.toString();
+        input.isolatedLotQuantity = sums.isolated.toString();
+    }
     return keys;
 }
 
@@ -535,10 +550,11 @@ bool IncomeDoAction(const IncomeSaveInput &input, QString *incomeId)
     const MivoForms::SaveEnd end = MivoForms::RunSave({{command}}, [&]() -> QStringList {
         id.clear();
         try {
-            // The wizard's checks again: no caller stores what they refuse.
-            IncomeSaveInput checked = input;
-            QStringList refused = IncomeQuantityFindings(checked.context);
-            refused << IncomeDataFindings(checked);
+            // The wizard's checks again: no caller stores what they refuse
+            // (the input, with its samplings, is read, not copied).
+            LotSums sums;
+            QStringList refused = IncomeQuantityFindings(input.context);
+            refused << DataFindings(input, &sums);
             if (!refused.isEmpty()) return refused;
             IncomeWriter(input).Write(id);
         } catch (const std::exception &e) {

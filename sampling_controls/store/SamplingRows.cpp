@@ -86,9 +86,9 @@ bool WriteSamplingData(const SamplingRows &rows, const QString &incomeId)
     if (rows.criteriaCount > SamplingDataSlots)
         return Fail(procedure, QStringLiteral("More than %1 criteria cannot be stored").arg(SamplingDataSlots));
     if (!IsKeyText(incomeId)) return Fail(procedure, QStringLiteral("No income to store the values under"));
-    TextArray records = rows.data;
-    for (int row = 1; row <= rows.dataRows; ++row) records(1, row) = incomeId;
-    return MivoDataBase::InsertMultipleDBObject(records, rows.dataTable, MivoCommon::EmptyDate()) == 0;
+    // Column 1 of every row is the income's key.
+    return MivoDataBase::InsertMultipleDBObjectWith(rows.data, rows.dataTable, MivoCommon::EmptyDate(), 1, incomeId)
+           == 0;
 }
 
 bool WriteSamplingRows(const SamplingRows &rows, const QString &incomeId, bool withSteps, QString &samplingId)
