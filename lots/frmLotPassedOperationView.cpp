@@ -102,47 +102,6 @@ QStringList TablesOf(const QString &table, std::initializer_list<int> types)
 
 } // namespace
 
-bool OpenExtraInfoValue(QWidget *opener, const ExtraInfoValueCells &cells, int action, int greatNumber)
-{
-    MivoForms::EmptyReturnArray();
-    QWidget *editor = NewForm(QStringLiteral("frmExtraInfoRow"));
-    if (!editor) return false;
-    const QString zero = QStringLiteral("0");
-    editor->setProperty("ConditionID", cells.conditionId);
-    editor->setProperty("Action", action);
-    editor->setProperty("GreatNumber", greatNumber);
-    editor->setProperty("ExtraInfoID", cells.extraInfoId);
-    editor->setProperty("ExtraInfoRowID", cells.extraInfoRowId);
-    editor->setProperty("ConditionName", cells.conditionName);
-    const bool numeric = MivoCommon::IsNumeric(cells.conditionType);
-    const int type = numeric ? MivoCommon::NormalizeNumber(cells.conditionType, true, zero).toInt() : 0;
-    editor->setProperty("ConditionType", type);
-    const auto set = [editor](const char *name, const QString &value) { editor->setProperty(name, value); };
-    switch (type) {
-    case 1:
-        set("ConditionPercent", cells.percentOrTo);
-        set("ConditionRowID", cells.rowOrFrom);
-        for (const char *name : {"ValueFrom", "ValueTo", "ValueDefault"}) set(name, zero);
-        set("TextValue", QString());
-        break;
-    case 2:
-        set("ValueFrom", cells.rowOrFrom);
-        set("ValueTo", cells.percentOrTo);
-        set("ValueDefault", cells.value);
-        set("ConditionPercent", zero);
-        set("ConditionRowID", zero);
-        set("TextValue", QString());
-        break;
-    case 3:
-        set("TextValue", cells.value);
-        for (const char *name : {"ConditionPercent", "ConditionRowID", "ValueFrom", "ValueTo", "ValueDefault"})
-            set(name, zero);
-        break;
-    default: break;
-    }
-    return ShowMivoForm(editor, opener, false);
-}
-
 frmLotPassedOperationView::frmLotPassedOperationView(QWidget *parent) : StackedForm(parent)
 {
     setObjectName(QStringLiteral("frmLotPassedOperation"));

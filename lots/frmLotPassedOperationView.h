@@ -22,18 +22,6 @@ class MivoCaption;
 
 namespace MivoLots {
 
-// One extra-information value as a lot grid keeps it.
-struct ExtraInfoValueCells {
-    QString conditionName, extraInfoId, extraInfoRowId, conditionId, conditionType;
-    // A list condition: its chosen row and percent; a range: its limits.
-    QString rowOrFrom, percentOrTo;
-    QString value; // the value as text (a range's value, a text)
-};
-
-// Opens the value in the extra-information row editor above the opener, to
-// view (Action 4) or change (2); the return array is emptied first.
-bool OpenExtraInfoValue(QWidget *opener, const ExtraInfoValueCells &cells, int action, int greatNumber);
-
 class frmLotPassedOperationView : public MivoForms::StackedForm {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)

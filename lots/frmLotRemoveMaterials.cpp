@@ -643,21 +643,7 @@ bool frmLotRemoveMaterials::LoadExtraInfo()
 
 bool frmLotRemoveMaterials::ChangeExtraInfo(int action)
 {
-    const int r = m_flexExtraInfo->Row();
-    if (m_flexExtraInfo->Rows() < 2 || r < 1) return false;
-    m_flexExtraInfo->SetRowSel(r);
-    auto cell = [this, r](int c) { return m_flexExtraInfo->TextMatrix(r, c); };
-    ExtraInfoValueCells value;
-    value.conditionName = cell(0);
-    value.extraInfoId = cell(1);
-    value.extraInfoRowId = cell(3);
-    value.conditionId = cell(4);
-    value.conditionType = cell(5);
-    value.rowOrFrom = cell(6);
-    value.percentOrTo = cell(7);
-    value.value = cell(8);
-    const int greatNumber = MivoCommon::NormalizeNumber(cell(2), true, QStringLiteral("0")).toInt();
-    if (!OpenExtraInfoValue(this, value, action, greatNumber)) return false;
+    if (!OpenExtraInfoValue(this, *m_flexExtraInfo, action, 0)) return false;
     m_pending = action == 2 ? ExtraInfoEditor : NoChooser;
     return true;
 }

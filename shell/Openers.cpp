@@ -56,52 +56,67 @@ void EmptyReturnArray()
     ClearReturnArray();
 }
 
-bool OpenExtraInfoValue(QWidget *parent, Platform::FlexGrid &grid, qint32 action, qint32 greatNumber)
+bool OpenExtraInfoValue(QWidget *parent, const ExtraInfoValueCells &cells, qint32 action, qint32 greatNumber)
 {
-    const int row = grid.Row();
-    if (grid.Rows() < 2 || row < 1 || row >= grid.Rows()) return false;
-    grid.SetRowSel(row);
     EmptyReturnArray();
     QWidget *editor = NewForm(QStringLiteral("frmExtraInfoRow"));
     if (!editor) return false;
-    const auto cell = [&grid, row](int c) { return grid.TextMatrix(row, c); };
-    const auto whole = [](const QString &text, qint32 fallback) {
-        return MivoCommon::IsNumeric(text) ? MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt()
-                                           : fallback;
-    };
     const QString zero = QStringLiteral("0");
-    editor->setProperty("ConditionID", cell(4));
+    editor->setProperty("ConditionID", cells.conditionId);
     editor->setProperty("Action", action);
-    editor->setProperty("GreatNumber", whole(cell(2), greatNumber));
-    editor->setProperty("ExtraInfoID", cell(1));
-    editor->setProperty("ExtraInfoRowID", cell(3));
-    editor->setProperty("ConditionName", cell(0));
-    const int conditionType = whole(cell(5), 0);
+    editor->setProperty("GreatNumber", greatNumber);
+    editor->setProperty("ExtraInfoID", cells.extraInfoId);
+    editor->setProperty("ExtraInfoRowID", cells.extraInfoRowId);
+    editor->setProperty("ConditionName", cells.conditionName);
+    const int conditionType = MivoCommon::IsNumeric(cells.conditionType)
+                                  ? MivoCommon::NormalizeNumber(cells.conditionType, true, zero).toInt()
+                                  : 0;
     editor->setProperty("ConditionType", conditionType);
     const auto set = [editor](const char *name, const QString &value) { editor->setProperty(name, value); };
     switch (conditionType) {
     case 1:
-        set("ConditionPercent", cell(7));
-        set("ConditionRowID", cell(6));
+        set("ConditionPercent", cells.percentOrTo);
+        set("ConditionRowID", cells.rowOrFrom);
         for (const char *name : {"ValueFrom", "ValueTo", "ValueDefault"}) set(name, zero);
         set("TextValue", QString());
         break;
     case 2:
-        set("ValueFrom", cell(6));
-        set("ValueTo", cell(7));
-        set("ValueDefault", cell(8));
+        set("ValueFrom", cells.rowOrFrom);
+        set("ValueTo", cells.percentOrTo);
+        set("ValueDefault", cells.value);
         set("ConditionPercent", zero);
         set("ConditionRowID", zero);
         set("TextValue", QString());
         break;
     case 3:
-        set("TextValue", cell(8));
+        set("TextValue", cells.value);
         for (const char *name : {"ConditionPercent", "ConditionRowID", "ValueFrom", "ValueTo", "ValueDefault"})
             set(name, zero);
         break;
     default: break;
     }
     return ShowMivoForm(editor, parent, false);
+}
+
+bool OpenExtraInfoValue(QWidget *parent, Platform::FlexGrid &grid, qint32 action, qint32 greatNumber)
+{
+    const int row = grid.Row();
+    if (grid.Rows() < 2 || row < 1 || row >= grid.Rows()) return false;
+    grid.SetRowSel(row);
+    const auto cell = [&grid, row](int c) { return grid.TextMatrix(row, c); };
+    ExtraInfoValueCells cells;
+    cells.conditionName = cell(0);
+    cells.extraInfoId = cell(1);
+    cells.extraInfoRowId = cell(3);
+    cells.conditionId = cell(4);
+    cells.conditionType = cell(5);
+    cells.rowOrFrom = cell(6);
+    cells.percentOrTo = cell(7);
+    cells.value = cell(8);
+    const QString great = cell(2);
+    const qint32 number =
+        MivoCommon::IsNumeric(great) ? MivoCommon::NormalizeNumber(great, true, QStringLiteral("0")).toInt() : greatNumber;
+    return OpenExtraInfoValue(parent, cells, action, number);
 }
 
 bool TakeExtraInfoValue(Platform::FlexGrid &grid)

@@ -37,6 +37,16 @@ bool SetMaterialFlexColumns(QWidget *form);
 // The record card of the kind for one record (action 2 change, 4 view),
 // above the parent; the kind's code, 0 when nothing opened.
 qint32 OpenRecordCard(QWidget *parent, qint32 formType, const QString &id, qint32 action);
+// One extra-information value as a grid keeps it.
+struct ExtraInfoValueCells {
+    QString conditionName, extraInfoId, extraInfoRowId, conditionId, conditionType;
+    // A list condition: its chosen row and percent; a range: its limits.
+    QString rowOrFrom, percentOrTo;
+    QString value; // the value as text (a range's value, a text)
+};
+// The value dialog for one value, to change (action 2) or view (4) it, above
+// the parent; the return array is emptied first. False when nothing opened.
+bool OpenExtraInfoValue(QWidget *parent, const ExtraInfoValueCells &cells, qint32 action, qint32 greatNumber);
 // The value dialog of the current row of an extra-information grid (nine
 // columns: 0 condition name, 1 set, 2 great number, 3 set row, 4 condition,
 // 5 condition type, 6 to 8 the value as its type keeps it), to change
