@@ -39,22 +39,6 @@ void Fail()
     if (!MivoDataBase::IsDBActionFailed()) MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
 }
 
-// One booking at a time over the passed operations: the lookup of the lot's
-// last operation and the running number both read what committed before.
-bool LockPassedOperations()
-{
-    using namespace MivoDataBase;
-    Db::Connection *conn = MivoCommon::GetOpenConnection();
-    if (!conn) return false;
-    if (LockSet *locks = ActionLocks();
-        locks && DialectOf(conn->engine()).takesTransactionLocks()
-        && !locks->take(conn, QStringLiteral("ProductLotOperation"), LockSet::TableLock)) {
-        RecordStatementFailure(conn, FailureRunTime);
-        return false;
-    }
-    return true;
-}
-
 // Every machine and tool the operation asks for is listed exactly as many
 // times as its quantity says.
 bool CheckMachineTools(const LotBooking &booking, std::vector<LotRefusal> &refusals)
@@ -190,39 +174,6 @@ TextArray MachineToolRecords(const LotBooking &booking, const QString &key)
     return records;
 }
 
-// The extra-information record: the grid's answers under the table's names
-// ("ExtraInfoID1" … "CurrentText10").
-TextArray ExtraInfoRecord(const LotBooking &booking, const QString &key)
-{
-    const MivoCommon::ExtraInfoGrid grid{static_cast<int>(booking.extraInfo.size()) + 1, [&booking](int row, int col) {
-                                             return row >= 1 ? booking.extraInfo.value(row - 1).value(col) : QString();
-                                         }};
-    TextArray record = MivoCommon::AddExtraInfoIntoArray(grid);
-    for (int c = 2; c <= record.UBound(1); ++c) {
-        QString &name = record(c, 0);
-        int digits = 0;
-        while (digits < name.size() && name[digits].isDigit()) ++digits;
-        if (digits > 0) name = name.mid(digits) + name.left(digits);
-    }
-    if (record.UBound(2) >= 1) record(1, 1) = key;
-    return record;
-}
-
-TextArray EmployeeRecords(const LotBooking &booking, const QString &key)
-{
-    QStringList keys;
-    for (const QString &employee : booking.employees)
-        if (!employee.trimmed().isEmpty()) keys << MivoDataBase::IDToSQL(employee.trimmed());
-    TextArray records(2, static_cast<int>(keys.size()));
-    records(1, 0) = QStringLiteral("ProductLotOperationID");
-    records(2, 0) = QStringLiteral("EmployeeID");
-    for (int r = 1; r <= keys.size(); ++r) {
-        records(1, r) = key;
-        records(2, r) = keys[r - 1];
-    }
-    return records;
-}
-
 qint32 InsertRecords(TextArray &records, const QString &table)
 {
     if (records.UBound(2) < 1) return 0;
@@ -255,7 +206,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
             result.refusals.clear();
             result.operationKey.clear();
             try {
-                if (!LockPassedOperations()) return {};
+                if (!LockLotOperations()) return {};
                 if (!CheckBooking(booking, result.lot, result.refusals)) return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
 
@@ -301,10 +252,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 }
                 TextArray machines = MachineToolRecords(booking, key);
                 written = InsertRecords(machines, QStringLiteral("ProductLotMachineTool")) == 0 && written;
-                TextArray extra = ExtraInfoRecord(booking, key);
-                written = InsertRecords(extra, QStringLiteral("ProductLotExtraInfo")) == 0 && written;
-                TextArray employees = EmployeeRecords(booking, key);
-                written = InsertRecords(employees, QStringLiteral("ProductLotEmployee")) == 0 && written;
+                written = InsertLotOperationDetails(key, booking.extraInfo, booking.employees) == 0 && written;
 
                 // Every need covered in full, else nothing of the booking stays.
                 for (int r = 1; r <= needs.UBound(2); ++r) {

@@ -1,6 +1,7 @@
 #include "lots/service/LotOperations.h"
 
 #include "common/ErrorLog.h"
+#include "common/ExtraInfo.h"
 #include "common/Globals.h"
 #include "core/TextArray.h"
 #include "core/Values.h"
@@ -37,6 +38,19 @@ QString FlagText(const QString &text)
 
 } // namespace
 
+bool LockLotOperations()
+{
+    using namespace MivoDataBase;
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!conn) return false;
+    if (LockSet *locks = ActionLocks(); locks && DialectOf(conn->engine()).takesTransactionLocks()
+                                        && !locks->take(conn, OperationTable, LockSet::TableLock)) {
+        RecordStatementFailure(conn, FailureRunTime);
+        return false;
+    }
+    return true;
+}
+
 QString NextLotOperationOrder()
 {
     using namespace MivoDataBase;
@@ -46,11 +60,7 @@ QString NextLotOperationOrder()
             SetDBActionFailureCode(FailureRunTime);
             return {};
         }
-        if (LockSet *locks = ActionLocks(); locks && DialectOf(conn->engine()).takesTransactionLocks()
-                                            && !locks->take(conn, OperationTable, LockSet::TableLock)) {
-            RecordStatementFailure(conn, FailureRunTime);
-            return {};
-        }
+        if (!LockLotOperations()) return {};
         Db::Recordset rs;
         if (!conn->query(QStringLiteral("SELECT MAX(OrderRow) AS LastOrder FROM ProductLotOperation"), rs)) {
             RecordStatementFailure(conn, FailureRunTime);
@@ -75,6 +85,7 @@ qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey)
     const QString order = NextLotOperationOrder();
     if (order.isEmpty()) return DBActionFailureCode() ? DBActionFailureCode() : FailureRunTime;
     const QString quantity = NumberOr(record.quantity, QStringLiteral("0"));
+    const QString total = NumberOr(record.total, quantity);
     const std::vector<std::pair<QString, QString>> fields = {
         {QStringLiteral("ProductLotID"), IDToSQL(record.lotId.trimmed())},
         {QStringLiteral("ProductLotBarcodeID"), IDToSQL(record.barcodeId.trimmed())},
@@ -84,7 +95,7 @@ qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey)
         {QStringLiteral("OperationObligatory"), FlagText(record.obligatory)},
         {QStringLiteral("OperationType"), QString::number(record.operationType)},
         {QStringLiteral("OperationDate"), GetActionDate().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
-        {QStringLiteral("TotalQuantity"), quantity},
+        {QStringLiteral("TotalQuantity"), total},
         {QStringLiteral("RestQuantity"), quantity},
         {QStringLiteral("Quantity"), quantity},
         {QStringLiteral("BarcodeType"), QString::number(record.barcodeType)},
@@ -100,6 +111,41 @@ qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey)
                                        QStringLiteral("ObjectID"), QStringLiteral("0"));
     if (code != 0) newKey.clear();
     return code;
+}
+
+qint32 InsertLotOperationDetails(const QString &key, const QList<QStringList> &extraInfo, const QStringList &employees)
+{
+    using namespace MivoDataBase;
+    // The extra-information record: the grid's answers under the table's
+    // names ("ExtraInfoID1" … "CurrentText10").
+    const MivoCommon::ExtraInfoGrid grid{static_cast<int>(extraInfo.size()) + 1, [&extraInfo](int row, int col) {
+                                             return row >= 1 ? extraInfo.value(row - 1).value(col) : QString();
+                                         }};
+    MivoCommon::TextArray record = MivoCommon::AddExtraInfoIntoArray(grid);
+    for (int c = 2; c <= record.UBound(1); ++c) {
+        QString &name = record(c, 0);
+        int digits = 0;
+        while (digits < name.size() && name[digits].isDigit()) ++digits;
+        if (digits > 0) name = name.mid(digits) + name.left(digits);
+    }
+    if (record.UBound(2) >= 1) record(1, 1) = key;
+    qint32 failure = record.UBound(2) >= 1 ? InsertMultipleDBObject(record, QStringLiteral("ProductLotExtraInfo"),
+                                                                    MivoCommon::EmptyDate())
+                                           : FailureRunTime;
+
+    QStringList keys;
+    for (const QString &employee : employees)
+        if (!employee.trimmed().isEmpty()) keys << IDToSQL(employee.trimmed());
+    if (keys.isEmpty()) return failure;
+    MivoCommon::TextArray rows(2, static_cast<int>(keys.size()));
+    rows(1, 0) = QStringLiteral("ProductLotOperationID");
+    rows(2, 0) = QStringLiteral("EmployeeID");
+    for (int r = 1; r <= keys.size(); ++r) {
+        rows(1, r) = key;
+        rows(2, r) = keys[r - 1];
+    }
+    const qint32 written = InsertMultipleDBObject(rows, QStringLiteral("ProductLotEmployee"), MivoCommon::EmptyDate());
+    return failure != 0 ? failure : written;
 }
 
 } // namespace MivoLots
