@@ -10,6 +10,7 @@
 #include "fillers/ListSavers.h"
 #include "material_data/ExtraInfoDefaults.h"
 #include "material_data/grids/MaterialGrids.h"
+#include "reference/frmExtraInfoRow.h"
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -343,46 +344,9 @@ bool frmPartIncome::OpenExtraInfoEditor(int action)
     const int row = m_flexExtraInfo->Row();
     if (m_flexExtraInfo->Rows() < 2 || row < 1 || row >= m_flexExtraInfo->Rows()) return true;
     m_flexExtraInfo->SetRowSel(row);
-    MivoForms::EmptyReturnArray();
-    QWidget *editor = NewForm(QStringLiteral("frmExtraInfoRow"));
-    if (!editor) return false;
-    const auto cell = [this, row](int c) { return m_flexExtraInfo->TextMatrix(row, c); };
-    const QString zero = QStringLiteral("0");
-    editor->setProperty("ConditionID", cell(InfoConditionID));
-    editor->setProperty("Action", action);
-    editor->setProperty("GreatNumber", MivoCommon::IsNumeric(cell(InfoLotKey))
-                                           ? MivoCommon::NormalizeNumber(cell(InfoLotKey), true, zero).toInt()
-                                           : m_greatNumber);
-    editor->setProperty("ExtraInfoID", cell(InfoExtraInfoID));
-    editor->setProperty("ExtraInfoRowID", cell(InfoExtraInfoRowID));
-    editor->setProperty("ConditionName", cell(InfoConditionName));
-    const QString type = cell(InfoConditionType);
-    const int conditionType = MivoCommon::IsNumeric(type) ? MivoCommon::NormalizeNumber(type, true, zero).toInt() : 0;
-    editor->setProperty("ConditionType", conditionType);
-    const auto set = [editor](const char *name, const QString &value) { editor->setProperty(name, value); };
-    switch (conditionType) {
-    case 1:
-        set("ConditionPercent", cell(InfoPercentOrTo));
-        set("ConditionRowID", cell(InfoRowOrFrom));
-        for (const char *name : {"ValueFrom", "ValueTo", "ValueDefault"}) set(name, zero);
-        set("TextValue", QString());
-        break;
-    case 2:
-        set("ValueFrom", cell(InfoRowOrFrom));
-        set("ValueTo", cell(InfoPercentOrTo));
-        set("ValueDefault", cell(InfoValue));
-        set("ConditionPercent", zero);
-        set("ConditionRowID", zero);
-        set("TextValue", QString());
-        break;
-    case 3:
-        set("TextValue", cell(InfoValue));
-        for (const char *name : {"ConditionPercent", "ConditionRowID", "ValueFrom", "ValueTo", "ValueDefault"})
-            set(name, zero);
-        break;
-    default: break;
-    }
-    if (!ShowMivoForm(editor, this, false)) return false;
+    QStringList cells;
+    for (int c = 0; c < InfoColumns; ++c) cells << m_flexExtraInfo->TextMatrix(row, c);
+    if (!MivoReference::OpenExtraInfoRow(this, cells, action, m_greatNumber)) return false;
     m_pending = action == 2 ? PendingEditor : 0;
     return true;
 }
@@ -413,10 +377,9 @@ bool frmPartIncome::SecondryFormReturn()
     }
     case PendingEditor: {
         const int row = m_flexExtraInfo->Row();
-        if (row < 1 || row >= m_flexExtraInfo->Rows() || answer.UBound(1) < 9) break;
-        m_flexExtraInfo->SetTextMatrix(row, 0, answer(2, 1));
-        m_flexExtraInfo->SetTextMatrix(row, 1, answer(1, 1));
-        for (int k = 2; k <= 8; ++k) m_flexExtraInfo->SetTextMatrix(row, k, answer(k + 1, 1));
+        QStringList cells;
+        if (row < 1 || row >= m_flexExtraInfo->Rows() || !MivoReference::TakeExtraInfoAnswer(cells)) break;
+        for (int c = 0; c < InfoColumns; ++c) m_flexExtraInfo->SetTextMatrix(row, c, cells.value(c));
         break;
     }
     default: break;

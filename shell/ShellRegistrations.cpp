@@ -34,15 +34,12 @@ void RegisterPlannedCommands()
     auto add = [](const std::string &name, const char *form, int type, int action, int material, bool sp) {
         DeclarePlannedCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
     };
-    // Nonconforming material and the reports of incoming inspection.
-    add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
     // Orders, stock and production.
     add("BookInTheOutgoingStore", "frmStockProducts", 0, 2, 8, false);
     MenuCommand plan{QStringLiteral("CreateProductionPlan"), QStringLiteral("frmPlaning")};
     plan.prepare = [](QWidget *form, QWidget *) { form->setProperty("LongPlan", false); };
     DeclarePlannedCommand(plan);
     add("ViewProductionPlan", "frmPlannings", 0, 0, 0, true);
-    add("DoLotControl", "frmProductControl", 0, 0, 0, false);
     add("LotAddMaterial", "frmLotOperation", 0, 0, 0, false);
     add("LotRemoveMaterial", "frmLotRemoveMaterials", 0, 0, 0, false);
 }

@@ -15,13 +15,24 @@ using LotTesting::Start;
 
 class ControlData : public LotTesting::LotData {
 public:
-    // A test with one criterion (its number and name from the key).
-    void test(int id, int criterion = 0)
+    // A test of a user-defined plan (lots of 1 to 1000 take 2 samples,
+    // accepted with none defective, rejected with one) with one criterion;
+    // with a preliminary step of 2 samples when the product was last
+    // controlled 30 days ago or earlier.
+    void test(int id, int criterion, bool preliminary = false)
     {
-        insertRow("Test", id, Start, Open, "Number, Name, TestType, CriteriaID, ResultTestType, NormalBlockType",
-                  {QStringLiteral("T-%1").arg(id), QStringLiteral("Test %1").arg(id), 1, 0, 1, 0});
-        if (criterion)
-            insertRow("TestCriteria", id * 10, Start, Open, "TestID, CriteriaID", {id, criterion});
+        insertRow("Test", id, Start, Open,
+                  "Number, Name, TestType, CriteriaID, ResultTestType, NormalBlockType, PreliminaryStepCount, "
+                  "PreliminaryStepPeriod, PreliminaryStepPeriodType, PreliminaryStepAcceptanceNumber, "
+                  "PreliminaryStepRejectionNumber",
+                  {QStringLiteral("T-%1").arg(id), QStringLiteral("Test %1").arg(id), 6, 0, 2, 0, preliminary ? 2 : 1,
+                   preliminary ? 30 : 0, 1, 0, 1});
+        insertRow("TestSamplingPlanStep", id * 10, Start, Open,
+                  "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+                  "CumulativeSampleSize",
+                  {id, 1, 1, 1000, 2, 0, 1, 2});
+        insertRow("TestCriteria", id * 10, Start, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow",
+                  {id, criterion, 2, 1});
     }
     // A control operation (type 2) with its test, employees and price.
     void control(int id, int testId, int employees = 0, const char *price = "0")
@@ -42,17 +53,19 @@ public:
                   {QStringLiteral("E-%1").arg(id), QStringLiteral("Inspector %1").arg(id)});
     }
 
-    // Plan 1 (product 40): production 1, control 2 (test 5, obligatory),
-    // production 3. Plan 2 (product 41) holds control 2 as well. Lot L-1
+    // Plan 1 (product 40): production 1, control 2 (test 5: length 10 to
+    // 20, one employee, obligatory), production 3. Plan 2 (product 41)
+    // holds control 2 as well. Lot L-1
     // of 10, lot L-2 with barcodes BC-1 and BC-2, lot L-3 of product 41,
     // a closed lot L-9, workplace 7, employees 5 and 6.
     void seed()
     {
-        operation(1, 1, false);
+        operation(1, 1, true);
         control(2, 5, 1, "4.5");
-        operation(3, 1, false);
+        operation(3, 1, true);
         test(5, 70);
-        insertRow("Criteria", 70, Start, Open, "Number, Name, CriteriaType", {"C-70", "Length", 2});
+        insertRow("Criteria", 70, Start, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue, ToolID",
+                  {"C-70", "Length", 1, "10", "20", "15", 0});
         planRow(11, 1, 1, 1, false);
         planRow(12, 1, 2, 2, true);
         planRow(13, 1, 3, 3, false);

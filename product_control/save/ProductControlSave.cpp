@@ -53,14 +53,13 @@ QString ReadOne(const QString &sql, const QStringList &tables)
 QStringList CheckControl(const ProductControlInput &in, MivoQuality::LotInfo &lot)
 {
     const bool byLot = in.barcodeType != BarcodeOfLot;
-    QStringList keys = ControlEntryFindings(in.lotId, in.workplaceId, in.barcodeType, in.barcodeId, in.testId,
-                                            in.quantity);
+    QStringList keys =
+        ControlEntryFindings(in.lotId, in.workplaceId, in.barcodeType, in.barcodeId, in.testId, in.quantity);
     if (!keys.isEmpty()) return keys;
-    const QStringList next = MivoQuality::GetLotNextOperation(in.number, in.barcodeType, lot, MivoQuality::ControlFilter,
-                                                              true);
+    const QStringList next =
+        MivoQuality::GetLotNextOperation(in.number, in.barcodeType, lot, MivoQuality::ControlFilter, true);
     // The number must still name the lot (and barcode) the wizard read.
-    if (!lot.Found() || lot.lotId != in.lotId.trimmed()
-        || (!byLot && lot.barcodeId != in.barcodeId.trimmed()))
+    if (!lot.Found() || lot.lotId != in.lotId.trimmed() || (!byLot && lot.barcodeId != in.barcodeId.trimmed()))
         return {byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode")};
     const QString barcodeStatus =
         byLot ? QString()
@@ -70,21 +69,20 @@ QStringList CheckControl(const ProductControlInput &in, MivoQuality::LotInfo &lo
     keys = ClosedLotFindings(lot, in.barcodeType, barcodeStatus);
     if (!keys.isEmpty()) return keys;
     // The operation may follow, through a row of the lot's own plan.
-    const QString planRow = ReadOne(
-        QStringLiteral("SELECT ObjectID FROM OperationPlanRow WHERE ObjectID = ")
-            + MivoDataBase::IDToSQL(in.planRowId.trimmed()) + QStringLiteral(" AND OperationPlanID = ")
-            + MivoDataBase::IDToSQL(lot.operationPlanId.trimmed()) + QStringLiteral(" AND OperationID = ")
-            + MivoDataBase::IDToSQL(in.operationId.trimmed()),
-        {QStringLiteral("OperationPlanRow")});
+    const QString planRow =
+        ReadOne(QStringLiteral("SELECT ObjectID FROM OperationPlanRow WHERE ObjectID = ")
+                    + MivoDataBase::IDToSQL(in.planRowId.trimmed()) + QStringLiteral(" AND OperationPlanID = ")
+                    + MivoDataBase::IDToSQL(lot.operationPlanId.trimmed()) + QStringLiteral(" AND OperationID = ")
+                    + MivoDataBase::IDToSQL(in.operationId.trimmed()),
+                {QStringLiteral("OperationPlanRow")});
     if (!next.contains(in.operationId.trimmed()) || planRow.isEmpty())
         return {byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
                       : QStringLiteral("NotSuitableOperationForBarcode")};
     // Enough employees for the operation; ten extra-information conditions
     // fit the record.
-    const QString needed =
-        ReadOne(QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ")
-                    + MivoDataBase::IDToSQL(in.operationId.trimmed()),
-                {QStringLiteral("Operation")});
+    const QString needed = ReadOne(QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ")
+                                       + MivoDataBase::IDToSQL(in.operationId.trimmed()),
+                                   {QStringLiteral("Operation")});
     qint64 listed = 0;
     for (const QString &employee : in.employees)
         if (!employee.trimmed().isEmpty()) ++listed;
@@ -211,9 +209,9 @@ ProductControlResult ProductControlDoAction(const ProductControlInput &in, bool 
                 if (in.sampling)
                     written = MivoSamplingControls::WriteSamplingRows(*in.sampling, controlKey, true, samplingId);
                 if (in.preliminarySampling)
-                    written = MivoSamplingControls::WriteSamplingRows(*in.preliminarySampling, controlKey, true,
-                                                                      samplingId)
-                              && written;
+                    written =
+                        MivoSamplingControls::WriteSamplingRows(*in.preliminarySampling, controlKey, true, samplingId)
+                        && written;
                 written = MivoLots::InsertLotOperationDetails(operationKey, in.extraInfo, in.employees) == 0 && written;
                 if (!written || MivoDataBase::IsDBActionFailed()) return Fail(), QStringList();
                 result.operationKey = operationKey;

@@ -23,9 +23,9 @@ namespace MivoProductControl {
 inline const QString ProductControlCommand = QStringLiteral("DoLotControl");
 
 struct ProductControlInput {
-    QString number;                        // the lot number or barcode as typed
-    int barcodeType = MivoLots::WholeLot;  // what the number names
-    QString lotId, barcodeId;              // the lot (and barcode) read for the number
+    QString number;                       // the lot number or barcode as typed
+    int barcodeType = MivoLots::WholeLot; // what the number names
+    QString lotId, barcodeId;             // the lot (and barcode) read for the number
     QString workplaceId;
     // The chosen test's row: the test, the operation and its plan row, the
     // row's obligatory flag and the operation's price as listed.

@@ -85,8 +85,8 @@ TEST_P(ProductControlSaveTest, LotControlStoresOperationControlExtraInfoAndEmplo
                    + current("ProductLotOperation") + " AND OperationType = 2"),
               QStringList({k + "|1|0|12|2|7|True|2|10|10|10|2|4.5|4"}));
     EXPECT_EQ(rows("SELECT ObjectID, ProductLotOperationID, MaterialID, MaterialType, TestID, Quantity, BlockType, "
-                        "ControlStatus, TestType, AcceptanceNumber, RejectionNumber, LotStatus"
-                        + current("ProductLotControl")),
+                   "ControlStatus, TestType, AcceptanceNumber, RejectionNumber, LotStatus"
+                   + current("ProductLotControl")),
               QStringList({result.controlKey + "|" + k + "|40|8|5|10|0|1|1|10|0|1"}));
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotControl")
                    + " AND ControlDate = (SELECT OperationDate FROM ProductLotOperation WHERE ObjectID = " + k + ")"),
@@ -101,8 +101,8 @@ TEST_P(ProductControlSaveTest, LotControlStoresOperationControlExtraInfoAndEmplo
     EXPECT_EQ(count("ProductLotSampling"), QStringList({"0"}));
     // The lot has passed its obligatory control: no control follows now.
     MivoQuality::LotInfo info;
-    EXPECT_TRUE(MivoQuality::GetLotNextOperation("L-1", MivoLots::WholeLot, info, MivoQuality::ControlFilter, true)
-                    .isEmpty());
+    EXPECT_TRUE(
+        MivoQuality::GetLotNextOperation("L-1", MivoLots::WholeLot, info, MivoQuality::ControlFilter, true).isEmpty());
 }
 
 // The decision sets the status of the lot, or of the barcode alone.
@@ -139,8 +139,7 @@ TEST_P(ProductControlSaveTest, DecisionSetsTheStatusOfTheLotOrTheBarcode)
         ASSERT_TRUE(result.saved);
         EXPECT_EQ(status("ProductLot", "LotStatus", c.barcode ? 2 : 1), c.lot);
         EXPECT_EQ(status("ProductLotBarcode", "LotBarcodeStatus", 21), c.barcode21);
-        EXPECT_EQ(rows("SELECT BlockType, LotStatus, AcceptanceNumber, RejectionNumber"
-                            + current("ProductLotControl")),
+        EXPECT_EQ(rows("SELECT BlockType, LotStatus, AcceptanceNumber, RejectionNumber" + current("ProductLotControl")),
                   c.control);
         if (c.barcode) {
             EXPECT_EQ(rows("SELECT ProductLotID, ProductLotBarcodeID, BarcodeType, TotalQuantity"
@@ -169,8 +168,8 @@ TEST_P(ProductControlSaveTest, SamplingIsStoredUnderTheControl)
         EXPECT_EQ(rows("SELECT ProductLotControlID, MaterialType" + current("ProductLotSampling")),
                   QStringList({c + "|8"}));
         const QString header = rows("SELECT ObjectID FROM ProductLotSampling").value(0);
-        const QStringList steps = preliminary ? QStringList({header + "|1", header + "|2"})
-                                              : QStringList({header + "|2"});
+        const QStringList steps =
+            preliminary ? QStringList({header + "|1", header + "|2"}) : QStringList({header + "|2"});
         EXPECT_EQ(rows("SELECT ProductLotSamplingID, ControlStepNumber" + current("ProductLotSamplingStep")
                        + " ORDER BY ControlStepNumber"),
                   steps);
