@@ -146,12 +146,24 @@ TEST_P(ProductControlForms, FirstStepFindsTheLotAndItsTests)
         // lot's own plan row is offered.
         {"lot of product 40", "L-5", MivoLots::WholeLot, {}, {}, "P-40   Product 40"},
         {"lot of product 41", "L-3", MivoLots::WholeLot, {}, {"21"}, "P-41   Product 41"},
-        {"lot after its control", "L-4", MivoLots::WholeLot,
-         {"The lot may not pass the chosen operation now."}, {}, "P-40   Product 40"},
-        {"unknown lot", "L-77", MivoLots::WholeLot,
-         {"No lot of the chosen product with this number may pass an operation now."}, {}, ""},
-        {"unknown barcode", "BC-77", MivoLots::BarcodeOfLot,
-         {"No barcode of a lot of the chosen product with this text may pass an operation now."}, {}, ""},
+        {"lot after its control",
+         "L-4",
+         MivoLots::WholeLot,
+         {"The lot may not pass the chosen operation now."},
+         {},
+         "P-40   Product 40"},
+        {"unknown lot",
+         "L-77",
+         MivoLots::WholeLot,
+         {"No lot of the chosen product with this number may pass an operation now."},
+         {},
+         ""},
+        {"unknown barcode",
+         "BC-77",
+         MivoLots::BarcodeOfLot,
+         {"No barcode of a lot of the chosen product with this text may pass an operation now."},
+         {},
+         ""},
         {"barcode of lot L-2", "BC-1", MivoLots::BarcodeOfLot, {}, {"12"}, "P-40   Product 40"},
     };
     for (const auto &c : cases) {
@@ -190,7 +202,10 @@ TEST_P(ProductControlForms, FirstStepFindsTheLotAndItsTests)
         const char *quantity;
         QStringList keys;
     } refusals[] = {
-        {"unknown barcode", "BC-77", MivoLots::BarcodeOfLot, "0",
+        {"unknown barcode",
+         "BC-77",
+         MivoLots::BarcodeOfLot,
+         "0",
          {"EnterLotNumber", "EnterWorkplace", "EnterBarcode", "ChooseTest", "QuantityGreaterThanZero"}},
         {"letters as quantity", "L-5", MivoLots::WholeLot, "ten", {"EnterWorkplace", "EnterDigitCount"}},
         {"closed lot", "L-9", MivoLots::WholeLot, "3", {"EnterWorkplace", "ClosedLotControl"}},
@@ -314,8 +329,8 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
     EXPECT_FALSE(wizard->isVisible());
 
     // The control and the lot's status.
-    const QStringList control = rows("SELECT ProductLotOperationID, BlockType, BlockText, LotStatus, TestID"
-                                     + current("ProductLotControl"));
+    const QStringList control =
+        rows("SELECT ProductLotOperationID, BlockType, BlockText, LotStatus, TestID" + current("ProductLotControl"));
     ASSERT_EQ(control.size(), 1);
     const QString operation = control[0].section('|', 0, 0);
     EXPECT_EQ(control[0].section('|', 1), "5|Scratches|3|5");
@@ -392,8 +407,7 @@ TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)
     product(60, 1, 10);
     auto stored = [this](int id, int operation, int material, int type, const QString &at) {
         insertRow("ProductLotOperation", operation, Start, Open,
-                  "ProductLotID, OperationID, WorkplaceID, OperationType, OperationObligatory",
-                  {1, 2, 7, 2, true});
+                  "ProductLotID, OperationID, WorkplaceID, OperationType, OperationObligatory", {1, 2, 7, 2, true});
         insertRow("ProductLotControl", id, Start, Open,
                   "ProductLotOperationID, MaterialID, MaterialType, TestID, Quantity, ControlDate, BlockType, "
                   "ControlStatus",

@@ -79,19 +79,22 @@ frmProductControl::frmProductControl(QWidget *parent)
         return c;
     });
     // The sampling steps 2 to 5 on the sampling's own pages.
-    for (int step = 2; step <= 5; ++step) m_sampling->Page(step + 3)->setObjectName(QStringLiteral("picStep%1").arg(step - 1));
+    for (int step = 2; step <= 5; ++step)
+        m_sampling->Page(step + 3)->setObjectName(QStringLiteral("picStep%1").arg(step - 1));
     using Page = MivoForms::StepFlow::Page;
     auto entered = [this](int step) { return [this, step] { Entered(step); }; };
-    AddPage(Key(1), LotPage(), Page{{}, [this] {
-                                        const QStringList keys = CheckLotStep();
-                                        // Leaving, or trying to, starts the sampling afresh.
-                                        ResetControl();
-                                        return keys;
-                                    },
-                                    entered(1)});
+    AddPage(Key(1), LotPage(),
+            Page{{},
+                 [this] {
+                     const QStringList keys = CheckLotStep();
+                     // Leaving, or trying to, starts the sampling afresh.
+                     ResetControl();
+                     return keys;
+                 },
+                 entered(1)});
     AddPage(Key(2), m_sampling->Page(5), Page{{}, {}, entered(2)});
-    AddPage(Key(3), m_sampling->Page(6), Page{[this] { return HasPreliminary(); }, [this] { return CheckSampling(true); },
-                                              entered(3)});
+    AddPage(Key(3), m_sampling->Page(6),
+            Page{[this] { return HasPreliminary(); }, [this] { return CheckSampling(true); }, entered(3)});
     AddPage(Key(4), m_sampling->Page(7),
             Page{[this] { return !m_preliminaryBlocked; }, [this] { return CheckSampling(false); }, entered(4)});
     AddPage(Key(5), m_sampling->Page(8), Page{[this] { return !m_preliminaryBlocked; }, {}, entered(5)});
@@ -111,10 +114,10 @@ QWidget *frmProductControl::LotPage()
     m_txtWorkplace = TextBox(page, "txtWorkplace", 3000);
     // Only the chooser sets the workplace.
     m_txtWorkplace->setReadOnly(true);
-    grid->addWidget(m_txtWorkplace, 0, 1, 1, 2);
+    grid->addWidget(m_txtWorkplace, 0, 1);
     auto *choose = new QPushButton(QStringLiteral("=>"), page);
     choose->setObjectName(QStringLiteral("cmdChooseWorkplace"));
-    grid->addWidget(choose, 0, 3);
+    grid->addWidget(choose, 0, 2);
     connect(choose, &QPushButton::clicked, this, [this] {
         if (MivoForms::OpenCommonChooser(this, 13, true, true, 0, QString(), QStringLiteral("0")) != 0)
             m_pending = PendingWorkplace;
@@ -150,7 +153,7 @@ QWidget *frmProductControl::LotPage()
     frameLayout->addWidget(m_flexTest);
     grid->addWidget(frame, 6, 0, 1, 4);
     grid->setRowStretch(6, 1);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
     connect(m_flexTest, &FlexGrid::SelChange, this, [this] {
         if (m_flexTest->Rows() > 1) m_testId = TestCell(TestKey);
     });
@@ -352,8 +355,8 @@ void frmProductControl::ResetControl()
 QStringList frmProductControl::CheckSampling(bool preliminary)
 {
     int blockType = m_blockType;
-    const QStringList keys = preliminary ? m_sampling->CheckPreliminarySampling(blockType)
-                                         : m_sampling->CheckDataSampling(blockType);
+    const QStringList keys =
+        preliminary ? m_sampling->CheckPreliminarySampling(blockType) : m_sampling->CheckDataSampling(blockType);
     if (!keys.isEmpty()) return keys;
     m_blockType = blockType;
     if (preliminary && m_blockType != 0) {
@@ -380,7 +383,7 @@ bool frmProductControl::LoadLot()
         return false;
     }
     const int kind = MivoCommon::GetComboID(m_cboBarcodeType, -1) == MivoLots::BarcodeOfLot ? MivoLots::BarcodeOfLot
-                                                                                              : MivoLots::WholeLot;
+                                                                                            : MivoLots::WholeLot;
     const bool byLot = kind == MivoLots::WholeLot;
     const QStringList next = MivoQuality::GetLotNextOperation(text, kind, m_lot, MivoQuality::ControlFilter, true);
     if (!m_lot.Found())
@@ -509,10 +512,9 @@ void frmProductControl::CountQuantities()
 {
     const QString kind = TestCell(TestResultKind);
     MivoIncoming::CheckCounts counts;
-    if (!MivoIncoming::UpdateCheckCounts(m_txtRestQuantity->text(), m_blockType,
-                                         MivoCommon::IsNumeric(kind) ? kind.toInt() : 1,
-                                         Currency::fromInt(m_sampling->DefectiveCount()),
-                                         Currency::fromInt(m_sampling->SampleCount()), counts))
+    if (!MivoIncoming::UpdateCheckCounts(
+            m_txtRestQuantity->text(), m_blockType, MivoCommon::IsNumeric(kind) ? kind.toInt() : 1,
+            Currency::fromInt(m_sampling->DefectiveCount()), Currency::fromInt(m_sampling->SampleCount()), counts))
         counts = {};
     m_lblCountNormal->setText(counts.keep.toString());
     m_lblCountStop->setText(counts.isolate.toString());
@@ -525,11 +527,10 @@ bool frmProductControl::FindEmployee()
     const QString number = m_txtEmployee->text();
     if (number.isEmpty()) return false;
     MivoCommon::TextList values;
-    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                     QStringLiteral("SELECT ObjectID, Name, Number FROM Employee WHERE Number = ?"),
-                                     {QStringLiteral("Employee")}, MivoCommon::EmptyDate(), values,
-                                     QStringLiteral("NotFoundEmployee"), QStringLiteral("MoreThanOneEmployee"), true,
-                                     {number})
+    if (MivoDataBase::GetOneRowValue(
+            MivoDataBase::MainIndex, QStringLiteral("SELECT ObjectID, Name, Number FROM Employee WHERE Number = ?"),
+            {QStringLiteral("Employee")}, MivoCommon::EmptyDate(), values, QStringLiteral("NotFoundEmployee"),
+            QStringLiteral("MoreThanOneEmployee"), true, {number})
         != MivoDataBase::OneRow)
         return false;
     m_employeeId = values.value(1);
@@ -557,8 +558,7 @@ bool frmProductControl::AddEmployee()
 
 QStringList frmProductControl::CheckEmployees() const
 {
-    const qint64 needed =
-        MivoCommon::NormalizeNumber(TestCell(TestEmployees), true, QStringLiteral("0")).toLongLong();
+    const qint64 needed = MivoCommon::NormalizeNumber(TestCell(TestEmployees), true, QStringLiteral("0")).toLongLong();
     if (m_flexEmployee->Rows() - 1 < needed) return {QStringLiteral("WrongEmployeeCount")};
     return {};
 }
@@ -621,7 +621,7 @@ ProductControlInput frmProductControl::Input() const
     ProductControlInput in;
     in.number = m_txtLot->text();
     in.barcodeType = MivoCommon::GetComboID(m_cboBarcodeType, -1) == MivoLots::BarcodeOfLot ? MivoLots::BarcodeOfLot
-                                                                                              : MivoLots::WholeLot;
+                                                                                            : MivoLots::WholeLot;
     in.lotId = m_lot.lotId;
     in.barcodeId = m_lot.barcodeId;
     in.workplaceId = m_workplaceId;

@@ -34,8 +34,8 @@ ListQuery ProductControlReportQuery(int materialType, int status, const QDate &f
     const QString m = MivoCommon::MaterialTypeOf(materialType).materialTable;
     if (m.isEmpty()) return {};
     const QString head =
-        QStringLiteral("SELECT ") + m + QStringLiteral(".Number, ProductLotControl.ObjectID, ProductLotOperation.ObjectID, ")
-        + m
+        QStringLiteral("SELECT ") + m
+        + QStringLiteral(".Number, ProductLotControl.ObjectID, ProductLotOperation.ObjectID, ") + m
         + QStringLiteral(".ObjectID, Workplace.ObjectID, Operation.ObjectID, ProductLotControl.MaterialType, "
                          "ProductLotControl.BlockType, ProductLotControl.ControlDate, "
                          "ProductLotOperation.OperationObligatory, ")
@@ -48,18 +48,19 @@ ListQuery ProductControlReportQuery(int materialType, int status, const QDate &f
                          "ProductLotControl.ProductLotOperationID) INNER JOIN Operation ON "
                          "ProductLotOperation.OperationID = Operation.ObjectID) INNER JOIN Workplace ON "
                          "ProductLotOperation.WorkplaceID = Workplace.ObjectID");
-    return MakeListQuery(head,
-                         ListConditions()
-                             .compare(QStringLiteral("ProductLotControl.MaterialType"), QStringLiteral("="), materialType)
-                             .compare(QStringLiteral("ProductLotControl.ControlStatus"), QStringLiteral("="), status)
-                             .fromDay(QStringLiteral("ProductLotControl.ControlDate"), from)
-                             .toDay(QStringLiteral("ProductLotControl.ControlDate"), to)
-                             .key(QStringLiteral("ProductLotControl.MaterialID"), productId)
-                             .key(QStringLiteral("ProductLotOperation.WorkplaceID"), workplaceId)
-                             .key(QStringLiteral("ProductLotOperation.OperationID"), operationId),
-                         QStringLiteral(" ORDER BY ProductLotControl.ControlDate, ProductLotControl.ObjectID"),
-                         {QStringLiteral("ProductLotControl"), m, QStringLiteral("Workplace"),
-                          QStringLiteral("Operation"), QStringLiteral("ProductLotOperation")});
+    return MakeListQuery(
+        head,
+        ListConditions()
+            .compare(QStringLiteral("ProductLotControl.MaterialType"), QStringLiteral("="), materialType)
+            .compare(QStringLiteral("ProductLotControl.ControlStatus"), QStringLiteral("="), status)
+            .fromDay(QStringLiteral("ProductLotControl.ControlDate"), from)
+            .toDay(QStringLiteral("ProductLotControl.ControlDate"), to)
+            .key(QStringLiteral("ProductLotControl.MaterialID"), productId)
+            .key(QStringLiteral("ProductLotOperation.WorkplaceID"), workplaceId)
+            .key(QStringLiteral("ProductLotOperation.OperationID"), operationId),
+        QStringLiteral(" ORDER BY ProductLotControl.ControlDate, ProductLotControl.ObjectID"),
+        {QStringLiteral("ProductLotControl"), m, QStringLiteral("Workplace"), QStringLiteral("Operation"),
+         QStringLiteral("ProductLotOperation")});
 }
 
 frmProductControlReport::frmProductControlReport(QWidget *parent)
@@ -126,7 +127,7 @@ void frmProductControlReport::PrepareTexts()
 void frmProductControlReport::LoadForm()
 {
     m_caption->setOKvisible(false);
-    ResetGrid({{0, 1200},
+    ResetGrid({{0, 1100},
                {1, 0},
                {2, 0},
                {3, 0},
@@ -136,15 +137,15 @@ void frmProductControlReport::LoadForm()
                {7, 0},
                {8, 0},
                {9, 0},
-               {10, 2000},
-               {11, 1100},
-               {12, 1000},
-               {13, 1500},
-               {14, 1000},
-               {15, 1500},
+               {10, 1600},
+               {11, 1300},
+               {12, 1100},
+               {13, 1300},
+               {14, 1100},
+               {15, 1300},
                {16, 900},
-               {17, 900},
-               {18, 1500}});
+               {17, 800},
+               {18, 1600}});
     SetFormLanguage();
     ClearFilters();
     if (m_action >= 2 && m_action <= 4) Load();
@@ -171,8 +172,8 @@ void frmProductControlReport::Loaded()
 {
     MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("BlockType"), BlockTypeColumn, BlockTextColumn, true);
     MivoCommon::FormatFlexDateColumn(*m_grid, ControlDateColumn, DayColumn, false, -1);
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Obligatory"), ObligatoryColumn,
-                                         ObligatoryTextColumn, false);
+    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Obligatory"), ObligatoryColumn, ObligatoryTextColumn,
+                                         false);
 }
 
 bool frmProductControlReport::OpenRow(int)

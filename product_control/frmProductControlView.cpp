@@ -302,7 +302,8 @@ void frmProductControlView::LoadProductControl()
     m_txtTest->setText(text("TestNumber", QString()) + QStringLiteral("   ") + text("TestName", QString()));
     m_txtQuantity->setText(text("Quantity", QString()));
     m_txtBlocked->setText(text("BlockText", QString()));
-    m_blockType = MivoCommon::NormalizeNumber(text("BlockType", QStringLiteral("0")), true, QStringLiteral("0")).toInt();
+    m_blockType =
+        MivoCommon::NormalizeNumber(text("BlockType", QStringLiteral("0")), true, QStringLiteral("0")).toInt();
     MivoCommon::SetBlockTypeLabel(m_blockType, m_lblBlockedInfo, true);
     m_lotSize = text("Quantity", QStringLiteral("0"));
     m_cmdCancel->setEnabled(false);
