@@ -10,6 +10,7 @@
 #include "database/Connections.h"
 #include "database/Scalars.h"
 #include "fillers/GridLoaders.h"
+#include "incoming/BlockDecisionPage.h"
 #include "incoming/IncomeSampling.h"
 #include "incoming/frmMaterialIncomeParts.h"
 #include "incoming/save/IncomeLots.h"
@@ -46,8 +47,6 @@ namespace {
 constexpr int ControlKind = 9;
 // The dialogs the wizard waits for.
 constexpr int PendingExtraInfo = 2, PendingWorkplace = 13, PendingEmployee = 37;
-// The block types the inspector chooses: normal, blocked, stopped.
-constexpr int UserBlockTypes[3] = {0, 2, 5};
 
 QString Key(int step) { return QString::number(step); }
 
@@ -163,31 +162,10 @@ QWidget *frmProductControl::LotPage()
 
 QWidget *frmProductControl::DecisionPage()
 {
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("picStep5"));
-    auto *grid = new QGridLayout(page);
-    auto *options = new QWidget(page);
-    auto *optionList = new QVBoxLayout(options);
-    optionList->setContentsMargins(0, 0, 0, 0);
-    const char *const keys[3] = {"Normal", "Blocked", "Stoped"};
-    for (int i = 0; i < 3; ++i) {
-        m_optBlocked[i] = Option(options, QStringLiteral("optBlocked%1").arg(i), QString::fromLatin1(keys[i]));
-        optionList->addWidget(m_optBlocked[i]);
-        connect(m_optBlocked[i], &QRadioButton::clicked, this, [this, i] {
-            m_blockType = UserBlockTypes[i];
-            ShowBlockDecision(false);
-        });
-    }
-    grid->addWidget(options, 0, 0);
-    m_lblBlockedInfo = Label(page, "lblBlockedInfo", QString(), QString());
-    m_lblBlockedInfo->setWordWrap(true);
-    grid->addWidget(m_lblBlockedInfo, 0, 1, Qt::AlignTop);
-    m_txtBlocked = TextBox(page, "txtBlocked", 6600);
+    m_decision = new MivoIncoming::BlockDecisionPage(m_blockType, QStringLiteral("picStep5"), this);
+    m_txtBlocked = m_decision->Reason();
     m_txtBlocked->setMaxLength(255);
-    grid->addWidget(m_txtBlocked, 1, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
-    return page;
+    return m_decision;
 }
 
 QWidget *frmProductControl::ExtraInfoPage()
@@ -490,23 +468,7 @@ QStringList frmProductControl::CheckLotStep()
     return keys;
 }
 
-void frmProductControl::ShowBlockDecision(bool enabling)
-{
-    const int state = m_blockType;
-    // The option of the decision's level; showing never changes the decision.
-    const int level = MivoCommon::GetBlockTypeLevel(state);
-    for (QRadioButton *option : m_optBlocked) option->blockSignals(true);
-    m_optBlocked[std::clamp(level, 1, 3) - 1]->setChecked(true);
-    for (QRadioButton *option : m_optBlocked) option->blockSignals(false);
-    m_txtBlocked->setReadOnly(state == 0);
-    if (state == 0) m_txtBlocked->clear();
-    if (enabling) {
-        // A sampling's rejection cannot be overridden.
-        const bool userState = state == 0 || state == 2 || state == 5;
-        for (QRadioButton *option : m_optBlocked) option->setEnabled(userState);
-    }
-    MivoCommon::SetBlockTypeLabel(state, m_lblBlockedInfo, true);
-}
+void frmProductControl::ShowBlockDecision(bool enabling) { m_decision->Show(enabling); }
 
 void frmProductControl::CountQuantities()
 {

@@ -18,14 +18,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace Platform {
 class FlexGrid;
 }
 namespace MivoIncoming {
+class BlockDecisionPage;
 class IncomeSampling;
-}
+} // namespace MivoIncoming
 
 namespace MivoProductControl {
 
@@ -107,9 +107,8 @@ private:
     QComboBox *m_cboBarcodeType;
     QLabel *m_lblProductInfo, *m_lblOrderInfo;
     Platform::FlexGrid *m_flexTest;
-    QRadioButton *m_optBlocked[3] = {};
+    MivoIncoming::BlockDecisionPage *m_decision = nullptr;
     QLineEdit *m_txtBlocked = nullptr;
-    QLabel *m_lblBlockedInfo = nullptr;
     Platform::FlexGrid *m_flexExtraInfo = nullptr, *m_flexEmployee = nullptr;
     QLineEdit *m_txtEmployee = nullptr;
     QLabel *m_lblEmployeeInfo = nullptr, *m_lblCountNormal = nullptr, *m_lblCountStop = nullptr;

@@ -35,9 +35,7 @@
 namespace MivoProductControl {
 
 using namespace MivoForms;
-using MivoSamplingControls::MivoAcceptanceSamplingGraph;
-using MivoSamplingControls::MivoAcceptanceSamplingInfo;
-using MivoSamplingControls::MivoAcceptanceSamplingView;
+using MivoSamplingControls::StoredSamplingControls;
 
 namespace {
 
@@ -66,19 +64,11 @@ QLineEdit *ReadOnlyBox(QWidget *page, const char *name)
 frmProductControlView::frmProductControlView(QWidget *parent)
     : WizardForm(QStringLiteral("frmProductControlView"), QStringLiteral("LotQualityControl"), parent)
 {
-    m_tasiAcceptanceSamplingInfo = new MivoAcceptanceSamplingInfo;
-    m_tasiAcceptanceSamplingInfo->setObjectName(QStringLiteral("tasiAcceptanceSamplingInfo"));
-    m_tasvPreliminaryStepView = new MivoAcceptanceSamplingView;
-    m_tasvPreliminaryStepView->setObjectName(QStringLiteral("tasvPreliminaryStepView"));
-    m_tasvDataStepView = new MivoAcceptanceSamplingView;
-    m_tasvDataStepView->setObjectName(QStringLiteral("tasvDataStepView"));
-    m_tasgAcceptanceSamplingGraph = new MivoAcceptanceSamplingGraph;
-    m_tasgAcceptanceSamplingGraph->setObjectName(QStringLiteral("tasgAcceptanceSamplingGraph"));
     QWidget *pages[] = {TestPage(),
-                        ControlPage(2, m_tasiAcceptanceSamplingInfo),
-                        ControlPage(3, m_tasvPreliminaryStepView),
-                        ControlPage(4, m_tasvDataStepView),
-                        ControlPage(5, m_tasgAcceptanceSamplingGraph),
+                        ControlPage(2, m_sampling.info),
+                        ControlPage(3, m_sampling.preliminary),
+                        ControlPage(4, m_sampling.data),
+                        ControlPage(5, m_sampling.graph),
                         DecisionPage()};
     QStringList keys;
     for (int page = 1; page <= 6; ++page) {
@@ -194,7 +184,6 @@ void frmProductControlView::LoadForm()
     m_steps.clear();
     m_blockType = 0;
     m_lotSize = QStringLiteral("0");
-    m_tasiAcceptanceSamplingInfo->SetParentForm(this);
     m_flexExtraInfo->SetRows(1);
     m_flexExtraInfo->SetColWidth(0, 2200);
     for (int c = 1; c <= 6; ++c) m_flexExtraInfo->SetColWidth(c, 0);
@@ -202,10 +191,7 @@ void frmProductControlView::LoadForm()
     m_flexEmployee->SetRows(1);
     m_flexEmployee->SetColWidth(1, 0);
     WizardForm::LoadForm();
-    m_tasiAcceptanceSamplingInfo->SetLanguage();
-    m_tasgAcceptanceSamplingGraph->SetLanguage();
-    m_tasvDataStepView->SetLanguage();
-    m_tasvPreliminaryStepView->SetLanguage();
+    m_sampling.Prepare(this);
     HideOK();
 }
 
@@ -241,29 +227,17 @@ bool frmProductControlView::LoadAll(QObject *caption)
         LoadProductControl();
         LoadEmployees(caption);
         LoadExtraInfo(caption);
-        for (MivoAcceptanceSamplingView *view : {m_tasvDataStepView, m_tasvPreliminaryStepView}) {
-            view->SetMaterialType(m_materialType);
-            view->SetMaterialIncomeID(m_controlId);
-        }
         ProgressOn(caption, 48);
-        auto *bar = qobject_cast<MivoCaption *>(caption);
-        m_tasvDataStepView->LoadAll(bar, 2, 49, 57);
-        m_tasvPreliminaryStepView->LoadAll(bar, 1, 58, 63);
-        ProgressOn(caption, 64);
-        const bool main = m_tasvDataStepView->AcceptanceSamplingVisible();
-        const bool preliminary = m_tasvPreliminaryStepView->AcceptanceSamplingVisible();
-        if (main || preliminary) m_steps << 2;
-        if (preliminary) m_steps << 3;
-        if (main) m_steps << 4 << 5;
-        m_tasiAcceptanceSamplingInfo->SetMaterialType(m_materialType);
-        m_tasiAcceptanceSamplingInfo->SetMaterialIncomeID(m_controlId);
+        const Currency quantity = MivoCommon::TextToCurrency(m_lotSize);
         // The lot size to the nearest whole number, a half to the even one.
-        m_tasiAcceptanceSamplingInfo->SetLotSize(
-            static_cast<qint32>(std::nearbyint(MivoCommon::TextToCurrency(m_lotSize).toDouble())));
-        m_tasiAcceptanceSamplingInfo->LoadMaterialIncome();
-        MivoCommon::TextArray criteria, data;
-        const qint32 steps = m_tasvDataStepView->GetDataArray(criteria, data);
-        m_tasgAcceptanceSamplingGraph->LoadGraphInfo(criteria, data, steps);
+        const StoredSamplingControls::Found found =
+            m_sampling.Load({m_materialType, m_controlId, m_testId, m_testType, quantity,
+                             static_cast<qint32>(std::nearbyint(quantity.toDouble()))},
+                            qobject_cast<MivoCaption *>(caption));
+        ProgressOn(caption, 64);
+        if (found.main || found.preliminary) m_steps << 2;
+        if (found.preliminary) m_steps << 3;
+        if (found.main) m_steps << 4 << 5;
         m_steps << 6;
         // The walk starts again over the pages now known.
         WizardForm::LoadForm();
@@ -287,7 +261,8 @@ void frmProductControlView::LoadProductControl()
             {QStringLiteral("ProductLotOperation"), QStringLiteral("ProductLotControl"), QStringLiteral("Test")},
             QStringLiteral("SELECT Test.Number AS TestNumber, Test.Name AS TestName, ProductLotControl.TestID AS "
                            "TestID, ProductLotOperation.ObjectID AS ProductLotOperationID, ProductLotControl.ObjectID "
-                           "AS ProductLotControlID, ProductLotControl.Quantity AS Quantity, "
+                           "AS ProductLotControlID, ProductLotControl.Quantity AS Quantity, ProductLotControl.TestType "
+                           "AS TestType, "
                            "ProductLotControl.BlockType AS BlockType, ProductLotControl.BlockText AS BlockText FROM "
                            "(ProductLotOperation INNER JOIN ProductLotControl ON "
                            "ProductLotControl.ProductLotOperationID = ProductLotOperation.ObjectID) INNER JOIN Test "
@@ -306,6 +281,8 @@ void frmProductControlView::LoadProductControl()
         MivoCommon::NormalizeNumber(text("BlockType", QStringLiteral("0")), true, QStringLiteral("0")).toInt();
     MivoCommon::SetBlockTypeLabel(m_blockType, m_lblBlockedInfo, true);
     m_lotSize = text("Quantity", QStringLiteral("0"));
+    m_testId = text("TestID", QStringLiteral("0"));
+    m_testType = MivoCommon::NormalizeNumber(text("TestType", QStringLiteral("1")), true, QStringLiteral("1")).toInt();
     m_cmdCancel->setEnabled(false);
 }
 

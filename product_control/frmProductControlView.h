@@ -7,6 +7,7 @@
 // then ID (the control's lot operation), call LoadAll with their caption
 // bar and show it above themselves.
 
+#include "sampling_controls/StoredSamplingControls.h"
 #include "shell/WizardForm.h"
 
 #include <QList>
@@ -18,11 +19,6 @@ class QPushButton;
 namespace Platform {
 class FlexGrid;
 }
-namespace MivoSamplingControls {
-class MivoAcceptanceSamplingView;
-class MivoAcceptanceSamplingInfo;
-class MivoAcceptanceSamplingGraph;
-} // namespace MivoSamplingControls
 
 namespace MivoProductControl {
 
@@ -73,16 +69,14 @@ private:
     bool OpenEmployee();
     bool OpenExtraInfoRow();
 
-    qint32 m_action = 0, m_materialType = 0, m_blockType = 0;
-    QString m_id, m_controlId, m_lotSize = QStringLiteral("0");
+    qint32 m_action = 0, m_materialType = 0, m_blockType = 0, m_testType = 1;
+    QString m_id, m_controlId, m_testId, m_lotSize = QStringLiteral("0");
     QList<int> m_steps;
     QLineEdit *m_txtTest, *m_txtQuantity, *m_txtBlocked;
     QLabel *m_lblBlockedInfo, *m_lblEmployeeInfo;
     Platform::FlexGrid *m_flexEmployee, *m_flexExtraInfo;
     QPushButton *m_cmdCancel;
-    MivoSamplingControls::MivoAcceptanceSamplingInfo *m_tasiAcceptanceSamplingInfo;
-    MivoSamplingControls::MivoAcceptanceSamplingView *m_tasvPreliminaryStepView, *m_tasvDataStepView;
-    MivoSamplingControls::MivoAcceptanceSamplingGraph *m_tasgAcceptanceSamplingGraph;
+    MivoSamplingControls::StoredSamplingControls m_sampling;
 };
 
 } // namespace MivoProductControl
