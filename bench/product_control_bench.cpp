@@ -242,36 +242,36 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         }
     const std::string system = "ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ";
     const std::vector<std::string> writes = {
-             "SELECT MAX(OrderRow) FROM ProductLotOperation",
-             "INSERT INTO ProductLotOperation (" + system
-                 + "ProductLotID, ProductLotBarcodeID, OperationPlanRowID, OperationID, WorkplaceID, "
-                   "OperationObligatory, OperationType, OperationDate, TotalQuantity, RestQuantity, Quantity, "
-                   "BarcodeType, OperationPrice, OrderRow) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 0, 1, 1, 1, ?, 2, "
-                   "?, 1000, 1000, 1000, 2, 0, ?)",
-             "UPDATE ProductLot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
-             "INSERT INTO ProductLot (" + system
-                 + "Number, LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, "
-                   "RestQuantity, Quantity) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, Number, "
-                   "LotStartDate, 1, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, RestQuantity, "
-                   "Quantity FROM ProductLot WHERE ObjectID = ? AND ObjectEndDate = ?",
-             "INSERT INTO ProductLotControl (" + system
-                 + "ProductLotOperationID, MaterialID, MaterialType, TestID, Quantity, ControlDate, BlockType, "
-                   "BlockText, ControlStatus, TestType, AcceptanceNumber, RejectionNumber, LotStatus) VALUES (?, ?, "
-                   "'9999-12-31 23:59:59', 1, ?, 1, 8, 1, 1000, ?, 0, '', 1, 6, 1000, 0, 1)",
-             "INSERT INTO ProductLotSampling (" + system
-                 + "ProductLotControlID, MaterialType, TestType) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 8, 6)",
-             "INSERT INTO ProductLotSamplingStep (" + system
-                 + "ProductLotSamplingID, ControlStepNumber, OrderRow) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 2, "
-                   "1)",
-             "INSERT INTO ProductLotCriteria (" + system
-                 + "ProductLotControlID, ControlStepNumber, CriteriaID, CriteriaType, ValueFrom, ValueTo) VALUES (?, "
-                   "?, '9999-12-31 23:59:59', 1, ?, 2, ?, 1, 10, 20)",
-             "INSERT INTO ProductLotData (" + system + dataColumns + ") VALUES (?, ?, '9999-12-31 23:59:59', 1, "
-                 + dataMarks + ")",
-             "INSERT INTO ProductLotExtraInfo (" + system + extraColumns + ") VALUES (?, ?, '9999-12-31 23:59:59', 1, "
-                 + extraMarks + ")",
-             "INSERT INTO ProductLotEmployee (" + system
-                 + "ProductLotOperationID, EmployeeID) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 1)",
+        "SELECT MAX(OrderRow) FROM ProductLotOperation",
+        "INSERT INTO ProductLotOperation (" + system
+            + "ProductLotID, ProductLotBarcodeID, OperationPlanRowID, OperationID, WorkplaceID, "
+              "OperationObligatory, OperationType, OperationDate, TotalQuantity, RestQuantity, Quantity, "
+              "BarcodeType, OperationPrice, OrderRow) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 0, 1, 1, 1, ?, 2, "
+              "?, 1000, 1000, 1000, 2, 0, ?)",
+        "UPDATE ProductLot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
+        "INSERT INTO ProductLot (" + system
+            + "Number, LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, "
+              "RestQuantity, Quantity) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, Number, "
+              "LotStartDate, 1, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, RestQuantity, "
+              "Quantity FROM ProductLot WHERE ObjectID = ? AND ObjectEndDate = ?",
+        "INSERT INTO ProductLotControl (" + system
+            + "ProductLotOperationID, MaterialID, MaterialType, TestID, Quantity, ControlDate, BlockType, "
+              "BlockText, ControlStatus, TestType, AcceptanceNumber, RejectionNumber, LotStatus) VALUES (?, ?, "
+              "'9999-12-31 23:59:59', 1, ?, 1, 8, 1, 1000, ?, 0, '', 1, 6, 1000, 0, 1)",
+        "INSERT INTO ProductLotSampling (" + system
+            + "ProductLotControlID, MaterialType, TestType) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 8, 6)",
+        "INSERT INTO ProductLotSamplingStep (" + system
+            + "ProductLotSamplingID, ControlStepNumber, OrderRow) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 2, "
+              "1)",
+        "INSERT INTO ProductLotCriteria (" + system
+            + "ProductLotControlID, ControlStepNumber, CriteriaID, CriteriaType, ValueFrom, ValueTo) VALUES (?, "
+              "?, '9999-12-31 23:59:59', 1, ?, 2, ?, 1, 10, 20)",
+        "INSERT INTO ProductLotData (" + system + dataColumns + ") VALUES (?, ?, '9999-12-31 23:59:59', 1, " + dataMarks
+            + ")",
+        "INSERT INTO ProductLotExtraInfo (" + system + extraColumns + ") VALUES (?, ?, '9999-12-31 23:59:59', 1, "
+            + extraMarks + ")",
+        "INSERT INTO ProductLotEmployee (" + system
+            + "ProductLotOperationID, EmployeeID) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 1)",
     };
     for (const std::string &sql : writes)
         if (raw->prepare(sql) < 0) {
@@ -289,7 +289,8 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         if (!raw->begin()) return -1.0;
         const RawValue now = RawValue::Str(at), lot = RawValue::Int(RawLot);
         bool written = raw->read(1, {}) == 1;
-        const RawValue operation = RawValue::Int(++key), control = RawValue::Int(++key), sampling = RawValue::Int(++key);
+        const RawValue operation = RawValue::Int(++key), control = RawValue::Int(++key),
+                       sampling = RawValue::Int(++key);
         written = written && raw->run(2, {operation, now, lot, RawValue::Int(0), now, RawValue::Int(key)})
                   && raw->run(3, {RawValue::Str(closed), lot}) && raw->run(4, {now, lot, RawValue::Str(closed)})
                   && raw->run(5, {control, now, operation, now}) && raw->run(6, {sampling, now, control})
@@ -310,7 +311,8 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         RawRow extra{RawValue::Int(++key), now, operation};
         for (int slot = 1; slot <= 10; ++slot)
             for (int f = 0; f < 10; ++f)
-                extra.push_back(f == 9 ? RawValue::Str(slot == 1 ? "red" : "") : RawValue::Int(slot == 1 && f < 4 ? 8 : 0));
+                extra.push_back(f == 9 ? RawValue::Str(slot == 1 ? "red" : "")
+                                       : RawValue::Int(slot == 1 && f < 4 ? 8 : 0));
         written = written && raw->run(10, extra) && raw->run(11, {RawValue::Int(++key), now, operation});
         return raw->end(written, "raw save") ? Since(start) : -1.0;
     };
