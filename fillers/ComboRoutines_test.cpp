@@ -100,7 +100,7 @@ TEST_P(ComboReaders, BlockTypeLabelShowsTheConstantsCaption)
     EXPECT_TRUE(SetBlockTypeLabel(0, &label, true));
     EXPECT_EQ(label.text(), "Not blocked");
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    EXPECT_TRUE(SetBlockTypeLabel(5, &label, true)); // no such constant
+    EXPECT_TRUE(SetBlockTypeLabel(99, &label, true)); // no such constant
     EXPECT_EQ(label.text(), "");
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }

@@ -76,14 +76,10 @@ QBoxLayout *LayoutOf(QLayout *layout, QWidget *widget)
 frmMaterialIncomeView::frmMaterialIncomeView(QWidget *parent)
     : WizardForm(QStringLiteral("frmMaterialIncomeView"), QStringLiteral("WareIncomeInspectionPreview"), parent)
 {
-    m_tasiAcceptanceSamplingInfo = new MivoAcceptanceSamplingInfo;
-    m_tasiAcceptanceSamplingInfo->setObjectName(QStringLiteral("tasiAcceptanceSamplingInfo"));
-    m_tasvPreliminaryStepView = new MivoAcceptanceSamplingView;
-    m_tasvPreliminaryStepView->setObjectName(QStringLiteral("tasvPreliminaryStepView"));
-    m_tasvDataStepView = new MivoAcceptanceSamplingView;
-    m_tasvDataStepView->setObjectName(QStringLiteral("tasvDataStepView"));
-    m_tasgAcceptanceSamplingGraph = new MivoAcceptanceSamplingGraph;
-    m_tasgAcceptanceSamplingGraph->setObjectName(QStringLiteral("tasgAcceptanceSamplingGraph"));
+    m_tasiAcceptanceSamplingInfo = m_samplingControls.info;
+    m_tasvPreliminaryStepView = m_samplingControls.preliminary;
+    m_tasvDataStepView = m_samplingControls.data;
+    m_tasgAcceptanceSamplingGraph = m_samplingControls.graph;
     m_flexBarcode = new Platform::FlexGrid;
     m_flexBarcode->setObjectName(QStringLiteral("flexBarcode"));
     m_flexBarcode->SetCols(BarcodeCols);
@@ -205,7 +201,6 @@ void frmMaterialIncomeView::SetAction(qint32 action)
 
 void frmMaterialIncomeView::LoadForm()
 {
-    m_tasiAcceptanceSamplingInfo->SetParentForm(this);
     m_flexBarcode->SetRows(1);
     for (int c = 1; c <= 11; ++c) m_flexBarcode->SetColWidth(c, 0);
     m_flexBarcode->SetColWidth(12, 2500);
@@ -218,10 +213,7 @@ void frmMaterialIncomeView::LoadForm()
         grid->SetColWidth(9, 700);
     }
     WizardForm::LoadForm();
-    m_tasiAcceptanceSamplingInfo->SetLanguage();
-    m_tasgAcceptanceSamplingGraph->SetLanguage();
-    m_tasvDataStepView->SetLanguage();
-    m_tasvPreliminaryStepView->SetLanguage();
+    m_samplingControls.Prepare(this);
     HideOK();
 }
 
@@ -258,30 +250,13 @@ bool frmMaterialIncomeView::LoadAll(QObject *captionObject)
         }
         bool preliminary = false, main = false;
         if (has(1)) {
-            for (MivoAcceptanceSamplingView *view : {m_tasvDataStepView, m_tasvPreliminaryStepView}) {
-                view->SetMaterialType(m_materialType);
-                view->SetMaterialIncomeID(m_incomeId);
-                view->SetTestID(m_testId);
-                view->SetTestType(m_testType);
-                view->SetQuantity(MivoCommon::TextToCurrency(m_quantityText));
-            }
-            m_tasvDataStepView->LoadAll(caption, 2, 49, 57);
-            m_tasvPreliminaryStepView->LoadAll(caption, 1, 58, 63);
-            main = m_tasvDataStepView->AcceptanceSamplingVisible();
-            preliminary = m_tasvPreliminaryStepView->AcceptanceSamplingVisible();
-            m_tasiAcceptanceSamplingInfo->SetMaterialType(m_materialType);
-            m_tasiAcceptanceSamplingInfo->SetMaterialIncomeID(m_incomeId);
-            m_tasiAcceptanceSamplingInfo->SetLotSize(
-                static_cast<qint32>(std::llround(MivoCommon::TextToCurrency(m_quantityText).toDouble())));
-            m_tasiAcceptanceSamplingInfo->LoadMaterialIncome();
-            MivoCommon::TextArray criteria, data;
-            const qint32 steps = m_tasvDataStepView->GetDataArray(criteria, data);
-            MivoCommon::TextArray limits(2, static_cast<int>(m_tasvDataStepView->Stored().criteria.size()));
-            for (int c = 1; c <= limits.UBound(2); ++c) {
-                limits(1, c) = m_tasvDataStepView->Stored().criteria[static_cast<size_t>(c - 1)].valueFrom;
-                limits(2, c) = m_tasvDataStepView->Stored().criteria[static_cast<size_t>(c - 1)].valueTo;
-            }
-            m_tasgAcceptanceSamplingGraph->LoadGraphInfo(criteria, data, steps, limits);
+            const Currency quantity = MivoCommon::TextToCurrency(m_quantityText);
+            const MivoSamplingControls::StoredSamplingControls::Found found =
+                m_samplingControls.Load({m_materialType, m_incomeId, m_testId, m_testType, quantity,
+                                         static_cast<qint32>(std::llround(quantity.toDouble()))},
+                                        caption);
+            main = found.main;
+            preliminary = found.preliminary;
         }
         if (has(12)) {
             LoadBarcodes();

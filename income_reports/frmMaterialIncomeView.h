@@ -9,6 +9,7 @@
 // inspections back in one action and closes the view.
 
 #include "income_reports/IncomeReportQueries.h"
+#include "sampling_controls/StoredSamplingControls.h"
 #include "shell/WizardForm.h"
 
 #include <QList>
@@ -86,6 +87,7 @@ private:
     QLineEdit *m_txtName, *m_txtInvoice, *m_txtSupplier, *m_txtManufacturer, *m_txtQuantity, *m_txtBlocked;
     QLabel *m_lblBlockedInfo;
     Platform::FlexGrid *m_flexSupplierEvaluation, *m_flexManufacturerEvaluation, *m_flexBarcode;
+    MivoSamplingControls::StoredSamplingControls m_samplingControls;
     MivoSamplingControls::MivoAcceptanceSamplingInfo *m_tasiAcceptanceSamplingInfo;
     MivoSamplingControls::MivoAcceptanceSamplingView *m_tasvPreliminaryStepView, *m_tasvDataStepView;
     MivoSamplingControls::MivoAcceptanceSamplingGraph *m_tasgAcceptanceSamplingGraph;

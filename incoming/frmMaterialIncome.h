@@ -25,6 +25,7 @@ class FlexGrid;
 
 namespace MivoIncoming {
 
+class BlockDecisionPage;
 class IncomeSampling;
 
 class frmMaterialIncome : public MivoForms::WizardForm {
@@ -114,7 +115,6 @@ private:
     void ShowDepot(const DepotQuantity &depot);
     QStringList CheckQuantity() const;
     QStringList CheckTest() const;
-    void BlockOptionClicked(int index);
     // The chosen test's row in the list (1-based, 0 without rows) and a cell of it.
     int TestRow() const;
     QString TestCell(int column) const;
@@ -150,9 +150,8 @@ private:
     Platform::FlexGrid *m_flexTest = nullptr;
     DepotQuantity m_depot;
     // Step 10.
-    QRadioButton *m_optBlocked[3] = {};
+    BlockDecisionPage *m_blockPage = nullptr;
     QLineEdit *m_txtBlocked = nullptr;
-    QLabel *m_lblBlockedInfo = nullptr;
     Party m_supplier, m_manufacturer;
     Platform::FlexGrid *m_grids[2][2] = {}; // [supplier, manufacturer][before, after]
     int m_chooserCode = 0;

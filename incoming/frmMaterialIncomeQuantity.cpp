@@ -2,6 +2,7 @@
 // page, and what the later steps read of the pages (Context).
 
 #include "incoming/frmMaterialIncome.h"
+#include "incoming/BlockDecisionPage.h"
 
 #include "ui/ComboRoutines.h"
 #include "common/Globals.h"
@@ -28,11 +29,6 @@ namespace MivoIncoming {
 
 using namespace Parts;
 using Platform::FlexGrid;
-
-namespace {
-// The block states the user may choose on the block page, by option.
-constexpr int UserBlockTypes[3] = {0, 2, 5};
-} // namespace
 
 QWidget *frmMaterialIncome::BuildQuantityPage()
 {
@@ -76,27 +72,9 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
 
 QWidget *frmMaterialIncome::BuildBlockPage()
 {
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("picStep9"));
-    auto *grid = new QGridLayout(page);
-    auto *options = new QWidget(page);
-    auto *optionList = new QVBoxLayout(options);
-    optionList->setContentsMargins(0, 0, 0, 0);
-    const char *const keys[3] = {"Normal", "Blocked", "Stoped"};
-    for (int i = 0; i < 3; ++i) {
-        m_optBlocked[i] = Option(options, QStringLiteral("optBlocked%1").arg(i), QString::fromLatin1(keys[i]));
-        optionList->addWidget(m_optBlocked[i]);
-        connect(m_optBlocked[i], &QRadioButton::clicked, this, [this, i] { BlockOptionClicked(i); });
-    }
-    grid->addWidget(options, 0, 0);
-    m_lblBlockedInfo = Label(page, "lblBlockedInfo", QString(), QString());
-    m_lblBlockedInfo->setWordWrap(true);
-    grid->addWidget(m_lblBlockedInfo, 0, 1, Qt::AlignTop);
-    m_txtBlocked = TextBox(page, "txtBlocked", 6600);
-    grid->addWidget(m_txtBlocked, 1, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
-    return page;
+    m_blockPage = new BlockDecisionPage(m_state.blockType, QStringLiteral("picStep9"), this);
+    m_txtBlocked = m_blockPage->Reason();
+    return m_blockPage;
 }
 
 int frmMaterialIncome::TestRow() const
@@ -251,25 +229,9 @@ QStringList frmMaterialIncome::CheckTest() const
     return {};
 }
 
-void frmMaterialIncome::BlockOptionClicked(int index)
-{
-    m_state.blockType = UserBlockTypes[index];
-    ShowBlockState(true);
-}
-
 bool frmMaterialIncome::ShowBlockState(bool fromOption)
 {
-    const int state = m_state.blockType;
-    // The option of the state's level; showing never changes the state.
-    const int level = MivoCommon::GetBlockTypeLevel(state);
-    m_optBlocked[std::clamp(level, 1, 3) - 1]->setChecked(true);
-    m_txtBlocked->setReadOnly(state == 0);
-    if (state == 0) m_txtBlocked->clear();
-    if (!fromOption) {
-        const bool userState = state == 0 || state == 2 || state == 5;
-        for (QRadioButton *option : m_optBlocked) option->setEnabled(userState);
-    }
-    MivoCommon::SetBlockTypeLabel(state, m_lblBlockedInfo, true);
+    m_blockPage->Show(!fromOption);
     return true;
 }
 

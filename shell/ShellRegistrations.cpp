@@ -29,21 +29,10 @@ void RegisterShellCommands()
     RegisterMenuCommand(help);
 }
 
-void RegisterPlannedCommands()
-{
-    auto add = [](const std::string &name, const char *form, int type, int action, int material, bool sp) {
-        DeclarePlannedCommand({QString::fromStdString(name), QString::fromLatin1(form), type, action, material, sp});
-    };
-    // Nonconforming material and the reports of incoming inspection.
-    add("LotControlReport", "frmProductControlReport", 0, 4, 0, false);
-    add("DoLotControl", "frmProductControl", 0, 0, 0, false);
-}
-
 void RegisterShell()
 {
     RegisterCommonForms();
     RegisterShellCommands();
-    RegisterPlannedCommands();
 }
 
 } // namespace MivoForms

@@ -9,12 +9,7 @@ namespace MivoForms {
 void RegisterCommonForms();
 // "About" and "Help".
 void RegisterShellCommands();
-// The commands of subsystems not built yet (DeclarePlannedCommand): the
-// menu shows them disabled and running one says "FormNotAvailable". The
-// subsystem that builds one registers its own command of the name, which
-// takes the planned one's place; its line here can go then.
-void RegisterPlannedCommands();
-// All three.
+// Both.
 void RegisterShell();
 
 } // namespace MivoForms

@@ -78,11 +78,30 @@ bool CellValue(const QString &text, Currency &value)
     return true;
 }
 
+// The grid loaders' own form of a date, "yyyy-MM-dd" or "yyyy-MM-dd
+// hh:mm:ss", read without a format parser.
+bool LoaderForm(const QString &t, QDate &day, QTime &time)
+{
+    if ((t.size() != 10 && t.size() != 19) || t[4] != u'-' || t[7] != u'-' || (t.size() == 19 && t[10] != u' '))
+        return false;
+    day = QDate(QStringView(t).mid(0, 4).toInt(), QStringView(t).mid(5, 2).toInt(), QStringView(t).mid(8, 2).toInt());
+    time = t.size() == 10 ? QTime(0, 0, 0)
+                          : QTime(QStringView(t).mid(11, 2).toInt(), QStringView(t).mid(14, 2).toInt(),
+                                  QStringView(t).mid(17, 2).toInt());
+    return day.isValid() && time.isValid();
+}
+
 QDateTime ReadDate(const QString &text, bool &ok)
 {
     ok = false;
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
+    QDate day;
+    QTime time;
+    if (LoaderForm(t, day, time)) {
+        ok = true;
+        return QDateTime(day, time);
+    }
     for (const char *f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
         const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
         if (d.isValid()) {
@@ -513,19 +532,32 @@ bool SetFlexColumns(FlexGrid &grid, const TextArray &definitions)
     }
 }
 
+namespace {
+
+QString DateCellText(const QString &cell, bool localForm)
+{
+    // The loaders' yyyy-mm-dd form already starts with the day.
+    QDate day;
+    QTime time;
+    if (!localForm && LoaderForm(cell, day, time)) return cell.left(10);
+    bool ok = false;
+    const QDateTime date = ReadDate(cell, ok);
+    QString text;
+    if (ok && localForm) {
+        text = QLocale().toString(date.date(), QLocale::ShortFormat);
+        if (date.time() != QTime(0, 0, 0)) text += u' ' + date.time().toString(QStringLiteral("HH:mm:ss"));
+    } else if (ok) {
+        text = date.date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return text;
+}
+
+} // namespace
+
 bool FormatFlexDateCell(FlexGrid &grid, qint32 row, qint32 sourceColumn, qint32 targetColumn, bool localForm)
 {
     try {
-        bool ok = false;
-        const QDateTime date = ReadDate(Cell(grid, row, sourceColumn), ok);
-        QString text;
-        if (ok && localForm) {
-            text = QLocale().toString(date.date(), QLocale::ShortFormat);
-            if (date.time() != QTime(0, 0, 0)) text += u' ' + date.time().toString(QStringLiteral("HH:mm:ss"));
-        } else if (ok) {
-            text = date.date().toString(QStringLiteral("yyyy-MM-dd"));
-        }
-        Put(grid, row, targetColumn, text);
+        Put(grid, row, targetColumn, DateCellText(Cell(grid, row, sourceColumn), localForm));
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("FormatFlexDateCell"), QStringLiteral("5"), QString::fromUtf8(e.what()),
@@ -537,10 +569,14 @@ bool FormatFlexDateCell(FlexGrid &grid, qint32 row, qint32 sourceColumn, qint32 
 bool FormatFlexDateColumn(FlexGrid &grid, qint32 sourceColumn, qint32 targetColumn, bool localForm, qint32 row)
 {
     if (row >= grid.Rows()) return true;
-    const int first = row > 0 ? row : 1, last = row > 0 ? row : grid.Rows() - 1;
-    for (int r = first; r <= last; ++r)
-        if (!FormatFlexDateCell(grid, r, sourceColumn, targetColumn, localForm)) return false;
-    return true;
+    if (row > 0) return FormatFlexDateCell(grid, row, sourceColumn, targetColumn, localForm);
+    if (sourceColumn < 0 || sourceColumn >= grid.Cols() || targetColumn < 0 || targetColumn >= grid.Cols())
+        return FormatFlexDateCell(grid, 1, sourceColumn, targetColumn, localForm);
+    // Every data row in one change of the target column.
+    QStringList texts;
+    texts.reserve(grid.Rows() - 1);
+    for (int r = 1; r < grid.Rows(); ++r) texts << DateCellText(grid.TextMatrix(r, sourceColumn), localForm);
+    return grid.SetColumnTexts(targetColumn, texts);
 }
 
 bool SortFlex(FlexGrid &grid, qint16 sortSetting)

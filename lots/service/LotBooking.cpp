@@ -38,22 +38,6 @@ void Fail()
     if (!MivoDataBase::IsDBActionFailed()) MivoDataBase::SetDBActionFailureCode(MivoDataBase::FailureRunTime);
 }
 
-// One booking at a time over the passed operations: the lookup of the lot's
-// last operation and the running number both read what committed before.
-bool LockPassedOperations()
-{
-    using namespace MivoDataBase;
-    Db::Connection *conn = MivoCommon::GetOpenConnection();
-    if (!conn) return false;
-    if (LockSet *locks = ActionLocks();
-        locks && DialectOf(conn->engine()).takesTransactionLocks()
-        && !locks->take(conn, QStringLiteral("ProductLotOperation"), LockSet::TableLock)) {
-        RecordStatementFailure(conn, FailureRunTime);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
@@ -192,7 +176,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
             result.refusals.clear();
             result.operationKey.clear();
             try {
-                if (!LockPassedOperations()) return {};
+                if (!LockLotOperations()) return {};
                 if (!CheckBooking(booking, result.lot, result.refusals)) return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
 
@@ -238,10 +222,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 }
                 TextArray machines = MachineToolRecords(booking.operationId, booking.machineTools, key);
                 written = InsertRecords(machines, QStringLiteral("ProductLotMachineTool")) == 0 && written;
-                TextArray extra = ExtraInfoRecord(booking.extraInfo, key);
-                written = InsertRecords(extra, QStringLiteral("ProductLotExtraInfo")) == 0 && written;
-                TextArray employees = EmployeeRecords(booking.employees, key);
-                written = InsertRecords(employees, QStringLiteral("ProductLotEmployee")) == 0 && written;
+                written = InsertLotOperationDetails(key, booking.extraInfo, booking.employees) == 0 && written;
 
                 // Every need covered in full, else nothing of the booking stays.
                 for (int r = 1; r <= needs.UBound(2); ++r) {

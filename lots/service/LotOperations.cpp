@@ -1,6 +1,9 @@
 #include "lots/service/LotOperations.h"
 
+#include "lots/service/LotOperationLists.h"
+
 #include "common/ErrorLog.h"
+#include "common/ExtraInfo.h"
 #include "common/Globals.h"
 #include "core/TextArray.h"
 #include "core/Values.h"
@@ -37,6 +40,19 @@ QString FlagText(const QString &text)
 
 } // namespace
 
+bool LockLotOperations()
+{
+    using namespace MivoDataBase;
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!conn) return false;
+    if (LockSet *locks = ActionLocks(); locks && DialectOf(conn->engine()).takesTransactionLocks()
+                                        && !locks->take(conn, OperationTable, LockSet::TableLock)) {
+        RecordStatementFailure(conn, FailureRunTime);
+        return false;
+    }
+    return true;
+}
+
 QString NextLotOperationOrder()
 {
     using namespace MivoDataBase;
@@ -46,11 +62,7 @@ QString NextLotOperationOrder()
             SetDBActionFailureCode(FailureRunTime);
             return {};
         }
-        if (LockSet *locks = ActionLocks(); locks && DialectOf(conn->engine()).takesTransactionLocks()
-                                            && !locks->take(conn, OperationTable, LockSet::TableLock)) {
-            RecordStatementFailure(conn, FailureRunTime);
-            return {};
-        }
+        if (!LockLotOperations()) return {};
         Db::Recordset rs;
         if (!conn->query(QStringLiteral("SELECT MAX(OrderRow) AS LastOrder FROM ProductLotOperation"), rs)) {
             RecordStatementFailure(conn, FailureRunTime);
@@ -75,6 +87,7 @@ qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey)
     const QString order = NextLotOperationOrder();
     if (order.isEmpty()) return DBActionFailureCode() ? DBActionFailureCode() : FailureRunTime;
     const QString quantity = NumberOr(record.quantity, QStringLiteral("0"));
+    const QString total = NumberOr(record.total, quantity);
     const std::vector<std::pair<QString, QString>> fields = {
         {QStringLiteral("ProductLotID"), IDToSQL(record.lotId.trimmed())},
         {QStringLiteral("ProductLotBarcodeID"), IDToSQL(record.barcodeId.trimmed())},
@@ -84,7 +97,7 @@ qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey)
         {QStringLiteral("OperationObligatory"), FlagText(record.obligatory)},
         {QStringLiteral("OperationType"), QString::number(record.operationType)},
         {QStringLiteral("OperationDate"), GetActionDate().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
-        {QStringLiteral("TotalQuantity"), quantity},
+        {QStringLiteral("TotalQuantity"), total},
         {QStringLiteral("RestQuantity"), quantity},
         {QStringLiteral("Quantity"), quantity},
         {QStringLiteral("BarcodeType"), QString::number(record.barcodeType)},
@@ -100,6 +113,19 @@ qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey)
                                        QStringLiteral("ObjectID"), QStringLiteral("0"));
     if (code != 0) newKey.clear();
     return code;
+}
+
+qint32 InsertLotOperationDetails(const QString &key, const QList<QStringList> &extraInfo, const QStringList &employees)
+{
+    using namespace MivoDataBase;
+    MivoCommon::TextArray record = ExtraInfoRecord(extraInfo, key);
+    const qint32 failure = record.UBound(2) >= 1 ? InsertMultipleDBObject(record, QStringLiteral("ProductLotExtraInfo"),
+                                                                          MivoCommon::EmptyDate())
+                                                 : FailureRunTime;
+    MivoCommon::TextArray rows = EmployeeRecords(employees, key);
+    if (rows.UBound(2) < 1) return failure;
+    const qint32 written = InsertMultipleDBObject(rows, QStringLiteral("ProductLotEmployee"), MivoCommon::EmptyDate());
+    return failure != 0 ? failure : written;
 }
 
 } // namespace MivoLots

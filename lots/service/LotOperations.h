@@ -5,7 +5,9 @@
 
 #include "lots/service/LotRules.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace MivoLots {
 
@@ -16,9 +18,16 @@ struct LotOperationRecord {
     QString obligatory; // the plan row's flag as shown; "False" when no Boolean
     int operationType = ProductionOperation;
     QString quantity; // the rest of the lot or barcode as it passed
+    QString total;    // its total quantity ("" or no number: the quantity)
     int barcodeType = WholeLot;
     QString price; // the operation's price as shown; "0" when no number
 };
+
+// Takes the lock on the table of passed operations, kept by the running
+// action to its end: one writer of passed operations at a time, so that the
+// lookup of a lot's last operation and the running number both read what
+// committed before. False when it could not be taken (failure code set).
+bool LockLotOperations();
 
 // The running number of the next passed operation: one more than the
 // largest of the whole table (every version, whatever the working date),
@@ -31,5 +40,12 @@ QString NextLotOperationOrder();
 // with the next running number and the action's date; 0 and the new key,
 // else the failure code (set on the action too).
 qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey);
+
+// Writes what goes with the passed operation `key` inside the running
+// action: its extra information as one ProductLotExtraInfo row (the nine
+// columns of each extra-information grid row, at most ten rows; written
+// also without rows) and one ProductLotEmployee row per employee key, empty
+// keys left out. 0, else the failure code of the first write that failed.
+qint32 InsertLotOperationDetails(const QString &key, const QList<QStringList> &extraInfo, const QStringList &employees);
 
 } // namespace MivoLots

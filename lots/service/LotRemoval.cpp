@@ -242,10 +242,7 @@ LotRemovalResult RemoveLotMaterials(const LotRemoval &removal, bool quiet)
                 }
                 TextArray machines = MachineToolRecords(removal.operationId, removal.machineTools, key);
                 written = InsertRecords(machines, QStringLiteral("ProductLotMachineTool")) == 0 && written;
-                TextArray extra = ExtraInfoRecord(removal.extraInfo, key);
-                written = InsertRecords(extra, QStringLiteral("ProductLotExtraInfo")) == 0 && written;
-                TextArray employees = EmployeeRecords(removal.employees, key);
-                written = InsertRecords(employees, QStringLiteral("ProductLotEmployee")) == 0 && written;
+                written = InsertLotOperationDetails(key, removal.extraInfo, removal.employees) == 0 && written;
                 if (!written || MivoDataBase::IsDBActionFailed()) return Fail(), QStringList();
                 result.operationKey = key;
             } catch (...) {

@@ -1,0 +1,455 @@
+// The product control forms on both engines: the wizard's first step with
+// its lookups and refusals, a lot booked through its production operation
+// and then controlled through every step of the wizard, saved, listed by
+// the report and shown by the view, and the view's extra information.
+
+#include "product_control/ProductControlForms.h"
+#include "product_control/frmProductControl.h"
+#include "product_control/frmProductControlReport.h"
+#include "product_control/frmProductControlView.h"
+#include "product_control/save/ControlData_test.h"
+
+#include "database/AsOf.h"
+#include "database/FieldText.h"
+#include "incoming/IncomeSampling.h"
+#include "lots/LotKinds.h"
+#include "lots/service/LotBooking.h"
+#include "reference/ReferenceKinds.h"
+#include "sampling_controls/MivoAcceptanceSampling.h"
+#include "shell/Caption.h"
+#include "shell/FormStackFixture_test.h"
+#include "shell/MenuDispatcher.h"
+#include "shell/ShellRegistrations.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/Rights.h"
+#include "testing/FormShots.h"
+#include "testing/OpenFromMenu.h"
+#include "ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace ControlTesting;
+using namespace MivoProductControl;
+
+namespace {
+
+class ProductControlForms : public FormTesting::FormFixture<ControlData> {
+protected:
+    void Register() override
+    {
+        MivoForms::ClearRecordKinds();
+        MivoForms::ClearMenuCommands();
+        MivoForms::RegisterShell();
+        MivoReference::RegisterReferenceForms();
+        MivoLots::RegisterLotForms();
+        RegisterProductControlForms();
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    }
+    void Restore() override { MivoForms::SetCommandRightCheck({}); }
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        if (HasFatalFailure()) return;
+        seed();
+        // Lot L-5 of product 40 has passed nothing yet; lot L-4 has passed
+        // its control; product 43's plan controls with test 6, which has a
+        // preliminary step.
+        lot(5, "L-5", 40, 8, "10");
+        lot(4, "L-4", 40, 8, "10");
+        passed(104, 4, 0, 2, 4);
+        control(8, 6);
+        test(6, 70, true);
+        planRow(31, 3, 8, 1, true);
+        product(43, 3);
+        lot(6, "L-6", 43, 8, "6");
+        insertRow("CustomerOrder", 50, Start, Open, "Number, OrderDate, CustomerID", {"CO-50", Start, 0});
+        insertRow("CustomerOrderRow", 51, Start, Open, "CustomerOrderID, MaterialID, MaterialType", {50, 40, 8});
+        ASSERT_TRUE(direct->execute("UPDATE ProductLot SET CustomerOrderRowID = 51 WHERE ObjectID = 5"));
+    }
+    static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    template <class T>
+    static T *child(QWidget *form, const char *name)
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void ok(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    }
+    // The row of the chooser on top whose name (column 3) is the name given, chosen.
+    static void choose(const QString &name)
+    {
+        QWidget *chooser = top();
+        auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
+        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
+        QStringList names;
+        for (int r = 1; r < list->Rows(); ++r) names << list->TextMatrix(r, 3);
+        ASSERT_TRUE(names.contains(name)) << names.join(',').toStdString();
+        list->SetRow(names.indexOf(name) + 1);
+        ok(chooser);
+    }
+    static QStringList column(Platform::FlexGrid *grid, int col)
+    {
+        QStringList texts;
+        for (int r = 1; r < grid->Rows(); ++r) texts << grid->TextMatrix(r, col);
+        return texts;
+    }
+    static frmProductControl *openWizard()
+    {
+        auto *wizard = qobject_cast<frmProductControl *>(Testing::OpenFromMenu("DoLotControl"));
+        QApplication::processEvents();
+        return wizard;
+    }
+    // The lot (kind 2) or barcode (kind 1) typed into the first step.
+    static void typeLot(frmProductControl *wizard, const QString &text, int kind = MivoLots::WholeLot)
+    {
+        auto *type = child<QComboBox>(wizard, "cboBarcodeType");
+        type->setCurrentIndex(type->findData(kind));
+        child<QLineEdit>(wizard, "txtLot")->setText(text);
+        wizard->LoadLot();
+    }
+    // A value typed into the entry box of a sampling and ended with Enter.
+    static void enter(MivoSamplingControls::MivoAcceptanceSampling *control, const char *text)
+    {
+        QLineEdit *box = control->ValueBox();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QStringList boxTexts() const { return Testing::BoxTexts(*presenter); }
+};
+
+// The first step: what a number finds, the tests of the lot's own plan, and
+// the keys that keep the inspector there.
+TEST_P(ProductControlForms, FirstStepFindsTheLotAndItsTests)
+{
+    frmProductControl *wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->CurrentPageKey(), "1");
+    auto *tests = child<Platform::FlexGrid>(wizard, "flexTest");
+    const struct {
+        const char *name, *number;
+        int kind;
+        QStringList shown, planRows;
+        const char *product;
+    } cases[] = {
+        // Control 2 stands in the plans of products 40 and 41: only the
+        // lot's own plan row is offered.
+        {"lot of product 40", "L-5", MivoLots::WholeLot, {}, {}, "P-40   Product 40"},
+        {"lot of product 41", "L-3", MivoLots::WholeLot, {}, {"21"}, "P-41   Product 41"},
+        {"lot after its control",
+         "L-4",
+         MivoLots::WholeLot,
+         {"The lot may not pass the chosen operation now."},
+         {},
+         "P-40   Product 40"},
+        {"unknown lot",
+         "L-77",
+         MivoLots::WholeLot,
+         {"No lot of the chosen product with this number may pass an operation now."},
+         {},
+         ""},
+        {"unknown barcode",
+         "BC-77",
+         MivoLots::BarcodeOfLot,
+         {"No barcode of a lot of the chosen product with this text may pass an operation now."},
+         {},
+         ""},
+        {"barcode of lot L-2", "BC-1", MivoLots::BarcodeOfLot, {}, {"12"}, "P-40   Product 40"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        typeLot(wizard, c.number, c.kind);
+        EXPECT_EQ(boxTexts().size(), c.shown.size()) << boxTexts().join('|').toStdString();
+        for (int i = 0; i < c.shown.size() && i < boxTexts().size(); ++i)
+            EXPECT_TRUE(boxTexts()[i].startsWith(c.shown[i].left(20))) << boxTexts()[i].toStdString();
+        if (QString(c.number) == "L-5") {
+            EXPECT_EQ(column(tests, TestPlanRow), QStringList({"12"}));
+        } else {
+            EXPECT_EQ(column(tests, TestPlanRow), c.planRows);
+        }
+        EXPECT_EQ(child<QLabel>(wizard, "lblProductInfo")->text(), c.product);
+    }
+    // L-5 with its order, test and quantity.
+    typeLot(wizard, "L-5");
+    EXPECT_EQ(child<QLabel>(wizard, "lblOrderInfo")->text().left(8), "CO-50   ");
+    EXPECT_EQ(wizard->SelectedTest(), "5");
+    EXPECT_EQ(column(tests, TestName), QStringList({"Test 5"}));
+    EXPECT_EQ(child<QLineEdit>(wizard, "txtRestQuantity")->text(), "10");
+    Testing::SaveScreenshot(wizard, "product_control_step1");
+
+    // Changing the kind empties the number, not the lot read.
+    auto *type = child<QComboBox>(wizard, "cboBarcodeType");
+    type->setCurrentIndex(type->findData(MivoLots::BarcodeOfLot));
+    emit type->activated(type->currentIndex());
+    EXPECT_EQ(child<QLineEdit>(wizard, "txtLot")->text(), "");
+    EXPECT_EQ(wizard->Lot().lotId, "5");
+
+    // Next answers every key in one box.
+    const struct {
+        const char *name, *number;
+        int kind;
+        const char *quantity;
+        QStringList keys;
+    } refusals[] = {
+        {"unknown barcode",
+         "BC-77",
+         MivoLots::BarcodeOfLot,
+         "0",
+         {"EnterLotNumber", "EnterWorkplace", "EnterBarcode", "ChooseTest", "QuantityGreaterThanZero"}},
+        {"letters as quantity", "L-5", MivoLots::WholeLot, "ten", {"EnterWorkplace", "EnterDigitCount"}},
+        {"closed lot", "L-9", MivoLots::WholeLot, "3", {"EnterWorkplace", "ClosedLotControl"}},
+    };
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.name);
+        typeLot(wizard, r.number, r.kind);
+        child<QLineEdit>(wizard, "txtRestQuantity")->setText(r.quantity);
+        EXPECT_EQ(wizard->CheckLotStep(), r.keys);
+    }
+    presenter->boxes.clear();
+    EXPECT_FALSE(wizard->GoNext());
+    EXPECT_EQ(wizard->CurrentPageKey(), "1");
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+}
+
+// A test with a preliminary step, then one without: the preliminary
+// sampling of the first is neither shown nor handed to the save.
+TEST_P(ProductControlForms, PreliminaryStepOnlyForTheTestThatHasOne)
+{
+    // Product 43 was last controlled long ago: test 6 starts with its preliminary step.
+    insertRow("ProductLotControl", 50, Start, Open,
+              "ProductLotOperationID, MaterialID, MaterialType, TestID, ControlDate, ControlStatus",
+              {0, 43, 8, 6, "2001-05-01 10:00:00", 1});
+    frmProductControl *wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    child<QPushButton>(wizard, "cmdChooseWorkplace")->click();
+    choose("Bench 7");
+    EXPECT_EQ(child<QLineEdit>(wizard, "txtWorkplace")->text(), "WP-7   Bench 7");
+    typeLot(wizard, "L-6");
+    ASSERT_TRUE(wizard->GoNext()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(wizard->CurrentPageKey(), "2");
+    ASSERT_TRUE(wizard->HasPreliminary());
+    ASSERT_TRUE(wizard->GoNext());
+    EXPECT_EQ(wizard->CurrentPageKey(), "3");
+    Testing::SaveScreenshot(wizard, "product_control_step3");
+    EXPECT_TRUE(wizard->Input().preliminarySampling.has_value());
+    // The defaults pass the preliminary step.
+    ASSERT_TRUE(wizard->GoNext()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(wizard->CurrentPageKey(), "4");
+
+    while (wizard->CurrentPageKey() != "1") ASSERT_TRUE(wizard->GoBack());
+    typeLot(wizard, "L-1");
+    ASSERT_TRUE(wizard->GoNext());
+    EXPECT_FALSE(wizard->HasPreliminary());
+    EXPECT_EQ(wizard->Sampling()->PreliminarySamplingData()->TestID(), "0");
+    EXPECT_FALSE(wizard->Input().preliminarySampling.has_value());
+    ASSERT_TRUE(wizard->GoNext());
+    EXPECT_EQ(wizard->CurrentPageKey(), "4") << "no preliminary page";
+    ASSERT_TRUE(wizard->GoBack());
+    EXPECT_EQ(wizard->CurrentPageKey(), "2");
+}
+
+// A lot booked through its production operation, found by the control,
+// sampled, stopped by the inspector, saved; listed by the report and shown
+// by the view.
+TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
+{
+    MivoLots::LotBooking booking;
+    booking.number = "L-5";
+    booking.count = "10";
+    booking.productId = "40";
+    booking.operationId = "1";
+    booking.planRowId = "11";
+    booking.workplaceId = "7";
+    ASSERT_TRUE(MivoLots::BookLotOperation(booking).booked) << boxTexts().join('|').toStdString();
+    again();
+
+    frmProductControl *wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    child<QPushButton>(wizard, "cmdChooseWorkplace")->click();
+    choose("Bench 7");
+    typeLot(wizard, "L-5");
+    ASSERT_EQ(wizard->SelectedTest(), "5");
+    ASSERT_TRUE(wizard->GoNext()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(wizard->CurrentPageKey(), "2");
+    Testing::SaveScreenshot(wizard, "product_control_step2");
+    ASSERT_TRUE(wizard->GoNext());
+    ASSERT_EQ(wizard->CurrentPageKey(), "4");
+    MivoSamplingControls::MivoAcceptanceSampling *data = wizard->Sampling()->SamplingData();
+    enter(data, "15");
+    enter(data, "16");
+    ASSERT_TRUE(data->Finished());
+    Testing::SaveScreenshot(wizard, "product_control_step4");
+    ASSERT_TRUE(wizard->GoNext()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(wizard->CurrentPageKey(), "5");
+    Testing::SaveScreenshot(wizard, "product_control_step5");
+    ASSERT_TRUE(wizard->GoNext());
+    EXPECT_EQ(wizard->CurrentPageKey(), "6");
+    EXPECT_EQ(wizard->BlockType(), 0);
+    EXPECT_TRUE(child<QRadioButton>(wizard, "optBlocked0")->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(wizard, "txtBlocked")->isReadOnly());
+    child<QRadioButton>(wizard, "optBlocked2")->click();
+    EXPECT_EQ(wizard->BlockType(), 5);
+    EXPECT_FALSE(child<QLineEdit>(wizard, "txtBlocked")->isReadOnly());
+    child<QLineEdit>(wizard, "txtBlocked")->setText("Scratches");
+    Testing::SaveScreenshot(wizard, "product_control_step6");
+    ASSERT_TRUE(wizard->GoNext());
+    EXPECT_EQ(wizard->CurrentPageKey(), "7");
+    EXPECT_EQ(child<QLabel>(wizard, "lblCountNormal")->text(), "0");
+    EXPECT_EQ(child<QLabel>(wizard, "lblCountStop")->text(), "10");
+    ASSERT_TRUE(wizard->GoNext());
+    EXPECT_EQ(wizard->CurrentPageKey(), "8");
+    // One employee is needed.
+    presenter->boxes.clear();
+    ok(wizard);
+    EXPECT_EQ(boxTexts(), QStringList({"The operation asks for more employees."}));
+    auto *employee = child<QLineEdit>(wizard, "txtEmployee");
+    employee->setText("E-99");
+    EXPECT_FALSE(wizard->FindEmployee());
+    employee->setText("E-5");
+    ASSERT_TRUE(wizard->FindEmployee());
+    ASSERT_TRUE(wizard->AddEmployee());
+    presenter->boxes.clear();
+    EXPECT_FALSE(wizard->AddEmployee());
+    EXPECT_EQ(boxTexts(), QStringList({"This employee is already in the list."}));
+    Testing::SaveScreenshot(wizard, "product_control_step8");
+    presenter->boxes.clear();
+    ok(wizard);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_FALSE(wizard->isVisible());
+
+    // The control and the lot's status.
+    const QStringList control =
+        rows("SELECT ProductLotOperationID, BlockType, BlockText, LotStatus, TestID" + current("ProductLotControl"));
+    ASSERT_EQ(control.size(), 1);
+    const QString operation = control[0].section('|', 0, 0);
+    EXPECT_EQ(control[0].section('|', 1), "5|Scratches|3|5");
+    EXPECT_EQ(rows("SELECT LotStatus" + current("ProductLot") + " AND ObjectID = 5"), QStringList({"3"}));
+    EXPECT_EQ(rows("SELECT OperationType, OrderRow" + current("ProductLotOperation") + " AND ObjectID = " + operation),
+              QStringList({"2|6"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotData WHERE ControlStepNumber = 2"), QStringList({"2"}));
+
+    // The report of today's controls of products, and the view from it.
+    auto *report = qobject_cast<frmProductControlReport *>(Testing::OpenFromMenu("LotControlReport"));
+    ASSERT_NE(report, nullptr);
+    QApplication::processEvents();
+    Platform::FlexGrid *list = report->Grid();
+    ASSERT_EQ(list->Rows(), 2);
+    EXPECT_EQ(list->TextMatrix(1, 0), "P-40");
+    EXPECT_EQ(list->TextMatrix(1, 2), operation);
+    EXPECT_EQ(list->TextMatrix(1, 12), "WP-7");
+    EXPECT_EQ(list->TextMatrix(1, 14), "OP-2");
+    EXPECT_FALSE(list->TextMatrix(1, 18).isEmpty());
+    EXPECT_EQ(list->TextMatrix(1, 11).size(), 10) << list->TextMatrix(1, 11).toStdString();
+    Testing::SaveScreenshot(report, "product_control_report");
+    list->SetRow(1);
+    QMetaObject::invokeMethod(list, "DblClick");
+    QApplication::processEvents();
+    auto *view = qobject_cast<frmProductControlView *>(top());
+    ASSERT_NE(view, nullptr) << top()->objectName().toStdString();
+    EXPECT_EQ(view->ProductControlID(), rows("SELECT ObjectID FROM ProductLotControl")[0]);
+    EXPECT_EQ(view->MaterialType(), 8);
+    EXPECT_EQ(view->Steps(), QList<int>({1, 2, 4, 5, 6}));
+    EXPECT_EQ(child<QLineEdit>(view, "txtTest")->text(), "T-5   Test 5");
+    EXPECT_EQ(column(child<Platform::FlexGrid>(view, "flexEmployee"), 2), QStringList({"Inspector 5"}));
+    Testing::SaveScreenshot(view, "product_control_view1");
+    QStringList walked{view->CurrentPageKey()};
+    while (view->GoNext()) walked << view->CurrentPageKey();
+    EXPECT_EQ(walked, QStringList({"1", "2", "4", "5", "6"}));
+    EXPECT_EQ(child<QLineEdit>(view, "txtBlocked")->text(), "Scratches");
+    Testing::SaveScreenshot(view, "product_control_view6");
+    ASSERT_TRUE(view->GoBack());
+    ASSERT_TRUE(view->GoBack());
+    Testing::SaveScreenshot(view, "product_control_view4");
+}
+
+// The view shows every stored extra-information slot, also after an empty
+// one, and a lot operation without a control only its first and last page.
+TEST_P(ProductControlForms, ViewShowsEveryStoredSlot)
+{
+    insertRow("Condition", 90, Start, Open, "Number, Name, ConditionType", {"CN-90", "Colour", 3});
+    insertRow("Condition", 91, Start, Open, "Number, Name, ConditionType", {"CN-91", "Finish", 3});
+    insertRow("ProductLotExtraInfo", 1, Start, Open,
+              "ProductLotOperationID, ExtraInfoID2, ConditionID2, ConditionType2, CurrentText2, ExtraInfoID3, "
+              "ConditionID3, ConditionType3, CurrentText3",
+              {101, 8, 90, 3, "red", 8, 91, 3, "matt"});
+    auto *view = qobject_cast<frmProductControlView *>(MivoForms::NewForm("frmProductControlView"));
+    ASSERT_NE(view, nullptr);
+    view->setProperty("Action", 4);
+    view->findChild<MivoForms::MivoCaption *>("tcCaption")->setCaption(QString());
+    view->setProperty("ID", "101");
+    ASSERT_TRUE(view->LoadAll(nullptr));
+    EXPECT_EQ(view->ProductControlID(), "");
+    EXPECT_EQ(view->Steps(), QList<int>({1, 6}));
+    auto *info = child<Platform::FlexGrid>(view, "flexExtraInfo");
+    EXPECT_EQ(column(info, 0), QStringList({"Colour", "Finish"}));
+    EXPECT_EQ(column(info, 7), QStringList({"red", "matt"}));
+    EXPECT_TRUE(child<QLineEdit>(view, "txtTest")->text().isEmpty());
+    delete view;
+}
+
+// The report's filters: the control day's first and last second, the kind
+// of product, and a product of the other kind dropped on a type change.
+TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString tomorrow = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
+    product(60, 1, 10);
+    auto stored = [this](int id, int operation, int material, int type, const QString &at) {
+        insertRow("ProductLotOperation", operation, Start, Open,
+                  "ProductLotID, OperationID, WorkplaceID, OperationType, OperationObligatory", {1, 2, 7, 2, true});
+        insertRow("ProductLotControl", id, Start, Open,
+                  "ProductLotOperationID, MaterialID, MaterialType, TestID, Quantity, ControlDate, BlockType, "
+                  "ControlStatus",
+                  {operation, material, type, 5, "3", at, 0, 1});
+    };
+    stored(1, 201, 40, 8, today + " 23:59:30");
+    stored(2, 202, 40, 8, tomorrow + " 00:00:00");
+    stored(3, 203, 60, 10, today + " 08:00:00");
+    const QDate day = QDate::currentDate();
+    auto keys = [this](const MivoForms::ListQuery &q) {
+        QStringList found;
+        Db::Recordset rs;
+        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, q.tables, q.sql, MivoCommon::EmptyDate(),
+                                        MivoDataBase::ViewAtDate, rs, q.params))
+            return QStringList({"failed"});
+        for (; !rs.eof(); rs.moveNext()) found << MivoDataBase::GetFieldValue(rs.field(1), QString());
+        return found;
+    };
+    EXPECT_EQ(keys(ProductControlReportQuery(8, 1, day, day, {}, {}, {})), QStringList({"1"}));
+    EXPECT_EQ(keys(ProductControlReportQuery(8, 1, day, day.addDays(1), {}, {}, {})), QStringList({"1", "2"}));
+    EXPECT_EQ(keys(ProductControlReportQuery(8, 1, day.addDays(1), day, {}, {}, {})), QStringList());
+    EXPECT_EQ(keys(ProductControlReportQuery(10, 1, day, day, {}, {}, {})), QStringList({"3"}));
+    EXPECT_EQ(keys(ProductControlReportQuery(8, 3, day, day, {}, {}, {})), QStringList());
+    EXPECT_EQ(keys(ProductControlReportQuery(8, 1, day, day.addDays(1), "40", "7", "2")), QStringList({"1", "2"}));
+    EXPECT_EQ(keys(ProductControlReportQuery(8, 1, day, day, "40", "8", {})), QStringList());
+    EXPECT_EQ(keys(ProductControlReportQuery(8, 1, day, day, "1 OR 1=1", {}, {})), QStringList());
+
+    auto *report = qobject_cast<frmProductControlReport *>(Testing::OpenFromMenu("LotControlReport"));
+    ASSERT_NE(report, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(column(report->Grid(), 1), QStringList({"1"}));
+    auto *name = child<QLineEdit>(report, "txtName");
+    name->setText("P-40   Product 40");
+    name->setProperty("Tag", "40");
+    auto *type = child<QComboBox>(report, "cboType");
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    EXPECT_EQ(name->text(), "");
+    child<QPushButton>(report, "cmdResult")->click();
+    EXPECT_EQ(column(report->Grid(), 1), QStringList({"3"}));
+}
+
+} // namespace
+
+PELVARINE_BOTH_ENGINES(ProductControlForms);
