@@ -114,8 +114,9 @@ bool OpenExtraInfoValue(QWidget *parent, Platform::FlexGrid &grid, qint32 action
     cells.percentOrTo = cell(7);
     cells.value = cell(8);
     const QString great = cell(2);
-    const qint32 number =
-        MivoCommon::IsNumeric(great) ? MivoCommon::NormalizeNumber(great, true, QStringLiteral("0")).toInt() : greatNumber;
+    const qint32 number = MivoCommon::IsNumeric(great)
+                              ? MivoCommon::NormalizeNumber(great, true, QStringLiteral("0")).toInt()
+                              : greatNumber;
     return OpenExtraInfoValue(parent, cells, action, number);
 }
 

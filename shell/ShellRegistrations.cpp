@@ -10,7 +10,6 @@
 
 #include <QVariant>
 #include <QWidget>
-#include <string>
 
 namespace MivoForms {
 
