@@ -10,7 +10,6 @@
 #include "fillers/ListSavers.h"
 #include "material_data/ExtraInfoDefaults.h"
 #include "material_data/grids/MaterialGrids.h"
-#include "reference/frmExtraInfoRow.h"
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"

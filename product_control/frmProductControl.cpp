@@ -16,7 +16,6 @@
 #include "incoming/save/IncomeLots.h"
 #include "material_data/grids/MaterialGrids.h"
 #include "platform/MessagePresenter.h"
-#include "reference/frmExtraInfoRow.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -527,12 +526,7 @@ QStringList frmProductControl::CheckEmployees() const
 
 bool frmProductControl::OpenExtraInfoRow(int action)
 {
-    const int row = m_flexExtraInfo->Row();
-    if (m_flexExtraInfo->Rows() < 2 || row < 1) return false;
-    m_flexExtraInfo->SetRowSel(row);
-    QStringList cells;
-    for (int c = 0; c < 9; ++c) cells << m_flexExtraInfo->TextMatrix(row, c);
-    if (!MivoReference::OpenExtraInfoRow(this, cells, action, 0)) return false;
+    if (!MivoForms::OpenExtraInfoValue(this, *m_flexExtraInfo, action, 0)) return false;
     m_pending = PendingExtraInfo;
     return true;
 }
@@ -566,13 +560,7 @@ bool frmProductControl::SecondryFormReturn()
         m_lblEmployeeInfo->setText(answer.value(4, 1));
         if (m_chkEmployeeAuto->isChecked()) AddEmployee();
         break;
-    case PendingExtraInfo: {
-        const int row = m_flexExtraInfo->Row();
-        QStringList cells;
-        if (row < 1 || row >= m_flexExtraInfo->Rows() || !MivoReference::TakeExtraInfoAnswer(cells)) break;
-        for (int c = 0; c < 9; ++c) m_flexExtraInfo->SetTextMatrix(row, c, cells.value(c));
-        break;
-    }
+    case PendingExtraInfo: MivoForms::TakeExtraInfoValue(*m_flexExtraInfo); break;
     default: break;
     }
     return true;

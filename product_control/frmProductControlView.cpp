@@ -12,13 +12,13 @@
 #include "fillers/GridLoaders.h"
 #include "material_data/StoredConditions.h"
 #include "platform/MessagePresenter.h"
-#include "reference/frmExtraInfoRow.h"
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"
 #include "sampling_controls/MivoAcceptanceSamplingView.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
@@ -333,12 +333,19 @@ bool frmProductControlView::OpenExtraInfoRow()
     const int row = m_flexExtraInfo->Row();
     if (m_flexExtraInfo->Rows() < 2 || row < 1) return false;
     m_flexExtraInfo->SetRowSel(row);
-    // The stored columns in the layout of an extra-information grid (no
-    // running number).
-    QStringList cells;
-    for (int c = 0; c < 8; ++c) cells << m_flexExtraInfo->TextMatrix(row, c);
-    cells.insert(2, QStringLiteral("0"));
-    return MivoReference::OpenExtraInfoRow(this, cells, 4, 0);
+    // The stored columns: those of an extra-information grid without the
+    // running number.
+    const auto cell = [this, row](int c) { return m_flexExtraInfo->TextMatrix(row, c); };
+    MivoForms::ExtraInfoValueCells value;
+    value.conditionName = cell(0);
+    value.extraInfoId = cell(1);
+    value.extraInfoRowId = cell(2);
+    value.conditionId = cell(3);
+    value.conditionType = cell(4);
+    value.rowOrFrom = cell(5);
+    value.percentOrTo = cell(6);
+    value.value = cell(7);
+    return MivoForms::OpenExtraInfoValue(this, value, 4, 0);
 }
 
 } // namespace MivoProductControl

@@ -310,61 +310,6 @@ void frmExtraInfoRow::OnOK()
     close();
 }
 
-bool OpenExtraInfoRow(QWidget *host, const QStringList &cells, int action, int greatNumber)
-{
-    MivoForms::EmptyReturnArray();
-    QWidget *editor = MivoForms::NewForm(QStringLiteral("frmExtraInfoRow"));
-    if (!editor) return false;
-    const auto cell = [&cells](int c) { return cells.value(c); };
-    const QString zero = QStringLiteral("0");
-    editor->setProperty("ConditionID", cell(4));
-    editor->setProperty("Action", action);
-    editor->setProperty("GreatNumber", MivoCommon::IsNumeric(cell(2))
-                                           ? MivoCommon::NormalizeNumber(cell(2), true, zero).toInt()
-                                           : greatNumber);
-    editor->setProperty("ExtraInfoID", cell(1));
-    editor->setProperty("ExtraInfoRowID", cell(3));
-    editor->setProperty("ConditionName", cell(0));
-    const QString type = cell(5);
-    const int conditionType = MivoCommon::IsNumeric(type) ? MivoCommon::NormalizeNumber(type, true, zero).toInt() : 0;
-    editor->setProperty("ConditionType", conditionType);
-    const auto set = [editor](const char *name, const QString &value) { editor->setProperty(name, value); };
-    switch (conditionType) {
-    case 1:
-        set("ConditionPercent", cell(7));
-        set("ConditionRowID", cell(6));
-        for (const char *name : {"ValueFrom", "ValueTo", "ValueDefault"}) set(name, zero);
-        set("TextValue", QString());
-        break;
-    case 2:
-        set("ValueFrom", cell(6));
-        set("ValueTo", cell(7));
-        set("ValueDefault", cell(8));
-        set("ConditionPercent", zero);
-        set("ConditionRowID", zero);
-        set("TextValue", QString());
-        break;
-    case 3:
-        set("TextValue", cell(8));
-        for (const char *name : {"ConditionPercent", "ConditionRowID", "ValueFrom", "ValueTo", "ValueDefault"})
-            set(name, zero);
-        break;
-    default: break;
-    }
-    return MivoForms::ShowMivoForm(editor, host, false);
-}
-
-bool TakeExtraInfoAnswer(QStringList &cells)
-{
-    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    if (answer.UBound(1) < 9 || answer.UBound(2) < 1) return false;
-    while (cells.size() < 9) cells << QString();
-    cells[0] = answer(2, 1);
-    cells[1] = answer(1, 1);
-    for (int k = 2; k <= 8; ++k) cells[k] = answer(k + 1, 1);
-    return true;
-}
-
 void RegisterExtraInfoRowForm()
 {
     RegisterForm(QStringLiteral("frmExtraInfoRow"), [] { return new frmExtraInfoRow; });

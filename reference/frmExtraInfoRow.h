@@ -86,17 +86,6 @@ private:
     QString m_extraInfoId, m_extraInfoRowId, m_conditionId, m_percent, m_conditionRowId;
 };
 
-// Opens the dialog over host (disabled meanwhile) for one value held in the
-// nine columns of an extra-information grid row (condition name,
-// ExtraInfoID, the host's running number, ExtraInfoRowID, ConditionID,
-// ConditionType, list row or lower limit, percent or upper limit, value):
-// 2 to change it, 4 to view it. greatNumber stands for a running number
-// that is no number. The return array is emptied first.
-bool OpenExtraInfoRow(QWidget *host, const QStringList &cells, int action, int greatNumber);
-// The dialog's answer (row 1 of the return array) into such a row; false,
-// the row unchanged, when it handed nothing back.
-bool TakeExtraInfoAnswer(QStringList &cells);
-
 // Registers the dialog (opened by the forms that record extra information).
 void RegisterExtraInfoRowForm();
 
