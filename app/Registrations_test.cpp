@@ -202,10 +202,14 @@ TEST_F(RegistryTest, EveryMenuItemIsOneCommandRegisteredOrPlanned)
     EXPECT_EQ(known, leaves);
     EXPECT_EQ(known.size(), 76);
 
+    // Every subsystem is built: no menu item waits for one.
+    EXPECT_TRUE(PlannedCommandNames().isEmpty()) << PlannedCommandNames().join(QLatin1Char(' ')).toStdString();
+
     // A subsystem built later registers its command of a planned name: it
     // takes the planned one's place, and that is no duplicate.
-    const QString planned = PlannedCommandNames().value(0);
-    ASSERT_FALSE(planned.isEmpty());
+    const QString planned = QStringLiteral("PlannedForLater");
+    DeclarePlannedCommand({planned, "frmPlannedForLater", 0, 0});
+    ASSERT_TRUE(IsPlannedCommand(planned));
     RegisterMenuCommand({planned, "frmBuiltNow"});
     EXPECT_FALSE(IsPlannedCommand(planned));
     EXPECT_FALSE(PlannedCommandNames().contains(planned));
