@@ -458,13 +458,17 @@ QString GetVersionViewSQL(const QString &table, const QDateTime &date, const QSt
     return VersionViewSql(table, dateSql, objectId.isEmpty() ? QString() : IDToSQL(objectId), viewMode);
 }
 
+// A key bound as a 64-bit number: a key beyond the 32 bits of the key
+// columns names no record, and the server would refuse it as a 32-bit value.
+QString BoundKey() { return QStringLiteral("CAST(? AS BIGINT)"); }
+
 QString GetBoundVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode,
                                QVariantList &params)
 {
     params.clear();
     const bool dated = viewMode == ViewAtDate;
     const QString text = VersionViewSql(table, dated ? QStringLiteral("?") : QString(),
-                                        objectId.isEmpty() ? QString() : QStringLiteral("?"), viewMode);
+                                        objectId.isEmpty() ? QString() : BoundKey(), viewMode);
     if (text.isEmpty()) return text;
     if (dated) params << Db::dateTimeToDbText(date) << Db::dateTimeToDbText(date);
     if (!objectId.isEmpty()) params << IDToSQL(objectId).toLongLong();

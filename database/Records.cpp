@@ -33,8 +33,9 @@ bool GetDBObject(const QString &table, const QString &objectId, const QDateTime 
         sql = GetBoundVersionViewSQL(table, at, IDToSQL(objectId), viewMode, params); // never an unrestricted read
     } else {
         const QDateTime removed = Db::dbTextToDateTime(RemovedEndDateText());
-        sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate > ")
-              + DateToSQL(removed, true, true, index, true) + QStringLiteral(" ORDER BY ObjectID");
+        sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + BoundKey()
+              + QStringLiteral(" AND ObjectEndDate > ") + DateToSQL(removed, true, true, index, true)
+              + QStringLiteral(" ORDER BY ObjectID");
         params << IDToSQL(objectId).toLongLong();
     }
     if (sql.isEmpty() || !RunQuery(conn, sql, out, params)) {
