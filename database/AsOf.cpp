@@ -10,10 +10,11 @@
 #include "platform/SqlText.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QMutex>
-#include <chrono>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <chrono>
 #include <unordered_map>
 
 namespace MivoDataBase {
@@ -116,13 +117,20 @@ bool SplitOwnWith(const QString &sql, QString &keyword, QString &rest)
     return true;
 }
 
-// The date of a dated subset as SQL: the caller's date, else the working
-// as-of date, else the server's clock. The server reads its clock within the
-// query (the start of the statement: a stable value, so the subset can still
-// be expanded and restricted where it is used; outside a transaction the
-// transaction's start, which is cheaper to plan, is the statement's start);
-// the embedded engine's clock is this computer's.
-QString DateCondition(const QDateTime &date, Db::Connection *conn)
+// The date of a dated subset: the caller's date, else the working as-of
+// date, bound to the text's marks (so that the text is the same whatever
+// the date, and the engine can use its statement again); else the clock. The
+// server reads its clock within the query (the start of the statement: a
+// stable value, so the subset can still be expanded and restricted where it
+// is used; outside a transaction the transaction's start, which is cheaper to
+// plan, is the statement's start); the embedded engine's clock is this
+// computer's, bound as well.
+struct DateArgument {
+    QString sql;    // "?" when `value` is bound
+    QVariant value; // invalid when the text reads the clock itself
+};
+
+DateArgument DateCondition(const QDateTime &date, Db::Connection *conn)
 {
     // (Compared by its parts: comparing whole local dates consults the time
     // zone, which costs more than the rest of a key read.)
@@ -131,9 +139,9 @@ QString DateCondition(const QDateTime &date, Db::Connection *conn)
     };
     QDateTime at = date;
     if (empty(at)) at = GetViewDate();
-    if (!empty(at)) return DateToSQL(at, true, true, MainIndex, true);
+    if (!empty(at)) return {QStringLiteral("?"), QVariant(Db::dateTimeToDbText(at))};
     const QString clock = DialectOf(conn->engine()).clockExpression(conn->inTransaction());
-    if (!clock.isEmpty()) return clock;
+    if (!clock.isEmpty()) return {clock, QVariant()};
     // The local time is looked up once a second (each lookup consults the
     // time zone files).
     thread_local qint64 second = -1;
@@ -141,15 +149,43 @@ QString DateCondition(const QDateTime &date, Db::Connection *conn)
     const qint64 now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (now != second) {
-        text = DateToSQL(QDateTime::currentDateTime(), true, true, MainIndex, true);
+        text = Db::dateTimeToDbText(QDateTime::currentDateTime());
         second = now;
     }
-    return text;
+    return {QStringLiteral("?"), QVariant(text)};
+}
+
+// The '?' marks of the text before `end` (outside literals and quoted names,
+// as the engines count them).
+int MarksBefore(const QString &sql, qsizetype end)
+{
+    int marks = 0;
+    for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
+        if (p.start >= end) break;
+        if (p.kind != Db::SqlPiece::Plain) continue;
+        const qsizetype stop = std::min(end, p.start + p.length);
+        for (qsizetype i = p.start; i < stop; ++i)
+            if (sql[i] == u'?') ++marks;
+    }
+    return marks;
+}
+
+// The caller's values with `count` copies of the date's value put in at
+// position `at` (nothing when the date is not bound).
+QVariantList WithDates(const QVariantList &params, int at, const DateArgument &date, int count)
+{
+    if (!date.value.isValid() || count == 0) return params;
+    QVariantList out;
+    out.reserve(params.size() + count);
+    for (int i = 0; i < at && i < params.size(); ++i) out << params[i];
+    for (int i = 0; i < count; ++i) out << date.value;
+    for (int i = at; i < params.size(); ++i) out << params[i];
+    return out;
 }
 
 // The subset in neutral SQL, or (inList) with IN for ANY, which both
 // engines read alike and which needs no further translation.
-QString VersionViewSql(const QString &table, const QString &dateSql, const QString &objectId, int viewMode,
+QString VersionViewSql(const QString &table, const QString &dateSql, const QString &keySql, int viewMode,
                        bool inList = false)
 {
     QString text;
@@ -181,10 +217,10 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
     default: return QString();
     }
     // Mode 4 has no condition yet for the key to join.
-    if (!objectId.isEmpty())
+    if (!keySql.isEmpty())
         text +=
             (viewMode == ViewAllVersions ? QStringLiteral(" WHERE ObjectID = ") : QStringLiteral(" AND ObjectID = "))
-            + IDToSQL(objectId);
+            + keySql;
     return text;
 }
 
@@ -419,7 +455,24 @@ QString ReplaceTableNames(const QStringList &tables, const QStringList &views, c
 QString GetVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode)
 {
     const QString dateSql = viewMode == ViewAtDate ? DateToSQL(date, true, true, MainIndex, true) : QString();
-    return VersionViewSql(table, dateSql, objectId, viewMode);
+    return VersionViewSql(table, dateSql, objectId.isEmpty() ? QString() : IDToSQL(objectId), viewMode);
+}
+
+// A key bound as a 64-bit number: a key beyond the 32 bits of the key
+// columns names no record, and the server would refuse it as a 32-bit value.
+QString BoundKey() { return QStringLiteral("CAST(? AS BIGINT)"); }
+
+QString GetBoundVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode,
+                               QVariantList &params)
+{
+    params.clear();
+    const bool dated = viewMode == ViewAtDate;
+    const QString text = VersionViewSql(table, dated ? QStringLiteral("?") : QString(),
+                                        objectId.isEmpty() ? QString() : BoundKey(), viewMode);
+    if (text.isEmpty()) return text;
+    if (dated) params << Db::dateTimeToDbText(date) << Db::dateTimeToDbText(date);
+    if (!objectId.isEmpty()) params << IDToSQL(objectId).toLongLong();
+    return text;
 }
 
 QString GetPlainViewSQL(const QString &table, int viewMode, int index)
@@ -468,11 +521,14 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
         SingleReference ref;
         if (FindSingleReference(sql, tables, ref)) {
             const bool versioned = VersionedTables(conn, {ref.table}).contains(ref.table);
-            const QString dateSql = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : QString();
+            const DateArgument at = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
             QString conditions;
-            if (SubsetConditions(versioned, ref.name, dateSql, viewMode, index, conditions))
-                return RunRead(conn, TranslateSql(WithConditions(sql, ref, conditions), conn->engine()), sql, params,
-                               out);
+            if (SubsetConditions(versioned, ref.name, at.sql, viewMode, index, conditions)) {
+                // The conditions' two dates come where the conditions go.
+                const int before = MarksBefore(sql, ref.whereAt >= 0 ? ref.whereAt : ref.insertAt);
+                return RunRead(conn, TranslateSql(WithConditions(sql, ref, conditions), conn->engine()), sql,
+                               WithDates(params, before, at, conditions.isEmpty() ? 0 : 2), out);
+            }
         }
     }
     QStringList views;
@@ -486,7 +542,8 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
         if (used.contains(table) && !read.contains(table)) read << table;
     const QSet<QString> versioned = VersionedTables(conn, read);
     // Only subsets at a date need it.
-    const QString dateSql = !versioned.isEmpty() && viewMode == ViewAtDate ? DateCondition(date, conn) : QString();
+    const DateArgument at = !versioned.isEmpty() && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
+    int dates = 0; // the date's marks in the subsets, all in front of the caller's text
 
     // One dated subset per table that the text reads, in list order. Each is
     // expanded where it is used, never computed once in full: the engine
@@ -494,9 +551,11 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     // table joined to itself reads two keys, not the whole table twice).
     QStringList parts;
     for (const QString &table : read) {
-        const QString text = versioned.contains(table) ? VersionViewSql(table, dateSql, QString(), viewMode, true)
-                                                       : GetPlainViewSQL(table, viewMode, index);
+        const bool dated = versioned.contains(table);
+        const QString text =
+            dated ? VersionViewSql(table, at.sql, QString(), viewMode, true) : GetPlainViewSQL(table, viewMode, index);
         if (text.isEmpty()) continue; // the query then fails on the missing name
+        if (dated && viewMode == ViewAtDate) dates += 2;
         parts << ViewName(table) + QStringLiteral(" AS NOT MATERIALIZED (") + text + u')';
     }
 
@@ -509,7 +568,7 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     }
     // Only the caller's text needs the engine's dialect: the subsets are
     // written in SQL that both engines read.
-    return RunRead(conn, full, sql, params, out);
+    return RunRead(conn, full, sql, WithDates(params, 0, at, dates), out);
 }
 
 void SetMaterialSqlBuilder(MaterialSqlBuilder builder) { Builder() = std::move(builder); }

@@ -32,6 +32,15 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
 // restricts it to one record. Empty for an unknown view mode.
 QString GetVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode);
 
+// The mark of a bound key (a whole number of up to 64 bits).
+QString BoundKey();
+
+// The same subset with the date and the key as '?' marks, their values in
+// `params` (the text is the same whatever the date and key, so the engine
+// can use its statement again).
+QString GetBoundVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode,
+                               QVariantList &params);
+
 // The subset of a table without versions: every row not removed (mode 4:
 // every row). index selects the date form.
 QString GetPlainViewSQL(const QString &table, int viewMode, int index);

@@ -451,6 +451,80 @@ TEST_P(AsOfRead, SingleTableReadsOfEveryShape)
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
 }
 
+// The date of a read is bound, not written into the text: the caller's own
+// values keep their places before and after the conditions that go in, a
+// mark inside a literal is no mark, and a read at another date or of another
+// key is the same statement (the embedded engine compiles it once).
+TEST_P(AsOfRead, BoundDatesKeepTheCallersValuesInPlaceAndTheTextTheSame)
+{
+    struct Case {
+        const char *shape;
+        QStringList tables;
+        const char *sql;
+        QVariantList params;
+        QStringList expected; // Name|Tag at 2020-07-01, then at 2021-06-01
+        QStringList later;
+    };
+    const std::vector<Case> cases = {
+        {"marks before and after the text's WHERE",
+         {"Product"},
+         "SELECT Name, ? AS Tag FROM Product WHERE Weight < ? AND Name <> '?' ORDER BY Name",
+         {"t", 3.5},
+         {"Alpha old|t", "Beta|t"},
+         {"Alpha|t", "Beta|t"}},
+        {"a mark and no WHERE",
+         {"Product"},
+         "SELECT P.Name, ? AS Tag FROM Product P ORDER BY P.Name",
+         {"u"},
+         {"Alpha old|u", "Beta|u", "Gamma|u"},
+         {"Alpha|u", "Beta|u", "Gamma|u"}},
+        {"a join, the dates in front",
+         {"Product", "ProductLot"},
+         "SELECT Product.Name, ? AS Tag FROM Product INNER JOIN ProductLot ON ProductLot.ProductID = "
+         "Product.ObjectID WHERE ProductLot.LotNumber <> ? ORDER BY Product.Name",
+         {"v", "L-3"},
+         {"Alpha old|v"},
+         {"Alpha|v"}},
+        {"the caller's own WITH",
+         {"Product"},
+         "WITH Heavy AS (SELECT ObjectID, Name FROM Product WHERE Weight >= ?) SELECT Name, ? AS Tag FROM Heavy "
+         "ORDER BY Name",
+         {2, "w"},
+         {"Beta|w", "Gamma|w"},
+         {"Alpha|w", "Beta|w", "Gamma|w"}},
+    };
+    Db::Connection *conn = GetConnection(1);
+    ASSERT_NE(conn, nullptr);
+    for (const Case &c : cases) {
+        const auto read = [&](const char *date) {
+            Db::Recordset rs;
+            EXPECT_TRUE(GetDBObjects(1, c.tables, c.sql, At(date), 1, rs, c.params)) << c.shape;
+            QStringList out;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out << rs.value("Name").toString() + "|" + rs.value("Tag").toString();
+            return out;
+        };
+        EXPECT_EQ(read("2020-07-01 00:00:00"), c.expected) << c.shape;
+        const quint64 compiled = conn->statementsCompiled();
+        EXPECT_EQ(read("2021-06-01 00:00:00"), c.later) << c.shape;
+        EXPECT_EQ(conn->statementsCompiled(), compiled) << c.shape;
+    }
+    // Key reads of another record at another date.
+    Db::Recordset one;
+    ASSERT_TRUE(GetDBObject("Product", "1", At("2020-07-01 00:00:00"), 1, 1, one));
+    EXPECT_EQ(Column(one, "Name"), QStringList{"Alpha old"});
+    const quint64 compiled = conn->statementsCompiled();
+    ASSERT_TRUE(GetDBObject("Product", "2", At("2021-06-01 00:00:00"), 1, 1, one));
+    EXPECT_EQ(Column(one, "Name"), QStringList{"Beta"});
+    ASSERT_TRUE(GetDBObject("ProductLot", "1", At("2021-06-01 00:00:00"), 1, 1, one));
+    EXPECT_EQ(Column(one, "LotNumber"), QStringList{"L-1"});
+    ASSERT_TRUE(GetDBObject("ProductLot", "2", At("2021-06-01 00:00:00"), 1, 1, one)); // removed
+    EXPECT_TRUE(one.eof());
+    EXPECT_EQ(conn->statementsCompiled(), compiled + (GetParam() == Db::Engine::Sqlite ? 1 : 0));
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+    EXPECT_EQ(ReadTest::LogCount("GetDBObject"), 0);
+}
+
 TEST_P(AsOfRead, MaterialQueryTextRuns)
 {
     SetMaterialSqlBuilder([](MaterialSqlRequest &r) {

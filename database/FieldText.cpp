@@ -2,6 +2,7 @@
 
 #include "core/Currency.h"
 #include "core/Numbers.h"
+#include "platform/DbConnection.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -47,7 +48,7 @@ QString FieldValueText(int type, const QVariant &v, const QString &defaultText)
     if (!v.isValid() || v.isNull()) return fallback;
     if (Db::isDateType(type) || v.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
-        if (dt.isValid()) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid()) return Db::dateTimeToDbText(dt);
     }
     QString text;
     switch (v.metaType().id()) {

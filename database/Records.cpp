@@ -23,19 +23,22 @@ bool GetDBObject(const QString &table, const QString &objectId, const QDateTime 
                                 false);
         return false;
     }
+    // The date and the key are bound: one text per table and mode.
     QString sql;
+    QVariantList params;
     if (MivoTableName(conn, table)) {
         QDateTime at = date;
         if (MivoCommon::IsEmptyDate(at)) at = GetViewDate();
         if (MivoCommon::IsEmptyDate(at)) at = GetServerDate(false);
-        sql = GetVersionViewSQL(table, at, IDToSQL(objectId), viewMode); // never an unrestricted read
+        sql = GetBoundVersionViewSQL(table, at, IDToSQL(objectId), viewMode, params); // never an unrestricted read
     } else {
         const QDateTime removed = Db::dbTextToDateTime(RemovedEndDateText());
-        sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + IDToSQL(objectId)
+        sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID = ") + BoundKey()
               + QStringLiteral(" AND ObjectEndDate > ") + DateToSQL(removed, true, true, index, true)
               + QStringLiteral(" ORDER BY ObjectID");
+        params << IDToSQL(objectId).toLongLong();
     }
-    if (sql.isEmpty() || !RunQuery(conn, sql, out)) {
+    if (sql.isEmpty() || !RunQuery(conn, sql, out, params)) {
         MivoCommon::ReportError(
             QStringLiteral("GetDBObject"), QString::number(sql.isEmpty() ? 5 : conn->lastErrorCode()),
             sql.isEmpty() ? QStringLiteral("Invalid procedure call or argument") : conn->lastError(), sql, false);

@@ -9,6 +9,7 @@
 #include "database/Constants.h"
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"
+#include "platform/DbConnection.h"
 #include "ui/FlexGrid.h"
 
 #include <QHash>
@@ -29,21 +30,58 @@ const QDateTime &NullDate()
     return date;
 }
 
-QString DateCellText(const QDateTime &date, bool localDates)
-{
-    if (localDates) return MivoCommon::FormatDateTimeText(date);
-    const QString day = date.date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (date.time() == QTime(0, 0, 0)) return day;
-    return day + u' ' + date.time().toString(QStringLiteral("HH:mm:ss"));
-}
+// The texts of date cells. A day's text in the user's form is looked up
+// once per load (the locale's text of a day costs more than the rest of a
+// cell, and a list holds few distinct days); the stored form is written
+// digit by digit.
+class DateCells {
+public:
+    explicit DateCells(bool localDates) : m_local(localDates) {}
+
+    QString text(const QDateTime &date)
+    {
+        const QTime time = date.time();
+        if (!m_local) {
+            const int year = date.date().year();
+            if (year < 1000 || year > 9999) {
+                const QString day = date.date().toString(QStringLiteral("yyyy-MM-dd"));
+                if (time == QTime(0, 0, 0)) return day;
+                return day + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+            }
+            QString text = Db::dateTimeToDbText(date);
+            if (time == QTime(0, 0, 0)) text.truncate(10);
+            return text;
+        }
+        // As MivoCommon::FormatDateTimeText: the day, and the time unless it
+        // shows as midnight.
+        const qint64 key = date.date().toJulianDay();
+        auto day = m_days.constFind(key);
+        if (day == m_days.cend()) day = m_days.insert(key, m_locale.toString(date.date(), QLocale::ShortFormat));
+        if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) return *day;
+        const int parts[3] = {time.hour(), time.minute(), time.second()};
+        QString text = *day;
+        text.reserve(text.size() + 9);
+        for (int i = 0; i < 3; ++i) {
+            text += i == 0 ? u' ' : u':';
+            text += QChar(u'0' + parts[i] / 10);
+            text += QChar(u'0' + parts[i] % 10);
+        }
+        return text;
+    }
+
+private:
+    bool m_local;
+    QLocale m_locale;
+    QHash<qint64, QString> m_days;
+};
 
 // The text of one value of a column.
-QString ValueText(const QVariant &value, int type, bool isDate, bool localDates)
+QString ValueText(const QVariant &value, int type, bool isDate, DateCells &dates)
 {
     if (isDate) {
         QDateTime date = value.isNull() || !value.isValid() ? NullDate() : value.toDateTime();
         if (!date.isValid()) date = NullDate();
-        return DateCellText(date, localDates);
+        return dates.text(date);
     }
     return FieldValueText(type, value, QString());
 }
@@ -53,7 +91,8 @@ QString CellText(const Db::Recordset &rs, int col, bool localDates, bool onlyAdD
 {
     const Db::Column &column = rs.column(col);
     const bool isDate = onlyAdDate ? column.type == Db::adDate : Db::isDateType(column.type);
-    return ValueText(rs.value(col), column.type, isDate, localDates);
+    DateCells dates(localDates);
+    return ValueText(rs.value(col), column.type, isDate, dates);
 }
 
 // The unformatted text of a field (for the key comparison).
@@ -160,6 +199,7 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         // no filter, so its rows are read in place.
         std::vector<int> types(static_cast<size_t>(fields));
         std::vector<char> dates(static_cast<size_t>(fields));
+        DateCells dateCells(localDates);
         for (int c = 0; c < fields; ++c) {
             types[c] = rs.column(c).type;
             dates[c] = Db::isDateType(types[c]);
@@ -167,7 +207,7 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         for (int r = 0; r < count; ++r) {
             QStringList cells;
             cells.reserve(fields);
-            for (int c = 0; c < fields; ++c) cells.append(ValueText(rs.rawValue(r, c), types[c], dates[c], localDates));
+            for (int c = 0; c < fields; ++c) cells.append(ValueText(rs.rawValue(r, c), types[c], dates[c], dateCells));
             if (keyed) {
                 const QString keyText = keyColumn == 0 ? cells.at(0) : RawText(rs, r, keyColumn);
                 if (keyText == key) selectRow = firstRow + n;

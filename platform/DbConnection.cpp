@@ -46,7 +46,32 @@ void Connection::sessionOpened()
     m_session = ++sessions;
 }
 
-QString dateTimeToDbText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString dateTimeToDbText(const QDateTime &dt)
+{
+    // Written digit by digit: the general formatter reads its pattern again
+    // for every value, which a list of many dated rows feels.
+    if (!dt.isValid()) return QString();
+    const QDate day = dt.date();
+    const QTime time = dt.time();
+    const int year = day.year();
+    if (year < 1000 || year > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char16_t text[19];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10) text[i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, day.month(), 2);
+    text[7] = u'-';
+    put(8, day.day(), 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 19);
+}
 
 namespace {
 

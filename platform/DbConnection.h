@@ -66,6 +66,11 @@ public:
     // commit rolls back); the embedded engine is unchanged.
     virtual void setAllOrNothing() {}
 
+    // How many statement texts the connection has compiled itself (the
+    // embedded engine keeps them and uses them again by their text); 0 for
+    // the server, which compiles on its side.
+    virtual quint64 statementsCompiled() const { return 0; }
+
     // Column catalog.
     virtual bool columnInfo(const QString &table, const QString &column, Column &out) = 0;
     virtual QStringList tableNames() = 0;

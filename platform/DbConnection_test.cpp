@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Db;
 
@@ -210,6 +211,78 @@ TEST_P(Driver, AStatementRunAgainSeesTheTableAsItIsNowAndOnlyItsOwnValues)
         ASSERT_TRUE(conn->query("SELECT Name FROM Probe WHERE Id = 3", rs));
         EXPECT_TRUE(rs.value(0).isNull());
     }
+}
+
+// Reads are used again by their text too: the embedded engine compiles a
+// text once. Each run reads its own values into a result of its own (an
+// earlier result stays as it was); a run that failed at binding, at a step,
+// or on a table that went away leaves the statement ready for the next run;
+// a result of no rows still has the columns of the table as it is now; and
+// a statement between runs holds no lock that would keep a writer out.
+TEST_P(Driver, ReadStatementsAreUsedAgainByTheirText)
+{
+    const bool server = GetParam() == Engine::Postgres;
+    for (int id : {1, 2, 3})
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {id, QString("n%1").arg(id)}));
+    const QString select = "SELECT Id, Name FROM Probe WHERE Id >= ? ORDER BY Id";
+    Recordset first, second;
+    ASSERT_TRUE(conn->query(select, first, {2})) << conn->lastError().toStdString();
+    const quint64 compiled = conn->statementsCompiled();
+    ASSERT_TRUE(conn->query(select, second, {1})) << conn->lastError().toStdString();
+    EXPECT_EQ(conn->statementsCompiled(), compiled);
+    EXPECT_EQ(compiled > 0, !server);
+    EXPECT_EQ(first.recordCount(), 2);
+    EXPECT_EQ(first.value("Name").toString(), "n2");
+    EXPECT_EQ(second.recordCount(), 3);
+    EXPECT_EQ(second.value("Name").toString(), "n1");
+
+    struct Failure {
+        const char *what;
+        QString sql;
+        QVariantList bad, good;
+        QVariant expected;
+    };
+    const QString overflow = "SELECT abs(CAST(? AS BIGINT)) AS V FROM Probe WHERE Id = 1";
+    const Failure failures[] = {
+        {"a value too many", select, {1, 2}, {3}, QString("n3")},
+        {"a failed step", overflow, {std::numeric_limits<qlonglong>::min()}, {-5}, 5},
+    };
+    for (const Failure &f : failures) {
+        Recordset rs;
+        ASSERT_TRUE(conn->query(f.sql, rs, f.good)) << f.what << ": " << conn->lastError().toStdString();
+        EXPECT_FALSE(conn->query(f.sql, rs, f.bad)) << f.what;
+        EXPECT_FALSE(rs.isOpen()) << f.what;
+        EXPECT_FALSE(conn->lastError().isEmpty()) << f.what;
+        ASSERT_TRUE(conn->query(f.sql, rs, f.good)) << f.what << ": " << conn->lastError().toStdString();
+        EXPECT_EQ(rs.recordCount(), 1) << f.what;
+        EXPECT_EQ(rs.value(1).isValid() ? rs.value(1) : rs.value(0), f.expected) << f.what;
+    }
+
+    // A table gone and made again, with another column.
+    const QString other = "SELECT * FROM Gone WHERE A = ?";
+    ASSERT_TRUE(conn->execute("CREATE TABLE Gone (A INTEGER)"));
+    Recordset rs;
+    ASSERT_TRUE(conn->query(other, rs, {1}));
+    EXPECT_EQ(rs.fieldCount(), 1);
+    ASSERT_TRUE(conn->execute("DROP TABLE Gone"));
+    EXPECT_FALSE(conn->query(other, rs, {1}));
+    ASSERT_TRUE(conn->execute("CREATE TABLE Gone (A INTEGER, B INTEGER)"));
+    ASSERT_TRUE(conn->query(other, rs, {1})) << conn->lastError().toStdString();
+    EXPECT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.recordCount(), 0);
+
+    // Another connection writes between two reads of this one.
+    ASSERT_TRUE(conn->query(select, rs, {1}));
+    const int keptWait = lockWaitLimit();
+    setLockWaitLimit(300);
+    std::unique_ptr<Connection> writer = install->connectMain();
+    setLockWaitLimit(keptWait);
+    ASSERT_TRUE(writer->isOpen());
+    ASSERT_TRUE(writer->beginTransaction()) << writer->lastError().toStdString();
+    ASSERT_TRUE(writer->execute("INSERT INTO Probe (Id, Name) VALUES (4, 'n4')")) << writer->lastError().toStdString();
+    ASSERT_TRUE(writer->commit()) << writer->lastError().toStdString();
+    ASSERT_TRUE(conn->query(select, rs, {4}));
+    EXPECT_EQ(rs.value("Name").toString(), "n4");
 }
 
 TEST_P(Driver, CatalogReportsColumnTypes)

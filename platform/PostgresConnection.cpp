@@ -242,14 +242,18 @@ public:
         out.setColumns(cols);
         const int rows = pq().PQntuples(res);
         out.reserveRows(rows);
+        const LibPq &api = pq();
         for (int r = 0; r < rows; ++r) {
-            QVariant *row = out.appendEmptyRow();
+            out.beginRow();
             for (int i = 0; i < n; ++i) {
-                if (pq().PQgetisnull(res, r, i)) continue;
-                row[i] = readValue(pq().PQgetvalue(res, r, i), pq().PQgetlength(res, r, i), types[i], cols[i].type);
+                if (api.PQgetisnull(res, r, i))
+                    out.addValue(QVariant());
+                else
+                    out.addValue(
+                        readValue(api.PQgetvalue(res, r, i), api.PQgetlength(res, r, i), types[i], cols[i].type));
             }
         }
-        pq().PQclear(res);
+        api.PQclear(res);
         out.finish();
         return true;
     }
@@ -384,6 +388,30 @@ private:
         }
     }
 
+    // The server's text of an amount ("-12.3400": a sign, digits, at most
+    // four decimals) read without a detour through a string; false for any
+    // other form, which the general parser reads.
+    static bool plainAmount(const char *text, int len, Currency &out)
+    {
+        int i = 0;
+        const bool negative = len > 0 && text[0] == '-';
+        if (negative) i = 1;
+        std::int64_t whole = 0;
+        int digits = 0;
+        for (; i < len && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) whole = whole * 10 + (text[i] - '0');
+        if (digits == 0 || digits > 14) return false;
+        std::int64_t fraction = 0;
+        int decimals = 0;
+        if (i < len && text[i] == '.')
+            for (++i; i < len && text[i] >= '0' && text[i] <= '9' && decimals < 4; ++i, ++decimals)
+                fraction = fraction * 10 + (text[i] - '0');
+        if (i != len) return false;
+        for (; decimals < 4; ++decimals) fraction *= 10;
+        const std::int64_t raw = whole * Currency::Scale + fraction;
+        out = Currency::fromRaw(negative ? -raw : raw);
+        return true;
+    }
+
     static QVariant readValue(const char *text, int len, Oid oid, int type)
     {
         // The result keeps the text until it is cleared: read in place.
@@ -398,7 +426,7 @@ private:
         case adNumeric: return raw.toDouble();
         case adCurrency: {
             Currency c;
-            Currency::parse(QString::fromLatin1(raw), c);
+            if (!plainAmount(text, len, c)) Currency::parse(QString::fromLatin1(raw), c);
             return QVariant::fromValue(c);
         }
         case adDBTimeStamp:

@@ -205,24 +205,29 @@ void Recordset::reserveRows(int rows)
     if (rows > 0) m_data->reserved = rows;
 }
 
-QVariant *Recordset::appendEmptyRow()
+void Recordset::beginRow()
 {
     Data &d = *m_data;
-    const size_t width = d.columns.size();
-    const size_t inBlock = static_cast<size_t>(d.rows) & (BlockRows - 1);
-    if (inBlock == 0) {
+    if ((static_cast<size_t>(d.rows) & (BlockRows - 1)) == 0) {
         // A new block: as many rows as announced, else a few at first (most
         // results are short) and a whole block once the result is long.
         const size_t wanted = d.reserved > 0 ? std::min<size_t>(static_cast<size_t>(d.reserved), BlockRows)
                               : d.rows == 0  ? 8
                                              : BlockRows;
-        d.blocks.emplace_back().reserve(wanted * width);
+        d.blocks.emplace_back().reserve(wanted * d.columns.size());
     }
-    std::vector<QVariant> &block = d.blocks.back();
-    block.resize(block.size() + width);
     ++d.rows;
     if (d.reserved > 0) --d.reserved;
-    return block.data() + inBlock * width;
+}
+
+QVariant *Recordset::appendEmptyRow()
+{
+    beginRow();
+    Data &d = *m_data;
+    const size_t width = d.columns.size();
+    std::vector<QVariant> &block = d.blocks.back();
+    block.resize(block.size() + width);
+    return block.data() + block.size() - width;
 }
 
 void Recordset::appendRow(std::vector<QVariant> row)

@@ -38,9 +38,13 @@ public:
     // Building (drivers and tests). The values live row after row in blocks
     // of BlockRows rows: a block, once full, never moves, so a result grows
     // with its rows however many there are. A driver that knows the number
-    // of rows reserves them first; each new row is filled in place.
+    // of rows reserves them first. A driver adds each row's values as it
+    // reads them: beginRow, then addValue fieldCount() times (an invalid
+    // value for a null).
     void setColumns(std::vector<Column> columns);
     void reserveRows(int rows);
+    void beginRow();
+    void addValue(QVariant &&value) { m_data->blocks.back().emplace_back(std::move(value)); }
     QVariant *appendEmptyRow(); // fieldCount() null values to fill
     void appendRow(std::vector<QVariant> row);
     void finish(); // opens the recordset and moves to the first row

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <memory>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace Db {
@@ -91,7 +93,6 @@ public:
         if (!m_db) return;
         if (m_inTransaction) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
-        for (const Prepared &p : std::as_const(m_prepared)) sqlite3_finalize(p.statement);
         m_prepared.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -114,14 +115,14 @@ public:
 
     bool execute(const QString &sql, const QVariantList &params, qint64 *affected) override
     {
-        sqlite3_stmt *st = prepare(sql, params);
-        if (!st) return false;
+        std::unique_ptr<Prepared> p = prepare(sql, params);
+        if (!p) return false;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        while ((rc = sqlite3_step(p->statement)) == SQLITE_ROW) {}
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
         if (affected) *affected = ok ? sqlite3_changes(m_db) : 0;
-        done(st);
+        done(std::move(p));
         return ok;
     }
 
@@ -131,8 +132,9 @@ public:
         if (perRow < 1) return refuseShape();
         // The rows go in together, as those of one statement do.
         if (!execute(QStringLiteral("SAVEPOINT pelvarine_rows"), {}, nullptr)) return false;
-        sqlite3_stmt *st = prepare(sql, {});
-        bool ok = st != nullptr;
+        std::unique_ptr<Prepared> p = prepare(sql, {});
+        bool ok = p != nullptr;
+        sqlite3_stmt *st = p ? p->statement : nullptr;
         // The UTF-8 of a row's texts, kept until the row is written: bound
         // without a copy of their own.
         std::vector<QByteArray> texts(static_cast<size_t>(perRow));
@@ -155,7 +157,7 @@ public:
             if (ok && affected) *affected += sqlite3_changes(m_db);
             sqlite3_reset(st);
         }
-        if (st) done(st);
+        if (p) done(std::move(p));
         if (ok) return execute(QStringLiteral("RELEASE pelvarine_rows"), {}, nullptr);
         const int code = lastErrorCode();
         const QString text = lastError();
@@ -170,29 +172,34 @@ public:
     bool query(const QString &sql, Recordset &out, const QVariantList &params) override
     {
         out.close();
-        sqlite3_stmt *st = prepare(sql, params);
-        if (!st) return false;
-        const int n = sqlite3_column_count(st);
-        std::vector<Column> cols(n);
-        std::vector<bool> typed(n, false);
-        for (int i = 0; i < n; ++i) {
-            cols[i].name = QString::fromUtf8(sqlite3_column_name(st, i));
-            int size = 0;
-            int t = typeFromDecl(sqlite3_column_decltype(st, i), &size);
-            cols[i].type = t == adEmpty ? adVarWChar : t;
-            cols[i].definedSize = size;
-            typed[i] = t != adEmpty;
+        std::unique_ptr<Prepared> p = prepare(sql, params);
+        if (!p) return false;
+        sqlite3_stmt *st = p->statement;
+        int rc = sqlite3_step(st);
+        // The columns are read after the first step: a kept statement whose
+        // tables changed is prepared again by the engine within that step,
+        // and only then shows the columns as they are now.
+        const int preparations = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (p->columnsRead != preparations) {
+            readColumns(*p);
+            p->columnsRead = preparations;
         }
+        const int n = static_cast<int>(p->columns.size());
+        std::vector<Column> cols = p->columns;
+        std::vector<bool> typed = p->declared;
         // The values go straight into the result; the column types are set
         // again at the end (an expression column learns its type from its
         // first value).
         out.setColumns(cols);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QVariant *row = out.appendEmptyRow();
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+            out.beginRow();
             for (int i = 0; i < n; ++i) {
                 const int storage = sqlite3_column_type(st, i);
-                if (!typed[i] && storage != SQLITE_NULL) {
+                if (storage == SQLITE_NULL) {
+                    out.addValue(QVariant());
+                    continue;
+                }
+                if (!typed[i]) {
                     // An expression column takes the type of its first value.
                     cols[i].type = storage == SQLITE_INTEGER ? adInteger
                                    : storage == SQLITE_FLOAT ? adDouble
@@ -200,12 +207,12 @@ public:
                                                              : adVarWChar;
                     typed[i] = true;
                 }
-                row[i] = readValue(st, i, storage, cols[i].type);
+                out.addValue(readValue(st, i, storage, cols[i].type));
             }
         }
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
-        done(st);
+        done(std::move(p));
         if (!ok) {
             out.close();
             return false;
@@ -237,6 +244,7 @@ public:
         return execute(QStringLiteral("ROLLBACK"), {}, nullptr);
     }
     bool inTransaction() const override { return m_inTransaction; }
+    quint64 statementsCompiled() const override { return m_preparations; }
 
     bool columnInfo(const QString &table, const QString &column, Column &out) override
     {
@@ -266,7 +274,26 @@ public:
     }
 
 private:
-    sqlite3_stmt *prepare(const QString &sql, const QVariantList &params)
+    // Statements are kept by their text and used again, the most recently
+    // used ones up to a limit; the engine prepares a kept statement again by
+    // itself after a change of its tables. A statement in use is out of the
+    // store until it is done: a second use of the same text meanwhile gets a
+    // statement of its own.
+    struct Prepared {
+        QString sql;
+        sqlite3_stmt *statement = nullptr;
+        quint64 lastUse = 0;
+        // The columns as last read (types from their declarations; false in
+        // `declared`: an expression column, typed by its first value) and
+        // the engine's count of preparations of the statement then.
+        std::vector<Column> columns;
+        std::vector<bool> declared;
+        int columnsRead = -1;
+        ~Prepared() { sqlite3_finalize(statement); }
+    };
+    static constexpr int KeptStatements = 128;
+
+    std::unique_ptr<Prepared> prepare(const QString &sql, const QVariantList &params)
     {
         if (!m_db) {
             setError(1, QStringLiteral("Connection is closed."));
@@ -277,66 +304,66 @@ private:
             setError(NulInTextError, refusal);
             return nullptr;
         }
-        sqlite3_stmt *st = nullptr;
+        std::unique_ptr<Prepared> p;
         if (auto known = m_prepared.find(sql); known != m_prepared.end()) {
-            known->lastUse = ++m_uses;
-            st = known->statement;
+            p = std::move(known->second);
+            m_prepared.erase(known);
         } else {
+            p = std::make_unique<Prepared>();
+            p->sql = sql;
             QByteArray text = sql.toUtf8();
             int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
-                                        SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-            if (rc != SQLITE_OK || !st) {
+                                        SQLITE_PREPARE_PERSISTENT, &p->statement, nullptr);
+            ++m_preparations;
+            if (rc != SQLITE_OK || !p->statement) {
                 setError(rc == SQLITE_OK ? 1 : rc,
                          rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
                          kindOf(rc));
-                sqlite3_finalize(st);
                 return nullptr;
             }
-            if (sqlite3_column_count(st) == 0) keep(sql, st);
         }
         for (int i = 0; i < params.size(); ++i) {
-            if (!bindValue(st, i + 1, params[i])) {
+            if (!bindValue(p->statement, i + 1, params[i])) {
                 setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
-                done(st);
+                done(std::move(p));
                 return nullptr;
             }
         }
-        return st;
+        return p;
     }
 
-    // The statements that return no columns (the writes) are kept by their
-    // text and used again, the most recently used ones up to a limit (the
-    // engine prepares a kept statement again by itself after a change of the
-    // tables). A statement that returns columns is prepared each time: its
-    // columns, read before its first step, would be those of the table as it
-    // was.
-    struct Prepared {
-        sqlite3_stmt *statement = nullptr;
-        quint64 lastUse = 0;
-    };
-    static constexpr int KeptStatements = 64;
-
-    void keep(const QString &sql, sqlite3_stmt *st)
+    void readColumns(Prepared &p)
     {
-        if (m_prepared.size() >= KeptStatements) {
+        const int n = sqlite3_column_count(p.statement);
+        p.columns.assign(static_cast<size_t>(n), Column());
+        p.declared.assign(static_cast<size_t>(n), false);
+        for (int i = 0; i < n; ++i) {
+            Column &c = p.columns[static_cast<size_t>(i)];
+            c.name = QString::fromUtf8(sqlite3_column_name(p.statement, i));
+            int size = 0;
+            const int t = typeFromDecl(sqlite3_column_decltype(p.statement, i), &size);
+            c.type = t == adEmpty ? adVarWChar : t;
+            c.definedSize = size;
+            p.declared[static_cast<size_t>(i)] = t != adEmpty;
+        }
+    }
+
+    // A statement that ran: reset, its values cleared, and kept for its next
+    // use (in place of one of the same text kept meanwhile).
+    void done(std::unique_ptr<Prepared> p)
+    {
+        sqlite3_reset(p->statement);
+        sqlite3_clear_bindings(p->statement);
+        p->lastUse = ++m_uses;
+        if (!m_db) return;
+        if (m_prepared.size() >= KeptStatements && !m_prepared.count(p->sql)) {
             auto oldest = m_prepared.begin();
             for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
-                if (it->lastUse < oldest->lastUse) oldest = it;
-            sqlite3_finalize(oldest->statement);
+                if (it->second->lastUse < oldest->second->lastUse) oldest = it;
             m_prepared.erase(oldest);
         }
-        m_prepared.insert(sql, {st, ++m_uses});
-    }
-
-    // A statement that ran: ready for its next use when it is kept.
-    static void done(sqlite3_stmt *st)
-    {
-        if (sqlite3_column_count(st) != 0) {
-            sqlite3_finalize(st);
-            return;
-        }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        const QString key = p->sql;
+        m_prepared[key] = std::move(p);
     }
 
     bool refuseShape() override
@@ -430,8 +457,9 @@ private:
     ConnectionSpec m_spec;
     sqlite3 *m_db = nullptr;
     bool m_inTransaction = false;
-    QHash<QString, Prepared> m_prepared;
+    std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
     quint64 m_uses = 0;
+    quint64 m_preparations = 0;
 };
 
 } // namespace
