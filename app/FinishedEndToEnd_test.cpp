@@ -5,16 +5,11 @@
 // lots and barcodes with a rest), the line booked; then the outgoing
 // invoice row's chooser offers the booked stock lot and hands back part of it.
 
-#include "app/Subsystems.h"
+#include "app/EndToEndFixture_test.h"
 #include "common/Messages.h"
-#include "database/CurrentUser.h"
-#include "fillers/Loaders.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
-#include "shell/FormStackFixture_test.h"
-#include "shell/records/Rights.h"
 #include "testing/OpenFromMenu.h"
-#include "testing/TableFixture.h"
 #include "ui/FlexGrid.h"
 
 #include <QAbstractButton>
@@ -26,25 +21,13 @@
 
 namespace {
 
+using AppTesting::From;
+using AppTesting::Open;
 using Platform::FlexGrid;
-const char *const From = "2000-01-01 00:00:00";
-const char *const Open = "9999-12-31 23:59:59";
 const char *const Now = " WHERE ObjectEndDate >= '9999-12-31 23:59:59'";
 
-class FinishedEndToEnd : public FormTesting::FormFixture<Testing::TableTest> {
+class FinishedEndToEnd : public AppTesting::EndToEndTest {
 protected:
-    void Register() override
-    {
-        App::RegisterSubsystems();
-        MivoDataBase::InstallComboServices();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
-        MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("keeper"));
-    }
-    void Restore() override
-    {
-        MivoForms::SetCommandRightCheck({});
-        MivoDataBase::SetCurrentUser(QString(), QString());
-    }
     void lot(int id, int product, int status, const char *rest)
     {
         insertRow("ProductLot", id, From, Open,

@@ -7,13 +7,11 @@
 // workplace from the stock list. The rows each save leaves are read back
 // from the database; the main pages are saved as pictures beside the test.
 
-#include "app/Subsystems.h"
+#include "app/EndToEndFixture_test.h"
 #include "common/Messages.h"
 #include "core/Currency.h"
-#include "database/CurrentUser.h"
 #include "database/FieldText.h"
 #include "database/Texts.h"
-#include "fillers/Loaders.h"
 #include "incoming/save/IncomeLots.h"
 #include "incoming/IncomeSampling.h"
 #include "incoming/frmMaterialIncome.h"
@@ -22,11 +20,8 @@
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
-#include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
-#include "shell/records/Rights.h"
 #include "stock/service/StockBooking.h"
-#include "testing/TableFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,26 +34,13 @@
 
 namespace {
 
+using AppTesting::From;
+using AppTesting::Open;
 using Platform::FlexGrid;
-const char *const From = "2000-01-01 00:00:00";
-const char *const Open = "9999-12-31 23:59:59";
 const char *const Now = " AND ObjectEndDate >= '9999-12-31 23:59:59'";
 
-class IncomeEndToEnd : public FormTesting::FormFixture<Testing::TableTest> {
+class IncomeEndToEnd : public AppTesting::EndToEndTest {
 protected:
-    void Register() override
-    {
-        App::RegisterSubsystems();
-        MivoDataBase::InstallComboServices();
-        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
-        MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("keeper"));
-    }
-    void Restore() override
-    {
-        MivoForms::SetCommandRightCheck({});
-        MivoDataBase::SetCurrentUser(QString(), QString());
-    }
-
     // What the cards, the invoice and the delivery forms store.
     void Data()
     {
