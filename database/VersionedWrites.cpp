@@ -924,6 +924,8 @@ qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, con
         rows.reserve(versions.size());
         std::map<QDateTime, std::vector<qlonglong>> superseded;
         std::vector<size_t> inPlace;
+        EditRow blank; // the columns of the table's rows, made once
+        int mainColumn = -1;
         for (size_t i = 0; i < versions.size() && i < fields.size(); ++i) {
             RecordVersion &version = versions[i];
             if (!version.versioned || version.inPlace) {
@@ -931,15 +933,19 @@ qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, con
                 continue;
             }
             version.row.moveFirst();
-            EditRow row = EditRow::fromCurrentRow(version.row);
-            const int mainColumn = row.fieldIndex(QStringLiteral("MainID"));
-            if (mainColumn < 0) {
+            if (blank.fieldCount() == 0) {
+                blank = EditRow::emptyOf(version.row);
+                mainColumn = blank.fieldIndex(QStringLiteral("MainID"));
+            }
+            if (mainColumn < 0 || version.row.fieldCount() != blank.fieldCount()) {
                 SetDBActionFailureCode(FailureNotFound);
                 return FailureNotFound;
             }
-            superseded[version.versionDate].push_back(row.value(mainColumn).toLongLong());
+            superseded[version.versionDate].push_back(version.row.value(mainColumn).toLongLong());
+            // Every column of the version but MainID, as read.
+            EditRow row = blank.emptyLike();
             for (int c = 0; c < row.fieldCount(); ++c)
-                if (c != mainColumn) row.markSet(c);
+                if (c != mainColumn) row.setValue(c, version.row.value(c));
             // The field writer records its failure; nothing of a failed action is written.
             if (!WriteFieldValues(row, fields[i], table, version.versionDate, true)) return FailureFieldValue;
             rows.push_back(std::move(row));
