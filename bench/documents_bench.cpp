@@ -354,6 +354,7 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
 
 int main(int argc, char **argv)
 {
+    BenchSupport::SetZoneAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return BenchSupport::ForEachEngine(Fill, Run) ? 0 : 1;

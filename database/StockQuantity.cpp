@@ -9,6 +9,7 @@
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 
+#include <QSet>
 #include <exception>
 
 namespace MivoDataBase {
@@ -62,15 +63,46 @@ qint32 Refuse(qint32 code)
     return code;
 }
 
-// Writes the moved quantity and the new rest (and the date column, when
-// named) as the version that supersedes the one read.
-qint32 WriteQuantities(MivoCommon::TextArray &fields, const QString &table, RecordVersion &version, Currency quantity,
-                       Currency rest, const QString &dateColumn, const QDateTime &date, const QString &procedure)
+// The moved quantity and the new rest (and the date column, when named)
+// added to the fields.
+void AppendQuantities(MivoCommon::TextArray &fields, Currency quantity, Currency rest, const QString &dateColumn,
+                      const QDateTime &date)
 {
     AppendField(fields, QStringLiteral("Quantity"), QuantityText(quantity));
     AppendField(fields, QStringLiteral("RestQuantity"), QuantityText(rest));
     AppendDateColumn(fields, dateColumn, date);
+}
+
+// Writes them as the version that supersedes the one read.
+qint32 WriteQuantities(MivoCommon::TextArray &fields, const QString &table, RecordVersion &version, Currency quantity,
+                       Currency rest, const QString &dateColumn, const QDateTime &date, const QString &procedure)
+{
+    AppendQuantities(fields, quantity, rest, dateColumn, date);
     return WriteRecordVersion(fields, table, version, procedure);
+}
+
+// The change tested against the row's rest and total: 0 with the moved
+// quantity and the new rest, or the refusal's code (not recorded).
+qint32 Settle(const Db::Recordset &row, Currency amount, bool cancel, bool totalTest, bool resetToTotal,
+              Currency &quantity, Currency &newRest)
+{
+    const Currency rest = Quantity(row, QStringLiteral("RestQuantity"));
+    const Currency total = Quantity(row, QStringLiteral("TotalQuantity"));
+    const Currency zero;
+    if (amount == zero) return FailureZeroQuantity;
+    if (cancel) {
+        if (rest == zero) return FailureNoQuantityForCancel;
+        if (totalTest && total != rest) return FailureTotalAndRest;
+    } else if (amount < zero && -amount > rest) {
+        return FailureNotEnoughQuantity;
+    }
+    quantity = cancel ? -rest : amount;
+    newRest = cancel ? zero : rest + amount;
+    if (resetToTotal) {
+        quantity = total - rest;
+        newRest = total;
+    }
+    return FailureNone;
 }
 
 // A failure no test foresaw: the action's code set, the failure reported.
@@ -94,25 +126,52 @@ qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QStr
         RecordVersion version;
         const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
         if (located != FailureNone) return located;
-        const Currency rest = Quantity(version.row, QStringLiteral("RestQuantity"));
-        const Currency total = Quantity(version.row, QStringLiteral("TotalQuantity"));
+        Currency quantity, rest;
+        if (const qint32 refused = Settle(version.row, amount, cancel, totalTest, resetToTotal, quantity, rest))
+            return Refuse(refused);
+        return WriteQuantities(fields, table, version, quantity, rest, dateColumn, date, procedure);
+    } catch (const std::exception &e) {
+        return RunTimeFailure(procedure, e);
+    }
+}
 
-        const Currency zero;
-        if (amount == zero) return Refuse(FailureZeroQuantity);
-        if (cancel) {
-            if (rest == zero) return Refuse(FailureNoQuantityForCancel);
-            if (totalTest && total != rest) return Refuse(FailureTotalAndRest);
-        } else if (amount < zero && -amount > rest) {
-            return Refuse(FailureNotEnoughQuantity);
+qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuantityChange> &changes,
+                               const QString &dateColumn)
+{
+    const QString procedure = QStringLiteral("ChangeDBStockQuantities");
+    try {
+        // Runs of changes that name each record once, in their order: a
+        // record named again is changed in the version the run before wrote.
+        size_t from = 0;
+        while (from < changes.size()) {
+            QStringList ids;
+            QSet<QString> named;
+            size_t to = from;
+            for (; to < changes.size(); ++to) {
+                const QString key = IDToSQL(changes[to].objectId);
+                if (named.contains(key)) break;
+                named.insert(key);
+                ids << changes[to].objectId;
+            }
+            std::vector<RecordVersion> versions;
+            std::vector<qint32> answers;
+            if (const qint32 failed = LocateRecordVersions(table, ids, versions, answers, procedure)) return failed;
+            // Tested in their order: the first refusal answers.
+            std::vector<MivoCommon::TextArray> written;
+            written.reserve(versions.size());
+            for (size_t i = 0; i < versions.size(); ++i) {
+                if (answers[i] != FailureNone) return Refuse(answers[i]);
+                Currency quantity, rest;
+                if (const qint32 refused =
+                        Settle(versions[i].row, changes[from + i].amount, false, false, false, quantity, rest))
+                    return Refuse(refused);
+                written.push_back(changes[from + i].fields);
+                AppendQuantities(written.back(), quantity, rest, dateColumn, MivoCommon::EmptyDate());
+            }
+            if (const qint32 failed = WriteRecordVersions(written, table, versions, procedure)) return failed;
+            from = to;
         }
-
-        Currency quantity = cancel ? -rest : amount;
-        Currency newRest = cancel ? zero : rest + amount;
-        if (resetToTotal) {
-            quantity = total - rest;
-            newRest = total;
-        }
-        return WriteQuantities(fields, table, version, quantity, newRest, dateColumn, date, procedure);
+        return FailureNone;
     } catch (const std::exception &e) {
         return RunTimeFailure(procedure, e);
     }

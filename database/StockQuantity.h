@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 namespace MivoDataBase {
 
@@ -19,6 +20,21 @@ namespace MivoDataBase {
 qint32 ChangeDBStockQuantityArray(int index, MivoCommon::TextArray &fields, const QString &table,
                                   const QString &objectId, const QDateTime &date, Currency amount,
                                   const QString &dateColumn, bool cancel, bool totalTest, bool resetToTotal);
+// One change of ChangeDBStockQuantities: the row's key, the amount and the
+// fields written with it (a FieldValueArray).
+struct StockQuantityChange {
+    QString objectId;
+    Currency amount;
+    MivoCommon::TextArray fields{2, 0};
+};
+// The changes of many rows of one table, each as ChangeDBStockQuantityArray
+// makes it without cancel, total test or reset (and without a date), in a
+// few statements: the rows located together, tested in their order (the
+// first refusal answers and nothing is written), their new versions written
+// together. A row named again is changed in the version its earlier change
+// wrote. 0, or the failure, recorded.
+qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuantityChange> &changes,
+                               const QString &dateColumn);
 // Cancels the rest of the row.
 qint32 ChangeDBQuantity(int index, const QString &table, const QString &objectId, const QDateTime &date,
                         const QString &dateColumn, bool totalTest);

@@ -211,4 +211,97 @@ TEST_P(Stock, TwoConnectionsAtOnceNeverShareAKeyOrARest)
     for (size_t i = 1; i < v.size(); ++i) EXPECT_EQ(v[i - 1].end, v[i].start.addSecs(-1)) << i;
 }
 
+// The changes of many rows together write what the same changes one by one
+// write: the same quantities, rests, fields, date column and versions, on a
+// table with versions and on one without; a row named twice is changed in
+// the version its first change wrote.
+TEST_P(Stock, ManyChangesWriteWhatOneByOneWrites)
+{
+    struct Change {
+        qlonglong id;
+        const char *amount;
+        const char *name;
+    };
+    const std::vector<Change> changes = {
+        {1, "-15", "first"}, {2, "12.3456", "second"}, {3, "-40", "third"}, {1, "-5", "again"}, {4, "-0.5", "fourth"}};
+    // The stored versions of rows base + 1 to base + 4, their dates told
+    // against each other (the two actions run at different clocks).
+    auto stored = [&](const char *table, qlonglong base) {
+        std::vector<std::vector<QString>> out;
+        for (qlonglong id = base + 1; id <= base + 4; ++id) {
+            const auto v = versions(table, id);
+            for (size_t i = 0; i < v.size(); ++i) {
+                const QString end = v[i].end == OpenEnd                                          ? "open"
+                                    : i + 1 < v.size() && v[i].end == v[i + 1].start.addSecs(-1) ? "closed"
+                                                                                                 : "other";
+                out.push_back({QString::number(v[i].id - base), end, v[i].user, Text(v[i].row, "Quantity"),
+                               Text(v[i].row, "RestQuantity"), Text(v[i].row, "TotalQuantity"),
+                               v[i].row.value("Name").toString(),
+                               v[i].row.value("ChangeDate").toDateTime() == v[i].start ? "dated" : "undated"});
+            }
+        }
+        return out;
+    };
+    for (const char *table : {"Stock", "PlainStock"}) {
+        for (qlonglong base : {0, 100})
+            for (qlonglong id = 1; id <= 4; ++id) stockRow(table, base + id, "100", "40");
+        begin();
+        for (const Change &c : changes) {
+            auto fields = Fields({{"Name", c.name}});
+            ASSERT_EQ(ChangeDBStockQuantityArray(1, fields, table, QString::number(c.id), MivoCommon::EmptyDate(),
+                                                 C(c.amount), "ChangeDate", false, false, false),
+                      0)
+                << table;
+        }
+        ASSERT_TRUE(commit());
+        begin();
+        std::vector<StockQuantityChange> many;
+        for (const Change &c : changes)
+            many.push_back({QString::number(100 + c.id), C(c.amount), Fields({{"Name", c.name}})});
+        ASSERT_EQ(ChangeDBStockQuantities(table, many, "ChangeDate"), 0) << table;
+        ASSERT_TRUE(commit());
+        const auto one = stored(table, 0);
+        EXPECT_EQ(one, stored(table, 100)) << table;
+        EXPECT_EQ(one.size(), QString(table) == "Stock" ? 8u : 4u) << table;
+        EXPECT_EQ(Text(versions(table, 101).back().row, "RestQuantity"), "20") << table;
+    }
+}
+
+// Changes tested together answer the first refusal in their order, as the
+// one-by-one changes would stop at it, and the action writes nothing.
+TEST_P(Stock, ManyChangesAnswerTheFirstRefusal)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<qlonglong, const char *>> changes; // key, amount (rows 1 to 3 hold a rest of 40)
+        qint32 answer;
+    };
+    const std::vector<Case> cases = {
+        {"more than the rest after one that fits", {{1, "-10"}, {2, "-41"}, {9, "-1"}}, FailureNotEnoughQuantity},
+        {"a missing row before one too large", {{1, "-10"}, {9, "-1"}, {2, "-41"}}, FailureNotFound},
+        {"zero", {{1, "0"}, {2, "-41"}}, FailureZeroQuantity},
+        {"the second change of a row takes more than the first left",
+         {{1, "-30"}, {2, "-1"}, {1, "-11"}},
+         FailureNotEnoughQuantity},
+        {"a key beyond 32 bits", {{1, "-1"}, {5000000000LL, "-1"}}, FailureNotFound},
+    };
+    for (const char *table : {"Stock", "PlainStock"})
+        for (qlonglong id = 1; id <= 3; ++id) stockRow(table, id, "100", "40");
+    for (const Case &c : cases) {
+        for (const char *table : {"Stock", "PlainStock"}) {
+            begin();
+            std::vector<StockQuantityChange> many;
+            for (const auto &[id, amount] : c.changes) many.push_back({QString::number(id), C(amount)});
+            EXPECT_EQ(ChangeDBStockQuantities(table, many, QString()), c.answer) << c.name << " " << table;
+            EXPECT_EQ(DBActionFailureCode(), c.answer) << c.name << " " << table;
+            EXPECT_FALSE(commit()) << c.name << " " << table;
+            for (qlonglong id = 1; id <= 3; ++id) {
+                const auto v = versions(table, id);
+                ASSERT_EQ(v.size(), 1u) << c.name << " " << table;
+                EXPECT_EQ(Text(v[0].row, "RestQuantity"), "40") << c.name << " " << table;
+            }
+        }
+    }
+}
+
 PELVARINE_BOTH_ENGINES(Stock);

@@ -655,6 +655,48 @@ QString NextObjectID(Db::Connection *conn, const QString &table, LockSet *locks)
     return ReserveKey(conn, table, MivoCommon::RoundHalfEven(v + 1), locks);
 }
 
+namespace {
+
+// The latest version of a record, read into version.row (positioned on it,
+// or empty when the record has none), settled as the rule dates a write
+// without a date: changed again in the version this transaction wrote, else
+// a new version at the action's date or the clock, never before the start
+// of the latest version. 0 or FailureNotFound.
+qint32 SettleLatestVersion(const QString &table, const VersionRule &rule, RecordVersion &version)
+{
+    auto clock = [&] { return rule.clock ? rule.clock() : QDateTime::currentDateTime(); };
+    auto isOwn = [&](const QDateTime &start) { return rule.own && rule.own(table, version.key, start); };
+    if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;
+    version.row.moveFirst();
+    const QDateTime latestStart = version.row.value(QStringLiteral("ObjectDate")).toDateTime();
+    const QDateTime latestEnd = version.row.value(QStringLiteral("ObjectEndDate")).toDateTime();
+    if (isOwn(latestStart) && latestEnd >= OpenEnd()) {
+        // Changed again by the action that wrote it: one version.
+        version.versionDate = latestStart;
+    } else {
+        // Read only now, with the lock held.
+        QDateTime date = rule.useClock || !rule.actionDate ? clock() : rule.actionDate();
+        if (date <= latestStart) {
+            // Another user's change came in meanwhile: this one follows
+            // it, at the clock read now (never before that change).
+            const QDateTime now = rule.useClock ? date : clock();
+            date = std::max(now, latestStart);
+        }
+        version.versionDate = date;
+        // Only the latest version can be valid at that date: a record
+        // removed before it is not found.
+        if (latestEnd < date) {
+            version.row = Db::Recordset();
+            return FailureNotFound;
+        }
+    }
+    version.oldStart = latestStart;
+    version.inPlace = version.oldStart == version.versionDate && isOwn(version.oldStart);
+    return FailureNone;
+}
+
+} // namespace
+
 qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned,
                        const VersionRule &rule, RecordVersion &version)
 {
@@ -666,11 +708,10 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     const bool given = rule.date.isValid();
     auto clock = [&] { return rule.clock ? rule.clock() : QDateTime::currentDateTime(); };
     auto isOwn = [&](const QDateTime &start) { return rule.own && rule.own(table, key, start); };
-    // Read only now, with the lock held.
-    auto undated = [&] { return rule.useClock || !rule.actionDate ? clock() : rule.actionDate(); };
 
     if (!versioned) {
-        version.versionDate = given ? rule.date : undated();
+        // Read only now, with the lock held.
+        version.versionDate = given ? rule.date : rule.useClock || !rule.actionDate ? clock() : rule.actionDate();
         version.inPlace = true;
         const QString sql = QStringLiteral("SELECT * FROM ") + table
                             + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate > ? ORDER BY MainID LIMIT 1")
@@ -698,26 +739,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
                                              " ORDER BY ObjectEndDate DESC, ObjectDate DESC, MainID DESC LIMIT 1")
                             + forUpdate;
         if (!conn->query(sql, version.row, {key})) return StatementFailed;
-        if (version.row.eof()) return FailureNotFound;
-        version.row.moveFirst();
-        const QDateTime latestStart = version.row.value(QStringLiteral("ObjectDate")).toDateTime();
-        const QDateTime latestEnd = version.row.value(QStringLiteral("ObjectEndDate")).toDateTime();
-        if (isOwn(latestStart) && latestEnd >= OpenEnd()) {
-            // Changed again by the action that wrote it: one version.
-            version.versionDate = latestStart;
-        } else {
-            QDateTime date = undated();
-            if (date <= latestStart) {
-                // Another user's change came in meanwhile: this one follows
-                // it, at the clock read now (never before that change).
-                const QDateTime now = rule.useClock ? date : clock();
-                date = std::max(now, latestStart);
-            }
-            version.versionDate = date;
-            // Only the latest version can be valid at that date: a record
-            // removed before it is not found.
-            if (latestEnd < date) version.row = Db::Recordset();
-        }
+        return SettleLatestVersion(table, rule, version);
     }
     if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;
     version.row.moveFirst();
@@ -796,6 +818,165 @@ qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &ta
         if (answer == FailureNotFound) SetDBActionFailureCode(answer); // the field writer records its own 12
         if (version.versioned && answer != FailureNotFound) MarkOwnVersion(table, version.key, version.versionDate);
         return answer;
+    });
+}
+
+namespace {
+
+// The MainIDs of rows as the statements list them, a run at a time.
+constexpr size_t KeysPerStatement = 1000;
+
+QString ListOf(const std::vector<qlonglong> &numbers, size_t from, size_t to)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(to - from));
+    for (size_t i = from; i < to; ++i) list << QString::number(numbers[i]);
+    return list.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
+                            std::vector<qint32> &answers, const QString &procedure)
+{
+    return Guarded(procedure, table, [&]() -> qint32 {
+        versions.assign(static_cast<size_t>(objectIds.size()), RecordVersion());
+        answers.assign(static_cast<size_t>(objectIds.size()), FailureNotFound);
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
+        const bool versioned = MivoTableName(conn, table);
+        VersionRule rule = ActionRule(MivoCommon::EmptyDate(), true);
+        std::vector<qlonglong> keys;
+        std::unordered_map<qlonglong, size_t> at; // key -> its place in objectIds
+        for (qsizetype i = 0; i < objectIds.size(); ++i) {
+            const qlonglong key = IDToSQL(objectIds[i]).toLongLong();
+            if (!StorableKey(key)) continue; // names no record
+            keys.push_back(key);
+            at[key] = static_cast<size_t>(i);
+        }
+        if (!rule.locks || !versioned) {
+            // One by one, as LocateRecordVersion locates each.
+            for (const qlonglong key : keys) {
+                const size_t i = at[key];
+                answers[i] = LocateVersionOn(conn, table, key, versioned, rule, versions[i]);
+                if (answers[i] == StatementFailed) return ConnectionFailure(conn, procedure, table);
+            }
+            return FailureNone;
+        }
+        if (!rule.locks->takeAll(conn, table, keys)) return ConnectionFailure(conn, procedure, table);
+        // The clock once, with every lock held.
+        const QDateTime now = GetServerDate(false);
+        rule.clock = [now] { return now; };
+        const QString forUpdate = DialectOf(conn->engine()).forUpdate();
+        for (size_t from = 0; from < keys.size(); from += KeysPerStatement) {
+            const size_t to = std::min(keys.size(), from + KeysPerStatement);
+            // Each record's latest version first among its versions, as
+            // LocateVersionOn orders them; a version that ended before the
+            // clock can only leave its record not found.
+            Db::Recordset rs;
+            if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID IN (")
+                                 + ListOf(keys, from, to)
+                                 + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
+                                                  "ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC")
+                                 + forUpdate,
+                             rs, {now}))
+                return ConnectionFailure(conn, procedure, table);
+            const int keyColumn = rs.fieldIndex(QStringLiteral("ObjectID"));
+            std::vector<Db::Column> columns;
+            for (int c = 0; c < rs.fieldCount(); ++c) columns.push_back(rs.column(c));
+            qlonglong previous = 0;
+            bool any = false;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                const qlonglong key = rs.value(keyColumn).toLongLong();
+                if (any && key == previous) continue; // an older version
+                any = true;
+                previous = key;
+                const auto place = at.find(key);
+                if (place == at.end()) continue;
+                RecordVersion &version = versions[place->second];
+                version.versioned = true;
+                version.key = key;
+                // The version as a result of its own, as LocateVersionOn reads it
+                // (a new one: copies of a result share its rows).
+                version.row = Db::Recordset();
+                version.row.setColumns(columns);
+                std::vector<QVariant> values;
+                values.reserve(columns.size());
+                for (int c = 0; c < rs.fieldCount(); ++c) values.push_back(rs.value(c));
+                version.row.appendRow(std::move(values));
+                version.row.finish();
+                answers[place->second] = SettleLatestVersion(table, rule, version);
+            }
+        }
+        return FailureNone;
+    });
+}
+
+qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                           std::vector<RecordVersion> &versions, const QString &procedure)
+{
+    return Guarded(procedure, table, [&]() -> qint32 {
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
+        // The new versions, and the MainIDs of those they supersede by the
+        // date the new ones start at.
+        std::vector<EditRow> rows;
+        rows.reserve(versions.size());
+        std::map<QDateTime, std::vector<qlonglong>> superseded;
+        std::vector<size_t> inPlace;
+        EditRow blank; // the columns of the table's rows, made once
+        int mainColumn = -1;
+        for (size_t i = 0; i < versions.size() && i < fields.size(); ++i) {
+            RecordVersion &version = versions[i];
+            if (!version.versioned || version.inPlace) {
+                inPlace.push_back(i);
+                continue;
+            }
+            version.row.moveFirst();
+            if (blank.fieldCount() == 0) {
+                blank = EditRow::emptyOf(version.row);
+                mainColumn = blank.fieldIndex(QStringLiteral("MainID"));
+            }
+            if (mainColumn < 0 || version.row.fieldCount() != blank.fieldCount()) {
+                SetDBActionFailureCode(FailureNotFound);
+                return FailureNotFound;
+            }
+            superseded[version.versionDate].push_back(version.row.value(mainColumn).toLongLong());
+            // Every column of the version but MainID, as read.
+            EditRow row = blank.emptyLike();
+            for (int c = 0; c < row.fieldCount(); ++c)
+                if (c != mainColumn) row.setValue(c, version.row.value(c));
+            // The field writer records its failure; nothing of a failed action is written.
+            if (!WriteFieldValues(row, fields[i], table, version.versionDate, true)) return FailureFieldValue;
+            rows.push_back(std::move(row));
+        }
+        // Closed a second before their successors start, while still valid
+        // then, as WriteVersionOn closes each.
+        for (const auto &[versionDate, mains] : superseded) {
+            for (size_t from = 0; from < mains.size(); from += KeysPerStatement) {
+                const size_t to = std::min(mains.size(), from + KeysPerStatement);
+                qint64 closed = 0;
+                if (!conn->execute(QStringLiteral("UPDATE ") + table
+                                       + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (")
+                                       + ListOf(mains, from, to) + QStringLiteral(") AND ObjectEndDate >= ?"),
+                                   {versionDate.addSecs(-1), versionDate}, &closed))
+                    return ConnectionFailure(conn, procedure, table);
+                if (closed != static_cast<qint64>(to - from)) {
+                    SetDBActionFailureCode(FailureNotFound);
+                    return FailureNotFound;
+                }
+            }
+        }
+        if (!InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, table);
+        for (const size_t i : inPlace) {
+            const qint32 answer = WriteVersionOn(conn, fields[i], table, versions[i]);
+            if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
+            if (answer == FailureNotFound) SetDBActionFailureCode(answer);
+            if (answer != FailureNone) return answer;
+        }
+        for (const RecordVersion &version : versions)
+            if (version.versioned) MarkOwnVersion(table, version.key, version.versionDate);
+        return FailureNone;
     });
 }
 

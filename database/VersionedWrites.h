@@ -35,6 +35,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace MivoDataBase {
 
@@ -109,6 +110,24 @@ qint32 LocateRecordVersion(const QString &table, const QString &objectId, const 
 // or a run-time error number.
 qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &table, RecordVersion &version,
                           const QString &procedure);
+
+// Many records of one table located as LocateRecordVersion locates each
+// with the clock and no date, the keys all different: inside an action on
+// a table that keeps versions, their locks taken in one round trip, the
+// clock read once they are held and the latest versions read in a few
+// statements; else one by one. versions[i] and answers[i] (0 or
+// FailureNotFound, not recorded: the caller records the one that counts)
+// belong to objectIds[i]. 0, or a run-time failure (recorded).
+qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
+                            std::vector<qint32> &answers, const QString &procedure);
+// fields[i] written as the new version of versions[i], as
+// WriteRecordVersion writes each: the superseded versions closed in a
+// statement per version date, the new ones inserted in batches, a version
+// changed in place by itself. 0, FailureFieldValue (recorded by the field
+// writer; then nothing is written), FailureNotFound (recorded) or a
+// run-time failure.
+qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                           std::vector<RecordVersion> &versions, const QString &procedure);
 
 // The same protocol on a given connection, inside its transaction; nothing
 // is recorded or logged here. A failed statement answers

@@ -11,7 +11,6 @@
 #include "database/VersionedWrites.h"
 #include "platform/DbConnection.h"
 #include "platform/MessagePresenter.h"
-#include "material_data/StockChanges.h"
 #include "shell/records/Rights.h"
 
 namespace MivoNonconforming {
@@ -111,21 +110,22 @@ bool MoveToIsolator(const std::vector<BlockedMove> &rows)
                                QStringLiteral("BlockDepotID"), QStringLiteral("Remark"),
                                QStringLiteral("BlockText"),    QStringLiteral("DecisionID")};
     return RunAction([&] {
-        // The isolator rows of the moved quantities, written together once
-        // every blocked row gave its quantity.
+        // The blocked rows give their quantities together (each rest read
+        // again under its row's lock; a smaller rest refuses the action),
+        // then the isolator rows receive them.
+        std::vector<StockQuantityChange> changes;
         std::vector<QStringList> isolated;
         for (const BlockedMove &row : rows) {
             Currency quantity;
             if (row.blockDepotId.trimmed().isEmpty() || !MovedQuantity(row.quantity, quantity)) continue;
-            // The rest is read again under the row's lock; a smaller rest refuses the action.
-            if (!ChangeDBStockQuantity(MainIndex, QStringLiteral("BlockDepot"), row.blockDepotId, QString(), QString(),
-                                       -quantity, QStringLiteral("StoreDate"), QString(), QString()))
-                return false;
+            changes.push_back({row.blockDepotId, -quantity});
             const QString moved = WrittenQuantity(quantity);
             isolated.push_back({ActionDateText(), moved, moved, moved, row.blockDepotId, row.remark, row.blockText,
                                 QStringLiteral("0")});
         }
         if (isolated.empty()) return true;
+        if (ChangeDBStockQuantities(QStringLiteral("BlockDepot"), changes, QStringLiteral("StoreDate")) != 0)
+            return false;
         MivoCommon::TextArray records(static_cast<int>(names.size()), static_cast<int>(isolated.size()));
         for (int c = 0; c < names.size(); ++c) records(c + 1, 0) = names[c];
         for (size_t r = 0; r < isolated.size(); ++r)

@@ -10,7 +10,7 @@
 #include "database/FieldText.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
-#include "material_data/StockChanges.h"
+#include "database/StockQuantity.h"
 #include "platform/MessagePresenter.h"
 #include "shell/records/RecordSave.h"
 #include "shell/records/SaveRun.h"
@@ -102,6 +102,7 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
     for (auto &[type, needs] : byType) {
         const MivoCommon::MaterialTypeInfo *info = MivoCommon::FindMaterialType(type);
         std::vector<RecordValues> lines;
+        std::vector<StockQuantityChange> changes; // the stock rows' rests, written together
         if (info && !info->endStoreTable.isEmpty() && !info->blockStoreTable.isEmpty()) {
             QStringList ids;
             for (const BlockNeed &need : needs)
@@ -128,10 +129,10 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
                     if (need.materialId != material || need.unitType != unit) continue;
                     const Currency q = std::min(rest, need.requested - need.blocked);
                     if (q <= Currency()) continue;
-                    if (!ChangeDBStockQuantity(MainIndex, info->endStoreTable, stockId,
-                                               QStringLiteral("BlockedQuantity"), (old + q).toString(), -q,
-                                               QStringLiteral("ChangeDate"), QString(), QString()))
-                        return Failed();
+                    MivoCommon::TextArray blockedNow(2, 1);
+                    blockedNow(1, 1) = QStringLiteral("BlockedQuantity");
+                    blockedNow(2, 1) = (old + q).toString();
+                    changes.push_back({stockId, -q, blockedNow});
                     RecordValues line;
                     line.Set(QStringLiteral("EndStoreID"), stockId);
                     line.Set(QStringLiteral("Quantity"), q.toString());
@@ -147,6 +148,9 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
                     old = old + q;
                 }
             }
+            if (!changes.empty()
+                && ChangeDBStockQuantities(info->endStoreTable, changes, QStringLiteral("ChangeDate")) != 0)
+                return Failed();
             if (!InsertAll(lines, info->blockStoreTable)) return false;
         }
         for (const BlockNeed &need : needs) {
