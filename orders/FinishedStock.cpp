@@ -93,9 +93,19 @@ std::vector<FinishedRefusal> CheckStoredLots(const std::vector<FinishedLine> &li
 {
     std::vector<FinishedRefusal> refusals;
     QStringList lotIds, barcodeIds;
+    QSet<QString> lotSeen, barcodeSeen;
     for (const FinishedLine &line : lines) {
-        if (!lotIds.contains(KeyText(line.lotId))) lotIds << KeyText(line.lotId);
-        if (!IsWholeLot(line) && !barcodeIds.contains(KeyText(line.barcodeId))) barcodeIds << KeyText(line.barcodeId);
+        const QString lot = KeyText(line.lotId);
+        if (!lotSeen.contains(lot)) {
+            lotSeen.insert(lot);
+            lotIds << lot;
+        }
+        if (IsWholeLot(line)) continue;
+        const QString barcode = KeyText(line.barcodeId);
+        if (!barcodeSeen.contains(barcode)) {
+            barcodeSeen.insert(barcode);
+            barcodeIds << barcode;
+        }
     }
     QHash<QString, StoredLot> lots, barcodes;
     if (!ReadStored(QStringLiteral("ProductLot"), QStringLiteral("MaterialID"), QStringLiteral("Number"),
@@ -202,6 +212,41 @@ Currency CellCurrency(const QStringList &row, int column, bool &numeric)
     return value;
 }
 
+// The lots the lines taken so far book: whether one of them is booked
+// whole, and the barcodes booked of it. A line is checked against them by
+// its lot, however many lines there are.
+class TakenLots {
+public:
+    void add(const FinishedLine &line)
+    {
+        Booked &booked = m_lots[KeyText(line.lotId)];
+        if (IsWholeLot(line))
+            booked.whole = true;
+        else
+            booked.barcodes.insert(KeyText(line.barcodeId));
+    }
+    // LineRefusal's answer for the line beside the lines added.
+    FinishedRefusal refusal(const FinishedLine &line) const
+    {
+        Currency quantity;
+        const QString key = MivoCommon::QuantityRefusal(line.quantity, QStringLiteral("EnterDigitQuantity"), quantity);
+        if (!key.isEmpty()) return {key, QString()};
+        const auto booked = m_lots.constFind(KeyText(line.lotId));
+        if (booked == m_lots.constEnd()) return {};
+        // Two lines of one lot clash unless each names its own barcode.
+        if (IsWholeLot(line) || booked->whole || booked->barcodes.contains(KeyText(line.barcodeId)))
+            return {QStringLiteral("DuplicateProductLot"), Quoted(LineLotText(line))};
+        return {};
+    }
+
+private:
+    struct Booked {
+        bool whole = false;
+        QSet<QString> barcodes;
+    };
+    QHash<QString, Booked> m_lots;
+};
+
 } // namespace
 
 bool IsWholeLot(const FinishedLine &line) { return IsZeroKey(line.barcodeId); }
@@ -222,17 +267,9 @@ QString LineLotText(const FinishedLine &line) { return IsWholeLot(line) ? line.l
 
 FinishedRefusal LineRefusal(const std::vector<FinishedLine> &lines, const FinishedLine &line)
 {
-    Currency quantity;
-    const QString key = MivoCommon::QuantityRefusal(line.quantity, QStringLiteral("EnterDigitQuantity"), quantity);
-    if (!key.isEmpty()) return {key, QString()};
-    const QString lot = KeyText(line.lotId);
-    for (const FinishedLine &other : lines) {
-        if (KeyText(other.lotId) != lot) continue;
-        // Two lines of one lot clash unless each names its own barcode.
-        if (IsWholeLot(line) || IsWholeLot(other) || KeyText(other.barcodeId) == KeyText(line.barcodeId))
-            return {QStringLiteral("DuplicateProductLot"), Quoted(LineLotText(line))};
-    }
-    return {};
+    TakenLots taken;
+    for (const FinishedLine &other : lines) taken.add(other);
+    return taken.refusal(line);
 }
 
 FinishedBooking BookFinishedLines(const std::vector<FinishedLine> &lines, bool quiet)
@@ -247,11 +284,11 @@ FinishedBooking BookFinishedLines(const std::vector<FinishedLine> &lines, bool q
             inside.clear();
             try {
                 // The lines as the grid takes them, one after the other.
-                std::vector<FinishedLine> taken;
+                TakenLots taken;
                 for (const FinishedLine &line : lines) {
-                    const FinishedRefusal refusal = LineRefusal(taken, line);
+                    const FinishedRefusal refusal = taken.refusal(line);
                     if (!refusal.key.isEmpty()) inside.push_back(refusal);
-                    taken.push_back(line);
+                    taken.add(line);
                 }
                 if (!inside.empty()) return {inside.front().key};
                 if (lines.empty()) return {};
