@@ -99,6 +99,9 @@ void frmOperationPlan::FillCard(Db::Recordset &) { LoadRows(); }
 void frmOperationPlan::CardSetUp()
 {
     m_loaded.clear();
+    // Number and name as read: a save that changed only rows leaves the
+    // plan's own record as it is.
+    m_loadedValues = m_action == 2 ? GetValues() : MivoForms::RecordValues();
     if (m_action >= 1 && m_action <= 3) {
         // The stored places as read, so that a plan stored with gaps is closed up.
         for (int r = 1; r < m_flexOperation->Rows(); ++r) {
@@ -234,6 +237,7 @@ void frmOperationPlan::AddChecks(RecordSave &save) const
 
 void frmOperationPlan::AddWrites(RecordSave &save) const
 {
+    if (m_action == 2) save.SetStoredValues(m_loadedValues);
     const DetailRows rows = Rows(), loaded = m_loaded;
     save.AddWriter([this, rows, loaded](qint32 action, const QString &id) {
         // Run again from the start when the action is retried.
