@@ -16,6 +16,7 @@
 #include "ui/GridRoutines.h"
 
 #include <QGroupBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -217,6 +218,7 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
 DetailRows frmOperationPlan::Rows() const
 {
     DetailRows rows;
+    rows.reserve(static_cast<size_t>(std::max(0, m_flexOperation->Rows() - 1)));
     for (int r = 1; r < m_flexOperation->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexOperation->TextMatrix(r, column); };
         rows.push_back({cell(ColStored), {cell(ColOperation), FlagText(cell(ColObligatory)), QString::number(r)}});
@@ -238,11 +240,12 @@ void frmOperationPlan::AddChecks(RecordSave &save) const
 void frmOperationPlan::AddWrites(RecordSave &save) const
 {
     if (m_action == 2) save.SetStoredValues(m_loadedValues);
-    const DetailRows rows = Rows(), loaded = m_loaded;
-    save.AddWriter([this, rows, loaded](qint32 action, const QString &id) {
+    // The rows are read from the grid when the save writes them (the checks
+    // of OK build a save too, which never writes).
+    save.AddWriter([this](qint32 action, const QString &id) {
         // Run again from the start when the action is retried.
         m_written = 0;
-        return WriteDetailRows(PlanRows(), id, loaded, rows, action, &m_written);
+        return WriteDetailRows(PlanRows(), id, m_loaded, action == 3 ? DetailRows() : Rows(), action, &m_written);
     });
 }
 
