@@ -36,6 +36,8 @@ DetailTable PlanRows()
 
 QString FlagText(const QString &text)
 {
+    // What both engines' reads show, answered as it is.
+    if (text == QLatin1String("True") || text == QLatin1String("False")) return text;
     const QString t = text.trimmed();
     bool number = false;
     const double value = t.toDouble(&number);
