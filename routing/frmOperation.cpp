@@ -377,8 +377,9 @@ bool frmOperation::LoadRows()
         present[MivoDataBase::GetFieldValue(kinds.field(0), QStringLiteral("0")).toInt() == 1 ? 1 : 0]
             << MivoDataBase::GetFieldValue(kinds.field(1), QStringLiteral("0")).toInt();
     bool loaded = true;
-    for (const auto &part : parts) {
-        const QList<int> &kindsOfPart = present[&part == parts ? 0 : 1];
+    for (int p = 0; p < 2; ++p) {
+        const auto &part = parts[p];
+        const QList<int> &kindsOfPart = present[p];
         // Each row joined with its material in the table of its kind, one
         // SELECT per kind the grid takes.
         MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.fields);

@@ -16,10 +16,10 @@
 #include "ui/GridRoutines.h"
 
 #include <QGroupBox>
-#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 namespace MivoRouting {
 
