@@ -3,7 +3,8 @@
 // operations and an operation with 500 material and 500 machine rows (the
 // card loads its record and its grids with their joins), and saving the plan
 // after one operation was moved one place down, which writes only the two
-// rows whose place changed (counted in the versions the table gained).
+// rows whose place changed (counted in the versions the table gained) and
+// no new version of the unchanged plan.
 // Ratios of medians of interleaved turns, so the load of the machine touches
 // both sides alike.
 
@@ -188,12 +189,13 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     // Saving the plan with one operation moved one place down: the two rows
     // whose place changed get a new version each.
     auto direct = install.connectMain();
-    auto versions = [&direct] {
+    auto countOf = [&direct](const char *table) {
         Db::Recordset rs;
-        if (!direct->query(QStringLiteral("SELECT COUNT(*) FROM OperationPlanRow"), rs) || rs.eof()) return -1;
+        if (!direct->query(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table), rs) || rs.eof()) return -1;
         rs.moveFirst();
         return rs.value(0).toInt();
     };
+    auto versions = [&countOf] { return countOf("OperationPlanRow"); };
     int turn = 0, rawTurn = 0, wrongCount = 0;
     QDateTime stamp(QDate(2030, 1, 1), QTime(0, 0));
     ok = PrintComparison(
@@ -229,20 +231,23 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                      auto *grid = card->findChild<Platform::FlexGrid *>(QStringLiteral("flexOperation"));
                      grid->SetRow(1 + (turn++ % 100));
                      card->findChild<QPushButton *>(QStringLiteral("cmdOperationDown"))->click();
-                     const int before = versions();
+                     const int before = versions(), plans = countOf("OperationPlan");
                      const auto start = std::chrono::steady_clock::now();
                      QMetaObject::invokeMethod(card->findChild<QObject *>(QStringLiteral("tcCaption")), "CaptionOK");
                      const double t = Since(start);
                      const bool saved = FormStack::Count() == 0;
                      const int written = static_cast<MivoRouting::frmOperationPlan *>(card)->RowsWritten();
-                     if (!saved || written != 2 || versions() - before != 2) ++wrongCount;
+                     // Number and name unchanged: the plan itself gets no new version.
+                     if (!saved || written != 2 || versions() - before != 2 || countOf("OperationPlan") != plans)
+                         ++wrongCount;
                      CloseAll();
                      return saved ? t : -1.0;
                  },
                  1, 9),
              2)
          && ok;
-    std::printf("%s: plan rows written per save: %s (expected 2, counted in the versions the table gained)\n",
+    std::printf("%s: plan rows written per save: %s (expected 2, counted in the versions the table gained; the plan "
+                "itself none)\n",
                 name.c_str(), wrongCount == 0 ? "2" : "NOT 2");
     return ok && wrongCount == 0;
 }

@@ -123,7 +123,7 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     operation(14, "O-4", "Pack");
     operation(15, "O-5", "Ship");
     storedPlan(1, {11, 12, 13, 14, 15});
-    const int before = count("OperationPlanRow");
+    const int before = count("OperationPlanRow"), plans = count("OperationPlan");
 
     // Unchanged: nothing written.
     auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
@@ -143,6 +143,7 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     EXPECT_EQ(count("OperationPlanRow"), before + 3) << "one new version per moved row";
     EXPECT_EQ(planRows("1"), QStringList({"11|1|0", "12|2|0", "15|3|0", "13|4|0", "14|5|0"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OperationPlanRow WHERE ObjectID IN (101, 102)").value(0), "2");
+    EXPECT_EQ(count("OperationPlan"), plans) << "number and name unchanged: no new version of the plan";
 
     // Removed and added again: the old row closed, a new one, not obligatory.
     card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
@@ -156,6 +157,18 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     ok(card);
     EXPECT_EQ(planRows("1"), QStringList({"12|1|0", "15|2|0", "13|3|0", "14|4|0", "11|5|0"}));
     EXPECT_TRUE(current("OperationPlanRow", "OperationID", "ObjectID = 101").isEmpty());
+    EXPECT_EQ(count("OperationPlan"), plans);
+
+    // A changed name is written as a new version of the plan, its rows left as they are.
+    storedPlan(2, {11, 12});
+    const int planRowsBefore = count("OperationPlanRow");
+    card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "2"));
+    box(card, "txtName")->setText("Renamed");
+    ok(card);
+    EXPECT_EQ(card->RowsWritten(), 0);
+    EXPECT_EQ(count("OperationPlan"), plans + 2) << "the second plan and its new version";
+    EXPECT_EQ(count("OperationPlanRow"), planRowsBefore);
+    EXPECT_EQ(current("OperationPlan", "Name", "ObjectID = 2"), QStringList({"2|Renamed"}));
 }
 
 TEST_P(OperationPlanCard, ASavedPlanGivesTheNeedsOfThePlanning)

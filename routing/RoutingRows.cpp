@@ -36,6 +36,8 @@ DetailTable PlanRows()
 
 QString FlagText(const QString &text)
 {
+    // What both engines' reads show, answered as it is.
+    if (text == QLatin1String("True") || text == QLatin1String("False")) return text;
     const QString t = text.trimmed();
     bool number = false;
     const double value = t.toDouble(&number);
@@ -62,24 +64,35 @@ MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values
 
 std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded, const DetailRows &current)
 {
+    // Where each kept column sits among the value columns, found once.
+    std::vector<qsizetype> keptAt;
+    keptAt.reserve(static_cast<size_t>(table.keptColumns.size()));
+    for (const QString &column : table.keptColumns) keptAt.push_back(table.valueColumns.indexOf(column));
+    auto sameKept = [&keptAt](const DetailRow &a, const DetailRow &b) {
+        for (qsizetype at : keptAt)
+            if (a.values.value(at) != b.values.value(at)) return false;
+        return true;
+    };
     QHash<QString, int> loadedAt;
+    loadedAt.reserve(static_cast<qsizetype>(loaded.size()));
     for (int i = 0; i < static_cast<int>(loaded.size()); ++i)
         if (!loaded[i].storedId.isEmpty()) loadedAt.insert(loaded[i].storedId, i);
     std::vector<RowStep> steps;
-    QSet<QString> kept;
+    // The loaded rows matched by a current one (each at most once).
+    std::vector<char> kept(loaded.size(), 0);
     for (int r = 0; r < static_cast<int>(current.size()); ++r) {
         const QString &id = current[r].storedId;
         const auto found = id.isEmpty() ? loadedAt.cend() : loadedAt.constFind(id);
-        if (found == loadedAt.cend() || kept.contains(id)) {
+        if (found == loadedAt.cend() || kept[static_cast<size_t>(found.value())]) {
             steps.push_back({RowWrite::Insert, r});
             continue;
         }
-        kept.insert(id);
-        if (KeptValues(table, loaded[found.value()]) != KeptValues(table, current[r]))
-            steps.push_back({RowWrite::Update, r});
+        kept[static_cast<size_t>(found.value())] = 1;
+        if (!sameKept(loaded[static_cast<size_t>(found.value())], current[r])) steps.push_back({RowWrite::Update, r});
     }
     for (int i = 0; i < static_cast<int>(loaded.size()); ++i)
-        if (!loaded[i].storedId.isEmpty() && !kept.contains(loaded[i].storedId)) steps.push_back({RowWrite::Close, i});
+        if (!loaded[i].storedId.isEmpty() && !kept[static_cast<size_t>(loadedAt.value(loaded[i].storedId))])
+            steps.push_back({RowWrite::Close, i});
     return steps;
 }
 

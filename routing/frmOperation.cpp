@@ -359,31 +359,36 @@ bool frmOperation::LoadRows()
           ".Name AS MaterialName", "'' AS UnitName", "OperationMachineTool.Quantity", "OperationMachineTool.TimeValue",
           "'' AS TimeUnitName"}},
     };
+    // The kinds each grid's rows have, of both grids in one read: a kind
+    // without rows would only make the grid's query longer. The key reaches
+    // the text as a number only (IDToSQL).
+    const QString key = MivoDataBase::IDToSQL(m_id);
+    QList<int> present[2];
+    Db::Recordset kinds;
+    if (!MivoDataBase::GetDBObjects(
+            MivoDataBase::MainIndex, {QString::fromLatin1(parts[0].table), QString::fromLatin1(parts[1].table)},
+            QStringLiteral("SELECT DISTINCT 0 AS Part, MaterialType FROM ") + QString::fromLatin1(parts[0].table)
+                + QStringLiteral(" WHERE OperationID = ") + key
+                + QStringLiteral(" UNION SELECT DISTINCT 1 AS Part, MaterialType FROM ")
+                + QString::fromLatin1(parts[1].table) + QStringLiteral(" WHERE OperationID = ") + key,
+            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, kinds))
+        return false;
+    for (; kinds.isOpen() && !kinds.eof(); kinds.moveNext())
+        present[MivoDataBase::GetFieldValue(kinds.field(0), QStringLiteral("0")).toInt() == 1 ? 1 : 0]
+            << MivoDataBase::GetFieldValue(kinds.field(1), QStringLiteral("0")).toInt();
     bool loaded = true;
-    for (const auto &part : parts) {
+    for (int p = 0; p < 2; ++p) {
+        const auto &part = parts[p];
+        const QList<int> &kindsOfPart = present[p];
         // Each row joined with its material in the table of its kind, one
-        // SELECT per kind the grid takes; the key reaches the text as a
-        // number only (IDToSQL).
+        // SELECT per kind the grid takes.
         MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.fields);
         QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
         QString link = QStringLiteral("OperationID");
         QStringList selects;
-        // Only the kinds the operation's rows have: a kind without rows
-        // would only make the query longer.
-        QList<int> present;
-        Db::Recordset kinds;
-        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables,
-                                        QStringLiteral("SELECT DISTINCT MaterialType FROM ") + tables.first()
-                                            + QStringLiteral(" WHERE OperationID = ") + MivoDataBase::IDToSQL(m_id),
-                                        MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, kinds)) {
-            loaded = false;
-            continue;
-        }
-        for (; kinds.isOpen() && !kinds.eof(); kinds.moveNext())
-            present << MivoDataBase::GetFieldValue(kinds.field(0), QStringLiteral("0")).toInt();
         part.grid->SetRows(1);
         for (int kind : part.kinds) {
-            if (!present.contains(kind)) continue;
+            if (!kindsOfPart.contains(kind)) continue;
             MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &link, m_id, 1};
             const QString select = MivoDataBase::GetMaterialSQL(request);
             if (select.isEmpty()) continue;

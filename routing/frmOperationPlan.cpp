@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 namespace MivoRouting {
 
@@ -99,6 +100,9 @@ void frmOperationPlan::FillCard(Db::Recordset &) { LoadRows(); }
 void frmOperationPlan::CardSetUp()
 {
     m_loaded.clear();
+    // Number and name as read: a save that changed only rows leaves the
+    // plan's own record as it is.
+    m_loadedValues = m_action == 2 ? GetValues() : MivoForms::RecordValues();
     if (m_action >= 1 && m_action <= 3) {
         // The stored places as read, so that a plan stored with gaps is closed up.
         for (int r = 1; r < m_flexOperation->Rows(); ++r) {
@@ -214,6 +218,7 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
 DetailRows frmOperationPlan::Rows() const
 {
     DetailRows rows;
+    rows.reserve(static_cast<size_t>(std::max(0, m_flexOperation->Rows() - 1)));
     for (int r = 1; r < m_flexOperation->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexOperation->TextMatrix(r, column); };
         rows.push_back({cell(ColStored), {cell(ColOperation), FlagText(cell(ColObligatory)), QString::number(r)}});
@@ -234,11 +239,13 @@ void frmOperationPlan::AddChecks(RecordSave &save) const
 
 void frmOperationPlan::AddWrites(RecordSave &save) const
 {
-    const DetailRows rows = Rows(), loaded = m_loaded;
-    save.AddWriter([this, rows, loaded](qint32 action, const QString &id) {
+    if (m_action == 2) save.SetStoredValues(m_loadedValues);
+    // The rows are read from the grid when the save writes them (the checks
+    // of OK build a save too, which never writes).
+    save.AddWriter([this](qint32 action, const QString &id) {
         // Run again from the start when the action is retried.
         m_written = 0;
-        return WriteDetailRows(PlanRows(), id, loaded, rows, action, &m_written);
+        return WriteDetailRows(PlanRows(), id, m_loaded, action == 3 ? DetailRows() : Rows(), action, &m_written);
     });
 }
 

@@ -59,7 +59,8 @@ private:
     Platform::FlexGrid *m_flexOperation;
     QPushButton *m_cmdAddNewOperation, *m_cmdDeleteOperation, *m_cmdObligatoryOperation, *m_cmdOperationUp,
         *m_cmdOperationDown;
-    DetailRows m_loaded; // as the card opened
+    DetailRows m_loaded;                    // as the card opened
+    MivoForms::RecordValues m_loadedValues; // the plan's values as read (change only)
 };
 
 } // namespace MivoRouting

@@ -55,6 +55,12 @@ void RecordSave::AddCheck(Check check) { m_checks.push_back(std::move(check)); }
 
 void RecordSave::AddWriter(Writer writer) { m_writers.push_back(std::move(writer)); }
 
+void RecordSave::SetStoredValues(const RecordValues &stored)
+{
+    m_stored = stored;
+    m_hasStored = true;
+}
+
 QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
 {
     QStringList keys;
@@ -74,6 +80,7 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
     // attempt starts from the key the card had.
     const QString keptId = id;
     const MivoCommon::TextArray fields = values.FieldArray();
+    const bool unchanged = action == 2 && m_hasStored && values == m_stored;
     // The right of the kind's command and the card's checks are asked here,
     // inside the action, whatever form or caller asked for the save.
     const SaveEnd end = RunSave({kind->commands}, [&]() -> QStringList {
@@ -87,7 +94,7 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
                            QStringLiteral("0"));
             id = newKey;
         } else if (action == 2) {
-            UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
+            if (!unchanged) UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
         } else {
             DeleteDBObject(m_table, id, MivoCommon::EmptyDate());
         }

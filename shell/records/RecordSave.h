@@ -15,6 +15,7 @@ namespace MivoForms {
 // The columns of a record and the values to write, in order.
 struct RecordValues {
     QStringList columns, values;
+    bool operator==(const RecordValues &other) const = default;
     void Set(const QString &column, const QString &value);
     QString Value(const QString &column) const;
     // The (name, value) array the versioned writers take.
@@ -37,6 +38,10 @@ public:
     // whole action back.
     using Writer = std::function<QString(qint32 action, const QString &id)>;
     void AddWriter(Writer writer);
+    // The values of the record as the card read them: an update (2) whose
+    // values are these writes no new version of the record, only the further
+    // writers' rows (a card whose rows changed under an unchanged record).
+    void SetStoredValues(const RecordValues &stored);
     // The message keys of every failed check, in the order the checks were
     // added; adding (1) and updating (2) are checked, other actions never.
     QStringList Checks(qint32 action, const RecordValues &values) const;
@@ -55,6 +60,8 @@ private:
     QString m_table;
     std::vector<Check> m_checks;
     std::vector<Writer> m_writers;
+    bool m_hasStored = false;
+    RecordValues m_stored;
 };
 
 // The number of current rows of the table with the number (and the further

@@ -134,6 +134,45 @@ TEST_P(RecordSaveTest, AddChangeDeleteEachInOneActionBehindTheKindsRight)
     EXPECT_FALSE(RecordSave(901).Save(1, values("X", "Y"), id));
 }
 
+TEST_P(RecordSaveTest, AnUpdateOfTheStoredValuesWritesOnlyTheFurtherWriters)
+{
+    const struct {
+        bool stored;        // the card handed the values it read
+        const char *name;   // the name saved
+        int recordVersions; // versions of the record written
+    } cases[] = {
+        {true, "One", 0},   // unchanged: the rows only
+        {true, "Other", 1}, // a value changed: a new version
+        {false, "One", 1},  // without the values read: as always
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        insertRow("Gadget", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OwnerID",
+                  {QString("G-%1").arg(id), "One", 1});
+        RecordSave save(GadgetKind);
+        if (c.stored) save.SetStoredValues(values(QString("G-%1").arg(id), "One"));
+        QStringList wrote;
+        save.AddWriter([&wrote](qint32 action, const QString &key) {
+            wrote << QString("%1:%2").arg(action).arg(key);
+            return QString();
+        });
+        const int before = rows("SELECT COUNT(*) FROM Gadget").value(0).toInt();
+        QString key = QString::number(id);
+        ASSERT_TRUE(save.Save(2, values(QString("G-%1").arg(id), c.name), key)) << c.name;
+        EXPECT_EQ(key, QString::number(id));
+        EXPECT_EQ(wrote, QStringList{QString("2:%1").arg(id)}) << "the writers run either way";
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Gadget").value(0).toInt() - before, c.recordVersions)
+            << c.stored << " " << c.name;
+    }
+    // A writer's refusal still rolls the action back when the record is unchanged.
+    RecordSave refused(GadgetKind);
+    refused.SetStoredValues(values("G-1", "One"));
+    refused.AddWriter([](qint32, const QString &) { return QStringLiteral("CannotSaveData"); });
+    QString key = "1";
+    EXPECT_FALSE(refused.Save(2, values("G-1", "One"), key));
+}
+
 PELVARINE_BOTH_ENGINES(RecordSaveTest);
 
 } // namespace
