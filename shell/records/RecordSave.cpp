@@ -94,7 +94,16 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
                            QStringLiteral("0"));
             id = newKey;
         } else if (action == 2) {
-            if (!unchanged) UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
+            if (!unchanged) {
+                UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
+            } else {
+                // No new version, but the record is still locked and must
+                // still be valid: rows are never written under a record
+                // another user closed meanwhile.
+                RecordVersion current;
+                LocateRecordVersion(m_table, id, MivoCommon::EmptyDate(), false, current,
+                                    QStringLiteral("UpdateDBObject"));
+            }
         } else {
             DeleteDBObject(m_table, id, MivoCommon::EmptyDate());
         }

@@ -171,6 +171,18 @@ TEST_P(RecordSaveTest, AnUpdateOfTheStoredValuesWritesOnlyTheFurtherWriters)
     refused.AddWriter([](qint32, const QString &) { return QStringLiteral("CannotSaveData"); });
     QString key = "1";
     EXPECT_FALSE(refused.Save(2, values("G-1", "One"), key));
+    // A record another user closed meanwhile takes no rows under it, even unchanged.
+    insertRow("Gadget", 9, "2000-01-01 00:00:00", "2001-01-01 00:00:00", "Number, Name, OwnerID", {"G-9", "One", 1});
+    RecordSave closed(GadgetKind);
+    closed.SetStoredValues(values("G-9", "One"));
+    bool written = false;
+    closed.AddWriter([&written](qint32, const QString &) {
+        written = true;
+        return QString();
+    });
+    key = "9";
+    EXPECT_FALSE(closed.Save(2, values("G-9", "One"), key));
+    EXPECT_FALSE(written);
 }
 
 PELVARINE_BOTH_ENGINES(RecordSaveTest);
