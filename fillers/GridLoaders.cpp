@@ -470,32 +470,42 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
 
 bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColumn, int targetColumn, bool numbers)
 {
+    return SetFlexColumnsConstants(grid, group, {{sourceColumn, targetColumn}}, numbers);
+}
+
+bool SetFlexColumnsConstants(FlexGrid &grid, const QString &group, const std::vector<std::pair<int, int>> &columns,
+                             bool numbers)
+{
     try {
         const int rows = grid.Rows() - 1;
-        if (rows < 1) return true;
-        // Each distinct number is looked up once; the captions go into the
-        // column in one change.
+        if (rows < 1 || columns.empty()) return true;
+        // Each distinct number of all the columns is looked up once, in one
+        // read; the captions go into each column in one change.
         QHash<QString, int> slotOfNumber;
         QStringList distinct;
-        std::vector<int> slotOfRow(static_cast<size_t>(rows));
-        for (int r = 1; r <= rows; ++r) {
-            const QString cell = grid.TextMatrix(r, sourceColumn);
-            const QString number =
-                numbers ? cell : (cell == QStringLiteral("True") ? QStringLiteral("-1") : QStringLiteral("0"));
-            auto at = slotOfNumber.constFind(number);
-            if (at == slotOfNumber.constEnd()) {
-                at = slotOfNumber.insert(number, static_cast<int>(distinct.size()) + 1);
-                distinct << number;
+        std::vector<std::vector<int>> slotOfRow(columns.size(), std::vector<int>(static_cast<size_t>(rows)));
+        for (size_t k = 0; k < columns.size(); ++k) {
+            for (int r = 1; r <= rows; ++r) {
+                const QString cell = grid.TextMatrix(r, columns[k].first);
+                const QString number =
+                    numbers ? cell : (cell == QStringLiteral("True") ? QStringLiteral("-1") : QStringLiteral("0"));
+                auto at = slotOfNumber.constFind(number);
+                if (at == slotOfNumber.constEnd()) {
+                    at = slotOfNumber.insert(number, static_cast<int>(distinct.size()) + 1);
+                    distinct << number;
+                }
+                slotOfRow[k][r - 1] = *at;
             }
-            slotOfRow[r - 1] = *at;
         }
         MivoCommon::TextArray constants(2, static_cast<int>(distinct.size()));
         for (int i = 1; i <= distinct.size(); ++i) constants(1, i) = distinct[i - 1];
         GetConstantByArray(group, constants);
-        QStringList captions;
-        captions.reserve(rows);
-        for (int r = 1; r <= rows; ++r) captions << constants(2, slotOfRow[r - 1]);
-        grid.SetColumnTexts(targetColumn, captions);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            QStringList captions;
+            captions.reserve(rows);
+            for (int r = 1; r <= rows; ++r) captions << constants(2, slotOfRow[k][r - 1]);
+            grid.SetColumnTexts(columns[k].second, captions);
+        }
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("SetFlexColumnConstants"), QStringLiteral("5"),

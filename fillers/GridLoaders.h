@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
+#include <vector>
 
 class QObject;
 
@@ -75,6 +77,10 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
 // whose numbers are in the source column (without numbers: "True" is -1,
 // anything else 0).
 bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColumn, int targetColumn, bool numbers);
+// The same for several (source, target) column pairs of one group, its
+// constants read once for all of them.
+bool SetFlexColumnsConstants(FlexGrid &grid, const QString &group, const std::vector<std::pair<int, int>> &columns,
+                             bool numbers);
 
 // Lists the constants of a group (database/Constants.h) in the grid, cut
 // back to its header row first: one row per constant, column 0 the caption,

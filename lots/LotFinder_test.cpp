@@ -29,7 +29,7 @@ protected:
         lot(3, "A-3", 50, 10, "0");       // nothing left
         lot(4, "A-4", 50, 10, "3");       // barcodes below
         barcode(41, 4, "B-2");
-        barcode(42, 4, "B-1");
+        barcode(42, 4, "B-1", 2); // controlled with a warning: still open
         barcode(43, 4, "B-3", 4); // closed
         insertRow("ProductLotBarcode", 44, Start, Open,
                   "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
@@ -73,9 +73,18 @@ TEST_P(LotFinder, OpenerSeesOnlyOpenLotsOfItsProductWithARest)
     // barcode, no other product's lot; barcodes in order.
     EXPECT_EQ(listed(finder), QStringList({"A-1/", "A-4/B-1", "A-4/B-2", "A-7/"}));
     Platform::FlexGrid *grid = finder->Grid();
-    EXPECT_EQ(grid->TextMatrix(1, Finder::ColLotStatusText), "New");
-    EXPECT_EQ(grid->TextMatrix(2, Finder::ColBarcodeStatusText), "New");
-    EXPECT_EQ(grid->TextMatrix(4, Finder::ColLotStatusText), "Controlled, warning");
+    // Each status column shows its own code's caption (a lot's and its
+    // barcode's codes differ on row 2; a lot without barcodes has none).
+    const struct {
+        int row, column;
+        const char *caption;
+    } captions[] = {
+        {1, Finder::ColLotStatusText, "New"},     {1, Finder::ColBarcodeStatusText, ""},
+        {2, Finder::ColLotStatusText, "New"},     {2, Finder::ColBarcodeStatusText, "Controlled, warning"},
+        {3, Finder::ColBarcodeStatusText, "New"}, {4, Finder::ColLotStatusText, "Controlled, warning"},
+    };
+    for (const auto &c : captions)
+        EXPECT_EQ(grid->TextMatrix(c.row, c.column), c.caption) << "row " << c.row << ", column " << c.column;
     EXPECT_FALSE(finder->findChild<QComboBox *>("cboProductType")->isEnabled());
     EXPECT_FALSE(finder->findChild<QPushButton *>("cmdChooseProduct")->isEnabled());
     EXPECT_EQ(finder->findChild<QLineEdit *>("txtProduct")->text(), "P-50   Product 50");
@@ -212,7 +221,7 @@ TEST_P(LotFinder, SubModuleLotPickedInTheManualLineAndBooked)
     EXPECT_EQ(rows("SELECT ObjectID, LotBarcodeStatus" + current("ProductLotBarcode")
                    + " AND ProductLotID = 4 "
                      "ORDER BY ObjectID"),
-              QStringList({"41|4", "42|1", "43|4", "44|1"}));
+              QStringList({"41|4", "42|2", "43|4", "44|1"}));
     EXPECT_EQ(rows("SELECT LotStatus" + current("ProductLot") + " AND ObjectID = 4"), QStringList({"1"}));
     Finder *again = openAsOpener(4);
     ASSERT_NE(again, nullptr);

@@ -137,6 +137,10 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
         operation->setProperty("Key", QString::fromUtf8(c.operation));
         click(list, "cmdResult");
         EXPECT_EQ(keys(list), c.keys);
+        // Each row shows its own date.
+        const QStringList dates = column(list->Grid(), List::ColDateText);
+        EXPECT_EQ(dates, column(list->Grid(), List::ColDate));
+        for (const QString &date : dates) EXPECT_FALSE(date.isEmpty());
         // Esc empties the filters; the list stays until Result.
         workplace->setFocus();
         QTest::keyClick(workplace, Qt::Key_Escape);

@@ -63,8 +63,12 @@ void RegisterLotTables()
           Column("OperationDate", ColumnKind::DateTime), total, rest, quantity, Column("BarcodeType"),
           Column("OperationPrice", ColumnKind::Currency), Column("OrderRow")},
          true,
+         // The passed operations of a lot, or of one barcode, are read by
+         // kind in booking order: without the barcode's own index its list
+         // would go through every operation of every lot.
          {ColumnNames({"ProductLotID", "ProductLotBarcodeID", "OrderRow"}), ColumnNames({"OrderRow"}),
-          ColumnNames({"WorkplaceID", "OperationDate"})}},
+          ColumnNames({"WorkplaceID", "OperationDate"}), ColumnNames({"ProductLotID", "BarcodeType", "OrderRow"}),
+          ColumnNames({"ProductLotBarcodeID", "BarcodeType", "OrderRow"})}},
         {QStringLiteral("ProductLotMaterial"),
          material,
          true,

@@ -42,8 +42,9 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
             "Operation.Number AS OperationNumber, Operation.Name AS OperationName, "
             "'' AS OperationObligatoryText, '' AS OperationTypeText, "
             "ProductLotOperation.OperationPrice AS OperationPrice, "
-            // The date once more, in the local form the loader writes.
-            "ProductLotOperation.OperationDate AS OperationDateText "
+            // The shown date: a copy of the date column once loaded (the
+            // value is read and turned into text once).
+            "'' AS OperationDateText "
             "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
             "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
             "Workplace.ObjectID"),
@@ -126,6 +127,10 @@ ListQuery frmLotPassedOperations::Query() const
 
 void frmLotPassedOperations::Loaded()
 {
+    QStringList dates;
+    dates.reserve(m_grid->Rows());
+    for (int r = 1; r < m_grid->Rows(); ++r) dates << m_grid->TextMatrix(r, ColDate);
+    m_grid->SetColumnTexts(ColDateText, dates);
     MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Obligatory"), ColObligatory, ColObligatoryText,
                                          false);
     MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("OperationType"), ColOperationType,

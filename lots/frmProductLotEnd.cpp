@@ -165,8 +165,9 @@ ListQuery frmProductLotEnd::Query() const
 
 void frmProductLotEnd::Loaded()
 {
-    MivoDataBase::SetFlexColumnConstants(*m_grid, LotStatusGroup, ColLotStatus, ColLotStatusText, true);
-    MivoDataBase::SetFlexColumnConstants(*m_grid, LotStatusGroup, ColBarcodeStatus, ColBarcodeStatusText, true);
+    // Lots and barcodes share their status codes: one read of the captions.
+    MivoDataBase::SetFlexColumnsConstants(
+        *m_grid, LotStatusGroup, {{ColLotStatus, ColLotStatusText}, {ColBarcodeStatus, ColBarcodeStatusText}}, true);
 }
 
 void frmProductLotEnd::Choose()
