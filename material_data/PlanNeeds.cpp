@@ -45,6 +45,15 @@ Currency Amount(const QString &text)
     return MivoCommon::NumericCurrency(text, c) ? c : Currency();
 }
 
+// Whether a cell holds a number, and its amount (0 for a number too large
+// to keep): what IsNumeric and Amount give, the text read once.
+bool CellAmount(const QString &text, Currency &out)
+{
+    if (MivoCommon::NumericCurrency(text, out)) return true;
+    out = Currency();
+    return MivoCommon::IsNumeric(text);
+}
+
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
 
 // The plan of every parent: its Product (kind 8) or SubModule (kind 10)
@@ -165,10 +174,10 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
 // Scales the amounts of a row read for one parent by its quantity.
 void Scale(QStringList &cells, NeedKind kind, Currency quantity)
 {
-    if (MivoCommon::IsNumeric(cells[13])) cells[13] = (Amount(cells[13]) * quantity).toString();
+    Currency amount;
+    if (CellAmount(cells[13], amount)) cells[13] = (amount * quantity).toString();
     if (kind == NeedKind::Materials) return;
-    if (kind == NeedKind::Times && MivoCommon::IsNumeric(cells[14]))
-        cells[14] = (Amount(cells[14]) * quantity).toString();
+    if (kind == NeedKind::Times && CellAmount(cells[14], amount)) cells[14] = (amount * quantity).toString();
     const Currency time = Amount(MivoCommon::NormalizeNumber(cells[8], false, QStringLiteral("0"))) * quantity;
     cells[8] = TimeInHours(time, MivoCommon::NormalizeNumber(cells[9], true, QStringLiteral("0")).toInt()).toString();
 }
@@ -198,8 +207,8 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
         const int row = it.value();
         for (int c : {13, 8, 14}) {
             if (c == 14 && kind != NeedKind::Times) continue;
-            if (MivoCommon::IsNumeric(w.cells[c]))
-                needs(c, row) = (Amount(needs(c, row)) + Amount(w.cells[c])).toString();
+            Currency add;
+            if (CellAmount(w.cells[c], add)) needs(c, row) = (Amount(needs(c, row)) + add).toString();
         }
     }
 }
