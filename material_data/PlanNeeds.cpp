@@ -9,6 +9,7 @@
 #include "database/SqlLiterals.h"
 
 #include <QHash>
+#include <QSet>
 #include <atomic>
 #include <algorithm>
 #include <cmath>
@@ -35,12 +36,22 @@ struct Parent {
     QString id;
     Currency quantity;
     std::vector<QString> path;
+    size_t owner; // the product whose needs it adds to
 };
 
 Currency Amount(const QString &text)
 {
     Currency c;
     return MivoCommon::NumericCurrency(text, c) ? c : Currency();
+}
+
+// Whether a cell holds a number, and its amount (0 for a number too large
+// to keep): what IsNumeric and Amount give, the text read once.
+bool CellAmount(const QString &text, Currency &out)
+{
+    if (MivoCommon::NumericCurrency(text, out)) return true;
+    out = Currency();
+    return MivoCommon::IsNumeric(text);
 }
 
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
@@ -163,59 +174,17 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
 // Scales the amounts of a row read for one parent by its quantity.
 void Scale(QStringList &cells, NeedKind kind, Currency quantity)
 {
-    if (MivoCommon::IsNumeric(cells[13])) cells[13] = (Amount(cells[13]) * quantity).toString();
+    Currency amount;
+    if (CellAmount(cells[13], amount)) cells[13] = (amount * quantity).toString();
     if (kind == NeedKind::Materials) return;
-    if (kind == NeedKind::Times && MivoCommon::IsNumeric(cells[14]))
-        cells[14] = (Amount(cells[14]) * quantity).toString();
+    if (kind == NeedKind::Times && CellAmount(cells[14], amount)) cells[14] = (amount * quantity).toString();
     const Currency time = Amount(MivoCommon::NormalizeNumber(cells[8], false, QStringLiteral("0"))) * quantity;
     cells[8] = TimeInHours(time, MivoCommon::NormalizeNumber(cells[9], true, QStringLiteral("0")).toInt()).toString();
 }
 
-bool LoadNeeds(NeedKind kind, const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
-               Currency quantity, bool noExpansion, int matchMode)
+// Merges the rows read for one product into the caller's array by key.
+void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::TextArray &needs, int matchMode)
 {
-    std::vector<WorkRow> work;
-    std::vector<Parent> parents = {{IDToSQL(productId), quantity, {}}};
-    int parentKind = 8;
-    while (!parents.empty()) {
-        QStringList ids;
-        for (const Parent &p : parents)
-            if (!ids.contains(p.id)) ids << p.id;
-        QHash<QString, QString> planOf;
-        if (!ReadPlans(ids, parentKind, date, planOf)) return false;
-        QStringList plans;
-        for (const QString &id : ids) {
-            const QString plan = IDToSQL(planOf.value(id, QStringLiteral("0")));
-            if (plan != QStringLiteral("0") && !plans.contains(plan)) plans << plan;
-        }
-        QHash<QString, std::vector<QStringList>> rowsOf;
-        if (!plans.isEmpty() && !ReadPlanRows(plans, kind, date, rowsOf)) return false;
-
-        std::vector<Parent> next;
-        for (const Parent &p : parents) {
-            const QString plan = IDToSQL(planOf.value(p.id, QStringLiteral("0")));
-            if (plan == QStringLiteral("0")) continue;
-            std::vector<QString> path = p.path;
-            if (parentKind == 10) path.push_back(p.id);
-            for (QStringList cells : rowsOf.value(plan)) {
-                cells[1] = p.id;
-                Scale(cells, kind, p.quantity);
-                if (!noExpansion && cells[6].toInt() == 10) {
-                    const QString sub = IDToSQL(cells[5]);
-                    // A sub-module already on the way would expand forever.
-                    if (std::find(path.begin(), path.end(), sub) == path.end())
-                        next.push_back(
-                            {sub, Amount(MivoCommon::NormalizeNumber(cells[13], false, QStringLiteral("1"))), path});
-                }
-                work.push_back({cells, path});
-            }
-        }
-        if (noExpansion) break;
-        parents = std::move(next);
-        parentKind = 10;
-    }
-
-    // Merge by key into the caller's array.
     if (needs.UBound(1) < NeedColumns) needs.ReDim(NeedColumns, 0);
     auto keyOf = [matchMode](auto cell) {
         QString key = cell(5) + u'\x1f' + cell(6) + u'\x1f' + cell(7);
@@ -238,11 +207,84 @@ bool LoadNeeds(NeedKind kind, const QString &productId, const QDateTime &date, M
         const int row = it.value();
         for (int c : {13, 8, 14}) {
             if (c == 14 && kind != NeedKind::Times) continue;
-            if (MivoCommon::IsNumeric(w.cells[c]))
-                needs(c, row) = (Amount(needs(c, row)) + Amount(w.cells[c])).toString();
+            Currency add;
+            if (CellAmount(w.cells[c], add)) needs(c, row) = (Amount(needs(c, row)) + add).toString();
         }
     }
+}
+
+// The needs of every product into needs[i], expanded level by level for all
+// of them at once: each level of sub-modules reads the plans of its parents
+// and their rows in one query each, whatever the number of products. Each
+// product gets the rows of its own parents, level by level as when read
+// alone. Nothing is merged when a read fails.
+bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &date,
+               std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode)
+{
+    std::vector<std::vector<WorkRow>> work(productIds.size());
+    std::vector<Parent> parents;
+    parents.reserve(productIds.size());
+    for (qsizetype i = 0; i < productIds.size(); ++i)
+        parents.push_back({IDToSQL(productIds.at(i)), quantity, {}, static_cast<size_t>(i)});
+    int parentKind = 8;
+    while (!parents.empty()) {
+        QStringList ids;
+        QSet<QString> listed;
+        for (const Parent &p : parents)
+            if (!listed.contains(p.id)) {
+                listed.insert(p.id);
+                ids << p.id;
+            }
+        QHash<QString, QString> planOf;
+        if (!ReadPlans(ids, parentKind, date, planOf)) return false;
+        QStringList plans;
+        QSet<QString> planListed;
+        for (const QString &id : ids) {
+            const QString plan = IDToSQL(planOf.value(id, QStringLiteral("0")));
+            if (plan != QStringLiteral("0") && !planListed.contains(plan)) {
+                planListed.insert(plan);
+                plans << plan;
+            }
+        }
+        QHash<QString, std::vector<QStringList>> rowsOf;
+        if (!plans.isEmpty() && !ReadPlanRows(plans, kind, date, rowsOf)) return false;
+
+        std::vector<Parent> next;
+        for (const Parent &p : parents) {
+            const QString plan = IDToSQL(planOf.value(p.id, QStringLiteral("0")));
+            if (plan == QStringLiteral("0")) continue;
+            std::vector<QString> path = p.path;
+            if (parentKind == 10) path.push_back(p.id);
+            for (QStringList cells : rowsOf.value(plan)) {
+                cells[1] = p.id;
+                Scale(cells, kind, p.quantity);
+                if (!noExpansion && cells[6].toInt() == 10) {
+                    const QString sub = IDToSQL(cells[5]);
+                    // A sub-module already on the way would expand forever.
+                    if (std::find(path.begin(), path.end(), sub) == path.end())
+                        next.push_back({sub, Amount(MivoCommon::NormalizeNumber(cells[13], false, QStringLiteral("1"))),
+                                        path, p.owner});
+                }
+                work[p.owner].push_back({cells, path});
+            }
+        }
+        if (noExpansion) break;
+        parents = std::move(next);
+        parentKind = 10;
+    }
+    needs.resize(work.size());
+    for (size_t i = 0; i < work.size(); ++i) MergeNeeds(kind, work[i], needs[i], matchMode);
     return true;
+}
+
+bool LoadNeeds(NeedKind kind, const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
+               Currency quantity, bool noExpansion, int matchMode)
+{
+    std::vector<MivoCommon::TextArray> read(1);
+    read.front() = std::move(needs);
+    const bool ok = LoadNeeds(kind, QStringList{productId}, date, read, quantity, noExpansion, matchMode);
+    needs = std::move(read.front());
+    return ok;
 }
 
 } // namespace
@@ -269,6 +311,20 @@ bool LoadPlanTimeNeeds(const QString &productId, const QDateTime &date, MivoComm
                        bool noExpansion, int matchMode)
 {
     return LoadNeeds(NeedKind::Times, productId, date, needs, quantity, noExpansion, matchMode);
+}
+
+bool LoadPlanMaterialNeedsOf(const QStringList &productIds, const QDateTime &date,
+                             std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion,
+                             bool machinesAndTools, int matchMode)
+{
+    return LoadNeeds(machinesAndTools ? NeedKind::MachinesTools : NeedKind::Materials, productIds, date, needs,
+                     quantity, noExpansion, matchMode);
+}
+
+bool LoadPlanTimeNeedsOf(const QStringList &productIds, const QDateTime &date,
+                         std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode)
+{
+    return LoadNeeds(NeedKind::Times, productIds, date, needs, quantity, noExpansion, matchMode);
 }
 
 Currency GetWorkHours(const QDateTime &first, const QDateTime &last)

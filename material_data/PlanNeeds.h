@@ -18,6 +18,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace MivoDataBase {
 
@@ -35,6 +37,17 @@ bool LoadPlanMaterialNeeds(const QString &productId, const QDateTime &date, Mivo
 // The operations with employee time, count and price.
 bool LoadPlanTimeNeeds(const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs, Currency quantity,
                        bool noExpansion, int matchMode);
+
+// The needs of several products, each for `quantity`, into needs[i] for
+// productIds[i] (needs is resized to the products; arrays already there are
+// merged into as above). Read together: one query per table read and level
+// of sub-modules for all the products. False when a plan could not be read;
+// then no array is changed.
+bool LoadPlanMaterialNeedsOf(const QStringList &productIds, const QDateTime &date,
+                             std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion,
+                             bool machinesAndTools, int matchMode);
+bool LoadPlanTimeNeedsOf(const QStringList &productIds, const QDateTime &date,
+                         std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode);
 
 // How many queries the needs routines have run (one per table read and
 // level of sub-modules, whatever the number of rows); for measurements.

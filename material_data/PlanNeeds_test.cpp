@@ -182,6 +182,63 @@ TEST_P(PlanNeeds, FailedReadIsAFailure)
     EXPECT_EQ(needs.UBound(2), 0);
 }
 
+TEST_P(PlanNeeds, ProductsReadTogetherGetWhatEachReadAloneGets)
+{
+    // Product 3 (plan 4) uses the bolt and three of sub-module 5, like product 1.
+    insertRow("Product", 3, From, Open, "Number, OperationPlanID", {"P-3", 4});
+    operation(14, 4, "2", 3, 1, "7");
+    material(108, 14, 1, 1, 1, "1");
+    material(109, 14, 5, 10, 1, "3");
+    machine(203, 14, 8, 11, "30", 2);
+    // Every row with all its cells, in no fixed order.
+    auto cells = [](const MivoCommon::TextArray &needs) {
+        QStringList out;
+        for (int r = 1; r <= needs.UBound(2); ++r) {
+            QStringList row;
+            for (int c = 1; c <= 16; ++c) row << needs(c, r);
+            out << row.join(u'|');
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList products = {"1", "2", "3", "1", "99"};
+    const struct {
+        int kind; // 0 materials, 1 machines and tools, 2 times
+        int matchMode;
+    } kinds[] = {{0, 1}, {1, 1}, {2, 2}, {2, 1}};
+    auto load = [](int kind, const QString &product, MivoCommon::TextArray &needs, int matchMode) {
+        return kind == 2 ? LoadPlanTimeNeeds(product, MivoCommon::EmptyDate(), needs, C("4"), false, matchMode)
+                         : LoadPlanMaterialNeeds(product, MivoCommon::EmptyDate(), needs, C("4"), false, kind == 1,
+                                                 matchMode);
+    };
+    for (const auto &k : kinds) {
+        std::vector<MivoCommon::TextArray> together;
+        const qint64 before = PlanNeedsQueryCount();
+        ASSERT_TRUE(k.kind == 2
+                        ? LoadPlanTimeNeedsOf(products, MivoCommon::EmptyDate(), together, C("4"), false, k.matchMode)
+                        : LoadPlanMaterialNeedsOf(products, MivoCommon::EmptyDate(), together, C("4"), false,
+                                                  k.kind == 1, k.matchMode));
+        // The product and the sub-module level: plans and rows, one query each.
+        EXPECT_EQ(PlanNeedsQueryCount() - before, 4) << k.kind;
+        ASSERT_EQ(together.size(), size_t(products.size()));
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            MivoCommon::TextArray alone(16, 0);
+            ASSERT_TRUE(load(k.kind, products[i], alone, k.matchMode));
+            EXPECT_EQ(cells(together[i]), cells(alone)) << k.kind << " product " << products[i].toStdString();
+        }
+        EXPECT_FALSE(cells(together[2]).isEmpty()) << k.kind;
+    }
+
+    // A failed read changes none of the arrays it was given.
+    ASSERT_TRUE(direct->execute("DROP TABLE Consumable"));
+    std::vector<MivoCommon::TextArray> kept(1, MivoCommon::TextArray(16, 0));
+    ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), kept[0], C("1"), false, true, 1));
+    const QStringList before = cells(kept[0]);
+    EXPECT_FALSE(LoadPlanMaterialNeedsOf(products, MivoCommon::EmptyDate(), kept, C("1"), false, false, 1));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(cells(kept[0]), before);
+}
+
 TEST_P(PlanNeeds, WorkHoursOfWholeDays)
 {
     ASSERT_TRUE(direct->execute("DELETE FROM MivoCalendar"));

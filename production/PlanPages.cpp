@@ -9,6 +9,7 @@
 #include "database/FieldText.h"
 #include "material_data/PlanNeeds.h"
 
+#include <QSet>
 #include <cstdlib>
 
 namespace MivoProduction {
@@ -74,6 +75,46 @@ QStringList OrderRowsTables()
             QStringLiteral("Product")};
 }
 
+std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const MivoCommon::TextArray &array)
+{
+    std::vector<Read> rows;
+    rows.reserve(array.UBound(2));
+    for (int r = 1; r <= array.UBound(2); ++r) {
+        Read read;
+        read.cells = NeedRow(NeedCells + 1);
+        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = array(c, r);
+        read.key = KeyOf(kind, read.cells);
+        for (int a = 0; a < 3; ++a)
+            read.numeric[a] = MivoCommon::NumericCurrency(read.cells[AmountCells[a]].trimmed(), read.amounts[a]);
+        rows.push_back(std::move(read));
+    }
+    return rows;
+}
+
+void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products)
+{
+    QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
+    QStringList ids;
+    QSet<QString> listed;
+    for (const PlannedProduct &product : products) {
+        const QString id = MivoDataBase::IDToSQL(product.productId.trimmed());
+        if (!cache.contains(id) && !listed.contains(id)) {
+            listed.insert(id);
+            ids << id;
+        }
+    }
+    if (ids.isEmpty()) return;
+    std::vector<MivoCommon::TextArray> arrays;
+    const Currency reference = Currency::fromInt(Reference);
+    const bool ok = kind == NeedKind::Times
+                        ? MivoDataBase::LoadPlanTimeNeedsOf(ids, MivoCommon::EmptyDate(), arrays, reference, false, 2)
+                        : MivoDataBase::LoadPlanMaterialNeedsOf(ids, MivoCommon::EmptyDate(), arrays, reference, false,
+                                                                kind == NeedKind::MachinesTools, 1);
+    // On a failed read each product is read alone, so that those readable are kept.
+    if (!ok) return;
+    for (qsizetype i = 0; i < ids.size(); ++i) cache.insert(ids.at(i), ReadsOf(kind, arrays[i]));
+}
+
 const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)
 {
     QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
@@ -88,18 +129,7 @@ const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind,
                                                               kind == NeedKind::MachinesTools, 1);
     // A plan that could not be read is asked again next time.
     if (!ok) return nullptr;
-    std::vector<Read> rows;
-    rows.reserve(array.UBound(2));
-    for (int r = 1; r <= array.UBound(2); ++r) {
-        Read read;
-        read.cells = NeedRow(NeedCells + 1);
-        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = array(c, r);
-        read.key = KeyOf(kind, read.cells);
-        for (int a = 0; a < 3; ++a)
-            read.numeric[a] = MivoCommon::NumericCurrency(read.cells[AmountCells[a]].trimmed(), read.amounts[a]);
-        rows.push_back(std::move(read));
-    }
-    return &cache.insert(id, std::move(rows)).value();
+    return &cache.insert(id, ReadsOf(kind, array)).value();
 }
 
 bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs)
@@ -114,6 +144,7 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
     QHash<QString, size_t> rowOf;
     bool all = true;
     const int amounts = AmountCount(kind);
+    ExpandAll(kind, products);
     for (const PlannedProduct &product : products) {
         const std::vector<Read> *expanded = Expanded(kind, product.productId);
         if (!expanded) {

@@ -7,11 +7,13 @@
 //
 // The needs of a product are expanded (sub-modules to any depth) once per
 // wizard through the needs routines of material_data/PlanNeeds.h and kept;
-// every order row then scales its product's needs by its own quantity, so
-// the queries grow with the levels of the plans and the products, never with
-// the order rows.
+// every order row then scales its product's needs by its own quantity. The
+// products not read yet are read together, a query per table and level, so
+// the queries grow with the levels of the plans, never with the order rows
+// or the products.
 
 #include "core/Currency.h"
+#include "core/TextArray.h"
 
 #include <QHash>
 #include <QString>
@@ -56,7 +58,11 @@ private:
         Currency amounts[3];
         bool numeric[3];
     };
-    // A product's needs for the reference quantity; nullptr when unreadable.
+    static std::vector<Read> ReadsOf(NeedKind kind, const MivoCommon::TextArray &array);
+    // Reads the needs of the products not read yet, all together.
+    void ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products);
+    // A product's needs for the reference quantity (read alone when not read
+    // yet); nullptr when unreadable.
     const std::vector<Read> *Expanded(NeedKind kind, const QString &productId);
 
     QHash<QString, std::vector<Read>> m_expanded[3];

@@ -15,6 +15,7 @@
 #include "shell/records/RecordSave.h"
 #include "shell/records/SaveRun.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -59,7 +60,8 @@ bool Insert(const RecordValues &values, const QString &table, QString *key = nul
     return ok || Failed();
 }
 
-// Rows of one table (each naming the same columns) in one write.
+// Rows of one table (each naming the same columns) in one write; the plan's
+// key, the same in every row, converted once.
 bool InsertAll(const std::vector<RecordValues> &rows, const QString &table)
 {
     if (rows.empty()) return true;
@@ -68,7 +70,15 @@ bool InsertAll(const std::vector<RecordValues> &rows, const QString &table)
     for (int c = 0; c < columns.size(); ++c) records(c + 1, 0) = columns.at(c);
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < columns.size(); ++c) records(c + 1, static_cast<int>(r) + 1) = rows[r].values.at(c);
-    return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate()) == 0 || Failed();
+    const int plan = static_cast<int>(columns.indexOf(QStringLiteral("PlanningID")));
+    const QString planId = plan < 0 ? QString() : rows.front().values.at(plan);
+    const bool same = plan >= 0 && std::all_of(rows.begin(), rows.end(), [&](const RecordValues &row) {
+                          return row.columns == columns && row.values.at(plan) == planId;
+                      });
+    return MivoDataBase::InsertMultipleDBObjectWith(records, table, MivoCommon::EmptyDate(), same ? plan + 1 : 0,
+                                                    planId)
+               == 0
+           || Failed();
 }
 
 // Material types whose warehouse stock a plan blocks.
@@ -184,6 +194,18 @@ bool SaveOrders(const PlanData &plan, const QString &planId)
         planned.push_back(&row);
     }
     if (!InsertAll(rows, QStringLiteral("PlanningOrder"))) return false;
+    // The trackers' locks in one round trip, in the order of their keys,
+    // instead of one by one in grid order as each is changed.
+    if (LockSet *locks = ActionLocks()) {
+        std::vector<qlonglong> keys;
+        keys.reserve(planned.size());
+        for (const PlanOrderRow *row : planned) keys.push_back(Key(row->orderPlanningId).toLongLong());
+        Db::Connection *conn = MivoCommon::GetOpenConnection();
+        if (conn && !locks->takeAll(conn, QStringLiteral("OrderPlanning"), keys)) {
+            RecordStatementFailure(conn, FailureRunTime);
+            return false;
+        }
+    }
     for (const PlanOrderRow *row : planned) {
         Currency quantity, rest;
         Amount(row->quantity, quantity);
