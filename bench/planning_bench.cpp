@@ -238,34 +238,37 @@ public:
                    + ".MaterialType = " + std::to_string(type) + " AND " + current(link) + " AND "
                    + current("Operation") + " AND " + current("OperationPlanRow") + " AND " + current(master);
         };
+        // Every product's plans of one level in one read, as the wizard reads them.
         for (int kind = 0; kind < 3 && m_ok; ++kind)
-            for (int k = 1; k <= Products && m_ok; ++k)
-                for (int level = 0; level <= Levels && m_ok; ++level) {
-                    std::string ids;
+            for (int level = 0; level <= Levels && m_ok; ++level) {
+                std::string ids, products;
+                for (int k = 1; k <= Products; ++k) {
+                    products += (products.empty() ? "(" : ", ") + std::to_string(k);
                     for (int p = (1 << level) - 1; p < (1 << (level + 1)) - 1; ++p)
                         ids += (ids.empty() ? "(" : ", ") + std::to_string(PlanKey(k, p));
-                    ids += ")";
-                    const std::string parents = level == 0 ? "Product" : "SubModule";
-                    m_texts.push_back("SELECT ObjectID, OperationPlanID FROM " + parents + " WHERE ObjectID IN "
-                                      + (level == 0 ? "(" + std::to_string(k) + ")" : ids) + " AND "
-                                      + current(parents));
-                    std::string rows;
-                    if (kind == 0)
-                        rows = linked("OperationMaterial", "Article", 1, ids) + " UNION ALL "
-                               + linked("OperationMaterial", "Consumable", 3, ids) + " UNION ALL "
-                               + linked("OperationMaterial", "PackingMaterial", 4, ids);
-                    else if (kind == 1)
-                        rows = linked("OperationMachineTool", "Machine", 5, ids) + " UNION ALL "
-                               + linked("OperationMachineTool", "Tool", 11, ids);
-                    else
-                        rows = "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, Operation.ObjectID,"
-                               " Operation.EmployeeTime, Operation.EmployeeTimeUnitType, Operation.EmployeeCount,"
-                               " Operation.Price, Operation.Number, Operation.Name, 0 FROM Operation INNER JOIN"
-                               " OperationPlanRow ON OperationPlanRow.OperationID = Operation.ObjectID WHERE"
-                               " OperationPlanRow.OperationPlanID IN "
-                               + ids + " AND " + current("Operation") + " AND " + current("OperationPlanRow");
-                    m_texts.push_back(rows + " UNION ALL " + linked("OperationMaterial", "SubModule", 10, ids));
                 }
+                ids += ")";
+                products += ")";
+                const std::string parents = level == 0 ? "Product" : "SubModule";
+                m_texts.push_back("SELECT ObjectID, OperationPlanID FROM " + parents + " WHERE ObjectID IN "
+                                  + (level == 0 ? products : ids) + " AND " + current(parents));
+                std::string rows;
+                if (kind == 0)
+                    rows = linked("OperationMaterial", "Article", 1, ids) + " UNION ALL "
+                           + linked("OperationMaterial", "Consumable", 3, ids) + " UNION ALL "
+                           + linked("OperationMaterial", "PackingMaterial", 4, ids);
+                else if (kind == 1)
+                    rows = linked("OperationMachineTool", "Machine", 5, ids) + " UNION ALL "
+                           + linked("OperationMachineTool", "Tool", 11, ids);
+                else
+                    rows = "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, Operation.ObjectID,"
+                           " Operation.EmployeeTime, Operation.EmployeeTimeUnitType, Operation.EmployeeCount,"
+                           " Operation.Price, Operation.Number, Operation.Name, 0 FROM Operation INNER JOIN"
+                           " OperationPlanRow ON OperationPlanRow.OperationID = Operation.ObjectID WHERE"
+                           " OperationPlanRow.OperationPlanID IN "
+                           + ids + " AND " + current("Operation") + " AND " + current("OperationPlanRow");
+                m_texts.push_back(rows + " UNION ALL " + linked("OperationMaterial", "SubModule", 10, ids));
+            }
         for (const char *table : {"ArticleEndStore", "ConsumableEndStore", "PackingMaterialEndStore",
                                   "ArticleProduction", "ConsumableProduction", "PackingMaterialProduction"})
             m_ok = m_ok
@@ -341,7 +344,8 @@ public:
             "INSERT INTO PlanningOrder (" + cols
                 + ", PlanningID, OrderPlanningID, TotalQuantity, RestQuantity,"
                   " Quantity) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 1)",
-            "UPDATE OrderPlanning SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND RestQuantity = ?",
+            "UPDATE OrderPlanning SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND RestQuantity "
+            "= ?",
             "INSERT INTO OrderPlanning (" + cols
                 + ", CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity,"
                   " StoreDate) VALUES (?, ?, ?, 1, ?, ?, ?, 1, ?)",
