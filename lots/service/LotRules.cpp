@@ -181,14 +181,8 @@ QString LotQuery(int kind)
             + (byBarcode ? QStringLiteral("ProductLotBarcode.ObjectID AS ProductLotBarcodeID")
                          : QStringLiteral("0 AS ProductLotBarcodeID"))
             + QStringLiteral(", ProductLot.MaterialID, ProductLot.MaterialType, ProductLot.CustomerOrderRowID, ")
-            + holder
-            + QStringLiteral(".TotalQuantity, COALESCE((SELECT OperationID FROM ProductLotOperation WHERE "
-                             "ProductLotOperation.")
-            + (byBarcode ? QStringLiteral("ProductLotBarcodeID = ProductLotBarcode.ObjectID")
-                         : QStringLiteral("ProductLotID = ProductLot.ObjectID"))
-            + QStringLiteral(" ORDER BY ProductLotOperation.OrderRow DESC, ProductLotOperation.ObjectID DESC LIMIT 1), "
-                             "-1) AS LastOperationID FROM ")
-            + table + QStringLiteral(" INNER JOIN ProductLot ON ProductLot.MaterialID = ") + table
+            + holder + QStringLiteral(".TotalQuantity FROM ") + table
+            + QStringLiteral(" INNER JOIN ProductLot ON ProductLot.MaterialID = ") + table
             + QStringLiteral(".ObjectID");
         if (byBarcode)
             member +=
@@ -259,8 +253,7 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
         MivoCommon::TextList values;
         if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, LotQuery(kind),
                                          {QStringLiteral("Product"), QStringLiteral("SubModule"),
-                                          QStringLiteral("ProductLot"), QStringLiteral("ProductLotBarcode"),
-                                          QStringLiteral("ProductLotOperation")},
+                                          QStringLiteral("ProductLot"), QStringLiteral("ProductLotBarcode")},
                                          MivoCommon::EmptyDate(), values, QString(), QString(), false, {text, text})
             != MivoDataBase::OneRow)
             return {};
@@ -277,10 +270,16 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
         info.customerOrderRowId = value(10);
         info.total = value(11);
 
-        // The newest passed operation, read with the lot: of the barcode
-        // alone, or of the lot and any of its barcodes (-1: none yet).
-        QString last = value(12);
-        if (last.trimmed() == QStringLiteral("-1")) last.clear();
+        // The newest passed operation: of the barcode alone, or of the lot
+        // and any of its barcodes.
+        const bool byBarcode = kind == MivoLots::BarcodeOfLot;
+        const QString last = MivoDataBase::GetOneValueBySQL(
+            MivoDataBase::MainIndex,
+            QStringLiteral("SELECT OperationID FROM ProductLotOperation WHERE ")
+                + (byBarcode ? QStringLiteral("ProductLotBarcodeID = ") + MivoDataBase::IDToSQL(info.barcodeId)
+                             : QStringLiteral("ProductLotID = ") + MivoDataBase::IDToSQL(info.lotId))
+                + QStringLiteral(" ORDER BY OrderRow DESC, ObjectID DESC LIMIT 1"),
+            {QStringLiteral("ProductLotOperation")}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
         if (info.operationPlanId.trimmed().isEmpty()) return {};
         return GetNextOperations(info.operationPlanId, last, MivoCommon::EmptyDate(), filter, addMaterials);
     } catch (...) {
