@@ -183,6 +183,20 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 if (!CheckBooking(booking, result.lot, result.refusals)) return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
 
+                // The keys of the records the booking writes, reserved together
+                // (one line per need taken, as a rule: more are reserved when a
+                // need takes from several rows).
+                qint32 employees = 0;
+                for (const QString &employee : booking.employees)
+                    if (!employee.trimmed().isEmpty()) ++employees;
+                if (!MivoDataBase::ReserveActionKeys(
+                        {QStringLiteral("ProductLotOperation"), QStringLiteral("ProductLotMaterial"),
+                         QStringLiteral("ProductLotMachineTool"), QStringLiteral("ProductLotExtraInfo"),
+                         QStringLiteral("ProductLotEmployee")},
+                        {1, static_cast<int>(booking.needs.size()), static_cast<int>(booking.machineTools.size()), 1,
+                         employees}))
+                    return Fail(), QStringList();
+
                 LotOperationRecord record;
                 record.lotId = result.lot.lotId;
                 record.barcodeId = result.lot.barcodeId;
