@@ -271,6 +271,53 @@ bool LockSet::reserveAfterMax(Db::Connection *conn, const QString &table, int co
     return keepTaken(rs, name, taken, next);
 }
 
+bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &tables, const std::vector<int> &counts,
+                                      std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next)
+{
+    taken.assign(static_cast<size_t>(tables.size()), {});
+    next.assign(static_cast<size_t>(tables.size()), 0);
+    if (tables.isEmpty()) return true;
+    const bool server = DialectOf(conn->engine()).takesTransactionLocks();
+    QString sql;
+    QVariantList params;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i] + u')';
+        if (!server) {
+            sql += (i ? QStringLiteral(", ") : QStringLiteral("SELECT ")) + max;
+            continue;
+        }
+        // Each member's keys tried in order, as reserveAfterMax tries them.
+        if (i) sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT ") + QString::number(i)
+               + QStringLiteral(" AS t, k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) AS taken FROM "
+                                "generate_series(")
+               + max + QStringLiteral(" + 1, ") + max + QStringLiteral(" + ?::bigint) AS k");
+        params << tables[i].toLower() << counts[static_cast<size_t>(i)];
+    }
+    if (server) sql += QStringLiteral(" ORDER BY t, k");
+    Db::Recordset rs;
+    if (!conn->query(sql, rs, params) || rs.eof()) return false;
+    if (!server) {
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            qlonglong key = rs.value(static_cast<int>(i)).toLongLong() + 1;
+            for (int c = 0; c < counts[static_cast<size_t>(i)]; ++c) taken[static_cast<size_t>(i)].push_back(key++);
+            next[static_cast<size_t>(i)] = key;
+        }
+        return true;
+    }
+    for (; !rs.eof(); rs.moveNext()) {
+        const qlonglong t = rs.value(0).toLongLong();
+        if (t < 0 || t >= tables.size()) continue;
+        const Key k{tables[t].toLower(), rs.value(1).toLongLong()};
+        next[static_cast<size_t>(t)] = k.second + 1;
+        if (!m_held.count(k) && !rs.value(2).toBool()) continue;
+        m_held.insert(k);
+        m_reserved.insert(k);
+        taken[static_cast<size_t>(t)].push_back(k.second);
+    }
+    return true;
+}
+
 bool LockSet::takeLearned(Db::Connection *conn)
 {
     const std::set<Key> learned = std::move(m_learned);

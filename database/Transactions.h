@@ -64,6 +64,10 @@ public:
     // in the same round trip; `next` receives the key after the range.
     bool reserveAfterMax(Db::Connection *conn, const QString &table, int count, std::vector<qlonglong> &taken,
                          qlonglong &next);
+    // reserveAfterMax for several tables in one round trip: counts[i] keys
+    // of tables[i]; taken[i] and next[i] answer for it.
+    bool reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &tables, const std::vector<int> &counts,
+                                 std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next);
     // Takes the locks learnt by an earlier attempt, in order.
     bool takeLearned(Db::Connection *conn);
     // The transaction ended: nothing is held any more.

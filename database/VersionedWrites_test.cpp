@@ -477,6 +477,42 @@ TEST_P(Writes, KeysOfOneActionFollowEachOtherAndPassOverKeysCommittedMeanwhile)
     EXPECT_EQ(key, server ? "17" : "16");
 }
 
+TEST_P(Writes, KeysReservedForSeveralTablesTogetherAreTheOnesTheirInsertsTake)
+{
+    const bool server = GetParam() == Db::Engine::Postgres;
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    row("Plain", 4, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    std::unique_ptr<Db::Connection> other = install->connectMain();
+    if (server) {
+        ASSERT_TRUE(other->beginTransaction());
+        ASSERT_TRUE(other->execute("SELECT pg_advisory_xact_lock(hashtext('item'), 11)"));
+    }
+    EXPECT_TRUE(ReserveActionKeys({"Item"}, {2})); // outside an action: nothing to do
+    begin();
+    // A table named twice counts once; Plain's key is left to its insert.
+    ASSERT_TRUE(ReserveActionKeys({"Item", "Plain", "Item"}, {2, 1, 5}));
+    MivoCommon::TextArray items(1, 3);
+    items(1, 0) = "Name";
+    for (int i = 1; i <= 3; ++i) items(1, i) = QString("R%1").arg(i);
+    EXPECT_EQ(InsertMultipleDBObject(items, "Item", MivoCommon::EmptyDate()), 0);
+    QString plain;
+    auto fields = Fields({{"Name", "P"}});
+    EXPECT_EQ(InsertDBObject(fields, "Plain", MivoCommon::EmptyDate(), plain, "ObjectID", "0"), 0);
+    // Keys of an action already reserving are not reserved again.
+    ASSERT_TRUE(ReserveActionKeys({"Item"}, {1}));
+    QString item;
+    auto more = Fields({{"Name", "R4"}});
+    EXPECT_EQ(InsertDBObject(more, "Item", MivoCommon::EmptyDate(), item, "ObjectID", "0"), 0);
+    ASSERT_TRUE(commit());
+    if (server) other->rollback();
+    EXPECT_EQ((QStringList{items(0, 1), items(0, 2), items(0, 3), item}),
+              server ? QStringList({"10", "12", "13", "14"}) : QStringList({"10", "11", "12", "13"}));
+    EXPECT_EQ(plain, "5");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(versions("Item", items(0, i).toLongLong()).size(), 1u) << i;
+    EXPECT_EQ(versions("Plain", 5).size(), 1u);
+    if (server) { EXPECT_TRUE(versions("Item", 11).empty()); }
+}
+
 TEST_P(Writes, ChangesOfOneRecordInOneActionKeepOneVersionThatNeverStartsInTheFuture)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Count", {0});

@@ -43,37 +43,40 @@ void Fail()
 bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
                             std::vector<LotRefusal> &refusals)
 {
-    QString sql;
-    for (const auto &[table, type] : {std::pair{QStringLiteral("Machine"), QStringLiteral("5")},
-                                      std::pair{QStringLiteral("Tool"), QStringLiteral("11")}}) {
-        if (!sql.isEmpty()) sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT OperationMachineTool.MaterialID, OperationMachineTool.MaterialType, MAX(") + table
-               + QStringLiteral(".Number) AS MaterialNumber, MAX(") + table
-               + QStringLiteral(".Name) AS MaterialName, SUM(OperationMachineTool.Quantity) AS Needed FROM "
-                                "OperationMachineTool INNER JOIN ")
-               + table + QStringLiteral(" ON OperationMachineTool.MaterialID = ") + table
-               + QStringLiteral(".ObjectID WHERE OperationMachineTool.OperationID = ")
-               + MivoDataBase::IDToSQL(operationId) + QStringLiteral(" AND OperationMachineTool.MaterialType = ") + type
-               + QStringLiteral(" GROUP BY OperationMachineTool.MaterialID, OperationMachineTool.MaterialType");
-    }
+    // What the operation asks for, machines before tools, from its own table
+    // alone; the number and name only of a material listed the wrong number
+    // of times (one the register does not hold is not asked for).
     Db::Recordset rs;
-    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
-                                    {QStringLiteral("OperationMachineTool"), QStringLiteral("Machine"),
-                                     QStringLiteral("OperationMachineTool"), QStringLiteral("Tool")},
-                                    sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
+    if (!MivoDataBase::GetDBObjects(
+            MivoDataBase::MainIndex, {QStringLiteral("OperationMachineTool")},
+            QStringLiteral("SELECT MaterialID, MaterialType, SUM(Quantity) AS Needed FROM OperationMachineTool WHERE "
+                           "OperationID = ")
+                + MivoDataBase::IDToSQL(operationId)
+                + QStringLiteral(" AND MaterialType IN (5, 11) GROUP BY MaterialType, MaterialID ORDER BY "
+                                 "MaterialType, MaterialID"),
+            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
         || !rs.isOpen())
         return false;
-    auto text = [&rs](const char *name) {
-        return MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), QString());
-    };
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString material = text("MaterialID"), type = text("MaterialType");
+        const QString material = MivoDataBase::GetFieldValue(rs.field(0), QString());
+        const QString type = MivoDataBase::GetFieldValue(rs.field(1), QString());
         qint64 listed = 0;
         for (const ProductionRow &use : rows)
             if (use.materialId.trimmed() == material && QString::number(use.materialType) == type) ++listed;
-        if (Currency::fromInt(listed) != MivoCommon::TextToCurrency(text("Needed")))
-            refusals.push_back({QStringLiteral("WrongQuantityFor"),
-                                Quoted(text("MaterialNumber") + QStringLiteral("   ") + text("MaterialName"))});
+        if (Currency::fromInt(listed)
+            == MivoCommon::TextToCurrency(MivoDataBase::GetFieldValue(rs.field(2), QString())))
+            continue;
+        const QString table = type == QStringLiteral("5") ? QStringLiteral("Machine") : QStringLiteral("Tool");
+        MivoCommon::TextList names;
+        const int found =
+            MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                         QStringLiteral("SELECT COUNT(*), MAX(Number), MAX(Name) FROM ") + table
+                                             + QStringLiteral(" WHERE ObjectID = ") + MivoDataBase::IDToSQL(material),
+                                         {table}, MivoCommon::EmptyDate(), names, QString(), QString(), false);
+        if (found != MivoDataBase::OneRow) return false;
+        if (names.value(1).toLongLong() == 0) continue;
+        refusals.push_back(
+            {QStringLiteral("WrongQuantityFor"), Quoted(names.value(2) + QStringLiteral("   ") + names.value(3))});
     }
     return true;
 }
@@ -179,6 +182,20 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 if (!LockLotOperations()) return {};
                 if (!CheckBooking(booking, result.lot, result.refusals)) return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
+
+                // The keys of the records the booking writes, reserved together
+                // (one line per need taken, as a rule: more are reserved when a
+                // need takes from several rows).
+                qint32 employees = 0;
+                for (const QString &employee : booking.employees)
+                    if (!employee.trimmed().isEmpty()) ++employees;
+                if (!MivoDataBase::ReserveActionKeys(
+                        {QStringLiteral("ProductLotOperation"), QStringLiteral("ProductLotMaterial"),
+                         QStringLiteral("ProductLotMachineTool"), QStringLiteral("ProductLotExtraInfo"),
+                         QStringLiteral("ProductLotEmployee")},
+                        {1, static_cast<int>(booking.needs.size()), static_cast<int>(booking.machineTools.size()), 1,
+                         employees}))
+                    return Fail(), QStringList();
 
                 LotOperationRecord record;
                 record.lotId = result.lot.lotId;

@@ -11,13 +11,45 @@
 #include "database/Scalars.h"
 #include "platform/MessagePresenter.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVariantList>
 
 namespace MivoLots {
 
 namespace {
-QString Quoted(const QString &text) { return u'"' + text + u'"'; }
+QString Quoted(const QString &text)
+{
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += u'"';
+    quoted += text;
+    quoted += u'"';
+    return quoted;
+}
+
+// Texts as one array value of the server ({"a","b"}): each element quoted,
+// its quotes and backslashes escaped.
+QString TextArrayValue(const QStringList &texts)
+{
+    qsizetype size = 2;
+    for (const QString &text : texts) size += text.size() + 3;
+    QString value;
+    value.reserve(size);
+    value += u'{';
+    for (const QString &text : texts) {
+        if (value.size() > 1) value += u',';
+        value += u'"';
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\') value += u'\\';
+            value += c;
+        }
+        value += u'"';
+    }
+    value += u'}';
+    return value;
+}
+
 } // namespace
 
 QStringList LotChecks(const QString &number, const QString &productId, const QString &quantity)
@@ -37,24 +69,42 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
 {
     std::vector<LotRefusal> refusals;
     const QString existing = QStringLiteral("ExistingBarcode");
-    for (qsizetype i = 0; i < barcodes.size(); ++i) {
-        if (barcodes[i].isEmpty()) {
+    // Each barcode is refused once for every later row that repeats it
+    // (counted, not compared pairwise: a lot may hold many barcodes).
+    QHash<QString, qsizetype> later;
+    later.reserve(barcodes.size());
+    bool repeated = false;
+    for (const QString &barcode : barcodes)
+        if (!barcode.isEmpty()) repeated = ++later[barcode] > 1 || repeated;
+    for (const QString &barcode : barcodes) {
+        if (barcode.isEmpty()) {
             refusals.push_back({existing, QStringLiteral("\"\"")});
             continue;
         }
-        for (qsizetype j = i + 1; j < barcodes.size(); ++j)
-            if (barcodes[j] == barcodes[i]) refusals.push_back({existing, Quoted(barcodes[i])});
+        if (!repeated) continue;
+        for (qsizetype repeats = --later[barcode]; repeats > 0; --repeats)
+            refusals.push_back({existing, Quoted(barcode)});
     }
     if (!refusals.empty() || barcodes.isEmpty()) return refusals;
 
-    // Every barcode in one query, each a bound value.
-    QString marks;
+    // Every barcode in one query, as bound values: on the server one array
+    // (parsed and planned as cheaply as one value, however many barcodes it
+    // holds), else one mark each.
+    QString sql = QStringLiteral("SELECT Barcode FROM ProductLotBarcode WHERE Barcode ");
     QVariantList params;
-    for (const QString &barcode : barcodes) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        params << barcode;
+    if (MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Postgres) {
+        sql += QStringLiteral("= ANY(CAST(? AS VARCHAR[]))");
+        params << TextArrayValue(barcodes);
+    } else {
+        QString marks;
+        marks.reserve(barcodes.size() * 3);
+        params.reserve(barcodes.size());
+        for (const QString &barcode : barcodes) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            params << barcode;
+        }
+        sql += QStringLiteral("IN (") + marks + u')';
     }
-    QString sql = QStringLiteral("SELECT Barcode FROM ProductLotBarcode WHERE Barcode IN (") + marks + u')';
     const QString lot = lotId.trimmed();
     if (!lot.isEmpty()) sql += QStringLiteral(" AND ProductLotID <> ") + MivoDataBase::IDToSQL(lot);
     Db::Recordset rs;
@@ -62,11 +112,26 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
                                     MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params)
         || !rs.isOpen())
         return {{QStringLiteral("CannotSaveData"), QString()}};
+    // The database compares without case. The barcodes it answered are
+    // matched as they stand first; only one it did not answer as typed is
+    // compared with them folded.
+    if (rs.eof()) return refusals;
     QSet<QString> taken;
+    taken.reserve(rs.recordCount());
+    refusals.reserve(static_cast<size_t>(barcodes.size()));
+    const int column = rs.fieldIndex(QStringLiteral("Barcode"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        taken.insert(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("Barcode")), QString()).toCaseFolded());
-    for (const QString &barcode : barcodes)
-        if (taken.contains(barcode.toCaseFolded())) refusals.push_back({existing, Quoted(barcode)});
+        taken.insert(MivoDataBase::GetFieldValue(rs.field(column), QString()));
+    QSet<QString> folded;
+    for (const QString &barcode : barcodes) {
+        bool held = taken.contains(barcode);
+        if (!held) {
+            if (folded.isEmpty())
+                for (const QString &t : std::as_const(taken)) folded.insert(t.toCaseFolded());
+            held = folded.contains(barcode.toCaseFolded());
+        }
+        if (held) refusals.push_back({existing, Quoted(barcode)});
+    }
     return refusals;
 }
 

@@ -127,6 +127,7 @@ TEST_P(LotRules, BarcodeChecksOfALot)
     lot(70, "L-70", 40);
     barcode(71, 70, "TAKEN");
     barcode(72, 70, "GONE", 1, "2021-01-01 00:00:00"); // removed from its lot
+    barcode(73, 70, "W \"q\" \\ {x},y\t1");            // what an array value must escape
     using R = MivoLots::LotRefusal;
     const QString e = QStringLiteral("ExistingBarcode");
     const struct {
@@ -142,6 +143,10 @@ TEST_P(LotRules, BarcodeChecksOfALot)
          {{e, "\"A\""}, {e, "\"A\""}, {e, "\"\""}, {e, "\"A\""}}},
         {"held by another lot", "", {"N-1", "TAKEN", "OWN"}, {{e, "\"TAKEN\""}, {e, "\"OWN\""}}},
         {"the lot's own barcodes do not count", "60", {"OWN", "taken"}, {{e, "\"taken\""}}},
+        {"quotes, backslashes, braces, commas and tabs are compared as typed",
+         "",
+         {"NULL", "w \"Q\" \\ {X},Y\t1", "W \"q\" \\ {x}", "{x},y\t1"},
+         {{e, "\"w \"Q\" \\ {X},Y\t1\""}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MivoLots::BarcodeRefusals(QString::fromLatin1(c.lot), c.barcodes), c.refusals) << c.name;
