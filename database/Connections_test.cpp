@@ -14,6 +14,17 @@ using namespace MivoDataBase;
 
 namespace {
 
+// A settings file in the folder naming an embedded main database file there.
+QString WriteSettings(const QTemporaryDir &dir, const char *mainFile)
+{
+    QFile f(dir.filePath("pelvarine.ini"));
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    f.write(QStringLiteral("MainDBPath==> %1\nMainDBName==> %2\nDataBaseType==> 4\n")
+                .arg(dir.path(), QString::fromLatin1(mainFile))
+                .toUtf8());
+    return f.fileName();
+}
+
 class Connections : public Testing::EngineTest {
 protected:
     QString log() const
@@ -120,12 +131,7 @@ TEST_P(Connections, AConnectionOpenedAheadForOtherSettingsIsNotTaken)
     OpenMainAhead();
     // The settings name another database by the time the connection opens.
     QTemporaryDir dir;
-    QFile f(dir.filePath("other.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        QStringLiteral("MainDBPath==> %1\nMainDBName==> missing.sqlite\nDataBaseType==> 4\n").arg(dir.path()).toUtf8());
-    f.close();
-    MivoCommon::SetCommandLine(f.fileName());
+    MivoCommon::SetCommandLine(WriteSettings(dir, "missing.sqlite"));
     InitializeMivoDB();
     EXPECT_FALSE(OpenMivoConnection(MainIndex));
     EXPECT_TRUE(LastOpenError().contains("missing.sqlite")) << LastOpenError().toStdString();
@@ -143,12 +149,7 @@ TEST(ConnectionsSqlite, AFailedOpeningAheadFailsTheOpeningAsOpeningThenWould)
     ASSERT_TRUE(main.open(QIODevice::WriteOnly));
     main.write(QByteArray(4096, 'x')); // no database
     main.close();
-    QFile f(dir.filePath("p.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        QStringLiteral("MainDBPath==> %1\nMainDBName==> main.sqlite\nDataBaseType==> 4\n").arg(dir.path()).toUtf8());
-    f.close();
-    MivoCommon::SetCommandLine(f.fileName());
+    MivoCommon::SetCommandLine(WriteSettings(dir, "main.sqlite"));
     QString errors[2];
     for (bool ahead : {false, true}) {
         InitializeMivoDB();

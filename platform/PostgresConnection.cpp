@@ -409,20 +409,7 @@ public:
         if (affected) *affected = 0;
         if (perRow < 1) return refuseShape();
         if (rows == 0) return true;
-        if (m_transactionLost) {
-            setError(1, QStringLiteral("The transaction was lost with the connection to the server."),
-                     ErrorKind::ConnectionLost);
-            return false;
-        }
-        if (!m_conn) {
-            setError(1, QStringLiteral("Connection is closed."));
-            return false;
-        }
-        if (m_failed) {
-            setError(1, m_failedText, m_failedKind);
-            return false;
-        }
-        clearError();
+        if (refusedLost() || !canRun()) return false;
         for (size_t row = 0; row < rows; ++row)
             for (int i = 0; i < perRow; ++i)
                 if (holdsNul(valueAt(row, i))) {
@@ -714,13 +701,7 @@ private:
     // savepoint, so that a failed statement leaves the transaction usable.
     PGresult *run(const QString &sql, const QVariantList &params)
     {
-        if (m_transactionLost) {
-            // Nothing of a lost transaction may run on the new connection
-            // outside a transaction: its owner must end it first.
-            setError(1, QStringLiteral("The transaction was lost with the connection to the server."),
-                     ErrorKind::ConnectionLost);
-            return nullptr;
-        }
+        if (refusedLost()) return nullptr;
         const bool inTransaction = m_inTransaction;
         PGresult *res = runOnce(sql, params);
         if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
@@ -732,17 +713,35 @@ private:
         return runOnce(sql, params);
     }
 
-    PGresult *runOnce(const QString &sql, const QVariantList &params)
+    // Nothing of a lost transaction may run on the new connection outside a
+    // transaction: its owner must end it first.
+    bool refusedLost()
+    {
+        if (!m_transactionLost) return false;
+        setError(1, QStringLiteral("The transaction was lost with the connection to the server."),
+                 ErrorKind::ConnectionLost);
+        return true;
+    }
+
+    // Whether a statement may run now: an open connection, no statement of
+    // an all-or-nothing transaction failed. The last error is cleared.
+    bool canRun()
     {
         if (!m_conn) {
             setError(1, QStringLiteral("Connection is closed."));
-            return nullptr;
+            return false;
         }
         if (m_failed) {
             setError(1, m_failedText, m_failedKind);
-            return nullptr;
+            return false;
         }
         clearError();
+        return true;
+    }
+
+    PGresult *runOnce(const QString &sql, const QVariantList &params)
+    {
+        if (!canRun()) return nullptr;
         if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
             return nullptr;
