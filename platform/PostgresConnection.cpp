@@ -753,7 +753,8 @@ private:
         for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
         const int n = static_cast<int>(params.size());
         PGresult *res = nullptr;
-        const QByteArray name = InsertsValues(text) ? preparedName(text, n) : QByteArray();
+        // Only a text that takes its values bound is the same again.
+        const QByteArray name = n > 0 && InsertsValues(text) ? preparedName(text, n) : QByteArray();
         if (!name.isEmpty())
             res = pq().PQexecPrepared(m_conn, name.constData(), n, bound.pointers.data(), bound.lengths.data(),
                                       bound.formats.data(), 0);
