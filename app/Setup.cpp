@@ -16,8 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <future>
+#include <memory>
 
 namespace Setup {
 
@@ -156,18 +160,25 @@ int DictionaryStamp()
     return (stamp & 0x7fffffff) | 1; // never 0, the mark of a file made before stamps
 }
 
+namespace {
+
+// Whether the dictionary file carries the stamp of this version's texts.
+bool DictionaryCurrent(const QString &path)
+{
+    Db::ConnectionSpec spec;
+    spec.path = path;
+    auto conn = Db::Connection::create(spec);
+    Db::Recordset rs;
+    return conn->open() && conn->query(QStringLiteral("PRAGMA user_version"), rs) && !rs.eof()
+           && rs.value(0).toInt() == DictionaryStamp();
+}
+
+} // namespace
+
 bool RefreshDictionary(const QString &path, QString *error)
 {
     if (!QFile::exists(path)) return true; // start-up reports the missing file
-    {
-        Db::ConnectionSpec spec;
-        spec.path = path;
-        auto conn = Db::Connection::create(spec);
-        Db::Recordset rs;
-        if (conn->open() && conn->query(QStringLiteral("PRAGMA user_version"), rs) && !rs.eof()
-            && rs.value(0).toInt() == DictionaryStamp())
-            return true;
-    }
+    if (DictionaryCurrent(path)) return true;
     // Built beside the old file and put in its place only when complete.
     const QString fresh = path + QStringLiteral(".new");
     if (!CreateDictionary(fresh, error)) {
@@ -333,7 +344,7 @@ bool Install(Options &options, QString *settingsPath, QString *error)
 bool CreateMissingTables(Db::Connection &conn, QString *error)
 {
     QSet<QString> present;
-    for (const QString &name : conn.tableNames()) present.insert(name.toLower());
+    for (const QString &name : MivoDataBase::TableNames(conn)) present.insert(name.toLower());
     std::vector<MivoDataBase::TableDecl> missing;
     for (const MivoDataBase::TableDecl &t : MivoDataBase::RegisteredTables())
         if (!present.contains(t.name.toLower())) missing.push_back(t);
@@ -359,11 +370,25 @@ bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
 
 bool StartProgram()
 {
+    // While the subsystems install, threads of their own open the main
+    // database, look whether the dictionary is up to date and read the list
+    // of fonts the login form's texts need. A connection start-up does not
+    // take over is closed when it ends.
+    MivoForms::ChooseSettingsFile();
+    MivoDataBase::OpenMainAhead();
+    struct EndAhead {
+        ~EndAhead() { MivoDataBase::EndOpeningAhead(); }
+    } endAhead;
+    const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
+    auto dictionaryCurrent = std::make_shared<std::future<bool>>(std::async(
+        std::launch::async, [dictionary] { return QFile::exists(dictionary) && DictionaryCurrent(dictionary); }));
+    auto fonts = std::async(std::launch::async, [] { return QFontDatabase::families().size(); });
     // An older installation's dictionary lacks this version's texts: it is
     // made again from the program's own before it is opened.
-    MivoForms::SetBeforeConnect([] {
+    MivoForms::SetBeforeConnect([dictionary, dictionaryCurrent] {
         QString error;
         const QString path = MivoCommon::LoadINIParameters().SystemDBFile;
+        if (dictionaryCurrent->valid() && dictionaryCurrent->get() && path == dictionary) return;
         if (!RefreshDictionary(path, &error))
             MivoCommon::ReportError(QStringLiteral("RefreshDictionary"), QStringLiteral("5"), error, QString(), false);
     });

@@ -9,7 +9,9 @@
 #include "database/SqlDialect.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <future>
 #include <memory>
 
 namespace MivoDataBase {
@@ -50,11 +52,26 @@ QString StringPart(const QString &connectionString, const QString &key)
     return connectionString.mid(at, end < 0 ? -1 : end - at);
 }
 
-Db::ConnectionSpec SpecOf(int index)
+// The main connection string the settings make.
+QString MainStringOf(const MivoCommon::ConnectionSettings &settings)
+{
+    const QString type = settings.DataBaseType;
+    QString str;
+    if (type == QStringLiteral("4"))
+        str = QStringLiteral("Provider=SQLite;Workgroup=") + settings.WorkgroupFile;
+    else if (type == QStringLiteral("25") || type == QStringLiteral("28"))
+        str = QStringLiteral("Provider=PostgreSQL;Initial Catalog=") + settings.CatalogName;
+    return str + QStringLiteral(";Data Source=") + settings.MainDataSource;
+}
+
+bool KnownType(const QString &type)
+{
+    return type == QStringLiteral("4") || type == QStringLiteral("25") || type == QStringLiteral("28");
+}
+
+Db::ConnectionSpec SpecOf(const QString &str, const MivoCommon::ConnectionSettings &settings)
 {
     Db::ConnectionSpec spec;
-    State &s = S();
-    const QString str = index == SystemIndex ? s.systemString : s.mainString;
     const QString source = StringPart(str, QStringLiteral("Data Source"));
     if (str.contains(QStringLiteral("Provider=PostgreSQL"))) {
         spec.engine = Db::Engine::Postgres;
@@ -68,13 +85,64 @@ Db::ConnectionSpec SpecOf(int index)
         }
         spec.host = host;
         spec.database = StringPart(str, QStringLiteral("Initial Catalog"));
-        spec.user = s.settings.MainDBUser;
-        spec.password = s.settings.MainDBPassword;
+        spec.user = settings.MainDBUser;
+        spec.password = settings.MainDBPassword;
     } else {
         spec.engine = Db::Engine::Sqlite;
         spec.path = source;
     }
     return spec;
+}
+
+Db::ConnectionSpec SpecOf(int index)
+{
+    const State &s = S();
+    return SpecOf(index == SystemIndex ? s.systemString : s.mainString, s.settings);
+}
+
+bool SameDatabase(const Db::ConnectionSpec &a, const Db::ConnectionSpec &b)
+{
+    return a.engine == b.engine && a.path == b.path && a.host == b.host && a.port == b.port && a.database == b.database
+           && a.user == b.user && a.password == b.password && a.create == b.create;
+}
+
+// The main connection opened ahead on a thread of its own, with the tables
+// its database held then (read on that thread too).
+struct Ahead {
+    std::unique_ptr<Db::Connection> connection;
+    QStringList tables;
+    bool tablesRead = false;
+};
+
+struct AheadState {
+    Db::ConnectionSpec spec;
+    std::future<Ahead> pending;
+    // Taken over by the main connection: its tables serve the start-up's
+    // checks of that session until the start-up ends.
+    QStringList tables;
+    quint64 tablesSession = 0;
+};
+
+AheadState &A()
+{
+    static AheadState a;
+    return a;
+}
+
+// The connection opened ahead for `spec` (it may have failed to open),
+// waited for when still opening; none when none was opened ahead or it was
+// opened for another database (that one is closed).
+std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
+{
+    AheadState &a = A();
+    if (!a.pending.valid()) return nullptr;
+    Ahead ahead = a.pending.get();
+    if (!ahead.connection || !SameDatabase(a.spec, spec)) return nullptr;
+    if (ahead.tablesRead && ahead.connection->isOpen()) {
+        a.tables = std::move(ahead.tables);
+        a.tablesSession = ahead.connection->session();
+    }
+    return std::move(ahead.connection);
 }
 
 // A server connection found broken that could not be reopened: the user is
@@ -164,14 +232,46 @@ bool GenerateMainConnection()
         s.settingsLoaded = true;
     }
     if (!s.mainString.isEmpty()) return true;
-    const QString type = s.settings.DataBaseType;
-    QString str;
-    if (type == QStringLiteral("4"))
-        str = QStringLiteral("Provider=SQLite;Workgroup=") + s.settings.WorkgroupFile;
-    else if (type == QStringLiteral("25") || type == QStringLiteral("28"))
-        str = QStringLiteral("Provider=PostgreSQL;Initial Catalog=") + s.settings.CatalogName;
-    s.mainString = str + QStringLiteral(";Data Source=") + s.settings.MainDataSource;
+    s.mainString = MainStringOf(s.settings);
     return true;
+}
+
+void OpenMainAhead()
+{
+    EndOpeningAhead();
+    // Nothing is tried that the start-up would refuse before opening: a
+    // missing settings file or database file, an unknown kind of database.
+    if (!QFileInfo(MivoCommon::IniFilePath()).isFile()) return;
+    const MivoCommon::ConnectionSettings settings = MivoCommon::LoadINIParameters();
+    if (!KnownType(settings.DataBaseType)) return;
+    AheadState &a = A();
+    a.spec = SpecOf(MainStringOf(settings), settings);
+    if (a.spec.engine == Db::Engine::Sqlite && !QFileInfo(a.spec.path).isFile()) return;
+    a.pending = std::async(std::launch::async, [spec = a.spec] {
+        const Db::ConnectionLossUntold untold;
+        Ahead ahead;
+        ahead.connection = Db::Connection::create(spec);
+        if (ahead.connection->open()) {
+            ahead.tables = ahead.connection->tableNames();
+            ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+        }
+        return ahead;
+    });
+}
+
+void EndOpeningAhead()
+{
+    AheadState &a = A();
+    if (a.pending.valid()) a.pending.get(); // not taken over: closed here
+    a.tables.clear();
+    a.tablesSession = 0;
+}
+
+QStringList TableNames(Db::Connection &conn)
+{
+    const AheadState &a = A();
+    if (a.tablesSession != 0 && a.tablesSession == conn.session()) return a.tables;
+    return conn.tableNames();
 }
 
 bool OpenMivoConnection(int index)
@@ -180,8 +280,7 @@ bool OpenMivoConnection(int index)
     if (index != SystemIndex) {
         index = MainIndex;
         if (!GenerateMainConnection()) return false;
-        const QString type = s.settings.DataBaseType;
-        if (type != QStringLiteral("4") && type != QStringLiteral("25") && type != QStringLiteral("28")) {
+        if (!KnownType(s.settings.DataBaseType)) {
             MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QStringLiteral("3706"),
                                     QStringLiteral("Provider cannot be found. It may not be properly installed."),
                                     QString(), false);
@@ -194,11 +293,19 @@ bool OpenMivoConnection(int index)
     auto &slot = Slot(index);
     if (slot && slot->isOpen()) return true;
     auto &idle = IdleSlot(index);
+    bool openedAhead = false;
     if (idle && idle->isOpen())
         slot = std::move(idle); // the physical connection of the last opening
-    else if (!slot)
-        slot = Db::Connection::create(SpecOf(index));
-    if (!slot->open()) {
+    else if (!slot) {
+        if (index == MainIndex) {
+            slot = TakeAhead(SpecOf(index));
+            openedAhead = slot != nullptr;
+        }
+        if (!slot) slot = Db::Connection::create(SpecOf(index));
+    }
+    // A connection opened ahead that failed fails this opening with its
+    // cause, as opening it here would have.
+    if ((openedAhead && !slot->isOpen()) || !slot->open()) {
         s.lastOpenError = slot->lastError();
         MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QString::number(slot->lastErrorCode()),
                                 slot->lastError(), QString(), false);

@@ -15,6 +15,17 @@ enum ConnectionIndex : int { NoConnection = 0, MainIndex = 1, SystemIndex = 2 };
 bool InitializeMivoDB();
 bool GenerateMainConnection();
 bool OpenMivoConnection(int index);
+// Opens the main database on a thread of its own, as the settings file of
+// the run names it, while the program starts: the server's client library,
+// the connection and the list of its tables, or the embedded file and its
+// schema. The next opening of the main connection takes it over (waiting
+// for it when it is still opening) if the settings still name that database;
+// EndOpeningAhead closes it when nothing took it over.
+void OpenMainAhead();
+void EndOpeningAhead();
+// The tables of the connection's database. The list read when the main
+// connection was opened ahead serves until EndOpeningAhead.
+QStringList TableNames(Db::Connection &conn);
 bool CloseMivoConnection();
 bool IsConnectionOpen(int index);
 int CurrentConnectionIndex();

@@ -14,6 +14,17 @@ using namespace MivoDataBase;
 
 namespace {
 
+// A settings file in the folder naming an embedded main database file there.
+QString WriteSettings(const QTemporaryDir &dir, const char *mainFile)
+{
+    QFile f(dir.filePath("pelvarine.ini"));
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    f.write(QStringLiteral("MainDBPath==> %1\nMainDBName==> %2\nDataBaseType==> 4\n")
+                .arg(dir.path(), QString::fromLatin1(mainFile))
+                .toUtf8());
+    return f.fileName();
+}
+
 class Connections : public Testing::EngineTest {
 protected:
     QString log() const
@@ -91,7 +102,70 @@ TEST_P(Connections, CastToTheColumnTypeOnTheServerOnly)
     EXPECT_EQ(CurrentConnectionIndex(), 0);
 }
 
+TEST_P(Connections, AConnectionOpenedAheadServesTheFirstOpeningWithItsTables)
+{
+    OpenMainAhead();
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    Db::Connection *conn = GetConnection(MainIndex);
+    const quint64 session = conn->session();
+    const auto holds = [](const QStringList &names, const QString &table) {
+        return names.contains(table, Qt::CaseInsensitive);
+    };
+    EXPECT_TRUE(holds(TableNames(*conn), "MivoProperty"));
+    // The list read ahead serves until start-up ends; the database's own
+    // list is read again afterwards.
+    ASSERT_TRUE(install->connectMain()->execute("CREATE TABLE AheadProbe (Number INTEGER)"));
+    EXPECT_FALSE(holds(TableNames(*conn), "AheadProbe"));
+    EXPECT_TRUE(holds(conn->tableNames(), "AheadProbe"));
+    EndOpeningAhead();
+    EXPECT_TRUE(holds(TableNames(*conn), "AheadProbe"));
+    // Closed and opened again: the same physical connection.
+    CloseMivoConnection();
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    EXPECT_EQ(GetConnection(MainIndex)->session(), session);
+    CloseMivoConnection();
+}
+
+TEST_P(Connections, AConnectionOpenedAheadForOtherSettingsIsNotTaken)
+{
+    OpenMainAhead();
+    // The settings name another database by the time the connection opens.
+    QTemporaryDir dir;
+    MivoCommon::SetCommandLine(WriteSettings(dir, "missing.sqlite"));
+    InitializeMivoDB();
+    EXPECT_FALSE(OpenMivoConnection(MainIndex));
+    EXPECT_TRUE(LastOpenError().contains("missing.sqlite")) << LastOpenError().toStdString();
+    EndOpeningAhead();
+}
+
 PELVARINE_BOTH_ENGINES(Connections);
+
+TEST(ConnectionsSqlite, AFailedOpeningAheadFailsTheOpeningAsOpeningThenWould)
+{
+    Testing::RecordingPresenter presenter;
+    QTemporaryDir dir;
+    MivoCommon::SetTempFolder(dir.filePath("temp"));
+    QFile main(dir.filePath("main.sqlite"));
+    ASSERT_TRUE(main.open(QIODevice::WriteOnly));
+    main.write(QByteArray(4096, 'x')); // no database
+    main.close();
+    MivoCommon::SetCommandLine(WriteSettings(dir, "main.sqlite"));
+    QString errors[2];
+    for (bool ahead : {false, true}) {
+        InitializeMivoDB();
+        if (ahead) OpenMainAhead();
+        EXPECT_FALSE(OpenMivoConnection(MainIndex)) << ahead;
+        EXPECT_EQ(CurrentConnectionIndex(), 0);
+        errors[ahead] = LastOpenError();
+        // Tried again on the next opening.
+        EXPECT_FALSE(OpenMivoConnection(MainIndex)) << ahead;
+        EndOpeningAhead();
+    }
+    EXPECT_FALSE(errors[0].isEmpty());
+    EXPECT_EQ(errors[1], errors[0]);
+    MivoCommon::SetCommandLine(QString());
+    MivoCommon::SetTempFolder(QString());
+}
 
 TEST(ConnectionsSqlite, ReadOnlyMainDatabaseFailsTheStartupTest)
 {

@@ -278,11 +278,10 @@ std::vector<int> InsertColumns(const EditRow &row)
     return cols;
 }
 
-// Inserts the rows with bound values (on the server taken out of the rows,
-// on the embedded engine bound where they lie). Consecutive
-// rows that set the same columns go together: on the embedded engine one
-// one-row INSERT prepared once and run for each of them, on the server as
-// few multi-row INSERTs as the rows allow.
+// Inserts the rows with bound values, bound where they lie in the rows.
+// Consecutive rows that set the same columns go together: one one-row INSERT
+// prepared once and run for each of them (a connection that cannot run rows
+// so takes them out of the rows into as few multi-row INSERTs as they allow).
 bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &rows)
 {
     Db::RowRunner *const runner = Db::RowRunnerOf(*conn);

@@ -28,9 +28,16 @@ int lockWaitLimit() { return LockWait(); }
 
 void setConnectionLostNotifier(ConnectionLostNotifier notifier) { Notifier() = std::move(notifier); }
 
+namespace {
+thread_local int t_untold = 0;
+}
+
+ConnectionLossUntold::ConnectionLossUntold() { ++t_untold; }
+ConnectionLossUntold::~ConnectionLossUntold() { --t_untold; }
+
 void notifyConnectionLost(const QString &cause)
 {
-    if (Notifier()) Notifier()(cause);
+    if (t_untold == 0 && Notifier()) Notifier()(cause);
 }
 
 std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)

@@ -25,6 +25,16 @@ enum class ErrorKind { None, Other, Conflict, ConnectionLost };
 using ConnectionLostNotifier = std::function<void(const QString &cause)>;
 void setConnectionLostNotifier(ConnectionLostNotifier notifier);
 void notifyConnectionLost(const QString &cause);
+// While one lives, connections on its thread tell the notifier nothing: a
+// connection opened on a thread of its own, whose outcome the thread that
+// takes it over reports.
+class ConnectionLossUntold {
+public:
+    ConnectionLossUntold();
+    ~ConnectionLossUntold();
+    ConnectionLossUntold(const ConnectionLossUntold &) = delete;
+    ConnectionLossUntold &operator=(const ConnectionLossUntold &) = delete;
+};
 
 struct ConnectionSpec {
     Engine engine = Engine::Sqlite;

@@ -68,16 +68,15 @@ TEST_P(Driver, PatternsMatchWithoutCase)
     }
 }
 
-// One statement run for many rows (the embedded engine's; the server writes
-// many rows by multi-row statements): every row is written with its own
+// One statement run for many rows (prepared once; on the server the rows
+// go without waiting for each answer): every row is written with its own
 // values; a row that fails undoes the rows before it, as one statement would,
 // also inside a transaction, which goes on; values that fill no whole row, or
 // a text with a NUL, are refused before anything runs.
-TEST_P(Driver, OneStatementRunsForEachRowOnTheEmbeddedEngine)
+TEST_P(Driver, OneStatementRunsForEachRow)
 {
     RowRunner *runner = RowRunnerOf(*conn);
-    ASSERT_EQ(runner != nullptr, GetParam() == Engine::Sqlite);
-    if (!runner) return;
+    ASSERT_NE(runner, nullptr);
     ASSERT_TRUE(conn->execute("CREATE UNIQUE INDEX ProbeId ON Probe (Id)")) << conn->lastError().toStdString();
     const QString insert = "INSERT INTO Probe (Id, Name, Qty) VALUES (?, ?, ?)";
     qint64 affected = -1;
@@ -125,6 +124,65 @@ TEST_P(Driver, OneStatementRunsForEachRowOnTheEmbeddedEngine)
         ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Probe WHERE Id IN (7, 8)", rs));
         EXPECT_EQ(rs.value(0).toInt(), 0) << r.what;
     }
+}
+
+// Many rows (more than the server takes in one run of rows): all written,
+// or none when a late row fails, outside a transaction, inside one that goes
+// on, and inside one that fails with it; the statement still runs after its
+// table was made again.
+TEST_P(Driver, ManyRowsGoTogetherOrNotAtAll)
+{
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(conn->execute("CREATE UNIQUE INDEX ProbeId ON Probe (Id)")) << conn->lastError().toStdString();
+    const QString insert = "INSERT INTO Probe (Id, Name) VALUES (?, ?)";
+    const auto rows = [](int first, int count, int repeatAt = -1) {
+        std::vector<QVariant> values;
+        for (int i = 0; i < count; ++i) {
+            values.push_back(i == repeatAt ? first : first + i);
+            values.push_back(QString("row %1").arg(first + i));
+        }
+        return values;
+    };
+    const auto counted = [this](const char *what) {
+        Recordset rs;
+        EXPECT_TRUE(conn->query("SELECT COUNT(*), SUM(Id) FROM Probe", rs)) << what;
+        return QString("%1/%2").arg(rs.value(0).toLongLong()).arg(rs.value(1).toLongLong());
+    };
+    qint64 affected = 0;
+    ASSERT_TRUE(runner->executeEach(insert, rows(1, 1203), 2, &affected)) << conn->lastError().toStdString();
+    EXPECT_EQ(affected, 1203);
+    EXPECT_EQ(counted("written"), "1203/724206");
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Name FROM Probe WHERE Id = 1103", rs));
+    EXPECT_EQ(rs.value(0).toString(), "row 1103");
+
+    struct Case {
+        const char *what;
+        bool transaction, allOrNothing;
+    };
+    const Case cases[] = {{"alone", false, false}, {"in a transaction", true, false}, {"all or nothing", true, true}};
+    for (const Case &c : cases) {
+        if (c.transaction) { ASSERT_TRUE(conn->beginTransaction()) << c.what; }
+        if (c.allOrNothing) conn->setAllOrNothing();
+        EXPECT_FALSE(runner->executeEach(insert, rows(2001, 1100, 1050), 2, &affected)) << c.what;
+        EXPECT_EQ(affected, 0) << c.what;
+        EXPECT_FALSE(conn->lastError().isEmpty()) << c.what;
+        if (c.transaction) {
+            // A transaction that goes on keeps what ran before and after.
+            const bool goesOn = !c.allOrNothing || GetParam() == Engine::Sqlite;
+            EXPECT_EQ(conn->execute("INSERT INTO Probe (Id) VALUES (5000)"), goesOn) << c.what;
+            EXPECT_EQ(conn->commit(), goesOn) << c.what;
+            if (goesOn) { ASSERT_TRUE(conn->execute("DELETE FROM Probe WHERE Id = 5000")); }
+        }
+        EXPECT_EQ(counted(c.what), "1203/724206") << c.what;
+    }
+
+    ASSERT_TRUE(conn->execute("DROP TABLE Probe"));
+    ASSERT_TRUE(conn->execute("CREATE TABLE Probe (Id INTEGER, Extra INTEGER, Name VARCHAR(20))"));
+    ASSERT_TRUE(runner->executeEach(insert, rows(7, 2), 2, &affected)) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->execute(insert, {9, QString("single")})) << conn->lastError().toStdString();
+    EXPECT_EQ(counted("made again"), "3/24");
 }
 
 TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)

@@ -1,11 +1,13 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
+#include "platform/RowRuns.h"
 #include "platform/SharedLibrary.h"
 #include "platform/SqlText.h"
 
 #include "core/Currency.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <libpq-fe.h>
 
 namespace Db {
@@ -38,6 +40,13 @@ struct LibPq {
     decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
     decltype(&::PQstatus) PQstatus = nullptr;
     decltype(&::PQunescapeBytea) PQunescapeBytea = nullptr;
+    decltype(&::PQprepare) PQprepare = nullptr;
+    decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
+    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared = nullptr;
+    decltype(&::PQgetResult) PQgetResult = nullptr;
+    decltype(&::PQenterPipelineMode) PQenterPipelineMode = nullptr;
+    decltype(&::PQexitPipelineMode) PQexitPipelineMode = nullptr;
+    decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
     bool loaded = false;
     QString error;
 };
@@ -53,7 +62,10 @@ const LibPq &pq()
                    && RESOLVE(PQfname) && RESOLVE(PQfreemem) && RESOLVE(PQftype) && RESOLVE(PQgetisnull)
                    && RESOLVE(PQgetlength) && RESOLVE(PQgetvalue) && RESOLVE(PQnfields) && RESOLVE(PQntuples)
                    && RESOLVE(PQreset) && RESOLVE(PQresultErrorField) && RESOLVE(PQresultStatus)
-                   && RESOLVE(PQsetNoticeProcessor) && RESOLVE(PQstatus) && RESOLVE(PQunescapeBytea);
+                   && RESOLVE(PQsetNoticeProcessor) && RESOLVE(PQstatus) && RESOLVE(PQunescapeBytea)
+                   && RESOLVE(PQprepare) && RESOLVE(PQexecPrepared) && RESOLVE(PQsendQueryPrepared)
+                   && RESOLVE(PQgetResult) && RESOLVE(PQenterPipelineMode) && RESOLVE(PQexitPipelineMode)
+                   && RESOLVE(PQpipelineSync);
 #undef RESOLVE
         if (!a.loaded) a.error = lib.error();
         return a;
@@ -134,6 +146,50 @@ ErrorKind kindOf(const char *sqlstate)
     return ErrorKind::Other;
 }
 
+// Whether the statement inserts rows of values (no query): those are
+// prepared once a session and run again by name, as a plan of its own for
+// each run buys them nothing.
+bool InsertsValues(const QByteArray &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '\r')) ++i;
+    if (text.size() - i <= 6 || qstrnicmp(text.constData() + i, "INSERT", 6) != 0) return false;
+    const QByteArray upper = text.toUpper();
+    return upper.contains(" VALUES") && !upper.contains("SELECT");
+}
+
+// A value as the server takes it in text (format 0), or bytes (format 1);
+// null: no text at all.
+struct BoundValues {
+    std::vector<QByteArray> values;
+    std::vector<const char *> pointers;
+    std::vector<int> lengths, formats;
+
+    explicit BoundValues(size_t n) : values(n), pointers(n), lengths(n), formats(n) {}
+    void set(size_t i, const QVariant &v)
+    {
+        formats[i] = 0;
+        lengths[i] = 0;
+        if (!v.isValid() || v.isNull()) {
+            pointers[i] = nullptr;
+            return;
+        }
+        if (v.metaType().id() == QMetaType::Bool)
+            values[i] = v.toBool() ? "true" : "false";
+        else if (v.metaType().id() == QMetaType::QDateTime)
+            values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
+        else if (v.metaType().id() == QMetaType::QByteArray) {
+            values[i] = v.toByteArray();
+            formats[i] = 1;
+        } else if (v.metaType() == QMetaType::fromType<Currency>())
+            values[i] = v.value<Currency>().toString().toUtf8();
+        else
+            values[i] = v.toString().toUtf8();
+        pointers[i] = values[i].constData();
+        lengths[i] = static_cast<int>(values[i].size());
+    }
+};
+
 // Set once a server connection has worked in this process: a later failure
 // to open is a lost connection, which the user is told about.
 bool &EverConnected()
@@ -142,7 +198,7 @@ bool &EverConnected()
     return connected;
 }
 
-class PostgresConnection final : public Connection {
+class PostgresConnection final : public Connection, public RowRunner {
 public:
     explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
     ~PostgresConnection() override { close(); }
@@ -195,6 +251,7 @@ public:
         }
         pq().PQsetNoticeProcessor(
             m_conn, [](void *, const char *) {}, nullptr);
+        m_prepared.clear();
         sessionOpened();
         EverConnected() = true;
         notifyConnectionLost(QString());
@@ -206,6 +263,7 @@ public:
         if (!m_conn) return;
         pq().PQfinish(m_conn);
         m_conn = nullptr;
+        m_prepared.clear();
         m_inTransaction = false;
         m_transactionLost = false;
         endTransactionState();
@@ -343,7 +401,146 @@ public:
         return names;
     }
 
+    // The rows go to the server one after another without waiting for each
+    // answer (a pipeline), through the statement prepared once: as many
+    // runs as rows, and the round trips of a few.
+    bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, qint64 *affected) override
+    {
+        if (affected) *affected = 0;
+        if (perRow < 1) return refuseShape();
+        if (rows == 0) return true;
+        if (refusedLost() || !canRun()) return false;
+        for (size_t row = 0; row < rows; ++row)
+            for (int i = 0; i < perRow; ++i)
+                if (holdsNul(valueAt(row, i))) {
+                    setError(NulInTextError, nulMessage());
+                    return false;
+                }
+        // The rows go in together, as those of one statement: in a
+        // transaction of their own outside one, under a savepoint inside one
+        // that goes on after a failed statement.
+        const bool own = !m_inTransaction;
+        if (own && !beginTransaction()) return false;
+        const bool guarded = !own && !m_allOrNothing;
+        if (guarded && !plain("SAVEPOINT pelvarine_statement")) return false;
+        const QByteArray name = preparedName(serverText(sql).toUtf8(), perRow);
+        bool ok = !name.isEmpty();
+        qint64 count = 0;
+        if (ok) ok = runPipeline(name, rows, perRow, valueAt, count);
+        const QString err = lastError();
+        const ErrorKind kind = lastErrorKind();
+        const int code = lastErrorCode();
+        if (kind == ErrorKind::ConnectionLost) {
+            m_transactionLost = !own;
+            if (m_conn) reopen();
+            setError(code, err, kind);
+            return false;
+        }
+        if (ok) {
+            if (guarded) plain("RELEASE SAVEPOINT pelvarine_statement");
+            if (own && !commit()) return false;
+            if (affected) *affected = count;
+            return true;
+        }
+        if (own)
+            rollback();
+        else if (guarded)
+            plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
+        else {
+            m_failed = true;
+            m_failedText = err;
+            m_failedKind = kind;
+        }
+        setError(code, err, kind);
+        return false;
+    }
+
 private:
+    bool refuseShape() override
+    {
+        setError(1, QStringLiteral("The values do not fill whole rows."));
+        return false;
+    }
+
+    // The rows sent in runs of a bounded size, each closed by a sync whose
+    // answers are read before the next run is sent (neither side then waits
+    // on the other's full buffer). False at the first failed row.
+    bool runPipeline(const QByteArray &name, size_t rows, int perRow, const ValueAt &valueAt, qint64 &count)
+    {
+        constexpr size_t RunRows = 500;
+        const LibPq &api = pq();
+        if (api.PQenterPipelineMode(m_conn) != 1) {
+            failed(nullptr);
+            return false;
+        }
+        BoundValues bound(static_cast<size_t>(perRow));
+        bool ok = true;
+        for (size_t at = 0; ok && at < rows; at += RunRows) {
+            const size_t end = std::min(rows, at + RunRows);
+            size_t sent = 0;
+            for (size_t row = at; row < end; ++row, ++sent) {
+                for (int i = 0; i < perRow; ++i) bound.set(static_cast<size_t>(i), valueAt(row, i));
+                if (api.PQsendQueryPrepared(m_conn, name.constData(), perRow, bound.pointers.data(),
+                                            bound.lengths.data(), bound.formats.data(), 0)
+                    != 1)
+                    break;
+            }
+            if (sent < end - at || api.PQpipelineSync(m_conn) != 1) {
+                failed(nullptr);
+                ok = false;
+                break;
+            }
+            // One answer a row sent (ended by a null), then the sync's.
+            for (size_t i = 0; i < sent; ++i) {
+                PGresult *res = api.PQgetResult(m_conn);
+                if (!res) {
+                    failed(nullptr);
+                    ok = false;
+                    break;
+                }
+                const ExecStatusType status = api.PQresultStatus(res);
+                if (status == PGRES_COMMAND_OK)
+                    count += QByteArray(api.PQcmdTuples(res)).toLongLong();
+                else if (status != PGRES_PIPELINE_ABORTED && ok) {
+                    failed(res);
+                    ok = false;
+                }
+                api.PQclear(res);
+                while ((res = api.PQgetResult(m_conn)) != nullptr) api.PQclear(res);
+            }
+            if (lastErrorKind() == ErrorKind::ConnectionLost) break;
+            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                api.PQclear(res);
+                if (sync) break;
+            }
+        }
+        if (api.PQexitPipelineMode(m_conn) != 1 && ok) {
+            failed(nullptr);
+            ok = false;
+        }
+        return ok;
+    }
+
+    // The name of the statement prepared for the text in this session,
+    // prepared now when it is new; empty when it could not be prepared
+    // (the error is set) or too many are kept already (nothing set: the
+    // caller runs the text itself).
+    QByteArray preparedName(const QByteArray &text, int params)
+    {
+        static constexpr int KeptStatements = 256;
+        if (const auto known = m_prepared.constFind(text); known != m_prepared.cend()) return *known;
+        if (m_prepared.size() >= KeptStatements) return QByteArray();
+        const QByteArray name = "pelvarine_" + QByteArray::number(m_prepared.size() + 1);
+        PGresult *res = pq().PQprepare(m_conn, name.constData(), text.constData(), params, nullptr);
+        const bool ok = res && pq().PQresultStatus(res) == PGRES_COMMAND_OK;
+        if (!ok) failed(res);
+        pq().PQclear(res);
+        if (!ok) return QByteArray();
+        m_prepared.insert(text, name);
+        return name;
+    }
+
     qint64 citextOid()
     {
         if (m_citextOid == 0) {
@@ -485,6 +682,7 @@ private:
         m_inTransaction = false;
         endTransactionState();
         pq().PQreset(m_conn);
+        m_prepared.clear(); // a new session knows none of them
         if (pq().PQstatus(m_conn) != CONNECTION_OK) {
             const QString again = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
             setError(1, again.isEmpty() ? cause : again, ErrorKind::ConnectionLost);
@@ -503,13 +701,7 @@ private:
     // savepoint, so that a failed statement leaves the transaction usable.
     PGresult *run(const QString &sql, const QVariantList &params)
     {
-        if (m_transactionLost) {
-            // Nothing of a lost transaction may run on the new connection
-            // outside a transaction: its owner must end it first.
-            setError(1, QStringLiteral("The transaction was lost with the connection to the server."),
-                     ErrorKind::ConnectionLost);
-            return nullptr;
-        }
+        if (refusedLost()) return nullptr;
         const bool inTransaction = m_inTransaction;
         PGresult *res = runOnce(sql, params);
         if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
@@ -521,17 +713,35 @@ private:
         return runOnce(sql, params);
     }
 
-    PGresult *runOnce(const QString &sql, const QVariantList &params)
+    // Nothing of a lost transaction may run on the new connection outside a
+    // transaction: its owner must end it first.
+    bool refusedLost()
+    {
+        if (!m_transactionLost) return false;
+        setError(1, QStringLiteral("The transaction was lost with the connection to the server."),
+                 ErrorKind::ConnectionLost);
+        return true;
+    }
+
+    // Whether a statement may run now: an open connection, no statement of
+    // an all-or-nothing transaction failed. The last error is cleared.
+    bool canRun()
     {
         if (!m_conn) {
             setError(1, QStringLiteral("Connection is closed."));
-            return nullptr;
+            return false;
         }
         if (m_failed) {
             setError(1, m_failedText, m_failedKind);
-            return nullptr;
+            return false;
         }
         clearError();
+        return true;
+    }
+
+    PGresult *runOnce(const QString &sql, const QVariantList &params)
+    {
+        if (!canRun()) return nullptr;
         if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
             return nullptr;
@@ -539,35 +749,21 @@ private:
         const bool guarded = m_inTransaction && !m_allOrNothing;
         if (guarded && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
         const QByteArray text = serverText(sql).toUtf8();
-        std::vector<QByteArray> values(params.size());
-        std::vector<const char *> ptrs(params.size());
-        std::vector<int> lengths(params.size()), formats(params.size());
-        for (int i = 0; i < params.size(); ++i) {
-            const QVariant &v = params[i];
-            formats[i] = 0;
-            if (!v.isValid() || v.isNull()) {
-                ptrs[i] = nullptr;
-                continue;
-            }
-            if (v.metaType().id() == QMetaType::Bool)
-                values[i] = v.toBool() ? "true" : "false";
-            else if (v.metaType().id() == QMetaType::QDateTime)
-                values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
-            else if (v.metaType().id() == QMetaType::QByteArray) {
-                values[i] = v.toByteArray();
-                formats[i] = 1;
-            } else if (v.metaType() == QMetaType::fromType<Currency>())
-                values[i] = v.value<Currency>().toString().toUtf8();
-            else
-                values[i] = v.toString().toUtf8();
-            ptrs[i] = values[i].constData();
-            lengths[i] = static_cast<int>(values[i].size());
-        }
-        PGresult *res = pq().PQexecParams(m_conn, text.constData(), static_cast<int>(params.size()), nullptr,
-                                          ptrs.data(), lengths.data(), formats.data(), 0);
+        BoundValues bound(static_cast<size_t>(params.size()));
+        for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
+        const int n = static_cast<int>(params.size());
+        PGresult *res = nullptr;
+        // Only a text that takes its values bound is the same again.
+        const QByteArray name = n > 0 && InsertsValues(text) ? preparedName(text, n) : QByteArray();
+        if (!name.isEmpty())
+            res = pq().PQexecPrepared(m_conn, name.constData(), n, bound.pointers.data(), bound.lengths.data(),
+                                      bound.formats.data(), 0);
+        else if (lastErrorKind() == ErrorKind::None)
+            res = pq().PQexecParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(), bound.lengths.data(),
+                                    bound.formats.data(), 0);
         ExecStatusType status = res ? pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            failed(res);
+            if (res || lastErrorKind() == ErrorKind::None) failed(res);
             pq().PQclear(res);
             const QString err = lastError();
             const ErrorKind kind = lastErrorKind();
@@ -603,6 +799,8 @@ private:
         m_failedKind = ErrorKind::None;
     }
     qint64 m_citextOid = 0;
+    // The statements prepared in this session, by their text.
+    QHash<QByteArray, QByteArray> m_prepared;
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // Many rows written by one statement prepared once, where the connection
-// does that itself: the embedded engine has no round trips, so a one-row
-// statement run for each row costs less than a long multi-row statement
-// parsed for every batch. A server's rows go in multi-row statements (one
-// round trip for many rows) instead.
+// does that itself: a one-row statement run for each row costs less than a
+// long multi-row statement parsed (and planned) for every batch. The
+// embedded engine has no round trips; the server gets the runs one after
+// another without waiting for each answer.
 
 #include "platform/DbConnection.h"
 

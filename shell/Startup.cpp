@@ -94,7 +94,7 @@ QString ForeignDatabaseProblem(int index, const QString &what, const QStringList
     Db::Connection *conn = MivoDataBase::GetConnection(index);
     QStringList found;
     if (conn) {
-        for (const QString &t : conn->tableNames()) found << t.toLower();
+        for (const QString &t : MivoDataBase::TableNames(*conn)) found << t.toLower();
     }
     MivoDataBase::CloseMivoConnection();
     for (const QString &t : tables) {
@@ -164,6 +164,15 @@ QString StartupProblem(bool connected)
                                QStringLiteral("SystemDBPath and SystemDBName"), ini);
 }
 
+void ChooseSettingsFile()
+{
+    // No settings file named: the program's folder as ever, else the
+    // installation the run script makes.
+    if (MivoCommon::CommandLine().trimmed().isEmpty() && !QFile::exists(MivoCommon::IniFilePath())
+        && QFile::exists(DefaultSettingsFile()))
+        MivoCommon::SetCommandLine(DefaultSettingsFile());
+}
+
 void SetLoginFormFactory(std::function<QWidget *()> factory) { g_loginFactory = std::move(factory); }
 
 void SetBeforeConnect(std::function<void()> step) { g_beforeConnect = std::move(step); }
@@ -187,11 +196,7 @@ bool Main()
 {
     InitVisualStyles();
     InstallReportMessageForm();
-    // No settings file named: the program's folder as ever, else the
-    // installation the run script makes.
-    if (MivoCommon::CommandLine().trimmed().isEmpty() && !QFile::exists(MivoCommon::IniFilePath())
-        && QFile::exists(DefaultSettingsFile()))
-        MivoCommon::SetCommandLine(DefaultSettingsFile());
+    ChooseSettingsFile();
     if (g_beforeConnect) g_beforeConnect();
     MivoDataBase::ResetActionState();
     MivoDataBase::InitializeMivoDB();

@@ -17,6 +17,9 @@ QWidget *LoginForm();
 // data folder), used when the command line names none and the program's
 // folder holds none.
 QString DefaultSettingsFile();
+// Names that file as the run's settings file in that case (Main does it
+// first; calling it earlier changes nothing).
+void ChooseSettingsFile();
 // Why the databases of the settings cannot be used, in the user's words
 // (the file or setting at fault); empty when nothing is found wrong. With
 // connected true the databases opened, and only their content is checked.

@@ -7,6 +7,7 @@
 #include "database/Scalars.h"
 #include "material_data/ExtraInfoDefaults.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -225,6 +226,9 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
     };
     for (const LotRow &lot : lots)
         if (!HasLotParent(lot.value(LotParentID))) add(LotParentMissingKey(materialType));
+    // The values of each lot, counted in one pass over them.
+    QHash<QString, int> valuesOfLot;
+    for (const ExtraInfoValue &v : extraInfo) ++valuesOfLot[v.value(InfoLotKey)];
     for (const LotRow &lot : lots) {
         Currency quantity;
         const QString refusal =
@@ -238,8 +242,7 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
             && (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0
                 || MivoCommon::TextToCurrency(period).raw() % Currency::Scale != 0))
             add(QStringLiteral("LotPeriodNotWhole"));
-        if (LotExtraInfoOf(extraInfo, lot.value(LotKey)).size() > MaxLotExtraInfo)
-            add(QStringLiteral("TooManyLotExtraInfo"));
+        if (valuesOfLot.value(lot.value(LotKey)) > MaxLotExtraInfo) add(QStringLiteral("TooManyLotExtraInfo"));
     }
     return keys;
 }
