@@ -30,7 +30,9 @@ public:
     constexpr std::int64_t raw() const { return m_raw; }
     double toDouble() const { return static_cast<double>(m_raw) / Scale; }
     // Plain text with a point and no trailing zeros: "12", "12.5", "-0.0001".
-    QString toString() const;
+    QString toString() const { return toString(QChar(u'.')); }
+    // The same with another decimal separator.
+    QString toString(QChar point) const;
 
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
@@ -115,17 +117,32 @@ inline bool Currency::parse(const QString &text, Currency &out)
     return true;
 }
 
-inline QString Currency::toString() const
+inline QString Currency::toString(QChar point) const
 {
-    std::int64_t a = m_raw < 0 ? -m_raw : m_raw;
-    QString s = QString::number(a / Scale);
-    std::int64_t f = a % Scale;
-    if (f != 0) {
-        QString fs = QStringLiteral("%1").arg(f, 4, 10, QLatin1Char('0'));
-        while (fs.endsWith(u'0')) fs.chop(1);
-        s += u'.' + fs;
+    // Written digit by digit from the right into one buffer: lists show
+    // many thousand quantities, and the general number formatting costs
+    // several allocations each.
+    const bool negative = m_raw < 0;
+    std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
+    char16_t text[32];
+    int at = 32;
+    std::uint64_t fraction = a % Scale;
+    a /= Scale;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i, fraction /= 10) text[--at] = static_cast<char16_t>(u'0' + fraction % 10);
+        text[--at] = point.unicode();
     }
-    return m_raw < 0 ? u'-' + s : s;
+    do {
+        text[--at] = static_cast<char16_t>(u'0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (negative) text[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(text + at), 32 - at);
 }
 
 inline Currency Currency::operator*(Currency o) const

@@ -34,3 +34,29 @@ TEST(Currency, SumsAreExactAndProductsRound)
     EXPECT_EQ((Currency::fromInt(1) / Currency::fromInt(3)).toString(), "0.3333");
     EXPECT_EQ((Currency::fromInt(2) / Currency::fromInt(3)).toString(), "0.6667");
 }
+
+TEST(Currency, PrintsEveryDigitWithTheSeparatorAsked)
+{
+    struct Case {
+        std::int64_t raw;
+        const char *point;
+        const char *comma;
+    };
+    const Case cases[] = {
+        {0, "0", "0"},
+        {1, "0.0001", "0,0001"},
+        {-1, "-0.0001", "-0,0001"},
+        {10, "0.001", "0,001"},
+        {-10000, "-1", "-1"},
+        {123456789, "12345.6789", "12345,6789"},
+        {1234567890000, "123456789", "123456789"},
+        {-1234567891200, "-123456789.12", "-123456789,12"},
+        {INT64_MAX, "922337203685477.5807", "922337203685477,5807"},
+        {INT64_MIN, "-922337203685477.5808", "-922337203685477,5808"},
+    };
+    for (const Case &c : cases) {
+        const Currency v = Currency::fromRaw(c.raw);
+        EXPECT_EQ(v.toString(), QString(c.point)) << c.raw;
+        EXPECT_EQ(v.toString(u','), QString(c.comma)) << c.raw;
+    }
+}

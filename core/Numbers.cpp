@@ -8,16 +8,30 @@ namespace MivoCommon {
 
 QChar DecimalSeparator()
 {
-    const QString dp = QLocale().decimalPoint();
-    return dp.isEmpty() ? QChar(u'.') : dp.at(0);
+    // The separator of the locale last asked, kept: the locale's own answer
+    // is a new text each time. The default locale can change (tests set
+    // one), so the current one is still compared with the kept one.
+    struct Kept {
+        QLocale locale = QLocale::c();
+        QChar separator = u'.';
+    };
+    thread_local Kept kept;
+    const QLocale now;
+    if (now != kept.locale) {
+        const QString dp = now.decimalPoint();
+        kept.separator = dp.isEmpty() ? QChar(u'.') : dp.at(0);
+        kept.locale = now;
+    }
+    return kept.separator;
 }
 
-double NumericValue(const QString &text, bool *ok)
+double NumericValue(const QString &text, bool *ok) { return NumericValue(text, DecimalSeparator(), ok); }
+
+double NumericValue(const QString &text, QChar sep, bool *ok)
 {
     if (ok) *ok = false;
     QString t = text.trimmed();
     if (t.isEmpty()) return 0;
-    const QChar sep = DecimalSeparator();
     int i = 0;
     if (t[i] == u'+' || t[i] == u'-') ++i;
     int digits = 0;
@@ -55,10 +69,12 @@ double NumericValue(const QString &text, bool *ok)
     return v;
 }
 
-bool IsNumeric(const QString &text)
+bool IsNumeric(const QString &text) { return IsNumeric(text, DecimalSeparator()); }
+
+bool IsNumeric(const QString &text, QChar sep)
 {
     bool ok = false;
-    NumericValue(text, &ok);
+    NumericValue(text, sep, &ok);
     return ok;
 }
 

@@ -12,6 +12,10 @@ QChar DecimalSeparator();
 bool IsNumeric(const QString &text);
 // The value of a text that IsNumeric accepts (0 otherwise).
 double NumericValue(const QString &text, bool *ok = nullptr);
+// The same with the separator looked up once by the caller (loops over many
+// texts).
+bool IsNumeric(const QString &text, QChar decimalSeparator);
+double NumericValue(const QString &text, QChar decimalSeparator, bool *ok = nullptr);
 // Rounds to the nearest whole number, halves to the even neighbour.
 qint64 RoundHalfEven(double value);
 // The first of the text, its commas as points, its points as commas that is

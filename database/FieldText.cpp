@@ -9,65 +9,96 @@
 
 namespace MivoDataBase {
 
-QString NumberText(double value)
+namespace {
+
+// NumberText with the separator already known.
+QString NumberTextWith(double value, QChar sep)
 {
     if (!std::isfinite(value)) return QStringLiteral("0");
-    QString t;
     const double a = std::fabs(value);
-    if (a != 0 && (a >= 1e15 || a < 1e-4))
+    // Whole numbers (most quantities and keys): their digits, nothing to trim.
+    if (a < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
+    QString t;
+    if (a >= 1e15 || a < 1e-4)
         t = QString::number(value, 'g', 15);
     else {
-        t = QString::number(value, 'f', 15 - std::max(0, static_cast<int>(std::floor(std::log10(a > 0 ? a : 1))) + 1));
+        t = QString::number(value, 'f', 15 - std::max(0, static_cast<int>(std::floor(std::log10(a))) + 1));
         if (t.contains(u'.')) {
             while (t.endsWith(u'0')) t.chop(1);
             if (t.endsWith(u'.')) t.chop(1);
         }
         if (t == QStringLiteral("-0")) t = QStringLiteral("0");
     }
-    const QChar sep = MivoCommon::DecimalSeparator();
     if (sep != u'.') t.replace(u'.', sep);
     return t;
 }
 
-QString GetFieldValue(const Db::Field &field, const QString &defaultText)
+// The text of a value; sep is the decimal separator, or null to look it up
+// only when a number needs it.
+QString ValueText(int type, const QVariant &v, const QString &defaultText, QChar sep)
 {
-    return FieldValueText(field.type, field.value, defaultText);
-}
-
-QString FieldValueText(int type, const QVariant &v, const QString &defaultText)
-{
-    QString fallback = defaultText;
-    if (fallback.isEmpty()) {
-        if (Db::isNumberType(type))
-            fallback = QStringLiteral("0");
-        else if (Db::isDateType(type))
-            fallback = QStringLiteral("1753-01-01 00:00:00");
-        else if (type == Db::adBoolean)
-            fallback = QStringLiteral("False");
+    if (!v.isValid() || v.isNull()) {
+        if (!defaultText.isEmpty()) return defaultText;
+        if (Db::isNumberType(type)) return QStringLiteral("0");
+        if (Db::isDateType(type)) return QStringLiteral("1753-01-01 00:00:00");
+        if (type == Db::adBoolean) return QStringLiteral("False");
+        return defaultText;
     }
-    if (!v.isValid() || v.isNull()) return fallback;
-    if (Db::isDateType(type) || v.metaType().id() == QMetaType::QDateTime) {
+    const int id = v.metaType().id();
+    if (Db::isDateType(type) || id == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
         if (dt.isValid()) return Db::dateTimeToDbText(dt);
     }
+    const auto orFallback = [&](const QString &text) {
+        return text.isEmpty() ? ValueText(type, QVariant(), defaultText, sep) : text;
+    };
+    // The kinds of value the drivers hand over, read in place.
+    if (type != Db::adBoolean) {
+        switch (id) {
+        case QMetaType::QString: return orFallback(*static_cast<const QString *>(v.constData()));
+        case QMetaType::Int: return QString::number(*static_cast<const int *>(v.constData()));
+        case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong *>(v.constData()));
+        default: break;
+        }
+    }
     QString text;
-    switch (v.metaType().id()) {
+    switch (id) {
     case QMetaType::Bool: text = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
     case QMetaType::Double:
-    case QMetaType::Float: text = NumberText(v.toDouble()); break;
+    case QMetaType::Float:
+        text = NumberTextWith(v.toDouble(), sep.isNull() ? MivoCommon::DecimalSeparator() : sep);
+        break;
     case QMetaType::QByteArray: text = QString::fromLatin1(v.toByteArray()); break;
     default:
         if (v.metaType() == QMetaType::fromType<Currency>()) {
-            text = v.value<Currency>().toString();
-            const QChar sep = MivoCommon::DecimalSeparator();
-            if (sep != u'.') text.replace(u'.', sep);
+            text = static_cast<const Currency *>(v.constData())
+                       ->toString(sep.isNull() ? MivoCommon::DecimalSeparator() : sep);
         } else if (type == Db::adBoolean) {
             text = v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
         } else {
             text = v.toString();
         }
     }
-    return text.isEmpty() ? fallback : text;
+    return orFallback(text);
+}
+
+} // namespace
+
+QString NumberText(double value) { return NumberTextWith(value, MivoCommon::DecimalSeparator()); }
+
+QString GetFieldValue(const Db::Field &field, const QString &defaultText)
+{
+    return ValueText(field.type, field.value, defaultText, QChar());
+}
+
+QString FieldValueText(int type, const QVariant &value, const QString &defaultText)
+{
+    return ValueText(type, value, defaultText, QChar());
+}
+
+QString FieldValueText(int type, const QVariant &value, const QString &defaultText, QChar decimalSeparator)
+{
+    return ValueText(type, value, defaultText, decimalSeparator);
 }
 
 } // namespace MivoDataBase

@@ -50,3 +50,51 @@ TEST(FieldText, ValuesAsTheSystemWritesThem)
     EXPECT_EQ(GetFieldValue({"i", adInteger, 0, qlonglong(42)}, ""), "42");
     EXPECT_EQ(GetFieldValue({"t", adVarWChar, 50, QString("Text 'as is'")}, ""), "Text 'as is'");
 }
+
+// Every kind of value the drivers hand over, under the plain format and under
+// one with a decimal comma, switched back and forth: the text follows the
+// locale in force, read once or per value.
+TEST(FieldText, NumbersUnderTheLocaleInForce)
+{
+    struct Case {
+        int type;
+        QVariant value;
+        const char *point;
+        const char *comma;
+    };
+    const Case cases[] = {
+        {adInteger, qlonglong(-42), "-42", "-42"},
+        {adInteger, 7, "7", "7"},
+        {adBigInt, qlonglong(9007199254740993), "9007199254740993", "9007199254740993"},
+        {adDouble, 0.0, "0", "0"},
+        {adDouble, -0.0, "0", "0"},
+        {adDouble, 123456789012345.0, "123456789012345", "123456789012345"},
+        {adDouble, 1e15, "1e+15", "1e+15"},
+        {adDouble, -2.5, "-2.5", "-2,5"},
+        {adDouble, 0.1 + 0.2, "0.3", "0,3"},
+        {adDouble, 0.00005, "5e-05", "5e-05"},
+        {adDouble, 2.9999999999999996, "3", "3"},
+        {adDouble, 1234.5678, "1234.5678", "1234,5678"},
+        {adCurrency, QVariant::fromValue(Currency::fromDouble(-0.25)), "-0.25", "-0,25"},
+        {adCurrency, QVariant::fromValue(Currency::fromInt(12)), "12", "12"},
+        {adBoolean, qlonglong(5), "True", "True"},
+        {adBoolean, QString("0"), "False", "False"},
+        {adVarWChar, QString("1.5"), "1.5", "1.5"},
+        {adVarWChar, QString(), "", ""},
+        {adInteger, QString(), "0", "0"},
+    };
+    const QLocale before;
+    for (int round = 0; round < 2; ++round) {
+        for (const bool comma : {false, true}) {
+            QLocale::setDefault(comma ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+            for (const Case &c : cases) {
+                const QString expected = QString::fromUtf8(comma ? c.comma : c.point);
+                EXPECT_EQ(FieldValueText(c.type, c.value, QString()), expected) << c.point << " " << comma;
+                EXPECT_EQ(FieldValueText(c.type, c.value, QString(), comma ? u',' : u'.'), expected) << c.point;
+                EXPECT_EQ(GetFieldValue({"f", c.type, 0, c.value}, QString()), expected) << c.point;
+            }
+            EXPECT_EQ(NumberText(-0.75), comma ? "-0,75" : "-0.75");
+        }
+    }
+    QLocale::setDefault(before);
+}

@@ -76,14 +76,14 @@ private:
 };
 
 // The text of one value of a column.
-QString ValueText(const QVariant &value, int type, bool isDate, DateCells &dates)
+QString ValueText(const QVariant &value, int type, bool isDate, DateCells &dates, QChar decimalSeparator = QChar())
 {
     if (isDate) {
         QDateTime date = value.isNull() || !value.isValid() ? NullDate() : value.toDateTime();
         if (!date.isValid()) date = NullDate();
         return dates.text(date);
     }
-    return FieldValueText(type, value, QString());
+    return FieldValueText(type, value, QString(), decimalSeparator);
 }
 
 // One cell of the current record; onlyAdDate: only adDate counts as a date.
@@ -200,14 +200,19 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         std::vector<int> types(static_cast<size_t>(fields));
         std::vector<char> dates(static_cast<size_t>(fields));
         DateCells dateCells(localDates);
+        const QChar decimalSeparator = MivoCommon::DecimalSeparator();
+        // Room for the grid's columns beyond the query's, which the form
+        // often fills after the load.
+        const int width = std::max(fields, grid.Cols());
         for (int c = 0; c < fields; ++c) {
             types[c] = rs.column(c).type;
             dates[c] = Db::isDateType(types[c]);
         }
         for (int r = 0; r < count; ++r) {
             QStringList cells;
-            cells.reserve(fields);
-            for (int c = 0; c < fields; ++c) cells.append(ValueText(rs.rawValue(r, c), types[c], dates[c], dateCells));
+            cells.reserve(width);
+            for (int c = 0; c < fields; ++c)
+                cells.append(ValueText(rs.rawValue(r, c), types[c], dates[c], dateCells, decimalSeparator));
             if (keyed) {
                 const QString keyText = keyColumn == 0 ? cells.at(0) : RawText(rs, r, keyColumn);
                 if (keyText == key) selectRow = firstRow + n;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <atomic>
+#include <vector>
 
 namespace Db {
 
@@ -82,6 +83,28 @@ QString dateTimeToDbText(const QDateTime &dt)
 
 namespace {
 
+// A local date and time, as QDateTime(day, time) makes it. Making one asks
+// the C library for the zone's offset at that moment, which costs more than
+// the rest of reading a dated value; a list holds few distinct moments, so
+// the last ones made are kept (per thread, a slot per moment's hash). The
+// zone is read once when the program starts, so a kept value stays right.
+QDateTime LocalDateTime(QDate day, QTime time)
+{
+    struct Slot {
+        qint64 key = -1;
+        QDateTime value;
+    };
+    constexpr int SlotBits = 9;
+    thread_local std::vector<Slot> kept(size_t(1) << SlotBits);
+    const qint64 key = day.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+    Slot &slot = kept[static_cast<size_t>((static_cast<quint64>(key) * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
+    if (slot.key != key) {
+        slot.value = QDateTime(day, time);
+        slot.key = key;
+    }
+    return slot.value;
+}
+
 // The stored forms, "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd", read digit by
 // digit: the general parser costs tens of microseconds a value, which a list
 // of many dated rows feels. False when the text has another form.
@@ -103,14 +126,14 @@ bool storedDateTime(const Char *text, qsizetype n, QDateTime &out)
         return false;
     const QDate day(y, mo, d);
     if (n == 10) {
-        out = day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+        out = day.isValid() ? LocalDateTime(day, QTime(0, 0)) : QDateTime();
         return true;
     }
     if (text[10] != ' ' || text[13] != ':' || text[16] != ':' || !number(11, 2, h) || !number(14, 2, mi)
         || !number(17, 2, s))
         return false;
     const QTime time(h, mi, s);
-    out = day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+    out = day.isValid() && time.isValid() ? LocalDateTime(day, time) : QDateTime();
     return true;
 }
 

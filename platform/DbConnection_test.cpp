@@ -1,5 +1,6 @@
 #include "platform/DbConnection.h"
 #include "platform/RowRuns.h"
+#include "platform/DriverUtil.h"
 
 #include "core/Currency.h"
 #include "testing/TestEnvironment.h"
@@ -419,5 +420,27 @@ TEST(DateTexts, StoredFormsAndRefusals)
         const QDateTime read = dbTextToDateTime(QString::fromLatin1(c.text));
         EXPECT_EQ(read.isValid(), c.expected.isValid()) << c.text;
         if (c.expected.isValid()) { EXPECT_EQ(read, c.expected) << c.text; }
+    }
+}
+
+// Moments read again (as the rows of a list repeat them) come back as the
+// same moments, whichever others were read between, in both text forms.
+TEST(DateTexts, RepeatedMomentsReadAsTheyStand)
+{
+    std::vector<QDateTime> moments;
+    for (int i = 0; i < 3000; ++i)
+        moments.push_back(QDateTime(QDate(1990 + i % 40, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, (i * 7) % 60)));
+    for (int i = 0; i < 300; ++i) moments.push_back(QDateTime(QDate(2020, 1, 1).addDays(i), QTime(0, 0)));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QDateTime &m : moments) {
+            const QString text = m.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QByteArray utf8 = text.toUtf8();
+            EXPECT_EQ(dbTextToDateTime(text), m) << qPrintable(text);
+            const QDateTime read = dbTextToDateTime(utf8.constData(), utf8.size());
+            EXPECT_EQ(read, m) << qPrintable(text);
+            EXPECT_EQ(read.date(), m.date());
+            EXPECT_EQ(read.time(), m.time());
+            if (m.time() == QTime(0, 0)) { EXPECT_EQ(dbTextToDateTime(text.left(10)), m) << qPrintable(text); }
+        }
     }
 }

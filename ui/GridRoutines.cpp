@@ -68,13 +68,15 @@ int WholeNumberOrFail(const QString &text)
     return static_cast<int>(v);
 }
 
-// The currency value of a cell that the numeric test accepts.
-bool CellValue(const QString &text, Currency &value)
+// The currency value of a cell that the numeric test accepts, under the
+// decimal separator the caller looked up once for the column.
+bool CellValue(const QString &text, QChar separator, Currency &value)
 {
-    if (!IsNumeric(text)) return false;
-    QString plain = text.trimmed();
-    if (Currency::parse(plain, value)) return true;
-    value = Currency::fromDouble(NumericValue(text));
+    bool ok = false;
+    const double number = NumericValue(text, separator, &ok);
+    if (!ok) return false;
+    if (Currency::parse(text.trimmed(), value)) return true;
+    value = Currency::fromDouble(number);
     return true;
 }
 
@@ -626,9 +628,10 @@ Currency SumFlexColumn(const FlexGrid &grid, qint32 columnNumber)
 {
     if (columnNumber < 0 || columnNumber >= grid.Cols()) return Currency();
     Currency sum;
+    const QChar separator = DecimalSeparator();
     for (int r = 1; r < grid.Rows(); ++r) {
         Currency v;
-        if (CellValue(grid.TextMatrix(r, columnNumber), v)) sum += v;
+        if (CellValue(grid.TextMatrix(r, columnNumber), separator, v)) sum += v;
     }
     return sum;
 }
@@ -644,9 +647,10 @@ Currency GetFlexColumnMinMax(const FlexGrid &grid, qint32 columnNumber, qint32 &
     Currency running = Currency::fromInt(maxValue ? -LargestWholeCurrency : LargestWholeCurrency);
     minMaxValueRow = 0;
     if (columnNumber < 0 || columnNumber >= grid.Cols()) return running;
+    const QChar separator = DecimalSeparator();
     for (int r = 1; r < grid.Rows(); ++r) {
         Currency v;
-        if (!CellValue(grid.TextMatrix(r, columnNumber), v)) continue;
+        if (!CellValue(grid.TextMatrix(r, columnNumber), separator, v)) continue;
         if (maxValue ? v > running : v < running) {
             running = v;
             minMaxValueRow = r;
