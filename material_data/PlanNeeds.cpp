@@ -30,6 +30,21 @@ std::atomic<qint64> QueriesRun{0};
 struct WorkRow {
     QStringList cells;
     std::vector<QString> path;
+    // The amounts of cells 13, 8 and 14 as scaled, where the cell holds
+    // their text (known), so that merging need not read the text again.
+    Currency scaled[3];
+    bool known[3] = {false, false, false};
+};
+
+// One row of a plan as read, with the amounts its scaling starts from,
+// read once for every parent that shares the plan.
+struct PlanRow {
+    QStringList cells;
+    int type = 0;                     // cell 6, the material type
+    bool numeric[2] = {false, false}; // cells 13 and 14
+    Currency amount[2];
+    Currency time; // cell 8
+    int unit = 0;  // cell 9
 };
 
 struct Parent {
@@ -39,19 +54,56 @@ struct Parent {
     size_t owner; // the product whose needs it adds to
 };
 
-Currency Amount(const QString &text)
+// Whether the text is digits with at most one point inside and an optional
+// minus sign, short enough to be read as a finite double.
+bool PlainNumber(const QString &text)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 24) return false;
+    qsizetype i = text.at(0) == u'-' ? 1 : 0;
+    bool digitBefore = false, point = false, digitAfter = false;
+    for (; i < size; ++i) {
+        const char16_t ch = text.at(i).unicode();
+        if (ch >= u'0' && ch <= u'9')
+            (point ? digitAfter : digitBefore) = true;
+        else if (ch == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digitBefore && (!point || digitAfter);
+}
+
+Currency Amount(const QString &text, bool pointSeparator = false)
 {
     Currency c;
-    return MivoCommon::NumericCurrency(text, c) ? c : Currency();
+    return NeedAmount(text, c, pointSeparator) ? c : Currency();
 }
 
 // Whether a cell holds a number, and its amount (0 for a number too large
 // to keep): what IsNumeric and Amount give, the text read once.
-bool CellAmount(const QString &text, Currency &out)
+bool CellAmount(const QString &text, Currency &out, bool pointSeparator)
 {
-    if (MivoCommon::NumericCurrency(text, out)) return true;
+    if (NeedAmount(text, out, pointSeparator)) return true;
     out = Currency();
     return MivoCommon::IsNumeric(text);
+}
+
+// Amount(NormalizeNumber(text, false, fallback)), a plain number read at once.
+Currency NormalizedAmount(const QString &text, const QString &fallback, bool pointSeparator)
+{
+    Currency c;
+    if (pointSeparator && PlainNumber(text) && Currency::parse(text, c)) return c;
+    return Amount(MivoCommon::NormalizeNumber(text, false, fallback), pointSeparator);
+}
+
+// Whether a sum's text, written by Currency::toString, reads back as the
+// same amount through CellAmount and Amount: so with a decimal point for
+// separator and the whole part within what Currency::parse reads.
+bool ReadsBack(Currency amount, bool pointSeparator)
+{
+    constexpr std::int64_t Limit = 900000000000000LL * Currency::Scale;
+    return pointSeparator && amount.raw() < Limit && amount.raw() > -Limit;
 }
 
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
@@ -113,7 +165,7 @@ QString LinkedPart(int part, NeedKind kind, const QString &link, const QString &
 // order of the parts (materials, then sub-modules). False when the query
 // could not be run.
 bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date,
-                  QHash<QString, std::vector<QStringList>> &rowsOf)
+                  QHash<QString, std::vector<PlanRow>> &rowsOf, bool pointSeparator)
 {
     const QString in = InList(plans);
     QStringList parts;
@@ -167,23 +219,50 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
         rows.emplace_back(GetFieldValue(rs.field(0), QStringLiteral("0")).toInt(), cells);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (auto &r : rows) rowsOf[r.second[2]].push_back(std::move(r.second));
+    for (auto &r : rows) {
+        PlanRow row;
+        row.cells = std::move(r.second);
+        const QStringList &cells = row.cells;
+        row.type = cells[6].toInt();
+        row.numeric[0] = CellAmount(cells[13], row.amount[0], pointSeparator);
+        if (kind == NeedKind::Times) row.numeric[1] = CellAmount(cells[14], row.amount[1], pointSeparator);
+        if (kind != NeedKind::Materials) {
+            row.time = NormalizedAmount(cells[8], QStringLiteral("0"), pointSeparator);
+            // A plain whole number is its own rounding.
+            const QString &unit = cells[9];
+            row.unit = pointSeparator && PlainNumber(unit) && !unit.contains(u'.') && unit.size() <= 9
+                           ? unit.toInt()
+                           : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
+        }
+        rowsOf[cells[2]].push_back(std::move(row));
+    }
     return true;
 }
 
-// Scales the amounts of a row read for one parent by its quantity.
-void Scale(QStringList &cells, NeedKind kind, Currency quantity)
+// Scales the amounts of a plan's row for one parent by its quantity into
+// the parent's work row.
+void Scale(const PlanRow &row, WorkRow &work, NeedKind kind, Currency quantity)
 {
-    Currency amount;
-    if (CellAmount(cells[13], amount)) cells[13] = (amount * quantity).toString();
+    QStringList &cells = work.cells;
+    if (row.numeric[0]) {
+        work.scaled[0] = row.amount[0] * quantity;
+        work.known[0] = true;
+        cells[13] = work.scaled[0].toString();
+    }
     if (kind == NeedKind::Materials) return;
-    if (kind == NeedKind::Times && CellAmount(cells[14], amount)) cells[14] = (amount * quantity).toString();
-    const Currency time = Amount(MivoCommon::NormalizeNumber(cells[8], false, QStringLiteral("0"))) * quantity;
-    cells[8] = TimeInHours(time, MivoCommon::NormalizeNumber(cells[9], true, QStringLiteral("0")).toInt()).toString();
+    if (kind == NeedKind::Times && row.numeric[1]) {
+        work.scaled[2] = row.amount[1] * quantity;
+        work.known[2] = true;
+        cells[14] = work.scaled[2].toString();
+    }
+    work.scaled[1] = TimeInHours(row.time * quantity, row.unit);
+    work.known[1] = true;
+    cells[8] = work.scaled[1].toString();
 }
 
 // Merges the rows read for one product into the caller's array by key.
-void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::TextArray &needs, int matchMode)
+void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::TextArray &needs, int matchMode,
+                bool pointSeparator)
 {
     if (needs.UBound(1) < NeedColumns) needs.ReDim(NeedColumns, 0);
     auto keyOf = [matchMode](auto cell) {
@@ -193,6 +272,14 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
     };
     QHash<QString, int> rowOf;
     for (int r = needs.UBound(2); r >= 1; --r) rowOf[keyOf([&](int c) { return needs(c, r); })] = r;
+    // The amount of cells 13, 8 and 14 of the rows written here, while their
+    // text reads back as it (see ReadsBack).
+    struct Sum {
+        Currency amount[3];
+        bool known[3] = {false, false, false};
+    };
+    std::vector<Sum> sums(needs.UBound(2) + 1);
+    static constexpr int AmountCells[3] = {13, 8, 14};
     for (const WorkRow &w : work) {
         if (w.cells[6].toInt() == 10) continue;
         const QString key = keyOf([&](int c) { return w.cells[c]; });
@@ -202,13 +289,30 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
             needs.ReDimPreserve(needs.UBound(1), row);
             for (int c = 1; c <= NeedColumns && c <= needs.UBound(1); ++c) needs(c, row) = w.cells[c];
             rowOf.insert(key, row);
+            Sum sum;
+            for (int a = 0; a < 3; ++a)
+                if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
+                    sum.amount[a] = w.scaled[a];
+                    sum.known[a] = true;
+                }
+            sums.resize(row + 1);
+            sums[row] = sum;
             continue;
         }
         const int row = it.value();
-        for (int c : {13, 8, 14}) {
+        for (int a = 0; a < 3; ++a) {
+            const int c = AmountCells[a];
             if (c == 14 && kind != NeedKind::Times) continue;
             Currency add;
-            if (CellAmount(w.cells[c], add)) needs(c, row) = (Amount(needs(c, row)) + add).toString();
+            if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator))
+                add = w.scaled[a];
+            else if (!CellAmount(w.cells[c], add, pointSeparator))
+                continue;
+            Sum &sum = sums[row];
+            const Currency total = (sum.known[a] ? sum.amount[a] : Amount(needs(c, row), pointSeparator)) + add;
+            needs(c, row) = total.toString();
+            sum.amount[a] = total;
+            sum.known[a] = ReadsBack(total, pointSeparator);
         }
     }
 }
@@ -226,6 +330,7 @@ bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &da
     parents.reserve(productIds.size());
     for (qsizetype i = 0; i < productIds.size(); ++i)
         parents.push_back({IDToSQL(productIds.at(i)), quantity, {}, static_cast<size_t>(i)});
+    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
     int parentKind = 8;
     while (!parents.empty()) {
         QStringList ids;
@@ -246,8 +351,8 @@ bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &da
                 plans << plan;
             }
         }
-        QHash<QString, std::vector<QStringList>> rowsOf;
-        if (!plans.isEmpty() && !ReadPlanRows(plans, kind, date, rowsOf)) return false;
+        QHash<QString, std::vector<PlanRow>> rowsOf;
+        if (!plans.isEmpty() && !ReadPlanRows(plans, kind, date, rowsOf, pointSeparator)) return false;
 
         std::vector<Parent> next;
         for (const Parent &p : parents) {
@@ -255,17 +360,26 @@ bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &da
             if (plan == QStringLiteral("0")) continue;
             std::vector<QString> path = p.path;
             if (parentKind == 10) path.push_back(p.id);
-            for (QStringList cells : rowsOf.value(plan)) {
+            const auto rows = rowsOf.constFind(plan);
+            if (rows == rowsOf.cend()) continue;
+            for (const PlanRow &row : *rows) {
+                WorkRow w;
+                w.cells = row.cells;
+                w.path = path;
+                QStringList &cells = w.cells;
                 cells[1] = p.id;
-                Scale(cells, kind, p.quantity);
-                if (!noExpansion && cells[6].toInt() == 10) {
+                Scale(row, w, kind, p.quantity);
+                if (!noExpansion && row.type == 10) {
                     const QString sub = IDToSQL(cells[5]);
                     // A sub-module already on the way would expand forever.
                     if (std::find(path.begin(), path.end(), sub) == path.end())
-                        next.push_back({sub, Amount(MivoCommon::NormalizeNumber(cells[13], false, QStringLiteral("1"))),
+                        next.push_back({sub,
+                                        w.known[0] && ReadsBack(w.scaled[0], pointSeparator)
+                                            ? w.scaled[0]
+                                            : NormalizedAmount(cells[13], QStringLiteral("1"), pointSeparator),
                                         path, p.owner});
                 }
-                work[p.owner].push_back({cells, path});
+                work[p.owner].push_back(std::move(w));
             }
         }
         if (noExpansion) break;
@@ -273,7 +387,7 @@ bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &da
         parentKind = 10;
     }
     needs.resize(work.size());
-    for (size_t i = 0; i < work.size(); ++i) MergeNeeds(kind, work[i], needs[i], matchMode);
+    for (size_t i = 0; i < work.size(); ++i) MergeNeeds(kind, work[i], needs[i], matchMode, pointSeparator);
     return true;
 }
 
@@ -290,6 +404,14 @@ bool LoadNeeds(NeedKind kind, const QString &productId, const QDateTime &date, M
 } // namespace
 
 qint64 PlanNeedsQueryCount() { return QueriesRun.load(); }
+
+bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
+{
+    // A plain number is numeric with the point for separator: NumericCurrency
+    // gives what Currency::parse reads of it, when that reads it.
+    if (pointSeparator && PlainNumber(text) && Currency::parse(text, out)) return true;
+    return MivoCommon::NumericCurrency(text, out);
+}
 
 Currency TimeInHours(Currency amount, int unit)
 {

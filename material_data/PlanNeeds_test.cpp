@@ -1,6 +1,8 @@
 #include "material_data/PlanNeeds.h"
 
 #include "common/Globals.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
 #include "testing/TableFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,44 @@ TEST(TimeUnits, ConvertedToHours)
     } cases[] = {{"180", 2, "3"}, {"7200", 1, "2"},   {"5", 3, "5"},
                  {"5", 0, "5"},   {"1", 1, "0.0003"}, {"1", 2, "0.0167"}};
     for (const Case &c : cases) EXPECT_EQ(TimeInHours(C(c.amount), c.unit).toString(), c.hours) << c.amount;
+}
+
+// The quick reading of plain numbers gives what NumericCurrency gives, on
+// plain numbers and on everything that is not one.
+TEST(NeedAmounts, ReadAsNumericCurrencyReadsThem)
+{
+    const bool point = MivoCommon::DecimalSeparator() == u'.';
+    const char *const texts[] = {"0",
+                                 "12",
+                                 "-12.5",
+                                 "3.14159",
+                                 "0.00005",
+                                 "-0.00004",
+                                 "007",
+                                 "1.",
+                                 ".5",
+                                 "-",
+                                 "",
+                                 " 4",
+                                 "4 ",
+                                 "+4",
+                                 "1,5",
+                                 "1e3",
+                                 "abc",
+                                 "1.2.3",
+                                 "--1",
+                                 "12a",
+                                 "92233720368547",
+                                 "922337203685477.5807",
+                                 "9223372036854775808",
+                                 "123456789012345678901234567"};
+    for (const char *t : texts) {
+        const QString text = QString::fromLatin1(t);
+        Currency expected, quick;
+        const bool numeric = MivoCommon::NumericCurrency(text, expected);
+        EXPECT_EQ(NeedAmount(text, quick, point), numeric) << t;
+        if (numeric) { EXPECT_EQ(quick, expected) << t; }
+    }
 }
 
 TEST_P(PlanNeeds, MaterialsOfPlanAndSubModules)

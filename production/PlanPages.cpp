@@ -79,13 +79,15 @@ std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const M
 {
     std::vector<Read> rows;
     rows.reserve(array.UBound(2));
+    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
     for (int r = 1; r <= array.UBound(2); ++r) {
         Read read;
         read.cells = NeedRow(NeedCells + 1);
         for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = array(c, r);
         read.key = KeyOf(kind, read.cells);
         for (int a = 0; a < 3; ++a)
-            read.numeric[a] = MivoCommon::NumericCurrency(read.cells[AmountCells[a]].trimmed(), read.amounts[a]);
+            read.numeric[a] =
+                MivoDataBase::NeedAmount(read.cells[AmountCells[a]].trimmed(), read.amounts[a], pointSeparator);
         rows.push_back(std::move(read));
     }
     return rows;
