@@ -86,6 +86,38 @@ QString ValueText(const QVariant &value, int type, bool isDate, DateCells &dates
     return FieldValueText(type, value, QString(), decimalSeparator);
 }
 
+// The cells of a loaded result kept as the query's values: the grid asks
+// for a cell's text only when it reads the cell, and gets the text a load
+// into texts would have written (the decimal separator and the user's date
+// form as they were at the load).
+class ResultCells : public Platform::GridModel::RowSource {
+public:
+    ResultCells(Db::Recordset &&rs, bool localDates)
+        : m_rs(std::move(rs)), m_dates(localDates), m_decimalSeparator(MivoCommon::DecimalSeparator())
+    {
+        const int fields = m_rs.fieldCount();
+        m_types.resize(static_cast<size_t>(fields));
+        m_isDate.resize(static_cast<size_t>(fields));
+        for (int c = 0; c < fields; ++c) {
+            m_types[c] = m_rs.column(c).type;
+            m_isDate[c] = Db::isDateType(m_types[c]);
+        }
+    }
+    int columnCount() const override { return m_rs.fieldCount(); }
+    const Db::Recordset &result() const { return m_rs; }
+    QString text(int row, int col) const override
+    {
+        return ValueText(m_rs.rawValue(row, col), m_types[col], m_isDate[col], m_dates, m_decimalSeparator);
+    }
+
+private:
+    Db::Recordset m_rs; // unfiltered: its rows are read in place
+    std::vector<int> m_types;
+    std::vector<char> m_isDate;
+    mutable DateCells m_dates; // the day texts made so far
+    QChar m_decimalSeparator;
+};
+
 // One cell of the current record; onlyAdDate: only adDate counts as a date.
 QString CellText(const Db::Recordset &rs, int col, bool localDates, bool onlyAdDate)
 {
@@ -192,43 +224,25 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         const bool keyed = keyColumn >= 0 && keyColumn < fields && !key.isEmpty();
         int selectRow = 0;
         const int firstRow = grid.Rows();
-        std::vector<QStringList> rows;
-        rows.reserve(static_cast<size_t>(count));
-        int n = 0, shown = progress ? progress->start : 0;
-        // The column types are read once, not per cell; a fresh result has
-        // no filter, so its rows are read in place.
-        std::vector<int> types(static_cast<size_t>(fields));
-        std::vector<char> dates(static_cast<size_t>(fields));
-        DateCells dateCells(localDates);
-        const QChar decimalSeparator = MivoCommon::DecimalSeparator();
-        // Room for the grid's columns beyond the query's, which the form
-        // often fills after the load.
-        const int width = std::max(fields, grid.Cols());
-        for (int c = 0; c < fields; ++c) {
-            types[c] = rs.column(c).type;
-            dates[c] = Db::isDateType(types[c]);
-        }
-        for (int r = 0; r < count; ++r) {
-            QStringList cells;
-            cells.reserve(width);
-            for (int c = 0; c < fields; ++c)
-                cells.append(ValueText(rs.rawValue(r, c), types[c], dates[c], dateCells, decimalSeparator));
-            if (keyed) {
-                const QString keyText = keyColumn == 0 ? cells.at(0) : RawText(rs, r, keyColumn);
-                if (keyText == key) selectRow = firstRow + n;
-            }
-            rows.push_back(std::move(cells));
-            ++n;
-            if (progress && progress->caption) {
-                // Drawn only when the whole per cent changes.
-                const double span = static_cast<double>(progress->end - progress->start) * n / count;
-                const int percent = progress->start + static_cast<int>(std::nearbyint(span));
-                if (percent != shown) progress->percent(shown = percent);
+        int shown = progress ? progress->start : 0;
+        // A fresh result has no filter, so its rows are read in place. The
+        // grid keeps the values and makes the texts of the cells it reads.
+        auto cells = std::make_shared<const ResultCells>(std::move(rs), localDates);
+        if (keyed) {
+            // The key as the grid shows it (column 0) or unformatted.
+            for (int r = 0; r < count; ++r) {
+                const QString keyText = keyColumn == 0 ? cells->text(r, 0) : RawText(cells->result(), r, keyColumn);
+                if (keyText == key) selectRow = firstRow + r;
             }
         }
-        grid.appendRowsData(std::move(rows));
+        for (int n = 1; progress && progress->caption && n <= count; ++n) {
+            // Drawn only when the whole per cent changes.
+            const double span = static_cast<double>(progress->end - progress->start) * n / count;
+            const int percent = progress->start + static_cast<int>(std::nearbyint(span));
+            if (percent != shown) progress->percent(shown = percent);
+        }
+        grid.appendSourceRows(std::move(cells), 0, count);
         answer = count;
-        rs.close();
         if (selectRow > 0 && selectRow < grid.Rows()) {
             grid.SetRow(selectRow);
             grid.SetRowSel(selectRow);

@@ -3,12 +3,14 @@
 #include "fillers/GridLoaders.h"
 
 #include "common/Globals.h"
+#include "core/Currency.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "ui/FlexGrid.h"
 #include "testing/TableFixture.h"
 
+#include <QLocale>
 #include <QObject>
 #include <gtest/gtest.h>
 
@@ -46,7 +48,8 @@ protected:
               {"Qty", ColumnKind::Double},
               {"Flag", ColumnKind::Boolean},
               {"Made", ColumnKind::DateTime},
-              {"Kind", ColumnKind::Integer}},
+              {"Kind", ColumnKind::Integer},
+              {"Price", ColumnKind::Currency}},
              true,
              {}},
         };
@@ -91,6 +94,85 @@ TEST_P(GridLoaderTest, LoadsRowsWithCellTextsAndAppendsWithoutClear)
     ASSERT_EQ(load(" WHERE Number LIKE 'B%'", false), 1);
     EXPECT_EQ(grid.Rows(), 5);
     EXPECT_EQ(grid.TextMatrix(4, 1), "B-1");
+}
+
+// A loaded list keeps the query's values and makes a cell's text when the
+// cell is read: each kind of value reads as the load has always written it,
+// in the decimal separator and date form of the load, also once the user's
+// format has changed, and sorts by that text.
+TEST_P(GridLoaderTest, CellsReadAsTheLoadWroteThemWhateverTheFormatLater)
+{
+    const QString columns = "Number, Name, Qty, Flag, Made, Kind, Price";
+    const auto add = [&](int id, const QVariantList &values) {
+        insertRow("GridItem", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", columns, values);
+    };
+    const QVariant null;
+    add(11, {QString("Größe"), null, 1234567.125, true, QString("2020-03-04 00:00:00"), 7,
+             QVariant::fromValue(Currency::fromDouble(12.3456))});
+    add(12, {QString(""), QString("x y"), -0.25, false, QString("2020-12-31 23:59:59"), -3,
+             QVariant::fromValue(Currency::fromDouble(0.5))});
+    // Only a number: the rest as the table leaves it (texts null, numbers 0, no date).
+    insertRow("GridItem", 13, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number", {QString("n")});
+    add(14, {QString("A-1"), QString("Beta"), 1e-05, true, QString("1999-01-02 08:30:00"), 0,
+             QVariant::fromValue(Currency::fromDouble(1000000))});
+    add(15, {QString("b"), QString("Ab"), 2.0, false, QString("2021-07-08 00:00:01"), 123456789,
+             QVariant::fromValue(Currency::fromDouble(-7.25))});
+    struct Case {
+        QLocale::Language language;
+        bool localDates;
+        QStringList expected; // the rows by ObjectID, cells joined by '|'
+    };
+    const Case cases[] = {
+        {QLocale::C,
+         false,
+         {"11|Größe||1234567.125|True|2020-03-04|7|12.3456", "12||x y|-0.25|False|2020-12-31 23:59:59|-3|0.5",
+          "13|n||0|False|1753-01-01|0|0", "14|A-1|Beta|1e-05|True|1999-01-02 08:30:00|0|1000000",
+          "15|b|Ab|2|False|2021-07-08 00:00:01|123456789|-7.25"}},
+        {QLocale::German,
+         false,
+         {"11|Größe||1234567,125|True|2020-03-04|7|12,3456", "12||x y|-0,25|False|2020-12-31 23:59:59|-3|0,5",
+          "13|n||0|False|1753-01-01|0|0", "14|A-1|Beta|1e-05|True|1999-01-02 08:30:00|0|1000000",
+          "15|b|Ab|2|False|2021-07-08 00:00:01|123456789|-7,25"}},
+        {QLocale::German,
+         true,
+         {"11|Größe||1234567,125|True|04.03.20|7|12,3456", "12||x y|-0,25|False|31.12.20 23:59:59|-3|0,5",
+          "13|n||0|False|01.01.53|0|0", "14|A-1|Beta|1e-05|True|02.01.99 08:30:00|0|1000000",
+          "15|b|Ab|2|False|08.07.21 00:00:01|123456789|-7,25"}},
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid.Cols(); ++c) cells << grid.TextMatrix(r, c);
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const QLocale before;
+    grid.SetCols(8);
+    for (const Case &c : cases) {
+        const std::string name = QLocale::languageToString(c.language).toStdString() + (c.localDates ? " local" : "");
+        QLocale::setDefault(QLocale(c.language));
+        ASSERT_EQ(MivoDataBase::LoadDBFlex(grid, 1, {"GridItem"},
+                                           "SELECT ObjectID, " + columns
+                                               + " FROM GridItem WHERE ObjectID > 10 "
+                                                 "ORDER BY ObjectID",
+                                           MivoCommon::EmptyDate(), true, c.localDates, ViewAtDate, -1, {}),
+                  5)
+            << name;
+        EXPECT_EQ(shown(), c.expected) << name;
+        // Numbers sort as the texts read, whole rows moving.
+        grid.SetRow(1);
+        grid.SetCol(3);
+        ASSERT_TRUE(grid.SetSort(Platform::GridModel::NumericAscending)) << name;
+        QStringList sorted;
+        for (int i : {1, 2, 3, 4, 0}) sorted << c.expected[i];
+        EXPECT_EQ(shown(), sorted) << name;
+        // The user's format changes: the list still reads as loaded.
+        QLocale::setDefault(QLocale(c.language == QLocale::C ? QLocale::German : QLocale::C));
+        EXPECT_EQ(shown(), sorted) << name;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_P(GridLoaderTest, EmptyResultLeavesGridAndFailedQueryAnswersMinusOne)

@@ -380,6 +380,13 @@ void FlexGrid::appendRowsData(std::vector<QStringList> &&rows)
     afterRowCountChange(before);
 }
 
+void FlexGrid::appendSourceRows(std::shared_ptr<const GridModel::RowSource> source, int first, int count)
+{
+    const int before = Rows();
+    m_model->appendSourceRows(std::move(source), first, count);
+    afterRowCountChange(before);
+}
+
 void FlexGrid::showSelection()
 {
     if (m_model->deferred() || !selectionModel()) return;

@@ -25,6 +25,7 @@
 
 #include <QStringList>
 #include <QTableView>
+#include <memory>
 #include <vector>
 
 namespace Platform {
@@ -124,6 +125,9 @@ public:
     // Replaces the data rows (the header stays) / appends rows, cells in column order.
     void setRowsData(std::vector<QStringList> &&rows);
     void appendRowsData(std::vector<QStringList> &&rows);
+    // Appends rows of a source whose texts are made when read
+    // (GridModel::appendSourceRows).
+    void appendSourceRows(std::shared_ptr<const GridModel::RowSource> source, int first, int count);
 
     GridModel *gridModel() const { return m_model; }
 

@@ -3,6 +3,8 @@
 
 #include <QThread>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -55,6 +57,40 @@ void SendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons b
     QMouseEvent e(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                   mods);
     QApplication::sendEvent(target, &e);
+}
+
+// Rows handed over as a source, counting the texts it makes.
+class TextSource : public GridModel::RowSource {
+public:
+    TextSource(std::vector<QStringList> rows, int columns) : m_rows(std::move(rows)), m_columns(columns) {}
+    int columnCount() const override { return m_columns; }
+    QString text(int row, int col) const override
+    {
+        ++made;
+        return m_rows.at(static_cast<size_t>(row)).value(col);
+    }
+    mutable int made = 0;
+
+private:
+    std::vector<QStringList> m_rows;
+    int m_columns;
+};
+
+// Every cell of the grid as the view and the members read it, header included.
+QStringList AllCells(const FlexGrid &grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.Cols(); ++c) {
+            const QString text = grid.TextMatrix(r, c);
+            const QVariant shown =
+                r == 0 ? grid.gridModel()->headerData(c, Qt::Horizontal) : grid.gridModel()->index(r - 1, c).data();
+            cells << (shown.toString() == text ? text : text + QStringLiteral(" (shown ") + shown.toString() + u')');
+        }
+        out << cells.join(u'|');
+    }
+    return out;
 }
 
 class ShownGrid : public ::testing::Test {
@@ -327,6 +363,91 @@ TEST(FlexGridModel, SortsOnlyTheSelectedRunOfRows)
     grid.SetRowSel(3);
     grid.SetSort(GridModel::GenericAscending);
     EXPECT_EQ(RowTexts(grid, 0), (QStringList{"d", "b", "c", "a"}));
+}
+
+// Rows from a source read, change, sort and shrink exactly as the same rows
+// handed over as texts, through every kind of change; narrow and wide rows
+// (cells from the 65th on are written another way).
+TEST(FlexGridModel, RowsFromASourceReadAsTheSameRowsGivenAsTexts)
+{
+    for (const int cols : {4, 70}) {
+        // Texts of every kind the sort settings tell apart, a cell left null
+        // and one more cell a row than the grid has columns.
+        const QStringList keys{"10", "b", "9", "B", "", "a", "100", "Äpfel", "-2,5", "x1", "9"};
+        std::vector<QStringList> rows;
+        for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+            QStringList cells{keys[i], keys[(i * 7) % keys.size()]};
+            for (int c = 2; c <= cols; ++c)
+                cells << (c == 3 && i == 2 ? QString() : QStringLiteral("c%1-%2").arg(i).arg(c));
+            rows.push_back(cells);
+        }
+        // The source's rows from 1 on: a row before them that no grid takes.
+        std::vector<QStringList> sourceRows{QStringList{QStringLiteral("never")}};
+        sourceRows.insert(sourceRows.end(), rows.begin(), rows.end());
+        auto source = std::make_shared<TextSource>(sourceRows, cols + 1);
+        FlexGrid texts, kept;
+        for (FlexGrid *g : {&texts, &kept}) {
+            g->SetCols(cols);
+            g->SetTextMatrix(0, 0, QStringLiteral("Key"));
+        }
+        texts.appendRowsData(std::vector<QStringList>(rows));
+        kept.appendSourceRows(source, 1, static_cast<int>(rows.size()));
+        EXPECT_EQ(source->made, 0) << cols; // nothing read yet, no text made
+        ASSERT_EQ(AllCells(kept), AllCells(texts)) << cols;
+        EXPECT_GT(source->made, 0) << cols;
+
+        const int last = cols - 1;
+        const std::vector<std::pair<const char *, std::function<void(FlexGrid &)>>> steps = {
+            {"write cells",
+             [&](FlexGrid &g) {
+                 g.SetTextMatrix(2, 0, QStringLiteral("w"));
+                 g.SetTextMatrix(3, 1, QString());
+                 g.SetTextMatrix(4, last, QStringLiteral("far"));
+                 g.SetTextMatrix(5, last, g.TextMatrix(5, last)); // the same text: no change
+             }},
+            {"column texts",
+             [&](FlexGrid &g) {
+                 g.SetColumnTexts(1, {"p", "", "q"});
+             }},
+            {"sort generic", [&](FlexGrid &g) { g.SetSort(GridModel::GenericAscending); }},
+            {"sort numeric down", [&](FlexGrid &g) { g.SetSort(GridModel::NumericDescending); }},
+            {"sort no case", [&](FlexGrid &g) { g.SetSort(GridModel::StringNoCaseAscending); }},
+            {"sort case down", [&](FlexGrid &g) { g.SetSort(GridModel::StringDescending); }},
+            {"sort two keys",
+             [&](FlexGrid &g) {
+                 g.SetCol(1);
+                 g.SetColSel(0);
+                 g.SetSort(GridModel::GenericDescending);
+                 g.SetCol(0);
+             }},
+            {"sort a run",
+             [&](FlexGrid &g) {
+                 g.SetRow(3);
+                 g.SetRowSel(8);
+                 g.SetSort(GridModel::StringNoCaseDescending);
+                 g.SetRow(1);
+             }},
+            {"insert and remove",
+             [&](FlexGrid &g) {
+                 g.AddItem(QStringLiteral("new	line"), 2);
+                 g.RemoveItem(1);
+                 g.RemoveItem(g.Rows() - 1);
+             }},
+            {"fewer columns, then more",
+             [&](FlexGrid &g) {
+                 g.SetCols(1);
+                 g.SetCols(cols + 1);
+                 g.SetTextMatrix(3, cols, QStringLiteral("beyond"));
+             }},
+            {"texts appended", [&](FlexGrid &g) { g.appendRowsData({{QStringLiteral("t")}}); }},
+            {"cleared", [&](FlexGrid &g) { g.Clear(); }},
+        };
+        for (const auto &[name, step] : steps) {
+            step(texts);
+            step(kept);
+            EXPECT_EQ(AllCells(kept), AllCells(texts)) << cols << " after " << name;
+        }
+    }
 }
 
 TEST(FlexGridModel, CellLooksShowInTheView)

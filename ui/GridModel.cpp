@@ -129,7 +129,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const Row &r = m_rows[static_cast<size_t>(row)];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
+    case Qt::EditRole: return cellText(r, col);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {
@@ -175,8 +175,41 @@ void GridModel::sort(int column, Qt::SortOrder order)
 QString GridModel::text(int row, int col) const
 {
     if (!validCell(row, col)) return {};
-    const Row &r = m_rows[static_cast<size_t>(row)];
+    return cellText(m_rows[static_cast<size_t>(row)], col);
+}
+
+QString GridModel::cellText(const Row &r, int col) const
+{
+    if (r.fromSource(col)) return m_sources[static_cast<size_t>(r.source)]->text(r.sourceRow, col);
     return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
+}
+
+void GridModel::makeTexts(Row &r) const
+{
+    if (r.source < 0) return;
+    if (r.cells.size() < r.sourceCols) r.cells.resize(r.sourceCols);
+    for (int c = 0; c < r.sourceCols; ++c)
+        if (r.fromSource(c)) r.cells[c] = m_sources[static_cast<size_t>(r.source)]->text(r.sourceRow, c);
+    r.source = -1;
+    r.sourceCols = 0;
+    r.written = 0;
+}
+
+void GridModel::writeCell(Row &r, int col, const QString &text)
+{
+    if (r.source >= 0 && col < r.sourceCols) {
+        if (col < MarkedColumns)
+            r.written |= quint64(1) << col;
+        else
+            makeTexts(r);
+    }
+    if (static_cast<int>(r.cells.size()) < m_cols) r.cells.resize(m_cols);
+    r.cells[col] = text;
+}
+
+void GridModel::dropUnusedSources()
+{
+    if (m_rows.size() <= 1) m_sources.clear();
 }
 
 bool GridModel::quiet()
@@ -193,10 +226,9 @@ bool GridModel::setText(int row, int col, const QString &text)
 {
     if (!validCell(row, col)) return false;
     Row &r = m_rows[static_cast<size_t>(row)];
-    if (static_cast<int>(r.cells.size()) < m_cols) r.cells.resize(m_cols);
-    if (r.cells[col] == text) return true;
+    if (cellText(r, col) == text) return true;
     const bool silent = quiet();
-    r.cells[col] = text;
+    writeCell(r, col, text);
     if (silent) return true;
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, col, col);
@@ -214,13 +246,12 @@ bool GridModel::setColumnTexts(int col, const QStringList &texts)
     for (int row = 1; row <= last; ++row) {
         Row &r = m_rows[static_cast<size_t>(row)];
         const QString &text = texts[row - 1];
-        if (col < static_cast<int>(r.cells.size()) ? r.cells[col] == text : text.isEmpty()) continue;
+        if (cellText(r, col) == text) continue;
         if (first < 0) {
             silent = quiet();
             first = row;
         }
-        if (static_cast<int>(r.cells.size()) < m_cols) r.cells.resize(m_cols);
-        r.cells[col] = text;
+        writeCell(r, col, text);
         lastChanged = row;
     }
     if (first > 0 && !silent)
@@ -241,6 +272,7 @@ bool GridModel::setGridRows(int rows)
     } else {
         if (!silent) beginRemoveRows({}, rows - 1, now - 2);
         m_rows.resize(static_cast<size_t>(rows));
+        dropUnusedSources();
         if (!silent) endRemoveRows();
     }
     return true;
@@ -262,6 +294,7 @@ bool GridModel::setGridCols(int cols)
         for (Row &r : m_rows) {
             if (static_cast<int>(r.cells.size()) > cols) r.cells.resize(cols);
             if (static_cast<int>(r.styles.size()) > cols) r.styles.resize(static_cast<size_t>(cols));
+            r.sourceCols = std::min(r.sourceCols, cols);
         }
         if (!silent) endRemoveColumns();
     }
@@ -293,6 +326,7 @@ bool GridModel::removeGridRow(int index)
     const bool silent = quiet();
     if (!silent) beginRemoveRows({}, index - 1, index - 1);
     m_rows.erase(m_rows.begin() + index);
+    dropUnusedSources();
     if (!silent) endRemoveRows();
     return true;
 }
@@ -302,6 +336,7 @@ void GridModel::setRowsData(std::vector<QStringList> &&rows)
     const bool silent = quiet();
     if (!silent) beginResetModel();
     m_rows.resize(1);
+    m_sources.clear();
     m_rows.reserve(rows.size() + 1);
     for (QStringList &cells : rows) m_rows.push_back(makeRow(std::move(cells)));
     rows.clear();
@@ -320,13 +355,36 @@ void GridModel::appendRowsData(std::vector<QStringList> &&rows)
     if (!silent) endInsertRows();
 }
 
+void GridModel::appendSourceRows(std::shared_ptr<const RowSource> source, int first, int count)
+{
+    if (!source || count <= 0) return;
+    const bool silent = quiet();
+    const int at = gridRows();
+    if (!silent) beginInsertRows({}, at - 1, at - 1 + count - 1);
+    const auto index = static_cast<qint32>(m_sources.size());
+    const int columns = std::min(source->columnCount(), m_cols);
+    m_sources.push_back(std::move(source));
+    m_rows.resize(m_rows.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Row &r = m_rows[static_cast<size_t>(at + i)];
+        r.source = index;
+        r.sourceRow = first + i;
+        r.sourceCols = columns;
+    }
+    if (!silent) endInsertRows();
+}
+
 void GridModel::clearCells()
 {
     const bool silent = quiet();
     for (Row &r : m_rows) {
         r.cells.fill(QString());
         r.styles.clear();
+        r.source = -1;
+        r.sourceCols = 0;
+        r.written = 0;
     }
+    m_sources.clear();
     if (silent) return;
     if (m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
     if (m_cols > 0 && gridRows() > 1) emit dataChanged(index(0, 0), index(gridRows() - 2, m_cols - 1));
@@ -363,11 +421,15 @@ bool GridModel::sortRows(int first, int last, const std::vector<int> &keyColumns
     const size_t width = keyColumns.size();
     const NumberReader user;
     const bool down = Descending(setting);
-    // The keys point at the cells themselves, which stay put while sorting.
+    // The keys point at the cells themselves, which stay put while sorting,
+    // or at the texts made here for cells read from a source.
     static const QString none;
+    std::vector<QString> made;
+    made.reserve(static_cast<size_t>(n) * width);
     const auto cell = [&](int r, int c) -> const QString & {
-        const QStringList &cells = m_rows[static_cast<size_t>(r)].cells;
-        return c < cells.size() ? cells.at(c) : none;
+        const Row &row = m_rows[static_cast<size_t>(r)];
+        if (row.fromSource(c)) return made.emplace_back(cellText(row, c));
+        return c < row.cells.size() ? row.cells.at(c) : none;
     };
     std::vector<int> order(static_cast<size_t>(n));
     if (width == 1) {

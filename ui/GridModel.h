@@ -1,8 +1,14 @@
 #pragma once
-// The table behind our grid widget. It holds every cell as text, row 0 being
+// The table behind our grid widget. Every cell reads as text, row 0 being
 // the one header row (shown as the view's horizontal header) and rows 1 up the
 // data rows (view rows 0 up). Cell colours and bold type are kept per row, so
 // they travel with their row when rows are sorted, inserted or removed.
+//
+// Rows come as texts or from a row source: a source keeps the values of its
+// rows (a loaded result) and makes a cell's text only when the cell is read
+// (shown, sorted, exported, searched), so a long list costs no text for the
+// cells nobody reads. Such a row reads exactly as if its texts had been handed
+// over; a cell written later keeps what was written.
 //
 // Bulk work: while deferred, changes are made without change signals and the
 // whole model resets once when deferring ends; a grid hidden or not redrawn
@@ -12,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Platform {
@@ -36,6 +43,15 @@ public:
         StringNoCaseDescending = 6,
         StringAscending = 7,
         StringDescending = 8,
+    };
+
+    // The rows of a source, by their number from 0. text() answers the same
+    // text for a cell every time it is asked.
+    class RowSource {
+    public:
+        virtual ~RowSource() = default;
+        virtual int columnCount() const = 0;
+        virtual QString text(int row, int col) const = 0;
     };
 
     explicit GridModel(QObject *parent = nullptr);
@@ -72,6 +88,10 @@ public:
     void setRowsData(std::vector<QStringList> &&rows);
     // Appends data rows at once.
     void appendRowsData(std::vector<QStringList> &&rows);
+    // Appends the source's rows first to first + count - 1 at once, their
+    // texts made when read (cells beyond the grid's columns are dropped, as
+    // with texts).
+    void appendSourceRows(std::shared_ptr<const RowSource> source, int first, int count);
     // Empties every text and every cell style, keeping the size.
     void clearCells();
 
@@ -89,15 +109,38 @@ public:
     bool deferred() const { return m_deferred; }
 
 private:
+    // Source columns from this one on are not marked written: writing one
+    // turns the row into texts first.
+    static constexpr int MarkedColumns = 64;
     struct Row {
         QStringList cells;             // as handed over (shared, not copied); may be shorter than the columns
         std::vector<CellStyle> styles; // empty while the row has no styled cell
+        // A row of a source: m_sources[source], its row sourceRow. Its
+        // cells below sourceCols read from there unless written since (a
+        // bit each in written), the written ones and the rest from cells.
+        qint32 source = -1;
+        qint32 sourceRow = 0;
+        qint32 sourceCols = 0;
+        quint64 written = 0;
+        bool fromSource(int col) const
+        {
+            return source >= 0 && col < sourceCols && (col >= MarkedColumns || !(written >> col & 1));
+        }
     };
     Row makeRow(QStringList cells) const;
+    QString cellText(const Row &r, int col) const;
+    // The row as texts alone, its source left.
+    void makeTexts(Row &r) const;
+    // The cell's text replaced (the row's cells grown to the columns).
+    void writeCell(Row &r, int col, const QString &text);
+    // Sources no row reads any more are let go (all of them once only the
+    // header is left).
+    void dropUnusedSources();
     // Before a change: starts the pending reset while deferred.
     bool quiet();
 
     std::vector<Row> m_rows;
+    std::vector<std::shared_ptr<const RowSource>> m_sources;
     int m_cols = 0;
     bool m_deferred = false;
     bool m_pendingReset = false;
