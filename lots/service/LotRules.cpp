@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QVariantList>
+#include <vector>
 
 namespace MivoLots {
 
@@ -47,6 +48,44 @@ QString TextArrayValue(const QStringList &texts)
         value += u'"';
     }
     value += u'}';
+    return value;
+}
+
+// Texts as one JSON array of strings (["a","b"]) for the embedded engine's
+// json_each: quotes, backslashes and control characters escaped, everything
+// else as it stands.
+QString JsonTextArray(const QStringList &texts)
+{
+    qsizetype size = 2;
+    for (const QString &text : texts) size += text.size() + 3;
+    QString value;
+    value.reserve(size);
+    value += u'[';
+    for (const QString &text : texts) {
+        if (value.size() > 1) value += u',';
+        value += u'"';
+        // Runs without a character to escape are copied whole.
+        const QStringView view(text);
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < view.size(); ++i) {
+            const char16_t c = view[i].unicode();
+            if (c != u'"' && c != u'\\' && c >= 0x20) continue;
+            value += view.mid(run, i - run);
+            run = i + 1;
+            if (c >= 0x20) {
+                value += u'\\';
+                value += QChar(c);
+                continue;
+            }
+            static const char16_t hex[] = u"0123456789abcdef";
+            value += QStringLiteral("\\u00");
+            value += QChar(hex[c >> 4]);
+            value += QChar(hex[c & 0xf]);
+        }
+        value += view.mid(run);
+        value += u'"';
+    }
+    value += u']';
     return value;
 }
 
@@ -87,50 +126,66 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
     }
     if (!refusals.empty() || barcodes.isEmpty()) return refusals;
 
-    // Every barcode in one query, as bound values: on the server one array
-    // (parsed and planned as cheaply as one value, however many barcodes it
-    // holds), else one mark each.
-    QString sql = QStringLiteral("SELECT Barcode FROM ProductLotBarcode WHERE Barcode ");
+    // Every barcode in one query, as one bound value, so that the text stays
+    // the same whatever the barcodes (prepared once, bound once): on the
+    // server an array, answering the stored barcodes it holds; on the
+    // embedded engine a JSON array, each element looking up the barcode
+    // index in turn (no sorted copy of the list is built first), answering
+    // the position of each typed barcode a stored one equals.
+    const bool server = MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Postgres;
+    QString sql;
     QVariantList params;
-    if (MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Postgres) {
-        sql += QStringLiteral("= ANY(CAST(? AS VARCHAR[]))");
+    if (server) {
+        sql = QStringLiteral("SELECT Barcode FROM ProductLotBarcode WHERE Barcode = ANY(CAST(? AS VARCHAR[]))");
         params << TextArrayValue(barcodes);
     } else {
-        QString marks;
-        marks.reserve(barcodes.size() * 3);
-        params.reserve(barcodes.size());
-        for (const QString &barcode : barcodes) {
-            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-            params << barcode;
-        }
-        sql += QStringLiteral("IN (") + marks + u')';
+        // The stored column comes first in the comparison: its collation
+        // (without case) decides, as it does for a plain comparison.
+        sql = QStringLiteral("SELECT Typed.key AS Position FROM json_each(?) AS Typed CROSS JOIN ProductLotBarcode "
+                             "WHERE ProductLotBarcode.Barcode = Typed.value");
+        params << JsonTextArray(barcodes);
     }
     const QString lot = lotId.trimmed();
-    if (!lot.isEmpty()) sql += QStringLiteral(" AND ProductLotID <> ") + MivoDataBase::IDToSQL(lot);
+    if (!lot.isEmpty()) sql += QStringLiteral(" AND ProductLotBarcode.ProductLotID <> ") + MivoDataBase::IDToSQL(lot);
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("ProductLotBarcode")}, sql,
                                     MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params)
         || !rs.isOpen())
         return {{QStringLiteral("CannotSaveData"), QString()}};
-    // The database compares without case. The barcodes it answered are
-    // matched as they stand first; only one it did not answer as typed is
-    // compared with them folded.
     if (rs.eof()) return refusals;
-    QSet<QString> taken;
-    taken.reserve(rs.recordCount());
-    refusals.reserve(static_cast<size_t>(barcodes.size()));
-    const int column = rs.fieldIndex(QStringLiteral("Barcode"));
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        taken.insert(MivoDataBase::GetFieldValue(rs.field(column), QString()));
-    QSet<QString> folded;
-    for (const QString &barcode : barcodes) {
-        bool held = taken.contains(barcode);
-        if (!held) {
-            if (folded.isEmpty())
-                for (const QString &t : std::as_const(taken)) folded.insert(t.toCaseFolded());
-            held = folded.contains(barcode.toCaseFolded());
+    // The database compares without case. A barcode it answered as typed is
+    // held; one it did not is compared folded with those it answered. (The
+    // embedded engine folds only ASCII letters: a typed barcode it matched
+    // folds as the stored one does, so the typed ones stand for them.)
+    const qsizetype count = barcodes.size();
+    std::vector<char> held(static_cast<size_t>(count), 0);
+    QStringList answered;
+    answered.reserve(rs.recordCount());
+    if (server) {
+        QSet<QString> taken;
+        taken.reserve(rs.recordCount());
+        const int column = rs.fieldIndex(QStringLiteral("Barcode"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            taken.insert(MivoDataBase::GetFieldValue(rs.field(column), QString()));
+        for (qsizetype i = 0; i < count; ++i) held[i] = taken.contains(barcodes[i]);
+        answered = taken.values();
+    } else {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const qsizetype i = rs.value(0).toLongLong();
+            if (i < 0 || i >= count || held[i]) continue;
+            held[i] = 1;
+            answered << barcodes[i];
         }
-        if (held) refusals.push_back({existing, Quoted(barcode)});
+    }
+    refusals.reserve(static_cast<size_t>(count));
+    QSet<QString> folded;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!held[i]) {
+            if (folded.isEmpty())
+                for (const QString &a : std::as_const(answered)) folded.insert(a.toCaseFolded());
+            held[i] = folded.contains(barcodes[i].toCaseFolded());
+        }
+        if (held[i]) refusals.push_back({existing, Quoted(barcodes[i])});
     }
     return refusals;
 }

@@ -128,6 +128,11 @@ TEST_P(LotRules, BarcodeChecksOfALot)
     barcode(71, 70, "TAKEN");
     barcode(72, 70, "GONE", 1, "2021-01-01 00:00:00"); // removed from its lot
     barcode(73, 70, "W \"q\" \\ {x},y\t1");            // what an array value must escape
+    // What a JSON array must escape or keep as text.
+    barcode(74, 70, "00123");
+    barcode(75, 70, QStringLiteral("line\nbreak\x1f end"));
+    barcode(76, 70, QStringLiteral(u"Grüße \U0001F600"));
+    barcode(77, 70, "50%_off");
     using R = MivoLots::LotRefusal;
     const QString e = QStringLiteral("ExistingBarcode");
     const struct {
@@ -147,6 +152,14 @@ TEST_P(LotRules, BarcodeChecksOfALot)
          "",
          {"NULL", "w \"Q\" \\ {X},Y\t1", "W \"q\" \\ {x}", "{x},y\t1"},
          {{e, "\"w \"Q\" \\ {X},Y\t1\""}}},
+        {"numbers, control characters, letters beyond ASCII and wildcards are compared as text",
+         "",
+         {"123", "00123", "50%", "LINE\nBREAK\x1f END", QStringLiteral(u"Grüße \U0001F600"), "line\nbreak", "50%_off",
+          "50__off"},
+         {{e, "\"00123\""},
+          {e, "\"LINE\nBREAK\x1f END\""},
+          {e, QStringLiteral(u"\"Grüße \U0001F600\"")},
+          {e, "\"50%_off\""}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MivoLots::BarcodeRefusals(QString::fromLatin1(c.lot), c.barcodes), c.refusals) << c.name;
