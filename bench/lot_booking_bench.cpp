@@ -18,6 +18,7 @@
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "lots/service/LotBooking.h"
+#include "platform/SessionCounts.h"
 #include "shell/records/Rights.h"
 #include "testing/TestEnvironment.h"
 
@@ -247,6 +248,25 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                             },
                             1, 3),
                         2);
+
+    // On the server: the round trips of a scan, on a connection held open
+    // for a lot's first operations (printed, for reference).
+    if (!WriteLot(*direct, ++lot)) return false;
+    {
+        constexpr int Counted = 20;
+        MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
+        Db::SessionCounts *counts = held.ok() ? Db::SessionCountsOf(*held.connection()) : nullptr;
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        bool booked = held.ok();
+        for (int op = 1; booked && op <= Counted; ++op) booked = BookLotOperation(Scan(lot, op), true).booked;
+        if (!booked) {
+            std::printf("%s: the counted scans were not booked: FAILED\n", name.c_str());
+            return false;
+        }
+        if (counts)
+            std::printf("%s: round trips per scan: %.1f (the raw client: 15)\n", name.c_str(),
+                        static_cast<double>(counts->roundTrips() - before) / Counted);
+    }
 
     QStringList texts;
     std::string marks;

@@ -1,6 +1,7 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
 #include "platform/RowRuns.h"
+#include "platform/SessionCounts.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -47,6 +48,7 @@ std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)
 }
 
 RowRunner *RowRunnerOf(Connection &conn) { return dynamic_cast<RowRunner *>(&conn); }
+SessionCounts *SessionCountsOf(Connection &conn) { return dynamic_cast<SessionCounts *>(&conn); }
 
 void Connection::sessionOpened()
 {

@@ -1,5 +1,6 @@
 #include "platform/DbConnection.h"
 #include "platform/RowRuns.h"
+#include "platform/SessionCounts.h"
 #include "platform/DriverUtil.h"
 
 #include "core/Currency.h"
@@ -342,6 +343,153 @@ TEST_P(Driver, ReadStatementsAreUsedAgainByTheirText)
     ASSERT_TRUE(writer->commit()) << writer->lastError().toStdString();
     ASSERT_TRUE(conn->query(select, rs, {4}));
     EXPECT_EQ(rs.value("Name").toString(), "n4");
+}
+
+// The server keeps reads and row inserts that take bound values prepared in
+// the session: a new text is prepared and run in one round trip, a known one
+// runs by name; a text of spliced values is not kept. What is kept stays
+// right when the transaction that prepared it rolls back, when a preparation
+// fails, when another session changes the table's columns (run again at
+// once where the transaction goes on, a conflict worth running again where
+// it is all or nothing), when the connection is opened anew, and when more
+// texts come than are kept (the one unused longest goes, on the server too).
+TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
+{
+    SessionCounts *counts = SessionCountsOf(*conn);
+    if (GetParam() != Engine::Postgres) {
+        EXPECT_EQ(counts, nullptr);
+        GTEST_SKIP() << "the embedded engine has no session on a server";
+    }
+    ASSERT_NE(counts, nullptr);
+    for (int id : {1, 2, 3})
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {id, QString("n%1").arg(id)}));
+    const QString select = "SELECT Id, Name FROM Probe WHERE Id >= ? ORDER BY Id";
+    auto ids = [&](const QString &sql, const QVariantList &params) {
+        Recordset rs;
+        QStringList out;
+        if (!conn->query(sql, rs, params)) return QStringList{"failed: " + conn->lastError()};
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(0).toString();
+        return out;
+    };
+    auto serverKeeps = [&] {
+        Recordset rs;
+        return conn->query("SELECT COUNT(*) FROM pg_prepared_statements", rs) ? rs.value(0).toInt() : -1;
+    };
+
+    struct Run {
+        const char *what;
+        QString sql;
+        QVariantList params;
+        QStringList expected;
+        int prepared; // statements prepared by the run
+    };
+    const Run runs[] = {
+        {"a new read", select, {2}, {"2", "3"}, 1},
+        {"the same read with another value", select, {1}, {"1", "2", "3"}, 0},
+        {"a read of spliced values", "SELECT Id FROM Probe WHERE Id >= 3", {}, {"3"}, 0},
+        {"a read in parentheses", "(SELECT Id FROM Probe WHERE Id = ?)", {2}, {"2"}, 1},
+        {"a read with a common table", "WITH P AS (SELECT Id FROM Probe) SELECT Id FROM P WHERE Id = ?", {1}, {"1"}, 1},
+    };
+    for (const Run &r : runs) {
+        const quint64 prepared = counts->statementsPrepared(), trips = counts->roundTrips();
+        EXPECT_EQ(ids(r.sql, r.params), r.expected) << r.what;
+        EXPECT_EQ(counts->statementsPrepared() - prepared, static_cast<quint64>(r.prepared)) << r.what;
+        EXPECT_EQ(counts->roundTrips() - trips, 1u) << r.what;
+    }
+    // An update is not kept; the row insert was kept with the first rows.
+    quint64 prepared = counts->statementsPrepared();
+    ASSERT_TRUE(conn->execute("UPDATE Probe SET Name = ? WHERE Id = ?", {"m1", 1}));
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {4, "n4"}));
+    EXPECT_EQ(counts->statementsPrepared(), prepared);
+
+    // Prepared in a transaction that rolls back: kept, and it still runs.
+    const QString byName = "SELECT Id FROM Probe WHERE Name = ?";
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_EQ(ids(byName, {"n2"}), QStringList{"2"});
+    ASSERT_TRUE(conn->rollback());
+    prepared = counts->statementsPrepared();
+    EXPECT_EQ(ids(byName, {"n3"}), QStringList{"3"});
+    EXPECT_EQ(counts->statementsPrepared(), prepared);
+
+    // A preparation that failed keeps nothing: the text runs once it can.
+    const QString later = "SELECT A FROM Later WHERE A = ?";
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_TRUE(ids(later, {1}).value(0).startsWith("failed")) << "no such table yet";
+    ASSERT_TRUE(conn->execute("CREATE TABLE Later (A INTEGER)")) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->execute("INSERT INTO Later (A) VALUES (1)"));
+    EXPECT_EQ(ids(later, {1}), QStringList{"1"});
+    ASSERT_TRUE(conn->commit());
+
+    // Another session adds a column to the table of a kept read.
+    const QString all = "SELECT * FROM Probe WHERE Id = ?";
+    std::unique_ptr<Connection> other = install->connectMain();
+    ASSERT_TRUE(other->isOpen());
+    struct Change {
+        const char *what;
+        bool transaction, allOrNothing;
+    };
+    const Change changes[] = {{"outside a transaction", false, false},
+                              {"in a transaction that goes on", true, false},
+                              {"in an all-or-nothing transaction", true, true}};
+    int added = 0;
+    for (const Change &c : changes) {
+        Recordset rs;
+        ASSERT_TRUE(conn->query(all, rs, {1})) << c.what;
+        const int columns = rs.fieldCount();
+        ASSERT_TRUE(other->execute(QString("ALTER TABLE Probe ADD COLUMN Added%1 INTEGER").arg(++added))) << c.what;
+        if (c.transaction) { ASSERT_TRUE(conn->beginTransaction()) << c.what; }
+        if (c.allOrNothing) conn->setAllOrNothing();
+        const bool ran = conn->query(all, rs, {1});
+        if (c.allOrNothing) {
+            EXPECT_FALSE(ran) << c.what;
+            EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict) << c.what;
+            EXPECT_FALSE(conn->commit()) << c.what;
+            // The transaction run again.
+            ASSERT_TRUE(conn->beginTransaction()) << c.what;
+            conn->setAllOrNothing();
+            ASSERT_TRUE(conn->query(all, rs, {1})) << c.what << ": " << conn->lastError().toStdString();
+        } else {
+            ASSERT_TRUE(ran) << c.what << ": " << conn->lastError().toStdString();
+        }
+        EXPECT_EQ(rs.fieldCount(), columns + 1) << c.what;
+        EXPECT_EQ(rs.recordCount(), 1) << c.what;
+        if (c.transaction) {
+            ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {10 + added})) << c.what;
+            ASSERT_TRUE(conn->commit()) << c.what << ": " << conn->lastError().toStdString();
+        }
+    }
+
+    // More texts than are kept: the one unused longest goes; the server
+    // holds what the session keeps once the next run outside a
+    // transaction released the others.
+    const QString one = "SELECT Id FROM Probe WHERE Id = ?";
+    const int limit = static_cast<int>(counts->keptLimit());
+    auto numbered = [](int i) { return QString("SELECT Id, %1 AS Mark FROM Probe WHERE Id = ?").arg(i); };
+    for (int i = 0; i < limit + 10; ++i) {
+        ASSERT_EQ(ids(numbered(i), {1}), QStringList{"1"}) << i;
+        ASSERT_EQ(ids(one, {3}), QStringList{"3"}) << i; // used all along
+    }
+    EXPECT_EQ(counts->statementsKept(), limit);
+    EXPECT_EQ(serverKeeps(), limit);
+    prepared = counts->statementsPrepared();
+    EXPECT_EQ(ids(one, {3}), QStringList{"3"});
+    EXPECT_EQ(ids(numbered(limit + 9), {1}), QStringList{"1"});
+    EXPECT_EQ(counts->statementsPrepared(), prepared) << "the used ones are kept";
+    EXPECT_EQ(ids(numbered(0), {1}), QStringList{"1"});
+    EXPECT_EQ(counts->statementsPrepared(), prepared + 1) << "the first of the numbered went";
+
+    // The server ends the session: the connection opens a new one, where
+    // the kept statements are prepared again.
+    Recordset pid;
+    ASSERT_TRUE(conn->query("SELECT pg_backend_pid()", pid));
+    Recordset ended;
+    ASSERT_TRUE(other->query("SELECT pg_terminate_backend(?::integer)", ended, {pid.value(0)}));
+    prepared = counts->statementsPrepared();
+    EXPECT_EQ(ids(one, {3}), QStringList{"3"});
+    EXPECT_EQ(ids(one, {2}), QStringList{"2"});
+    EXPECT_EQ(counts->statementsPrepared(), prepared + 1);
+    EXPECT_EQ(counts->statementsKept(), 1);
+    EXPECT_EQ(serverKeeps(), 1);
 }
 
 TEST_P(Driver, CatalogReportsColumnTypes)

@@ -1,6 +1,7 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
 #include "platform/RowRuns.h"
+#include "platform/SessionCounts.h"
 #include "platform/SharedLibrary.h"
 #include "platform/SqlText.h"
 
@@ -43,6 +44,8 @@ struct LibPq {
     decltype(&::PQprepare) PQprepare = nullptr;
     decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
     decltype(&::PQsendQueryPrepared) PQsendQueryPrepared = nullptr;
+    decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
+    decltype(&::PQsendPrepare) PQsendPrepare = nullptr;
     decltype(&::PQgetResult) PQgetResult = nullptr;
     decltype(&::PQenterPipelineMode) PQenterPipelineMode = nullptr;
     decltype(&::PQexitPipelineMode) PQexitPipelineMode = nullptr;
@@ -64,8 +67,8 @@ const LibPq &pq()
                    && RESOLVE(PQreset) && RESOLVE(PQresultErrorField) && RESOLVE(PQresultStatus)
                    && RESOLVE(PQsetNoticeProcessor) && RESOLVE(PQstatus) && RESOLVE(PQunescapeBytea)
                    && RESOLVE(PQprepare) && RESOLVE(PQexecPrepared) && RESOLVE(PQsendQueryPrepared)
-                   && RESOLVE(PQgetResult) && RESOLVE(PQenterPipelineMode) && RESOLVE(PQexitPipelineMode)
-                   && RESOLVE(PQpipelineSync);
+                   && RESOLVE(PQsendQueryParams) && RESOLVE(PQsendPrepare) && RESOLVE(PQgetResult)
+                   && RESOLVE(PQenterPipelineMode) && RESOLVE(PQexitPipelineMode) && RESOLVE(PQpipelineSync);
 #undef RESOLVE
         if (!a.loaded) a.error = lib.error();
         return a;
@@ -146,17 +149,45 @@ ErrorKind kindOf(const char *sqlstate)
     return ErrorKind::Other;
 }
 
-// Whether the statement inserts rows of values (no query): those are
-// prepared once a session and run again by name, as a plan of its own for
-// each run buys them nothing.
-bool InsertsValues(const QByteArray &text)
+// Whether the text starts with the word (after blanks and opening
+// parentheses), in any case.
+bool StartsWithWord(const QByteArray &text, const char *word)
 {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '\r')) ++i;
-    if (text.size() - i <= 6 || qstrnicmp(text.constData() + i, "INSERT", 6) != 0) return false;
+    while (i < text.size()
+           && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '\r' || text[i] == '('))
+        ++i;
+    const qsizetype len = qstrlen(word);
+    if (text.size() - i < len || qstrnicmp(text.constData() + i, word, len) != 0) return false;
+    if (text.size() - i == len) return true;
+    const char next = text[i + len];
+    return !((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') || (next >= '0' && next <= '9')
+             || next == '_');
+}
+
+// Whether a statement that takes bound values is kept prepared in the
+// session and run again by name: reads (the same text comes again with
+// other values; the server plans it once, or keeps a plan for each run
+// where the values matter) and inserts of rows of values (no query), for
+// which a plan of their own for each run buys nothing.
+bool KeptWhenBound(const QByteArray &text)
+{
+    if (StartsWithWord(text, "SELECT") || StartsWithWord(text, "WITH")) return true;
+    if (!StartsWithWord(text, "INSERT")) return false;
     const QByteArray upper = text.toUpper();
     return upper.contains(" VALUES") && !upper.contains("SELECT");
 }
+
+// Whether the statement may change what tables hold or return (their
+// columns and types): statements kept prepared before it are let go.
+bool ChangesSchema(const QByteArray &text)
+{
+    return StartsWithWord(text, "ALTER") || StartsWithWord(text, "DROP") || StartsWithWord(text, "CREATE");
+}
+
+// The server's answer when a kept statement's table changed its columns
+// since it was prepared ("cached plan must not change result type").
+bool KeptPlanOutdated(const char *sqlstate) { return sqlstate && qstrcmp(sqlstate, "0A000") == 0; }
 
 // A value as the server takes it in text (format 0), or bytes (format 1);
 // null: no text at all.
@@ -198,7 +229,7 @@ bool &EverConnected()
     return connected;
 }
 
-class PostgresConnection final : public Connection, public RowRunner {
+class PostgresConnection final : public Connection, public RowRunner, public SessionCounts {
 public:
     explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
     ~PostgresConnection() override { close(); }
@@ -251,7 +282,7 @@ public:
         }
         pq().PQsetNoticeProcessor(
             m_conn, [](void *, const char *) {}, nullptr);
-        m_prepared.clear();
+        forgetKept();
         sessionOpened();
         EverConnected() = true;
         notifyConnectionLost(QString());
@@ -263,7 +294,7 @@ public:
         if (!m_conn) return;
         pq().PQfinish(m_conn);
         m_conn = nullptr;
-        m_prepared.clear();
+        forgetKept();
         m_inTransaction = false;
         m_transactionLost = false;
         endTransactionState();
@@ -369,6 +400,10 @@ public:
     // ends it.
     bool inTransaction() const override { return m_inTransaction || m_transactionLost; }
     void setAllOrNothing() override { m_allOrNothing = m_inTransaction; }
+    quint64 roundTrips() const override { return m_roundTrips; }
+    quint64 statementsPrepared() const override { return m_preparedCount; }
+    qsizetype statementsKept() const override { return m_prepared.size(); }
+    qsizetype keptLimit() const override { return KeptStatements; }
 
     bool columnInfo(const QString &table, const QString &column, Column &out) override
     {
@@ -485,6 +520,7 @@ private:
                     != 1)
                     break;
             }
+            ++m_roundTrips;
             if (sent < end - at || api.PQpipelineSync(m_conn) != 1) {
                 failed(nullptr);
                 ok = false;
@@ -522,28 +558,164 @@ private:
         return ok;
     }
 
-    // The name of the statement prepared for the text in this session,
-    // prepared now when it is new; empty when it could not be prepared
-    // (the error is set) or too many are kept already (nothing set: the
-    // caller runs the text itself).
+    // The name of the statement kept prepared for the text in this session,
+    // prepared now when it is new; empty when it could not be prepared (the
+    // error is set).
     QByteArray preparedName(const QByteArray &text, int params)
     {
-        static constexpr int KeptStatements = 256;
-        if (const auto known = m_prepared.constFind(text); known != m_prepared.cend()) return *known;
-        if (m_prepared.size() >= KeptStatements) return QByteArray();
-        const QByteArray name = "pelvarine_" + QByteArray::number(m_prepared.size() + 1);
+        if (const QByteArray known = keptName(text); !known.isEmpty()) return known;
+        const QByteArray name = newKeptName();
+        ++m_roundTrips;
         PGresult *res = pq().PQprepare(m_conn, name.constData(), text.constData(), params, nullptr);
         const bool ok = res && pq().PQresultStatus(res) == PGRES_COMMAND_OK;
         if (!ok) failed(res);
         pq().PQclear(res);
         if (!ok) return QByteArray();
-        m_prepared.insert(text, name);
+        keep(text, name);
         return name;
+    }
+
+    // The name of the statement kept for the text (marked as used now);
+    // empty when none is kept.
+    QByteArray keptName(const QByteArray &text)
+    {
+        const auto known = m_prepared.find(text);
+        if (known == m_prepared.end()) return QByteArray();
+        known->used = ++m_uses;
+        return known->name;
+    }
+
+    // A name no statement of the session had; room made for one more kept
+    // statement by letting go of the one unused longest.
+    QByteArray newKeptName()
+    {
+        if (m_prepared.size() >= KeptStatements) {
+            auto oldest = m_prepared.begin();
+            for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+                if (it->used < oldest->used) oldest = it;
+            m_released.push_back(oldest->name);
+            m_prepared.erase(oldest);
+        }
+        return "pelvarine_" + QByteArray::number(++m_named);
+    }
+
+    void keep(const QByteArray &text, const QByteArray &name)
+    {
+        m_prepared.insert(text, Kept{name, ++m_uses});
+        ++m_preparedCount;
+    }
+
+    // The kept statement of the text is let go (the server still holds it
+    // until it is released).
+    void letGo(const QByteArray &text)
+    {
+        const auto known = m_prepared.find(text);
+        if (known == m_prepared.end()) return;
+        m_released.push_back(known->name);
+        m_prepared.erase(known);
+    }
+
+    void letAllGo()
+    {
+        for (const Kept &kept : std::as_const(m_prepared)) m_released.push_back(kept.name);
+        m_prepared.clear();
+    }
+
+    // A new session: the server holds none of them.
+    void forgetKept()
+    {
+        m_prepared.clear();
+        m_released.clear();
+        m_named = 0;
+    }
+
+    // Runs the statement in one round trip, in a pipeline: the statements
+    // let go released first (outside a transaction only, where a failure
+    // there cannot touch the statement: a sync of their own), then, when
+    // the text is new and `keptAs` is given, the text prepared under that
+    // name before the run. The statement's answer, or the first failure of
+    // its part.
+    PGresult *runPipelined(const QByteArray &text, const QByteArray &keptAs, bool prepareNow, int n,
+                           const BoundValues &bound)
+    {
+        const LibPq &api = pq();
+        if (api.PQenterPipelineMode(m_conn) != 1) return nullptr;
+        ++m_roundTrips;
+        int releases = 0;
+        bool sent = true;
+        if (!m_inTransaction && !m_released.empty()) {
+            for (const QByteArray &name : m_released) {
+                const QByteArray sql = "DEALLOCATE " + name;
+                sent = sent
+                       && api.PQsendQueryParams(m_conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+                ++releases;
+            }
+            sent = sent && api.PQpipelineSync(m_conn) == 1;
+            m_released.clear();
+        }
+        if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, keptAs.constData(), text.constData(), n, nullptr) == 1;
+        if (keptAs.isEmpty())
+            sent = sent
+                   && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
+                                            bound.lengths.data(), bound.formats.data(), 0)
+                          == 1;
+        else
+            sent = sent
+                   && api.PQsendQueryPrepared(m_conn, keptAs.constData(), n, bound.pointers.data(),
+                                              bound.lengths.data(), bound.formats.data(), 0)
+                          == 1;
+        sent = sent && api.PQpipelineSync(m_conn) == 1;
+        PGresult *answer = nullptr;
+        if (sent) {
+            // The releases' answers and their sync.
+            if (releases > 0) {
+                for (int i = 0; i < releases; ++i) {
+                    api.PQclear(api.PQgetResult(m_conn));
+                    while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+                }
+                for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                    const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                    api.PQclear(res);
+                    if (sync) break;
+                }
+            }
+            // The preparation's answer, then the run's: the first failure
+            // of the two answers for the statement.
+            for (int part = prepareNow ? 0 : 1; part < 2; ++part) {
+                PGresult *res = api.PQgetResult(m_conn);
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+                const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+                if (part == 0) {
+                    if (status == PGRES_COMMAND_OK)
+                        keep(text, keptAs);
+                    else {
+                        answer = res;
+                        continue;
+                    }
+                    api.PQclear(res);
+                } else if (answer) {
+                    api.PQclear(res);
+                } else
+                    answer = res;
+            }
+            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                api.PQclear(res);
+                if (sync) break;
+            }
+        }
+        if (api.PQexitPipelineMode(m_conn) != 1) {
+            // Answers left unread: the connection is in no state to go on.
+            api.PQclear(answer);
+            return nullptr;
+        }
+        return answer;
     }
 
     qint64 citextOid()
     {
         if (m_citextOid == 0) {
+            ++m_roundTrips;
             PGresult *r = pq().PQexec(m_conn, "SELECT coalesce(to_regtype('citext')::oid, 1)");
             m_citextOid = (r && pq().PQresultStatus(r) == PGRES_TUPLES_OK)
                               ? QByteArray(pq().PQgetvalue(r, 0, 0)).toLongLong()
@@ -648,6 +820,7 @@ private:
             setError(1, QStringLiteral("Connection is closed."));
             return false;
         }
+        ++m_roundTrips;
         PGresult *r = pq().PQexec(m_conn, sql);
         bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) failed(r);
@@ -659,6 +832,7 @@ private:
     void setLockWait()
     {
         const QByteArray sql = "SET lock_timeout = " + QByteArray::number(lockWaitLimit());
+        ++m_roundTrips;
         pq().PQclear(pq().PQexec(m_conn, sql.constData()));
     }
 
@@ -682,7 +856,7 @@ private:
         m_inTransaction = false;
         endTransactionState();
         pq().PQreset(m_conn);
-        m_prepared.clear(); // a new session knows none of them
+        forgetKept(); // a new session knows none of them
         if (pq().PQstatus(m_conn) != CONNECTION_OK) {
             const QString again = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
             setError(1, again.isEmpty() ? cause : again, ErrorKind::ConnectionLost);
@@ -752,19 +926,41 @@ private:
         BoundValues bound(static_cast<size_t>(params.size()));
         for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
         const int n = static_cast<int>(params.size());
-        PGresult *res = nullptr;
         // Only a text that takes its values bound is the same again.
-        const QByteArray name = n > 0 && InsertsValues(text) ? preparedName(text, n) : QByteArray();
-        if (!name.isEmpty())
-            res = pq().PQexecPrepared(m_conn, name.constData(), n, bound.pointers.data(), bound.lengths.data(),
-                                      bound.formats.data(), 0);
-        else if (lastErrorKind() == ErrorKind::None)
-            res = pq().PQexecParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(), bound.lengths.data(),
-                                    bound.formats.data(), 0);
+        const bool kept = n > 0 && KeptWhenBound(text);
+        QByteArray name = kept ? keptName(text) : QByteArray();
+        const bool prepareNow = kept && name.isEmpty();
+        if (prepareNow) name = newKeptName();
+        PGresult *res = nullptr;
+        if (prepareNow || (!m_inTransaction && !m_released.empty()))
+            res = runPipelined(text, name, prepareNow, n, bound);
+        else {
+            ++m_roundTrips;
+            res = name.isEmpty() ? pq().PQexecParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
+                                                     bound.lengths.data(), bound.formats.data(), 0)
+                                 : pq().PQexecPrepared(m_conn, name.constData(), n, bound.pointers.data(),
+                                                       bound.lengths.data(), bound.formats.data(), 0);
+        }
         ExecStatusType status = res ? pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            if (res || lastErrorKind() == ErrorKind::None) failed(res);
+            failed(res);
+            // A table of a kept statement changed its columns since it was
+            // prepared: the statement is prepared again at its next run.
+            // A run that can go on runs again now; an all-or-nothing
+            // transaction has failed with it, and is worth running again.
+            const bool outdated =
+                kept && !prepareNow && res && KeptPlanOutdated(pq().PQresultErrorField(res, PG_DIAG_SQLSTATE));
             pq().PQclear(res);
+            if (outdated) {
+                letGo(text);
+                if (!m_inTransaction) return runOnce(sql, params);
+                if (guarded) {
+                    plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
+                    plain("RELEASE SAVEPOINT pelvarine_statement");
+                    return runOnce(sql, params);
+                }
+                setError(1, lastError(), ErrorKind::Conflict);
+            }
             const QString err = lastError();
             const ErrorKind kind = lastErrorKind();
             if (guarded && kind != ErrorKind::ConnectionLost) plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
@@ -777,6 +973,7 @@ private:
             return nullptr;
         }
         if (guarded) plain("RELEASE SAVEPOINT pelvarine_statement");
+        if (ChangesSchema(text)) letAllGo();
         return res;
     }
 
@@ -799,8 +996,21 @@ private:
         m_failedKind = ErrorKind::None;
     }
     qint64 m_citextOid = 0;
-    // The statements prepared in this session, by their text.
-    QHash<QByteArray, QByteArray> m_prepared;
+    // The statements kept prepared in this session, by their server text.
+    // At most KeptStatements: a new one lets go of the one unused longest.
+    // Those let go are released on the server at the next run outside a
+    // transaction.
+    struct Kept {
+        QByteArray name;
+        quint64 used = 0;
+    };
+    static constexpr qsizetype KeptStatements = 256;
+    QHash<QByteArray, Kept> m_prepared;
+    std::vector<QByteArray> m_released;
+    quint64 m_uses = 0;
+    quint64 m_named = 0;
+    quint64 m_preparedCount = 0;
+    quint64 m_roundTrips = 0;
 };
 
 } // namespace

@@ -50,11 +50,9 @@ bool CheckMachineToolCounts(const QString &operationId, const std::vector<Produc
     if (!MivoDataBase::GetDBObjects(
             MivoDataBase::MainIndex, {QStringLiteral("OperationMachineTool")},
             QStringLiteral("SELECT MaterialID, MaterialType, SUM(Quantity) AS Needed FROM OperationMachineTool WHERE "
-                           "OperationID = ")
-                + MivoDataBase::IDToSQL(operationId)
-                + QStringLiteral(" AND MaterialType IN (5, 11) GROUP BY MaterialType, MaterialID ORDER BY "
-                                 "MaterialType, MaterialID"),
-            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
+                           "OperationID = ? AND MaterialType IN (5, 11) GROUP BY MaterialType, MaterialID ORDER BY "
+                           "MaterialType, MaterialID"),
+            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, {MivoDataBase::IDToSQL(operationId).toLongLong()})
         || !rs.isOpen())
         return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -106,11 +104,15 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
         return true;
     }
     if (!CheckMachineToolCounts(booking.operationId, booking.machineTools, refusals)) return Fail(), false;
-    const QString employees = MivoDataBase::GetOneValueBySQL(
-        MivoDataBase::MainIndex,
-        QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ")
-            + MivoDataBase::IDToSQL(booking.operationId),
-        {QStringLiteral("Operation")}, MivoCommon::EmptyDate(), QString(), QString(), QStringLiteral("0"), false);
+    MivoCommon::TextList operation;
+    const QString employees =
+        MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                     QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ?"),
+                                     {QStringLiteral("Operation")}, MivoCommon::EmptyDate(), operation, QString(),
+                                     QString(), false, {MivoDataBase::IDToSQL(booking.operationId).toLongLong()})
+                == MivoDataBase::OneRow
+            ? operation.value(1)
+            : QStringLiteral("0");
     qint64 listed = 0;
     for (const QString &employee : booking.employees)
         if (!employee.trimmed().isEmpty()) ++listed;
@@ -124,14 +126,15 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     if (key.isEmpty() && count.raw() % Currency::Scale != 0) key = QStringLiteral("EnterIntegerDigit");
     if (key.isEmpty() && count > MivoCommon::TextToCurrency(lot.rest)) key = QStringLiteral("QuantityRestQuantity");
     if (!key.isEmpty()) refusals.push_back({key, QString()});
-    if (byLot
-        && MivoDataBase::GetCountBySQL(MivoDataBase::MainIndex,
-                                       QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ")
-                                           + MivoDataBase::IDToSQL(lot.lotId),
-                                       {QStringLiteral("ProductLotBarcode")}, MivoCommon::EmptyDate(),
-                                       MivoDataBase::ViewAtDate)
-               > 0)
-        refusals.push_back({QStringLiteral("LotHasBarcodes"), QString()});
+    if (byLot) {
+        Db::Recordset barcodes;
+        if (MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("ProductLotBarcode")},
+                                       QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ?"),
+                                       MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, barcodes,
+                                       {MivoDataBase::IDToSQL(lot.lotId).toLongLong()})
+            && barcodes.recordCount() > 0)
+            refusals.push_back({QStringLiteral("LotHasBarcodes"), QString()});
+    }
     // The record of extra information holds ten conditions at most.
     if (booking.extraInfo.size() > MaxExtraInfoConditions)
         refusals.push_back({QStringLiteral("TooManyExtraInfoConditions"), QString()});

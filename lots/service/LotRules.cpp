@@ -258,17 +258,15 @@ QStringList GetNextOperations(const QString &plan, const QString &lastOperation,
     if (plan.trimmed().isEmpty()) return next;
     try {
         Db::Recordset rs;
-        const QString sql =
-            QStringLiteral(
-                "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID AS OperationPlanRowID, "
-                "OperationPlanRow.Obligatory AS OperationObligatory, Operation.OperationType, "
-                "Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
-                "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ")
-            + MivoDataBase::IDToSQL(plan.trimmed())
-            + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID");
-        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
-                                        {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")}, sql, date,
-                                        MivoDataBase::ViewAtDate, rs)
+        const QString sql = QStringLiteral(
+            "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID AS OperationPlanRowID, "
+            "OperationPlanRow.Obligatory AS OperationObligatory, Operation.OperationType, "
+            "Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
+            "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ? "
+            "ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID");
+        if (!MivoDataBase::GetDBObjects(
+                MivoDataBase::MainIndex, {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")}, sql, date,
+                MivoDataBase::ViewAtDate, rs, {MivoDataBase::IDToSQL(plan.trimmed()).toLongLong()})
             || !rs.isOpen())
             return next;
         rs.moveFirst();
@@ -328,13 +326,18 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
         // The newest passed operation: of the barcode alone, or of the lot
         // and any of its barcodes.
         const bool byBarcode = kind == MivoLots::BarcodeOfLot;
-        const QString last = MivoDataBase::GetOneValueBySQL(
-            MivoDataBase::MainIndex,
-            QStringLiteral("SELECT OperationID FROM ProductLotOperation WHERE ")
-                + (byBarcode ? QStringLiteral("ProductLotBarcodeID = ") + MivoDataBase::IDToSQL(info.barcodeId)
-                             : QStringLiteral("ProductLotID = ") + MivoDataBase::IDToSQL(info.lotId))
-                + QStringLiteral(" ORDER BY OrderRow DESC, ObjectID DESC LIMIT 1"),
-            {QStringLiteral("ProductLotOperation")}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
+        MivoCommon::TextList newest;
+        const QString last =
+            MivoDataBase::GetOneRowValue(
+                MivoDataBase::MainIndex,
+                QStringLiteral("SELECT OperationID FROM ProductLotOperation WHERE ")
+                    + (byBarcode ? QStringLiteral("ProductLotBarcodeID = ?") : QStringLiteral("ProductLotID = ?"))
+                    + QStringLiteral(" ORDER BY OrderRow DESC, ObjectID DESC LIMIT 1"),
+                {QStringLiteral("ProductLotOperation")}, MivoCommon::EmptyDate(), newest, QString(), QString(), false,
+                {MivoDataBase::IDToSQL(byBarcode ? info.barcodeId : info.lotId).toLongLong()})
+                    == MivoDataBase::OneRow
+                ? newest.value(1)
+                : QString();
         if (info.operationPlanId.trimmed().isEmpty()) return {};
         return GetNextOperations(info.operationPlanId, last, MivoCommon::EmptyDate(), filter, addMaterials);
     } catch (...) {
