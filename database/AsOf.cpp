@@ -1,4 +1,5 @@
 #include "database/AsOf.h"
+#include "database/AsOfClock.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
@@ -117,14 +118,109 @@ bool SplitOwnWith(const QString &sql, QString &keyword, QString &rest)
     return true;
 }
 
+// The server's clock as each connection last read it (by the session it
+// was read in), or when reading it last failed.
+struct KeptClock {
+    quint64 session = 0;
+    ServerClockReading reading;
+    bool failed = false;
+};
+
+QMutex &ClockLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::unordered_map<const Db::Connection *, KeptClock> &ClockCache()
+{
+    static std::unordered_map<const Db::Connection *, KeptClock> cache;
+    return cache;
+}
+
+qint64 SteadyMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 WallMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReading &out)
+{
+    Db::Recordset rs;
+    out.sentMicros = SteadyMicros();
+    const bool ok = conn->query(sql, rs);
+    out.receivedMicros = SteadyMicros();
+    out.wallMicros = WallMicros();
+    if (!ok) return false;
+    rs.moveFirst();
+    if (rs.eof() || rs.fieldCount() < 3) return false;
+    bool read[3] = {};
+    out.serverMicros = rs.value(0).toLongLong(&read[0]);
+    out.offsetSeconds = rs.value(1).toInt(&read[1]);
+    out.laterOffsetSeconds = rs.value(2).toInt(&read[2]);
+    return read[0] && read[1] && read[2];
+}
+
+// The server's second now from the connection's kept reading, read again
+// when it is stale (outside a transaction only: a statement inside one
+// costs the statement's guard as well); false when the server must be
+// asked within the read.
+bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second)
+{
+    KeptClock kept;
+    bool known = false;
+    {
+        QMutexLocker locker(&ClockLock());
+        const auto &cache = ClockCache();
+        if (const auto it = cache.find(conn); it != cache.end() && it->second.session == conn->session()) {
+            kept = it->second;
+            known = true;
+        }
+    }
+    if (known) {
+        if (kept.failed) {
+            // Not asked again for a while: a read must not cost a second
+            // question each time.
+            if (SteadyMicros() - kept.reading.sentMicros <= ServerClockKeptMicros) return false;
+        } else {
+            switch (ServerSecondAt(kept.reading, SteadyMicros(), WallMicros(), second)) {
+            case ServerSecond::Known: return true;
+            case ServerSecond::Uncertain: return false;
+            case ServerSecond::Stale: break;
+            }
+        }
+    }
+    if (conn->inTransaction()) return false;
+    kept.session = conn->session();
+    kept.failed = !ReadServerClock(conn, sql, kept.reading);
+    {
+        QMutexLocker locker(&ClockLock());
+        auto &cache = ClockCache();
+        if (cache.size() > 64 && !cache.count(conn)) cache.clear(); // connections come and go (tests)
+        cache[conn] = kept;
+    }
+    return !kept.failed && ServerSecondAt(kept.reading, SteadyMicros(), WallMicros(), second) == ServerSecond::Known;
+}
+
 // The date of a dated subset: the caller's date, else the working as-of
 // date, bound to the text's marks (so that the text is the same whatever
-// the date, and the engine can use its statement again); else the clock. The
-// server reads its clock within the query (the start of the statement: a
-// stable value, so the subset can still be expanded and restricted where it
-// is used; outside a transaction the transaction's start, which is cheaper to
-// plan, is the statement's start); the embedded engine's clock is this
-// computer's, bound as well.
+// the date, and the engine can use its statement again); else the clock,
+// bound as well: the server's as the connection keeps it, the embedded
+// engine's this computer's. Only where the kept clock cannot tell the
+// server's second does the server read its clock within the query (the
+// start of the statement: a stable value, so the subset can still be
+// expanded and restricted where it is used; outside a transaction the
+// transaction's start, which is cheaper to plan, is the statement's start).
+// A bound date lets the planner weigh the conditions on it, which it cannot
+// do for a clock it reads itself.
 struct DateArgument {
     QString sql;    // "?" when `value` is bound
     QVariant value; // invalid when the text reads the clock itself
@@ -140,17 +236,22 @@ DateArgument DateCondition(const QDateTime &date, Db::Connection *conn)
     QDateTime at = date;
     if (empty(at)) at = GetViewDate();
     if (!empty(at)) return {QStringLiteral("?"), QVariant(Db::dateTimeToDbText(at))};
-    const QString clock = DialectOf(conn->engine()).clockExpression(conn->inTransaction());
+    const Dialect &dialect = DialectOf(conn->engine());
+    const QString reading = dialect.clockReadingQuery(ServerClockAheadSeconds);
+    qint64 second = 0;
+    if (!reading.isEmpty() && KeptServerSecond(conn, reading, second))
+        return {QStringLiteral("?"), QVariant(LocalSecondText(second))};
+    const QString clock = dialect.clockExpression(conn->inTransaction());
     if (!clock.isEmpty()) return {clock, QVariant()};
     // The local time is looked up once a second (each lookup consults the
     // time zone files).
-    thread_local qint64 second = -1;
+    thread_local qint64 localSecond = -1;
     thread_local QString text;
     const qint64 now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    if (now != second) {
+    if (now != localSecond) {
         text = Db::dateTimeToDbText(QDateTime::currentDateTime());
-        second = now;
+        localSecond = now;
     }
     return {QStringLiteral("?"), QVariant(text)};
 }
@@ -401,6 +502,37 @@ bool SubsetConditions(bool versioned, const QString &name, const QString &dateSq
 }
 
 } // namespace
+
+ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicros, qint64 wallMicros, qint64 &second)
+{
+    constexpr qint64 Second = 1'000'000;
+    // The time passed since the server read its clock, at least and at
+    // most, by the steady clock; where the wall clock ran further (the
+    // computer slept, which stops the steady clock) or less, by that too.
+    const qint64 took = reading.receivedMicros - reading.sentMicros;
+    const qint64 wallSince = wallMicros - reading.wallMicros;
+    const qint64 least = std::min(steadyMicros - reading.receivedMicros, wallSince);
+    const qint64 most = std::max(steadyMicros - reading.sentMicros, wallSince + took);
+    if (took < 0 || least < 0 || most > ServerClockKeptMicros || most - least > Second) return ServerSecond::Stale;
+    if (reading.offsetSeconds != reading.laterOffsetSeconds) return ServerSecond::Uncertain;
+    const qint64 apart = most / 1000; // the two clocks' rates may differ by a thousandth
+    const qint64 local = reading.serverMicros + qint64(reading.offsetSeconds) * Second;
+    const qint64 first = FloorDiv(local + least - apart, Second);
+    const qint64 last = FloorDiv(local + most + apart, Second);
+    if (first != last) return ServerSecond::Uncertain;
+    second = first;
+    return ServerSecond::Known;
+}
+
+QString LocalSecondText(qint64 second)
+{
+    const qint64 days = FloorDiv(second, 86400);
+    const qint64 inDay = second - days * 86400;
+    const QDate day = QDate(1970, 1, 1).addDays(days);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
+                             static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
+                             static_cast<int>(inDay % 60));
+}
 
 bool IsLetter(const QString &text, int position)
 {

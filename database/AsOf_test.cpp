@@ -1,10 +1,15 @@
 #include "database/AsOf.h"
+#include "database/AsOfClock.h"
 
 #include "common/Globals.h"
 #include "database/ReadFixture_test.h"
 #include "database/Records.h"
+#include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "database/Transactions.h"
+#include "database/VersionedWrites.h"
+
+#include <QElapsedTimer>
 
 using namespace MivoDataBase;
 using ReadTesting::At;
@@ -156,6 +161,70 @@ TEST_F(MaterialsText, WithoutProductsAndWithoutParts)
     tables.clear();
     EXPECT_EQ(GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "", false), "");
     EXPECT_EQ(GetAllMaterialsSQL(fields, tables, j1, j2, link, "", "Number", false), "ORDER BY Number");
+}
+
+// ---- the server's clock as a reader keeps it (no database) ----
+
+// The server read its clock at .400000 past a second (UTC, its session an
+// hour east), the question took 200 microseconds; what it shows later, by
+// the steady and the wall clock since the answer came.
+TEST(ServerClock, SecondIsKnownOnlyWhenEveryTimeTheServerCanShowLiesInIt)
+{
+    ServerClockReading east;
+    east.serverMicros = 1'700'000'000'400'000;
+    east.sentMicros = 5'000'000;
+    east.receivedMicros = 5'000'200;
+    east.wallMicros = 1'700'000'000'400'300;
+    east.offsetSeconds = east.laterOffsetSeconds = 3600;
+    ServerClockReading west = east;
+    west.offsetSeconds = west.laterOffsetSeconds = -5 * 3600;
+    ServerClockReading summer = east;
+    summer.laterOffsetSeconds = 7200;
+    const qint64 base = 1'700'000'000 + 3600;
+    struct Case {
+        const char *name;
+        const ServerClockReading *reading;
+        qint64 steady, wall; // microseconds since the answer came
+        ServerSecond expected;
+        qint64 second;
+    };
+    const std::vector<Case> cases = {
+        {"at once", &east, 0, 0, ServerSecond::Known, base},
+        {"a zone west of UTC", &west, 0, 0, ServerSecond::Known, 1'700'000'000 - 5 * 3600},
+        {"just short of the next second", &east, 599'000, 599'000, ServerSecond::Known, base},
+        {"the next second may have begun", &east, 599'300, 599'300, ServerSecond::Uncertain, 0},
+        {"the next second has surely begun", &east, 601'000, 601'000, ServerSecond::Known, base + 1},
+        {"late in the while", &east, 9'500'000, 9'500'000, ServerSecond::Known, base + 9},
+        // The clocks may run apart by a thousandth: 9.6 ms after 9.6 s.
+        {"late, the drift spans a boundary", &east, 9'600'000, 9'600'000, ServerSecond::Uncertain, 0},
+        {"the while is over", &east, 9'999'900, 9'999'900, ServerSecond::Stale, 0},
+        // The computer slept: the steady clock stood still.
+        {"a short sleep within the second", &east, 100'000, 300'000, ServerSecond::Known, base},
+        {"a short sleep across a boundary", &east, 300'000, 700'000, ServerSecond::Uncertain, 0},
+        {"a long sleep", &east, 1'000'000, 6'000'000, ServerSecond::Stale, 0},
+        {"the wall clock set back", &east, 500'000, -2'000'000, ServerSecond::Stale, 0},
+        {"summer time begins within the while", &summer, 0, 0, ServerSecond::Uncertain, 0},
+    };
+    for (const Case &c : cases) {
+        qint64 second = 0;
+        EXPECT_EQ(
+            ServerSecondAt(*c.reading, c.reading->receivedMicros + c.steady, c.reading->wallMicros + c.wall, second),
+            c.expected)
+            << c.name;
+        if (c.expected == ServerSecond::Known) { EXPECT_EQ(second, c.second) << c.name; }
+    }
+}
+
+TEST(ServerClock, SecondsAsDatesAreStored)
+{
+    const std::vector<std::pair<qint64, const char *>> cases = {
+        {0, "1970-01-01 00:00:00"},
+        {-1, "1969-12-31 23:59:59"},
+        {951'782'400, "2000-02-29 00:00:00"},
+        {1'700'003'600, "2023-11-14 23:13:20"},
+        {253'402'300'799, "9999-12-31 23:59:59"},
+    };
+    for (const auto &[second, text] : cases) EXPECT_EQ(LocalSecondText(second), QString(text)) << second;
 }
 
 // ---- reads on both engines ----
@@ -542,6 +611,94 @@ TEST_P(AsOfRead, MaterialQueryTextRuns)
     ASSERT_TRUE(GetDBObjects(1, tables, sql, At("2023-01-01 00:00:00"), 1, rs));
     EXPECT_EQ(Column(rs, "Number"), (QStringList{"L-1", "L-3", "P-1", "P-2"}));
     SetMaterialSqlBuilder(nullptr);
+}
+
+// "Now" is the second the server's clock shows, exactly, whether the read
+// binds the clock its connection keeps or the server reads its own: a
+// record with a version at every second shows, in each shape of read, the
+// version of the second the clock showed just before and just after the
+// read (where those are one second).
+TEST_P(AsOfRead, NowIsTheSecondTheServersClockShows)
+{
+    const QDateTime start = GetServerDate(false);
+    for (int s = -1; s <= 8; ++s) {
+        const QString at = Db::dateTimeToDbText(start.addSecs(s));
+        insertRow("Product", 6, at, at, "Number, Name", {QString("P-6"), at});
+    }
+    struct Shape {
+        const char *name;
+        QStringList tables;
+        QString sql;
+    };
+    const std::vector<Shape> shapes = {
+        {"one table", {"Product"}, "SELECT Name FROM Product WHERE ObjectID = 6"},
+        {"a join",
+         {"Product", "ProductLot"},
+         "SELECT Product.Name FROM Product LEFT JOIN ProductLot ON ProductLot.ProductID = Product.ObjectID "
+         "WHERE Product.ObjectID = 6"},
+    };
+    int certain = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000)
+        for (const Shape &shape : shapes) {
+            const QDateTime before = GetServerDate(false);
+            Db::Recordset rs;
+            ASSERT_TRUE(GetDBObjects(1, shape.tables, shape.sql, MivoCommon::EmptyDate(), 1, rs)) << shape.name;
+            const QDateTime after = GetServerDate(false);
+            if (before != after) continue;
+            ++certain;
+            EXPECT_EQ(Column(rs, "Name"), QStringList{Db::dateTimeToDbText(before)}) << shape.name;
+        }
+    EXPECT_GT(certain, 10);
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+}
+
+// A list read right after a save shows what was saved, save after save
+// within one second and across seconds.
+TEST_P(AsOfRead, AReadRightAfterASaveShowsIt)
+{
+    EXPECT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{"Alpha", "Beta"}));
+    MivoCommon::TextArray fields(3, 1);
+    fields(1, 1) = "Name";
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 40 || timer.elapsed() < 1500; ++i) {
+        const QString name = QString("Alpha %1").arg(i);
+        fields(2, 1) = name;
+        ASSERT_TRUE(BeginDBAction(1, 1));
+        ASSERT_EQ(UpdateDBObject(fields, "Product", "1", MivoCommon::EmptyDate(), false), 0);
+        ASSERT_TRUE(CommitDBAction(1, false));
+        ASSERT_EQ(names(1, MivoCommon::EmptyDate()), (QStringList{name, "Beta"})) << i;
+    }
+}
+
+// What the server answers the question of its clock that a reader keeps.
+TEST_P(AsOfRead, TheServersClockAsAReaderReadsIt)
+{
+    const QString sql = DialectOf(GetParam()).clockReadingQuery(ServerClockAheadSeconds);
+    if (GetParam() == Db::Engine::Sqlite) {
+        EXPECT_TRUE(sql.isEmpty()); // this computer's clock is bound
+        return;
+    }
+    ConnectionUse use(1);
+    ASSERT_TRUE(use.ok());
+    Db::Connection *conn = use.connection();
+    Db::Recordset zone;
+    ASSERT_TRUE(conn->query("SELECT CAST(extract(timezone FROM now()) AS INTEGER), "
+                            "CAST(extract(timezone FROM now() + interval '20 seconds') AS INTEGER)",
+                            zone));
+    const QDateTime before = GetServerDate(false);
+    Db::Recordset rs;
+    ASSERT_TRUE(conn->query(sql, rs));
+    const QDateTime after = GetServerDate(false);
+    ASSERT_EQ(rs.fieldCount(), 3);
+    const qint64 micros = rs.value(0).toLongLong();
+    EXPECT_EQ(rs.value(1).toInt(), zone.value(0).toInt());
+    EXPECT_EQ(rs.value(2).toInt(), zone.value(1).toInt());
+    const QDateTime read = Db::dbTextToDateTime(LocalSecondText(micros / 1'000'000 + rs.value(1).toInt()));
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, after);
 }
 
 PELVARINE_BOTH_ENGINES(AsOfRead);

@@ -113,6 +113,7 @@ public:
     QVariant boolValue(bool value) const override { return value ? 1 : 0; }
     QString clockQuery() const override { return QStringLiteral("SELECT NOW() FROM MivoProperty"); }
     QString clockExpression(bool) const override { return QString(); }
+    QString clockReadingQuery(int) const override { return QString(); }
     QString unionCastType(int) const override { return QString(); }
     bool takesTransactionLocks() const override { return false; }
     QString forUpdate() const override { return QString(); }
@@ -186,6 +187,16 @@ public:
         return inTransaction
                    ? QStringLiteral("(SELECT CAST(date_trunc('second', statement_timestamp()) AS TIMESTAMP(0)))")
                    : QStringLiteral("(SELECT date_trunc('second', LOCALTIMESTAMP))");
+    }
+    QString clockReadingQuery(int aheadSeconds) const override
+    {
+        // One reading of the clock for all three (the offsets as to_char
+        // applies them when the writers read the clock).
+        return QStringLiteral("SELECT CAST(floor(extract(epoch FROM t) * 1000000) AS BIGINT), "
+                              "CAST(extract(timezone FROM t) AS INTEGER), "
+                              "CAST(extract(timezone FROM t + make_interval(secs => %1)) AS INTEGER) "
+                              "FROM (SELECT clock_timestamp() AS t) AS c")
+            .arg(aheadSeconds);
     }
     QString unionCastType(int adoType) const override
     {

@@ -42,6 +42,11 @@ public:
     // The engine's clock as an expression a read can compare with, to the
     // second; "" when the reader must write the clock in itself.
     virtual QString clockExpression(bool inTransaction) const = 0;
+    // The query of the engine's clock that a reader keeps (one row: the
+    // clock in microseconds since 1970, UTC; the offset of the session's
+    // local time to UTC in seconds; the same offset aheadSeconds later); ""
+    // when the reader binds this computer's clock.
+    virtual QString clockReadingQuery(int aheadSeconds) const = 0;
     // The type a UNION branch of the ADO type is cast to ("" when the engine
     // needs no cast or has no such type).
     virtual QString unionCastType(int adoType) const = 0;
