@@ -13,6 +13,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -22,19 +23,9 @@ namespace {
 
 enum class NeedKind { Materials, MachinesTools, Times };
 constexpr int NeedColumns = 16;
+// The part of a plan's rows that lists the sub-modules it consumes.
+constexpr int SubModulePart = 9;
 std::atomic<qint64> QueriesRun{0};
-
-// One row of a plan as read, columns 1..16 (index 0 unused), and the
-// sub-modules on its way from the product (the guard against plans that
-// reach themselves).
-struct WorkRow {
-    QStringList cells;
-    std::vector<QString> path;
-    // The amounts of cells 13, 8 and 14 as scaled, where the cell holds
-    // their text (known), so that merging need not read the text again.
-    Currency scaled[3];
-    bool known[3] = {false, false, false};
-};
 
 // One row of a plan as read, with the amounts its scaling starts from,
 // read once for every parent that shares the plan.
@@ -47,9 +38,29 @@ struct PlanRow {
     int unit = 0;  // cell 9
 };
 
+// One need of a product: a plan's row for one parent, its cells those of
+// the plan's row (shared by every parent) but for column 1, the parent, and
+// the amounts of cells 13, 8 and 14 as scaled where scaling writes them
+// (known).
+struct WorkRow {
+    const PlanRow *row = nullptr;
+    QString parent;
+    Currency scaled[3];
+    bool known[3] = {false, false, false};
+    // The text of column c (1..16) as the need has it.
+    QString cell(int c) const
+    {
+        if (c == 1) return parent;
+        const int a = c == 13 ? 0 : c == 8 ? 1 : c == 14 ? 2 : -1;
+        return a >= 0 && known[a] ? scaled[a].toString() : row->cells[c];
+    }
+};
+
 struct Parent {
     QString id;
     Currency quantity;
+    // The sub-modules on its way from the product (the guard against plans
+    // that reach themselves).
     std::vector<QString> path;
     size_t owner; // the product whose needs it adds to
 };
@@ -200,8 +211,8 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
     }
     // The sub-modules a plan consumes drive the expansion (in every kind:
     // the machines and tools of a sub-module count as well).
-    parts << LinkedPart(9, kind == NeedKind::Times ? kind : NeedKind::Materials, material, QStringLiteral("SubModule"),
-                        10, in);
+    parts << LinkedPart(SubModulePart, kind == NeedKind::Times ? kind : NeedKind::Materials, material,
+                        QStringLiteral("SubModule"), 10, in);
     QString sql;
     for (const QString &p : parts)
         sql += (sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL ")) + QStringLiteral("SELECT * FROM (") + p
@@ -214,9 +225,18 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
     rows.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         QStringList cells(NeedColumns + 1);
+        const int part = GetFieldValue(rs.field(0), QStringLiteral("0")).toInt();
         // Field 0 is the part; field k is column k + 1 (column 1 is the parent).
-        for (int f = 1; f < fields && f + 1 <= NeedColumns; ++f) cells[f + 1] = GetFieldValue(rs.field(f), QString());
-        rows.emplace_back(GetFieldValue(rs.field(0), QStringLiteral("0")).toInt(), cells);
+        // A sub-module's row only leads on to its plan: its plan, key, type
+        // and quantity are all that is read of it.
+        if (part == SubModulePart) {
+            for (int f : {1, 4, 5, 12})
+                if (f < fields) cells[f + 1] = GetFieldValue(rs.field(f), QString());
+        } else {
+            for (int f = 1; f < fields && f + 1 <= NeedColumns; ++f)
+                cells[f + 1] = GetFieldValue(rs.field(f), QString());
+        }
+        rows.emplace_back(part, std::move(cells));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &r : rows) {
@@ -243,21 +263,17 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
 // the parent's work row.
 void Scale(const PlanRow &row, WorkRow &work, NeedKind kind, Currency quantity)
 {
-    QStringList &cells = work.cells;
     if (row.numeric[0]) {
         work.scaled[0] = row.amount[0] * quantity;
         work.known[0] = true;
-        cells[13] = work.scaled[0].toString();
     }
     if (kind == NeedKind::Materials) return;
     if (kind == NeedKind::Times && row.numeric[1]) {
         work.scaled[2] = row.amount[1] * quantity;
         work.known[2] = true;
-        cells[14] = work.scaled[2].toString();
     }
     work.scaled[1] = TimeInHours(row.time * quantity, row.unit);
     work.known[1] = true;
-    cells[8] = work.scaled[1].toString();
 }
 
 // Merges the rows read for one product into the caller's array by key.
@@ -273,21 +289,21 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
     QHash<QString, int> rowOf;
     for (int r = needs.UBound(2); r >= 1; --r) rowOf[keyOf([&](int c) { return needs(c, r); })] = r;
     // The amount of cells 13, 8 and 14 of the rows written here, while their
-    // text reads back as it (see ReadsBack).
+    // text reads back as it (see ReadsBack); the text is written at the end.
     struct Sum {
         Currency amount[3];
         bool known[3] = {false, false, false};
+        bool pending[3] = {false, false, false};
     };
     std::vector<Sum> sums(needs.UBound(2) + 1);
     static constexpr int AmountCells[3] = {13, 8, 14};
     for (const WorkRow &w : work) {
-        if (w.cells[6].toInt() == 10) continue;
-        const QString key = keyOf([&](int c) { return w.cells[c]; });
+        const QString key = keyOf([&](int c) { return w.cell(c); });
         auto it = rowOf.find(key);
         if (it == rowOf.end()) {
             const int row = needs.UBound(2) + 1;
             needs.ReDimPreserve(needs.UBound(1), row);
-            for (int c = 1; c <= NeedColumns && c <= needs.UBound(1); ++c) needs(c, row) = w.cells[c];
+            for (int c = 1; c <= NeedColumns && c <= needs.UBound(1); ++c) needs(c, row) = w.cell(c);
             rowOf.insert(key, row);
             Sum sum;
             for (int a = 0; a < 3; ++a)
@@ -306,15 +322,21 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
             Currency add;
             if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator))
                 add = w.scaled[a];
-            else if (!CellAmount(w.cells[c], add, pointSeparator))
+            else if (!CellAmount(w.cell(c), add, pointSeparator))
                 continue;
             Sum &sum = sums[row];
             const Currency total = (sum.known[a] ? sum.amount[a] : Amount(needs(c, row), pointSeparator)) + add;
-            needs(c, row) = total.toString();
             sum.amount[a] = total;
             sum.known[a] = ReadsBack(total, pointSeparator);
+            // A sum that would not read back is written at once: the next
+            // addition reads it from its cell.
+            sum.pending[a] = sum.known[a];
+            if (!sum.known[a]) needs(c, row) = total.toString();
         }
     }
+    for (size_t row = 1; row < sums.size(); ++row)
+        for (int a = 0; a < 3; ++a)
+            if (sums[row].pending[a]) needs(AmountCells[a], static_cast<int>(row)) = sums[row].amount[a].toString();
 }
 
 // The needs of every product into needs[i], expanded level by level for all
@@ -325,6 +347,7 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
 bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &date,
                std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode)
 {
+    std::deque<QHash<QString, std::vector<PlanRow>>> levels;
     std::vector<std::vector<WorkRow>> work(productIds.size());
     std::vector<Parent> parents;
     parents.reserve(productIds.size());
@@ -351,7 +374,8 @@ bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &da
                 plans << plan;
             }
         }
-        QHash<QString, std::vector<PlanRow>> rowsOf;
+        // The work rows point into the rows read: every level's are kept.
+        QHash<QString, std::vector<PlanRow>> &rowsOf = levels.emplace_back();
         if (!plans.isEmpty() && !ReadPlanRows(plans, kind, date, rowsOf, pointSeparator)) return false;
 
         std::vector<Parent> next;
@@ -363,22 +387,25 @@ bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &da
             const auto rows = rowsOf.constFind(plan);
             if (rows == rowsOf.cend()) continue;
             for (const PlanRow &row : *rows) {
-                WorkRow w;
-                w.cells = row.cells;
-                w.path = path;
-                QStringList &cells = w.cells;
-                cells[1] = p.id;
-                Scale(row, w, kind, p.quantity);
-                if (!noExpansion && row.type == 10) {
-                    const QString sub = IDToSQL(cells[5]);
+                if (row.type == 10) {
+                    // A sub-module is never a need of its own: it only adds
+                    // the needs of its plan, for its quantity.
+                    if (noExpansion) continue;
+                    const QString sub = IDToSQL(row.cells[5]);
                     // A sub-module already on the way would expand forever.
-                    if (std::find(path.begin(), path.end(), sub) == path.end())
-                        next.push_back({sub,
-                                        w.known[0] && ReadsBack(w.scaled[0], pointSeparator)
-                                            ? w.scaled[0]
-                                            : NormalizedAmount(cells[13], QStringLiteral("1"), pointSeparator),
-                                        path, p.owner});
+                    if (std::find(path.begin(), path.end(), sub) != path.end()) continue;
+                    Currency quantity = row.amount[0] * p.quantity;
+                    // Else the quantity cell as scaling leaves it, read as a number.
+                    if (!row.numeric[0] || !ReadsBack(quantity, pointSeparator))
+                        quantity = NormalizedAmount(row.numeric[0] ? quantity.toString() : row.cells[13],
+                                                    QStringLiteral("1"), pointSeparator);
+                    next.push_back({sub, quantity, path, p.owner});
+                    continue;
                 }
+                WorkRow w;
+                w.row = &row;
+                w.parent = p.id;
+                Scale(row, w, kind, p.quantity);
                 work[p.owner].push_back(std::move(w));
             }
         }

@@ -34,11 +34,6 @@ Currency TimeInHours(Currency amount, int unit);
 // is MivoCommon::DecimalSeparator() == '.', read once by the caller.
 bool NeedAmount(const QString &text, Currency &out, bool pointSeparator);
 
-// MivoCommon::NumericCurrency, the text read at once where it is a plain
-// number ("-12.5") and the decimal separator is the point; pointSeparator
-// is MivoCommon::DecimalSeparator() == '.', read once by the caller.
-bool NeedAmount(const QString &text, Currency &out, bool pointSeparator);
-
 // machinesAndTools false lists articles, consumables and packing materials,
 // true machines and tools. False when a plan could not be read (the array
 // then holds what was merged before); a product without a plan adds nothing.

@@ -279,6 +279,34 @@ TEST_P(PlanNeeds, ProductsReadTogetherGetWhatEachReadAloneGets)
     EXPECT_EQ(cells(kept[0]), before);
 }
 
+TEST_P(PlanNeeds, RowsOfOneKeyAddUpToTheTextOfTheirSum)
+{
+    // Product 4 (plan 5) uses the bolt in three rows of one unit and two of
+    // sub-module 5 (whose plan adds a bolt each); the sums are the texts a
+    // cell by cell addition gives, also where a sum is too large to be kept
+    // as a number between the additions.
+    insertRow("Product", 4, From, Open, "Number, OperationPlanID", {"P-4", 5});
+    operation(15, 5, "1", 3, 1, "0");
+    const struct {
+        const char *quantity;
+        const char *rows[3];
+        const char *bolts; // column 13 of the bolt's row
+    } cases[] = {
+        {"4", {"0.3333", "0.3333", "0.3334"}, "12"},
+        {"1", {"-2", "1.5", "0"}, "1.5"},
+        {"3", {"0.0001", "0.0002", "0"}, "6.0009"},
+        {"1", {"450000000000000", "460000000000000", "1"}, "910000000000003"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(direct->execute("DELETE FROM OperationMaterial WHERE OperationID = 15"));
+        for (int r = 0; r < 3; ++r) material(110 + r, 15, 1, 1, 1, c.rows[r]);
+        material(113, 15, 5, 10, 1, "2");
+        MivoCommon::TextArray needs(16, 0);
+        ASSERT_TRUE(LoadPlanMaterialNeeds("4", MivoCommon::EmptyDate(), needs, C(c.quantity), false, false, 1));
+        EXPECT_EQ(Rows(needs, 13).join(u' ').toStdString(), std::string("1/1/1=") + c.bolts) << c.rows[0];
+    }
+}
+
 TEST_P(PlanNeeds, WorkHoursOfWholeDays)
 {
     ASSERT_TRUE(direct->execute("DELETE FROM MivoCalendar"));
