@@ -157,7 +157,8 @@ bool IsWholeNumber(const QString &text)
     return ok;
 }
 
-// Shows the grid again whatever happens on the way out.
+// Shows the grid again whatever happens on the way out. A grid whose
+// drawing the caller has turned off is left shown: nothing is drawn anyway.
 class HiddenWhileLoading {
 public:
     explicit HiddenWhileLoading(FlexGrid &grid) : m_grid(grid) {}
@@ -165,19 +166,20 @@ public:
     {
         if (m_hidden) return;
         m_hidden = true;
-        m_grid.SetVisible(false);
+        m_shownAgain = m_grid.Redraw();
+        if (m_shownAgain) m_grid.SetVisible(false);
         m_grid.beginBulkLoad();
     }
     ~HiddenWhileLoading()
     {
         if (!m_hidden) return;
         m_grid.endBulkLoad();
-        m_grid.SetVisible(true);
+        if (m_shownAgain) m_grid.SetVisible(true);
     }
 
 private:
     FlexGrid &m_grid;
-    bool m_hidden = false;
+    bool m_hidden = false, m_shownAgain = false;
 };
 
 struct ProgressTarget {

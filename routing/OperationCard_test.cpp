@@ -1,18 +1,22 @@
 // The operation card and its row dialogs driven as a user would, on both
 // engines: an operation with its materials, machines and tools saved and
 // read back, a control operation with its test, the checks of the card and
-// of the dialogs, and a save whose row writer fails leaving nothing stored.
+// of the dialogs, a save whose row writer fails leaving nothing stored, and
+// stored rows loaded into the grids with their captions.
 
 #include "routing/RoutingFixture_test.h"
+#include "routing/RoutingParts.h"
 #include "routing/frmOperation.h"
 #include "routing/frmOperationRow.h"
 
+#include "fillers/GridLoaders.h"
 #include "shell/Caption.h"
 #include "shell/records/RecordSave.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -135,6 +139,105 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
     screenshot(dialog, "routing_operation_machine");
     closeForm(dialog);
     EXPECT_EQ(top(), shown);
+}
+
+// Every cell of both grids as stored rows load: each row with its material
+// from the table of its kind, by key; rows whose material is not current and
+// rows of a kind the grid does not take are left out.
+TEST_P(OperationCard, StoredRowsLoadWithTheirMaterialsInKeyOrder)
+{
+    auto row = [this](const char *table, int id, int material, int kind, const char *quantity, int unit,
+                      const QVariant &time = {}, const QVariant &timeUnit = {}) {
+        if (time.isNull())
+            insertRow(table, id, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+                      {11, material, kind, QString(quantity), unit});
+        else
+            insertRow(table, id, From, Open,
+                      "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType",
+                      {11, material, kind, QString(quantity), unit, time, timeUnit});
+    };
+    row("OperationMaterial", 23, 3, 10, "1", 0);
+    row("OperationMaterial", 21, 1, 1, "2.5", 1);
+    row("OperationMaterial", 24, 4, 5, "3", 1);  // a machine among the materials
+    row("OperationMaterial", 25, 99, 1, "7", 1); // an article that does not exist
+    row("OperationMaterial", 22, 2, 3, "0.25", 3);
+    row("OperationMaterial", 26, 1, 1, "4", 1); // the same article again
+    insertRow("OperationMaterial", 27, From, "2001-01-01 00:00:00",
+              "OperationID, MaterialID, MaterialType, Quantity, UnitType", {11, 2, 3, QString("9"), 3}); // closed
+    row("OperationMachineTool", 32, 1, 1, "1", 1, 5, 1); // an article among the machines
+    row("OperationMachineTool", 31, 5, 11, "2", 1, "1.5", 3);
+    row("OperationMachineTool", 30, 4, 5, "1", 1, 30, 2);
+    insertRow("OperationMachineTool", 33, From, Open,
+              "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType",
+              {12, 4, 5, QString("1"), 1, 30, 2}); // of another operation
+
+    auto cells = [](Platform::FlexGrid *g) {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList line;
+            for (int c = 0; c < g->Cols(); ++c) line << g->TextMatrix(r, c);
+            out << line.join('|');
+        }
+        return out;
+    };
+    for (int action : {2, 4}) {
+        QWidget *card = openCard(15, action, "11");
+        EXPECT_EQ(cells(grid(card, "flexMaterial")),
+                  QStringList({"Article|1|21|1|1|A-1|Bolt|Piece|2.5", "Consumable|2|22|3|3|C-1|Oil|Litre|0.25",
+                               "Sub-module|3|23|10|0|S-1|Pump head||1", "Article|1|26|1|1|A-1|Bolt|Piece|4"}))
+            << action;
+        EXPECT_EQ(cells(grid(card, "flexMachinesTools")), QStringList({"Machine|4|30|5|1|2|M-1|Press|Piece|1|30|Minute",
+                                                                       "Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour"}))
+            << action;
+        // Loading again gives the same rows, not twice as many.
+        EXPECT_TRUE(static_cast<MivoRouting::frmOperation *>(card)->LoadRows());
+        EXPECT_EQ(grid(card, "flexMaterial")->Rows(), 5);
+        EXPECT_EQ(grid(card, "flexMachinesTools")->Rows(), 3);
+        // Shown and drawn again once loaded.
+        for (const char *name : {"flexMaterial", "flexMachinesTools"}) {
+            EXPECT_TRUE(grid(card, name)->isVisible()) << name;
+            EXPECT_TRUE(grid(card, name)->Redraw()) << name;
+        }
+        closeForm(card);
+    }
+}
+
+// The captions of several groups read at once are those each group gives
+// when read on its own: numbers in any spelling, numbers a group lacks,
+// texts that are no numbers.
+TEST_P(OperationCard, CaptionsReadTogetherAgreeWithEachGroupReadAlone)
+{
+    const QStringList numbers = {"1", "3", "1.0", "0", "99", "-1", "x", "", "5", "2", "11", "10", "3"};
+    auto filled = [&numbers] {
+        auto *g = new Platform::FlexGrid;
+        g->SetCols(4);
+        g->SetRows(1);
+        for (const QString &n : numbers) g->AddItem(n);
+        return g;
+    };
+    std::unique_ptr<Platform::FlexGrid> together[2] = {std::unique_ptr<Platform::FlexGrid>(filled()),
+                                                       std::unique_ptr<Platform::FlexGrid>(filled())};
+    std::unique_ptr<Platform::FlexGrid> alone[2] = {std::unique_ptr<Platform::FlexGrid>(filled()),
+                                                    std::unique_ptr<Platform::FlexGrid>(filled())};
+    const struct {
+        int grid;
+        const char *group;
+        int target;
+    } columns[] = {{0, "MaterialType", 1}, {0, "Unit", 2}, {1, "MaterialType", 1}, {1, "TimeUnit", 3}};
+    std::vector<MivoRouting::CaptionColumn> asked;
+    for (const auto &c : columns) {
+        asked.push_back({together[c.grid].get(), QString::fromLatin1(c.group), 0, c.target});
+        MivoDataBase::SetFlexColumnConstants(*alone[c.grid], QString::fromLatin1(c.group), 0, c.target, true);
+    }
+    ASSERT_TRUE(MivoRouting::WriteCaptionColumns(asked));
+    for (int g = 0; g < 2; ++g)
+        for (int r = 1; r < alone[g]->Rows(); ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(together[g]->TextMatrix(r, c), alone[g]->TextMatrix(r, c)) << g << " " << r << " " << c;
+    EXPECT_EQ(together[0]->TextMatrix(1, 1), "Article");
+    EXPECT_EQ(together[0]->TextMatrix(2, 2), "Litre");
+    EXPECT_EQ(together[0]->TextMatrix(3, 1), "Article") << "1.0 is the number 1";
+    EXPECT_EQ(together[1]->TextMatrix(7, 3), "") << "a text that is no number";
 }
 
 TEST_P(OperationCard, AControlOperationKeepsItsTestAProductionOperationItsMaterials)

@@ -4,6 +4,9 @@
 #include "common/Globals.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/FieldText.h"
+#include "database/SqlDialect.h"
+#include "core/Numbers.h"
 #include "fillers/GridLoaders.h"
 #include "shell/Caption.h"
 #include "shell/RecordFormParts.h"
@@ -11,6 +14,7 @@
 #include "ui/FlexGrid.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 
 namespace MivoRouting {
@@ -43,6 +47,71 @@ bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString
     MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"),
                             QStringLiteral("The rows of %1 could not be read").arg(tables.value(0)), QString(), false);
     return false;
+}
+
+bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns)
+{
+    using namespace MivoDataBase;
+    // Each group's numbers with their captions, the first caption of a
+    // number in number order (as GetConstantByArray answers).
+    QHash<QString, QHash<double, QString>> captions;
+    QStringList groups;
+    for (const CaptionColumn &column : columns)
+        if (column.grid->Rows() > 1 && !groups.contains(column.group)) groups << column.group;
+    if (groups.isEmpty()) return true;
+    QStringList quoted;
+    for (const QString &group : groups) quoted << QuoteText(group);
+    const QString sql =
+        QStringLiteral("SELECT MivoConstant.ConstantMain, MivoConstant.ConstantNumber, MivoControl.Caption FROM "
+                       "MivoControl INNER JOIN MivoConstant ON MivoControl.ControlName = MivoConstant.ConstantName "
+                       "WHERE MivoConstant.ConstantMain IN (")
+        + quoted.join(QStringLiteral(", ")) + QStringLiteral(") AND MivoControl.LanguageID = ")
+        + QString::number(CurrentLanguageID()) + QStringLiteral(" ORDER BY MivoConstant.ConstantNumber");
+    Db::Recordset rs;
+    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")}, sql,
+                      MivoCommon::EmptyDate(), ViewAtDate, rs))
+        return false;
+    for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+        bool ok = false;
+        const double number = rs.value(1).toDouble(&ok);
+        if (!ok) continue;
+        QHash<double, QString> &group = captions[GetFieldValue(rs.field(0), QString())];
+        if (!group.contains(number)) group.insert(number, GetFieldValue(rs.field(2), QString()));
+    }
+    for (const CaptionColumn &column : columns) {
+        const int rows = column.grid->Rows() - 1;
+        if (rows < 1) continue;
+        const QHash<double, QString> group = captions.value(column.group);
+        QStringList texts;
+        texts.reserve(rows);
+        // Rows mostly repeat a few numbers: the last one's caption is kept.
+        QString lastNumber, lastCaption;
+        bool any = false;
+        for (int r = 1; r <= rows; ++r) {
+            const QString number = column.grid->TextMatrix(r, column.source);
+            if (!any || number != lastNumber) {
+                any = true;
+                lastNumber = number;
+                lastCaption = MivoCommon::IsNumeric(number) ? group.value(MivoCommon::NumericValue(number)) : QString();
+            }
+            texts << lastCaption;
+        }
+        column.grid->SetColumnTexts(column.target, texts);
+    }
+    return true;
+}
+
+GridsHeldBack::GridsHeldBack(std::initializer_list<Platform::FlexGrid *> grids)
+{
+    for (Platform::FlexGrid *grid : grids) {
+        m_grids.emplace_back(grid, grid->Redraw());
+        grid->SetRedraw(false);
+    }
+}
+
+GridsHeldBack::~GridsHeldBack()
+{
+    for (auto [grid, redraw] : m_grids) grid->SetRedraw(redraw);
 }
 
 } // namespace MivoRouting

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -23,5 +24,30 @@ QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips);
 // The grid emptied to its header row and filled from the query; a read that
 // fails is logged as "LoadRecordset" (no message box) and answers false.
 bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql);
+
+// A column of constant captions: the target column of each data row gets
+// the caption, in the group, of the number in the row's source column (the
+// empty text for a number the group lacks or a text that is no number).
+struct CaptionColumn {
+    Platform::FlexGrid *grid;
+    QString group;
+    int source, target;
+};
+// Writes the captions of all the columns, the constants of all their groups
+// read at once; false when the read failed (logged, captions left as they are).
+bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns);
+
+// The grids' changes are not drawn while one lives; each grid is brought up
+// to date once at its end (a grid whose drawing was already off stays so).
+class GridsHeldBack {
+public:
+    explicit GridsHeldBack(std::initializer_list<Platform::FlexGrid *> grids);
+    ~GridsHeldBack();
+    GridsHeldBack(const GridsHeldBack &) = delete;
+    GridsHeldBack &operator=(const GridsHeldBack &) = delete;
+
+private:
+    std::vector<std::pair<Platform::FlexGrid *, bool>> m_grids; // with its Redraw before
+};
 
 } // namespace MivoRouting

@@ -363,13 +363,15 @@ bool frmOperation::LoadRows()
     // without rows would only make the grid's query longer. The key reaches
     // the text as a number only (IDToSQL).
     const QString key = MivoDataBase::IDToSQL(m_id);
+    // The grids are drawn once, when all their rows and captions are in.
+    const GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
     QList<int> present[2];
     Db::Recordset kinds;
     if (!MivoDataBase::GetDBObjects(
             MivoDataBase::MainIndex, {QString::fromLatin1(parts[0].table), QString::fromLatin1(parts[1].table)},
             QStringLiteral("SELECT DISTINCT 0 AS Part, MaterialType FROM ") + QString::fromLatin1(parts[0].table)
                 + QStringLiteral(" WHERE OperationID = ") + key
-                + QStringLiteral(" UNION SELECT DISTINCT 1 AS Part, MaterialType FROM ")
+                + QStringLiteral(" UNION ALL SELECT DISTINCT 1 AS Part, MaterialType FROM ")
                 + QString::fromLatin1(parts[1].table) + QStringLiteral(" WHERE OperationID = ") + key,
             MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, kinds))
         return false;
@@ -406,12 +408,12 @@ bool frmOperation::LoadRows()
 
 void frmOperation::WriteCaptions()
 {
-    using MivoDataBase::SetFlexColumnConstants;
-    SetFlexColumnConstants(*m_flexMaterial, QStringLiteral("MaterialType"), MType, MText, true);
-    SetFlexColumnConstants(*m_flexMaterial, QStringLiteral("Unit"), MUnit, MUnitText, true);
-    SetFlexColumnConstants(*m_flexMachinesTools, QStringLiteral("MaterialType"), TType, TText, true);
-    SetFlexColumnConstants(*m_flexMachinesTools, QStringLiteral("Unit"), TUnit, TUnitText, true);
-    SetFlexColumnConstants(*m_flexMachinesTools, QStringLiteral("TimeUnit"), TTimeUnit, TTimeUnitText, true);
+    // The constants of the three groups read once for both grids.
+    WriteCaptionColumns({{m_flexMaterial, QStringLiteral("MaterialType"), MType, MText},
+                         {m_flexMaterial, QStringLiteral("Unit"), MUnit, MUnitText},
+                         {m_flexMachinesTools, QStringLiteral("MaterialType"), TType, TText},
+                         {m_flexMachinesTools, QStringLiteral("Unit"), TUnit, TUnitText},
+                         {m_flexMachinesTools, QStringLiteral("TimeUnit"), TTimeUnit, TTimeUnitText}});
 }
 
 void frmOperation::LockCard(bool locked)

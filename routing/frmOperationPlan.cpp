@@ -123,6 +123,8 @@ bool frmOperationPlan::LoadRows()
                        "OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
                        "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ")
         + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow");
+    // The grid is drawn once, when its rows and captions are in.
+    const GridsHeldBack heldBack({m_flexOperation});
     const bool loaded =
         FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql);
     // A flag arrives as "True" or "False" on both engines.
