@@ -890,7 +890,7 @@ QString ListOf(const std::vector<qlonglong> &numbers, size_t from, size_t to)
 } // namespace
 
 qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
-                            std::vector<qint32> &answers, const QString &procedure)
+                            std::vector<qint32> &answers, const QString &procedure, bool useClock)
 {
     return Guarded(procedure, table, [&]() -> qint32 {
         versions.assign(static_cast<size_t>(objectIds.size()), RecordVersion());
@@ -898,7 +898,7 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
         Db::Connection *conn = nullptr;
         if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
         const bool versioned = MivoTableName(conn, table);
-        VersionRule rule = ActionRule(MivoCommon::EmptyDate(), true);
+        VersionRule rule = ActionRule(MivoCommon::EmptyDate(), useClock);
         std::vector<qlonglong> keys;
         std::unordered_map<qlonglong, size_t> at; // key -> its place in objectIds
         for (qsizetype i = 0; i < objectIds.size(); ++i) {
@@ -917,22 +917,30 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
             return FailureNone;
         }
         if (!rule.locks->takeAll(conn, table, keys)) return ConnectionFailure(conn, procedure, table);
-        // The clock once, with every lock held.
-        const QDateTime now = GetServerDate(false);
-        rule.clock = [now] { return now; };
+        // The clock once, with every lock held: at once for writes at the
+        // clock; for writes at the action's date only when a record was
+        // changed by another action since that date.
+        QDateTime now;
+        rule.clock = [&now] {
+            if (!now.isValid()) now = GetServerDate(false);
+            return now;
+        };
+        // Versions that ended before the date can only leave their record
+        // not found.
+        const QDateTime from = useClock ? rule.clock() : ActionOrClock();
+        if (!useClock) rule.actionDate = [from] { return from; };
         const QString forUpdate = DialectOf(conn->engine()).forUpdate();
-        for (size_t from = 0; from < keys.size(); from += KeysPerStatement) {
-            const size_t to = std::min(keys.size(), from + KeysPerStatement);
+        for (size_t first = 0; first < keys.size(); first += KeysPerStatement) {
+            const size_t last = std::min(keys.size(), first + KeysPerStatement);
             // Each record's latest version first among its versions, as
-            // LocateVersionOn orders them; a version that ended before the
-            // clock can only leave its record not found.
+            // LocateVersionOn orders them.
             Db::Recordset rs;
             if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID IN (")
-                                 + ListOf(keys, from, to)
+                                 + ListOf(keys, first, last)
                                  + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
                                                   "ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC")
                                  + forUpdate,
-                             rs, {now}))
+                             rs, {from}))
                 return ConnectionFailure(conn, procedure, table);
             const int keyColumn = rs.fieldIndex(QStringLiteral("ObjectID"));
             std::vector<Db::Column> columns;
@@ -965,27 +973,96 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
     });
 }
 
-qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
-                           std::vector<RecordVersion> &versions, const QString &procedure)
+namespace {
+
+// On the server, the superseded versions closed and their successors
+// inserted in one statement, when it can hold them all (every row setting
+// the same columns). False when it cannot (nothing done); else answer is 0,
+// FailureNotFound (a version no longer valid: nothing may be committed) or
+// StatementFailed.
+bool CloseAndInsert(Db::Connection *conn, const QString &table,
+                    const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
+                    qint32 &answer)
+{
+    const std::vector<int> cols = InsertColumns(rows.front());
+    size_t closing = 0;
+    for (const auto &[versionDate, mains] : superseded) closing += mains.size();
+    if (cols.empty() || closing != rows.size() || closing > KeysPerStatement
+        || rows.size() * cols.size() + 2 * superseded.size() > static_cast<size_t>(MaxBoundValues))
+        return false;
+    for (const EditRow &row : rows)
+        if (!row.setsSameColumns(rows.front())) return false;
+    QStringList closes, counts, names;
+    QVariantList params;
+    int n = 0;
+    for (const auto &[versionDate, mains] : superseded) {
+        const QString name = QStringLiteral("closed") + QString::number(n++);
+        closes << name + QStringLiteral(" AS (UPDATE ") + table
+                      + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (") + ListOf(mains, 0, mains.size())
+                      + QStringLiteral(") AND ObjectEndDate >= ? RETURNING 1)");
+        counts << QStringLiteral("(SELECT COUNT(*) FROM ") + name + u')';
+        params << versionDate.addSecs(-1) << versionDate;
+    }
+    for (int c : cols) names << Quoted(rows.front().name(c));
+    const QString one = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    QStringList values;
+    for (EditRow &row : rows) {
+        values << one;
+        for (int c : cols) params << row.takeValue(c);
+    }
+    // Every new row answers the number of versions closed.
+    Db::Recordset rs;
+    if (!conn->query(QStringLiteral("WITH ") + closes.join(QStringLiteral(", ")) + QStringLiteral(" INSERT INTO ")
+                         + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
+                         + values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING ")
+                         + counts.join(QStringLiteral(" + ")),
+                     rs, params)) {
+        answer = StatementFailed;
+        return true;
+    }
+    rs.moveFirst();
+    const bool all = !rs.eof() && rs.value(0).toLongLong() == static_cast<qlonglong>(closing);
+    answer = all ? FailureNone : FailureNotFound;
+    return true;
+}
+
+// WriteRecordVersions, with what refuses a record before its values are
+// written (`refusal`, given: 0 or the answer, recorded).
+qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                     std::vector<RecordVersion> &versions, const QString &procedure,
+                     const std::function<qint32(size_t)> &refusal)
 {
     return Guarded(procedure, table, [&]() -> qint32 {
         Db::Connection *conn = nullptr;
         if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
         // The new versions, and the MainIDs of those they supersede by the
-        // date the new ones start at.
+        // date the new ones start at; the rows changed in place with their
+        // MainIDs. Made in the order of the records, so that the first
+        // value refused is the one a write of each in turn refuses.
         std::vector<EditRow> rows;
         rows.reserve(versions.size());
         std::map<QDateTime, std::vector<qlonglong>> superseded;
-        std::vector<size_t> inPlace;
+        std::vector<std::pair<EditRow, QVariant>> inPlace;
         EditRow blank; // the columns of the table's rows, made once
         int mainColumn = -1;
         for (size_t i = 0; i < versions.size() && i < fields.size(); ++i) {
+            if (refusal)
+                if (const qint32 refused = refusal(i)) return refused;
             RecordVersion &version = versions[i];
+            version.row.moveFirst();
             if (!version.versioned || version.inPlace) {
-                inPlace.push_back(i);
+                EditRow row = EditRow::fromCurrentRow(version.row);
+                const int main = row.fieldIndex(QStringLiteral("MainID"));
+                if (main < 0) {
+                    SetDBActionFailureCode(FailureNotFound);
+                    return FailureNotFound;
+                }
+                if (!WriteFieldValues(row, fields[i], table, version.versionDate, version.versioned))
+                    return FailureFieldValue;
+                QVariant mainId = row.value(main);
+                inPlace.emplace_back(std::move(row), std::move(mainId));
                 continue;
             }
-            version.row.moveFirst();
             if (blank.fieldCount() == 0) {
                 blank = EditRow::emptyOf(version.row);
                 mainColumn = blank.fieldIndex(QStringLiteral("MainID"));
@@ -1002,6 +1079,18 @@ qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, con
             // The field writer records its failure; nothing of a failed action is written.
             if (!WriteFieldValues(row, fields[i], table, version.versionDate, true)) return FailureFieldValue;
             rows.push_back(std::move(row));
+        }
+        if (IsServer(conn) && !rows.empty()) {
+            qint32 answer = FailureNone;
+            if (CloseAndInsert(conn, table, superseded, rows, answer)) {
+                if (answer != FailureNone) {
+                    if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
+                    SetDBActionFailureCode(answer);
+                    return answer;
+                }
+                superseded.clear();
+                rows.clear();
+            }
         }
         // Closed a second before their successors start, while still valid
         // then, as WriteVersionOn closes each.
@@ -1021,16 +1110,20 @@ qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, con
             }
         }
         if (!InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, table);
-        for (const size_t i : inPlace) {
-            const qint32 answer = WriteVersionOn(conn, fields[i], table, versions[i]);
-            if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
-            if (answer == FailureNotFound) SetDBActionFailureCode(answer);
-            if (answer != FailureNone) return answer;
-        }
+        for (const auto &[row, mainId] : inPlace)
+            if (!UpdateRowInPlace(conn, table, row, mainId)) return ConnectionFailure(conn, procedure, table);
         for (const RecordVersion &version : versions)
             if (version.versioned) MarkOwnVersion(table, version.key, version.versionDate);
         return FailureNone;
     });
+}
+
+} // namespace
+
+qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                           std::vector<RecordVersion> &versions, const QString &procedure)
+{
+    return WriteVersions(fields, table, versions, procedure, nullptr);
 }
 
 qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
@@ -1186,6 +1279,63 @@ qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table
             }
         }
         return writeAlone();
+    });
+}
+
+qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                           const QStringList &objectIds, const QString &fieldName, const QStringList &expected)
+{
+    const bool checked = !fieldName.isEmpty();
+    const auto count = static_cast<size_t>(objectIds.size());
+    // Each record in turn: the single updates.
+    auto oneByOne = [&]() -> qint32 {
+        for (size_t i = 0; i < count && i < fields.size(); ++i) {
+            const QString &id = objectIds[static_cast<qsizetype>(i)];
+            const qint32 answer =
+                checked ? UpdateDBObjectChecked(fields[i], table, id, MivoCommon::EmptyDate(),
+                                                expected.value(static_cast<qsizetype>(i)), fieldName, false)
+                        : UpdateDBObject(fields[i], table, id, MivoCommon::EmptyDate(), false);
+            if (answer != FailureNone) return answer;
+        }
+        return FailureNone;
+    };
+    if (count == 0) return FailureNone;
+    for (size_t i = 0; i < count && i < fields.size(); ++i)
+        if (HasSystemFields(fields[i])) return oneByOne(); // refused there, in its turn
+    return Guarded(QStringLiteral("UpdateDBObjectsEach"), table, [&]() -> qint32 {
+        const QString procedure = QStringLiteral("UpdateDBSubObject");
+        Db::Connection *conn = nullptr;
+        if (const qint32 refused = StartWrite(procedure, table, conn)) return refused;
+        if (fields.size() < count || (checked && static_cast<size_t>(expected.size()) < count) || !ActionLocks()
+            || !MivoTableName(conn, table))
+            return oneByOne();
+        std::set<qlonglong> seen;
+        for (const QString &id : objectIds) {
+            const qlonglong key = IDToSQL(id).toLongLong();
+            // Named again, a record is changed again in the version just written.
+            if (StorableKey(key) && !seen.insert(key).second) return oneByOne();
+        }
+        ViewDateAside aside;
+        std::vector<RecordVersion> versions;
+        std::vector<qint32> answers;
+        if (const qint32 failed = LocateRecordVersions(table, objectIds, versions, answers, procedure, false))
+            return failed;
+        // What a single update of each in turn refuses, in turn: a record
+        // not found, a field that no longer holds its value, a value.
+        return WriteVersions(fields, table, versions, procedure, [&](size_t i) -> qint32 {
+            if (answers[i] != FailureNone) {
+                SetDBActionFailureCode(answers[i]);
+                return answers[i];
+            }
+            if (checked
+                && !CheckFieldConditions(
+                    versions[i].row, OneField(fieldName, expected[static_cast<qsizetype>(i)], QStringLiteral("=")))) {
+                SetDBActionFailureCode(FailureCondition);
+                if (DBActionFailureCode() == FailureCondition) SetDBActionFailureCode(FailureWrongQuantity);
+                return FailureCondition;
+            }
+            return FailureNone;
+        });
     });
 }
 

@@ -34,7 +34,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <vector>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -63,6 +63,19 @@ qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table,
 // current) and every record outside an action go through UpdateDBObject.
 // 0, or the failure of the first record that failed.
 qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table, const QStringList &objectIds);
+// Many records of one table, each changed to values of its own: fields[i]
+// written to objectIds[i] as UpdateDBObject writes it without a date, or,
+// with a field name, as UpdateDBObjectChecked writes it only while that
+// field still holds expected[i]. The same versions, history and failures
+// as those single updates in the order given, in a few statements: the
+// records' locks taken in one round trip, their latest versions read in
+// one, closed in one, the new versions inserted in batches. Records named
+// twice, and every record outside an action or of a table without
+// versions, go through the single updates. 0, or the answer of the first
+// record that failed.
+qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                           const QStringList &objectIds, const QString &fieldName = QString(),
+                           const QStringList &expected = QStringList());
 qint32 UpdateDBObjectChecked(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                              const QDateTime &date, const QString &expectedValue, const QString &fieldName,
                              bool useClock);
@@ -120,14 +133,15 @@ qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &ta
                           const QString &procedure);
 
 // Many records of one table located as LocateRecordVersion locates each
-// with the clock and no date, the keys all different: inside an action on
-// a table that keeps versions, their locks taken in one round trip, the
-// clock read once they are held and the latest versions read in a few
-// statements; else one by one. versions[i] and answers[i] (0 or
-// FailureNotFound, not recorded: the caller records the one that counts)
-// belong to objectIds[i]. 0, or a run-time failure (recorded).
+// with no date, with the clock (useClock) or at the action's date, the keys
+// all different: inside an action on a table that keeps versions, their
+// locks taken in one round trip, the clock read once they are held (when
+// it is needed) and the latest versions read in a few statements; else one
+// by one. versions[i] and answers[i] (0 or FailureNotFound, not recorded:
+// the caller records the one that counts) belong to objectIds[i]. 0, or a
+// run-time failure (recorded).
 qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
-                            std::vector<qint32> &answers, const QString &procedure);
+                            std::vector<qint32> &answers, const QString &procedure, bool useClock = true);
 // fields[i] written as the new version of versions[i], as
 // WriteRecordVersion writes each: the superseded versions closed in a
 // statement per version date, the new ones inserted in batches, a version

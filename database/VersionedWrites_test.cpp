@@ -685,6 +685,178 @@ TEST_P(Writes, ManyRecordsChangedAtOnceGetTheVersionsOfSingleUpdates)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), before);
 }
 
+// Records each changed to values of their own at once keep what single
+// updates of each in turn keep: twins of every kind of record, one written
+// together, the other one by one, give the same rows.
+TEST_P(Writes, RecordsChangedEachToItsOwnValuesGetTheVersionsOfSingleUpdates)
+{
+    const QString later = Db::dateTimeToDbText(QDateTime::fromString(
+        QDateTime::currentDateTime().addSecs(2).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss"));
+    const QString columns = "Number, Name, Amount, Price, Count, Small, Made, Active, Picture, Note";
+    const QVariantList values = {"N",   "old", 1.5, "2.25", 3, 4, At("2019-05-06 07:08:09"), true, QByteArray("bytes"),
+                                 "note"};
+    // Records base + 1 .. 4 written together, their twins base + 11 .. 14 one by one.
+    for (const int base : {0, 20}) {
+        for (const int twin : {base, base + 10}) {
+            row("Item", twin + 1, "2019-01-01 00:00:00", "2019-12-31 23:59:59", columns, values);
+            row("Item", twin + 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", columns, values);
+            row("Item", twin + 2, "2020-01-01 00:00:00", "2020-06-30 23:59:59", columns, values);
+            row("Item", twin + 2, later.toUtf8().constData(), "9999-12-31 23:59:59", columns, values);
+            row("Item", twin + 3, "2020-01-01 00:00:00", "9999-12-31 23:59:59", columns, values);
+            row("Item", twin + 4, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Price", {"plain", "2.25"});
+        }
+    }
+    // Values of each record's own; the date text stands for the action's date.
+    auto fieldsOf = [](int record) {
+        return Fields({{"Name", QString("name %1").arg(record)},
+                       {"Count", QString::number(record * 10)},
+                       {"Made", record % 2 ? "0100-01-01 00:00:00" : "2021-02-03 04:05:06"}});
+    };
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "plain");
+        const int base = checked ? 20 : 0;
+        auto id = [base](int n) { return QString::number(base + n); };
+        begin();
+        // Changed already by this action: changed in place.
+        for (const int own : {3, 13})
+            ASSERT_EQ(UpdateDBObject(Fields({{"Number", "own"}}), "Item", id(own), MivoCommon::EmptyDate(), false), 0);
+        std::vector<MivoCommon::TextArray> fields;
+        QStringList ids;
+        for (int n : {4, 1, 3, 2}) {
+            fields.push_back(fieldsOf(n));
+            ids << id(n);
+        }
+        const QStringList expected(ids.size(), "2.25");
+        EXPECT_EQ(checked ? UpdateDBObjectsEach(fields, "Item", ids, "Price", expected)
+                          : UpdateDBObjectsEach(fields, "Item", ids),
+                  0);
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const QString single = QString::number(ids[i].toInt() + 10);
+            const auto &f = fields[static_cast<size_t>(i)];
+            EXPECT_EQ(checked
+                          ? UpdateDBObjectChecked(f, "Item", single, MivoCommon::EmptyDate(), "2.25", "Price", false)
+                          : UpdateDBObject(f, "Item", single, MivoCommon::EmptyDate(), false),
+                      0)
+                << single.toStdString();
+        }
+        const QDateTime d = GetActionDate();
+        ASSERT_TRUE(commit());
+
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(n);
+            const auto together = versions("Item", base + n), single = versions("Item", base + n + 10);
+            ASSERT_EQ(together.size(), single.size());
+            for (size_t i = 0; i < together.size(); ++i) {
+                EXPECT_EQ(together[i].start, single[i].start) << i;
+                EXPECT_EQ(together[i].end, single[i].end) << i;
+                EXPECT_EQ(together[i].user, single[i].user) << i;
+                for (int c = 0; c < together[i].row.fieldCount(); ++c) {
+                    const QString name = together[i].row.column(c).name;
+                    if (name.compare("MainID", Qt::CaseInsensitive) && name.compare("ObjectID", Qt::CaseInsensitive)) {
+                        EXPECT_EQ(together[i].row.value(c), single[i].row.value(c)) << i << ' ' << name.toStdString();
+                    }
+                }
+            }
+            const auto &last = together.back();
+            EXPECT_EQ(last.row.value("Name").toString(), QString("name %1").arg(n));
+            EXPECT_EQ(last.row.value("Count").toInt(), n * 10);
+            EXPECT_EQ(last.row.value("Made").toDateTime(), n % 2 ? d : At("2021-02-03 04:05:06"));
+            EXPECT_EQ(last.end, OpenEnd);
+            EXPECT_EQ(last.user, "7");
+        }
+        // A new version from the action's date, the old one closed a second
+        // before; after another action's later version, one from that
+        // version's second; the version this action wrote changed in place.
+        const auto one = versions("Item", base + 1), two = versions("Item", base + 2),
+                   three = versions("Item", base + 3);
+        ASSERT_EQ(one.size(), 3u);
+        EXPECT_EQ(one[2].start, d);
+        EXPECT_EQ(one[1].end, d.addSecs(-1));
+        ASSERT_EQ(two.size(), 3u);
+        EXPECT_EQ(Db::dateTimeToDbText(two[2].start), later);
+        EXPECT_EQ(two[1].end, two[2].start.addSecs(-1));
+        ASSERT_EQ(three.size(), 2u);
+        EXPECT_EQ(three[1].row.value("Number").toString(), "own");
+        EXPECT_EQ(versions("Item", base + 4).size(), 2u);
+    }
+}
+
+// The first refusal of single updates of each in turn is the one records
+// changed together answer, with the same failure code, and nothing of the
+// action is stored.
+TEST_P(Writes, RecordsChangedTogetherFailAsSingleUpdatesInTurn)
+{
+    for (int id : {1, 2, 3}) row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Price", {"one", 5.5});
+    row("Item", 4, "2020-01-01 00:00:00", "2020-06-01 00:00:00", "Name, Price", {"removed", 5.5});
+    struct Change {
+        const char *id;
+        std::vector<std::vector<QString>> fields;
+        const char *price; // the price expected, when checked
+    };
+    struct Case {
+        const char *name;
+        std::vector<Change> changes;
+        bool checked;
+        qint32 answer;
+    };
+    const std::vector<Case> cases = {
+        {"a record removed", {{"1", {{"Name", "a"}}, ""}, {"4", {{"Name", "b"}}, ""}}, false, FailureNotFound},
+        {"no such key", {{"1", {{"Name", "a"}}, ""}, {"77", {{"Name", "b"}}, ""}}, false, FailureNotFound},
+        {"a key beyond 32 bits",
+         {{"2147483649", {{"Name", "b"}}, ""}, {"1", {{"Name", "a"}}, ""}},
+         false,
+         FailureNotFound},
+        {"a price changed meanwhile",
+         {{"1", {{"Name", "a"}}, "5.5"}, {"2", {{"Name", "b"}}, "4"}},
+         true,
+         FailureCondition},
+        {"a value refused", {{"1", {{"Name", "a"}}, ""}, {"2", {{"Count", "abc"}}, ""}}, false, FailureFieldValue},
+        {"a value refused before a record removed",
+         {{"2", {{"Count", "abc"}}, ""}, {"4", {{"Name", "b"}}, ""}},
+         false,
+         FailureFieldValue},
+        {"a record removed before a value refused",
+         {{"4", {{"Name", "b"}}, ""}, {"2", {{"Count", "abc"}}, ""}},
+         false,
+         FailureNotFound},
+        {"a price changed before a record removed",
+         {{"3", {{"Name", "a"}}, "1"}, {"4", {{"Name", "b"}}, "5.5"}},
+         true,
+         FailureCondition},
+        {"an unknown column", {{"1", {{"Name", "a"}}, ""}, {"2", {{"Nothing", "1"}}, ""}}, false, FailureFieldValue},
+        {"a system column", {{"1", {{"Name", "a"}}, ""}, {"2", {{"ObjectDate", "x"}}, ""}}, false, FailureSystemColumn},
+    };
+    const int stored = count("SELECT COUNT(*) FROM Item");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MivoCommon::TextArray> fields;
+        QStringList ids, prices;
+        for (const Change &change : c.changes) {
+            fields.push_back(Fields(change.fields));
+            ids << change.id;
+            prices << change.price;
+        }
+        // One by one, stopping at the first refusal.
+        begin();
+        qint32 single = 0;
+        for (qsizetype i = 0; i < ids.size() && single == 0; ++i)
+            single = c.checked ? UpdateDBObjectChecked(fields[static_cast<size_t>(i)], "Item", ids[i],
+                                                       MivoCommon::EmptyDate(), prices[i], "Price", false)
+                               : UpdateDBObject(fields[static_cast<size_t>(i)], "Item", ids[i], MivoCommon::EmptyDate(),
+                                                false);
+        const int singleCode = DBActionFailureCode();
+        EXPECT_FALSE(commit());
+        begin();
+        const qint32 together = c.checked ? UpdateDBObjectsEach(fields, "Item", ids, "Price", prices)
+                                          : UpdateDBObjectsEach(fields, "Item", ids);
+        EXPECT_EQ(DBActionFailureCode(), singleCode);
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(single, c.answer);
+        EXPECT_EQ(together, single);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored);
+    }
+}
+
 TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"One"});

@@ -194,32 +194,26 @@ bool SaveOrders(const PlanData &plan, const QString &planId)
         planned.push_back(&row);
     }
     if (!InsertAll(rows, QStringLiteral("PlanningOrder"))) return false;
-    // The trackers' locks in one round trip, in the order of their keys,
-    // instead of one by one in grid order as each is changed.
-    if (LockSet *locks = ActionLocks()) {
-        std::vector<qlonglong> keys;
-        keys.reserve(planned.size());
-        for (const PlanOrderRow *row : planned) keys.push_back(Key(row->orderPlanningId).toLongLong());
-        Db::Connection *conn = MivoCommon::GetOpenConnection();
-        if (conn && !locks->takeAll(conn, QStringLiteral("OrderPlanning"), keys)) {
-            RecordStatementFailure(conn, FailureRunTime);
-            return false;
-        }
-    }
+    // The trackers changed together (their locks in one round trip, in the
+    // order of their keys), each only while its rest is still the one the
+    // planner saw.
+    std::vector<MivoCommon::TextArray> trackers;
+    QStringList ids, rests;
+    trackers.reserve(planned.size());
     for (const PlanOrderRow *row : planned) {
         Currency quantity, rest;
         Amount(row->quantity, quantity);
         Amount(row->restQuantity, rest);
-        // Only while the rest is still the one the planner saw.
         RecordValues tracker;
         tracker.Set(QStringLiteral("StoreDate"), ActionDate);
         tracker.Set(QStringLiteral("RestQuantity"), (rest - quantity).toString());
         tracker.Set(QStringLiteral("Quantity"), quantity.toString());
-        if (UpdateDBObjectChecked(tracker.FieldArray(), QStringLiteral("OrderPlanning"), Key(row->orderPlanningId),
-                                  MivoCommon::EmptyDate(), rest.toString(), QStringLiteral("RestQuantity"), false)
-            != 0)
-            return Failed();
+        trackers.push_back(tracker.FieldArray());
+        ids << Key(row->orderPlanningId);
+        rests << rest.toString();
     }
+    if (UpdateDBObjectsEach(trackers, QStringLiteral("OrderPlanning"), ids, QStringLiteral("RestQuantity"), rests) != 0)
+        return Failed();
     return true;
 }
 

@@ -102,6 +102,9 @@ QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const 
     using namespace MivoDataBase;
     // Deleting the owner closes every row it had.
     const std::vector<RowStep> steps = RowSteps(table, loaded, action == 3 ? DetailRows() : current);
+    // The kept rows that changed, written together once the others are.
+    std::vector<MivoCommon::TextArray> changes;
+    QStringList changed;
     for (const RowStep &step : steps) {
         if (IsDBActionFailed()) return QString();
         qint32 result = 0;
@@ -113,8 +116,9 @@ QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const 
                                     QStringLiteral("0"));
         } else if (step.write == RowWrite::Update) {
             const DetailRow &row = current[static_cast<size_t>(step.row)];
-            result = UpdateDBObject(Fields(table.keptColumns, KeptValues(table, row)), table.table, row.storedId,
-                                    MivoCommon::EmptyDate(), false);
+            changes.push_back(Fields(table.keptColumns, KeptValues(table, row)));
+            changed << row.storedId;
+            continue;
         } else {
             result =
                 DeleteDBObject(table.table, loaded[static_cast<size_t>(step.row)].storedId, MivoCommon::EmptyDate());
@@ -123,6 +127,11 @@ QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const 
         if (result != FailureNone) return QStringLiteral("CannotSaveData");
         if (written) ++*written;
     }
+    if (changed.isEmpty()) return QString();
+    const qint32 result = UpdateDBObjectsEach(changes, table.table, changed);
+    if (IsDBActionFailed()) return QString();
+    if (result != FailureNone) return QStringLiteral("CannotSaveData");
+    if (written) *written += static_cast<int>(changed.size());
     return QString();
 }
 

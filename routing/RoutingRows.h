@@ -44,7 +44,8 @@ struct RowStep {
 std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded, const DetailRows &current);
 
 // Writes the steps inside the running database action for the owner; on
-// delete (action 3) every loaded row is closed. The rows written are added
+// delete (action 3) every loaded row is closed. The new versions of the
+// kept rows that changed are written together, after the others. The rows written are added
 // to `written` when given. A write that fails stops the writing: the
 // database's failure code then rolls the whole action back, and a failure
 // that set no code answers "CannotSaveData"; else the empty text.
