@@ -100,14 +100,32 @@ bool IsWholeNumberType(int t)
            || t == Db::adUnsignedBigInt;
 }
 
+// A plain whole number (as IsPlainNumber without a separator) and its value,
+// read from its digits.
+bool PlainWholeNumber(const QString &t, qlonglong &n)
+{
+    if (t.isEmpty() || t.size() > 18) return false;
+    const bool negative = t[0] == u'-';
+    qlonglong v = 0;
+    for (qsizetype i = negative ? 1 : 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+    }
+    if (negative && t.size() == 1) return false;
+    n = negative ? -v : v;
+    return true;
+}
+
 bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error)
 {
-    if (text.trimmed().isEmpty()) {
+    qlonglong n = 0;
+    const bool plain = PlainWholeNumber(text, n);
+    if (!plain && QStringView(text).trimmed().isEmpty()) {
         out = qlonglong(0);
         return true;
     }
-    if (IsPlainNumber(text, QChar()) && type != Db::adBigInt) {
-        const qlonglong n = text.toLongLong();
+    if (plain && type != Db::adBigInt) {
         const qlonglong low =
             type == Db::adSmallInt ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
         const qlonglong high =
@@ -197,14 +215,28 @@ bool FloatValue(const QString &text, int type, QVariant &out, WriteError &error)
     return true;
 }
 
+// Whether the text is the lower-case ASCII word in any case. No other
+// letter lowers to one of the ASCII letters of "true" and "false".
+bool IsWordInAnyCase(QStringView text, const char *word)
+{
+    qsizetype i = 0;
+    for (; word[i] != 0; ++i) {
+        if (i == text.size()) return false;
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+        if (c != static_cast<char16_t>(word[i])) return false;
+    }
+    return i == text.size();
+}
+
 bool BoolValue(const QString &text, QVariant &out, WriteError &error)
 {
-    const QString t = text.trimmed().toLower();
-    if (t == QStringLiteral("true") || t == QStringLiteral("-1") || t == QStringLiteral("1")) {
+    const QStringView t = QStringView(text).trimmed();
+    if (IsWordInAnyCase(t, "true") || t == u"-1" || t == u"1") {
         out = true;
         return true;
     }
-    if (t == QStringLiteral("false") || t == QStringLiteral("0") || t.isEmpty()) {
+    if (IsWordInAnyCase(t, "false") || t == u"0" || t.isEmpty()) {
         out = false;
         return true;
     }

@@ -93,6 +93,13 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
         {"Count", "3.5", qlonglong(4)},
         {"Count", "", qlonglong(0)},
         {"Small", "-32768", qlonglong(-32768)},
+        // Whole numbers read from their digits agree with the general reading.
+        {"Count", "-0", qlonglong(0)},
+        {"Count", "007", qlonglong(7)},
+        {"Count", "2147483647", qlonglong(2147483647)},
+        {"Count", " 12 ", qlonglong(12)},
+        {"Count", "   ", qlonglong(0)},
+        {"Count", "999999999999999999e-9", qlonglong(1000000000)},
         {"Amount", "12.5", 12.5},
         {"Ratio", "0.25", 0.25},
         {"Price", "1234.5678", QVariant::fromValue(Currency::fromRaw(12345678))},
@@ -104,6 +111,13 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
         {"Active", "True", true},
         {"Active", "false", false},
         {"Active", "-1", true},
+        {"Active", " TRUE ", true},
+        {"Active", "tRuE", true},
+        {"Active", "1", true},
+        {"Active", "FALSE", false},
+        {"Active", "0", false},
+        {"Active", "", false},
+        {"Active", "  ", false},
         {"Name", "any text", QString("any text")},
         {"name", "names without case", QString("names without case")},
     };
@@ -124,8 +138,10 @@ TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
         const char *value;
     };
     const std::vector<Case> cases = {
-        {"Count", "abc"},       {"Count", "1e12"},   {"Small", "40000"}, {"Amount", "12,5,1"}, {"Price", "ten"},
-        {"Made", "not a date"}, {"Active", "maybe"}, {"Missing", "1"},   {"MainID", "9"},
+        {"Count", "abc"},        {"Count", "1e12"},   {"Small", "40000"},       {"Amount", "12,5,1"}, {"Price", "ten"},
+        {"Made", "not a date"},  {"Active", "maybe"}, {"Missing", "1"},         {"MainID", "9"},      {"Count", "-"},
+        {"Count", "2147483648"}, {"Count", "1-2"},    {"Small", "-32769"},      {"Active", "truee"},  {"Active", "tru"},
+        {"Active", "2"},         {"Active", "-0"},    {"Active", "fal\u017Fe"},
     };
     for (const Case &c : cases) {
         ResetActionState();

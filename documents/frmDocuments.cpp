@@ -561,6 +561,9 @@ void frmDocuments::DropOnKey(const QString &target)
         // The moved categories go under the target's node with what lies beneath them.
         QTreeWidgetItem *current = m_tree->currentItem();
         QTreeWidgetItem *targetNode = MivoCommon::TreeNodeByKey(m_tree, TreeKey(target));
+        // A category without sub-categories is not marked open: it opens to
+        // show what it gets.
+        if (targetNode && targetNode->childCount() == 0) targetNode->setExpanded(true);
         for (const QString &key : m_dragKeys) {
             if (!IsCategoryKey(key) || !targetNode) continue;
             QTreeWidgetItem *node = MivoCommon::TreeNodeByKey(m_tree, TreeKey(key));

@@ -76,7 +76,7 @@ class IdNumbers {
 public:
     explicit IdNumbers(int rows)
     {
-        m_numbers.reserve(rows + 1);
+        m_small.assign(static_cast<size_t>(rows) * 4 + 16, -1);
         m_ids.reserve(static_cast<size_t>(rows) + 1);
         wholeNumber(0);
     }
@@ -85,9 +85,13 @@ public:
         if (!value.isValid() || value.isNull()) return 0;
         switch (value.metaType().id()) {
         case QMetaType::Int:
+            if (texts.plain(col)) return wholeNumber(*static_cast<const int *>(value.constData()));
+            break;
         case QMetaType::UInt:
+            if (texts.plain(col)) return wholeNumber(*static_cast<const uint *>(value.constData()));
+            break;
         case QMetaType::LongLong:
-            if (texts.plain(col)) return wholeNumber(value.toLongLong());
+            if (texts.plain(col)) return wholeNumber(*static_cast<const qlonglong *>(value.constData()));
             break;
         default: break;
         }
@@ -123,6 +127,15 @@ public:
 private:
     int wholeNumber(qint64 n)
     {
+        // IDs are mostly small: those below a bound are looked up by place.
+        if (n >= 0 && static_cast<quint64>(n) < m_small.size()) {
+            int &number = m_small[static_cast<size_t>(n)];
+            if (number < 0) {
+                number = count();
+                m_ids.push_back({n, QString()});
+            }
+            return number;
+        }
         const auto found = m_numbers.constFind(n);
         if (found != m_numbers.constEnd()) return *found;
         const int number = count();
@@ -130,6 +143,7 @@ private:
         m_ids.push_back({n, QString()});
         return number;
     }
+    std::vector<int> m_small; // by whole number below its size: its number, -1 when not met
     QHash<qint64, int> m_numbers;
     QHash<QString, int> m_texts;
     std::vector<std::pair<qint64, QString>> m_ids; // a text for an ID that is no whole number
@@ -224,10 +238,12 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     std::vector<std::pair<int, QTreeWidgetItem *>> waiting;
     waiting.reserve(rows.size());
     std::vector<int> group;
+    std::vector<QTreeWidgetItem *> parents; // the nodes that got children, in the order they got the first
     MivoCommon::TreeNodeBatch batch(tree);
     auto add = [&](int r, QTreeWidgetItem *parent) -> QTreeWidgetItem * {
         const Row &row = rows[static_cast<size_t>(r)];
         QTreeWidgetItem *node = batch.add(parent, ids.key(row.id), row.name);
+        if (parent && parent->childCount() == 1) parents.push_back(parent);
         if (numberToTag) node->setData(0, MivoCommon::TreeNodeTagRole, row.number);
         if (!imageField.isEmpty()) {
             if (!row.picture.isEmpty() && !setImage(node, row.picture) && !imageKey.isEmpty()) setImage(node, imageKey);
@@ -271,11 +287,18 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
         }
     }
 
-    // The nodes join the tree in one insertion, then open all at once.
+    // The nodes join the tree in one insertion, then every node with
+    // children opens. A leaf is not marked open: the view would keep a
+    // persistent index for each of them, and it shows a leaf alike either
+    // way. The tree lays its rows out once, later: the openings are only
+    // recorded.
     const bool updates = tree->updatesEnabled();
     tree->setUpdatesEnabled(false);
     batch.commit();
-    if (expand) tree->expandRecursively(QModelIndex(), -1);
+    if (expand) {
+        tree->expandRecursively(QModelIndex(), 0); // no node opened: the layout is put off
+        for (QTreeWidgetItem *node : parents) node->setExpanded(true);
+    }
     tree->setUpdatesEnabled(updates);
     if (tree->topLevelItemCount() > 0) {
         QTreeWidgetItem *first = tree->topLevelItem(0);

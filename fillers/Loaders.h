@@ -21,7 +21,8 @@ inline constexpr int TreeNodeSelectedImageRole = Qt::UserRole + 21;
 // root), plus Number when numberToTag is set and the image field when one is
 // named. Node keys are the ID followed by "c". Children go under their
 // parents in result order; rows whose parent never enters the tree are left
-// out. Selects the first root. False (logged) on failure.
+// out. With expand set, every node that has children is open (a leaf is
+// never marked open). Selects the first root. False (logged) on failure.
 bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, const QString &sql, const QDateTime &date,
                     bool numberToTag, bool expand, const QString &selectedImageKey, const QString &imageKey,
                     const QString &imageField);

@@ -104,7 +104,9 @@ TEST_P(Loaders, TreeSiblingsKeepTheQueryOrder)
     for (const char *key : {"1c", "6c", "2c", "3c", "4c", "7c", "5c"})
         indexes << QString::number(MivoCommon::TreeNodeIndex(MivoCommon::TreeNodeByKey(&tree, key)));
     EXPECT_EQ(indexes.join(' '), "1 2 3 4 5 6 7");
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
+    // Every node with children is open; a leaf is not marked open.
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        EXPECT_EQ((*it)->isExpanded(), (*it)->childCount() > 0) << (*it)->text(0).toStdString();
     // A later node keeps counting after the loaded ones.
     EXPECT_EQ(MivoCommon::TreeNodeIndex(MivoCommon::AddTreeNode(&tree, "5c", "8c", "added")), 8);
     // A key given twice below the roots is placed once, and so are its rows.

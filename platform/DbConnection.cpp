@@ -167,7 +167,8 @@ QString nulMessage() { return QStringLiteral("A text holds a NUL character (code
 
 bool holdsNul(const QVariant &value)
 {
-    return value.metaType().id() == QMetaType::QString && value.toString().contains(QChar(0));
+    return value.metaType().id() == QMetaType::QString
+           && static_cast<const QString *>(value.constData())->contains(QChar(0));
 }
 
 QString nulRefusal(const QString &sql, const QVariantList &params)

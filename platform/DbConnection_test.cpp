@@ -212,6 +212,46 @@ TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
     EXPECT_EQ(rs.value("Data").toByteArray(), bytes);
 }
 
+// Each kind of number is bound with its value, alone and in row runs.
+TEST_P(Driver, NumbersOfEveryKindAreBoundWithTheirValues)
+{
+    ASSERT_TRUE(conn->execute("CREATE TABLE Numbers (Pos INTEGER, Whole BIGINT, Amount DOUBLE PRECISION)"))
+        << conn->lastError().toStdString();
+    struct Case {
+        QVariant whole, amount;
+        qlonglong wholeRead;
+        double amountRead;
+    };
+    const std::vector<Case> cases = {
+        {QVariant(qlonglong(-9000000000123LL)), QVariant(-2.5), -9000000000123LL, -2.5},
+        {QVariant(int(-7)), QVariant(0.125f), -7, 0.125},
+        {QVariant::fromValue(short(-12)), QVariant::fromValue(Currency::fromRaw(-12345)), -12, -1.2345},
+        {QVariant(uint(4000000000U)), QVariant(1e-3), 4000000000LL, 1e-3},
+        {QVariant(qlonglong(0)), QVariant(qlonglong(3)), 0, 3.0},
+    };
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        ASSERT_TRUE(
+            conn->execute("INSERT INTO Numbers (Pos, Whole, Amount) VALUES (?, ?, ?)", {int(i), c.whole, c.amount}))
+            << conn->lastError().toStdString();
+        values.insert(values.end(), {QVariant(int(100 + i)), c.whole, c.amount});
+    }
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(runner->executeEach("INSERT INTO Numbers (Pos, Whole, Amount) VALUES (?, ?, ?)", values, 3))
+        << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Pos, Whole, Amount FROM Numbers ORDER BY Pos", rs))
+        << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(cases.size() * 2));
+    for (int n = 0; !rs.eof(); rs.moveNext(), ++n) {
+        const Case &c = cases[static_cast<size_t>(n) % cases.size()];
+        EXPECT_EQ(rs.value(1).toLongLong(), c.wholeRead) << n;
+        EXPECT_DOUBLE_EQ(rs.value(2).toDouble(), c.amountRead) << n;
+    }
+}
+
 TEST_P(Driver, FailedStatementInsideATransactionLeavesItUsable)
 {
     ASSERT_TRUE(conn->beginTransaction());

@@ -384,16 +384,19 @@ private:
     static bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
     {
         if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i) == SQLITE_OK;
+        // The commonest kinds are read in place, without a conversion.
         switch (v.metaType().id()) {
         case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0) == SQLITE_OK;
-        case QMetaType::Int:
-        case QMetaType::Short:
         case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, i, *static_cast<const qlonglong *>(v.constData())) == SQLITE_OK;
+        case QMetaType::Int: return sqlite3_bind_int64(st, i, *static_cast<const int *>(v.constData())) == SQLITE_OK;
+        case QMetaType::Double:
+            return sqlite3_bind_double(st, i, *static_cast<const double *>(v.constData())) == SQLITE_OK;
+        case QMetaType::Short:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::ULongLong:
         case QMetaType::UShort: return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
-        case QMetaType::Double:
         case QMetaType::Float: return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
         case QMetaType::QDateTime: {
             QByteArray t = dateTimeToDbText(v.toDateTime()).toUtf8();
@@ -405,7 +408,8 @@ private:
         }
         default:
             if (v.metaType() == QMetaType::fromType<Currency>())
-                return sqlite3_bind_double(st, i, v.value<Currency>().toDouble()) == SQLITE_OK;
+                return sqlite3_bind_double(st, i, static_cast<const Currency *>(v.constData())->toDouble())
+                       == SQLITE_OK;
             QByteArray t = v.toString().toUtf8();
             return sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         }
