@@ -40,8 +40,7 @@ enum class ServerSecond {
 // for the two clocks running apart by up to a thousandth, lies in one
 // second: a read bound to it sees what a read of the server's own clock
 // would, among them every version written before it by any connection.
-ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicros, qint64 wallMicros,
-                            qint64 &second);
+ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicros, qint64 wallMicros, qint64 &second);
 
 // A second as ServerSecondAt gives it, as dates are stored
 // ('yyyy-mm-dd hh:mm:ss').
