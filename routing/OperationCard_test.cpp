@@ -202,6 +202,36 @@ TEST_P(OperationCard, StoredRowsLoadWithTheirMaterialsInKeyOrder)
     }
 }
 
+// Operations opened one after another, each in a card of its own, show their
+// own rows only: the grids' reads are the same texts for every operation.
+TEST_P(OperationCard, EachOperationOpenedInTurnShowsItsOwnRows)
+{
+    insertRow("OperationMaterial", 40, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+              {11, 1, 1, QString("1"), 1});
+    insertRow("OperationMaterial", 41, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+              {12, 2, 3, QString("2"), 3});
+    insertRow("OperationMaterial", 42, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+              {12, 1, 1, QString("3"), 1});
+    insertRow("OperationMachineTool", 43, From, Open,
+              "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType",
+              {12, 4, 5, QString("1"), 1, 30, 2});
+    const struct {
+        const char *id;
+        QStringList materials, machines;
+    } cases[] = {
+        {"11", {"A-1"}, {}},
+        {"12", {"C-1", "A-1"}, {"M-1"}},
+        {"13", {}, {}},
+        {"11", {"A-1"}, {}},
+    };
+    for (const auto &c : cases) {
+        QWidget *card = openCard(15, 2, c.id);
+        EXPECT_EQ(column(grid(card, "flexMaterial"), 5), c.materials) << c.id;
+        EXPECT_EQ(column(grid(card, "flexMachinesTools"), 6), c.machines) << c.id;
+        closeForm(card);
+    }
+}
+
 // The captions of several groups read at once are those each group gives
 // when read on its own: numbers in any spelling, numbers a group lacks,
 // texts that are no numbers.

@@ -118,6 +118,23 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     EXPECT_EQ(top(), view);
 }
 
+// Plans opened one after another show their own operations in their order.
+TEST_P(OperationPlanCard, EachPlanOpenedInTurnShowsItsOwnOperations)
+{
+    storedPlan(1, {13, 11});
+    storedPlan(2, {12});
+    insertRow("OperationPlan", 3, From, Open, "Number, Name", {"P-3", "Empty plan"});
+    const struct {
+        const char *id;
+        QStringList names;
+    } cases[] = {{"1", {"Paint", "Cut"}}, {"2", {"Weld"}}, {"3", {}}, {"1", {"Paint", "Cut"}}};
+    for (const auto &c : cases) {
+        QWidget *card = openCard(8, 2, c.id);
+        EXPECT_EQ(column(grid(card, "flexOperation"), 3), c.names) << c.id;
+        closeForm(card);
+    }
+}
+
 TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
 {
     operation(14, "O-4", "Pack");

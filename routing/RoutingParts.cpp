@@ -37,11 +37,11 @@ QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips)
     return box;
 }
 
-bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql)
+bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql, const QVariantList &params)
 {
     grid.SetRows(1);
-    if (MivoDataBase::LoadDBFlex(grid, MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), true, false,
-                                 MivoDataBase::ViewAtDate, -1, QString())
+    if (MivoDataBase::ReloadDBFlexBound(grid, MivoDataBase::MainIndex, tables, sql, params, MivoCommon::EmptyDate(), -1,
+                                        false, MivoDataBase::ViewAtDate, nullptr)
         >= 0)
         return true;
     MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"),

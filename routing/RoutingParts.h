@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 class QComboBox;
@@ -21,9 +22,10 @@ namespace MivoRouting {
 QComboBox *CodeListCombo(QWidget *parent, const char *name, int codeList);
 // A right-aligned box of at most 100 characters, at least as wide as given.
 QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips);
-// The grid emptied to its header row and filled from the query; a read that
-// fails is logged as "LoadRecordset" (no message box) and answers false.
-bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql);
+// The grid emptied to its header row and filled from the query, the values
+// bound to its '?' placeholders in order; a read that fails is logged as
+// "LoadRecordset" (no message box) and answers false.
+bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql, const QVariantList &params = {});
 
 // A column of constant captions: the target column of each data row gets
 // the caption, in the group, of the number in the row's source column (the

@@ -22,12 +22,14 @@ void RegisterRoutingTables()
          {Column("OperationID"), Column("MaterialID"), Column("MaterialType"), Column("Quantity", ColumnKind::Currency),
           Column("UnitType")},
          true,
-         {ColumnNames({"OperationID"})}},
+         // An operation's rows of one kind in the order they were added.
+         {ColumnNames({"OperationID", "MaterialType", "ObjectID"})}},
         {QStringLiteral("OperationMachineTool"),
          {Column("OperationID"), Column("MaterialID"), Column("MaterialType"), Column("Quantity", ColumnKind::Currency),
           Column("UnitType"), Column("TimeValue", ColumnKind::Currency), Column("TimeUnitType")},
          true,
-         {ColumnNames({"OperationID"})}},
+         // An operation's rows of one kind in the order they were added.
+         {ColumnNames({"OperationID", "MaterialType", "ObjectID"})}},
         {QStringLiteral("OperationPlan"), {number, name}, true, {}},
         {QStringLiteral("OperationPlanRow"),
          {Column("OperationPlanID"), Column("OperationID"), Column("Obligatory", ColumnKind::Boolean),

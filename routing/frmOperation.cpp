@@ -359,48 +359,35 @@ bool frmOperation::LoadRows()
           ".Name AS MaterialName", "'' AS UnitName", "OperationMachineTool.Quantity", "OperationMachineTool.TimeValue",
           "'' AS TimeUnitName"}},
     };
-    // The kinds each grid's rows have, of both grids in one read: a kind
-    // without rows would only make the grid's query longer. The key reaches
-    // the text as a number only (IDToSQL).
-    const QString key = MivoDataBase::IDToSQL(m_id);
+    // The key is bound, so that one text serves every operation.
+    const QVariant key = MivoDataBase::IDToSQL(m_id).toLongLong();
     // The grids are drawn once, when all their rows and captions are in.
     const GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
-    QList<int> present[2];
-    Db::Recordset kinds;
-    if (!MivoDataBase::GetDBObjects(
-            MivoDataBase::MainIndex, {QString::fromLatin1(parts[0].table), QString::fromLatin1(parts[1].table)},
-            QStringLiteral("SELECT DISTINCT 0 AS Part, MaterialType FROM ") + QString::fromLatin1(parts[0].table)
-                + QStringLiteral(" WHERE OperationID = ") + key
-                + QStringLiteral(" UNION ALL SELECT DISTINCT 1 AS Part, MaterialType FROM ")
-                + QString::fromLatin1(parts[1].table) + QStringLiteral(" WHERE OperationID = ") + key,
-            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, kinds))
-        return false;
-    for (; kinds.isOpen() && !kinds.eof(); kinds.moveNext())
-        present[MivoDataBase::GetFieldValue(kinds.field(0), QStringLiteral("0")).toInt() == 1 ? 1 : 0]
-            << MivoDataBase::GetFieldValue(kinds.field(1), QStringLiteral("0")).toInt();
     bool loaded = true;
-    for (int p = 0; p < 2; ++p) {
-        const auto &part = parts[p];
-        const QList<int> &kindsOfPart = present[p];
+    for (const auto &part : parts) {
         // Each row joined with its material in the table of its kind, one
-        // SELECT per kind the grid takes.
+        // SELECT per kind the grid takes; a kind without rows costs one
+        // look-up in the index of the operation's rows by kind.
         MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.fields);
         QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
-        QString link = QStringLiteral("OperationID");
+        QString noLink;
         QStringList selects;
-        part.grid->SetRows(1);
+        QVariantList params;
+        const QString link =
+            QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
         for (int kind : part.kinds) {
-            if (!kindsOfPart.contains(kind)) continue;
-            MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &link, m_id, 1};
+            MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &noLink, QString(), 1};
             const QString select = MivoDataBase::GetMaterialSQL(request);
             if (select.isEmpty()) continue;
-            selects << QStringLiteral("SELECT * FROM (") + select + QStringLiteral(") AS MaterialPart");
+            selects << QStringLiteral("SELECT * FROM (") + select + link + QStringLiteral(") AS MaterialPart");
+            params << key;
             read << MivoCommon::MaterialTypeOf(kind).materialTable;
         }
+        part.grid->SetRows(1);
         if (selects.isEmpty()) continue;
         const QString sql =
             selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
-        loaded = FillGrid(*part.grid, read, sql) && loaded;
+        loaded = FillGrid(*part.grid, read, sql, params) && loaded;
     }
     WriteCaptions();
     return loaded;

@@ -116,17 +116,17 @@ void frmOperationPlan::CardSetUp()
 bool frmOperationPlan::LoadRows()
 {
     if (m_id.isEmpty()) return true;
-    // The key reaches the text as a number only (IDToSQL).
-    const QString sql =
+    // The key is bound, so that one text serves every plan.
+    static const QString sql =
         QStringLiteral("SELECT Operation.Number, Operation.ObjectID AS OperationID, OperationPlanRow.ObjectID AS "
                        "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, '' AS ObligatoryText, "
                        "OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
-                       "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ")
-        + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY OperationPlanRow.OrderRow");
+                       "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ? "
+                       "ORDER BY OperationPlanRow.OrderRow");
     // The grid is drawn once, when its rows and captions are in.
     const GridsHeldBack heldBack({m_flexOperation});
-    const bool loaded =
-        FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql);
+    const bool loaded = FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")},
+                                 sql, {MivoDataBase::IDToSQL(m_id).toLongLong()});
     // A flag arrives as "True" or "False" on both engines.
     WriteCaptions();
     return loaded;
