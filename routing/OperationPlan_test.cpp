@@ -118,19 +118,28 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     EXPECT_EQ(top(), view);
 }
 
-// Plans opened one after another show their own operations in their order.
+// Plans opened one after another show their own operations in their order,
+// each with the caption of its mark.
 TEST_P(OperationPlanCard, EachPlanOpenedInTurnShowsItsOwnOperations)
 {
     storedPlan(1, {13, 11});
-    storedPlan(2, {12});
+    insertRow("OperationPlan", 2, From, Open, "Number, Name", {"P-2", "Marked plan"});
+    insertRow("OperationPlanRow", 201, From, Open, "OperationPlanID, OperationID, Obligatory, OrderRow",
+              {2, 12, true, 1});
+    insertRow("OperationPlanRow", 202, From, Open, "OperationPlanID, OperationID, Obligatory, OrderRow",
+              {2, 11, false, 2});
     insertRow("OperationPlan", 3, From, Open, "Number, Name", {"P-3", "Empty plan"});
     const struct {
         const char *id;
-        QStringList names;
-    } cases[] = {{"1", {"Paint", "Cut"}}, {"2", {"Weld"}}, {"3", {}}, {"1", {"Paint", "Cut"}}};
+        QStringList names, marks;
+    } cases[] = {{"1", {"Paint", "Cut"}, {"No", "No"}},
+                 {"2", {"Weld", "Cut"}, {"Yes", "No"}},
+                 {"3", {}, {}},
+                 {"1", {"Paint", "Cut"}, {"No", "No"}}};
     for (const auto &c : cases) {
         QWidget *card = openCard(8, 2, c.id);
         EXPECT_EQ(column(grid(card, "flexOperation"), 3), c.names) << c.id;
+        EXPECT_EQ(column(grid(card, "flexOperation"), 5), c.marks) << c.id;
         closeForm(card);
     }
 }

@@ -6,6 +6,8 @@
 #include "common/ReturnArray.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/Constants.h"
+#include "database/SqlDialect.h"
 #include "fillers/GridLoaders.h"
 #include "platform/MessagePresenter.h"
 #include "routing/RoutingParts.h"
@@ -116,20 +118,25 @@ void frmOperationPlan::CardSetUp()
 bool frmOperationPlan::LoadRows()
 {
     if (m_id.isEmpty()) return true;
+    // The mark's two captions, read first, come with the rows: marked the
+    // caption of -1, else (unmarked, no mark) that of 0.
+    MivoCommon::TextArray marks(2, 2);
+    marks(1, 1) = QStringLiteral("-1");
+    marks(1, 2) = QStringLiteral("0");
+    MivoDataBase::GetConstantByArray(QStringLiteral("Obligatory"), marks);
     // The key is bound, so that one text serves every plan.
-    static const QString sql =
+    const QString sql =
         QStringLiteral("SELECT Operation.Number, Operation.ObjectID AS OperationID, OperationPlanRow.ObjectID AS "
-                       "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, '' AS ObligatoryText, "
-                       "OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
-                       "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ? "
-                       "ORDER BY OperationPlanRow.OrderRow");
-    // The grid is drawn once, when its rows and captions are in.
+                       "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, CASE WHEN "
+                       "OperationPlanRow.Obligatory THEN ")
+        + MivoDataBase::QuoteText(marks(2, 1)) + QStringLiteral(" ELSE ") + MivoDataBase::QuoteText(marks(2, 2))
+        + QStringLiteral(" END AS ObligatoryText, OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN "
+                         "Operation ON Operation.ObjectID = OperationPlanRow.OperationID WHERE "
+                         "OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow");
+    // The grid is drawn once, when its rows are in.
     const GridsHeldBack heldBack({m_flexOperation});
-    const bool loaded = FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")},
-                                 sql, {MivoDataBase::IDToSQL(m_id).toLongLong()});
-    // A flag arrives as "True" or "False" on both engines.
-    WriteCaptions();
-    return loaded;
+    return FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql,
+                    {MivoDataBase::IDToSQL(m_id).toLongLong()});
 }
 
 void frmOperationPlan::WriteCaptions()
