@@ -9,6 +9,7 @@
 #include "routing/frmOperation.h"
 #include "routing/frmOperationRow.h"
 
+#include "database/Constants.h"
 #include "fillers/GridLoaders.h"
 #include "shell/Caption.h"
 #include "shell/records/RecordSave.h"
@@ -268,6 +269,23 @@ TEST_P(OperationCard, CaptionsReadTogetherAgreeWithEachGroupReadAlone)
     EXPECT_EQ(together[0]->TextMatrix(2, 2), "Litre");
     EXPECT_EQ(together[0]->TextMatrix(3, 1), "Article") << "1.0 is the number 1";
     EXPECT_EQ(together[1]->TextMatrix(7, 3), "") << "a text that is no number";
+}
+
+// The caption a read gives through the expression of a group's captions is
+// the caption of the number on its own, on either engine; a number the group
+// lacks gives the empty text.
+TEST_P(OperationCard, CaptionExpressionsGiveEachNumbersCaption)
+{
+    MivoRouting::GroupCaptions captions;
+    ASSERT_TRUE(MivoRouting::ReadCaptionGroups({"MaterialType", "Unit", "TimeUnit", "NoSuchGroup"}, captions));
+    EXPECT_FALSE(captions.value("MaterialType").isEmpty());
+    for (const char *group : {"MaterialType", "Unit", "TimeUnit", "NoSuchGroup"})
+        for (int number : {1, 3, 0, 99, -1, 5, 2, 11, 10}) {
+            const QString expression = MivoRouting::CaptionCase(QString::number(number), captions.value(group));
+            EXPECT_EQ(rows("SELECT " + expression + " AS Caption").value(0),
+                      MivoDataBase::GetConstantCaption(group, number))
+                << group << " " << number;
+        }
 }
 
 TEST_P(OperationCard, AControlOperationKeepsItsTestAProductionOperationItsMaterials)

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace MivoRouting {
 
@@ -49,15 +50,9 @@ bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString
     return false;
 }
 
-bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns)
+bool ReadCaptionGroups(const QStringList &groups, GroupCaptions &captions)
 {
     using namespace MivoDataBase;
-    // Each group's numbers with their captions, the first caption of a
-    // number in number order (as GetConstantByArray answers).
-    QHash<QString, QHash<double, QString>> captions;
-    QStringList groups;
-    for (const CaptionColumn &column : columns)
-        if (column.grid->Rows() > 1 && !groups.contains(column.group)) groups << column.group;
     if (groups.isEmpty()) return true;
     QStringList quoted;
     for (const QString &group : groups) quoted << QuoteText(group);
@@ -78,6 +73,32 @@ bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns)
         QHash<double, QString> &group = captions[GetFieldValue(rs.field(0), QString())];
         if (!group.contains(number)) group.insert(number, GetFieldValue(rs.field(2), QString()));
     }
+    return true;
+}
+
+QString CaptionCase(const QString &expression, const QHash<double, QString> &group)
+{
+    if (group.isEmpty()) return QStringLiteral("''");
+    // In number order, so that the text is the same at every read.
+    QList<double> numbers = group.keys();
+    std::sort(numbers.begin(), numbers.end());
+    QString sql = QStringLiteral("CASE ") + expression;
+    for (double number : numbers)
+        sql += QStringLiteral(" WHEN ") + QString::number(number, 'g', 17) + QStringLiteral(" THEN ")
+               + MivoDataBase::QuoteText(group.value(number));
+    return sql + QStringLiteral(" ELSE '' END");
+}
+
+bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns)
+{
+    // Each group's numbers with their captions, the first caption of a
+    // number in number order (as GetConstantByArray answers).
+    GroupCaptions captions;
+    QStringList groups;
+    for (const CaptionColumn &column : columns)
+        if (column.grid->Rows() > 1 && !groups.contains(column.group)) groups << column.group;
+    if (groups.isEmpty()) return true;
+    if (!ReadCaptionGroups(groups, captions)) return false;
     for (const CaptionColumn &column : columns) {
         const int rows = column.grid->Rows() - 1;
         if (rows < 1) continue;

@@ -3,6 +3,7 @@
 // list, the right-aligned box of an amount, and the filling of a grid from
 // a query as of the view date.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -38,6 +39,16 @@ struct CaptionColumn {
 // Writes the captions of all the columns, the constants of all their groups
 // read at once; false when the read failed (logged, captions left as they are).
 bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns);
+
+// The constants of groups by group and number, each number with its first
+// caption in number order.
+using GroupCaptions = QHash<QString, QHash<double, QString>>;
+// The captions of the groups, read at once; false when the read failed
+// (logged, nothing added).
+bool ReadCaptionGroups(const QStringList &groups, GroupCaptions &captions);
+// An SQL expression of the caption, in the group, of the number the given
+// expression has: the empty text for a number the group lacks.
+QString CaptionCase(const QString &expression, const QHash<double, QString> &group);
 
 // The grids' changes are not drawn while one lives; each grid is brought up
 // to date once at its end (a grid whose drawing was already off stays so).

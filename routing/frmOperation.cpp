@@ -11,6 +11,7 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/Transactions.h"
+#include "database/SqlDialect.h"
 #include "fillers/GridLoaders.h"
 #include "platform/MessagePresenter.h"
 #include "reference/CardChoosers.h"
@@ -336,28 +337,42 @@ void frmOperation::CardSetUp()
 bool frmOperation::LoadRows()
 {
     if (m_id.isEmpty()) return true;
+    // The captions of the kinds and units, read first, come with the rows:
+    // a row's kind is that of the SELECT it comes from. Without them (a
+    // failed read, logged) the captions stay empty.
+    GroupCaptions captions;
+    ReadCaptionGroups({QStringLiteral("MaterialType"), QStringLiteral("Unit"), QStringLiteral("TimeUnit")}, captions);
+    auto unitCaption = [&captions](const char *table) {
+        return CaptionCase(QString::fromLatin1(table) + QStringLiteral(".UnitType"),
+                           captions.value(QStringLiteral("Unit")))
+               + QStringLiteral(" AS UnitName");
+    };
     const struct {
         Platform::FlexGrid *grid;
-        const char *table, *key;
-        QList<int> kinds; // what the grid's row dialog offers
-        QStringList fields;
+        const char *table, *key, *kindText;
+        QList<int> kinds;   // what the grid's row dialog offers
+        QStringList fields; // the first, the kind's caption, filled in by kind
     } parts[] = {
         {m_flexMaterial,
          "OperationMaterial",
          "OperationMaterialID",
+         "MaterialTypeText",
          {1, 4, 3, 10},
-         {"'' AS MaterialTypeText", "OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
+         {QString(), "OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
           "OperationMaterial.MaterialType", "OperationMaterial.UnitType", ".Number AS MaterialNumber",
-          ".Name AS MaterialName", "'' AS UnitName", "OperationMaterial.Quantity"}},
+          ".Name AS MaterialName", unitCaption("OperationMaterial"), "OperationMaterial.Quantity"}},
         {m_flexMachinesTools,
          "OperationMachineTool",
          "OperationMachineToolID",
+         "MachineToolText",
          {5, 11},
-         {"'' AS MachineToolText", "OperationMachineTool.MaterialID",
-          "OperationMachineTool.ObjectID AS OperationMachineToolID", "OperationMachineTool.MaterialType",
-          "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType", ".Number AS MaterialNumber",
-          ".Name AS MaterialName", "'' AS UnitName", "OperationMachineTool.Quantity", "OperationMachineTool.TimeValue",
-          "'' AS TimeUnitName"}},
+         {QString(), "OperationMachineTool.MaterialID", "OperationMachineTool.ObjectID AS OperationMachineToolID",
+          "OperationMachineTool.MaterialType", "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType",
+          ".Number AS MaterialNumber", ".Name AS MaterialName", unitCaption("OperationMachineTool"),
+          "OperationMachineTool.Quantity", "OperationMachineTool.TimeValue",
+          MivoRouting::CaptionCase(QStringLiteral("OperationMachineTool.TimeUnitType"),
+                                   captions.value(QStringLiteral("TimeUnit")))
+              + QStringLiteral(" AS TimeUnitName")}},
     };
     // The key is bound, so that one text serves every operation.
     const QVariant key = MivoDataBase::IDToSQL(m_id).toLongLong();
@@ -368,7 +383,6 @@ bool frmOperation::LoadRows()
         // Each row joined with its material in the table of its kind, one
         // SELECT per kind the grid takes; a kind without rows costs one
         // look-up in the index of the operation's rows by kind.
-        MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.fields);
         QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
         QString noLink;
         QStringList selects;
@@ -376,6 +390,10 @@ bool frmOperation::LoadRows()
         const QString link =
             QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
         for (int kind : part.kinds) {
+            QStringList items = part.fields;
+            items[0] = MivoDataBase::QuoteText(captions.value(QStringLiteral("MaterialType")).value(kind))
+                       + QStringLiteral(" AS ") + QString::fromLatin1(part.kindText);
+            MivoCommon::TextList fields = MivoCommon::TextList::fromItems(items);
             MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &noLink, QString(), 1};
             const QString select = MivoDataBase::GetMaterialSQL(request);
             if (select.isEmpty()) continue;
@@ -389,18 +407,7 @@ bool frmOperation::LoadRows()
             selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
         loaded = FillGrid(*part.grid, read, sql, params) && loaded;
     }
-    WriteCaptions();
     return loaded;
-}
-
-void frmOperation::WriteCaptions()
-{
-    // The constants of the three groups read once for both grids.
-    WriteCaptionColumns({{m_flexMaterial, QStringLiteral("MaterialType"), MType, MText},
-                         {m_flexMaterial, QStringLiteral("Unit"), MUnit, MUnitText},
-                         {m_flexMachinesTools, QStringLiteral("MaterialType"), TType, TText},
-                         {m_flexMachinesTools, QStringLiteral("Unit"), TUnit, TUnitText},
-                         {m_flexMachinesTools, QStringLiteral("TimeUnit"), TTimeUnit, TTimeUnitText}});
 }
 
 void frmOperation::LockCard(bool locked)
