@@ -95,7 +95,7 @@ std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const M
 
 void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products)
 {
-    QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
+    const QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
     QStringList ids;
     QSet<QString> listed;
     for (const PlannedProduct &product : products) {
@@ -106,15 +106,16 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
         }
     }
     if (ids.isEmpty()) return;
-    std::vector<MivoCommon::TextArray> arrays;
-    const Currency reference = Currency::fromInt(Reference);
-    const bool ok = kind == NeedKind::Times
-                        ? MivoDataBase::LoadPlanTimeNeedsOf(ids, MivoCommon::EmptyDate(), arrays, reference, false, 2)
-                        : MivoDataBase::LoadPlanMaterialNeedsOf(ids, MivoCommon::EmptyDate(), arrays, reference, false,
-                                                                kind == NeedKind::MachinesTools, 1);
+    // The three kinds together: their plans are read once for all three.
+    std::vector<MivoCommon::TextArray> arrays[3];
+    const bool ok = MivoDataBase::LoadPlanNeedsOfAllKinds(ids, MivoCommon::EmptyDate(), arrays[0], arrays[1], arrays[2],
+                                                          Currency::fromInt(Reference));
     // On a failed read each product is read alone, so that those readable are kept.
     if (!ok) return;
-    for (qsizetype i = 0; i < ids.size(); ++i) cache.insert(ids.at(i), ReadsOf(kind, arrays[i]));
+    for (int k = 0; k < 3; ++k)
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            if (!m_expanded[k].contains(ids.at(i)))
+                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), arrays[k][i]));
 }
 
 const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)

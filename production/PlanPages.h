@@ -6,11 +6,12 @@
 // operation takes in the plan period.
 //
 // The needs of a product are expanded (sub-modules to any depth) once per
-// wizard through the needs routines of material_data/PlanNeeds.h and kept;
-// every order row then scales its product's needs by its own quantity. The
-// products not read yet are read together, a query per table and level, so
-// the queries grow with the levels of the plans, never with the order rows
-// or the products.
+// wizard through the needs routines of material_data/PlanNeeds.h and kept:
+// the first page that asks for one kind reads the three kinds together, so
+// the plans are read once for the three pages; every order row then scales
+// its product's needs by its own quantity. The products not read yet are
+// read together, a query per table and level, so the queries grow with the
+// levels of the plans, never with the order rows or the products.
 
 #include "core/Currency.h"
 #include "core/TextArray.h"
