@@ -7,6 +7,7 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"
+#include "platform/DbTypes.h"
 
 #include <QHash>
 #include <QSet>
@@ -115,6 +116,21 @@ bool ReadsBack(Currency amount, bool pointSeparator)
 {
     constexpr std::int64_t Limit = 900000000000000LL * Currency::Scale;
     return pointSeparator && amount.raw() < Limit && amount.raw() > -Limit;
+}
+
+// QString::number(value), written without the locale's machinery.
+QString WholeNumberText(qlonglong value)
+{
+    char16_t digits[24];
+    int at = 24;
+    // In unsigned arithmetic, so that the smallest value has its digits too.
+    unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    do {
+        digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) digits[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
 }
 
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
@@ -245,9 +261,16 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     const int fields = rs.fieldCount();
     std::vector<int> types(fields);
     for (int f = 0; f < fields; ++f) types[f] = rs.column(f).type;
-    // The text of a field as GetFieldValue gives it.
+    // The text of a field as GetFieldValue gives it; a whole number, most
+    // of the fields, written here.
     auto text = [&rs, &types](int row, int f) {
-        return MivoDataBase::FieldValueText(types[f], rs.rawValue(row, f), QString());
+        const QVariant &value = rs.rawValue(row, f);
+        const int id = value.metaType().id();
+        if (types[f] != Db::adBoolean && !Db::isDateType(types[f])
+            && (id == QMetaType::Int || id == QMetaType::LongLong) && !value.isNull())
+            return WholeNumberText(id == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                        : *static_cast<const qlonglong *>(value.constData()));
+        return MivoDataBase::FieldValueText(types[f], value, QString());
     };
     std::vector<std::pair<int, QStringList>> rows;
     const int count = rs.rawRowCount();

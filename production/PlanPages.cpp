@@ -22,10 +22,16 @@ constexpr int NeedCells = 16;
 // quantity gives what reading them for that quantity gives.
 constexpr std::int64_t Reference = 3600;
 
+// NumericCurrency of the trimmed text, a plain number read at once.
+bool Numeric(const QString &text, Currency &out)
+{
+    return MivoDataBase::NeedAmount(text.trimmed(), out, MivoCommon::DecimalSeparator() == u'.');
+}
+
 Currency Amount(const QString &text)
 {
     Currency c;
-    return MivoCommon::NumericCurrency(text.trimmed(), c) ? c : Currency();
+    return Numeric(text, c) ? c : Currency();
 }
 
 // value (read for the reference quantity) for `quantity`, rounded half away
@@ -251,9 +257,8 @@ std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs)
 QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime)
 {
     Currency h, over, work;
-    if (!MivoCommon::NumericCurrency(hours.trimmed(), h) || !MivoCommon::NumericCurrency(overTime.trimmed(), over))
-        return QStringLiteral("0");
-    MivoCommon::NumericCurrency(workTime.trimmed(), work);
+    if (!Numeric(hours, h) || !Numeric(overTime, over)) return QStringLiteral("0");
+    if (!Numeric(workTime, work)) work = Currency();
     const Currency perEmployee = work + over;
     if (perEmployee <= Currency()) return QStringLiteral("0");
     return QString::number(h.toDouble() / perEmployee.toDouble(), 'f', 3);
