@@ -188,6 +188,59 @@ QString LinkedPart(int part, NeedKind kind, const QString &link, const QString &
     return sql;
 }
 
+// A master table of a linked table's rows: the rows of the material type
+// `code` name their material in it and are numbered `part`.
+struct Master {
+    QString table;
+    int code;
+    int part;
+};
+
+// The rows of one linked table for all its masters at once, with the
+// columns of the times: what the union of LinkedPart's parts of the masters
+// gives (a row whose material is not in its master is left out), the plans'
+// rows and operations walked once for all the masters.
+QString MastersPart(const QString &link, const std::vector<Master> &masters, const QString &plans)
+{
+    const bool machines = link == QStringLiteral("OperationMachineTool");
+    const QString type = link + QStringLiteral(".MaterialType");
+    auto byType = [&](const auto &what) {
+        QString sql = QStringLiteral("CASE ") + type;
+        for (const Master &m : masters)
+            sql += QStringLiteral(" WHEN ") + QString::number(m.code) + QStringLiteral(" THEN ") + what(m);
+        return sql + QStringLiteral(" END");
+    };
+    QString sql =
+        QStringLiteral("SELECT ") + byType([](const Master &m) { return QString::number(m.part); })
+        + QStringLiteral(" AS Part, OperationPlanRow.OperationPlanID AS OperationPlanID, "
+                         "OperationPlanRow.ObjectID AS OperationPlanRowID, ")
+        + link + QStringLiteral(".ObjectID AS OperationPlanMaterialID, ") + link
+        + QStringLiteral(".MaterialID AS MaterialID, ") + type + QStringLiteral(" AS MaterialType, ") + link
+        + QStringLiteral(".UnitType AS UnitType, ")
+        + (machines ? link + QStringLiteral(".TimeValue AS TimeValue, ") + link
+                          + QStringLiteral(".TimeUnitType AS TimeUnitType, Operation.ObjectID AS OperationID, ")
+                    : QStringLiteral("0 AS TimeValue, 0 AS TimeUnitType, "
+                                     "OperationPlanRow.OperationID AS OperationID, "))
+        + byType([](const Master &m) { return m.table + QStringLiteral(".Number"); })
+        + QStringLiteral(" AS MaterialNumber, ")
+        + byType([](const Master &m) { return m.table + QStringLiteral(".Name"); })
+        + QStringLiteral(" AS MaterialName, ") + link
+        + QStringLiteral(".Quantity AS Quantity, 0 AS Price, '' AS OperationNumber, '' AS OperationName FROM ");
+    QString from = QStringLiteral("((") + link + QStringLiteral(" INNER JOIN Operation ON ") + link
+                   + QStringLiteral(".OperationID = Operation.ObjectID) INNER JOIN OperationPlanRow ON "
+                                    "OperationPlanRow.OperationID = Operation.ObjectID)");
+    QString found;
+    for (const Master &m : masters) {
+        const QString is = type + QStringLiteral(" = ") + QString::number(m.code);
+        from = u'(' + from + QStringLiteral(" LEFT JOIN ") + m.table + QStringLiteral(" ON ") + m.table
+               + QStringLiteral(".ObjectID = ") + link + QStringLiteral(".MaterialID AND ") + is + u')';
+        found += (found.isEmpty() ? QString() : QStringLiteral(" OR ")) + u'(' + is + QStringLiteral(" AND ") + m.table
+                 + QStringLiteral(".ObjectID IS NOT NULL)");
+    }
+    return sql + from + QStringLiteral(" WHERE OperationPlanRow.OperationPlanID IN ") + plans + QStringLiteral(" AND (")
+           + found + u')';
+}
+
 // The rows a level's plans give: for each kind asked for, its rows by plan;
 // and the sub-modules each plan consumes, whatever the kind.
 struct LevelRows {
@@ -244,13 +297,38 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     QStringList tables = {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow"),
                           QStringLiteral("OperationMaterial"), QStringLiteral("SubModule")};
     const bool wide = std::find(kinds.begin(), kinds.end(), NeedKind::Times) != kinds.end();
-    // The parts of the kind at index k are numbered from 10 * (k + 1).
-    for (size_t k = 0; k < kinds.size(); ++k)
-        KindParts(kinds[k], 10 * static_cast<int>(k + 1), wide, in, parts, tables);
-    // The sub-modules a plan consumes drive the expansion (in every kind:
-    // the machines and tools of a sub-module count as well).
-    parts << LinkedPart(SubModulePart, wide ? NeedKind::Times : NeedKind::Materials,
-                        QStringLiteral("OperationMaterial"), QStringLiteral("SubModule"), 10, in);
+    if (kinds.size() == 1) {
+        // The parts of the kind are numbered from 10.
+        KindParts(kinds.front(), 10, wide, in, parts, tables);
+        // The sub-modules a plan consumes drive the expansion (in every kind:
+        // the machines and tools of a sub-module count as well).
+        parts << LinkedPart(SubModulePart, wide ? NeedKind::Times : NeedKind::Materials,
+                            QStringLiteral("OperationMaterial"), QStringLiteral("SubModule"), 10, in);
+    } else {
+        // Several kinds: each linked table walked once for all its masters,
+        // the sub-modules with the materials; the parts of the kind at index
+        // k numbered from 10 * (k + 1) as above.
+        std::vector<Master> materials, machines;
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const int first = 10 * static_cast<int>(k + 1);
+            if (kinds[k] == NeedKind::Materials) {
+                tables << QStringLiteral("Article") << QStringLiteral("Consumable")
+                       << QStringLiteral("PackingMaterial");
+                materials.push_back({QStringLiteral("Article"), 1, first});
+                materials.push_back({QStringLiteral("Consumable"), 3, first + 1});
+                materials.push_back({QStringLiteral("PackingMaterial"), 4, first + 2});
+            } else if (kinds[k] == NeedKind::MachinesTools) {
+                tables << QStringLiteral("OperationMachineTool") << QStringLiteral("Machine") << QStringLiteral("Tool");
+                machines.push_back({QStringLiteral("Machine"), 5, first});
+                machines.push_back({QStringLiteral("Tool"), 11, first + 1});
+            } else {
+                KindParts(kinds[k], first, true, in, parts, tables);
+            }
+        }
+        materials.push_back({QStringLiteral("SubModule"), 10, SubModulePart});
+        parts << MastersPart(QStringLiteral("OperationMaterial"), materials, in);
+        if (!machines.empty()) parts << MastersPart(QStringLiteral("OperationMachineTool"), machines, in);
+    }
     QString sql;
     for (const QString &p : parts)
         sql += (sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL ")) + QStringLiteral("SELECT * FROM (") + p
