@@ -81,7 +81,7 @@ QStringList OrderRowsTables()
             QStringLiteral("Product")};
 }
 
-std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const MivoCommon::TextArray &array)
+std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, MivoCommon::TextArray &array)
 {
     std::vector<Read> rows;
     rows.reserve(array.UBound(2));
@@ -89,7 +89,7 @@ std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const M
     for (int r = 1; r <= array.UBound(2); ++r) {
         Read read;
         read.cells = NeedRow(NeedCells + 1);
-        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = array(c, r);
+        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = std::move(array(c, r));
         read.key = KeyOf(kind, read.cells);
         for (int a = 0; a < 3; ++a)
             read.numeric[a] =

@@ -59,7 +59,8 @@ private:
         Currency amounts[3];
         bool numeric[3];
     };
-    static std::vector<Read> ReadsOf(NeedKind kind, const MivoCommon::TextArray &array);
+    // The rows of the array, its cells moved out.
+    static std::vector<Read> ReadsOf(NeedKind kind, MivoCommon::TextArray &array);
     // Reads the needs of the products not read yet, all together.
     void ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products);
     // A product's needs for the reference quantity (read alone when not read
