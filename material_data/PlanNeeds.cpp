@@ -7,6 +7,7 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"
+#include "platform/DbTypes.h"
 
 #include <QHash>
 #include <QSet>
@@ -117,6 +118,21 @@ bool ReadsBack(Currency amount, bool pointSeparator)
     return pointSeparator && amount.raw() < Limit && amount.raw() > -Limit;
 }
 
+// QString::number(value), written without the locale's machinery.
+QString WholeNumberText(qlonglong value)
+{
+    char16_t digits[24];
+    int at = 24;
+    // In unsigned arithmetic, so that the smallest value has its digits too.
+    unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    do {
+        digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) digits[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
+}
+
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
 
 // The plan of every parent: its Product (kind 8) or SubModule (kind 10)
@@ -172,47 +188,147 @@ QString LinkedPart(int part, NeedKind kind, const QString &link, const QString &
     return sql;
 }
 
-// The rows of all the plans in one query, by plan, each plan's rows in the
-// order of the parts (materials, then sub-modules). False when the query
-// could not be run.
-bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date,
-                  QHash<QString, std::vector<PlanRow>> &rowsOf, bool pointSeparator)
+// A master table of a linked table's rows: the rows of the material type
+// `code` name their material in it and are numbered `part`.
+struct Master {
+    QString table;
+    int code;
+    int part;
+};
+
+// The rows of one linked table for all its masters at once, with the
+// columns of the times: what the union of LinkedPart's parts of the masters
+// gives (a row whose material is not in its master is left out), the plans'
+// rows and operations walked once for all the masters.
+QString MastersPart(const QString &link, const std::vector<Master> &masters, const QString &plans)
+{
+    const bool machines = link == QStringLiteral("OperationMachineTool");
+    const QString type = link + QStringLiteral(".MaterialType");
+    auto byType = [&](const auto &what) {
+        QString sql = QStringLiteral("CASE ") + type;
+        for (const Master &m : masters)
+            sql += QStringLiteral(" WHEN ") + QString::number(m.code) + QStringLiteral(" THEN ") + what(m);
+        return sql + QStringLiteral(" END");
+    };
+    QString sql =
+        QStringLiteral("SELECT ") + byType([](const Master &m) { return QString::number(m.part); })
+        + QStringLiteral(" AS Part, OperationPlanRow.OperationPlanID AS OperationPlanID, "
+                         "OperationPlanRow.ObjectID AS OperationPlanRowID, ")
+        + link + QStringLiteral(".ObjectID AS OperationPlanMaterialID, ") + link
+        + QStringLiteral(".MaterialID AS MaterialID, ") + type + QStringLiteral(" AS MaterialType, ") + link
+        + QStringLiteral(".UnitType AS UnitType, ")
+        + (machines ? link + QStringLiteral(".TimeValue AS TimeValue, ") + link
+                          + QStringLiteral(".TimeUnitType AS TimeUnitType, Operation.ObjectID AS OperationID, ")
+                    : QStringLiteral("0 AS TimeValue, 0 AS TimeUnitType, "
+                                     "OperationPlanRow.OperationID AS OperationID, "))
+        + byType([](const Master &m) { return m.table + QStringLiteral(".Number"); })
+        + QStringLiteral(" AS MaterialNumber, ")
+        + byType([](const Master &m) { return m.table + QStringLiteral(".Name"); })
+        + QStringLiteral(" AS MaterialName, ") + link
+        + QStringLiteral(".Quantity AS Quantity, 0 AS Price, '' AS OperationNumber, '' AS OperationName FROM ");
+    QString from = QStringLiteral("((") + link + QStringLiteral(" INNER JOIN Operation ON ") + link
+                   + QStringLiteral(".OperationID = Operation.ObjectID) INNER JOIN OperationPlanRow ON "
+                                    "OperationPlanRow.OperationID = Operation.ObjectID)");
+    QString found;
+    for (const Master &m : masters) {
+        const QString is = type + QStringLiteral(" = ") + QString::number(m.code);
+        from = u'(' + from + QStringLiteral(" LEFT JOIN ") + m.table + QStringLiteral(" ON ") + m.table
+               + QStringLiteral(".ObjectID = ") + link + QStringLiteral(".MaterialID AND ") + is + u')';
+        found += (found.isEmpty() ? QString() : QStringLiteral(" OR ")) + u'(' + is + QStringLiteral(" AND ") + m.table
+                 + QStringLiteral(".ObjectID IS NOT NULL)");
+    }
+    return sql + from + QStringLiteral(" WHERE OperationPlanRow.OperationPlanID IN ") + plans + QStringLiteral(" AND (")
+           + found + u')';
+}
+
+// The rows a level's plans give: for each kind asked for, its rows by plan;
+// and the sub-modules each plan consumes, whatever the kind.
+struct LevelRows {
+    std::vector<QHash<QString, std::vector<PlanRow>>> rowsOf; // by the index of the kind
+    QHash<QString, std::vector<PlanRow>> subModulesOf;
+};
+
+// The parts of the union that read one kind's rows; numbered from `first`
+// in the order their rows are kept. wide: every part with the columns of the
+// times (price and operation), so that the parts of several kinds make one
+// union.
+void KindParts(NeedKind kind, int first, bool wide, const QString &in, QStringList &parts, QStringList &tables)
+{
+    const QString material = QStringLiteral("OperationMaterial");
+    const NeedKind columns = wide ? NeedKind::Times : kind;
+    switch (kind) {
+    case NeedKind::Materials:
+        tables << QStringLiteral("Article") << QStringLiteral("Consumable") << QStringLiteral("PackingMaterial");
+        parts << LinkedPart(first, columns, material, QStringLiteral("Article"), 1, in)
+              << LinkedPart(first + 1, columns, material, QStringLiteral("Consumable"), 3, in)
+              << LinkedPart(first + 2, columns, material, QStringLiteral("PackingMaterial"), 4, in);
+        break;
+    case NeedKind::MachinesTools:
+        tables << QStringLiteral("OperationMachineTool") << QStringLiteral("Machine") << QStringLiteral("Tool");
+        parts << LinkedPart(first, columns, QStringLiteral("OperationMachineTool"), QStringLiteral("Machine"), 5, in)
+              << LinkedPart(first + 1, columns, QStringLiteral("OperationMachineTool"), QStringLiteral("Tool"), 11, in);
+        break;
+    case NeedKind::Times:
+        parts << QStringLiteral("SELECT ") + QString::number(first)
+                     + QStringLiteral(
+                         " AS Part, OperationPlanRow.OperationPlanID AS OperationPlanID, "
+                         "OperationPlanRow.ObjectID AS OperationPlanRowID, 0 AS OperationPlanMaterialID, "
+                         "0 AS MaterialID, 0 AS MaterialType, 0 AS UnitType, "
+                         "Operation.EmployeeTime AS TimeValue, Operation.EmployeeTimeUnitType AS "
+                         "TimeUnitType, OperationPlanRow.OperationID AS OperationID, '' AS MaterialNumber, "
+                         "'' AS MaterialName, Operation.EmployeeCount AS Quantity, Operation.Price AS "
+                         "Price, Operation.Number AS OperationNumber, Operation.Name AS OperationName "
+                         "FROM Operation INNER JOIN OperationPlanRow ON "
+                         "OperationPlanRow.OperationID = Operation.ObjectID "
+                         "WHERE OperationPlanRow.OperationPlanID IN ")
+                     + in;
+        break;
+    }
+}
+
+// The rows of all the plans for all the kinds in one query, by kind and
+// plan, each plan's rows of a kind in the order of the kind's parts; the
+// sub-modules the plans consume apart. False when the query could not be run.
+bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, const QDateTime &date, LevelRows &level,
+                  bool pointSeparator)
 {
     const QString in = InList(plans);
     QStringList parts;
     QStringList tables = {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow"),
                           QStringLiteral("OperationMaterial"), QStringLiteral("SubModule")};
-    const QString material = QStringLiteral("OperationMaterial");
-    switch (kind) {
-    case NeedKind::Materials:
-        tables << QStringLiteral("Article") << QStringLiteral("Consumable") << QStringLiteral("PackingMaterial");
-        parts << LinkedPart(1, kind, material, QStringLiteral("Article"), 1, in)
-              << LinkedPart(2, kind, material, QStringLiteral("Consumable"), 3, in)
-              << LinkedPart(3, kind, material, QStringLiteral("PackingMaterial"), 4, in);
-        break;
-    case NeedKind::MachinesTools:
-        tables << QStringLiteral("OperationMachineTool") << QStringLiteral("Machine") << QStringLiteral("Tool");
-        parts << LinkedPart(1, kind, QStringLiteral("OperationMachineTool"), QStringLiteral("Machine"), 5, in)
-              << LinkedPart(2, kind, QStringLiteral("OperationMachineTool"), QStringLiteral("Tool"), 11, in);
-        break;
-    case NeedKind::Times:
-        parts << QStringLiteral("SELECT 0 AS Part, OperationPlanRow.OperationPlanID AS OperationPlanID, "
-                                "OperationPlanRow.ObjectID AS OperationPlanRowID, 0 AS OperationPlanMaterialID, "
-                                "0 AS MaterialID, 0 AS MaterialType, 0 AS UnitType, "
-                                "Operation.EmployeeTime AS TimeValue, Operation.EmployeeTimeUnitType AS TimeUnitType, "
-                                "OperationPlanRow.OperationID AS OperationID, '' AS MaterialNumber, "
-                                "'' AS MaterialName, Operation.EmployeeCount AS Quantity, Operation.Price AS Price, "
-                                "Operation.Number AS OperationNumber, Operation.Name AS OperationName "
-                                "FROM Operation INNER JOIN OperationPlanRow ON "
-                                "OperationPlanRow.OperationID = Operation.ObjectID "
-                                "WHERE OperationPlanRow.OperationPlanID IN ")
-                     + in;
-        break;
+    const bool wide = std::find(kinds.begin(), kinds.end(), NeedKind::Times) != kinds.end();
+    if (kinds.size() == 1) {
+        // The parts of the kind are numbered from 10.
+        KindParts(kinds.front(), 10, wide, in, parts, tables);
+        // The sub-modules a plan consumes drive the expansion (in every kind:
+        // the machines and tools of a sub-module count as well).
+        parts << LinkedPart(SubModulePart, wide ? NeedKind::Times : NeedKind::Materials,
+                            QStringLiteral("OperationMaterial"), QStringLiteral("SubModule"), 10, in);
+    } else {
+        // Several kinds: each linked table walked once for all its masters,
+        // the sub-modules with the materials; the parts of the kind at index
+        // k numbered from 10 * (k + 1) as above.
+        std::vector<Master> materials, machines;
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const int first = 10 * static_cast<int>(k + 1);
+            if (kinds[k] == NeedKind::Materials) {
+                tables << QStringLiteral("Article") << QStringLiteral("Consumable")
+                       << QStringLiteral("PackingMaterial");
+                materials.push_back({QStringLiteral("Article"), 1, first});
+                materials.push_back({QStringLiteral("Consumable"), 3, first + 1});
+                materials.push_back({QStringLiteral("PackingMaterial"), 4, first + 2});
+            } else if (kinds[k] == NeedKind::MachinesTools) {
+                tables << QStringLiteral("OperationMachineTool") << QStringLiteral("Machine") << QStringLiteral("Tool");
+                machines.push_back({QStringLiteral("Machine"), 5, first});
+                machines.push_back({QStringLiteral("Tool"), 11, first + 1});
+            } else {
+                KindParts(kinds[k], first, true, in, parts, tables);
+            }
+        }
+        materials.push_back({QStringLiteral("SubModule"), 10, SubModulePart});
+        parts << MastersPart(QStringLiteral("OperationMaterial"), materials, in);
+        if (!machines.empty()) parts << MastersPart(QStringLiteral("OperationMachineTool"), machines, in);
     }
-    // The sub-modules a plan consumes drive the expansion (in every kind:
-    // the machines and tools of a sub-module count as well).
-    parts << LinkedPart(SubModulePart, kind == NeedKind::Times ? kind : NeedKind::Materials, material,
-                        QStringLiteral("SubModule"), 10, in);
     QString sql;
     for (const QString &p : parts)
         sql += (sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL ")) + QStringLiteral("SELECT * FROM (") + p
@@ -221,25 +337,46 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
     ++QueriesRun;
     if (!GetDBObjects(MainIndex, tables, sql, date, ViewAtDate, rs) || !rs.isOpen()) return false;
     const int fields = rs.fieldCount();
+    std::vector<int> types(fields);
+    for (int f = 0; f < fields; ++f) types[f] = rs.column(f).type;
+    // The text of a field as GetFieldValue gives it; a whole number, most
+    // of the fields, written here.
+    auto text = [&rs, &types](int row, int f) {
+        const QVariant &value = rs.rawValue(row, f);
+        const int id = value.metaType().id();
+        if (types[f] != Db::adBoolean && !Db::isDateType(types[f])
+            && (id == QMetaType::Int || id == QMetaType::LongLong) && !value.isNull())
+            return WholeNumberText(id == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                        : *static_cast<const qlonglong *>(value.constData()));
+        return MivoDataBase::FieldValueText(types[f], value, QString());
+    };
     std::vector<std::pair<int, QStringList>> rows;
-    rows.reserve(rs.recordCount());
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    const int count = rs.rawRowCount();
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
         QStringList cells(NeedColumns + 1);
-        const int part = GetFieldValue(rs.field(0), QStringLiteral("0")).toInt();
+        const int part = rs.rawValue(r, 0).toInt();
         // Field 0 is the part; field k is column k + 1 (column 1 is the parent).
         // A sub-module's row only leads on to its plan: its plan, key, type
-        // and quantity are all that is read of it.
+        // and quantity are all that is read of it. The rows of materials and
+        // of machines and tools end with the quantity.
         if (part == SubModulePart) {
             for (int f : {1, 4, 5, 12})
-                if (f < fields) cells[f + 1] = GetFieldValue(rs.field(f), QString());
+                if (f < fields) cells[f + 1] = text(r, f);
         } else {
-            for (int f = 1; f < fields && f + 1 <= NeedColumns; ++f)
-                cells[f + 1] = GetFieldValue(rs.field(f), QString());
+            const size_t k = static_cast<size_t>(part / 10 - 1);
+            const int last = k < kinds.size() && kinds[k] == NeedKind::Times ? NeedColumns - 1 : 12;
+            for (int f = 1; f < fields && f <= last; ++f) cells[f + 1] = text(r, f);
         }
         rows.emplace_back(part, std::move(cells));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    level.rowsOf.resize(kinds.size());
     for (auto &r : rows) {
+        const bool subModule = r.first == SubModulePart;
+        const size_t k = subModule ? 0 : static_cast<size_t>(r.first / 10 - 1);
+        if (!subModule && k >= kinds.size()) continue;
+        const NeedKind kind = subModule ? NeedKind::Materials : kinds[k];
         PlanRow row;
         row.cells = std::move(r.second);
         const QStringList &cells = row.cells;
@@ -254,7 +391,8 @@ bool ReadPlanRows(const QStringList &plans, NeedKind kind, const QDateTime &date
                            ? unit.toInt()
                            : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
         }
-        rowsOf[cells[2]].push_back(std::move(row));
+        auto &into = subModule ? level.subModulesOf : level.rowsOf[k];
+        into[cells[2]].push_back(std::move(row));
     }
     return true;
 }
@@ -344,11 +482,14 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
 // and their rows in one query each, whatever the number of products. Each
 // product gets the rows of its own parents, level by level as when read
 // alone. Nothing is merged when a read fails.
-bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &date,
-               std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode)
+bool LoadNeeds(const std::vector<NeedKind> &kinds, const std::vector<int> &matchModes, const QStringList &productIds,
+               const QDateTime &date, const std::vector<std::vector<MivoCommon::TextArray> *> &needs, Currency quantity,
+               bool noExpansion)
 {
-    std::deque<QHash<QString, std::vector<PlanRow>>> levels;
-    std::vector<std::vector<WorkRow>> work(productIds.size());
+    std::deque<LevelRows> levels;
+    // The work rows of each kind, by product.
+    std::vector<std::vector<std::vector<WorkRow>>> work(kinds.size(),
+                                                        std::vector<std::vector<WorkRow>>(productIds.size()));
     std::vector<Parent> parents;
     parents.reserve(productIds.size());
     for (qsizetype i = 0; i < productIds.size(); ++i)
@@ -369,53 +510,67 @@ bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &da
         QSet<QString> planListed;
         for (const QString &id : ids) {
             const QString plan = IDToSQL(planOf.value(id, QStringLiteral("0")));
+            planOf[id] = plan;
             if (plan != QStringLiteral("0") && !planListed.contains(plan)) {
                 planListed.insert(plan);
                 plans << plan;
             }
         }
         // The work rows point into the rows read: every level's are kept.
-        QHash<QString, std::vector<PlanRow>> &rowsOf = levels.emplace_back();
-        if (!plans.isEmpty() && !ReadPlanRows(plans, kind, date, rowsOf, pointSeparator)) return false;
+        LevelRows &level = levels.emplace_back();
+        level.rowsOf.resize(kinds.size());
+        if (!plans.isEmpty() && !ReadPlanRows(plans, kinds, date, level, pointSeparator)) return false;
 
         std::vector<Parent> next;
         for (const Parent &p : parents) {
-            const QString plan = IDToSQL(planOf.value(p.id, QStringLiteral("0")));
+            const QString plan = planOf.value(p.id, QStringLiteral("0"));
             if (plan == QStringLiteral("0")) continue;
+            for (size_t k = 0; k < kinds.size(); ++k) {
+                const auto rows = level.rowsOf[k].constFind(plan);
+                if (rows == level.rowsOf[k].cend()) continue;
+                for (const PlanRow &row : *rows) {
+                    WorkRow w;
+                    w.row = &row;
+                    w.parent = p.id;
+                    Scale(row, w, kinds[k], p.quantity);
+                    work[k][p.owner].push_back(std::move(w));
+                }
+            }
+            // A sub-module is never a need of its own: it only adds the
+            // needs of its plan, for its quantity.
+            const auto subModules = level.subModulesOf.constFind(plan);
+            if (noExpansion || subModules == level.subModulesOf.cend()) continue;
             std::vector<QString> path = p.path;
             if (parentKind == 10) path.push_back(p.id);
-            const auto rows = rowsOf.constFind(plan);
-            if (rows == rowsOf.cend()) continue;
-            for (const PlanRow &row : *rows) {
-                if (row.type == 10) {
-                    // A sub-module is never a need of its own: it only adds
-                    // the needs of its plan, for its quantity.
-                    if (noExpansion) continue;
-                    const QString sub = IDToSQL(row.cells[5]);
-                    // A sub-module already on the way would expand forever.
-                    if (std::find(path.begin(), path.end(), sub) != path.end()) continue;
-                    Currency quantity = row.amount[0] * p.quantity;
-                    // Else the quantity cell as scaling leaves it, read as a number.
-                    if (!row.numeric[0] || !ReadsBack(quantity, pointSeparator))
-                        quantity = NormalizedAmount(row.numeric[0] ? quantity.toString() : row.cells[13],
-                                                    QStringLiteral("1"), pointSeparator);
-                    next.push_back({sub, quantity, path, p.owner});
-                    continue;
-                }
-                WorkRow w;
-                w.row = &row;
-                w.parent = p.id;
-                Scale(row, w, kind, p.quantity);
-                work[p.owner].push_back(std::move(w));
+            for (const PlanRow &row : *subModules) {
+                const QString sub = IDToSQL(row.cells[5]);
+                // A sub-module already on the way would expand forever.
+                if (std::find(path.begin(), path.end(), sub) != path.end()) continue;
+                Currency quantity = row.amount[0] * p.quantity;
+                // Else the quantity cell as scaling leaves it, read as a number.
+                if (!row.numeric[0] || !ReadsBack(quantity, pointSeparator))
+                    quantity = NormalizedAmount(row.numeric[0] ? quantity.toString() : row.cells[13],
+                                                QStringLiteral("1"), pointSeparator);
+                next.push_back({sub, quantity, path, p.owner});
             }
         }
         if (noExpansion) break;
         parents = std::move(next);
         parentKind = 10;
     }
-    needs.resize(work.size());
-    for (size_t i = 0; i < work.size(); ++i) MergeNeeds(kind, work[i], needs[i], matchMode, pointSeparator);
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        std::vector<MivoCommon::TextArray> &into = *needs[k];
+        into.resize(productIds.size());
+        for (size_t i = 0; i < into.size(); ++i)
+            MergeNeeds(kinds[k], work[k][i], into[i], matchModes[k], pointSeparator);
+    }
     return true;
+}
+
+bool LoadNeeds(NeedKind kind, const QStringList &productIds, const QDateTime &date,
+               std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode)
+{
+    return LoadNeeds({kind}, {matchMode}, productIds, date, {&needs}, quantity, noExpansion);
 }
 
 bool LoadNeeds(NeedKind kind, const QString &productId, const QDateTime &date, MivoCommon::TextArray &needs,
@@ -474,6 +629,15 @@ bool LoadPlanTimeNeedsOf(const QStringList &productIds, const QDateTime &date,
                          std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode)
 {
     return LoadNeeds(NeedKind::Times, productIds, date, needs, quantity, noExpansion, matchMode);
+}
+
+bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &date,
+                             std::vector<MivoCommon::TextArray> &materials,
+                             std::vector<MivoCommon::TextArray> &machinesAndTools,
+                             std::vector<MivoCommon::TextArray> &times, Currency quantity)
+{
+    return LoadNeeds({NeedKind::Materials, NeedKind::MachinesTools, NeedKind::Times}, {1, 1, 2}, productIds, date,
+                     {&materials, &machinesAndTools, &times}, quantity, false);
 }
 
 Currency GetWorkHours(const QDateTime &first, const QDateTime &last)

@@ -53,6 +53,16 @@ bool LoadPlanMaterialNeedsOf(const QStringList &productIds, const QDateTime &dat
                              bool machinesAndTools, int matchMode);
 bool LoadPlanTimeNeedsOf(const QStringList &productIds, const QDateTime &date,
                          std::vector<MivoCommon::TextArray> &needs, Currency quantity, bool noExpansion, int matchMode);
+// The three kinds of needs of several products at once, as
+// LoadPlanMaterialNeedsOf gives materials and machines and tools and
+// LoadPlanTimeNeedsOf times (matchMode 1, 1 and 2, expanded): the plans of
+// each level of sub-modules are read once for the three kinds, and their rows
+// of all three kinds in one query. False when a plan could not be read; then
+// no array is changed.
+bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &date,
+                             std::vector<MivoCommon::TextArray> &materials,
+                             std::vector<MivoCommon::TextArray> &machinesAndTools,
+                             std::vector<MivoCommon::TextArray> &times, Currency quantity);
 
 // How many queries the needs routines have run (one per table read and
 // level of sub-modules, whatever the number of rows); for measurements.

@@ -269,14 +269,35 @@ TEST_P(PlanNeeds, ProductsReadTogetherGetWhatEachReadAloneGets)
         EXPECT_FALSE(cells(together[2]).isEmpty()) << k.kind;
     }
 
+    // The three kinds at once: each as read kind by kind (times with
+    // matchMode 2), their plans and rows read once for the three.
+    std::vector<MivoCommon::TextArray> all[3];
+    const qint64 before = PlanNeedsQueryCount();
+    ASSERT_TRUE(LoadPlanNeedsOfAllKinds(products, MivoCommon::EmptyDate(), all[0], all[1], all[2], C("4")));
+    EXPECT_EQ(PlanNeedsQueryCount() - before, 4);
+    for (int kind = 0; kind < 3; ++kind) {
+        ASSERT_EQ(all[kind].size(), size_t(products.size()));
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            MivoCommon::TextArray alone(16, 0);
+            ASSERT_TRUE(load(kind, products[i], alone, kind == 2 ? 2 : 1));
+            EXPECT_EQ(cells(all[kind][i]), cells(alone)) << kind << " product " << products[i].toStdString();
+        }
+    }
+
     // A failed read changes none of the arrays it was given.
     ASSERT_TRUE(direct->execute("DROP TABLE Consumable"));
     std::vector<MivoCommon::TextArray> kept(1, MivoCommon::TextArray(16, 0));
     ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), kept[0], C("1"), false, true, 1));
-    const QStringList before = cells(kept[0]);
+    const QStringList kept0 = cells(kept[0]);
     EXPECT_FALSE(LoadPlanMaterialNeedsOf(products, MivoCommon::EmptyDate(), kept, C("1"), false, false, 1));
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(cells(kept[0]), before);
+    EXPECT_EQ(cells(kept[0]), kept0);
+    std::vector<MivoCommon::TextArray> none[3] = {kept, kept, kept};
+    EXPECT_FALSE(LoadPlanNeedsOfAllKinds(products, MivoCommon::EmptyDate(), none[0], none[1], none[2], C("1")));
+    for (const auto &arrays : none) {
+        ASSERT_EQ(arrays.size(), 1u);
+        EXPECT_EQ(cells(arrays[0]), kept0);
+    }
 }
 
 TEST_P(PlanNeeds, RowsOfOneKeyAddUpToTheTextOfTheirSum)

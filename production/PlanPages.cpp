@@ -22,10 +22,16 @@ constexpr int NeedCells = 16;
 // quantity gives what reading them for that quantity gives.
 constexpr std::int64_t Reference = 3600;
 
+// NumericCurrency of the trimmed text, a plain number read at once.
+bool Numeric(const QString &text, Currency &out)
+{
+    return MivoDataBase::NeedAmount(text.trimmed(), out, MivoCommon::DecimalSeparator() == u'.');
+}
+
 Currency Amount(const QString &text)
 {
     Currency c;
-    return MivoCommon::NumericCurrency(text.trimmed(), c) ? c : Currency();
+    return Numeric(text, c) ? c : Currency();
 }
 
 // value (read for the reference quantity) for `quantity`, rounded half away
@@ -75,7 +81,7 @@ QStringList OrderRowsTables()
             QStringLiteral("Product")};
 }
 
-std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const MivoCommon::TextArray &array)
+std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, MivoCommon::TextArray &array)
 {
     std::vector<Read> rows;
     rows.reserve(array.UBound(2));
@@ -83,7 +89,7 @@ std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const M
     for (int r = 1; r <= array.UBound(2); ++r) {
         Read read;
         read.cells = NeedRow(NeedCells + 1);
-        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = array(c, r);
+        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = std::move(array(c, r));
         read.key = KeyOf(kind, read.cells);
         for (int a = 0; a < 3; ++a)
             read.numeric[a] =
@@ -95,7 +101,7 @@ std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, const M
 
 void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products)
 {
-    QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
+    const QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
     QStringList ids;
     QSet<QString> listed;
     for (const PlannedProduct &product : products) {
@@ -106,15 +112,16 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
         }
     }
     if (ids.isEmpty()) return;
-    std::vector<MivoCommon::TextArray> arrays;
-    const Currency reference = Currency::fromInt(Reference);
-    const bool ok = kind == NeedKind::Times
-                        ? MivoDataBase::LoadPlanTimeNeedsOf(ids, MivoCommon::EmptyDate(), arrays, reference, false, 2)
-                        : MivoDataBase::LoadPlanMaterialNeedsOf(ids, MivoCommon::EmptyDate(), arrays, reference, false,
-                                                                kind == NeedKind::MachinesTools, 1);
+    // The three kinds together: their plans are read once for all three.
+    std::vector<MivoCommon::TextArray> arrays[3];
+    const bool ok = MivoDataBase::LoadPlanNeedsOfAllKinds(ids, MivoCommon::EmptyDate(), arrays[0], arrays[1], arrays[2],
+                                                          Currency::fromInt(Reference));
     // On a failed read each product is read alone, so that those readable are kept.
     if (!ok) return;
-    for (qsizetype i = 0; i < ids.size(); ++i) cache.insert(ids.at(i), ReadsOf(kind, arrays[i]));
+    for (int k = 0; k < 3; ++k)
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            if (!m_expanded[k].contains(ids.at(i)))
+                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), arrays[k][i]));
 }
 
 const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)
@@ -250,9 +257,8 @@ std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs)
 QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime)
 {
     Currency h, over, work;
-    if (!MivoCommon::NumericCurrency(hours.trimmed(), h) || !MivoCommon::NumericCurrency(overTime.trimmed(), over))
-        return QStringLiteral("0");
-    MivoCommon::NumericCurrency(workTime.trimmed(), work);
+    if (!Numeric(hours, h) || !Numeric(overTime, over)) return QStringLiteral("0");
+    if (!Numeric(workTime, work)) work = Currency();
     const Currency perEmployee = work + over;
     if (perEmployee <= Currency()) return QStringLiteral("0");
     return QString::number(h.toDouble() / perEmployee.toDouble(), 'f', 3);

@@ -6,11 +6,12 @@
 // operation takes in the plan period.
 //
 // The needs of a product are expanded (sub-modules to any depth) once per
-// wizard through the needs routines of material_data/PlanNeeds.h and kept;
-// every order row then scales its product's needs by its own quantity. The
-// products not read yet are read together, a query per table and level, so
-// the queries grow with the levels of the plans, never with the order rows
-// or the products.
+// wizard through the needs routines of material_data/PlanNeeds.h and kept:
+// the first page that asks for one kind reads the three kinds together, so
+// the plans are read once for the three pages; every order row then scales
+// its product's needs by its own quantity. The products not read yet are
+// read together, a query per table and level, so the queries grow with the
+// levels of the plans, never with the order rows or the products.
 
 #include "core/Currency.h"
 #include "core/TextArray.h"
@@ -58,7 +59,8 @@ private:
         Currency amounts[3];
         bool numeric[3];
     };
-    static std::vector<Read> ReadsOf(NeedKind kind, const MivoCommon::TextArray &array);
+    // The rows of the array, its cells moved out.
+    static std::vector<Read> ReadsOf(NeedKind kind, MivoCommon::TextArray &array);
     // Reads the needs of the products not read yet, all together.
     void ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products);
     // A product's needs for the reference quantity (read alone when not read
