@@ -4,6 +4,7 @@
 #include "platform/SessionCounts.h"
 #include "platform/SharedLibrary.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionEnd.h"
 
 #include "core/Currency.h"
 
@@ -172,6 +173,12 @@ bool StartsWithWord(const QByteArray &text, const char *word)
 // which a plan of their own for each run buys nothing.
 bool KeptWhenBound(const QByteArray &text)
 {
+    // A bound list (an array value) is the exception: a kept statement's
+    // plan for any list, made once the server finds it no dearer than those
+    // made for the lists it was given, compares every row with each element
+    // in turn; a plan made for the list at hand looks its elements up in a
+    // hash. Such a text goes as a statement of its own each run.
+    if (text.contains("[]")) return false;
     if (StartsWithWord(text, "SELECT") || StartsWithWord(text, "WITH")) return true;
     if (!StartsWithWord(text, "INSERT")) return false;
     const QByteArray upper = text.toUpper();
@@ -229,7 +236,7 @@ bool &EverConnected()
     return connected;
 }
 
-class PostgresConnection final : public Connection, public RowRunner, public SessionCounts {
+class PostgresConnection final : public Connection, public RowRunner, public SessionCounts, public TransactionEnd {
 public:
     explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
     ~PostgresConnection() override { close(); }
@@ -347,18 +354,22 @@ public:
         return true;
     }
 
+    // The BEGIN goes to the server with the transaction's first statement,
+    // in the same round trip; a transaction that ends before any statement
+    // ran costs none.
     bool beginTransaction() override
     {
         if (m_inTransaction) return true;
         m_transactionLost = false;
         endTransactionState();
         clearTrouble();
-        if (!plain("BEGIN")) {
-            // Nothing was under way: a broken connection is reopened and
-            // the transaction begun on the new one.
-            if (lastErrorKind() != ErrorKind::ConnectionLost || !m_conn || !reopen() || !plain("BEGIN")) return false;
+        if (!m_conn) {
+            setError(1, QStringLiteral("Connection is closed."));
+            return false;
         }
+        clearError();
         m_inTransaction = true;
+        m_beginPending = true;
         return true;
     }
     bool commit() override
@@ -380,8 +391,9 @@ public:
             return false;
         }
         m_inTransaction = false;
+        const bool begun = !m_beginPending;
         endTransactionState();
-        if (plain("COMMIT")) return true;
+        if (!begun || plain("COMMIT")) return true;
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) reopen();
         return false;
     }
@@ -390,12 +402,87 @@ public:
         m_transactionLost = false;
         if (!m_inTransaction) return true;
         m_inTransaction = false;
+        const bool begun = !m_beginPending;
         endTransactionState();
-        if (plain("ROLLBACK")) return true;
+        if (!begun || plain("ROLLBACK")) return true;
         // A transaction on a broken connection is gone with it.
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) return reopen();
         return false;
     }
+    bool commitAfter(const QString &sql, const QVariantList &params, bool &statementFailed) override
+    {
+        // An all-or-nothing transaction none of whose statements failed
+        // sends the statement and the commit together; any other ends as
+        // its statements run, one after another.
+        const auto apart = [&] {
+            statementFailed = !execute(sql, params, nullptr);
+            return !statementFailed && commit();
+        };
+        if (!m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
+            || !nulRefusal(sql, params).isEmpty())
+            return apart();
+        const LibPq &api = pq();
+        if (api.PQenterPipelineMode(m_conn) != 1) return apart();
+        clearError();
+        statementFailed = false;
+        const QByteArray text = serverText(sql).toUtf8();
+        const int n = static_cast<int>(params.size());
+        BoundValues bound(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) bound.set(static_cast<size_t>(i), params[i]);
+        ++m_roundTrips;
+        const bool begin = m_beginPending;
+        m_beginPending = false;
+        bool sent = true;
+        if (begin) sent = api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent = sent
+               && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
+                                        bound.lengths.data(), bound.formats.data(), 0)
+                      == 1;
+        sent = sent && api.PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent = sent && api.PQpipelineSync(m_conn) == 1;
+        // The answers of the BEGIN (when sent), the statement and the commit.
+        PGresult *answers[3] = {nullptr, nullptr, nullptr};
+        if (sent) {
+            for (int part = begin ? 0 : 1; part < 3; ++part) {
+                answers[part] = api.PQgetResult(m_conn);
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+            }
+            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                api.PQclear(res);
+                if (sync) break;
+            }
+        }
+        const bool left = api.PQexitPipelineMode(m_conn) == 1;
+        const auto status = [&](int part) {
+            return answers[part] ? api.PQresultStatus(answers[part]) : PGRES_FATAL_ERROR;
+        };
+        const bool begun = !begin || status(0) == PGRES_COMMAND_OK;
+        const bool ran = sent && left && begun && (status(1) == PGRES_COMMAND_OK || status(1) == PGRES_TUPLES_OK);
+        if (!ran) {
+            // As any failed statement of the transaction: it fails the
+            // transaction, which is rolled back (the commit was not run).
+            failed(!begun ? answers[0] : answers[1]);
+            statementFailed = true;
+            m_failed = true;
+            m_failedText = lastError();
+            m_failedKind = lastErrorKind();
+        } else {
+            m_inTransaction = false;
+            endTransactionState();
+            if (status(2) != PGRES_COMMAND_OK) failed(answers[2]);
+        }
+        for (PGresult *res : answers) api.PQclear(res);
+        if (ran && status(2) == PGRES_COMMAND_OK) return true;
+        if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) {
+            const QString err = lastError();
+            m_transactionLost = !ran;
+            reopen();
+            setError(1, err, ErrorKind::ConnectionLost);
+        }
+        return false;
+    }
+
     // A transaction lost with its connection still counts until its owner
     // ends it.
     bool inTransaction() const override { return m_inTransaction || m_transactionLost; }
@@ -458,6 +545,22 @@ public:
         if (own && !beginTransaction()) return false;
         const bool guarded = !own && !m_allOrNothing;
         if (guarded && !plain("SAVEPOINT pelvarine_statement")) return false;
+        if (own && !beginNow()) {
+            // A broken connection is reopened, and the transaction begun on
+            // the new one.
+            const bool again = lastErrorKind() == ErrorKind::ConnectionLost && m_conn && reopen();
+            m_inTransaction = again;
+            m_beginPending = again;
+            if (!again || !beginNow()) {
+                const QString err = lastError();
+                const ErrorKind kind = lastErrorKind();
+                m_inTransaction = false;
+                endTransactionState();
+                setError(1, err, kind);
+                return false;
+            }
+        } else if (!beginNow())
+            return false;
         const QByteArray name = preparedName(serverText(sql).toUtf8(), perRow);
         bool ok = !name.isEmpty();
         qint64 count = 0;
@@ -653,6 +756,9 @@ private:
             sent = sent && api.PQpipelineSync(m_conn) == 1;
             m_released.clear();
         }
+        const bool begin = m_beginPending;
+        m_beginPending = false;
+        if (begin) sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, keptAs.constData(), text.constData(), n, nullptr) == 1;
         if (keptAs.isEmpty())
             sent = sent
@@ -679,12 +785,24 @@ private:
                     if (sync) break;
                 }
             }
-            // The preparation's answer, then the run's: the first failure
-            // of the two answers for the statement.
+            // The BEGIN's answer, the preparation's, then the run's: the
+            // first failure of them answers for the statement.
+            if (begin) {
+                PGresult *res = api.PQgetResult(m_conn);
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+                if (res && api.PQresultStatus(res) != PGRES_COMMAND_OK)
+                    answer = res;
+                else
+                    api.PQclear(res);
+            }
             for (int part = prepareNow ? 0 : 1; part < 2; ++part) {
                 PGresult *res = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
                 const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+                if (answer) {
+                    api.PQclear(res);
+                    continue;
+                }
                 if (part == 0) {
                     if (status == PGRES_COMMAND_OK)
                         keep(text, keptAs);
@@ -821,8 +939,28 @@ private:
             return false;
         }
         ++m_roundTrips;
-        PGresult *r = pq().PQexec(m_conn, sql);
+        QByteArray text(sql);
+        if (m_beginPending) {
+            // Both in one round trip (the answer is the statement's).
+            text.prepend("BEGIN; ");
+            m_beginPending = false;
+        }
+        PGresult *r = pq().PQexec(m_conn, text.constData());
         bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) failed(r);
+        pq().PQclear(r);
+        return ok;
+    }
+
+    // Sends the BEGIN of a transaction none of whose statements ran yet, on
+    // its own.
+    bool beginNow()
+    {
+        if (!m_beginPending) return true;
+        m_beginPending = false;
+        ++m_roundTrips;
+        PGresult *r = pq().PQexec(m_conn, "BEGIN");
+        const bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) failed(r);
         pq().PQclear(r);
         return ok;
@@ -877,8 +1015,18 @@ private:
     {
         if (refusedLost()) return nullptr;
         const bool inTransaction = m_inTransaction;
+        const bool beginPending = m_beginPending, allOrNothing = m_allOrNothing;
         PGresult *res = runOnce(sql, params);
         if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
+        if (beginPending) {
+            // Nothing of the transaction had reached the server: it begins
+            // on the reopened connection, as though begun there.
+            if (!reopen()) return nullptr;
+            m_inTransaction = true;
+            m_beginPending = true;
+            m_allOrNothing = allOrNothing;
+            return runOnce(sql, params);
+        }
         // Found broken at this use: reopened once. Outside a transaction the
         // statement runs again on the new connection; inside one it fails,
         // and the action that owned the transaction runs again or reports.
@@ -932,7 +1080,7 @@ private:
         const bool prepareNow = kept && name.isEmpty();
         if (prepareNow) name = newKeptName();
         PGresult *res = nullptr;
-        if (prepareNow || (!m_inTransaction && !m_released.empty()))
+        if (prepareNow || m_beginPending || (!m_inTransaction && !m_released.empty()))
             res = runPipelined(text, name, prepareNow, n, bound);
         else {
             ++m_roundTrips;
@@ -980,6 +1128,7 @@ private:
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
     bool m_inTransaction = false;
+    bool m_beginPending = false;    // begun, but no statement of it sent yet
     bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
     // The running transaction has no statement guards, and whether (and
     // how) one of its statements failed.
@@ -990,6 +1139,7 @@ private:
 
     void endTransactionState()
     {
+        m_beginPending = false;
         m_allOrNothing = false;
         m_failed = false;
         m_failedText.clear();
