@@ -9,6 +9,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionEnd.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -175,6 +176,9 @@ bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReadin
 // asked within the read.
 bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second, bool inTransactionToo = false)
 {
+    // A lock still on its way to the server: only the server's clock is
+    // read after it is held.
+    if (const Db::TransactionEnd *ahead = Db::TransactionEndOf(*conn); ahead && ahead->holdsUnsent()) return false;
     KeptClock kept;
     bool known = false;
     {

@@ -54,6 +54,14 @@ void ShowFailure(int code)
         MivoCommon::ShowMessage(key, Platform::vbCritical);
 }
 
+// A lock waited for: its statement goes to the server with the next one
+// (in its round trip, run before it) where the connection can send it so.
+bool WaitForLock(Db::Connection *conn, const QString &sql, const QVariantList &params)
+{
+    if (Db::TransactionEnd *ahead = Db::TransactionEndOf(*conn)) return ahead->sendWithNext(sql, params);
+    return conn->execute(sql, params);
+}
+
 // The part of the stamp statements that finds the latest valid stamp row at
 // a date, bound twice (the text stays the same whatever the date, so the
 // server can keep it prepared).
@@ -132,7 +140,8 @@ bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
         table ? QStringLiteral("(hashtext(?::text))") : QStringLiteral("(hashtext(?::text), ?::integer)");
     const QVariantList params = table ? QVariantList{key.first} : QVariantList{key.first, key.second};
     if (wait) {
-        if (!conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock") + args, params)) return false;
+        // Waited for on the server ahead of the action's next statement.
+        if (!WaitForLock(conn, QStringLiteral("SELECT pg_advisory_xact_lock") + args, params)) return false;
         taken = true;
         return true;
     }
@@ -177,9 +186,10 @@ bool LockSet::takeAll(Db::Connection *conn, const QString &table, std::vector<ql
     const QString array = u'{' + numbers.join(u',') + u'}';
     // The function runs for each element, in the array's order.
     if (m_held.empty() || *m_held.rbegin() < Key{name, keys.front()}) {
-        if (!conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), k) "
-                                          "FROM unnest(?::integer[]) AS k"),
-                           {name, array}))
+        if (!WaitForLock(conn,
+                         QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), k) "
+                                        "FROM unnest(?::integer[]) AS k"),
+                         {name, array}))
             return false;
         for (qlonglong key : keys) m_held.insert({name, key});
         return true;

@@ -647,6 +647,81 @@ TEST_P(Driver, TransactionsAddNoRoundTripsOfTheirOwn)
     EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2", "3", "4", "8", "9", "10"}));
 }
 
+// A lock waited for in an all-or-nothing transaction goes to the server with
+// the statement after it: taken before that statement runs, in its round
+// trip, and its failure is that statement's. Elsewhere it runs at once.
+TEST_P(Driver, ALockWaitedForGoesWithTheNextStatement)
+{
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    SessionCounts *counts = SessionCountsOf(*conn);
+    ASSERT_NE(ahead, nullptr);
+    const QString lock = "SELECT pg_advisory_xact_lock(?::bigint)";
+    const QString held = "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()";
+    auto count = [&](const QString &sql) {
+        Recordset rs;
+        return conn->query(sql, rs) && !rs.eof() ? rs.value(0).toInt() : -1;
+    };
+    ASSERT_EQ(count(held), 0);
+
+    // Outside a transaction, and in one that goes on after a failed
+    // statement: at once.
+    quint64 trips = counts->roundTrips();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {71}));
+    EXPECT_FALSE(ahead->holdsUnsent());
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_TRUE(ahead->sendWithNext(lock, {71}));
+    EXPECT_FALSE(ahead->holdsUnsent());
+    ASSERT_TRUE(conn->rollback());
+
+    // With the next read: one round trip for the BEGIN, the lock and the
+    // read, which finds the lock held.
+    trips = counts->roundTrips();
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {72}));
+    EXPECT_TRUE(ahead->holdsUnsent());
+    EXPECT_EQ(count(held), 1);
+    EXPECT_FALSE(ahead->holdsUnsent());
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    ASSERT_TRUE(conn->commit());
+
+    // With the last statement and the commit: one round trip.
+    trips = counts->roundTrips();
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {73}));
+    bool statementFailed = true;
+    EXPECT_TRUE(ahead->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {1}, statementFailed));
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
+
+    // Another session holds the lock past the wait limit: the next
+    // statement fails as a lock conflict, and so does the transaction.
+    std::unique_ptr<Connection> other = install->connectMain();
+    ASSERT_TRUE(other->beginTransaction());
+    ASSERT_TRUE(other->execute(lock, {74}));
+    ASSERT_TRUE(conn->execute("SET lock_timeout = 200"));
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {74}));
+    EXPECT_EQ(count(held), -1);
+    EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
+    EXPECT_EQ(conn->transactionTrouble(), ErrorKind::Conflict);
+    EXPECT_FALSE(conn->commit());
+    EXPECT_FALSE(conn->inTransaction());
+    // Held back to the end, it fails the commit.
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {2}));
+    EXPECT_TRUE(ahead->sendWithNext(lock, {74}));
+    EXPECT_FALSE(conn->commit());
+    EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
+    ASSERT_TRUE(other->rollback());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
+}
+
 TEST_P(Driver, CatalogReportsColumnTypes)
 {
     Column c;

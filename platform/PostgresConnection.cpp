@@ -390,6 +390,13 @@ public:
             setError(1, text, kind);
             return false;
         }
+        if (!sendUnsent()) {
+            const QString text = lastError();
+            const ErrorKind kind = lastErrorKind();
+            rollback();
+            setError(1, text, kind);
+            return false;
+        }
         m_inTransaction = false;
         const bool begun = !m_beginPending;
         endTransactionState();
@@ -430,20 +437,20 @@ public:
         BoundValues bound(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) bound.set(static_cast<size_t>(i), params[i]);
         ++m_roundTrips;
-        const bool begin = m_beginPending;
-        m_beginPending = false;
         bool sent = true;
-        if (begin) sent = api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        const int ahead = sendAhead(sent);
         sent = sent
                && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
                                         bound.lengths.data(), bound.formats.data(), 0)
                       == 1;
         sent = sent && api.PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         sent = sent && api.PQpipelineSync(m_conn) == 1;
-        // The answers of the BEGIN (when sent), the statement and the commit.
+        // The first failure of what went ahead, the answers of the
+        // statement and the commit.
         PGresult *answers[3] = {nullptr, nullptr, nullptr};
         if (sent) {
-            for (int part = begin ? 0 : 1; part < 3; ++part) {
+            answers[0] = readAhead(ahead);
+            for (int part = 1; part < 3; ++part) {
                 answers[part] = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
             }
@@ -457,7 +464,7 @@ public:
         const auto status = [&](int part) {
             return answers[part] ? api.PQresultStatus(answers[part]) : PGRES_FATAL_ERROR;
         };
-        const bool begun = !begin || status(0) == PGRES_COMMAND_OK;
+        const bool begun = !answers[0];
         const bool ran = sent && left && begun && (status(1) == PGRES_COMMAND_OK || status(1) == PGRES_TUPLES_OK);
         if (!ran) {
             // As any failed statement of the transaction: it fails the
@@ -482,6 +489,17 @@ public:
         }
         return false;
     }
+
+    bool sendWithNext(const QString &sql, const QVariantList &params) override
+    {
+        if (!m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
+            || !nulRefusal(sql, params).isEmpty())
+            return execute(sql, params, nullptr);
+        clearError();
+        m_unsent.push_back({serverText(sql).toUtf8(), params});
+        return true;
+    }
+    bool holdsUnsent() const override { return !m_unsent.empty(); }
 
     // A transaction lost with its connection still counts until its owner
     // ends it.
@@ -559,7 +577,7 @@ public:
                 setError(1, err, kind);
                 return false;
             }
-        } else if (!beginNow())
+        } else if (!m_unsent.empty() ? !sendUnsent() : !beginNow())
             return false;
         const QByteArray name = preparedName(serverText(sql).toUtf8(), perRow);
         bool ok = !name.isEmpty();
@@ -756,9 +774,7 @@ private:
             sent = sent && api.PQpipelineSync(m_conn) == 1;
             m_released.clear();
         }
-        const bool begin = m_beginPending;
-        m_beginPending = false;
-        if (begin) sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        const int ahead = sendAhead(sent);
         if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, keptAs.constData(), text.constData(), n, nullptr) == 1;
         if (keptAs.isEmpty())
             sent = sent
@@ -785,16 +801,9 @@ private:
                     if (sync) break;
                 }
             }
-            // The BEGIN's answer, the preparation's, then the run's: the
-            // first failure of them answers for the statement.
-            if (begin) {
-                PGresult *res = api.PQgetResult(m_conn);
-                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
-                if (res && api.PQresultStatus(res) != PGRES_COMMAND_OK)
-                    answer = res;
-                else
-                    api.PQclear(res);
-            }
+            // The answers of what went ahead, the preparation's, then the
+            // run's: the first failure of them answers for the statement.
+            answer = readAhead(ahead);
             for (int part = prepareNow ? 0 : 1; part < 2; ++part) {
                 PGresult *res = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
@@ -938,6 +947,7 @@ private:
             setError(1, QStringLiteral("Connection is closed."));
             return false;
         }
+        if (!sendUnsent()) return false;
         ++m_roundTrips;
         QByteArray text(sql);
         if (m_beginPending) {
@@ -950,6 +960,80 @@ private:
         if (!ok) failed(r);
         pq().PQclear(r);
         return ok;
+    }
+
+    // In a pipeline: sends the BEGIN not sent yet and the statements held
+    // back for the next one; how many answers they owe.
+    int sendAhead(bool &sent)
+    {
+        const LibPq &api = pq();
+        int count = 0;
+        if (m_beginPending) {
+            sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            ++count;
+        }
+        m_beginPending = false;
+        for (const Unsent &u : m_unsent) {
+            BoundValues bound(static_cast<size_t>(u.params.size()));
+            for (int i = 0; i < u.params.size(); ++i) bound.set(static_cast<size_t>(i), u.params[i]);
+            sent = sent
+                   && api.PQsendQueryParams(m_conn, u.text.constData(), static_cast<int>(u.params.size()), nullptr,
+                                            bound.pointers.data(), bound.lengths.data(), bound.formats.data(), 0)
+                          == 1;
+            ++count;
+        }
+        m_unsent.clear();
+        return count;
+    }
+
+    // Reads the answers of what went ahead: the first failure, or null.
+    PGresult *readAhead(int count)
+    {
+        const LibPq &api = pq();
+        PGresult *failure = nullptr;
+        for (int i = 0; i < count; ++i) {
+            PGresult *res = api.PQgetResult(m_conn);
+            while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+            const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+            if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res)
+                failure = res;
+            else
+                api.PQclear(res);
+        }
+        return failure;
+    }
+
+    // Sends what waits to go ahead on its own (before a statement that
+    // cannot take it along); false, the transaction failed, when it failed.
+    bool sendUnsent()
+    {
+        if (m_unsent.empty()) return true;
+        const LibPq &api = pq();
+        if (api.PQenterPipelineMode(m_conn) != 1) {
+            failed(nullptr);
+            return false;
+        }
+        ++m_roundTrips;
+        bool sent = true;
+        const int ahead = sendAhead(sent);
+        sent = sent && api.PQpipelineSync(m_conn) == 1;
+        PGresult *failure = nullptr;
+        if (sent) {
+            failure = readAhead(ahead);
+            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                api.PQclear(res);
+                if (sync) break;
+            }
+        }
+        const bool left = api.PQexitPipelineMode(m_conn) == 1;
+        if (sent && left && !failure) return true;
+        failed(failure);
+        api.PQclear(failure);
+        m_failed = true;
+        m_failedText = lastError();
+        m_failedKind = lastErrorKind();
+        return false;
     }
 
     // Sends the BEGIN of a transaction none of whose statements ran yet, on
@@ -1016,6 +1100,8 @@ private:
         if (refusedLost()) return nullptr;
         const bool inTransaction = m_inTransaction;
         const bool beginPending = m_beginPending, allOrNothing = m_allOrNothing;
+        std::vector<Unsent> unsent;
+        if (beginPending) unsent = m_unsent;
         PGresult *res = runOnce(sql, params);
         if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
         if (beginPending) {
@@ -1025,6 +1111,7 @@ private:
             m_inTransaction = true;
             m_beginPending = true;
             m_allOrNothing = allOrNothing;
+            m_unsent = std::move(unsent);
             return runOnce(sql, params);
         }
         // Found broken at this use: reopened once. Outside a transaction the
@@ -1080,7 +1167,7 @@ private:
         const bool prepareNow = kept && name.isEmpty();
         if (prepareNow) name = newKeptName();
         PGresult *res = nullptr;
-        if (prepareNow || m_beginPending || (!m_inTransaction && !m_released.empty()))
+        if (prepareNow || m_beginPending || !m_unsent.empty() || (!m_inTransaction && !m_released.empty()))
             res = runPipelined(text, name, prepareNow, n, bound);
         else {
             ++m_roundTrips;
@@ -1128,7 +1215,13 @@ private:
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
     bool m_inTransaction = false;
-    bool m_beginPending = false;    // begun, but no statement of it sent yet
+    bool m_beginPending = false; // begun, but no statement of it sent yet
+    // Statements of the transaction that go with its next one.
+    struct Unsent {
+        QByteArray text;
+        QVariantList params;
+    };
+    std::vector<Unsent> m_unsent;
     bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
     // The running transaction has no statement guards, and whether (and
     // how) one of its statements failed.
@@ -1140,6 +1233,7 @@ private:
     void endTransactionState()
     {
         m_beginPending = false;
+        m_unsent.clear();
         m_allOrNothing = false;
         m_failed = false;
         m_failedText.clear();
