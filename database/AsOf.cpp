@@ -9,6 +9,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionEnd.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -173,8 +174,11 @@ bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReadin
 // when it is stale (outside a transaction only: a statement inside one
 // costs the statement's guard as well); false when the server must be
 // asked within the read.
-bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second)
+bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second, bool inTransactionToo = false)
 {
+    // A lock still on its way to the server: only the server's clock is
+    // read after it is held.
+    if (const Db::TransactionEnd *ahead = Db::TransactionEndOf(*conn); ahead && ahead->holdsUnsent()) return false;
     KeptClock kept;
     bool known = false;
     {
@@ -198,7 +202,7 @@ bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second)
             }
         }
     }
-    if (conn->inTransaction()) return false;
+    if (conn->inTransaction() && !inTransactionToo) return false;
     kept.session = conn->session();
     kept.failed = !ReadServerClock(conn, sql, kept.reading);
     {
@@ -522,6 +526,16 @@ ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicr
     if (first != last) return ServerSecond::Uncertain;
     second = first;
     return ServerSecond::Known;
+}
+
+bool KeptServerTime(Db::Connection *conn, QDateTime &now)
+{
+    if (!conn) return false;
+    const QString reading = DialectOf(conn->engine()).clockReadingQuery(ServerClockAheadSeconds);
+    qint64 second = 0;
+    if (reading.isEmpty() || !KeptServerSecond(conn, reading, second, true)) return false;
+    now = Db::dbTextToDateTime(LocalSecondText(second));
+    return now.isValid();
 }
 
 QString LocalSecondText(qint64 second)

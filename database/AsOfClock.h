@@ -3,6 +3,9 @@
 // "now" can be bound like any other date (the planner then sees the value,
 // as it sees a date the user chose) without asking the server each time.
 
+#include "platform/DbConnection.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,6 +44,12 @@ enum class ServerSecond {
 // second: a read bound to it sees what a read of the server's own clock
 // would, among them every version written before it by any connection.
 ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicros, qint64 wallMicros, qint64 &second);
+
+// The server's clock now, to the second, from the connection's kept reading
+// (read again first when it is stale, inside a transaction as well: the
+// question costs what a read of the clock itself would); false when the
+// reading cannot tell the second, and the caller must ask the server.
+bool KeptServerTime(Db::Connection *conn, QDateTime &now);
 
 // A second as ServerSecondAt gives it, as dates are stored
 // ('yyyy-mm-dd hh:mm:ss').

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "platform/MessagePresenter.h"
 #include "core/Numbers.h"
+#include "database/AsOfClock.h"
 #include "database/Properties.h"
 #include "database/SqlDialect.h"
 
@@ -404,6 +405,9 @@ QDateTime GetFullServerDate()
 {
     const QString sql = DialectOf(EngineOf(MainIndex)).clockQuery();
     ConnectionUse use(MainIndex);
+    // The server's clock as the connection keeps it, where that tells the
+    // second the server would show.
+    if (QDateTime kept; use.ok() && KeptServerTime(use.connection(), kept)) return kept;
     Db::Recordset rs;
     if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
         const QString err =

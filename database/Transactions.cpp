@@ -8,6 +8,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
+#include "platform/TransactionEnd.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -53,13 +54,22 @@ void ShowFailure(int code)
         MivoCommon::ShowMessage(key, Platform::vbCritical);
 }
 
-// The part of the stamp statements that finds the latest valid stamp row.
-QString StampCondition(const QString &d)
+// A lock waited for: its statement goes to the server with the next one
+// (in its round trip, run before it) where the connection can send it so.
+bool WaitForLock(Db::Connection *conn, const QString &sql, const QVariantList &params)
+{
+    if (Db::TransactionEnd *ahead = Db::TransactionEndOf(*conn)) return ahead->sendWithNext(sql, params);
+    return conn->execute(sql, params);
+}
+
+// The part of the stamp statements that finds the latest valid stamp row at
+// a date, bound twice (the text stays the same whatever the date, so the
+// server can keep it prepared).
+QString StampCondition()
 {
     return QStringLiteral(
-               " WHERE Name = 'LastDateChange' AND ObjectDate = ANY ( SELECT MAX(ObjectDate) FROM MivoProperty"
-               " WHERE ObjectDate <= ")
-           + d + QStringLiteral(" AND ObjectEndDate >= ") + d + QStringLiteral(" AND Name = 'LastDateChange')");
+        " WHERE Name = 'LastDateChange' AND ObjectDate = ANY ( SELECT MAX(ObjectDate) FROM MivoProperty"
+        " WHERE ObjectDate <= ? AND ObjectEndDate >= ? AND Name = 'LastDateChange')");
 }
 } // namespace
 
@@ -130,7 +140,8 @@ bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
         table ? QStringLiteral("(hashtext(?::text))") : QStringLiteral("(hashtext(?::text), ?::integer)");
     const QVariantList params = table ? QVariantList{key.first} : QVariantList{key.first, key.second};
     if (wait) {
-        if (!conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock") + args, params)) return false;
+        // Waited for on the server ahead of the action's next statement.
+        if (!WaitForLock(conn, QStringLiteral("SELECT pg_advisory_xact_lock") + args, params)) return false;
         taken = true;
         return true;
     }
@@ -175,9 +186,10 @@ bool LockSet::takeAll(Db::Connection *conn, const QString &table, std::vector<ql
     const QString array = u'{' + numbers.join(u',') + u'}';
     // The function runs for each element, in the array's order.
     if (m_held.empty() || *m_held.rbegin() < Key{name, keys.front()}) {
-        if (!conn->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), k) "
-                                          "FROM unnest(?::integer[]) AS k"),
-                           {name, array}))
+        if (!WaitForLock(conn,
+                         QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), k) "
+                                        "FROM unnest(?::integer[]) AS k"),
+                         {name, array}))
             return false;
         for (qlonglong key : keys) m_held.insert({name, key});
         return true;
@@ -442,11 +454,11 @@ bool BeginDBAction(int index, int actionDateSwitch)
     // no statement needs a guard of its own.
     MivoCommon::GetOpenConnection()->setAllOrNothing();
     const QDateTime now = GetServerDate(false);
-    const QString sql =
-        QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition(DateToSQL(now, true, true, index, true));
+    const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition();
+    const QString at = Db::dateTimeToDbText(now);
     Db::Recordset rs;
     QDateTime stamp;
-    if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs))
+    if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs, {at, at}))
         RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureNone);
     else if (rs.isOpen() && !rs.eof()) {
         const QString stampText = rs.value(0).toString().trimmed();
@@ -494,18 +506,33 @@ bool FinishDBAction(int index)
     // The stamp only moves forward: two actions that commit out of the order
     // of their clocks leave the later time.
     const QString value = DateToSQL(now, false, true, MainIndex, false);
-    const QString sql = QStringLiteral("UPDATE [MivoProperty] SET [Value] = '") + value + u'\''
-                        + StampCondition(DateToSQL(now, true, true, index, true)) + QStringLiteral(" AND [Value] < '")
-                        + value + u'\'';
+    const QString at = Db::dateTimeToDbText(now);
+    const QString sql =
+        QStringLiteral("UPDATE [MivoProperty] SET [Value] = ?") + StampCondition() + QStringLiteral(" AND [Value] < ?");
+    const QVariantList params{value, at, at, value};
     Db::Connection *conn = MivoCommon::GetOpenConnection();
-    bool ok = ExecuteOneSQL(conn, sql);
-    if (!ok)
+    // The stamp and the commit: on the server in one round trip.
+    Db::TransactionEnd *end = conn ? Db::TransactionEndOf(*conn) : nullptr;
+    bool statementFailed = false;
+    bool ok = false;
+    if (end) {
+        ok = end->commitAfter(TranslateSql(sql, conn->engine()), params, statementFailed);
+        if (statementFailed)
+            MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(conn->lastErrorCode()),
+                                    conn->lastError(), QString(), false);
+    } else {
+        ok = RunStatement(conn, sql, params);
+        if (!ok)
+            MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(conn ? conn->lastErrorCode() : 1),
+                                    conn ? conn->lastError() : QStringLiteral("No connection."), QString(), false);
+        statementFailed = !ok;
+        ok = ok && conn->commit();
+    }
+    if (!ok) {
         RecordStatementFailure(conn, FailureRunTime);
-    else if (!conn->commit()) {
-        ok = false;
-        RecordStatementFailure(conn, FailureRunTime);
-        MivoCommon::ReportError(QStringLiteral("CommitTransaction"), QString::number(conn->lastErrorCode()),
-                                conn->lastError(), QString(), false);
+        if (!statementFailed)
+            MivoCommon::ReportError(QStringLiteral("CommitTransaction"), QString::number(conn->lastErrorCode()),
+                                    conn->lastError(), QString(), false);
     }
     if (ok) {
         a.transactionOpen = false;

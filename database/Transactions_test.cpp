@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "database/Connections.h"
 #include "database/SqlLiterals.h"
+#include "platform/SessionCounts.h"
 #include "testing/EngineTest.h"
 
 #include <QElapsedTimer>
@@ -65,6 +66,35 @@ TEST_P(Action, CommitWritesAndMovesTheStampToTheServerClock)
     EXPECT_LE(written, QDateTime::currentDateTime().addSecs(1));
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_TRUE(presenter->reports.empty());
+}
+
+// On the server an action's own statements (the BEGIN, the stamp read and
+// update, the commit, the clock) cost two round trips more than its writes:
+// the BEGIN goes with the stamp read, the stamp update with the commit, and
+// the clock is told by the connection's kept reading (once more asked when
+// that reading cannot tell the second).
+TEST_P(Action, AnActionCostsTwoRoundTripsMoreThanItsStatements)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    ConnectionUse held(MainIndex);
+    ASSERT_TRUE(held.ok());
+    Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
+    ASSERT_NE(counts, nullptr);
+    ASSERT_TRUE(RunDBAction(1, [this] { insertProbe(1); })); // the texts prepared, the clock read
+    const quint64 before = counts->roundTrips();
+    QDateTime date;
+    ASSERT_TRUE(RunDBAction(1, [&] {
+        date = GetActionDate();
+        insertProbe(2);
+    }));
+    const quint64 trips = counts->roundTrips() - before;
+    EXPECT_GE(trips, 3u);
+    EXPECT_LE(trips, 4u);
+    EXPECT_EQ(probeRows(), 2);
+    EXPECT_LE(qAbs(date.secsTo(QDateTime::currentDateTime())), 2);
+    const qint64 stampAfterDate = date.secsTo(Db::dbTextToDateTime(stamp()));
+    EXPECT_GE(stampAfterDate, 0);
+    EXPECT_LE(stampAfterDate, 1);
 }
 
 TEST_P(Action, StampNotEarlierThanTheClockRefusesTheAction)

@@ -2,6 +2,7 @@
 #include "platform/DriverUtil.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
+#include "platform/TransactionEnd.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -49,6 +50,7 @@ std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)
 
 RowRunner *RowRunnerOf(Connection &conn) { return dynamic_cast<RowRunner *>(&conn); }
 SessionCounts *SessionCountsOf(Connection &conn) { return dynamic_cast<SessionCounts *>(&conn); }
+TransactionEnd *TransactionEndOf(Connection &conn) { return dynamic_cast<TransactionEnd *>(&conn); }
 
 void Connection::sessionOpened()
 {

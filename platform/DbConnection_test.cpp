@@ -1,6 +1,7 @@
 #include "platform/DbConnection.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
+#include "platform/TransactionEnd.h"
 #include "platform/DriverUtil.h"
 
 #include "core/Currency.h"
@@ -429,6 +430,19 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
         {"a read of spliced values", "SELECT Id FROM Probe WHERE Id >= 3", {}, {"3"}, 0},
         {"a read in parentheses", "(SELECT Id FROM Probe WHERE Id = ?)", {2}, {"2"}, 1},
         {"a read with a common table", "WITH P AS (SELECT Id FROM Probe) SELECT Id FROM P WHERE Id = ?", {1}, {"1"}, 1},
+        // A list bound as one array: planned for the list it is given each
+        // time (a plan kept for any list compares each row with every
+        // element), so never kept.
+        {"a read of a bound list",
+         "SELECT Id FROM Probe WHERE Id = ANY(CAST(? AS INTEGER[])) ORDER BY Id",
+         {"{1,3}"},
+         {"1", "3"},
+         0},
+        {"the same list read again",
+         "SELECT Id FROM Probe WHERE Id = ANY(CAST(? AS INTEGER[])) ORDER BY Id",
+         {"{2}"},
+         {"2"},
+         0},
     };
     for (const Run &r : runs) {
         const quint64 prepared = counts->statementsPrepared(), trips = counts->roundTrips();
@@ -530,6 +544,182 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
     EXPECT_EQ(counts->statementsPrepared(), prepared + 1);
     EXPECT_EQ(counts->statementsKept(), 1);
     EXPECT_EQ(serverKeeps(), 1);
+}
+
+// On the server a transaction's BEGIN goes with its first statement, and an
+// all-or-nothing transaction's last statement with its commit: the round
+// trips of a transaction are those of its statements. What it wrote, and
+// how it fails, are as ever.
+TEST_P(Driver, TransactionsAddNoRoundTripsOfTheirOwn)
+{
+    SessionCounts *counts = SessionCountsOf(*conn);
+    TransactionEnd *end = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) {
+        EXPECT_EQ(end, nullptr);
+        GTEST_SKIP() << "the embedded engine has no round trips";
+    }
+    ASSERT_NE(counts, nullptr);
+    ASSERT_NE(end, nullptr);
+    std::unique_ptr<Connection> other = install->connectMain();
+    ASSERT_TRUE(other->isOpen());
+    auto idsSeenBy = [](Connection &c) {
+        Recordset rs;
+        QStringList out;
+        if (!c.query("SELECT Id FROM Probe ORDER BY Id", rs)) return QStringList{"failed: " + c.lastError()};
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(0).toString();
+        return out;
+    };
+    const QString insert = "INSERT INTO Probe (Id) VALUES (?)";
+    ASSERT_TRUE(conn->execute(insert, {1})); // the insert kept before counting
+
+    // Begun and ended with nothing in it: no round trip; what follows runs
+    // outside a transaction.
+    quint64 trips = counts->roundTrips();
+    ASSERT_TRUE(conn->beginTransaction());
+    ASSERT_TRUE(conn->commit());
+    ASSERT_TRUE(conn->beginTransaction());
+    ASSERT_TRUE(conn->rollback());
+    EXPECT_EQ(counts->roundTrips(), trips);
+    ASSERT_TRUE(conn->execute(insert, {2}));
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2"}));
+
+    // Two statements and the commit: two round trips, the rows seen by
+    // another session only after the commit.
+    trips = counts->roundTrips();
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute(insert, {3}));
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2"})) << "begun with the first statement";
+    ASSERT_TRUE(conn->execute("UPDATE Probe SET Name = ? WHERE Id = ?", {"three", 3}));
+    bool statementFailed = true;
+    EXPECT_TRUE(end->commitAfter("UPDATE Probe SET Qty = ? WHERE Id = ?", {5, 3}, statementFailed))
+        << conn->lastError().toStdString();
+    EXPECT_FALSE(statementFailed);
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(counts->roundTrips() - trips, 3u) << "the insert, the update, the last update with the commit";
+    Recordset rs;
+    ASSERT_TRUE(other->query("SELECT Name, CAST(Qty AS INTEGER) FROM Probe WHERE Id = 3", rs));
+    EXPECT_EQ(rs.value(0).toString(), "three");
+    EXPECT_EQ(rs.value(1).toInt(), 5);
+
+    // Only a statement and the commit: one round trip.
+    trips = counts->roundTrips();
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(end->commitAfter(insert, {4}, statementFailed));
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2", "3", "4"}));
+
+    // The last statement fails: the commit is not run, the transaction is
+    // still open with its error, and rolls back the rows before it.
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute(insert, {5}));
+    EXPECT_FALSE(end->commitAfter("INSERT INTO Missing (Id) VALUES (?)", {6}, statementFailed));
+    EXPECT_TRUE(statementFailed);
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_FALSE(conn->lastError().isEmpty());
+    EXPECT_FALSE(conn->commit()) << "a failed all-or-nothing transaction only rolls back";
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2", "3", "4"}));
+
+    // The first statement fails in a transaction that goes on after a
+    // failed statement: the BEGIN went with its guard; the rows after it
+    // stay.
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_FALSE(conn->execute("INSERT INTO Missing (Id) VALUES (?)", {7}));
+    ASSERT_TRUE(conn->execute(insert, {8}));
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2", "3", "4"}));
+    ASSERT_TRUE(conn->commit());
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2", "3", "4", "8"}));
+
+    // The server ended the session before the transaction sent anything:
+    // the transaction begins on the reopened connection, unharmed.
+    Recordset pid;
+    ASSERT_TRUE(conn->query("SELECT pg_backend_pid()", pid));
+    Recordset ended;
+    ASSERT_TRUE(other->query("SELECT pg_terminate_backend(?::integer)", ended, {pid.value(0)}));
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute(insert, {9})) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (10)"));
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2", "3", "4", "8"}));
+    ASSERT_TRUE(conn->commit()) << conn->lastError().toStdString();
+    EXPECT_EQ(idsSeenBy(*other), (QStringList{"1", "2", "3", "4", "8", "9", "10"}));
+}
+
+// A lock waited for in an all-or-nothing transaction goes to the server with
+// the statement after it: taken before that statement runs, in its round
+// trip, and its failure is that statement's. Elsewhere it runs at once.
+TEST_P(Driver, ALockWaitedForGoesWithTheNextStatement)
+{
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    SessionCounts *counts = SessionCountsOf(*conn);
+    ASSERT_NE(ahead, nullptr);
+    const QString lock = "SELECT pg_advisory_xact_lock(?::bigint)";
+    const QString held = "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()";
+    auto count = [&](const QString &sql) {
+        Recordset rs;
+        return conn->query(sql, rs) && !rs.eof() ? rs.value(0).toInt() : -1;
+    };
+    ASSERT_EQ(count(held), 0);
+
+    // Outside a transaction, and in one that goes on after a failed
+    // statement: at once.
+    quint64 trips = counts->roundTrips();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {71}));
+    EXPECT_FALSE(ahead->holdsUnsent());
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_TRUE(ahead->sendWithNext(lock, {71}));
+    EXPECT_FALSE(ahead->holdsUnsent());
+    ASSERT_TRUE(conn->rollback());
+
+    // With the next read: one round trip for the BEGIN, the lock and the
+    // read, which finds the lock held.
+    trips = counts->roundTrips();
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {72}));
+    EXPECT_TRUE(ahead->holdsUnsent());
+    EXPECT_EQ(count(held), 1);
+    EXPECT_FALSE(ahead->holdsUnsent());
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    ASSERT_TRUE(conn->commit());
+
+    // With the last statement and the commit: one round trip.
+    trips = counts->roundTrips();
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {73}));
+    bool statementFailed = true;
+    EXPECT_TRUE(ahead->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {1}, statementFailed));
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
+
+    // Another session holds the lock past the wait limit: the next
+    // statement fails as a lock conflict, and so does the transaction.
+    std::unique_ptr<Connection> other = install->connectMain();
+    ASSERT_TRUE(other->beginTransaction());
+    ASSERT_TRUE(other->execute(lock, {74}));
+    ASSERT_TRUE(conn->execute("SET lock_timeout = 200"));
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(ahead->sendWithNext(lock, {74}));
+    EXPECT_EQ(count(held), -1);
+    EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
+    EXPECT_EQ(conn->transactionTrouble(), ErrorKind::Conflict);
+    EXPECT_FALSE(conn->commit());
+    EXPECT_FALSE(conn->inTransaction());
+    // Held back to the end, it fails the commit.
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {2}));
+    EXPECT_TRUE(ahead->sendWithNext(lock, {74}));
+    EXPECT_FALSE(conn->commit());
+    EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
+    ASSERT_TRUE(other->rollback());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
 }
 
 TEST_P(Driver, CatalogReportsColumnTypes)

@@ -4,6 +4,7 @@
 #include "platform/SessionCounts.h"
 #include "platform/SharedLibrary.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionEnd.h"
 
 #include "core/Currency.h"
 
@@ -172,6 +173,12 @@ bool StartsWithWord(const QByteArray &text, const char *word)
 // which a plan of their own for each run buys nothing.
 bool KeptWhenBound(const QByteArray &text)
 {
+    // A bound list (an array value) is the exception: a kept statement's
+    // plan for any list, made once the server finds it no dearer than those
+    // made for the lists it was given, compares every row with each element
+    // in turn; a plan made for the list at hand looks its elements up in a
+    // hash. Such a text goes as a statement of its own each run.
+    if (text.contains("[]")) return false;
     if (StartsWithWord(text, "SELECT") || StartsWithWord(text, "WITH")) return true;
     if (!StartsWithWord(text, "INSERT")) return false;
     const QByteArray upper = text.toUpper();
@@ -229,7 +236,7 @@ bool &EverConnected()
     return connected;
 }
 
-class PostgresConnection final : public Connection, public RowRunner, public SessionCounts {
+class PostgresConnection final : public Connection, public RowRunner, public SessionCounts, public TransactionEnd {
 public:
     explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
     ~PostgresConnection() override { close(); }
@@ -347,18 +354,22 @@ public:
         return true;
     }
 
+    // The BEGIN goes to the server with the transaction's first statement,
+    // in the same round trip; a transaction that ends before any statement
+    // ran costs none.
     bool beginTransaction() override
     {
         if (m_inTransaction) return true;
         m_transactionLost = false;
         endTransactionState();
         clearTrouble();
-        if (!plain("BEGIN")) {
-            // Nothing was under way: a broken connection is reopened and
-            // the transaction begun on the new one.
-            if (lastErrorKind() != ErrorKind::ConnectionLost || !m_conn || !reopen() || !plain("BEGIN")) return false;
+        if (!m_conn) {
+            setError(1, QStringLiteral("Connection is closed."));
+            return false;
         }
+        clearError();
         m_inTransaction = true;
+        m_beginPending = true;
         return true;
     }
     bool commit() override
@@ -379,9 +390,17 @@ public:
             setError(1, text, kind);
             return false;
         }
+        if (!sendUnsent()) {
+            const QString text = lastError();
+            const ErrorKind kind = lastErrorKind();
+            rollback();
+            setError(1, text, kind);
+            return false;
+        }
         m_inTransaction = false;
+        const bool begun = !m_beginPending;
         endTransactionState();
-        if (plain("COMMIT")) return true;
+        if (!begun || plain("COMMIT")) return true;
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) reopen();
         return false;
     }
@@ -390,12 +409,98 @@ public:
         m_transactionLost = false;
         if (!m_inTransaction) return true;
         m_inTransaction = false;
+        const bool begun = !m_beginPending;
         endTransactionState();
-        if (plain("ROLLBACK")) return true;
+        if (!begun || plain("ROLLBACK")) return true;
         // A transaction on a broken connection is gone with it.
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) return reopen();
         return false;
     }
+    bool commitAfter(const QString &sql, const QVariantList &params, bool &statementFailed) override
+    {
+        // An all-or-nothing transaction none of whose statements failed
+        // sends the statement and the commit together; any other ends as
+        // its statements run, one after another.
+        const auto apart = [&] {
+            statementFailed = !execute(sql, params, nullptr);
+            return !statementFailed && commit();
+        };
+        if (!m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
+            || !nulRefusal(sql, params).isEmpty())
+            return apart();
+        const LibPq &api = pq();
+        if (api.PQenterPipelineMode(m_conn) != 1) return apart();
+        clearError();
+        statementFailed = false;
+        const QByteArray text = serverText(sql).toUtf8();
+        const int n = static_cast<int>(params.size());
+        BoundValues bound(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) bound.set(static_cast<size_t>(i), params[i]);
+        ++m_roundTrips;
+        bool sent = true;
+        const int ahead = sendAhead(sent);
+        sent = sent
+               && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
+                                        bound.lengths.data(), bound.formats.data(), 0)
+                      == 1;
+        sent = sent && api.PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent = sent && api.PQpipelineSync(m_conn) == 1;
+        // The first failure of what went ahead, the answers of the
+        // statement and the commit.
+        PGresult *answers[3] = {nullptr, nullptr, nullptr};
+        if (sent) {
+            answers[0] = readAhead(ahead);
+            for (int part = 1; part < 3; ++part) {
+                answers[part] = api.PQgetResult(m_conn);
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+            }
+            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                api.PQclear(res);
+                if (sync) break;
+            }
+        }
+        const bool left = api.PQexitPipelineMode(m_conn) == 1;
+        const auto status = [&](int part) {
+            return answers[part] ? api.PQresultStatus(answers[part]) : PGRES_FATAL_ERROR;
+        };
+        const bool begun = !answers[0];
+        const bool ran = sent && left && begun && (status(1) == PGRES_COMMAND_OK || status(1) == PGRES_TUPLES_OK);
+        if (!ran) {
+            // As any failed statement of the transaction: it fails the
+            // transaction, which is rolled back (the commit was not run).
+            failed(!begun ? answers[0] : answers[1]);
+            statementFailed = true;
+            m_failed = true;
+            m_failedText = lastError();
+            m_failedKind = lastErrorKind();
+        } else {
+            m_inTransaction = false;
+            endTransactionState();
+            if (status(2) != PGRES_COMMAND_OK) failed(answers[2]);
+        }
+        for (PGresult *res : answers) api.PQclear(res);
+        if (ran && status(2) == PGRES_COMMAND_OK) return true;
+        if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) {
+            const QString err = lastError();
+            m_transactionLost = !ran;
+            reopen();
+            setError(1, err, ErrorKind::ConnectionLost);
+        }
+        return false;
+    }
+
+    bool sendWithNext(const QString &sql, const QVariantList &params) override
+    {
+        if (!m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
+            || !nulRefusal(sql, params).isEmpty())
+            return execute(sql, params, nullptr);
+        clearError();
+        m_unsent.push_back({serverText(sql).toUtf8(), params});
+        return true;
+    }
+    bool holdsUnsent() const override { return !m_unsent.empty(); }
+
     // A transaction lost with its connection still counts until its owner
     // ends it.
     bool inTransaction() const override { return m_inTransaction || m_transactionLost; }
@@ -458,6 +563,22 @@ public:
         if (own && !beginTransaction()) return false;
         const bool guarded = !own && !m_allOrNothing;
         if (guarded && !plain("SAVEPOINT pelvarine_statement")) return false;
+        if (own && !beginNow()) {
+            // A broken connection is reopened, and the transaction begun on
+            // the new one.
+            const bool again = lastErrorKind() == ErrorKind::ConnectionLost && m_conn && reopen();
+            m_inTransaction = again;
+            m_beginPending = again;
+            if (!again || !beginNow()) {
+                const QString err = lastError();
+                const ErrorKind kind = lastErrorKind();
+                m_inTransaction = false;
+                endTransactionState();
+                setError(1, err, kind);
+                return false;
+            }
+        } else if (!m_unsent.empty() ? !sendUnsent() : !beginNow())
+            return false;
         const QByteArray name = preparedName(serverText(sql).toUtf8(), perRow);
         bool ok = !name.isEmpty();
         qint64 count = 0;
@@ -653,6 +774,7 @@ private:
             sent = sent && api.PQpipelineSync(m_conn) == 1;
             m_released.clear();
         }
+        const int ahead = sendAhead(sent);
         if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, keptAs.constData(), text.constData(), n, nullptr) == 1;
         if (keptAs.isEmpty())
             sent = sent
@@ -679,12 +801,17 @@ private:
                     if (sync) break;
                 }
             }
-            // The preparation's answer, then the run's: the first failure
-            // of the two answers for the statement.
+            // The answers of what went ahead, the preparation's, then the
+            // run's: the first failure of them answers for the statement.
+            answer = readAhead(ahead);
             for (int part = prepareNow ? 0 : 1; part < 2; ++part) {
                 PGresult *res = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
                 const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+                if (answer) {
+                    api.PQclear(res);
+                    continue;
+                }
                 if (part == 0) {
                     if (status == PGRES_COMMAND_OK)
                         keep(text, keptAs);
@@ -820,9 +947,104 @@ private:
             setError(1, QStringLiteral("Connection is closed."));
             return false;
         }
+        if (!sendUnsent()) return false;
         ++m_roundTrips;
-        PGresult *r = pq().PQexec(m_conn, sql);
+        QByteArray text(sql);
+        if (m_beginPending) {
+            // Both in one round trip (the answer is the statement's).
+            text.prepend("BEGIN; ");
+            m_beginPending = false;
+        }
+        PGresult *r = pq().PQexec(m_conn, text.constData());
         bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) failed(r);
+        pq().PQclear(r);
+        return ok;
+    }
+
+    // In a pipeline: sends the BEGIN not sent yet and the statements held
+    // back for the next one; how many answers they owe.
+    int sendAhead(bool &sent)
+    {
+        const LibPq &api = pq();
+        int count = 0;
+        if (m_beginPending) {
+            sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            ++count;
+        }
+        m_beginPending = false;
+        for (const Unsent &u : m_unsent) {
+            BoundValues bound(static_cast<size_t>(u.params.size()));
+            for (int i = 0; i < u.params.size(); ++i) bound.set(static_cast<size_t>(i), u.params[i]);
+            sent = sent
+                   && api.PQsendQueryParams(m_conn, u.text.constData(), static_cast<int>(u.params.size()), nullptr,
+                                            bound.pointers.data(), bound.lengths.data(), bound.formats.data(), 0)
+                          == 1;
+            ++count;
+        }
+        m_unsent.clear();
+        return count;
+    }
+
+    // Reads the answers of what went ahead: the first failure, or null.
+    PGresult *readAhead(int count)
+    {
+        const LibPq &api = pq();
+        PGresult *failure = nullptr;
+        for (int i = 0; i < count; ++i) {
+            PGresult *res = api.PQgetResult(m_conn);
+            while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+            const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+            if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res)
+                failure = res;
+            else
+                api.PQclear(res);
+        }
+        return failure;
+    }
+
+    // Sends what waits to go ahead on its own (before a statement that
+    // cannot take it along); false, the transaction failed, when it failed.
+    bool sendUnsent()
+    {
+        if (m_unsent.empty()) return true;
+        const LibPq &api = pq();
+        if (api.PQenterPipelineMode(m_conn) != 1) {
+            failed(nullptr);
+            return false;
+        }
+        ++m_roundTrips;
+        bool sent = true;
+        const int ahead = sendAhead(sent);
+        sent = sent && api.PQpipelineSync(m_conn) == 1;
+        PGresult *failure = nullptr;
+        if (sent) {
+            failure = readAhead(ahead);
+            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                api.PQclear(res);
+                if (sync) break;
+            }
+        }
+        const bool left = api.PQexitPipelineMode(m_conn) == 1;
+        if (sent && left && !failure) return true;
+        failed(failure);
+        api.PQclear(failure);
+        m_failed = true;
+        m_failedText = lastError();
+        m_failedKind = lastErrorKind();
+        return false;
+    }
+
+    // Sends the BEGIN of a transaction none of whose statements ran yet, on
+    // its own.
+    bool beginNow()
+    {
+        if (!m_beginPending) return true;
+        m_beginPending = false;
+        ++m_roundTrips;
+        PGresult *r = pq().PQexec(m_conn, "BEGIN");
+        const bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) failed(r);
         pq().PQclear(r);
         return ok;
@@ -877,8 +1099,21 @@ private:
     {
         if (refusedLost()) return nullptr;
         const bool inTransaction = m_inTransaction;
+        const bool beginPending = m_beginPending, allOrNothing = m_allOrNothing;
+        std::vector<Unsent> unsent;
+        if (beginPending) unsent = m_unsent;
         PGresult *res = runOnce(sql, params);
         if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
+        if (beginPending) {
+            // Nothing of the transaction had reached the server: it begins
+            // on the reopened connection, as though begun there.
+            if (!reopen()) return nullptr;
+            m_inTransaction = true;
+            m_beginPending = true;
+            m_allOrNothing = allOrNothing;
+            m_unsent = std::move(unsent);
+            return runOnce(sql, params);
+        }
         // Found broken at this use: reopened once. Outside a transaction the
         // statement runs again on the new connection; inside one it fails,
         // and the action that owned the transaction runs again or reports.
@@ -932,7 +1167,7 @@ private:
         const bool prepareNow = kept && name.isEmpty();
         if (prepareNow) name = newKeptName();
         PGresult *res = nullptr;
-        if (prepareNow || (!m_inTransaction && !m_released.empty()))
+        if (prepareNow || m_beginPending || !m_unsent.empty() || (!m_inTransaction && !m_released.empty()))
             res = runPipelined(text, name, prepareNow, n, bound);
         else {
             ++m_roundTrips;
@@ -980,6 +1215,13 @@ private:
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
     bool m_inTransaction = false;
+    bool m_beginPending = false; // begun, but no statement of it sent yet
+    // Statements of the transaction that go with its next one.
+    struct Unsent {
+        QByteArray text;
+        QVariantList params;
+    };
+    std::vector<Unsent> m_unsent;
     bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
     // The running transaction has no statement guards, and whether (and
     // how) one of its statements failed.
@@ -990,6 +1232,8 @@ private:
 
     void endTransactionState()
     {
+        m_beginPending = false;
+        m_unsent.clear();
         m_allOrNothing = false;
         m_failed = false;
         m_failedText.clear();

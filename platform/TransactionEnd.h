@@ -1,0 +1,35 @@
+#pragma once
+// Statements of a transaction sent together in one round trip: a server
+// connection sends its last statement and the commit together, and a
+// statement whose answer is not read with the one after it.
+
+#include "platform/DbConnection.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace Db {
+
+class TransactionEnd {
+public:
+    virtual ~TransactionEnd() = default;
+    // Runs the statement as the last of the running transaction and
+    // commits. False when either failed; `statementFailed` tells which:
+    // after a failed statement the transaction is still open, to be rolled
+    // back (as after any failed statement); a failed commit has ended it.
+    virtual bool commitAfter(const QString &sql, const QVariantList &params, bool &statementFailed) = 0;
+    // A statement of an all-or-nothing transaction whose answer no one
+    // reads (a lock waited for) goes to the server ahead of the
+    // transaction's next statement, in its round trip; the server runs it
+    // first, and its failure is that statement's. Outside such a transaction
+    // it runs now. False when it ran now and failed.
+    virtual bool sendWithNext(const QString &sql, const QVariantList &params) = 0;
+    // Statements are waiting to go with the next one.
+    virtual bool holdsUnsent() const = 0;
+};
+
+// The connection's one-trip end; null for the embedded engine, which has no
+// round trips to save.
+TransactionEnd *TransactionEndOf(Connection &conn);
+
+} // namespace Db
