@@ -247,6 +247,8 @@ TEST_P(FinishedForms, TheChooserListsTheProductsLotsAndHandsBackWhatIsTaken)
     EXPECT_FALSE(chooser->findChild<QPushButton *>("cmdChooseProduct")->isEnabled()) << "the row's product stays";
     Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
     EXPECT_EQ(cells(lots, {2, 7, 9, 10}), QStringList({"901|S-901|3|-3", "904|S-904a|4|-4", "904|S-904b|4|-4"}));
+    // The loaded list's total is that of the selected lot, not of the column.
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "-3");
 
     // Typing: above 0 is refused, Enter stores and moves on, the total follows the block.
     lots->SetRow(1);

@@ -101,7 +101,14 @@ void frmStockProductsOut::Loaded()
     for (int r = 1; r < m_grid->Rows(); ++r) {
         // The rest is listed only above 0, as the plain text of its value.
         const QString rest = m_grid->TextMatrix(r, OutRestQuantity);
-        taken << (rest.isEmpty() || rest.startsWith(u'-') ? rest : u'-' + rest);
+        if (rest.isEmpty() || rest.startsWith(u'-')) {
+            taken << rest;
+            continue;
+        }
+        QString negated;
+        negated.reserve(rest.size() + 1);
+        negated.append(u'-').append(rest);
+        taken << negated;
     }
     m_grid->SetColumnTexts(OutTaken, taken);
 }

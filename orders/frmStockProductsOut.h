@@ -65,10 +65,11 @@ protected:
     bool Returned() override;
     void PrepareTexts() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The total of the selected lots' taken quantities (not of the column).
+    void ShowTotal() override;
 
 private:
     void SelectionChanged();
-    void ShowTotal();
     void EnableChoosing();
     // Moves to the row (Enter: the next, after the last the first) and
     // selects it alone.

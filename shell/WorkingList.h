@@ -129,9 +129,11 @@ protected:
     void AddSearchButtons(const std::function<void()> &clear = {});
     // Preview (the default button), Add New and Update: OpenRow(4 / 1 / 2).
     void AddOpenButtons();
-    // The total of a column below the grid (with "Out" of outColumn).
+    // The total of a column below the grid (with "Out" of outColumn); a
+    // list whose total is not that of the whole column shows its own (each
+    // load ends with it).
     void AddTotal(int column, int outColumn = -1);
-    void ShowTotal();
+    virtual void ShowTotal();
 
     // Empties the grid and sets column widths (twips).
     void ResetGrid(std::initializer_list<std::pair<int, int>> widths);
