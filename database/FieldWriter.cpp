@@ -124,7 +124,8 @@ bool WholeNumberFits(qlonglong n, int type)
 {
     constexpr qlonglong Exact = qlonglong(1) << 53;
     if (type == Db::adBigInt) return n >= -Exact && n <= Exact;
-    if (type == Db::adSmallInt) return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+    if (type == Db::adSmallInt)
+        return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
     return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
 }
 
