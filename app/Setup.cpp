@@ -2,6 +2,7 @@
 
 #include "app/Subsystems.h"
 #include "common/ErrorLog.h"
+#include "common/Globals.h"
 #include "common/Settings.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
@@ -366,6 +367,21 @@ bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
     Db::Recordset rs;
     if (conn.query(QStringLiteral("SELECT 1 FROM CurrencyType LIMIT 1"), rs) && !rs.eof()) return true;
     return MivoInvoices::FillCurrencies(conn, error);
+}
+
+void OpenMainBeforeApplication(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(u'-')) return;
+        arguments << argument;
+    }
+    // The command line as the application object will give it.
+    const QString commandLine = arguments.join(u' ');
+    if (!commandLine.contains(u'/')) return;
+    MivoCommon::SetCommandLine(commandLine);
+    MivoDataBase::OpenMainAhead(true);
 }
 
 bool StartProgram()

@@ -1,4 +1,6 @@
 #include "app/Setup.h"
+#include "common/Globals.h"
+#include "database/Connections.h"
 #include "invoices/Currencies.h"
 
 #include "testing/TestEnvironment.h"
@@ -225,4 +227,43 @@ TEST(HelpPage, LiesBesideTheProgramUnderTheLanguagesName)
     const QByteArray text = page.readAll();
     for (const char *part : {"What the program does", "logging in", "The menu folders", "Where the error log is"})
         EXPECT_TRUE(text.contains(part)) << part;
+}
+
+// Before the application object exists, a settings file named by its path
+// starts the main database opening, and the start-up's opening takes that
+// connection over (its table list, read ahead, serves until the start-up
+// ends). A command line with an option or without a path starts nothing.
+TEST(SetupEarlyOpening, OnlyASettingsPathWithoutOptionsOpensTheMainDatabaseBeforeTheApplication)
+{
+    Testing::Installation install(Db::Engine::Sqlite);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    const QByteArray path = install.settingsPath().toLocal8Bit();
+    struct Case {
+        std::vector<const char *> arguments;
+        bool early;
+    };
+    const std::vector<Case> cases = {
+        {{"pelvarine", path.constData()}, true},
+        {{"pelvarine", "-platform", "offscreen", path.constData()}, false},
+        {{"pelvarine", path.constData(), "-reverse"}, false},
+        {{"pelvarine", "pelvarine.ini"}, false},
+        {{"pelvarine"}, false},
+    };
+    int probe = 0;
+    for (const Case &c : cases) {
+        MivoCommon::SetCommandLine(install.settingsPath());
+        MivoDataBase::InitializeMivoDB();
+        std::vector<char *> argv;
+        for (const char *a : c.arguments) argv.push_back(const_cast<char *>(a));
+        Setup::OpenMainBeforeApplication(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(MivoCommon::CommandLine(), install.settingsPath());
+        ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+        Db::Connection *conn = MivoDataBase::GetConnection(MivoDataBase::MainIndex);
+        const QString table = QStringLiteral("EarlyProbe%1").arg(++probe);
+        ASSERT_TRUE(install.connectMain()->execute(QStringLiteral("CREATE TABLE ") + table + " (Number INTEGER)"));
+        EXPECT_EQ(!MivoDataBase::TableNames(*conn).contains(table, Qt::CaseInsensitive), c.early) << c.arguments.size();
+        MivoDataBase::CloseMivoConnection();
+        MivoDataBase::EndOpeningAhead();
+    }
+    MivoCommon::SetCommandLine(QString());
 }

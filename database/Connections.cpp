@@ -10,6 +10,7 @@
 #include "database/SqlDialect.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <future>
@@ -237,16 +238,28 @@ bool GenerateMainConnection()
     return true;
 }
 
-void OpenMainAhead()
+void OpenMainAhead(bool settledPathsOnly)
 {
-    EndOpeningAhead();
+    AheadState &a = A();
     // Nothing is tried that the start-up would refuse before opening: a
     // missing settings file or database file, an unknown kind of database.
-    if (!QFileInfo(MivoCommon::IniFilePath()).isFile()) return;
+    const QString ini = MivoCommon::IniFilePath();
+    if (!QFileInfo(ini).isFile()) {
+        EndOpeningAhead();
+        return;
+    }
     const MivoCommon::ConnectionSettings settings = MivoCommon::LoadINIParameters();
+    const Db::ConnectionSpec spec = SpecOf(MainStringOf(settings), settings);
+    if (a.pending.valid() && KnownType(settings.DataBaseType) && SameDatabase(a.spec, spec)) return;
+    EndOpeningAhead();
     if (!KnownType(settings.DataBaseType)) return;
-    AheadState &a = A();
-    a.spec = SpecOf(MainStringOf(settings), settings);
+    if (settledPathsOnly) {
+        // The program's folder stands in for a path the settings leave out.
+        if (!QDir::isAbsolutePath(ini)) return;
+        if (spec.engine == Db::Engine::Sqlite && !QDir::isAbsolutePath(spec.path)) return;
+        if (spec.engine != Db::Engine::Sqlite && spec.host.startsWith(u'.')) return;
+    }
+    a.spec = spec;
     if (a.spec.engine == Db::Engine::Sqlite && !QFileInfo(a.spec.path).isFile()) return;
     a.pending = std::async(std::launch::async, [spec = a.spec] {
         const Db::ConnectionLossUntold untold;

@@ -20,8 +20,11 @@ bool OpenMivoConnection(int index);
 // the connection and the list of its tables, or the embedded file and its
 // schema. The next opening of the main connection takes it over (waiting
 // for it when it is still opening) if the settings still name that database;
-// EndOpeningAhead closes it when nothing took it over.
-void OpenMainAhead();
+// EndOpeningAhead closes it when nothing took it over. An opening still
+// under way for the same database is kept. `settledPathsOnly`: nothing is
+// opened when the database's place depends on the program's folder (before
+// the application object exists that folder is not known yet).
+void OpenMainAhead(bool settledPathsOnly = false);
 void EndOpeningAhead();
 // The tables of the connection's database. The list read when the main
 // connection was opened ahead serves until EndOpeningAhead.

@@ -126,6 +126,17 @@ TEST_P(Connections, AConnectionOpenedAheadServesTheFirstOpeningWithItsTables)
     CloseMivoConnection();
 }
 
+TEST_P(Connections, AnOpeningAheadUnderWayForTheSameDatabaseGoesOn)
+{
+    const quint64 before = install->connectMain()->session();
+    OpenMainAhead();
+    OpenMainAhead(); // the same settings: not closed and opened again
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    EXPECT_EQ(GetConnection(MainIndex)->session(), before + 1);
+    CloseMivoConnection();
+    EndOpeningAhead();
+}
+
 TEST_P(Connections, AConnectionOpenedAheadForOtherSettingsIsNotTaken)
 {
     OpenMainAhead();

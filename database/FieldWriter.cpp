@@ -117,6 +117,18 @@ bool PlainWholeNumber(const QString &t, qlonglong &n)
     return true;
 }
 
+// Whether a plain whole number goes into its column as it reads: 16 bits
+// for small integers, else 32; big integers within the range a double holds
+// exactly (beyond it they take WholeNumber's way through the double).
+bool WholeNumberFits(qlonglong n, int type)
+{
+    constexpr qlonglong Exact = qlonglong(1) << 53;
+    if (type == Db::adBigInt) return n >= -Exact && n <= Exact;
+    if (type == Db::adSmallInt)
+        return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+    return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+}
+
 bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error)
 {
     qlonglong n = 0;
@@ -365,6 +377,13 @@ bool WriteValueAt(EditRow &row, int i, const QString &table, const QString &fiel
     QVariant out;
     WriteError error;
     if (IsWholeNumberType(type)) {
+        // The common case, a plain whole number in range, goes straight into
+        // the row without the intermediate value.
+        qlonglong n = 0;
+        if (PlainWholeNumber(value, n) && WholeNumberFits(n, type)) {
+            row.setValue(i, QVariant(n));
+            return true;
+        }
         if (!WholeNumber(value, type, out, error)) return Report(table, field, value, error);
     } else if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric) {
         if (!CurrencyValue(value, out, error)) return Report(table, field, value, error);
@@ -393,7 +412,8 @@ bool WriteValueAt(EditRow &row, int i, const QString &table, const QString &fiel
     } else if (type == Db::adBoolean) {
         if (!BoolValue(value, out, error)) return Report(table, field, value, error);
     } else {
-        out = value;
+        row.setValue(i, QVariant(value));
+        return true;
     }
     row.setValue(i, std::move(out));
     return true;

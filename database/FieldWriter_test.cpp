@@ -45,9 +45,10 @@ Db::Recordset Shape()
                    {"Made", Db::adDBTimeStamp},
                    {"Active", Db::adBoolean},
                    {"Picture", Db::adLongVarBinary},
-                   {"Name", Db::adVarWChar}});
+                   {"Name", Db::adVarWChar},
+                   {"Big", Db::adBigInt}});
     rs.appendRow({1, 5, At("2020-01-01 00:00:00"), 1, 0, 0, 0.0, 0.0, QVariant::fromValue(Currency()),
-                  At("2019-01-01 10:00:00"), false, QByteArray("old"), QString("old")});
+                  At("2019-01-01 10:00:00"), false, QByteArray("old"), QString("old"), qlonglong(0)});
     rs.finish();
     return rs;
 }
@@ -100,6 +101,13 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
         {"Count", " 12 ", qlonglong(12)},
         {"Count", "   ", qlonglong(0)},
         {"Count", "999999999999999999e-9", qlonglong(1000000000)},
+        {"Small", "32767", qlonglong(32767)},
+        {"Count", "-2147483648", qlonglong(-2147483648LL)},
+        {"Big", "-123456789012", qlonglong(-123456789012LL)},
+        {"Big", "9007199254740992", qlonglong(9007199254740992LL)},
+        // Beyond what a double holds exactly a big integer reads as the
+        // double nearest to it.
+        {"Big", "9007199254740993", qlonglong(9007199254740992LL)},
         {"Amount", "12.5", 12.5},
         {"Ratio", "0.25", 0.25},
         {"Price", "1234.5678", QVariant::fromValue(Currency::fromRaw(12345678))},
