@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -85,6 +87,13 @@ bool Fill(Db::Connection &conn)
                      "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
                      "1 + ((i - 1) / 2), 'B-' || i, 1, 1, 1, 1", Barcodes)
            && conn.commit();
+}
+
+// LOT_VIEWS_ONLY=passed|booked|finder runs that comparison alone (to profile it).
+bool Wanted(const char *measure)
+{
+    const char *only = std::getenv("LOT_VIEWS_ONLY");
+    return !only || !*only || std::strcmp(only, measure) == 0;
 }
 
 // The as-of condition of a table read now, as the program's reads make it
@@ -156,28 +165,31 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     list->resize(1000, 700);
     list->show();
     QApplication::processEvents();
-    bool all = PrintComparison(name, "passed operations of a lot (2,000) loaded into the list / the raw read",
-                               Interleave([&] { return raw->read(0, values(3, 1)) == Operations; },
-                                          [&] {
-                                              const bool loaded = list->Load() == Operations;
-                                              QApplication::processEvents();
-                                              return loaded;
-                                          },
-                                          7, 0.3),
-                               1.5);
+    bool all = true;
+    if (Wanted("passed"))
+        all = PrintComparison(name, "passed operations of a lot (2,000) loaded into the list / the raw read",
+                              Interleave([&] { return raw->read(0, values(3, 1)) == Operations; },
+                                         [&] {
+                                             const bool loaded = list->Load() == Operations;
+                                             QApplication::processEvents();
+                                             return loaded;
+                                         },
+                                         7, 0.3),
+                              1.5);
 
     // 20,000 rows in 500 production rows × 50 operations … grouped.
     const long long groups = raw->read(1, values(4, 1, 4));
-    all = PrintComparison(name, "booked materials of the lot (20,000 rows, one grouped query) / the raw read",
-                          Interleave([&] { return raw->read(1, values(4, 1, 4)) == groups; },
-                                     [&] {
-                                         std::vector<MivoLots::BookedMaterial> read;
-                                         return MivoLots::ReadBookedMaterials(QStringLiteral("1"), read)
-                                                && static_cast<long long>(read.size()) == groups;
-                                     },
-                                     7, 0.3),
-                          1.5)
-          && all;
+    if (Wanted("booked"))
+        all = PrintComparison(name, "booked materials of the lot (20,000 rows, one grouped query) / the raw read",
+                              Interleave([&] { return raw->read(1, values(4, 1, 4)) == groups; },
+                                         [&] {
+                                             std::vector<MivoLots::BookedMaterial> read;
+                                             return MivoLots::ReadBookedMaterials(QStringLiteral("1"), read)
+                                                    && static_cast<long long>(read.size()) == groups;
+                                         },
+                                         7, 0.3),
+                              1.5)
+              && all;
 
     auto finder = std::make_unique<MivoLots::frmProductLotEnd>();
     finder->SetAction(1);
@@ -188,16 +200,17 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     finder->show();
     QApplication::processEvents();
     const long long found = raw->read(2, values(2, 7));
-    all = PrintComparison(name, "lot finder over 100,000 lots and barcodes, one sub-module / the raw read",
-                          Interleave([&] { return raw->read(2, values(2, 7)) == found; },
-                                     [&] {
-                                         const bool loaded = finder->Load() == found;
-                                         QApplication::processEvents();
-                                         return loaded;
-                                     },
-                                     7, 0.3),
-                          1.5)
-          && all;
+    if (Wanted("finder"))
+        all = PrintComparison(name, "lot finder over 100,000 lots and barcodes, one sub-module / the raw read",
+                              Interleave([&] { return raw->read(2, values(2, 7)) == found; },
+                                         [&] {
+                                             const bool loaded = finder->Load() == found;
+                                             QApplication::processEvents();
+                                             return loaded;
+                                         },
+                                         7, 0.3),
+                              1.5)
+              && all;
     std::printf("%s: %lld booked groups, %lld lots and barcodes found\n", name.c_str(), groups, found);
     return all;
 }

@@ -13,11 +13,13 @@
 #include "ui/FlexGrid.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QMetaObject>
 #include <QVariant>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace MivoDataBase {
@@ -533,6 +535,55 @@ bool SetFlexColumnsConstants(FlexGrid &grid, const QString &group, const std::ve
                                 QString::fromUtf8(e.what()), QString(), false);
         return false;
     }
+}
+
+QStringList ConstantCaptionsSql(const QString &group, const QStringList &columns, bool numbers, QVariantList &params)
+{
+    // The group's whole numbers of the columns' range (only those can be
+    // held by a row) with their first captions, in number order.
+    std::vector<std::pair<qint64, QString>> captions;
+    Db::Recordset rs;
+    if (GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")},
+                     ConstantGroupSQL(group, false), MivoCommon::EmptyDate(), ViewAtDate, rs)
+        && rs.isOpen()) {
+        const int numberField = rs.fieldIndex(QStringLiteral("ConstantNumber"));
+        const int captionField = rs.fieldIndex(QStringLiteral("Caption"));
+        QSet<qint64> seen;
+        for (int r = 0; r < rs.rawRowCount(); ++r) {
+            bool ok = false;
+            const double value = rs.rawValue(r, numberField).toDouble(&ok);
+            if (!ok || value != std::trunc(value) || value < std::numeric_limits<qint32>::min()
+                || value > std::numeric_limits<qint32>::max())
+                continue;
+            const qint64 number = static_cast<qint64>(value);
+            if (seen.contains(number)) continue;
+            seen.insert(number);
+            rs.setAbsolutePosition(r + 1);
+            captions.emplace_back(number, GetFieldValue(rs.field(captionField), QString()));
+        }
+    }
+    auto captionOf = [&captions](qint64 number) {
+        for (const auto &[n, caption] : captions)
+            if (n == number) return caption;
+        return QString();
+    };
+    QStringList texts;
+    for (const QString &column : columns) {
+        if (captions.empty()) {
+            texts << QStringLiteral("''");
+        } else if (!numbers) {
+            texts << QStringLiteral("CASE WHEN ") + column + QStringLiteral(" THEN ? ELSE ? END");
+            params << captionOf(-1) << captionOf(0);
+        } else {
+            QString text = QStringLiteral("CASE COALESCE(") + column + QStringLiteral(", 0)");
+            for (const auto &[number, caption] : captions) {
+                text += QStringLiteral(" WHEN ? THEN ?");
+                params << number << caption;
+            }
+            texts << text + QStringLiteral(" ELSE '' END");
+        }
+    }
+    return texts;
 }
 
 int LoadConstantsFlex(Platform::FlexGrid *grid, const QString &group)

@@ -82,6 +82,17 @@ bool SetFlexColumnConstants(FlexGrid &grid, const QString &group, int sourceColu
 bool SetFlexColumnsConstants(FlexGrid &grid, const QString &group, const std::vector<std::pair<int, int>> &columns,
                              bool numbers);
 
+// The captions SetFlexColumnsConstants would write into the loaded rows,
+// made by the query itself: an expression for each column, the group read
+// once and its numbers and captions appended to params in the order of the
+// marks, column after column. With numbers, "CASE COALESCE(column, 0) WHEN
+// ? THEN ? … ELSE '' END" for a column of whole numbers (a null reads as 0,
+// as its cell does; the first caption of a number counts); without, "CASE
+// WHEN column THEN ? ELSE ? END" for a flag, true taking the caption of -1
+// and anything else that of 0. A number the group lacks shows empty, and
+// every row of a group that cannot be read.
+QStringList ConstantCaptionsSql(const QString &group, const QStringList &columns, bool numbers, QVariantList &params);
+
 // Lists the constants of a group (database/Constants.h) in the grid, cut
 // back to its header row first: one row per constant, column 0 the caption,
 // column 1 the number, in number order. Answers the number of rows, 0 when

@@ -30,24 +30,36 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
                                 const QString &operationId)
 {
     if (id.trimmed().isEmpty()) return {};
+    // The captions of the flag and the type come with the rows (their
+    // values first: they are selected before the conditions).
+    QVariantList captions;
+    const QString obligatoryText =
+        MivoDataBase::ConstantCaptionsSql(QStringLiteral("Obligatory"),
+                                          {QStringLiteral("ProductLotOperation.OperationObligatory")}, false, captions)
+            .constFirst();
+    const QString typeText =
+        MivoDataBase::ConstantCaptionsSql(QStringLiteral("OperationType"),
+                                          {QStringLiteral("ProductLotOperation.OperationType")}, true, captions)
+            .constFirst();
     // A lot and a barcode are keys of two tables: the list compares the one
     // column of its own kind.
-    return MakeListQuery(
+    ListQuery query = MakeListQuery(
         QStringLiteral(
             "SELECT Workplace.Number AS WorkplaceNumber, ProductLotOperation.ObjectID AS ObjectID, "
             "ProductLotOperation.OperationID AS OperationID, ProductLotOperation.WorkplaceID AS WorkplaceID, "
             "ProductLotOperation.OperationDate AS OperationDate, "
             "ProductLotOperation.OperationObligatory AS OperationObligatory, "
             "ProductLotOperation.OperationType AS OperationType, Workplace.Name AS WorkplaceName, "
-            "Operation.Number AS OperationNumber, Operation.Name AS OperationName, "
-            "'' AS OperationObligatoryText, '' AS OperationTypeText, "
-            "ProductLotOperation.OperationPrice AS OperationPrice, "
-            // The shown date: a copy of the date column once loaded (the
-            // value is read and turned into text once).
-            "'' AS OperationDateText "
-            "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
-            "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
-            "Workplace.ObjectID"),
+            "Operation.Number AS OperationNumber, Operation.Name AS OperationName, ")
+            + obligatoryText + QStringLiteral(" AS OperationObligatoryText, ") + typeText
+            + QStringLiteral(" AS OperationTypeText, "
+                             "ProductLotOperation.OperationPrice AS OperationPrice, "
+                             // The shown date: the date column again, its text made by the
+                             // grid only for the rows it shows.
+                             "ProductLotOperation.OperationDate AS OperationDateText "
+                             "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
+                             "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
+                             "Workplace.ObjectID"),
         ListConditions()
             .key(barcodeType == BarcodeOfLot ? QStringLiteral("ProductLotOperation.ProductLotBarcodeID")
                                              : QStringLiteral("ProductLotOperation.ProductLotID"),
@@ -57,6 +69,8 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
             .key(QStringLiteral("ProductLotOperation.OperationID"), operationId),
         QStringLiteral(" ORDER BY ProductLotOperation.OrderRow"),
         {QStringLiteral("ProductLotOperation"), QStringLiteral("Operation"), QStringLiteral("Workplace")});
+    query.params = captions + query.params;
+    return query;
 }
 
 frmLotPassedOperations::frmLotPassedOperations(QWidget *parent)
@@ -125,18 +139,7 @@ ListQuery frmLotPassedOperations::Query() const
     return PassedOperationsQuery(m_id, m_barcodeType, ChosenKey(m_txtWorkplace), ChosenKey(m_txtOperation));
 }
 
-void frmLotPassedOperations::Loaded()
-{
-    QStringList dates;
-    dates.reserve(m_grid->Rows());
-    for (int r = 1; r < m_grid->Rows(); ++r) dates << m_grid->TextMatrix(r, ColDate);
-    m_grid->SetColumnTexts(ColDateText, dates);
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Obligatory"), ColObligatory, ColObligatoryText,
-                                         false);
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("OperationType"), ColOperationType,
-                                         ColOperationTypeText, true);
-    EnablePreview();
-}
+void frmLotPassedOperations::Loaded() { EnablePreview(); }
 
 void frmLotPassedOperations::EnablePreview()
 {

@@ -31,14 +31,22 @@ ListQuery LotFinderQuery(int materialType, const QString &productId, const QStri
     // A closed lot (or barcode) is gone out of stock and cannot go out again;
     // of a lot with barcodes only its open barcodes are listed.
     const QString closed = QString::number(LotStatusClosed);
-    return MakeListQuery(
+    // Lots and barcodes share their status captions; they come with the
+    // rows (their values first: they are selected before the conditions).
+    QVariantList captions;
+    const QStringList statusTexts = MivoDataBase::ConstantCaptionsSql(
+        LotStatusGroup, {QStringLiteral("ProductLot.LotStatus"), QStringLiteral("ProductLotBarcode.LotBarcodeStatus")},
+        true, captions);
+    ListQuery query = MakeListQuery(
         QStringLiteral("SELECT ProductLot.Number AS LotNumber, ProductLot.ObjectID AS ProductLotID, "
                        "ProductLotBarcode.ObjectID AS ProductLotBarcodeID, "
                        "ProductLot.CustomerOrderRowID AS CustomerOrderRowID, ProductLot.LotStatus AS LotStatus, "
                        "ProductLotBarcode.LotBarcodeStatus AS LotBarcodeStatus, ProductLot.RestQuantity AS LotRest, "
-                       "ProductLotBarcode.RestQuantity AS BarcodeRest, '' AS LotStatusText, "
-                       "ProductLotBarcode.Barcode AS Barcode, '' AS LotBarcodeStatusText FROM ProductLot "
-                       "LEFT OUTER JOIN ProductLotBarcode ON ProductLot.ObjectID = ProductLotBarcode.ProductLotID"),
+                       "ProductLotBarcode.RestQuantity AS BarcodeRest, ")
+            + statusTexts[0] + QStringLiteral(" AS LotStatusText, ProductLotBarcode.Barcode AS Barcode, ")
+            + statusTexts[1]
+            + QStringLiteral(" AS LotBarcodeStatusText FROM ProductLot LEFT OUTER JOIN ProductLotBarcode ON "
+                             "ProductLot.ObjectID = ProductLotBarcode.ProductLotID"),
         ListConditions()
             .compare(QStringLiteral("ProductLot.MaterialType"), QStringLiteral("="), materialType)
             .key(QStringLiteral("ProductLot.MaterialID"), productId)
@@ -50,6 +58,8 @@ ListQuery LotFinderQuery(int materialType, const QString &productId, const QStri
                  + closed + QStringLiteral(" AND ProductLotBarcode.RestQuantity > 0))")),
         QStringLiteral(" ORDER BY ProductLot.Number, ProductLotBarcode.Barcode"),
         {QStringLiteral("ProductLot"), QStringLiteral("ProductLotBarcode")});
+    query.params = captions + query.params;
+    return query;
 }
 
 frmProductLotEnd::frmProductLotEnd(QWidget *parent)
@@ -161,13 +171,6 @@ void frmProductLotEnd::SetProductName(const QString &name)
 ListQuery frmProductLotEnd::Query() const
 {
     return LotFinderQuery(MaterialType(), ID(), m_txtLotNumber->text(), m_txtBarCode->text());
-}
-
-void frmProductLotEnd::Loaded()
-{
-    // Lots and barcodes share their status codes: one read of the captions.
-    MivoDataBase::SetFlexColumnsConstants(
-        *m_grid, LotStatusGroup, {{ColLotStatus, ColLotStatusText}, {ColBarcodeStatus, ColBarcodeStatusText}}, true);
 }
 
 void frmProductLotEnd::Choose()

@@ -67,7 +67,6 @@ public:
 protected:
     void LoadForm() override;
     MivoForms::ListQuery Query() const override;
-    void Loaded() override;
     void Choose() override;
     void PrepareTexts() override;
     void showEvent(QShowEvent *event) override;

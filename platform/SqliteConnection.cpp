@@ -60,7 +60,10 @@ public:
     {
         if (m_db) return true;
         clearError();
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+        // A connection serves one thread at a time (each thread that reads
+        // or writes opens its own), so the engine need not lock the
+        // connection around every call, each value of each row included.
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
         if (m_spec.create) flags |= SQLITE_OPEN_CREATE;
         if (m_spec.path.isEmpty() || (!m_spec.create && !QFileInfo(m_spec.path).isFile())) {
             setError(SQLITE_CANTOPEN, QStringLiteral("Could not find file '%1'.").arg(m_spec.path));
