@@ -1,5 +1,6 @@
 #include "ui/FlexGrid.h"
 #include "ui/LongWork.h"
+#include "ui/PlainCellDelegate.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -58,6 +59,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(
 {
     m_model->setGridCols(2);
     setModel(m_model);
+    setItemDelegate(new PlainCellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -1,0 +1,46 @@
+#pragma once
+// How our grid paints its cells. Nearly every cell is one line of text,
+// perhaps coloured or bold; the style's own item drawing lays such a text
+// out several times over (to place it, to elide it, to draw it), which made
+// the first paint of a long list cost more than reading it. This delegate
+// draws such a cell itself: the background and selection through the style
+// as before, the text with one drawText in the same font, colour, place and
+// elision. Every other cell (check box, picture, several lines, wrapped
+// text, the focused cell, a cell being edited, a style sheet's look) is left
+// to the style's full drawing, so it looks exactly as it always did.
+
+#include <QFont>
+#include <QStyledItemDelegate>
+#include <array>
+#include <vector>
+
+class QStyle;
+
+namespace Platform {
+
+class PlainCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Whether paint draws a cell of this look (after initStyleOption) itself.
+    static bool drawsItself(const QStyleOptionViewItem &option, const QStyle *style);
+
+    // Whether the text surely fits the width in the font, judged from the
+    // advances of its characters alone (false when that cannot tell).
+    bool surelyFits(const QString &text, const QFont &font, int width) const;
+
+private:
+    // The advances of the first 256 characters in one font, each measured
+    // when first needed (negative until then); a grid shows a font or two.
+    struct Advances {
+        QFont font;
+        std::array<float, 256> advance;
+    };
+    Advances &advancesOf(const QFont &font) const;
+    mutable std::vector<Advances> m_advances;
+};
+
+} // namespace Platform
