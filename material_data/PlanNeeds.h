@@ -64,6 +64,23 @@ bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &dat
                              std::vector<MivoCommon::TextArray> &machinesAndTools,
                              std::vector<MivoCommon::TextArray> &times, Currency quantity);
 
+// A merged need of a product: its cells 0..16 as the needs array has them
+// (cell 0 empty) and the amounts of cells 13, 8 and 14 (quantity, hours,
+// price) as NeedAmount reads the trimmed cell (numeric false when it is no
+// number).
+struct PlanNeed {
+    QStringList cells;
+    Currency amounts[3];
+    bool numeric[3] = {false, false, false};
+};
+
+// LoadPlanNeedsOfAllKinds into rows instead of arrays: needs[k][i], k 0
+// materials, 1 machines and tools, 2 times, holds the rows the array of that
+// kind of productIds[i] would hold (merged into an empty array), in its
+// order. False when a plan could not be read; then no row is changed.
+bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &date,
+                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity);
+
 // How many queries the needs routines have run (one per table read and
 // level of sub-modules, whatever the number of rows); for measurements.
 qint64 PlanNeedsQueryCount();

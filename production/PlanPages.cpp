@@ -113,15 +113,32 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
     }
     if (ids.isEmpty()) return;
     // The three kinds together: their plans are read once for all three.
-    std::vector<MivoCommon::TextArray> arrays[3];
-    const bool ok = MivoDataBase::LoadPlanNeedsOfAllKinds(ids, MivoCommon::EmptyDate(), arrays[0], arrays[1], arrays[2],
-                                                          Currency::fromInt(Reference));
+    std::vector<std::vector<MivoDataBase::PlanNeed>> read[3];
+    const bool ok =
+        MivoDataBase::LoadPlanNeedRowsOfAllKinds(ids, MivoCommon::EmptyDate(), read, Currency::fromInt(Reference));
     // On a failed read each product is read alone, so that those readable are kept.
     if (!ok) return;
     for (int k = 0; k < 3; ++k)
         for (qsizetype i = 0; i < ids.size(); ++i)
             if (!m_expanded[k].contains(ids.at(i)))
-                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), arrays[k][i]));
+                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), read[k][static_cast<size_t>(i)]));
+}
+
+std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, std::vector<MivoDataBase::PlanNeed> &needs)
+{
+    std::vector<Read> rows;
+    rows.reserve(needs.size());
+    for (MivoDataBase::PlanNeed &need : needs) {
+        Read read;
+        read.cells = std::move(need.cells);
+        read.key = KeyOf(kind, read.cells);
+        for (int a = 0; a < 3; ++a) {
+            read.amounts[a] = need.amounts[a];
+            read.numeric[a] = need.numeric[a];
+        }
+        rows.push_back(std::move(read));
+    }
+    return rows;
 }
 
 const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)

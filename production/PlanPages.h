@@ -15,6 +15,7 @@
 
 #include "core/Currency.h"
 #include "core/TextArray.h"
+#include "material_data/PlanNeeds.h"
 
 #include <QHash>
 #include <QString>
@@ -61,6 +62,8 @@ private:
     };
     // The rows of the array, its cells moved out.
     static std::vector<Read> ReadsOf(NeedKind kind, MivoCommon::TextArray &array);
+    // The rows read, their cells moved out.
+    static std::vector<Read> ReadsOf(NeedKind kind, std::vector<MivoDataBase::PlanNeed> &needs);
     // Reads the needs of the products not read yet, all together.
     void ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products);
     // A product's needs for the reference quantity (read alone when not read
