@@ -696,6 +696,8 @@ bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
     return MivoCommon::NumericCurrency(text, out);
 }
 
+bool AmountReadsBack(Currency amount, bool pointSeparator) { return ReadsBack(amount, pointSeparator); }
+
 Currency TimeInHours(Currency amount, int unit)
 {
     switch (unit) {

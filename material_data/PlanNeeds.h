@@ -33,6 +33,10 @@ Currency TimeInHours(Currency amount, int unit);
 // number ("-12.5") and the decimal separator is the point; pointSeparator
 // is MivoCommon::DecimalSeparator() == '.', read once by the caller.
 bool NeedAmount(const QString &text, Currency &out, bool pointSeparator);
+// Whether the text Currency::toString writes of the amount reads back as
+// it through NeedAmount: with the point for separator and the whole part
+// within what Currency::parse reads.
+bool AmountReadsBack(Currency amount, bool pointSeparator);
 
 // machinesAndTools false lists articles, consumables and packing materials,
 // true machines and tools. False when a plan could not be read (the array
