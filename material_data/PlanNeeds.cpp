@@ -16,6 +16,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -498,10 +499,29 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
 std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator)
 {
     static constexpr int AmountCells[3] = {13, 8, 14};
+    // The key's cells, shared with the plan's row: nothing is written to
+    // compare them.
+    struct Key {
+        const QString *cells[4];
+        bool operator==(const Key &other) const
+        {
+            for (int i = 0; i < 4; ++i)
+                if (*cells[i] != *other.cells[i]) return false;
+            return true;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &key) const
+        {
+            size_t seed = 0;
+            for (const QString *cell : key.cells) seed = qHashMulti(seed, *cell);
+            return seed;
+        }
+    };
+    static const QString none;
     auto keyOf = [matchMode](const WorkRow &w) {
-        QString key = w.cell(5) + u'\x1f' + w.cell(6) + u'\x1f' + w.cell(7);
-        if (matchMode == 2) key += u'\x1f' + w.cell(10);
-        return key;
+        const QStringList &cells = w.row->cells;
+        return Key{{&cells[5], &cells[6], &cells[7], matchMode == 2 ? &cells[10] : &none}};
     };
     std::vector<PlanNeed> rows;
     // Whether a row's amount is its cell's text read (known) and whether the
@@ -511,13 +531,13 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
         bool pending[3] = {false, false, false};
     };
     std::vector<Sum> sums;
-    QHash<QString, size_t> rowOf;
-    rowOf.reserve(static_cast<qsizetype>(work.size()));
+    std::unordered_map<Key, size_t, KeyHash> rowOf;
+    rowOf.reserve(work.size());
     for (const WorkRow &w : work) {
-        const QString key = keyOf(w);
+        const Key key = keyOf(w);
         auto it = rowOf.find(key);
         if (it == rowOf.end()) {
-            rowOf.insert(key, rows.size());
+            rowOf.emplace(key, rows.size());
             PlanNeed &need = rows.emplace_back();
             need.cells.reserve(NeedColumns + 1);
             need.cells.append(QString());
@@ -530,8 +550,8 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
                 }
             continue;
         }
-        PlanNeed &need = rows[it.value()];
-        Sum &sum = sums[it.value()];
+        PlanNeed &need = rows[it->second];
+        Sum &sum = sums[it->second];
         for (int a = 0; a < 3; ++a) {
             const int c = AmountCells[a];
             if (c == 14 && kind != NeedKind::Times) continue;
