@@ -369,7 +369,10 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     std::map<int, std::vector<PlanRow>> byPart;
     const int count = rs.rawRowCount();
     for (int r = 0; r < count; ++r) {
-        const int part = rs.rawValue(r, 0).toInt();
+        const QVariant &partValue = rs.rawValue(r, 0);
+        const int part = partValue.metaType().id() == QMetaType::LongLong
+                             ? static_cast<int>(*static_cast<const qlonglong *>(partValue.constData()))
+                             : partValue.toInt();
         const bool subModule = part == SubModulePart;
         const size_t k = subModule ? 0 : static_cast<size_t>(part / 10 - 1);
         if (!subModule && k >= kinds.size()) continue;
@@ -538,10 +541,12 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
         auto it = rowOf.find(key);
         if (it == rowOf.end()) {
             rowOf.emplace(key, rows.size());
+            // The plan's row's cells, with the parent's and the scaled ones.
             PlanNeed &need = rows.emplace_back();
-            need.cells.reserve(NeedColumns + 1);
-            need.cells.append(QString());
-            for (int c = 1; c <= NeedColumns; ++c) need.cells.append(w.cell(c));
+            need.cells = w.row->cells;
+            need.cells[1] = w.parent;
+            for (int a = 0; a < 3; ++a)
+                if (w.known[a]) need.cells[AmountCells[a]] = w.scaled[a].toString();
             Sum &sum = sums.emplace_back();
             for (int a = 0; a < 3; ++a)
                 if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
