@@ -29,6 +29,8 @@
 #include <QLineEdit>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -432,6 +434,13 @@ private:
     bool m_ok = false;
 };
 
+// PLANNING_BENCH_ONLY=pages|save runs that comparison alone (to profile it).
+bool Wanted(const char *measure)
+{
+    const char *only = std::getenv("PLANNING_BENCH_ONLY");
+    return !only || !*only || std::strcmp(only, measure) == 0;
+}
+
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
@@ -454,14 +463,21 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                 same ? "" : " FAILED");
     ok = same;
 
-    RawPages pages(RawClientOf(install));
-    if (!pages.ok()) {
-        std::printf("%s: the raw client could not prepare its reads: FAILED\n", name.c_str());
-        return false;
+    if (Wanted("pages")) {
+        RawPages pages(RawClientOf(install));
+        if (!pages.ok()) {
+            std::printf("%s: the raw client could not prepare its reads: FAILED\n", name.c_str());
+            return false;
+        }
+        ok = PrintComparison(name,
+                             "plan wizard, pages 1 to 4 over 100 order rows of 20 products / the raw client's reads",
+                             Interleave([&] { return pages.read(); }, [] { return Walk(false); }, 7, 0.3), 2)
+             && ok;
     }
-    ok = PrintComparison(name, "plan wizard, pages 1 to 4 over 100 order rows of 20 products / the raw client's reads",
-                         Interleave([&] { return pages.read(); }, [] { return Walk(false); }, 7, 0.3), 2)
-         && ok;
+    if (!Wanted("save")) {
+        MivoForms::SetCommandRightCheck({});
+        return ok;
+    }
 
     // The save: a block of 1 of every material, the rests as they stand.
     for (auto &m : plan.materials) m.blockQuantity = QStringLiteral("1");

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -32,7 +33,6 @@ std::atomic<qint64> QueriesRun{0};
 // read once for every parent that shares the plan.
 struct PlanRow {
     QStringList cells;
-    int type = 0;                     // cell 6, the material type
     bool numeric[2] = {false, false}; // cells 13 and 14
     Currency amount[2];
     Currency time; // cell 8
@@ -119,7 +119,7 @@ bool ReadsBack(Currency amount, bool pointSeparator)
 }
 
 // QString::number(value), written without the locale's machinery.
-QString WholeNumberText(qlonglong value)
+QString DigitsOf(qlonglong value)
 {
     char16_t digits[24];
     int at = 24;
@@ -131,6 +131,20 @@ QString WholeNumberText(qlonglong value)
     } while (rest != 0);
     if (value < 0) digits[--at] = u'-';
     return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
+}
+
+// DigitsOf(value); the texts of the small numbers, most of the types, units
+// and amounts of the plans' rows, made once and shared.
+QString WholeNumberText(qlonglong value)
+{
+    constexpr int Shared = 1024;
+    static const std::vector<QString> shared = [] {
+        std::vector<QString> texts;
+        texts.reserve(Shared);
+        for (int i = 0; i < Shared; ++i) texts.push_back(DigitsOf(i));
+        return texts;
+    }();
+    return value >= 0 && value < Shared ? shared[static_cast<size_t>(value)] : DigitsOf(value);
 }
 
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
@@ -350,37 +364,33 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
                                                         : *static_cast<const qlonglong *>(value.constData()));
         return MivoDataBase::FieldValueText(types[f], value, QString());
     };
-    std::vector<std::pair<int, QStringList>> rows;
+    // The rows by part, in the order read: each plan's rows of a kind are
+    // kept part after part.
+    std::map<int, std::vector<PlanRow>> byPart;
     const int count = rs.rawRowCount();
-    rows.reserve(count);
     for (int r = 0; r < count; ++r) {
-        QStringList cells(NeedColumns + 1);
-        const int part = rs.rawValue(r, 0).toInt();
+        const QVariant &partValue = rs.rawValue(r, 0);
+        const int part = partValue.metaType().id() == QMetaType::LongLong
+                             ? static_cast<int>(*static_cast<const qlonglong *>(partValue.constData()))
+                             : partValue.toInt();
+        const bool subModule = part == SubModulePart;
+        const size_t k = subModule ? 0 : static_cast<size_t>(part / 10 - 1);
+        if (!subModule && k >= kinds.size()) continue;
+        const NeedKind kind = subModule ? NeedKind::Materials : kinds[k];
+        PlanRow row;
+        row.cells = QStringList(NeedColumns + 1);
+        QStringList &cells = row.cells;
         // Field 0 is the part; field k is column k + 1 (column 1 is the parent).
         // A sub-module's row only leads on to its plan: its plan, key, type
         // and quantity are all that is read of it. The rows of materials and
         // of machines and tools end with the quantity.
-        if (part == SubModulePart) {
+        if (subModule) {
             for (int f : {1, 4, 5, 12})
                 if (f < fields) cells[f + 1] = text(r, f);
         } else {
-            const size_t k = static_cast<size_t>(part / 10 - 1);
-            const int last = k < kinds.size() && kinds[k] == NeedKind::Times ? NeedColumns - 1 : 12;
+            const int last = kind == NeedKind::Times ? NeedColumns - 1 : 12;
             for (int f = 1; f < fields && f <= last; ++f) cells[f + 1] = text(r, f);
         }
-        rows.emplace_back(part, std::move(cells));
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    level.rowsOf.resize(kinds.size());
-    for (auto &r : rows) {
-        const bool subModule = r.first == SubModulePart;
-        const size_t k = subModule ? 0 : static_cast<size_t>(r.first / 10 - 1);
-        if (!subModule && k >= kinds.size()) continue;
-        const NeedKind kind = subModule ? NeedKind::Materials : kinds[k];
-        PlanRow row;
-        row.cells = std::move(r.second);
-        const QStringList &cells = row.cells;
-        row.type = cells[6].toInt();
         row.numeric[0] = CellAmount(cells[13], row.amount[0], pointSeparator);
         if (kind == NeedKind::Times) row.numeric[1] = CellAmount(cells[14], row.amount[1], pointSeparator);
         if (kind != NeedKind::Materials) {
@@ -391,8 +401,16 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
                            ? unit.toInt()
                            : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
         }
-        auto &into = subModule ? level.subModulesOf : level.rowsOf[k];
-        into[cells[2]].push_back(std::move(row));
+        byPart[part].push_back(std::move(row));
+    }
+    level.rowsOf.resize(kinds.size());
+    for (auto &[part, rows] : byPart) {
+        const bool subModule = part == SubModulePart;
+        auto &into = subModule ? level.subModulesOf : level.rowsOf[static_cast<size_t>(part / 10 - 1)];
+        for (PlanRow &row : rows) {
+            const QString plan = row.cells[2];
+            into[plan].push_back(std::move(row));
+        }
     }
     return true;
 }
@@ -477,24 +495,120 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
             if (sums[row].pending[a]) needs(AmountCells[a], static_cast<int>(row)) = sums[row].amount[a].toString();
 }
 
-// The needs of every product into needs[i], expanded level by level for all
-// of them at once: each level of sub-modules reads the plans of its parents
-// and their rows in one query each, whatever the number of products. Each
-// product gets the rows of its own parents, level by level as when read
-// alone. Nothing is merged when a read fails.
-bool LoadNeeds(const std::vector<NeedKind> &kinds, const std::vector<int> &matchModes, const QStringList &productIds,
-               const QDateTime &date, const std::vector<std::vector<MivoCommon::TextArray> *> &needs, Currency quantity,
-               bool noExpansion)
+// What MergeNeeds gives of the rows read for one product into an empty
+// array, as rows with the amounts of cells 13, 8 and 14 as read from them:
+// the sums kept as amounts where their text reads back as them, else read
+// from the text.
+std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator)
 {
+    static constexpr int AmountCells[3] = {13, 8, 14};
+    // The key's cells, shared with the plan's row: nothing is written to
+    // compare them.
+    struct Key {
+        const QString *cells[4];
+        bool operator==(const Key &other) const
+        {
+            for (int i = 0; i < 4; ++i)
+                if (*cells[i] != *other.cells[i]) return false;
+            return true;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &key) const
+        {
+            size_t seed = 0;
+            for (const QString *cell : key.cells) seed = qHashMulti(seed, *cell);
+            return seed;
+        }
+    };
+    static const QString none;
+    auto keyOf = [matchMode](const WorkRow &w) {
+        const QStringList &cells = w.row->cells;
+        return Key{{&cells[5], &cells[6], &cells[7], matchMode == 2 ? &cells[10] : &none}};
+    };
+    std::vector<PlanNeed> rows;
+    // Whether a row's amount is its cell's text read (known) and whether the
+    // text is still to be written from it (pending).
+    struct Sum {
+        bool known[3] = {false, false, false};
+        bool pending[3] = {false, false, false};
+    };
+    std::vector<Sum> sums;
+    std::unordered_map<Key, size_t, KeyHash> rowOf;
+    rowOf.reserve(work.size());
+    for (const WorkRow &w : work) {
+        const Key key = keyOf(w);
+        auto it = rowOf.find(key);
+        if (it == rowOf.end()) {
+            rowOf.emplace(key, rows.size());
+            // The plan's row's cells, with the parent's and the scaled ones.
+            PlanNeed &need = rows.emplace_back();
+            need.cells = w.row->cells;
+            need.cells[1] = w.parent;
+            for (int a = 0; a < 3; ++a)
+                if (w.known[a]) need.cells[AmountCells[a]] = w.scaled[a].toString();
+            Sum &sum = sums.emplace_back();
+            for (int a = 0; a < 3; ++a)
+                if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
+                    need.amounts[a] = w.scaled[a];
+                    sum.known[a] = true;
+                }
+            continue;
+        }
+        PlanNeed &need = rows[it->second];
+        Sum &sum = sums[it->second];
+        for (int a = 0; a < 3; ++a) {
+            const int c = AmountCells[a];
+            if (c == 14 && kind != NeedKind::Times) continue;
+            Currency add;
+            if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator))
+                add = w.scaled[a];
+            else if (!CellAmount(w.cell(c), add, pointSeparator))
+                continue;
+            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cells[c], pointSeparator)) + add;
+            need.amounts[a] = total;
+            sum.known[a] = ReadsBack(total, pointSeparator);
+            sum.pending[a] = sum.known[a];
+            if (!sum.known[a]) need.cells[c] = total.toString();
+        }
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        PlanNeed &need = rows[r];
+        for (int a = 0; a < 3; ++a) {
+            QString &cell = need.cells[AmountCells[a]];
+            if (sums[r].pending[a]) cell = need.amounts[a].toString();
+            if (sums[r].known[a])
+                need.numeric[a] = true;
+            else
+                need.numeric[a] = NeedAmount(cell.trimmed(), need.amounts[a], pointSeparator);
+        }
+    }
+    return rows;
+}
+
+// The rows of the plans read, and the work rows made of them: of each kind,
+// by product, in the order they are merged.
+struct Expansion {
+    // The work rows point into the rows read: every level's are kept.
     std::deque<LevelRows> levels;
-    // The work rows of each kind, by product.
-    std::vector<std::vector<std::vector<WorkRow>>> work(kinds.size(),
-                                                        std::vector<std::vector<WorkRow>>(productIds.size()));
+    std::vector<std::vector<std::vector<WorkRow>>> work;
+};
+
+// The needs of every product, expanded level by level for all of them at
+// once: each level of sub-modules reads the plans of its parents and their
+// rows in one query each, whatever the number of products. Each product gets
+// the rows of its own parents, level by level as when read alone. False when
+// a read failed.
+bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, const QDateTime &date, Currency quantity,
+            bool noExpansion, bool pointSeparator, Expansion &expansion)
+{
+    std::deque<LevelRows> &levels = expansion.levels;
+    auto &work = expansion.work;
+    work.assign(kinds.size(), std::vector<std::vector<WorkRow>>(productIds.size()));
     std::vector<Parent> parents;
     parents.reserve(productIds.size());
     for (qsizetype i = 0; i < productIds.size(); ++i)
         parents.push_back({IDToSQL(productIds.at(i)), quantity, {}, static_cast<size_t>(i)});
-    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
     int parentKind = 8;
     while (!parents.empty()) {
         QStringList ids;
@@ -516,7 +630,6 @@ bool LoadNeeds(const std::vector<NeedKind> &kinds, const std::vector<int> &match
                 plans << plan;
             }
         }
-        // The work rows point into the rows read: every level's are kept.
         LevelRows &level = levels.emplace_back();
         level.rowsOf.resize(kinds.size());
         if (!plans.isEmpty() && !ReadPlanRows(plans, kinds, date, level, pointSeparator)) return false;
@@ -558,6 +671,19 @@ bool LoadNeeds(const std::vector<NeedKind> &kinds, const std::vector<int> &match
         parents = std::move(next);
         parentKind = 10;
     }
+    return true;
+}
+
+// The needs of every product into needs[i] (see Expand), merged into the
+// arrays by key. Nothing is merged when a read fails.
+bool LoadNeeds(const std::vector<NeedKind> &kinds, const std::vector<int> &matchModes, const QStringList &productIds,
+               const QDateTime &date, const std::vector<std::vector<MivoCommon::TextArray> *> &needs, Currency quantity,
+               bool noExpansion)
+{
+    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
+    Expansion expansion;
+    if (!Expand(kinds, productIds, date, quantity, noExpansion, pointSeparator, expansion)) return false;
+    const auto &work = expansion.work;
     for (size_t k = 0; k < kinds.size(); ++k) {
         std::vector<MivoCommon::TextArray> &into = *needs[k];
         into.resize(productIds.size());
@@ -594,6 +720,8 @@ bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
     if (pointSeparator && PlainNumber(text) && Currency::parse(text, out)) return true;
     return MivoCommon::NumericCurrency(text, out);
 }
+
+bool AmountReadsBack(Currency amount, bool pointSeparator) { return ReadsBack(amount, pointSeparator); }
 
 Currency TimeInHours(Currency amount, int unit)
 {
@@ -638,6 +766,23 @@ bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &dat
 {
     return LoadNeeds({NeedKind::Materials, NeedKind::MachinesTools, NeedKind::Times}, {1, 1, 2}, productIds, date,
                      {&materials, &machinesAndTools, &times}, quantity, false);
+}
+
+bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &date,
+                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity)
+{
+    static const std::vector<NeedKind> kinds = {NeedKind::Materials, NeedKind::MachinesTools, NeedKind::Times};
+    static constexpr int matchModes[3] = {1, 1, 2};
+    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
+    Expansion expansion;
+    if (!Expand(kinds, productIds, date, quantity, false, pointSeparator, expansion)) return false;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        needs[k].clear();
+        needs[k].reserve(static_cast<size_t>(productIds.size()));
+        for (const std::vector<WorkRow> &work : expansion.work[k])
+            needs[k].push_back(MergeRows(kinds[k], work, matchModes[k], pointSeparator));
+    }
+    return true;
 }
 
 Currency GetWorkHours(const QDateTime &first, const QDateTime &last)

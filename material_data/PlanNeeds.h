@@ -33,6 +33,10 @@ Currency TimeInHours(Currency amount, int unit);
 // number ("-12.5") and the decimal separator is the point; pointSeparator
 // is MivoCommon::DecimalSeparator() == '.', read once by the caller.
 bool NeedAmount(const QString &text, Currency &out, bool pointSeparator);
+// Whether the text Currency::toString writes of the amount reads back as
+// it through NeedAmount: with the point for separator and the whole part
+// within what Currency::parse reads.
+bool AmountReadsBack(Currency amount, bool pointSeparator);
 
 // machinesAndTools false lists articles, consumables and packing materials,
 // true machines and tools. False when a plan could not be read (the array
@@ -63,6 +67,23 @@ bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &dat
                              std::vector<MivoCommon::TextArray> &materials,
                              std::vector<MivoCommon::TextArray> &machinesAndTools,
                              std::vector<MivoCommon::TextArray> &times, Currency quantity);
+
+// A merged need of a product: its cells 0..16 as the needs array has them
+// (cell 0 empty) and the amounts of cells 13, 8 and 14 (quantity, hours,
+// price) as NeedAmount reads the trimmed cell (numeric false when it is no
+// number).
+struct PlanNeed {
+    QStringList cells;
+    Currency amounts[3];
+    bool numeric[3] = {false, false, false};
+};
+
+// LoadPlanNeedsOfAllKinds into rows instead of arrays: needs[k][i], k 0
+// materials, 1 machines and tools, 2 times, holds the rows the array of that
+// kind of productIds[i] would hold (merged into an empty array), in its
+// order. False when a plan could not be read; then no row is changed.
+bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &date,
+                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity);
 
 // How many queries the needs routines have run (one per table read and
 // level of sub-modules, whatever the number of rows); for measurements.

@@ -84,6 +84,42 @@ protected:
         out.sort();
         return out;
     }
+    // The three kinds of the products read into rows: each product's rows
+    // are the rows of its arrays read into fresh arrays, in their order, and
+    // every amount is what its cell reads as.
+    static void ExpectRowsAsArrays(const QStringList &products, Currency quantity)
+    {
+        std::vector<MivoCommon::TextArray> arrays[3];
+        ASSERT_TRUE(
+            LoadPlanNeedsOfAllKinds(products, MivoCommon::EmptyDate(), arrays[0], arrays[1], arrays[2], quantity));
+        std::vector<std::vector<PlanNeed>> rows[3];
+        const qint64 before = PlanNeedsQueryCount();
+        ASSERT_TRUE(LoadPlanNeedRowsOfAllKinds(products, MivoCommon::EmptyDate(), rows, quantity));
+        EXPECT_EQ(PlanNeedsQueryCount() - before, arrays[0].empty() ? 0 : 4);
+        const bool point = MivoCommon::DecimalSeparator() == u'.';
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(rows[k].size(), arrays[k].size()) << k;
+            for (size_t i = 0; i < rows[k].size(); ++i) {
+                const MivoCommon::TextArray &array = arrays[k][i];
+                ASSERT_EQ(rows[k][i].size(), static_cast<size_t>(array.UBound(2))) << k << " product " << i;
+                for (int r = 1; r <= array.UBound(2); ++r) {
+                    const PlanNeed &need = rows[k][i][static_cast<size_t>(r - 1)];
+                    ASSERT_EQ(need.cells.size(), 17) << k;
+                    for (int c = 1; c <= 16; ++c)
+                        EXPECT_EQ(need.cells[c], array(c, r)) << k << " product " << i << " row " << r << " cell " << c;
+                    const int amountCells[3] = {13, 8, 14};
+                    for (int a = 0; a < 3; ++a) {
+                        Currency amount;
+                        const bool numeric = NeedAmount(array(amountCells[a], r).trimmed(), amount, point);
+                        EXPECT_EQ(need.numeric[a], numeric) << k << " row " << r << " cell " << amountCells[a];
+                        if (numeric) {
+                            EXPECT_EQ(need.amounts[a], amount) << k << " row " << r << " cell " << amountCells[a];
+                        }
+                    }
+                }
+            }
+        }
+    }
 };
 
 } // namespace
@@ -284,6 +320,10 @@ TEST_P(PlanNeeds, ProductsReadTogetherGetWhatEachReadAloneGets)
         }
     }
 
+    // Into rows instead of arrays: the same rows, with their amounts.
+    ASSERT_NO_FATAL_FAILURE(ExpectRowsAsArrays(products, C("4")));
+    ASSERT_NO_FATAL_FAILURE(ExpectRowsAsArrays(products, C("0.3333")));
+
     // A failed read changes none of the arrays it was given.
     ASSERT_TRUE(direct->execute("DROP TABLE Consumable"));
     std::vector<MivoCommon::TextArray> kept(1, MivoCommon::TextArray(16, 0));
@@ -298,6 +338,11 @@ TEST_P(PlanNeeds, ProductsReadTogetherGetWhatEachReadAloneGets)
         ASSERT_EQ(arrays.size(), 1u);
         EXPECT_EQ(cells(arrays[0]), kept0);
     }
+    std::vector<std::vector<PlanNeed>> keptRows[3];
+    keptRows[1].resize(1);
+    EXPECT_FALSE(LoadPlanNeedRowsOfAllKinds(products, MivoCommon::EmptyDate(), keptRows, C("1")));
+    EXPECT_TRUE(keptRows[0].empty());
+    EXPECT_EQ(keptRows[1].size(), 1u);
 }
 
 TEST_P(PlanNeeds, RowsOfOneKeyAddUpToTheTextOfTheirSum)
@@ -325,6 +370,7 @@ TEST_P(PlanNeeds, RowsOfOneKeyAddUpToTheTextOfTheirSum)
         MivoCommon::TextArray needs(16, 0);
         ASSERT_TRUE(LoadPlanMaterialNeeds("4", MivoCommon::EmptyDate(), needs, C(c.quantity), false, false, 1));
         EXPECT_EQ(Rows(needs, 13).join(u' ').toStdString(), std::string("1/1/1=") + c.bolts) << c.rows[0];
+        ASSERT_NO_FATAL_FAILURE(ExpectRowsAsArrays({"4", "1", "4"}, C(c.quantity))) << c.rows[0];
     }
 }
 

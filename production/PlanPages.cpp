@@ -56,6 +56,22 @@ QString KeyOf(NeedKind kind, const NeedRow &row)
 constexpr int AmountCells[3] = {13, 8, 14};
 int AmountCount(NeedKind kind) { return kind == NeedKind::Times ? 3 : 2; }
 
+// Amount() of a need's amount cell a (0 quantity, 1 hours, 2 price).
+Currency AmountOf(const MivoDataBase::PlanNeed &need, int a) { return need.numeric[a] ? need.amounts[a] : Currency(); }
+
+// The needs with the amounts their cells read as.
+std::vector<MivoDataBase::PlanNeed> NeedsOf(const std::vector<NeedRow> &rows)
+{
+    std::vector<MivoDataBase::PlanNeed> needs;
+    needs.reserve(rows.size());
+    for (const NeedRow &row : rows) {
+        MivoDataBase::PlanNeed &need = needs.emplace_back();
+        need.cells = row;
+        for (int a = 0; a < 3; ++a) need.numeric[a] = Numeric(row.value(AmountCells[a]), need.amounts[a]);
+    }
+    return needs;
+}
+
 } // namespace
 
 QString OrderRowsSql()
@@ -113,21 +129,37 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
     }
     if (ids.isEmpty()) return;
     // The three kinds together: their plans are read once for all three.
-    std::vector<MivoCommon::TextArray> arrays[3];
-    const bool ok = MivoDataBase::LoadPlanNeedsOfAllKinds(ids, MivoCommon::EmptyDate(), arrays[0], arrays[1], arrays[2],
-                                                          Currency::fromInt(Reference));
+    std::vector<std::vector<MivoDataBase::PlanNeed>> read[3];
+    const bool ok =
+        MivoDataBase::LoadPlanNeedRowsOfAllKinds(ids, MivoCommon::EmptyDate(), read, Currency::fromInt(Reference));
     // On a failed read each product is read alone, so that those readable are kept.
     if (!ok) return;
     for (int k = 0; k < 3; ++k)
         for (qsizetype i = 0; i < ids.size(); ++i)
             if (!m_expanded[k].contains(ids.at(i)))
-                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), arrays[k][i]));
+                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), read[k][static_cast<size_t>(i)]));
 }
 
-const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &productId)
+std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, std::vector<MivoDataBase::PlanNeed> &needs)
+{
+    std::vector<Read> rows;
+    rows.reserve(needs.size());
+    for (MivoDataBase::PlanNeed &need : needs) {
+        Read read;
+        read.cells = std::move(need.cells);
+        read.key = KeyOf(kind, read.cells);
+        for (int a = 0; a < 3; ++a) {
+            read.amounts[a] = need.amounts[a];
+            read.numeric[a] = need.numeric[a];
+        }
+        rows.push_back(std::move(read));
+    }
+    return rows;
+}
+
+const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &id)
 {
     QHash<QString, std::vector<Read>> &cache = m_expanded[static_cast<int>(kind)];
-    const QString id = MivoDataBase::IDToSQL(productId.trimmed());
     auto it = cache.find(id);
     if (it != cache.end()) return &it.value();
     MivoCommon::TextArray array(NeedCells, 0);
@@ -141,32 +173,48 @@ const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind,
     return &cache.insert(id, ReadsOf(kind, array)).value();
 }
 
-bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs)
+bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products,
+                          std::vector<MivoDataBase::PlanNeed> &needs)
 {
-    // The merged rows with their amounts, written into their cells at the end.
-    struct Merged {
-        NeedRow cells;
-        Currency amounts[3];
-        bool numeric[3];
-    };
-    std::vector<Merged> merged;
+    using MivoDataBase::PlanNeed;
+    std::vector<PlanNeed> merged;
     QHash<QString, size_t> rowOf;
+    // The merged row of each of a product's needs, found at its first order row.
+    QHash<QString, std::vector<size_t>> rowsOfProduct;
     bool all = true;
     const int amounts = AmountCount(kind);
     ExpandAll(kind, products);
     for (const PlannedProduct &product : products) {
-        const std::vector<Read> *expanded = Expanded(kind, product.productId);
+        const QString id = MivoDataBase::IDToSQL(product.productId.trimmed());
+        const std::vector<Read> *expanded = Expanded(kind, id);
         if (!expanded) {
             all = false;
             continue;
         }
-        for (const Read &read : *expanded) {
-            auto it = rowOf.find(read.key);
-            if (it == rowOf.end()) {
-                it = rowOf.insert(read.key, merged.size());
-                merged.push_back({read.cells, {}, {false, false, false}});
+        auto known = rowsOfProduct.find(id);
+        if (known == rowsOfProduct.end()) {
+            std::vector<size_t> rows;
+            rows.reserve(expanded->size());
+            for (const Read &read : *expanded) {
+                auto it = rowOf.find(read.key);
+                if (it == rowOf.end()) {
+                    it = rowOf.insert(read.key, merged.size());
+                    PlanNeed &row = merged.emplace_back();
+                    row.cells = read.cells;
+                    // The cells not added up keep the first need's text.
+                    for (int a = amounts; a < 3; ++a) {
+                        row.amounts[a] = read.amounts[a];
+                        row.numeric[a] = read.numeric[a];
+                    }
+                }
+                rows.push_back(it.value());
             }
-            Merged &row = merged[it.value()];
+            known = rowsOfProduct.insert(id, std::move(rows));
+        }
+        const std::vector<size_t> &rows = known.value();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const Read &read = (*expanded)[r];
+            PlanNeed &row = merged[rows[r]];
             for (int a = 0; a < amounts; ++a)
                 if (read.numeric[a]) {
                     row.amounts[a] = row.amounts[a] + Scaled(read.amounts[a], product.quantity);
@@ -174,13 +222,28 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
                 }
         }
     }
-    needs.clear();
-    needs.reserve(merged.size());
-    for (Merged &row : merged) {
+    // The sums into their cells; a sum whose text does not read back as it
+    // is read from its text.
+    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
+    for (PlanNeed &row : merged)
         for (int a = 0; a < amounts; ++a)
-            if (row.numeric[a]) row.cells[AmountCells[a]] = row.amounts[a].toString();
-        needs.push_back(std::move(row.cells));
-    }
+            if (row.numeric[a]) {
+                QString &cell = row.cells[AmountCells[a]];
+                cell = row.amounts[a].toString();
+                if (!MivoDataBase::AmountReadsBack(row.amounts[a], pointSeparator))
+                    row.numeric[a] = MivoDataBase::NeedAmount(cell.trimmed(), row.amounts[a], pointSeparator);
+            }
+    needs = std::move(merged);
+    return all;
+}
+
+bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs)
+{
+    std::vector<MivoDataBase::PlanNeed> rows;
+    const bool all = Load(kind, products, rows);
+    needs.clear();
+    needs.reserve(rows.size());
+    for (MivoDataBase::PlanNeed &row : rows) needs.push_back(std::move(row.cells));
     return all;
 }
 
@@ -212,7 +275,7 @@ Currency MissingQuantity(Currency need, Currency stock, Currency production, Cur
     return left < Currency() ? -left : Currency();
 }
 
-std::vector<QStringList> MaterialRows(const std::vector<NeedRow> &needs)
+std::vector<QStringList> MaterialRows(const std::vector<MivoDataBase::PlanNeed> &needs)
 {
     QHash<int, QHash<QString, Currency>> stock, production;
     for (int type : {1, 3, 4}) {
@@ -221,38 +284,49 @@ std::vector<QStringList> MaterialRows(const std::vector<NeedRow> &needs)
     }
     std::vector<QStringList> rows;
     rows.reserve(needs.size());
-    for (const NeedRow &need : needs) {
-        const int type = need.value(6).trimmed().toInt();
-        const QString id = need.value(5).trimmed();
-        const Currency quantity = Amount(need.value(13));
+    for (const MivoDataBase::PlanNeed &need : needs) {
+        const QStringList &cells = need.cells;
+        const int type = cells.value(6).trimmed().toInt();
+        const QString id = cells.value(5).trimmed();
+        const Currency quantity = AmountOf(need, 0);
         const Currency inStock = stock.value(type).value(id);
         const Currency inProduction = production.value(type).value(id);
-        rows.push_back({need.value(11), need.value(4), need.value(5), need.value(6), need.value(7), QString(),
-                        need.value(12), QString(), quantity.toString(), inStock.toString(), inProduction.toString(),
+        rows.push_back({cells.value(11), cells.value(4), cells.value(5), cells.value(6), cells.value(7), QString(),
+                        cells.value(12), QString(), quantity.toString(), inStock.toString(), inProduction.toString(),
                         QStringLiteral("0"), MissingQuantity(quantity, inStock, inProduction, Currency()).toString()});
     }
     return rows;
 }
 
-std::vector<QStringList> MachineRows(const std::vector<NeedRow> &needs)
+std::vector<QStringList> MachineRows(const std::vector<MivoDataBase::PlanNeed> &needs)
 {
     std::vector<QStringList> rows;
     rows.reserve(needs.size());
-    for (const NeedRow &need : needs)
-        rows.push_back({need.value(11), need.value(4), need.value(5), need.value(6), need.value(7), QString(),
-                        need.value(12), QString(), Amount(need.value(8)).toString()});
+    for (const MivoDataBase::PlanNeed &need : needs) {
+        const QStringList &cells = need.cells;
+        rows.push_back({cells.value(11), cells.value(4), cells.value(5), cells.value(6), cells.value(7), QString(),
+                        cells.value(12), QString(), AmountOf(need, 1).toString()});
+    }
     return rows;
 }
 
-std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs)
+std::vector<QStringList> TimeRows(const std::vector<MivoDataBase::PlanNeed> &needs)
 {
     std::vector<QStringList> rows;
     rows.reserve(needs.size());
-    for (const NeedRow &need : needs)
-        rows.push_back({need.value(15), need.value(2), need.value(3), need.value(10), need.value(9), need.value(16),
-                        Amount(need.value(8)).toString(), QStringLiteral("0.000"), QString()});
+    for (const MivoDataBase::PlanNeed &need : needs) {
+        const QStringList &cells = need.cells;
+        rows.push_back({cells.value(15), cells.value(2), cells.value(3), cells.value(10), cells.value(9),
+                        cells.value(16), AmountOf(need, 1).toString(), QStringLiteral("0.000"), QString()});
+    }
     return rows;
 }
+
+std::vector<QStringList> MaterialRows(const std::vector<NeedRow> &needs) { return MaterialRows(NeedsOf(needs)); }
+
+std::vector<QStringList> MachineRows(const std::vector<NeedRow> &needs) { return MachineRows(NeedsOf(needs)); }
+
+std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs) { return TimeRows(NeedsOf(needs)); }
 
 QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime)
 {

@@ -15,6 +15,7 @@
 
 #include "core/Currency.h"
 #include "core/TextArray.h"
+#include "material_data/PlanNeeds.h"
 
 #include <QHash>
 #include <QString>
@@ -47,6 +48,9 @@ public:
     // row's other cells kept). False when a product's plan could not be
     // read; its needs are left out and the others kept.
     bool Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs);
+    // The same rows with the amounts of their cells 13, 8 and 14 as the
+    // cells read.
+    bool Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<MivoDataBase::PlanNeed> &needs);
     // Forgets every product read (a new wizard).
     void Clear();
 
@@ -61,11 +65,13 @@ private:
     };
     // The rows of the array, its cells moved out.
     static std::vector<Read> ReadsOf(NeedKind kind, MivoCommon::TextArray &array);
+    // The rows read, their cells moved out.
+    static std::vector<Read> ReadsOf(NeedKind kind, std::vector<MivoDataBase::PlanNeed> &needs);
     // Reads the needs of the products not read yet, all together.
     void ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products);
     // A product's needs for the reference quantity (read alone when not read
-    // yet); nullptr when unreadable.
-    const std::vector<Read> *Expanded(NeedKind kind, const QString &productId);
+    // yet); nullptr when unreadable. id: the product's key as IDToSQL gives it.
+    const std::vector<Read> *Expanded(NeedKind kind, const QString &id);
 
     QHash<QString, std::vector<Read>> m_expanded[3];
 };
@@ -80,10 +86,13 @@ bool StockByMaterial(int materialType, bool production, QHash<QString, Currency>
 // each with its stock and production quantity (types 1, 3 and 4 read once
 // each), outgoing 0 and the quantity still missing.
 std::vector<QStringList> MaterialRows(const std::vector<NeedRow> &needs);
+std::vector<QStringList> MaterialRows(const std::vector<MivoDataBase::PlanNeed> &needs);
 // The rows of the machine grid (9 cells) and of the time grid (9 cells;
 // overtime "0.000", employees left empty).
 std::vector<QStringList> MachineRows(const std::vector<NeedRow> &needs);
+std::vector<QStringList> MachineRows(const std::vector<MivoDataBase::PlanNeed> &needs);
 std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs);
+std::vector<QStringList> TimeRows(const std::vector<MivoDataBase::PlanNeed> &needs);
 
 // What stock, production and outgoing leave of the need (never below 0).
 Currency MissingQuantity(Currency need, Currency stock, Currency production, Currency outgoing);

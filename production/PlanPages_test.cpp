@@ -6,6 +6,7 @@
 #include "production/PlanFormFixture_test.h"
 
 #include "common/Globals.h"
+#include "core/Numbers.h"
 #include "material_data/PlanNeeds.h"
 #include "production/PlanPages.h"
 
@@ -58,6 +59,21 @@ TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)
                 std::vector<NeedRow> scaled;
                 ASSERT_TRUE(cache.Load(k.kind, {{product, q}}, scaled));
                 ASSERT_EQ(static_cast<int>(scaled.size()), direct.UBound(2)) << k.name << " " << product;
+                // The same rows with their amounts: what their cells read as.
+                std::vector<MivoDataBase::PlanNeed> withAmounts;
+                ASSERT_TRUE(cache.Load(k.kind, {{product, q}}, withAmounts));
+                ASSERT_EQ(withAmounts.size(), scaled.size());
+                for (size_t r = 0; r < scaled.size(); ++r) {
+                    EXPECT_EQ(withAmounts[r].cells, scaled[r]) << k.name << " row " << r;
+                    const int cells[3] = {13, 8, 14};
+                    for (int a = 0; a < 3; ++a) {
+                        Currency amount;
+                        const bool numeric = MivoDataBase::NeedAmount(scaled[r].value(cells[a]).trimmed(), amount,
+                                                                      MivoCommon::DecimalSeparator() == u'.');
+                        EXPECT_EQ(withAmounts[r].numeric[a], numeric) << k.name << " row " << r << " cell " << cells[a];
+                        if (numeric) { EXPECT_EQ(withAmounts[r].amounts[a], amount) << k.name << " row " << r; }
+                    }
+                }
                 for (int r = 1; r <= direct.UBound(2); ++r)
                     for (int c = 1; c <= 16; ++c) {
                         Currency a, b;

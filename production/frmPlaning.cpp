@@ -225,7 +225,7 @@ std::vector<PlannedProduct> frmPlaning::PlannedProducts() const
 
 bool frmPlaning::LoadMaterialRequirements()
 {
-    std::vector<NeedRow> needs;
+    std::vector<MivoDataBase::PlanNeed> needs;
     const bool read = m_needs.Load(NeedKind::Materials, PlannedProducts(), needs);
     FillGrid(m_flexMaterials, MaterialRows(needs));
     MivoDataBase::SetFlexColumnConstants(*m_flexMaterials, QStringLiteral("Unit"), NeedUnit, 7, true);
@@ -235,7 +235,7 @@ bool frmPlaning::LoadMaterialRequirements()
 
 bool frmPlaning::LoadMachines()
 {
-    std::vector<NeedRow> needs;
+    std::vector<MivoDataBase::PlanNeed> needs;
     const bool read = m_needs.Load(NeedKind::MachinesTools, PlannedProducts(), needs);
     FillGrid(m_flexMachines, MachineRows(needs));
     MivoDataBase::SetFlexColumnConstants(*m_flexMachines, QStringLiteral("Unit"), NeedUnit, 7, true);
@@ -247,7 +247,7 @@ bool frmPlaning::LoadTimes()
     const Currency hours =
         MivoDataBase::GetWorkHours(m_dtpFromDate->date().startOfDay(), m_dtpToDate->date().startOfDay());
     m_txtWorkTime->setText(hours.toString());
-    std::vector<NeedRow> needs;
+    std::vector<MivoDataBase::PlanNeed> needs;
     const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs);
     std::vector<QStringList> rows = TimeRows(needs);
     for (QStringList &row : rows)
