@@ -65,10 +65,12 @@ void RegisterLotTables()
          true,
          // The passed operations of a lot, or of one barcode, are read by
          // kind in booking order: without the barcode's own index its list
-         // would go through every operation of every lot.
+         // would go through every operation of every lot. A lot's last
+         // passed operation (each scan looks it up) is the end of its own
+         // run in booking order.
          {ColumnNames({"ProductLotID", "ProductLotBarcodeID", "OrderRow"}), ColumnNames({"OrderRow"}),
           ColumnNames({"WorkplaceID", "OperationDate"}), ColumnNames({"ProductLotID", "BarcodeType", "OrderRow"}),
-          ColumnNames({"ProductLotBarcodeID", "BarcodeType", "OrderRow"})}},
+          ColumnNames({"ProductLotBarcodeID", "BarcodeType", "OrderRow"}), ColumnNames({"ProductLotID", "OrderRow"})}},
         {QStringLiteral("ProductLotMaterial"),
          material,
          true,

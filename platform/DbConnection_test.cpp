@@ -722,6 +722,108 @@ TEST_P(Driver, ALockWaitedForGoesWithTheNextStatement)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
 }
 
+// The last rows of an all-or-nothing transaction, once it says so, go to
+// the server with its next statement or its commit, in that round trip:
+// their failure is that statement's and fails the transaction, of which
+// nothing stays. Elsewhere, and in the transaction after, rows run at once.
+TEST_P(Driver, HeldRowsGoWithTheNextStatement)
+{
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    SessionCounts *counts = SessionCountsOf(*conn);
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_NE(counts, nullptr);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(conn->execute("CREATE UNIQUE INDEX ProbeId ON Probe (Id)")) << conn->lastError().toStdString();
+    std::unique_ptr<Connection> other = install->connectMain();
+    ASSERT_TRUE(other->isOpen());
+    auto rowsSeenBy = [](Connection &c) {
+        Recordset rs;
+        QStringList out;
+        if (!c.query("SELECT Id, Name FROM Probe ORDER BY Id", rs)) return QStringList{"failed: " + c.lastError()};
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString() + (rs.value(1).isNull() ? QString() : "|" + rs.value(1).toString());
+        return out;
+    };
+    const QString insert = "INSERT INTO Probe (Id) VALUES (?)";
+    const QString name = "UPDATE Probe SET Name = ? WHERE Id = ?";
+    ASSERT_TRUE(runner->executeEach(insert, {1}, 1)) << conn->lastError().toStdString(); // kept before counting
+
+    // Outside a transaction, and in one that goes on after a failed
+    // statement: at once.
+    ahead->sendRowsWithNext();
+    ASSERT_TRUE(runner->executeEach(insert, {2}, 1));
+    EXPECT_EQ(rowsSeenBy(*other), (QStringList{"1", "2"}));
+    ASSERT_TRUE(conn->beginTransaction());
+    ASSERT_TRUE(conn->execute(name, {"one", 1}));
+    ahead->sendRowsWithNext();
+    quint64 trips = counts->roundTrips();
+    ASSERT_TRUE(runner->executeEach(insert, {3}, 1));
+    EXPECT_GT(counts->roundTrips(), trips);
+    ASSERT_TRUE(conn->commit());
+
+    // Held: no round trip of their own; the next read takes them along and
+    // sees them, the commit takes the rest.
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute(name, {"two", 2}));
+    ahead->sendRowsWithNext();
+    trips = counts->roundTrips();
+    ASSERT_TRUE(runner->executeEach(insert, {4, 5}, 1));
+    EXPECT_EQ(counts->roundTrips(), trips);
+    EXPECT_FALSE(ahead->holdsUnsent()) << "rows are no lock on its way";
+    EXPECT_EQ(rowsSeenBy(*conn), (QStringList{"1|one", "2|two", "3", "4", "5"}));
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    EXPECT_EQ(rowsSeenBy(*other), (QStringList{"1|one", "2", "3"})) << "not committed yet";
+    ASSERT_TRUE(runner->executeEach(insert, {6}, 1));
+    bool statementFailed = true;
+    EXPECT_TRUE(ahead->commitAfter(name, {"six", 6}, statementFailed)) << conn->lastError().toStdString();
+    EXPECT_FALSE(statementFailed);
+    EXPECT_EQ(counts->roundTrips() - trips, 2u);
+    EXPECT_EQ(rowsSeenBy(*other), (QStringList{"1|one", "2|two", "3", "4", "5", "6|six"}));
+
+    // The next transaction holds nothing back unless it says so.
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute(name, {"three", 3}));
+    trips = counts->roundTrips();
+    ASSERT_TRUE(runner->executeEach(insert, {7}, 1));
+    EXPECT_GT(counts->roundTrips(), trips);
+    ASSERT_TRUE(conn->commit());
+    const QStringList stored = {"1|one", "2|two", "3|three", "4", "5", "6|six", "7"};
+    EXPECT_EQ(rowsSeenBy(*other), stored);
+
+    // A held row fails (its key is taken): the read it went with fails with
+    // its error, as does the transaction; held to the end, the commit fails,
+    // through either way of committing. Nothing of those transactions stays.
+    enum class End { Read, CommitAfter, Commit };
+    for (const End end : {End::Read, End::CommitAfter, End::Commit}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        ASSERT_TRUE(conn->beginTransaction());
+        conn->setAllOrNothing();
+        ASSERT_TRUE(conn->execute(name, {"gone", 1}));
+        ahead->sendRowsWithNext();
+        EXPECT_TRUE(runner->executeEach(insert, {8, 2}, 1));
+        if (end == End::Read) {
+            Recordset rs;
+            EXPECT_FALSE(conn->query("SELECT COUNT(*) FROM Probe", rs));
+            EXPECT_FALSE(conn->lastError().isEmpty());
+            EXPECT_FALSE(conn->commit()) << "a failed all-or-nothing transaction only rolls back";
+        } else if (end == End::CommitAfter) {
+            EXPECT_FALSE(ahead->commitAfter(name, {"nine", 9}, statementFailed));
+            EXPECT_TRUE(statementFailed);
+            EXPECT_TRUE(conn->inTransaction());
+            EXPECT_FALSE(conn->commit());
+        } else {
+            EXPECT_FALSE(conn->commit());
+            EXPECT_FALSE(conn->lastError().isEmpty());
+        }
+        EXPECT_FALSE(conn->inTransaction());
+        EXPECT_EQ(rowsSeenBy(*other), stored);
+    }
+    EXPECT_EQ(rowsSeenBy(*conn), stored) << "the connection goes on";
+}
+
 TEST_P(Driver, CatalogReportsColumnTypes)
 {
     Column c;

@@ -496,10 +496,12 @@ public:
             || !nulRefusal(sql, params).isEmpty())
             return execute(sql, params, nullptr);
         clearError();
-        m_unsent.push_back({serverText(sql).toUtf8(), params});
+        m_unsent.push_back({serverText(sql).toUtf8(), params, QByteArray()});
+        ++m_unsentStatements;
         return true;
     }
-    bool holdsUnsent() const override { return !m_unsent.empty(); }
+    bool holdsUnsent() const override { return m_unsentStatements > 0; }
+    void sendRowsWithNext() override { m_holdRows = m_inTransaction && m_allOrNothing; }
 
     // A transaction lost with its connection still counts until its owner
     // ends it.
@@ -556,6 +558,7 @@ public:
                     setError(NulInTextError, nulMessage());
                     return false;
                 }
+        if (holdRows(sql, rows, perRow, valueAt, affected)) return true;
         // The rows go in together, as those of one statement: in a
         // transaction of their own outside one, under a savepoint inside one
         // that goes on after a failed statement.
@@ -612,6 +615,30 @@ public:
     }
 
 private:
+    // Rows held back to go with the transaction's next statement (see
+    // sendRowsWithNext): a few rows of a statement the session keeps
+    // prepared already, in a transaction whose statements went to the
+    // server before (a BEGIN still to go would be sent again on a reopened
+    // connection, which knows no kept statement).
+    bool holdRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, const qint64 *affected)
+    {
+        constexpr size_t MostHeldRows = 64;
+        if (!m_holdRows || affected || !m_inTransaction || !m_allOrNothing || m_failed || m_transactionLost
+            || m_beginPending || rows > MostHeldRows || m_unsent.size() + rows > 4 * MostHeldRows)
+            return false;
+        const QByteArray text = serverText(sql).toUtf8();
+        const QByteArray name = keptName(text);
+        if (name.isEmpty()) return false;
+        for (size_t row = 0; row < rows; ++row) {
+            QVariantList values;
+            values.reserve(perRow);
+            for (int i = 0; i < perRow; ++i) values << valueAt(row, i);
+            m_unsent.push_back({text, std::move(values), name});
+        }
+        clearError();
+        return true;
+    }
+
     bool refuseShape() override
     {
         setError(1, QStringLiteral("The values do not fill whole rows."));
@@ -976,13 +1003,18 @@ private:
         for (const Unsent &u : m_unsent) {
             BoundValues bound(static_cast<size_t>(u.params.size()));
             for (int i = 0; i < u.params.size(); ++i) bound.set(static_cast<size_t>(i), u.params[i]);
+            const int n = static_cast<int>(u.params.size());
             sent = sent
-                   && api.PQsendQueryParams(m_conn, u.text.constData(), static_cast<int>(u.params.size()), nullptr,
-                                            bound.pointers.data(), bound.lengths.data(), bound.formats.data(), 0)
+                   && (u.kept.isEmpty()
+                           ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr, bound.pointers.data(),
+                                                   bound.lengths.data(), bound.formats.data(), 0)
+                           : api.PQsendQueryPrepared(m_conn, u.kept.constData(), n, bound.pointers.data(),
+                                                     bound.lengths.data(), bound.formats.data(), 0))
                           == 1;
             ++count;
         }
         m_unsent.clear();
+        m_unsentStatements = 0;
         return count;
     }
 
@@ -1101,7 +1133,11 @@ private:
         const bool inTransaction = m_inTransaction;
         const bool beginPending = m_beginPending, allOrNothing = m_allOrNothing;
         std::vector<Unsent> unsent;
-        if (beginPending) unsent = m_unsent;
+        int unsentStatements = 0;
+        if (beginPending) {
+            unsent = m_unsent; // statements only: no row is held before the BEGIN went
+            unsentStatements = m_unsentStatements;
+        }
         PGresult *res = runOnce(sql, params);
         if (res || lastErrorKind() != ErrorKind::ConnectionLost || !m_conn) return res;
         if (beginPending) {
@@ -1112,6 +1148,7 @@ private:
             m_beginPending = true;
             m_allOrNothing = allOrNothing;
             m_unsent = std::move(unsent);
+            m_unsentStatements = unsentStatements;
             return runOnce(sql, params);
         }
         // Found broken at this use: reopened once. Outside a transaction the
@@ -1220,8 +1257,11 @@ private:
     struct Unsent {
         QByteArray text;
         QVariantList params;
+        QByteArray kept; // the name it is kept prepared under, or empty
     };
     std::vector<Unsent> m_unsent;
+    int m_unsentStatements = 0;     // those of m_unsent given to sendWithNext
+    bool m_holdRows = false;        // rows of runs go with the next statement (sendRowsWithNext)
     bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
     // The running transaction has no statement guards, and whether (and
     // how) one of its statements failed.
@@ -1234,6 +1274,8 @@ private:
     {
         m_beginPending = false;
         m_unsent.clear();
+        m_unsentStatements = 0;
+        m_holdRows = false;
         m_allOrNothing = false;
         m_failed = false;
         m_failedText.clear();

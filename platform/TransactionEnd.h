@@ -1,7 +1,8 @@
 #pragma once
 // Statements of a transaction sent together in one round trip: a server
 // connection sends its last statement and the commit together, and a
-// statement whose answer is not read with the one after it.
+// statement (or a row of a run) whose answer is not read with the one after
+// it.
 
 #include "platform/DbConnection.h"
 
@@ -24,8 +25,17 @@ public:
     // first, and its failure is that statement's. Outside such a transaction
     // it runs now. False when it ran now and failed.
     virtual bool sendWithNext(const QString &sql, const QVariantList &params) = 0;
-    // Statements are waiting to go with the next one.
+    // Statements given to sendWithNext are waiting to go with the next one
+    // (rows held back by sendRowsWithNext do not count).
     virtual bool holdsUnsent() const = 0;
+    // From now to the end of the running all-or-nothing transaction, the
+    // few rows of a run through the connection's row runner (no count asked
+    // for) go to the server with the transaction's next statement, the
+    // commit at the latest, in its round trip: the runner answers at once,
+    // and the failure of a row is that statement's. For the last writes of
+    // a transaction, whose answers change nothing of what it does next.
+    // Outside such a transaction nothing changes.
+    virtual void sendRowsWithNext() = 0;
 };
 
 // The connection's one-trip end; null for the embedded engine, which has no

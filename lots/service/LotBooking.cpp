@@ -15,6 +15,7 @@
 #include "lots/service/LotOperations.h"
 #include "material_data/StockChanges.h"
 #include "platform/MessagePresenter.h"
+#include "platform/TransactionEnd.h"
 #include "shell/records/SaveRun.h"
 
 #include <map>
@@ -156,6 +157,16 @@ qint32 InsertRecords(TextArray &records, const QString &table)
     return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate());
 }
 
+// The records of the passage written after the take (materials, machines
+// and tools, extra information, employees) change nothing the booking reads
+// or decides: on the server they go with the commit, in its round trip, and
+// a failed one fails the commit.
+void SendRecordsWithCommit()
+{
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (Db::TransactionEnd *end = conn ? Db::TransactionEndOf(*conn) : nullptr) end->sendRowsWithNext();
+}
+
 void ShowRefusals(const std::vector<LotRefusal> &refusals)
 {
     if (refusals.empty()) return;
@@ -233,10 +244,12 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 }
                 TextArray taken;
                 bool written = true;
-                if (!booking.needs.empty()) {
+                if (!booking.needs.empty())
                     written = MivoDataBase::TakeLotOperationStock(MivoDataBase::MainIndex, rows, needs,
                                                                   MivoCommon::EmptyDate(), taken,
                                                                   MivoCommon::TextToCurrency(booking.count));
+                SendRecordsWithCommit();
+                if (!booking.needs.empty()) {
                     TextArray materials = MaterialRecords(taken);
                     written = InsertRecords(materials, QStringLiteral("ProductLotMaterial")) == 0 && written;
                 }

@@ -5,9 +5,13 @@
 #include "lots/service/LotBooking.h"
 #include "lots/service/LotData_test.h"
 
+#include "database/Connections.h"
+#include "platform/SessionCounts.h"
 #include "shell/records/Rights.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 using namespace LotTesting;
 using namespace MivoLots;
@@ -247,6 +251,52 @@ TEST_P(LotBookingTest, FailedTakeTellsTheUser)
     EXPECT_FALSE(result.booked);
     EXPECT_EQ(presenter->boxes.size() + presenter->reports.size(), 1u);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+}
+
+// On the server a booking costs a bounded number of round trips, whatever
+// the number of its materials, machines and tools, extra information and
+// employees: the records written after the take go with the commit. (The
+// booking before them has the session keep its statements; the fewest of
+// three counts, as a booking at the turn of a second reads the server's
+// clock, a round trip each time.)
+TEST_P(LotBookingTest, ABookingsRoundTripsOnTheServer)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
+    ASSERT_TRUE(held.ok());
+    Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
+    ASSERT_NE(counts, nullptr);
+    lot(4, "L-4", 40, 8, "10");
+    lot(5, "L-5", 40, 8, "10");
+    lot(6, "L-6", 40, 8, "10");
+    LotBooking b = base();
+    b.count = "1";
+    ASSERT_TRUE(BookLotOperation(b).booked);
+    b.employees = {"5", "6", "7"};
+    b.extraInfo << b.extraInfo.front();
+    quint64 fewest = std::numeric_limits<quint64>::max();
+    for (const char *number : {"L-4", "L-5", "L-6"}) {
+        SCOPED_TRACE(number);
+        again();
+        b.number = number;
+        const quint64 before = counts->roundTrips();
+        const LotBookingResult result = BookLotOperation(b);
+        fewest = std::min(fewest, counts->roundTrips() - before);
+        ASSERT_TRUE(result.booked);
+        EXPECT_EQ(rows("SELECT EmployeeID" + current("ProductLotEmployee")
+                       + " AND ProductLotOperationID = " + result.operationKey + " ORDER BY EmployeeID"),
+                  QStringList({"5", "6", "7"}));
+        EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotMaterial")
+                       + " AND ProductLotOperationID = " + result.operationKey),
+                  QStringList({"1"}));
+    }
+    // The stamp read with the BEGIN; the lock with the lot; the last
+    // operation, the plan, the machines and tools, the employees asked, the
+    // lot's barcodes; the keys and those taken meanwhile; the running
+    // number; the passed operation; the stock rows, the chosen one's lock,
+    // its latest version, closed, its new version; the stamp, the records
+    // and the commit.
+    EXPECT_LE(fewest, 17u);
 }
 
 } // namespace

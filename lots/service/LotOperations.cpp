@@ -63,8 +63,11 @@ QString NextLotOperationOrder()
             return {};
         }
         if (!LockLotOperations()) return {};
+        // The 0 of an empty table is bound: a text with a bound value is kept
+        // prepared by a server connection, which then plans it only once.
         Db::Recordset rs;
-        if (!conn->query(QStringLiteral("SELECT MAX(OrderRow) AS LastOrder FROM ProductLotOperation"), rs)) {
+        if (!conn->query(QStringLiteral("SELECT COALESCE(MAX(OrderRow), ?) AS LastOrder FROM ProductLotOperation"), rs,
+                         {0})) {
             RecordStatementFailure(conn, FailureRunTime);
             return {};
         }
