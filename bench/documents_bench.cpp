@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <cstring>
 #include <map>
@@ -198,6 +199,13 @@ private:
     PGconn *m_conn = nullptr;
 };
 
+// DOCUMENTS_ONLY=tree|report|moves runs that comparison alone (to profile it).
+bool Wanted(const char *measure)
+{
+    const char *only = std::getenv("DOCUMENTS_ONLY");
+    return !only || !*only || std::strcmp(only, measure) == 0;
+}
+
 // The as-of condition of a table read now, as the program's reads make it.
 QString Current(const char *table)
 {
@@ -257,22 +265,23 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     QTreeWidget tree;
     const QString treeSql = QStringLiteral(
         "SELECT ObjectID AS ID, Number, Name, ParentCategoryID AS ParentID FROM DocumentCategory ORDER BY Name");
-    ok = PrintComparison(name, "tree of 10,000 categories loaded as the manager loads it / raw read of the rows",
-                         Interleave(
-                             [&] {
-                                 const QByteArray now = Now();
-                                 return raw->run("tree", {now, now}) == Categories;
-                             },
-                             [&] {
-                                 return LoadDBTreeView(MainIndex, &tree, {QStringLiteral("DocumentCategory")}, treeSql,
-                                                       MivoCommon::EmptyDate(), true, true,
-                                                       QStringLiteral("CategoryOpen"), QStringLiteral("CategoryClose"),
-                                                       QString())
-                                        && tree.topLevelItemCount() == 1;
-                             },
-                             5, 0.5),
-                         2)
-         && ok;
+    if (Wanted("tree"))
+        ok = PrintComparison(name, "tree of 10,000 categories loaded as the manager loads it / raw read of the rows",
+                             Interleave(
+                                 [&] {
+                                     const QByteArray now = Now();
+                                     return raw->run("tree", {now, now}) == Categories;
+                                 },
+                                 [&] {
+                                     return LoadDBTreeView(MainIndex, &tree, {QStringLiteral("DocumentCategory")},
+                                                           treeSql, MivoCommon::EmptyDate(), true, true,
+                                                           QStringLiteral("CategoryOpen"),
+                                                           QStringLiteral("CategoryClose"), QString())
+                                            && tree.topLevelItemCount() == 1;
+                                 },
+                                 5, 0.5),
+                             2)
+             && ok;
 
     // The report searched over a year.
     MivoDocuments::frmDocumentsReport report;
@@ -293,59 +302,63 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         values.push_back("2023-12-31 23:59:59");
         return raw->run("report", values);
     };
-    const int found = readRaw();
-    ok =
-        PrintComparison(name, "report of a year over 100,000 documents loaded into its grid / raw read of the rows",
-                        Interleave([&] { return found > 30000 && readRaw() == found; },
-                                   [&] {
-                                       const int loaded = report.Load();
-                                       QApplication::processEvents();
-                                       if (loaded != found || grid->Rows() != found + 1)
-                                           std::fprintf(stderr, "report: %d rows loaded, %d read raw\n", loaded, found);
-                                       return loaded == found && grid->Rows() == found + 1;
-                                   },
-                                   5, 0.5),
-                        1.5)
-        && ok;
+    const int found = Wanted("report") ? readRaw() : 0;
+    if (Wanted("report"))
+        ok = PrintComparison(
+                 name, "report of a year over 100,000 documents loaded into its grid / raw read of the rows",
+                 Interleave([&] { return found > 30000 && readRaw() == found; },
+                            [&] {
+                                const int loaded = report.Load();
+                                QApplication::processEvents();
+                                if (loaded != found || grid->Rows() != found + 1)
+                                    std::fprintf(stderr, "report: %d rows loaded, %d read raw\n", loaded, found);
+                                return loaded == found && grid->Rows() == found + 1;
+                            },
+                            5, 0.5),
+                 1.5)
+             && ok;
 
     // 1,000 documents moved in one paste, to and fro between two categories.
     QStringList keys;
     for (int i = 0; i < Moved; ++i) keys << QStringLiteral("d%1").arg(MovedFirst + i);
     int moves = 0, rawMoves = 0;
     QDateTime stamp(QDate(2030, 1, 1), QTime(0, 0));
-    ok = PrintComparison(
-             name, "1,000 documents moved in one paste / raw versioned updates in one transaction",
-             InterleaveTimed(
-                 [&] {
-                     const QByteArray target = QByteArray::number(2 + (++rawMoves % 2));
-                     stamp = stamp.addSecs(2);
-                     const QByteArray at = stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-                     const QByteArray closed =
-                         stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-                     const auto start = std::chrono::steady_clock::now();
-                     if (!raw->exec(engine == Db::Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN")) return -1.0;
-                     for (int i = 0; i < Moved; ++i) {
-                         const QByteArray id = QByteArray::number(RawFirst + i);
-                         if (raw->run("close", {closed, id}) < 0 || raw->run("copy", {at, at, target, id, closed}) < 0)
+    if (Wanted("moves"))
+        ok = PrintComparison(
+                 name, "1,000 documents moved in one paste / raw versioned updates in one transaction",
+                 InterleaveTimed(
+                     [&] {
+                         const QByteArray target = QByteArray::number(2 + (++rawMoves % 2));
+                         stamp = stamp.addSecs(2);
+                         const QByteArray at = stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+                         const QByteArray closed =
+                             stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+                         const auto start = std::chrono::steady_clock::now();
+                         if (!raw->exec(engine == Db::Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN")) return -1.0;
+                         for (int i = 0; i < Moved; ++i) {
+                             const QByteArray id = QByteArray::number(RawFirst + i);
+                             if (raw->run("close", {closed, id}) < 0
+                                 || raw->run("copy", {at, at, target, id, closed}) < 0)
+                                 return -1.0;
+                         }
+                         return raw->exec("COMMIT") ? Since(start) : -1.0;
+                     },
+                     [&] {
+                         // Moves may follow each other within a second: the stamp
+                         // of the last commit is set back (untimed) first.
+                         auto direct = install.connectMain();
+                         if (!direct->execute(QStringLiteral(
+                                 "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
                              return -1.0;
-                     }
-                     return raw->exec("COMMIT") ? Since(start) : -1.0;
-                 },
-                 [&] {
-                     // Moves may follow each other within a second: the stamp
-                     // of the last commit is set back (untimed) first.
-                     auto direct = install.connectMain();
-                     if (!direct->execute(QStringLiteral(
-                             "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
-                         return -1.0;
-                     const QString target = QStringLiteral("c%1").arg(2 + (++moves % 2));
-                     const auto start = std::chrono::steady_clock::now();
-                     return MivoDocuments::MoveItems(target, keys) == MivoDocuments::MoveResult::Moved ? Since(start)
-                                                                                                       : -1.0;
-                 },
-                 1, 5),
-             2)
-         && ok;
+                         const QString target = QStringLiteral("c%1").arg(2 + (++moves % 2));
+                         const auto start = std::chrono::steady_clock::now();
+                         return MivoDocuments::MoveItems(target, keys) == MivoDocuments::MoveResult::Moved
+                                    ? Since(start)
+                                    : -1.0;
+                     },
+                     1, 5),
+                 2)
+             && ok;
     MivoForms::SetCommandRightCheck({});
     return ok;
 }

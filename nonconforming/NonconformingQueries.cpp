@@ -1,6 +1,7 @@
 #include "nonconforming/NonconformingQueries.h"
 
 #include "common/MaterialType.h"
+#include "fillers/GridLoaders.h"
 
 namespace MivoNonconforming {
 
@@ -78,17 +79,31 @@ MivoForms::ListQuery IsolatorReportQuery(qint32 materialType, const QDate &from,
     const MivoCommon::MaterialTypeInfo &kind = MivoCommon::MaterialTypeOf(materialType);
     if (kind.materialTable.isEmpty() || kind.parentTable.isEmpty()) return {};
     const QString &mat = kind.materialTable, &par = kind.parentTable;
-    return MivoForms::MakeListQuery(
+    // The captions of the unit and of the decision come with the rows (their
+    // values first: they are selected before the conditions).
+    QVariantList captions;
+    const QString unitText = MivoDataBase::ConstantCaptionsSql(QStringLiteral("Unit"),
+                                                               {QStringLiteral("BlockDepot.UnitType")}, true, captions)
+                                 .constFirst();
+    const QString decisionText =
+        MivoDataBase::ConstantCaptionsSql(QStringLiteral("IsolatorType"), {QStringLiteral("Isolator.DecisionID")}, true,
+                                          captions)
+            .constFirst();
+    MivoForms::ListQuery query = MivoForms::MakeListQuery(
         QStringLiteral("SELECT %1.Number AS MaterialNumber, Isolator.ObjectID AS IsolatorID, BlockDepot.ObjectID AS "
                        "BlockDepotID, BlockDepot.MaterialID, BlockDepot.MaterialType, BlockDepot.ParentID, "
                        "BlockDepot.UnitType, BlockDepot.BlockType, Isolator.BlockText, Isolator.Remark, "
                        "Isolator.Comment, Isolator.DecisionID, %1.Name AS MaterialName, %2.Number AS ParentNumber, "
-                       "%2.Name AS ParentName, BlockDepot.PricePerUnit, '' AS UnitName, BlockDepot.LotNumber, "
-                       "BlockDepot.BarCode, Isolator.TotalQuantity, Isolator.RestQuantity, Isolator.Quantity, '' AS "
-                       "DecisionName FROM ((BlockDepot INNER JOIN Isolator ON Isolator.BlockDepotID = "
-                       "BlockDepot.ObjectID) INNER JOIN %2 ON BlockDepot.ParentID = %2.ObjectID) INNER JOIN %1 ON "
-                       "%1.ObjectID = BlockDepot.MaterialID")
-            .arg(mat, par),
+                       "%2.Name AS ParentName, BlockDepot.PricePerUnit, ")
+                .arg(mat, par)
+            + unitText
+            + QStringLiteral(" AS UnitName, BlockDepot.LotNumber, BlockDepot.BarCode, Isolator.TotalQuantity, "
+                             "Isolator.RestQuantity, Isolator.Quantity, ")
+            + decisionText
+            + QStringLiteral(" AS DecisionName FROM ((BlockDepot INNER JOIN Isolator ON Isolator.BlockDepotID = "
+                             "BlockDepot.ObjectID) INNER JOIN %2 ON BlockDepot.ParentID = %2.ObjectID) INNER JOIN %1 "
+                             "ON %1.ObjectID = BlockDepot.MaterialID")
+                  .arg(mat, par),
         MivoForms::ListConditions()
             .compare(QStringLiteral("BlockDepot.MaterialType"), QStringLiteral("="), materialType)
             .fromDay(QStringLiteral("Isolator.StoreDate"), from)
@@ -97,24 +112,37 @@ MivoForms::ListQuery IsolatorReportQuery(qint32 materialType, const QDate &from,
             .key(QStringLiteral("BlockDepot.ParentID"), parentId),
         QStringLiteral(" ORDER BY Isolator.ObjectID"),
         {QStringLiteral("BlockDepot"), QStringLiteral("Isolator"), par, mat});
+    query.params = captions + query.params;
+    return query;
 }
 
 MivoForms::ListQuery RejectedMaterialReportQuery(const QDate &from, const QDate &to, const QString &productId)
 {
-    return MivoForms::MakeListQuery(
+    // The reason's caption comes with the rows (its values first: it is
+    // selected before the conditions).
+    QVariantList captions;
+    const QString reasonText =
+        MivoDataBase::ConstantCaptionsSql(QStringLiteral("RejectedType"),
+                                          {QStringLiteral("RejectedStore.RejectedType")}, true, captions)
+            .constFirst();
+    MivoForms::ListQuery query = MivoForms::MakeListQuery(
         QStringLiteral("SELECT Product.Number AS ProductNumber, RejectedStore.ObjectID AS RejectedStoreID, "
                        "Product.ObjectID AS ProductID, Person.ObjectID AS PersonID, RejectedStore.DepotID, "
                        "RejectedStore.RejectedType, RejectedStore.Remark, Person.FirstName, Person.LastName, "
-                       "RejectedStore.DeliveryDate, Product.Name AS ProductName, '' AS DeliveryDateText, '' AS "
-                       "RejectedTypeText, RejectedStore.TotalQuantity, RejectedStore.RestQuantity, "
-                       "RejectedStore.Quantity FROM (RejectedStore LEFT JOIN Person ON Person.ObjectID = "
-                       "RejectedStore.PersonID) INNER JOIN Product ON Product.ObjectID = RejectedStore.ProductID"),
+                       "RejectedStore.DeliveryDate, Product.Name AS ProductName, '' AS DeliveryDateText, ")
+            + reasonText
+            + QStringLiteral(" AS RejectedTypeText, RejectedStore.TotalQuantity, RejectedStore.RestQuantity, "
+                             "RejectedStore.Quantity FROM (RejectedStore LEFT JOIN Person ON Person.ObjectID = "
+                             "RejectedStore.PersonID) INNER JOIN Product ON Product.ObjectID = "
+                             "RejectedStore.ProductID"),
         MivoForms::ListConditions()
             .fromDay(QStringLiteral("RejectedStore.StoreDate"), from)
             .toDay(QStringLiteral("RejectedStore.StoreDate"), to)
             .key(QStringLiteral("RejectedStore.ProductID"), productId),
         QStringLiteral(" ORDER BY RejectedStore.ObjectID"),
         {QStringLiteral("RejectedStore"), QStringLiteral("Product"), QStringLiteral("Person")});
+    query.params = captions + query.params;
+    return query;
 }
 
 } // namespace MivoNonconforming

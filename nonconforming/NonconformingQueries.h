@@ -32,8 +32,9 @@ MivoForms::ListQuery IsolatorQuery();
 // table: a product, a department or a machine) when their keys are given;
 // decided rows and rows without a rest too. The 22 columns of IsolatorQuery,
 // with the isolator row's own comment, decision and last movement in place
-// of the entries. A row is listed only when its material and its parent
-// exist; an unregistered type lists nothing (an empty query).
+// of the entries and the unit's caption, then the decision's caption. A row
+// is listed only when its material and its parent exist; an unregistered
+// type lists nothing (an empty query).
 MivoForms::ListQuery IsolatorReportQuery(qint32 materialType, const QDate &from, const QDate &to,
                                          const QString &materialId, const QString &parentId);
 
@@ -41,8 +42,8 @@ MivoForms::ListQuery IsolatorReportQuery(qint32 materialType, const QDate &from,
 // first second of one day to the last of the other, of one product when its
 // key is given, 16 columns: product number, RejectedStore key, product key,
 // person key, purchase-invoice row, reason, remark, the person's first and
-// last name, delivery date, product name, delivery day and reason caption
-// (both empty, filled by the list), total, rest and booked quantity. Rows
+// last name, delivery date, product name, delivery day (empty, filled by the
+// list), reason caption, total, rest and booked quantity. Rows
 // without a person are listed; a row whose product is missing is not.
 MivoForms::ListQuery RejectedMaterialReportQuery(const QDate &from, const QDate &to, const QString &productId);
 

@@ -137,14 +137,6 @@ ListQuery frmIsolatorReport::Query() const
                                ChosenKey(m_txtBillOfMaterial));
 }
 
-void frmIsolatorReport::Loaded()
-{
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Unit"), IsolatorColumns.unitCode,
-                                         IsolatorColumns.unit, true);
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("IsolatorType"), IsolatorColumns.decision,
-                                         IsolatorDecisionCaptionColumn, true);
-}
-
 bool frmIsolatorReport::OpenRow(int)
 {
     // The row read-only; the report is not read again when it closes.
@@ -189,11 +181,7 @@ ListQuery frmRejectedMaterialReport::Query() const
     return RejectedMaterialReportQuery(m_dtpFromDate->date(), m_dtpToDate->date(), ChosenKey(m_txtProduct));
 }
 
-void frmRejectedMaterialReport::Loaded()
-{
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("RejectedType"), 5, 12, true);
-    MivoCommon::FormatFlexDateColumn(*m_grid, 9, 11, true, -1);
-}
+void frmRejectedMaterialReport::Loaded() { MivoCommon::FormatFlexDateColumn(*m_grid, 9, 11, true, -1); }
 
 bool frmRejectedMaterialReport::OpenRow(int)
 {

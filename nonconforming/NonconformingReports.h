@@ -47,7 +47,6 @@ public:
 protected:
     MivoForms::ListQuery Query() const override;
     void PrepareTexts() override;
-    void Loaded() override;
     bool OpenRow(int action) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "product_control/frmProductControlView.h"
 #include "product_control/save/ControlData_test.h"
 
+#include "database/Constants.h"
 #include "database/AsOf.h"
 #include "database/FieldText.h"
 #include "incoming/IncomeSampling.h"
@@ -439,6 +440,10 @@ TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)
     ASSERT_NE(report, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(column(report->Grid(), 1), QStringList({"1"}));
+    // The obligation's and the block type's captions are the constants'.
+    EXPECT_EQ(column(report->Grid(), 16), QStringList({MivoDataBase::GetConstantCaption("Obligatory", -1)}));
+    EXPECT_EQ(column(report->Grid(), 18), QStringList({MivoDataBase::GetConstantCaption("BlockType", 0)}));
+    EXPECT_FALSE(report->Grid()->TextMatrix(1, 16).isEmpty());
     auto *name = child<QLineEdit>(report, "txtName");
     name->setText("P-40   Product 40");
     name->setProperty("Tag", "40");

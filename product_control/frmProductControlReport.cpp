@@ -23,8 +23,7 @@ using namespace MivoForms;
 namespace {
 
 // The grid's columns the report fills after loading.
-constexpr int BlockTypeColumn = 7, ControlDateColumn = 8, ObligatoryColumn = 9, DayColumn = 11,
-              ObligatoryTextColumn = 16, BlockTextColumn = 18;
+constexpr int ControlDateColumn = 8, DayColumn = 11;
 
 } // namespace
 
@@ -33,6 +32,17 @@ ListQuery ProductControlReportQuery(int materialType, int status, const QDate &f
 {
     const QString m = MivoCommon::MaterialTypeOf(materialType).materialTable;
     if (m.isEmpty()) return {};
+    // The captions of the obligation and of the block type come with the
+    // rows (their values first: they are selected before the conditions).
+    QVariantList captions;
+    const QString obligatoryText =
+        MivoDataBase::ConstantCaptionsSql(QStringLiteral("Obligatory"),
+                                          {QStringLiteral("ProductLotOperation.OperationObligatory")}, false, captions)
+            .constFirst();
+    const QString blockText =
+        MivoDataBase::ConstantCaptionsSql(QStringLiteral("BlockType"), {QStringLiteral("ProductLotControl.BlockType")},
+                                          true, captions)
+            .constFirst();
     const QString head =
         QStringLiteral("SELECT ") + m
         + QStringLiteral(".Number, ProductLotControl.ObjectID, ProductLotOperation.ObjectID, ") + m
@@ -41,26 +51,29 @@ ListQuery ProductControlReportQuery(int materialType, int status, const QDate &f
                          "ProductLotOperation.OperationObligatory, ")
         + m
         + QStringLiteral(".Name, '' AS ControlDateText, Workplace.Number, Workplace.Name, Operation.Number, "
-                         "Operation.Name, '' AS OperationObligatoryText, ProductLotControl.Quantity, '' AS BlockText "
-                         "FROM (((ProductLotControl INNER JOIN ")
-        + m + QStringLiteral(" ON ProductLotControl.MaterialID = ") + m
+                         "Operation.Name, ")
+        + obligatoryText + QStringLiteral(" AS OperationObligatoryText, ProductLotControl.Quantity, ") + blockText
+        + QStringLiteral(" AS BlockText FROM (((ProductLotControl INNER JOIN ") + m
+        + QStringLiteral(" ON ProductLotControl.MaterialID = ") + m
         + QStringLiteral(".ObjectID) INNER JOIN ProductLotOperation ON ProductLotOperation.ObjectID = "
                          "ProductLotControl.ProductLotOperationID) INNER JOIN Operation ON "
                          "ProductLotOperation.OperationID = Operation.ObjectID) INNER JOIN Workplace ON "
                          "ProductLotOperation.WorkplaceID = Workplace.ObjectID");
-    return MakeListQuery(
-        head,
-        ListConditions()
-            .compare(QStringLiteral("ProductLotControl.MaterialType"), QStringLiteral("="), materialType)
-            .compare(QStringLiteral("ProductLotControl.ControlStatus"), QStringLiteral("="), status)
-            .fromDay(QStringLiteral("ProductLotControl.ControlDate"), from)
-            .toDay(QStringLiteral("ProductLotControl.ControlDate"), to)
-            .key(QStringLiteral("ProductLotControl.MaterialID"), productId)
-            .key(QStringLiteral("ProductLotOperation.WorkplaceID"), workplaceId)
-            .key(QStringLiteral("ProductLotOperation.OperationID"), operationId),
-        QStringLiteral(" ORDER BY ProductLotControl.ControlDate, ProductLotControl.ObjectID"),
-        {QStringLiteral("ProductLotControl"), m, QStringLiteral("Workplace"), QStringLiteral("Operation"),
-         QStringLiteral("ProductLotOperation")});
+    ListQuery query =
+        MakeListQuery(head,
+                      ListConditions()
+                          .compare(QStringLiteral("ProductLotControl.MaterialType"), QStringLiteral("="), materialType)
+                          .compare(QStringLiteral("ProductLotControl.ControlStatus"), QStringLiteral("="), status)
+                          .fromDay(QStringLiteral("ProductLotControl.ControlDate"), from)
+                          .toDay(QStringLiteral("ProductLotControl.ControlDate"), to)
+                          .key(QStringLiteral("ProductLotControl.MaterialID"), productId)
+                          .key(QStringLiteral("ProductLotOperation.WorkplaceID"), workplaceId)
+                          .key(QStringLiteral("ProductLotOperation.OperationID"), operationId),
+                      QStringLiteral(" ORDER BY ProductLotControl.ControlDate, ProductLotControl.ObjectID"),
+                      {QStringLiteral("ProductLotControl"), m, QStringLiteral("Workplace"), QStringLiteral("Operation"),
+                       QStringLiteral("ProductLotOperation")});
+    query.params = captions + query.params;
+    return query;
 }
 
 frmProductControlReport::frmProductControlReport(QWidget *parent)
@@ -170,10 +183,7 @@ ListQuery frmProductControlReport::Query() const
 
 void frmProductControlReport::Loaded()
 {
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("BlockType"), BlockTypeColumn, BlockTextColumn, true);
     MivoCommon::FormatFlexDateColumn(*m_grid, ControlDateColumn, DayColumn, false, -1);
-    MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Obligatory"), ObligatoryColumn, ObligatoryTextColumn,
-                                         false);
 }
 
 bool frmProductControlReport::OpenRow(int)
