@@ -1,5 +1,6 @@
 #include "app/Setup.h"
 
+#include "app/FontsAhead.h"
 #include "app/Subsystems.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"

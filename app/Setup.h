@@ -29,10 +29,6 @@ void RegisterSeed(Seed seed);
 // tried when the command line holds an option (the application object takes
 // its own out of it) or the settings leave a path to the program's folder.
 void OpenMainBeforeApplication(int argc, char **argv);
-// Before the application object exists: the system's font configuration,
-// the first and longest part of setting up the font database, is read on a
-// thread of its own; StartProgram's font database waits for it.
-void ReadFontsBeforeApplication();
 // The program's start: App::InstallSubsystems, then the start-up up to the login
 // form; false when a registration was refused or start-up ended with its
 // failure message. Then the main database is upgraded (below).

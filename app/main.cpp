@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "app/Setup.h"
+#include "app/FontsAhead.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
 
