@@ -1,5 +1,6 @@
 #include "app/Setup.h"
 
+#include "app/FontsAhead.h"
 #include "app/Subsystems.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
@@ -23,6 +24,10 @@
 
 #include <future>
 #include <memory>
+
+#ifdef PELVARINE_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace Setup {
 
@@ -369,6 +374,24 @@ bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
     return MivoInvoices::FillCurrencies(conn, error);
 }
 
+namespace {
+
+// The reading of the font configuration started before the application.
+std::shared_future<void> &FontConfiguration()
+{
+    static std::shared_future<void> reading;
+    return reading;
+}
+
+} // namespace
+
+void ReadFontsBeforeApplication()
+{
+#ifdef PELVARINE_HAVE_FONTCONFIG
+    if (!FontConfiguration().valid()) FontConfiguration() = std::async(std::launch::async, [] { FcInit(); }).share();
+#endif
+}
+
 void OpenMainBeforeApplication(int argc, char **argv)
 {
     QStringList arguments;
@@ -398,7 +421,10 @@ bool StartProgram()
     const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
     auto dictionaryCurrent = std::make_shared<std::future<bool>>(std::async(
         std::launch::async, [dictionary] { return QFile::exists(dictionary) && DictionaryCurrent(dictionary); }));
-    auto fonts = std::async(std::launch::async, [] { return QFontDatabase::families().size(); });
+    auto fonts = std::async(std::launch::async, [reading = FontConfiguration()] {
+        if (reading.valid()) reading.wait();
+        return QFontDatabase::families().size();
+    });
     // An older installation's dictionary lacks this version's texts: it is
     // made again from the program's own before it is opened.
     MivoForms::SetBeforeConnect([dictionary, dictionaryCurrent] {

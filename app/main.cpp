@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "app/Setup.h"
+#include "app/FontsAhead.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
 
@@ -12,8 +13,10 @@ int main(int argc, char *argv[])
     // Without TZ the C library looks at the zone file again on every local
     // time conversion; every date read from the database is one.
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
-    // The main database's schema is read while the application starts.
+    // The main database's schema and the system's font configuration are
+    // read while the application starts.
     Setup::OpenMainBeforeApplication(argc, argv);
+    Setup::ReadFontsBeforeApplication();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));

@@ -2,6 +2,7 @@
 
 #include "database/SqlDialect.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <atomic>
 
@@ -24,6 +25,14 @@ std::vector<TableDecl> &Registry()
     return tables;
 }
 
+// The registry's positions by case-folded name: every subsystem looks its
+// tables up at each registration, and reads look them up by name.
+QHash<QString, std::size_t> &RegistryIndex()
+{
+    static QHash<QString, std::size_t> index;
+    return index;
+}
+
 QString ColumnName(const QString &name, Db::Engine engine)
 {
     // Names that begin with a digit are always quoted.
@@ -39,7 +48,10 @@ QString RemovedEndDateText() { return QStringLiteral("1753-01-01 00:00:00"); }
 void RegisterTables(const std::vector<TableDecl> &tables)
 {
     for (const TableDecl &t : tables) {
-        if (!FindTableDecl(t.name)) Registry().push_back(t);
+        const QString key = t.name.toCaseFolded();
+        if (RegistryIndex().contains(key)) continue;
+        RegistryIndex().insert(key, Registry().size());
+        Registry().push_back(t);
     }
 }
 
@@ -47,9 +59,8 @@ const std::vector<TableDecl> &RegisteredTables() { return Registry(); }
 
 const TableDecl *FindTableDecl(const QString &name)
 {
-    for (const TableDecl &t : Registry())
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
-    return nullptr;
+    const auto at = RegistryIndex().constFind(name.toCaseFolded());
+    return at == RegistryIndex().constEnd() ? nullptr : &Registry()[*at];
 }
 
 QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <cstdio>
+#include <memory>
 
 namespace MivoForms {
 
@@ -209,6 +210,10 @@ bool Main()
         ReportStartupFailure(invalid, problem);
         return false;
     }
+    // The login form is built while the main database may still be opening
+    // (it reads nothing before it shows); it is shown only when the checks
+    // below pass, and dropped unseen when one fails.
+    std::unique_ptr<QWidget> login(g_loginFactory ? g_loginFactory() : PlaceholderLogin());
     if (!MivoDataBase::TestMivoConnection()) {
         const MivoCommon::ConnectionSettings &settings = MivoDataBase::Settings();
         if (MivoDataBase::IsDBReadOnly()) {
@@ -237,10 +242,9 @@ bool Main()
         return false;
     }
     MivoDataBase::LoadDefaultLanguage();
-    QWidget *login = g_loginFactory ? g_loginFactory() : PlaceholderLogin();
-    g_loginForm = login;
+    g_loginForm = login.get();
     login->setAttribute(Qt::WA_DeleteOnClose);
-    login->show();
+    login.release()->show();
     return true;
 }
 

@@ -188,6 +188,10 @@ TEST(StartupFailures, EveryFailureNamesItsCause)
         EXPECT_TRUE(text.startsWith(c.headline)) << c.name << ": " << text.toStdString();
         for (const QString &part : c.cause) EXPECT_TRUE(text.contains(part)) << c.name << ": " << text.toStdString();
         EXPECT_EQ(MivoForms::LoginForm(), nullptr) << c.name;
+        // A login form built while the databases opened is not left behind.
+        int logins = 0;
+        for (QWidget *w : QApplication::topLevelWidgets()) logins += w->objectName() == "frmMivoLogin";
+        EXPECT_EQ(logins, 0) << c.name;
     }
     QFile::setPermissions(folder + "/main.sqlite", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     MivoCommon::SetCommandLine(QString());
