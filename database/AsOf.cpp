@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/ReadText.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
@@ -555,47 +556,9 @@ bool IsLetter(const QString &text, int position)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-namespace {
-// The rewriting; `used` learns which list positions were replaced at least once.
-QString Rewrite(const QStringList &tables, const QStringList &views, const QString &sql, QSet<QString> *used)
-{
-    QString text = sql;
-    for (int i = 0; i < tables.size(); ++i) {
-        const QString &table = tables[i];
-        if (table.isEmpty()) continue;
-        const QString view = views.value(i);
-        if (view.isEmpty()) continue;
-        // String literals are copied as they stand.
-        text = Db::MapOutsideLiterals(text, [&](QStringView run) {
-            const QString chunk = run.toString();
-            QString out;
-            out.reserve(chunk.size() + 64);
-            int from = 0;
-            while (true) {
-                const int at = chunk.indexOf(table, from, Qt::CaseSensitive);
-                if (at < 0) {
-                    out += QStringView(chunk).mid(from);
-                    break;
-                }
-                out += QStringView(chunk).mid(from, at - from);
-                if (IsLetter(chunk, at) || IsLetter(chunk, at + table.size() + 1))
-                    out += table; // part of a longer name
-                else {
-                    out += view;
-                    if (used) used->insert(table);
-                }
-                from = at + table.size();
-            }
-            return out;
-        });
-    }
-    return text;
-}
-} // namespace
-
 QString ReplaceTableNames(const QStringList &tables, const QStringList &views, const QString &sql)
 {
-    return Rewrite(tables, views, sql, nullptr);
+    return RewriteTableNames(tables, views, sql, nullptr);
 }
 
 QString GetVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode)
@@ -679,13 +642,11 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     }
     QStringList views;
     for (const QString &table : tables) views << (table.isEmpty() ? QString() : ViewName(table));
-    QSet<QString> used;
     // The caller's text is put in the engine's dialect before the dated
     // subsets go in front of it: "SELECT TOP n" is only known at the start.
-    QString full = TranslateSql(Rewrite(tables, views, sql, &used), conn->engine());
-    QStringList read;
-    for (const QString &table : tables)
-        if (used.contains(table) && !read.contains(table)) read << table;
+    ReadText translated = TranslateRead(conn->engine(), tables, views, sql);
+    QString full = std::move(translated.text);
+    const QStringList &read = translated.read;
     const QSet<QString> versioned = VersionedTables(conn, read);
     // Only subsets at a date need it.
     const DateArgument at = !versioned.isEmpty() && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 
 using namespace LotTesting;
 
@@ -85,6 +86,15 @@ TEST_P(LotFinder, OpenerSeesOnlyOpenLotsOfItsProductWithARest)
     };
     for (const auto &c : captions)
         EXPECT_EQ(grid->TextMatrix(c.row, c.column), c.caption) << "row " << c.row << ", column " << c.column;
+    // Both status columns are captioned and hold every status caption in
+    // full (the style's text margins on both sides).
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (int column : {Finder::ColLotStatusText, Finder::ColBarcodeStatusText}) {
+        EXPECT_EQ(grid->TextMatrix(0, column), "Status") << "column " << column;
+        for (const char *status : {"New", "Controlled, warning", "Controlled, stopped", "Closed"})
+            EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(status) + margins)
+                << status << " in column " << column;
+    }
     EXPECT_FALSE(finder->findChild<QComboBox *>("cboProductType")->isEnabled());
     EXPECT_FALSE(finder->findChild<QPushButton *>("cmdChooseProduct")->isEnabled());
     EXPECT_EQ(finder->findChild<QLineEdit *>("txtProduct")->text(), "P-50   Product 50");

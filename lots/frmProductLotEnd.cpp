@@ -23,6 +23,8 @@ using namespace MivoForms;
 namespace {
 
 const QString LotStatusGroup = QStringLiteral("ProductLotStatusType");
+// Wide enough for the longest status caption ("Controlled, stopped").
+constexpr int StatusWidth = 2100;
 
 } // namespace
 
@@ -95,7 +97,9 @@ void frmProductLotEnd::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("ProductLotEnd"));
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
-    m_grid->SetTag(QStringLiteral("List 0###0 LotNumber 0###9 Barcode"));
+    // Each status follows what it belongs to: the lot's after its number,
+    // the barcode's after the barcode.
+    m_grid->SetTag(QStringLiteral("List 0###0 LotNumber 0###8 Status 0###9 Barcode 0###10 Status"));
 }
 
 void frmProductLotEnd::LoadForm()
@@ -109,9 +113,9 @@ void frmProductLotEnd::LoadForm()
                {ColBarcodeStatus, 0},
                {ColLotRest, 0},
                {ColBarcodeRest, 0},
-               {ColLotStatusText, 1200},
+               {ColLotStatusText, StatusWidth},
                {ColBarcode, 1800},
-               {ColBarcodeStatusText, 1200}});
+               {ColBarcodeStatusText, StatusWidth}});
     SetFormLanguage();
     ClearForm(true);
     LockForm();

@@ -342,36 +342,38 @@ bool frmOperation::LoadRows()
     // failed read, logged) the captions stay empty.
     GroupCaptions captions;
     ReadCaptionGroups({QStringLiteral("MaterialType"), QStringLiteral("Unit"), QStringLiteral("TimeUnit")}, captions);
-    auto unitCaption = [&captions](const char *table) {
-        return CaptionCase(QString::fromLatin1(table) + QStringLiteral(".UnitType"),
-                           captions.value(QStringLiteral("Unit")))
-               + QStringLiteral(" AS UnitName");
-    };
+    const QHash<double, QString> kindCaptions = captions.value(QStringLiteral("MaterialType"));
+    const QString unitCaption = CaptionCase(QStringLiteral("UnitType"), captions.value(QStringLiteral("Unit")))
+                                + QStringLiteral(" AS UnitName");
     const struct {
         Platform::FlexGrid *grid;
         const char *table, *key, *kindText;
-        QList<int> kinds;   // what the grid's row dialog offers
-        QStringList fields; // the first, the kind's caption, filled in by kind
+        QList<int> kinds;  // what the grid's row dialog offers
+        QStringList rows;  // what each kind's SELECT reads, by its output name
+        QStringList shown; // the grid's columns from those (the kind's caption first)
     } parts[] = {
         {m_flexMaterial,
          "OperationMaterial",
          "OperationMaterialID",
          "MaterialTypeText",
          {1, 4, 3, 10},
-         {QString(), "OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
+         {"OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
           "OperationMaterial.MaterialType", "OperationMaterial.UnitType", ".Number AS MaterialNumber",
-          ".Name AS MaterialName", unitCaption("OperationMaterial"), "OperationMaterial.Quantity"}},
+          ".Name AS MaterialName", "OperationMaterial.Quantity"},
+         {QString(), "MaterialID", "OperationMaterialID", "MaterialType", "UnitType", "MaterialNumber", "MaterialName",
+          unitCaption, "Quantity"}},
         {m_flexMachinesTools,
          "OperationMachineTool",
          "OperationMachineToolID",
          "MachineToolText",
          {5, 11},
-         {QString(), "OperationMachineTool.MaterialID", "OperationMachineTool.ObjectID AS OperationMachineToolID",
+         {"OperationMachineTool.MaterialID", "OperationMachineTool.ObjectID AS OperationMachineToolID",
           "OperationMachineTool.MaterialType", "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType",
-          ".Number AS MaterialNumber", ".Name AS MaterialName", unitCaption("OperationMachineTool"),
-          "OperationMachineTool.Quantity", "OperationMachineTool.TimeValue",
-          MivoRouting::CaptionCase(QStringLiteral("OperationMachineTool.TimeUnitType"),
-                                   captions.value(QStringLiteral("TimeUnit")))
+          ".Number AS MaterialNumber", ".Name AS MaterialName", "OperationMachineTool.Quantity",
+          "OperationMachineTool.TimeValue"},
+         {QString(), "MaterialID", "OperationMachineToolID", "MaterialType", "UnitType", "TimeUnitType",
+          "MaterialNumber", "MaterialName", unitCaption, "Quantity", "TimeValue",
+          CaptionCase(QStringLiteral("TimeUnitType"), captions.value(QStringLiteral("TimeUnit")))
               + QStringLiteral(" AS TimeUnitName")}},
     };
     // The key is bound, so that one text serves every operation.
@@ -382,29 +384,34 @@ bool frmOperation::LoadRows()
     for (const auto &part : parts) {
         // Each row joined with its material in the table of its kind, one
         // SELECT per kind the grid takes; a kind without rows costs one
-        // look-up in the index of the operation's rows by kind.
+        // look-up in the index of the operation's rows by kind. The
+        // captions are put in once, around them all: a row's kind is the
+        // one its SELECT reads.
         QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
         QString noLink;
         QStringList selects;
         QVariantList params;
+        QString kindCase = QStringLiteral("CASE MaterialType");
         const QString link =
             QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
         for (int kind : part.kinds) {
-            QStringList items = part.fields;
-            items[0] = MivoDataBase::QuoteText(captions.value(QStringLiteral("MaterialType")).value(kind))
-                       + QStringLiteral(" AS ") + QString::fromLatin1(part.kindText);
-            MivoCommon::TextList fields = MivoCommon::TextList::fromItems(items);
+            MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.rows);
             MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &noLink, QString(), 1};
             const QString select = MivoDataBase::GetMaterialSQL(request);
             if (select.isEmpty()) continue;
-            selects << QStringLiteral("SELECT * FROM (") + select + link + QStringLiteral(") AS MaterialPart");
+            selects << select + link;
             params << key;
             read << MivoCommon::MaterialTypeOf(kind).materialTable;
+            kindCase += QStringLiteral(" WHEN ") + QString::number(kind) + QStringLiteral(" THEN ")
+                        + MivoDataBase::QuoteText(kindCaptions.value(kind));
         }
         part.grid->SetRows(1);
         if (selects.isEmpty()) continue;
-        const QString sql =
-            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
+        QStringList shown = part.shown;
+        shown[0] = kindCase + QStringLiteral(" ELSE '' END AS ") + QString::fromLatin1(part.kindText);
+        const QString sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+                            + selects.join(QStringLiteral(" UNION ALL "))
+                            + QStringLiteral(") AS MaterialPart ORDER BY ") + QString::fromLatin1(part.key);
         loaded = FillGrid(*part.grid, read, sql, params) && loaded;
     }
     return loaded;

@@ -166,9 +166,30 @@ void WorkingList::Choose()
     close();
 }
 
+namespace {
+// The grid's changes are not drawn while one lives: the grid is drawn once,
+// filled, at its end (a grid whose drawing was already off stays so). The
+// grid stays shown, so it keeps the focus and its place in the layout.
+class RedrawHeldBack {
+public:
+    explicit RedrawHeldBack(Platform::FlexGrid &grid) : m_grid(grid), m_redraw(grid.Redraw())
+    {
+        m_grid.SetRedraw(false);
+    }
+    ~RedrawHeldBack() { m_grid.SetRedraw(m_redraw); }
+    RedrawHeldBack(const RedrawHeldBack &) = delete;
+    RedrawHeldBack &operator=(const RedrawHeldBack &) = delete;
+
+private:
+    Platform::FlexGrid &m_grid;
+    bool m_redraw;
+};
+} // namespace
+
 int WorkingList::Load()
 {
     try {
+        RedrawHeldBack held(*m_grid);
         const ListQuery query = Query();
         int loaded = -1;
         if (query.isEmpty())
