@@ -207,12 +207,12 @@ TEST_P(Driver, RowRunTextsKeepTheirCharacters)
         {QString("plain"), false},
         {longer, false},
         {QString("x"), false},
-        {QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x98\x83 \xF0\x9D\x84\x9E end"), false},
+        {QString::fromUtf8("Gr\u00FC\u00DFe \u2603 \U0001D11E end"), false},
         {QString("ascii again after the long one"), false},
         {QString(""), false},
         {QVariant(), true},
         {QVariant(QMetaType::fromType<QString>()), true},
-        {QString::fromUtf8("\xC3\xA9t\xC3\xA9"), false},
+        {QString::fromUtf8("\u00E9t\u00E9"), false},
     };
     std::vector<QVariant> values;
     for (size_t i = 0; i < cases.size(); ++i)
@@ -230,8 +230,8 @@ TEST_P(Driver, RowRunTextsKeepTheirCharacters)
         EXPECT_EQ(rs.value(2).toString(), QString("o%1").arg(n)) << n;
     }
 
-    const std::vector<QVariant> refused = {100, QString("fine"), QString("fine"), 101,
-                                           QString::fromUtf8("\xC3\xA9") + QChar(0) + QString("x"), QString("o")};
+    const QString nulAfterAccent = QString::fromUtf8("\u00E9") + QChar(0) + QString("x");
+    const std::vector<QVariant> refused = {100, QString("fine"), QString("fine"), 101, nulAfterAccent, QString("o")};
     EXPECT_FALSE(runner->executeEach("INSERT INTO Texts (Id, Word, Other) VALUES (?, ?, ?)", refused, 3));
     EXPECT_EQ(conn->lastErrorCode(), NulInTextError);
     ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Texts WHERE Id >= 100", rs));

@@ -421,7 +421,12 @@ private:
             case QMetaType::Int: rc = sqlite3_bind_int64(st, i, d.get<int>()); break;
             case QMetaType::Double: rc = sqlite3_bind_double(st, i, d.get<double>()); break;
             case QMetaType::Bool: rc = sqlite3_bind_int(st, i, d.get<bool>() ? 1 : 0); break;
-            default: return bindValue(st, i, v) ? Bound::Done : Bound::Failed;
+            default:
+                if (d.type() == QMetaType::fromType<Currency>()) {
+                    rc = sqlite3_bind_double(st, i, d.get<Currency>().toDouble());
+                    break;
+                }
+                return bindValue(st, i, v) ? Bound::Done : Bound::Failed;
             }
         }
         return rc == SQLITE_OK ? Bound::Done : Bound::Failed;
