@@ -54,12 +54,6 @@ void EditRow::setValue(int i, const QVariant &value)
     m_set.at(i) = true;
 }
 
-void EditRow::setValue(int i, QVariant &&value)
-{
-    m_values.at(i) = std::move(value);
-    m_set.at(i) = true;
-}
-
 namespace {
 
 // A refused value: the number and text of the error the old provider gave.

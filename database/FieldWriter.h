@@ -52,7 +52,12 @@ public:
     // Whether the two rows set the same columns.
     bool setsSameColumns(const EditRow &other) const { return m_set == other.m_set; }
     void setValue(int i, const QVariant &value);
-    void setValue(int i, QVariant &&value);
+    // The value is taken over: `value` is left with what the column held.
+    void setValue(int i, QVariant &&value)
+    {
+        m_values.at(i).swap(value);
+        m_set.at(i) = true;
+    }
     // Moves the value out of the row (which keeps a null in its place).
     QVariant takeValue(int i) { return std::exchange(m_values.at(i), QVariant()); }
     void markSet(int i) { m_set.at(i) = true; }

@@ -109,6 +109,23 @@ void MarkOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
     if (A().actionActive) A().ownVersions.insert(OwnKey(table, key, start));
 }
 
+void MarkOwnVersions(const QString &table, const std::vector<qlonglong> &keys, const QDateTime &start)
+{
+    if (!A().actionActive || keys.empty()) return;
+    // The keys differ only in the record's number.
+    const QString head = table.toLower() + u'|';
+    const QString tail = u'|' + Db::dateTimeToDbText(start);
+    QSet<QString> &own = A().ownVersions;
+    own.reserve(own.size() + static_cast<qsizetype>(keys.size()));
+    for (const qlonglong key : keys) {
+        const QString number = QString::number(key);
+        QString k;
+        k.reserve(head.size() + number.size() + tail.size());
+        k.append(head).append(number).append(tail);
+        own.insert(std::move(k));
+    }
+}
+
 bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
 {
     return A().actionActive && A().ownVersions.contains(OwnKey(table, key, start));

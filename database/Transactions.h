@@ -140,6 +140,8 @@ std::map<QString, TableKeys> *ActionKeys();
 // Versions written by the running action: a record changed again in the
 // same action is changed in that version.
 void MarkOwnVersion(const QString &table, qlonglong key, const QDateTime &start);
+// The same for many records of one table that start together.
+void MarkOwnVersions(const QString &table, const std::vector<qlonglong> &keys, const QDateTime &start);
 bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start);
 // Records the failure of a statement on the action's connection: a lock
 // conflict or a lost connection is recorded as such (and is not overwritten

@@ -509,8 +509,7 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
         // Nothing of a failed action reaches the database.
         if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows))
             return ConnectionFailure(conn, procedure, QString());
-        for (size_t i = 0; i < written.size() && DBActionFailureCode() == FailureNone; ++i)
-            MarkOwnVersion(table, written[i], versionDate);
+        if (DBActionFailureCode() == FailureNone) MarkOwnVersions(table, written, versionDate);
         // After a bulk load the planner's old statistics would mislead it
         // (advisory: a failure changes nothing of the load).
         constexpr size_t BulkLoadRows = 10000;

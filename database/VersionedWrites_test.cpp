@@ -401,6 +401,37 @@ TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
     EXPECT_FALSE(commit());
 }
 
+// Records inserted together and changed again in their action, by date and
+// by the clock, keep the one version that action wrote.
+TEST_P(Writes, RecordsInsertedTogetherAreChangedInTheVersionTheirActionWrote)
+{
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    MivoCommon::TextArray t(2, 3);
+    t(1, 0) = "Name";
+    t(2, 0) = "Count";
+    for (int i = 1; i <= 3; ++i) {
+        t(1, i) = QString("N%1").arg(i);
+        t(2, i) = QString::number(i * 10);
+    }
+    begin();
+    ASSERT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
+    for (int i = 1; i <= 3; ++i) {
+        const qint32 answer =
+            i == 2 ? UpdateOneField("Count", QString::number(i), "Item", t(0, i), MivoCommon::EmptyDate())
+                   : UpdateDBObject(Fields({{"Count", QString::number(i)}}), "Item", t(0, i), MivoCommon::EmptyDate(),
+                                    false);
+        EXPECT_EQ(answer, 0) << i;
+    }
+    ASSERT_TRUE(commit());
+    for (int i = 1; i <= 3; ++i) {
+        auto v = versions("Item", 9 + i);
+        ASSERT_EQ(v.size(), 1u) << i;
+        EXPECT_EQ(v[0].row.value("Name").toString(), QString("N%1").arg(i));
+        EXPECT_EQ(v[0].row.value("Count").toInt(), i);
+        EXPECT_EQ(v[0].end, OpenEnd);
+    }
+}
+
 // Records written with one field fixed: every record takes the fixed value
 // (its own is never read), the records themselves stay as they were, and a
 // fixed value its column cannot take fails the write.

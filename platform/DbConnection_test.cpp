@@ -188,6 +188,56 @@ TEST_P(Driver, ManyRowsGoTogetherOrNotAtAll)
     EXPECT_EQ(counted("made again"), "3/24");
 }
 
+// Texts of a run of rows keep every character, whatever the texts of the
+// same column in the rows before were (longer, shorter, beyond ASCII); the
+// empty text stays a text, the null value stays null; a NUL after other
+// characters beyond ASCII still refuses the run.
+TEST_P(Driver, RowRunTextsKeepTheirCharacters)
+{
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(conn->execute("CREATE TABLE Texts (Id INTEGER, Word TEXT, Other TEXT)"))
+        << conn->lastError().toStdString();
+    struct Case {
+        QVariant word;
+        bool null;
+    };
+    const QString longer = QString("a text far longer than the one before it, ").repeated(8);
+    const std::vector<Case> cases = {
+        {QString("plain"), false},
+        {longer, false},
+        {QString("x"), false},
+        {QString::fromUtf8("Gr\u00FC\u00DFe \u2603 \U0001D11E end"), false},
+        {QString("ascii again after the long one"), false},
+        {QString(""), false},
+        {QVariant(), true},
+        {QVariant(QMetaType::fromType<QString>()), true},
+        {QString::fromUtf8("\u00E9t\u00E9"), false},
+    };
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < cases.size(); ++i)
+        values.insert(values.end(), {QVariant(int(i)), cases[i].word, QString("o%1").arg(i)});
+    ASSERT_TRUE(runner->executeEach("INSERT INTO Texts (Id, Word, Other) VALUES (?, ?, ?)", values, 3))
+        << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Id, Word, Other, Word IS NULL FROM Texts ORDER BY Id", rs))
+        << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(cases.size()));
+    for (int n = 0; !rs.eof(); rs.moveNext(), ++n) {
+        const Case &c = cases[static_cast<size_t>(n)];
+        EXPECT_EQ(rs.value(3).toBool(), c.null) << n;
+        if (!c.null) { EXPECT_EQ(rs.value(1).toString(), c.word.toString()) << n; }
+        EXPECT_EQ(rs.value(2).toString(), QString("o%1").arg(n)) << n;
+    }
+
+    const QString nulAfterAccent = QString::fromUtf8("\u00E9") + QChar(0) + QString("x");
+    const std::vector<QVariant> refused = {100, QString("fine"), QString("fine"), 101, nulAfterAccent, QString("o")};
+    EXPECT_FALSE(runner->executeEach("INSERT INTO Texts (Id, Word, Other) VALUES (?, ?, ?)", refused, 3));
+    EXPECT_EQ(conn->lastErrorCode(), NulInTextError);
+    ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Texts WHERE Id >= 100", rs));
+    EXPECT_EQ(rs.value(0).toInt(), 0);
+}
+
 TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
 {
     const QDateTime at(QDate(2010, 7, 8), QTime(14, 3, 9));

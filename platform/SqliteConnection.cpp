@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <sqlite3.h>
 
@@ -139,18 +140,19 @@ public:
         bool ok = p != nullptr;
         sqlite3_stmt *st = p ? p->statement : nullptr;
         // The UTF-8 of a row's texts, kept until the row is written: bound
-        // without a copy of their own.
-        std::vector<QByteArray> texts(static_cast<size_t>(perRow));
+        // without a copy of their own, each column's buffer used again row
+        // after row.
+        std::vector<std::string> texts(static_cast<size_t>(perRow));
         for (size_t row = 0; ok && row < rows; ++row) {
             for (int i = 0; ok && i < perRow; ++i) {
-                const QVariant &v = valueAt(row, i);
-                if (holdsNul(v)) {
+                const Bound bound = bindRowValue(st, i + 1, valueAt(row, i), texts[static_cast<size_t>(i)]);
+                if (bound == Bound::Nul) {
                     setError(NulInTextError, nulMessage());
                     ok = false;
-                    break;
+                } else if (bound == Bound::Failed) {
+                    setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
+                    ok = false;
                 }
-                ok = bindRowValue(st, i + 1, v, texts[static_cast<size_t>(i)]);
-                if (!ok) setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
             }
             if (!ok) break;
             int rc;
@@ -375,13 +377,59 @@ private:
         return false;
     }
 
-    // A value of a row: a text bound from `utf8`, which holds its UTF-8
-    // until the row is written; anything else as bindValue binds it.
-    static bool bindRowValue(sqlite3_stmt *st, int i, const QVariant &v, QByteArray &utf8)
+    enum class Bound { Done, Nul, Failed };
+
+    // The UTF-8 of a text into `out` (its buffer kept for the next text);
+    // false when the text holds a NUL. The plain ASCII of most texts is
+    // copied as it is, checked in the same pass.
+    static bool textInto(const QString &text, std::string &out)
     {
-        if (!v.isValid() || v.isNull() || v.metaType().id() != QMetaType::QString) return bindValue(st, i, v);
-        utf8 = static_cast<const QString *>(v.constData())->toUtf8();
-        return sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC) == SQLITE_OK;
+        const qsizetype n = text.size();
+        const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+        out.resize(static_cast<size_t>(n));
+        char *to = out.data();
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t c = in[i];
+            if (c - 1u >= 0x7Fu) break; // NUL or beyond ASCII
+            to[i] = static_cast<char>(c);
+        }
+        if (i == n) return true;
+        if (QStringView(text).sliced(i).contains(QChar(0))) return false;
+        const QByteArray utf8 = text.toUtf8();
+        out.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
+        return true;
+    }
+
+    // A value of a row: a text bound from `utf8`, which holds its UTF-8
+    // until the row is written; the commonest kinds read in place; anything
+    // else as bindValue binds it. A text holding a NUL is not bound.
+    static Bound bindRowValue(sqlite3_stmt *st, int i, const QVariant &v, std::string &utf8)
+    {
+        const QVariant::Private &d = v.data_ptr();
+        int rc;
+        if (d.is_null) {
+            rc = sqlite3_bind_null(st, i);
+        } else {
+            switch (d.type().id()) {
+            case QMetaType::QString: {
+                if (!textInto(d.get<QString>(), utf8)) return Bound::Nul;
+                rc = sqlite3_bind_text(st, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::LongLong: rc = sqlite3_bind_int64(st, i, d.get<qlonglong>()); break;
+            case QMetaType::Int: rc = sqlite3_bind_int64(st, i, d.get<int>()); break;
+            case QMetaType::Double: rc = sqlite3_bind_double(st, i, d.get<double>()); break;
+            case QMetaType::Bool: rc = sqlite3_bind_int(st, i, d.get<bool>() ? 1 : 0); break;
+            default:
+                if (d.type() == QMetaType::fromType<Currency>()) {
+                    rc = sqlite3_bind_double(st, i, d.get<Currency>().toDouble());
+                    break;
+                }
+                return bindValue(st, i, v) ? Bound::Done : Bound::Failed;
+            }
+        }
+        return rc == SQLITE_OK ? Bound::Done : Bound::Failed;
     }
 
     static bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
