@@ -11,8 +11,7 @@
 
 namespace MivoDataBase {
 
-QString RewriteTableNames(const QStringList &tables, const QStringList &views, const QString &sql,
-                          QSet<QString> *used)
+QString RewriteTableNames(const QStringList &tables, const QStringList &views, const QString &sql, QSet<QString> *used)
 {
     QString text = sql;
     for (int i = 0; i < tables.size(); ++i) {
@@ -47,8 +46,7 @@ QString RewriteTableNames(const QStringList &tables, const QStringList &views, c
     return text;
 }
 
-ReadText TranslateReadAfresh(Db::Engine engine, const QStringList &tables, const QStringList &views,
-                             const QString &sql)
+ReadText TranslateReadAfresh(Db::Engine engine, const QStringList &tables, const QStringList &views, const QString &sql)
 {
     QSet<QString> used;
     ReadText result;
@@ -70,10 +68,7 @@ struct ReadKey {
     }
 };
 
-size_t qHash(const ReadKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.sql, key.tables, key.views);
-}
+size_t qHash(const ReadKey &key, size_t seed = 0) { return qHashMulti(seed, key.sql, key.tables, key.views); }
 
 // One engine's last texts; when full, a new text takes the oldest one's place.
 class ReadMemo {

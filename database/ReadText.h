@@ -19,8 +19,7 @@ struct ReadText {
 
 // Each whole-word occurrence of tables[i] outside string literals becomes
 // views[i] (see ReplaceTableNames); used learns the tables replaced at least once.
-QString RewriteTableNames(const QStringList &tables, const QStringList &views, const QString &sql,
-                          QSet<QString> *used);
+QString RewriteTableNames(const QStringList &tables, const QStringList &views, const QString &sql, QSet<QString> *used);
 
 // The rewritten, translated text and the tables it reads. The last 256 texts
 // of each engine are kept (the oldest goes first); safe on any thread.
