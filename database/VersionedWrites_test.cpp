@@ -369,9 +369,10 @@ TEST_P(Writes, MultipleInsertPassesOverAKeyAnotherWriterHolds)
     EXPECT_TRUE(versions("Item", 11).empty());
 }
 
-TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
+namespace {
+// Three Item records to insert together: N1..N3, counted 10, 20, 30.
+MivoCommon::TextArray ThreeItems()
 {
-    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
     MivoCommon::TextArray t(2, 3);
     t(1, 0) = "Name";
     t(2, 0) = "Count";
@@ -379,6 +380,14 @@ TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
         t(1, i) = QString("N%1").arg(i);
         t(2, i) = QString::number(i * 10);
     }
+    return t;
+}
+} // namespace
+
+TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
+{
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    MivoCommon::TextArray t = ThreeItems();
     begin();
     const QDateTime d = GetActionDate();
     EXPECT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
@@ -406,13 +415,7 @@ TEST_P(Writes, MultipleInsertNumbersTheRecordsInOrder)
 TEST_P(Writes, RecordsInsertedTogetherAreChangedInTheVersionTheirActionWrote)
 {
     row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
-    MivoCommon::TextArray t(2, 3);
-    t(1, 0) = "Name";
-    t(2, 0) = "Count";
-    for (int i = 1; i <= 3; ++i) {
-        t(1, i) = QString("N%1").arg(i);
-        t(2, i) = QString::number(i * 10);
-    }
+    MivoCommon::TextArray t = ThreeItems();
     begin();
     ASSERT_EQ(InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate()), 0);
     for (int i = 1; i <= 3; ++i) {

@@ -432,6 +432,19 @@ void Scale(const PlanRow &row, WorkRow &work, NeedKind kind, Currency quantity)
     work.known[1] = true;
 }
 
+// What a read row adds to its amount a (cell c) of the row it merges into:
+// its scaled amount while that reads back as its text, else its cell's text;
+// false when it adds nothing there (cell 14 sums for times only).
+bool AddedAmount(const WorkRow &w, int a, int c, NeedKind kind, bool pointSeparator, Currency &add)
+{
+    if (c == 14 && kind != NeedKind::Times) return false;
+    if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
+        add = w.scaled[a];
+        return true;
+    }
+    return CellAmount(w.cell(c), add, pointSeparator);
+}
+
 // Merges the rows read for one product into the caller's array by key.
 void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::TextArray &needs, int matchMode,
                 bool pointSeparator)
@@ -474,12 +487,8 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
         const int row = it.value();
         for (int a = 0; a < 3; ++a) {
             const int c = AmountCells[a];
-            if (c == 14 && kind != NeedKind::Times) continue;
             Currency add;
-            if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator))
-                add = w.scaled[a];
-            else if (!CellAmount(w.cell(c), add, pointSeparator))
-                continue;
+            if (!AddedAmount(w, a, c, kind, pointSeparator, add)) continue;
             Sum &sum = sums[row];
             const Currency total = (sum.known[a] ? sum.amount[a] : Amount(needs(c, row), pointSeparator)) + add;
             sum.amount[a] = total;
@@ -559,12 +568,8 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
         Sum &sum = sums[it->second];
         for (int a = 0; a < 3; ++a) {
             const int c = AmountCells[a];
-            if (c == 14 && kind != NeedKind::Times) continue;
             Currency add;
-            if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator))
-                add = w.scaled[a];
-            else if (!CellAmount(w.cell(c), add, pointSeparator))
-                continue;
+            if (!AddedAmount(w, a, c, kind, pointSeparator, add)) continue;
             const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cells[c], pointSeparator)) + add;
             need.amounts[a] = total;
             sum.known[a] = ReadsBack(total, pointSeparator);
