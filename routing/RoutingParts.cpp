@@ -122,17 +122,4 @@ bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns)
     return true;
 }
 
-GridsHeldBack::GridsHeldBack(std::initializer_list<Platform::FlexGrid *> grids)
-{
-    for (Platform::FlexGrid *grid : grids) {
-        m_grids.emplace_back(grid, grid->Redraw());
-        grid->SetRedraw(false);
-    }
-}
-
-GridsHeldBack::~GridsHeldBack()
-{
-    for (auto [grid, redraw] : m_grids) grid->SetRedraw(redraw);
-}
-
 } // namespace MivoRouting

@@ -50,17 +50,4 @@ bool ReadCaptionGroups(const QStringList &groups, GroupCaptions &captions);
 // expression has: the empty text for a number the group lacks.
 QString CaptionCase(const QString &expression, const QHash<double, QString> &group);
 
-// The grids' changes are not drawn while one lives; each grid is brought up
-// to date once at its end (a grid whose drawing was already off stays so).
-class GridsHeldBack {
-public:
-    explicit GridsHeldBack(std::initializer_list<Platform::FlexGrid *> grids);
-    ~GridsHeldBack();
-    GridsHeldBack(const GridsHeldBack &) = delete;
-    GridsHeldBack &operator=(const GridsHeldBack &) = delete;
-
-private:
-    std::vector<std::pair<Platform::FlexGrid *, bool>> m_grids; // with its Redraw before
-};
-
 } // namespace MivoRouting

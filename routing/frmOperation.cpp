@@ -23,6 +23,7 @@
 #include "shell/Openers.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
+#include "ui/GridsHeldBack.h"
 #include "ui/GridRoutines.h"
 
 #include <QCheckBox>
@@ -379,7 +380,7 @@ bool frmOperation::LoadRows()
     // The key is bound, so that one text serves every operation.
     const QVariant key = MivoDataBase::IDToSQL(m_id).toLongLong();
     // The grids are drawn once, when all their rows and captions are in.
-    const GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
+    const Platform::GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
     bool loaded = true;
     for (const auto &part : parts) {
         // Each row joined with its material in the table of its kind, one

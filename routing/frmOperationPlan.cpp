@@ -15,6 +15,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "ui/FlexGrid.h"
+#include "ui/GridsHeldBack.h"
 #include "ui/GridRoutines.h"
 
 #include <QGroupBox>
@@ -134,7 +135,7 @@ bool frmOperationPlan::LoadRows()
                          "Operation ON Operation.ObjectID = OperationPlanRow.OperationID WHERE "
                          "OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow");
     // The grid is drawn once, when its rows are in.
-    const GridsHeldBack heldBack({m_flexOperation});
+    const Platform::GridsHeldBack heldBack({m_flexOperation});
     return FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql,
                     {MivoDataBase::IDToSQL(m_id).toLongLong()});
 }

@@ -11,6 +11,7 @@
 #include "database/Connections.h"
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
+#include "ui/GridsHeldBack.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
@@ -166,30 +167,11 @@ void WorkingList::Choose()
     close();
 }
 
-namespace {
-// The grid's changes are not drawn while one lives: the grid is drawn once,
-// filled, at its end (a grid whose drawing was already off stays so). The
-// grid stays shown, so it keeps the focus and its place in the layout.
-class RedrawHeldBack {
-public:
-    explicit RedrawHeldBack(Platform::FlexGrid &grid) : m_grid(grid), m_redraw(grid.Redraw())
-    {
-        m_grid.SetRedraw(false);
-    }
-    ~RedrawHeldBack() { m_grid.SetRedraw(m_redraw); }
-    RedrawHeldBack(const RedrawHeldBack &) = delete;
-    RedrawHeldBack &operator=(const RedrawHeldBack &) = delete;
-
-private:
-    Platform::FlexGrid &m_grid;
-    bool m_redraw;
-};
-} // namespace
-
 int WorkingList::Load()
 {
     try {
-        RedrawHeldBack held(*m_grid);
+        // The grid is drawn once, filled, at the end of the load.
+        const Platform::GridsHeldBack held({m_grid});
         const ListQuery query = Query();
         int loaded = -1;
         if (query.isEmpty())
