@@ -7,7 +7,6 @@
 #include "database/FieldText.h"
 #include "database/SqlDialect.h"
 #include "core/Numbers.h"
-#include "fillers/GridLoaders.h"
 #include "shell/Caption.h"
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
@@ -39,18 +38,6 @@ QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips)
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(MivoForms::TwipsToPixels(widthTwips));
     return box;
-}
-
-bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql, const QVariantList &params)
-{
-    grid.SetRows(1);
-    if (MivoDataBase::ReloadDBFlexBound(grid, MivoDataBase::MainIndex, tables, sql, params, MivoCommon::EmptyDate(), -1,
-                                        false, MivoDataBase::ViewAtDate, nullptr)
-        >= 0)
-        return true;
-    MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"),
-                            QStringLiteral("The rows of %1 could not be read").arg(tables.value(0)), QString(), false);
-    return false;
 }
 
 namespace {

@@ -23,11 +23,6 @@ namespace MivoRouting {
 QComboBox *CodeListCombo(QWidget *parent, const char *name, int codeList);
 // A right-aligned box of at most 100 characters, at least as wide as given.
 QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips);
-// The grid emptied to its header row and filled from the query, the values
-// bound to its '?' placeholders in order; a read that fails is logged as
-// "LoadRecordset" (no message box) and answers false.
-bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql, const QVariantList &params = {});
-
 // A column of a grid filled by FillCaptionedGrid: a column of the result
 // shown as read, or the caption of the number a column of the result holds.
 struct ShownColumn {
@@ -51,10 +46,12 @@ struct ShownColumn {
         return {Mark, result, {}, marked, unmarked};
     }
 };
-// As FillGrid, the grid's columns being the shown ones: the captions are
-// not read with every row but given by the grid when it shows a cell. The
-// rows hold numbers and texts (no dates). A shown column the result lacks
-// fails the fill (logged as "LoadRecordset").
+// The grid emptied to its header row and filled from the query, the values
+// bound to its '?' placeholders in order; a read that fails is logged as
+// "LoadRecordset" (no message box) and answers false, as does a shown
+// column the result lacks. The grid's columns are the shown ones: the
+// captions are not read with every row but given by the grid when it shows
+// a cell. The rows hold numbers and texts (no dates).
 bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql,
                        const QVariantList &params, const std::vector<ShownColumn> &shown);
 

@@ -6,6 +6,8 @@
 #include "routing/RoutingFixture_test.h"
 #include "routing/RoutingParts.h"
 
+#include "database/Constants.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,31 @@ TEST_P(CaptionedGrid, AFillThatCannotBeMadeIsLoggedAndLeavesTheGridEmpty)
         EXPECT_EQ(g.Rows(), 1) << c.what;
         EXPECT_EQ(LogCount("LoadRecordset"), ++logged) << c.what;
     }
+}
+
+// The captions the cards read for their groups, given by the grid, are each
+// number's caption on its own; a number the group lacks gives the empty text.
+TEST_P(CaptionedGrid, GroupCaptionsAreEachNumbersCaption)
+{
+    const QList<int> numbers = {1, 3, 0, 99, -1, 5, 2, 11, 10};
+    for (int i = 0; i < numbers.size(); ++i)
+        insertRow("Operation", 20 + i, From, Open, "Number, Name, EmployeeTimeUnitType",
+                  {QString("N-%1").arg(i), "Numbered", numbers[i]});
+    const QStringList groups = {"MaterialType", "Unit", "TimeUnit", "NoSuchGroup"};
+    MivoRouting::GroupCaptions captions;
+    ASSERT_TRUE(MivoRouting::ReadCaptionGroups(groups, captions));
+    std::vector<ShownColumn> shown = {ShownColumn::Of("EmployeeTimeUnitType")};
+    for (const QString &group : groups)
+        shown.push_back(ShownColumn::CaptionOf("EmployeeTimeUnitType", captions.value(group)));
+    Platform::FlexGrid g;
+    g.SetCols(static_cast<int>(shown.size()));
+    ASSERT_TRUE(MivoRouting::FillCaptionedGrid(g, {"Operation"}, sql, {19}, shown));
+    ASSERT_EQ(g.Rows(), numbers.size() + 1);
+    for (int r = 1; r < g.Rows(); ++r)
+        for (int c = 0; c < groups.size(); ++c)
+            EXPECT_EQ(g.TextMatrix(r, c + 1), MivoDataBase::GetConstantCaption(groups[c], numbers[r - 1]))
+                << groups[c].toStdString() << " " << numbers[r - 1];
+    EXPECT_EQ(g.TextMatrix(1, 1), "Article");
 }
 
 PELVARINE_BOTH_ENGINES(CaptionedGrid);
