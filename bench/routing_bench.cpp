@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -93,6 +95,13 @@ int Rows(QWidget *card, const char *grid)
     return g ? g->Rows() - 1 : -1;
 }
 
+// ROUTING_ONLY=plan|operation|save runs that comparison alone (to profile it).
+bool Wanted(const char *measure)
+{
+    const char *only = std::getenv("ROUTING_ONLY");
+    return !only || !*only || std::strcmp(only, measure) == 0;
+}
+
 // The as-of condition of a table read now, as the program's reads make it.
 std::string Current(const char *table)
 {
@@ -146,43 +155,45 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     auto *operation = static_cast<MivoRouting::frmOperation *>(operationCard);
 
     // The plan's 1,000 rows with their operations.
-    ok = PrintComparison(name, "operation plan of 1,000 operations loaded into its card / raw read of its rows",
-                         InterleaveTimed(
-                             [&] {
-                                 const RawValue at = now();
-                                 const auto start = std::chrono::steady_clock::now();
-                                 const long long rows = raw->read(0, {at, at, at, at, RawValue::Int(PlanId)});
-                                 return rows == PlanRows ? Since(start) : -1.0;
-                             },
-                             [&] {
-                                 const auto start = std::chrono::steady_clock::now();
-                                 const bool loaded = plan->LoadRows() && Rows(plan, "flexOperation") == PlanRows;
-                                 return loaded ? Since(start) : -1.0;
-                             },
-                             3, 7),
-                         1.5)
-         && ok;
+    if (Wanted("plan"))
+        ok = PrintComparison(name, "operation plan of 1,000 operations loaded into its card / raw read of its rows",
+                             InterleaveTimed(
+                                 [&] {
+                                     const RawValue at = now();
+                                     const auto start = std::chrono::steady_clock::now();
+                                     const long long rows = raw->read(0, {at, at, at, at, RawValue::Int(PlanId)});
+                                     return rows == PlanRows ? Since(start) : -1.0;
+                                 },
+                                 [&] {
+                                     const auto start = std::chrono::steady_clock::now();
+                                     const bool loaded = plan->LoadRows() && Rows(plan, "flexOperation") == PlanRows;
+                                     return loaded ? Since(start) : -1.0;
+                                 },
+                                 3, 7),
+                             1.5)
+             && ok;
 
     // The operation's 500 materials and 500 machines with their records.
-    ok = PrintComparison(
-             name, "operation with 500 materials and 500 machines loaded into its card / raw read of its rows",
-             InterleaveTimed(
-                 [&] {
-                     const RawValue at = now();
-                     const auto start = std::chrono::steady_clock::now();
-                     const RawRow values = {at, at, at, at, RawValue::Int(OperationId)};
-                     const bool read = raw->read(1, values) == Materials && raw->read(2, values) == Machines;
-                     return read ? Since(start) : -1.0;
-                 },
-                 [&] {
-                     const auto start = std::chrono::steady_clock::now();
-                     const bool loaded = operation->LoadRows() && Rows(operation, "flexMaterial") == Materials
-                                         && Rows(operation, "flexMachinesTools") == Machines;
-                     return loaded ? Since(start) : -1.0;
-                 },
-                 3, 7),
-             1.5)
-         && ok;
+    if (Wanted("operation"))
+        ok = PrintComparison(
+                 name, "operation with 500 materials and 500 machines loaded into its card / raw read of its rows",
+                 InterleaveTimed(
+                     [&] {
+                         const RawValue at = now();
+                         const auto start = std::chrono::steady_clock::now();
+                         const RawRow values = {at, at, at, at, RawValue::Int(OperationId)};
+                         const bool read = raw->read(1, values) == Materials && raw->read(2, values) == Machines;
+                         return read ? Since(start) : -1.0;
+                     },
+                     [&] {
+                         const auto start = std::chrono::steady_clock::now();
+                         const bool loaded = operation->LoadRows() && Rows(operation, "flexMaterial") == Materials
+                                             && Rows(operation, "flexMachinesTools") == Machines;
+                         return loaded ? Since(start) : -1.0;
+                     },
+                     3, 7),
+                 1.5)
+             && ok;
 
     CloseAll();
 
@@ -198,57 +209,61 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     auto versions = [&countOf] { return countOf("OperationPlanRow"); };
     int turn = 0, rawTurn = 0, wrongCount = 0;
     QDateTime stamp(QDate(2030, 1, 1), QTime(0, 0));
-    ok = PrintComparison(
-             name, "plan saved with one operation moved / raw versioned updates of the two rows in one transaction",
-             InterleaveTimed(
-                 [&] {
-                     // Rows far from the ones the card moves: 900 and 901 swap places.
-                     ++rawTurn;
-                     stamp = stamp.addSecs(2);
-                     const RawValue at =
-                         RawValue::Str(stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
-                     const RawValue closed =
-                         RawValue::Str(stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
-                     const int first = 900, second = 901;
-                     const int firstPlace = rawTurn % 2 ? second : first, secondPlace = rawTurn % 2 ? first : second;
-                     const auto start = std::chrono::steady_clock::now();
-                     if (!raw->begin()) return -1.0;
-                     const bool written =
-                         raw->run(3, {closed, RawValue::Int(first)})
-                         && raw->run(4, {at, RawValue::Int(firstPlace), RawValue::Int(first), closed})
-                         && raw->run(3, {closed, RawValue::Int(second)})
-                         && raw->run(4, {at, RawValue::Int(secondPlace), RawValue::Int(second), closed});
-                     return raw->end(written, "raw move") ? Since(start) : -1.0;
-                 },
-                 [&] {
-                     // Saves may follow each other within a second: the stamp
-                     // of the last commit is set back (untimed) first.
-                     if (!direct->execute(QStringLiteral(
-                             "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
-                         return -1.0;
-                     QWidget *card = nullptr;
-                     if (OpenCard(8, PlanId, card) < 0) return -1.0;
-                     auto *grid = card->findChild<Platform::FlexGrid *>(QStringLiteral("flexOperation"));
-                     grid->SetRow(1 + (turn++ % 100));
-                     card->findChild<QPushButton *>(QStringLiteral("cmdOperationDown"))->click();
-                     const int before = versions(), plans = countOf("OperationPlan");
-                     const auto start = std::chrono::steady_clock::now();
-                     QMetaObject::invokeMethod(card->findChild<QObject *>(QStringLiteral("tcCaption")), "CaptionOK");
-                     const double t = Since(start);
-                     const bool saved = FormStack::Count() == 0;
-                     const int written = static_cast<MivoRouting::frmOperationPlan *>(card)->RowsWritten();
-                     // Number and name unchanged: the plan itself gets no new version.
-                     if (!saved || written != 2 || versions() - before != 2 || countOf("OperationPlan") != plans)
-                         ++wrongCount;
-                     CloseAll();
-                     return saved ? t : -1.0;
-                 },
-                 1, 9),
-             2)
-         && ok;
-    std::printf("%s: plan rows written per save: %s (expected 2, counted in the versions the table gained; the plan "
-                "itself none)\n",
-                name.c_str(), wrongCount == 0 ? "2" : "NOT 2");
+    if (Wanted("save"))
+        ok =
+            PrintComparison(
+                name, "plan saved with one operation moved / raw versioned updates of the two rows in one transaction",
+                InterleaveTimed(
+                    [&] {
+                        // Rows far from the ones the card moves: 900 and 901 swap places.
+                        ++rawTurn;
+                        stamp = stamp.addSecs(2);
+                        const RawValue at =
+                            RawValue::Str(stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+                        const RawValue closed = RawValue::Str(
+                            stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+                        const int first = 900, second = 901;
+                        const int firstPlace = rawTurn % 2 ? second : first, secondPlace = rawTurn % 2 ? first : second;
+                        const auto start = std::chrono::steady_clock::now();
+                        if (!raw->begin()) return -1.0;
+                        const bool written =
+                            raw->run(3, {closed, RawValue::Int(first)})
+                            && raw->run(4, {at, RawValue::Int(firstPlace), RawValue::Int(first), closed})
+                            && raw->run(3, {closed, RawValue::Int(second)})
+                            && raw->run(4, {at, RawValue::Int(secondPlace), RawValue::Int(second), closed});
+                        return raw->end(written, "raw move") ? Since(start) : -1.0;
+                    },
+                    [&] {
+                        // Saves may follow each other within a second: the stamp
+                        // of the last commit is set back (untimed) first.
+                        if (!direct->execute(QStringLiteral(
+                                "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+                            return -1.0;
+                        QWidget *card = nullptr;
+                        if (OpenCard(8, PlanId, card) < 0) return -1.0;
+                        auto *grid = card->findChild<Platform::FlexGrid *>(QStringLiteral("flexOperation"));
+                        grid->SetRow(1 + (turn++ % 100));
+                        card->findChild<QPushButton *>(QStringLiteral("cmdOperationDown"))->click();
+                        const int before = versions(), plans = countOf("OperationPlan");
+                        const auto start = std::chrono::steady_clock::now();
+                        QMetaObject::invokeMethod(card->findChild<QObject *>(QStringLiteral("tcCaption")), "CaptionOK");
+                        const double t = Since(start);
+                        const bool saved = FormStack::Count() == 0;
+                        const int written = static_cast<MivoRouting::frmOperationPlan *>(card)->RowsWritten();
+                        // Number and name unchanged: the plan itself gets no new version.
+                        if (!saved || written != 2 || versions() - before != 2 || countOf("OperationPlan") != plans)
+                            ++wrongCount;
+                        CloseAll();
+                        return saved ? t : -1.0;
+                    },
+                    1, 9),
+                2)
+            && ok;
+    if (Wanted("save"))
+        std::printf(
+            "%s: plan rows written per save: %s (expected 2, counted in the versions the table gained; the plan "
+            "itself none)\n",
+            name.c_str(), wrongCount == 0 ? "2" : "NOT 2");
     return ok && wrongCount == 0;
 }
 

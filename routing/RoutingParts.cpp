@@ -7,16 +7,18 @@
 #include "database/FieldText.h"
 #include "database/SqlDialect.h"
 #include "core/Numbers.h"
-#include "fillers/GridLoaders.h"
 #include "shell/Caption.h"
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
+#include "ui/GridModel.h"
 
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 namespace MivoRouting {
 
@@ -38,16 +40,86 @@ QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips)
     return box;
 }
 
-bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql, const QVariantList &params)
+namespace {
+
+// The rows of a result as a grid shows them: the values of the shown
+// columns as a load of the result gives their texts, the captions of the
+// captioned ones from their numbers; each text is made when the grid reads
+// its cell.
+class CaptionedRows final : public Platform::GridModel::RowSource {
+public:
+    struct Column {
+        ShownColumn::Kind kind;
+        int result, type;
+        const ShownColumn *shown;
+    };
+    CaptionedRows(Db::Recordset &&rs, std::vector<ShownColumn> shown, std::vector<Column> columns)
+        : m_rs(std::move(rs)),
+          m_shown(std::move(shown)),
+          m_columns(std::move(columns)),
+          m_decimalSeparator(MivoCommon::DecimalSeparator())
+    {
+        for (size_t c = 0; c < m_columns.size(); ++c) m_columns[c].shown = &m_shown[c];
+    }
+    int columnCount() const override { return static_cast<int>(m_columns.size()); }
+    QString text(int row, int col) const override
+    {
+        const Column &column = m_columns[static_cast<size_t>(col)];
+        const QVariant &value = m_rs.rawValue(row, column.result);
+        if (column.kind == ShownColumn::Value)
+            return MivoDataBase::FieldValueText(column.type, value, QString(), m_decimalSeparator);
+        bool number = false;
+        const double n = value.isValid() && !value.isNull() ? value.toDouble(&number) : 0;
+        if (column.kind == ShownColumn::Mark) return number && n != 0 ? column.shown->marked : column.shown->unmarked;
+        return number ? column.shown->captions.value(n) : QString();
+    }
+
+private:
+    Db::Recordset m_rs;
+    std::vector<ShownColumn> m_shown;
+    std::vector<Column> m_columns;
+    QChar m_decimalSeparator;
+};
+
+bool LoadFailed(const QStringList &tables)
 {
-    grid.SetRows(1);
-    if (MivoDataBase::ReloadDBFlexBound(grid, MivoDataBase::MainIndex, tables, sql, params, MivoCommon::EmptyDate(), -1,
-                                        false, MivoDataBase::ViewAtDate, nullptr)
-        >= 0)
-        return true;
     MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"),
                             QStringLiteral("The rows of %1 could not be read").arg(tables.value(0)), QString(), false);
     return false;
+}
+
+} // namespace
+
+bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql,
+                       const QVariantList &params, const std::vector<ShownColumn> &shown)
+{
+    grid.SetRows(1);
+    try {
+        Db::Recordset rs;
+        if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
+                                        MivoDataBase::ViewAtDate, rs, params)
+            || !rs.isOpen())
+            return LoadFailed(tables);
+        std::vector<CaptionedRows::Column> columns;
+        columns.reserve(shown.size());
+        for (const ShownColumn &c : shown) {
+            const int result = rs.fieldIndex(c.result);
+            if (result < 0) return LoadFailed(tables);
+            columns.push_back({c.kind, result, rs.column(result).type, nullptr});
+        }
+        const int count = rs.rawRowCount();
+        if (count == 0) return true;
+        // Drawn once, when the rows are in.
+        grid.beginBulkLoad();
+        grid.appendSourceRows(std::make_shared<const CaptionedRows>(std::move(rs), shown, std::move(columns)), 0,
+                              count);
+        grid.endBulkLoad();
+        return true;
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRows"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                false);
+        return LoadFailed(tables);
+    }
 }
 
 bool ReadCaptionGroups(const QStringList &groups, GroupCaptions &captions)

@@ -23,10 +23,37 @@ namespace MivoRouting {
 QComboBox *CodeListCombo(QWidget *parent, const char *name, int codeList);
 // A right-aligned box of at most 100 characters, at least as wide as given.
 QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips);
+// A column of a grid filled by FillCaptionedGrid: a column of the result
+// shown as read, or the caption of the number a column of the result holds.
+struct ShownColumn {
+    enum Kind { Value, Caption, Mark };
+    Kind kind = Value;
+    QString result;                  // the name of the result's column shown or captioned
+    QHash<double, QString> captions; // Caption: by number (the empty text for a number missing)
+    QString marked, unmarked;        // Mark: for a number other than 0, else (0, empty, no number)
+    // The column as read.
+    static ShownColumn Of(const QString &result) { return {Value, result, {}, {}, {}}; }
+    // The caption, in the group, of the column's number: as a CASE of the
+    // number in the query, the empty text for an empty value or a number
+    // the group lacks.
+    static ShownColumn CaptionOf(const QString &result, const QHash<double, QString> &group)
+    {
+        return {Caption, result, group, {}, {}};
+    }
+    // One of two captions: as CASE WHEN the column THEN marked ELSE unmarked.
+    static ShownColumn MarkOf(const QString &result, const QString &marked, const QString &unmarked)
+    {
+        return {Mark, result, {}, marked, unmarked};
+    }
+};
 // The grid emptied to its header row and filled from the query, the values
 // bound to its '?' placeholders in order; a read that fails is logged as
-// "LoadRecordset" (no message box) and answers false.
-bool FillGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql, const QVariantList &params = {});
+// "LoadRecordset" (no message box) and answers false, as does a shown
+// column the result lacks. The grid's columns are the shown ones: the
+// captions are not read with every row but given by the grid when it shows
+// a cell. The rows hold numbers and texts (no dates).
+bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql,
+                       const QVariantList &params, const std::vector<ShownColumn> &shown);
 
 // A column of constant captions: the target column of each data row gets
 // the caption, in the group, of the number in the row's source column (the

@@ -338,45 +338,49 @@ void frmOperation::CardSetUp()
 bool frmOperation::LoadRows()
 {
     if (m_id.isEmpty()) return true;
-    // The captions of the kinds and units, read first, come with the rows:
-    // a row's kind is that of the SELECT it comes from. Without them (a
-    // failed read, logged) the captions stay empty.
+    // The captions of the kinds and units, read first, are shown with the
+    // rows: a row's kind is that of the SELECT it comes from. Without them
+    // (a failed read, logged) the captions stay empty.
     GroupCaptions captions;
     ReadCaptionGroups({QStringLiteral("MaterialType"), QStringLiteral("Unit"), QStringLiteral("TimeUnit")}, captions);
-    const QHash<double, QString> kindCaptions = captions.value(QStringLiteral("MaterialType"));
-    const QString unitCaption = CaptionCase(QStringLiteral("UnitType"), captions.value(QStringLiteral("Unit")))
-                                + QStringLiteral(" AS UnitName");
+    const QHash<double, QString> units = captions.value(QStringLiteral("Unit"));
+    using Shown = ShownColumn;
     const struct {
         Platform::FlexGrid *grid;
-        const char *table, *key, *kindText;
-        QList<int> kinds;  // what the grid's row dialog offers
-        QStringList rows;  // what each kind's SELECT reads, by its output name
-        QStringList shown; // the grid's columns from those (the kind's caption first)
+        const char *table, *key;
+        QList<int> kinds;         // what the grid's row dialog offers
+        QStringList rows;         // what each kind's SELECT reads, by its output name
+        std::vector<Shown> shown; // the grid's columns from those (the kind's caption first)
     } parts[] = {
         {m_flexMaterial,
          "OperationMaterial",
          "OperationMaterialID",
-         "MaterialTypeText",
          {1, 4, 3, 10},
          {"OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
           "OperationMaterial.MaterialType", "OperationMaterial.UnitType", ".Number AS MaterialNumber",
           ".Name AS MaterialName", "OperationMaterial.Quantity"},
-         {QString(), "MaterialID", "OperationMaterialID", "MaterialType", "UnitType", "MaterialNumber", "MaterialName",
-          unitCaption, "Quantity"}},
+         {Shown::CaptionOf(QStringLiteral("MaterialType"), {}), Shown::Of(QStringLiteral("MaterialID")),
+          Shown::Of(QStringLiteral("OperationMaterialID")), Shown::Of(QStringLiteral("MaterialType")),
+          Shown::Of(QStringLiteral("UnitType")), Shown::Of(QStringLiteral("MaterialNumber")),
+          Shown::Of(QStringLiteral("MaterialName")), Shown::CaptionOf(QStringLiteral("UnitType"), units),
+          Shown::Of(QStringLiteral("Quantity"))}},
         {m_flexMachinesTools,
          "OperationMachineTool",
          "OperationMachineToolID",
-         "MachineToolText",
          {5, 11},
          {"OperationMachineTool.MaterialID", "OperationMachineTool.ObjectID AS OperationMachineToolID",
           "OperationMachineTool.MaterialType", "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType",
           ".Number AS MaterialNumber", ".Name AS MaterialName", "OperationMachineTool.Quantity",
           "OperationMachineTool.TimeValue"},
-         {QString(), "MaterialID", "OperationMachineToolID", "MaterialType", "UnitType", "TimeUnitType",
-          "MaterialNumber", "MaterialName", unitCaption, "Quantity", "TimeValue",
-          CaptionCase(QStringLiteral("TimeUnitType"), captions.value(QStringLiteral("TimeUnit")))
-              + QStringLiteral(" AS TimeUnitName")}},
+         {Shown::CaptionOf(QStringLiteral("MaterialType"), {}), Shown::Of(QStringLiteral("MaterialID")),
+          Shown::Of(QStringLiteral("OperationMachineToolID")), Shown::Of(QStringLiteral("MaterialType")),
+          Shown::Of(QStringLiteral("UnitType")), Shown::Of(QStringLiteral("TimeUnitType")),
+          Shown::Of(QStringLiteral("MaterialNumber")), Shown::Of(QStringLiteral("MaterialName")),
+          Shown::CaptionOf(QStringLiteral("UnitType"), units), Shown::Of(QStringLiteral("Quantity")),
+          Shown::Of(QStringLiteral("TimeValue")),
+          Shown::CaptionOf(QStringLiteral("TimeUnitType"), captions.value(QStringLiteral("TimeUnit")))}},
     };
+    const QHash<double, QString> kindCaptions = captions.value(QStringLiteral("MaterialType"));
     // The key is bound, so that one text serves every operation.
     const QVariant key = MivoDataBase::IDToSQL(m_id).toLongLong();
     // The grids are drawn once, when all their rows and captions are in.
@@ -385,14 +389,14 @@ bool frmOperation::LoadRows()
     for (const auto &part : parts) {
         // Each row joined with its material in the table of its kind, one
         // SELECT per kind the grid takes; a kind without rows costs one
-        // look-up in the index of the operation's rows by kind. The
-        // captions are put in once, around them all: a row's kind is the
-        // one its SELECT reads.
+        // look-up in the index of the operation's rows by kind. A row's
+        // kind is the one its SELECT reads: only the grid's kinds are
+        // captioned.
         QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
         QString noLink;
         QStringList selects;
         QVariantList params;
-        QString kindCase = QStringLiteral("CASE MaterialType");
+        std::vector<Shown> shown = part.shown;
         const QString link =
             QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
         for (int kind : part.kinds) {
@@ -403,17 +407,13 @@ bool frmOperation::LoadRows()
             selects << select + link;
             params << key;
             read << MivoCommon::MaterialTypeOf(kind).materialTable;
-            kindCase += QStringLiteral(" WHEN ") + QString::number(kind) + QStringLiteral(" THEN ")
-                        + MivoDataBase::QuoteText(kindCaptions.value(kind));
+            shown[0].captions.insert(kind, kindCaptions.value(kind));
         }
         part.grid->SetRows(1);
         if (selects.isEmpty()) continue;
-        QStringList shown = part.shown;
-        shown[0] = kindCase + QStringLiteral(" ELSE '' END AS ") + QString::fromLatin1(part.kindText);
-        const QString sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                            + selects.join(QStringLiteral(" UNION ALL "))
-                            + QStringLiteral(") AS MaterialPart ORDER BY ") + QString::fromLatin1(part.key);
-        loaded = FillGrid(*part.grid, read, sql, params) && loaded;
+        const QString sql =
+            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
+        loaded = FillCaptionedGrid(*part.grid, read, sql, params, shown) && loaded;
     }
     return loaded;
 }

@@ -119,8 +119,8 @@ void frmOperationPlan::CardSetUp()
 bool frmOperationPlan::LoadRows()
 {
     if (m_id.isEmpty()) return true;
-    // The mark's two captions, read first, come with the rows: marked the
-    // caption of -1, else (unmarked, no mark) that of 0.
+    // The mark's two captions, read first, are shown with the rows: marked
+    // the caption of -1, else (unmarked, no mark) that of 0.
     MivoCommon::TextArray marks(2, 2);
     marks(1, 1) = QStringLiteral("-1");
     marks(1, 2) = QStringLiteral("0");
@@ -128,16 +128,23 @@ bool frmOperationPlan::LoadRows()
     // The key is bound, so that one text serves every plan.
     const QString sql =
         QStringLiteral("SELECT Operation.Number, Operation.ObjectID AS OperationID, OperationPlanRow.ObjectID AS "
-                       "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, CASE WHEN "
-                       "OperationPlanRow.Obligatory THEN ")
-        + MivoDataBase::QuoteText(marks(2, 1)) + QStringLiteral(" ELSE ") + MivoDataBase::QuoteText(marks(2, 2))
-        + QStringLiteral(" END AS ObligatoryText, OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN "
-                         "Operation ON Operation.ObjectID = OperationPlanRow.OperationID WHERE "
-                         "OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow");
+                       "OperationPlanRowID, Operation.Name, OperationPlanRow.Obligatory, OperationPlanRow.OrderRow "
+                       "FROM OperationPlanRow INNER JOIN Operation ON Operation.ObjectID = "
+                       "OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = ? ORDER BY "
+                       "OperationPlanRow.OrderRow");
+    const std::vector<ShownColumn> shown = {
+        ShownColumn::Of(QStringLiteral("Number")),
+        ShownColumn::Of(QStringLiteral("OperationID")),
+        ShownColumn::Of(QStringLiteral("OperationPlanRowID")),
+        ShownColumn::Of(QStringLiteral("Name")),
+        ShownColumn::Of(QStringLiteral("Obligatory")),
+        ShownColumn::MarkOf(QStringLiteral("Obligatory"), marks(2, 1), marks(2, 2)),
+        ShownColumn::Of(QStringLiteral("OrderRow")),
+    };
     // The grid is drawn once, when its rows are in.
     const Platform::GridsHeldBack heldBack({m_flexOperation});
-    return FillGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql,
-                    {MivoDataBase::IDToSQL(m_id).toLongLong()});
+    return FillCaptionedGrid(*m_flexOperation, {QStringLiteral("OperationPlanRow"), QStringLiteral("Operation")}, sql,
+                             {MivoDataBase::IDToSQL(m_id).toLongLong()}, shown);
 }
 
 void frmOperationPlan::WriteCaptions()
