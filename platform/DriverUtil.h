@@ -3,6 +3,8 @@
 
 #include "platform/DbConnection.h"
 
+#include <cstring>
+
 namespace Db {
 
 std::unique_ptr<Connection> makeSqliteConnection(const ConnectionSpec &spec);
@@ -10,6 +12,27 @@ std::unique_ptr<Connection> makePostgresConnection(const ConnectionSpec &spec);
 
 // dbTextToDateTime of a value's UTF-8 text, as the client libraries hand it.
 QDateTime dbTextToDateTime(const char *text, qsizetype length);
+
+// A value's UTF-8 text, as the client libraries hand it, as a QString (an
+// empty text is not a null one). Most stored texts are plain ASCII: those
+// are widened directly, without the general decoder's work per call.
+inline QString dbText(const char *text, qsizetype length)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080ull) return QString::fromUtf8(text, length);
+    }
+    for (; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return QString::fromUtf8(text, length);
+    QString s(length, Qt::Uninitialized);
+    if (length > 0) {
+        char16_t *out = reinterpret_cast<char16_t *>(s.data());
+        for (i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+    }
+    return s;
+}
 
 // "True", "-1", "1", "t" read as true; everything else false.
 bool textToBool(const QString &text);
