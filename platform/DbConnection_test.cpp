@@ -406,6 +406,52 @@ TEST_P(Driver, ReadValuesKeepTheirKindAndContents)
     EXPECT_FALSE(rs.field(5).isNull());
 }
 
+// Texts repeated row after row read as stored, whatever the row before held
+// in the same column or in another one: equal texts, texts of the same
+// length, empty ones, nulls between, and non-ASCII texts whose UTF-8 bytes
+// equal another text's characters ("ä" is C3 A4, as "Ã¤" reads in Latin-1).
+TEST_P(Driver, RepeatedTextsReadAsStored)
+{
+    ASSERT_TRUE(conn->execute("CREATE TABLE Repeats (Pos INTEGER, A VARCHAR(20), B VARCHAR(20))"))
+        << conn->lastError().toStdString();
+    const QVariant null;
+    const std::vector<std::pair<QVariant, QVariant>> rows = {
+        {QString("kg"), QString("pcs")},
+        {QString("kg"), QString("pcs")},
+        {QString("kh"), QString("kg")},
+        {QString("kg"), QString("kg")},
+        {QString(""), QString("kg")},
+        {QString(""), null},
+        {null, QString("")},
+        {QString("kg"), QString("")},
+        {QString("ä"), QString("Ã¤")},
+        {QString("Ã¤"), QString("ä")},
+        {QString("ä"), QString("ä")},
+        {QString("kg "), QString("kg")},
+        {QString("Kg"), QString("kg")},
+        {QString("kg"), QString("kg")},
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_TRUE(
+            conn->execute("INSERT INTO Repeats (Pos, A, B) VALUES (?, ?, ?)", {int(i), rows[i].first, rows[i].second}))
+            << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT A, B, A || '' AS C FROM Repeats ORDER BY Pos", rs))
+        << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(rows.size()));
+    for (size_t i = 0; !rs.eof(); rs.moveNext(), ++i) {
+        const QVariant expected[] = {rows[i].first, rows[i].second, rows[i].first};
+        for (int c = 0; c < 3; ++c) {
+            const QVariant read = rs.value(c);
+            EXPECT_EQ(read.isValid(), expected[c].isValid()) << i << " " << c;
+            if (!expected[c].isValid()) continue;
+            EXPECT_EQ(read.metaType().id(), QMetaType::QString) << i << " " << c;
+            EXPECT_EQ(read.toString(), expected[c].toString()) << i << " " << c;
+            EXPECT_FALSE(read.toString().isNull()) << i << " " << c;
+        }
+    }
+}
+
 TEST_P(Driver, FailedStatementInsideATransactionLeavesItUsable)
 {
     ASSERT_TRUE(conn->beginTransaction());

@@ -3,6 +3,8 @@
 
 #include "platform/DbConnection.h"
 
+#include "core/Currency.h"
+
 #include <cstring>
 
 namespace Db {
@@ -32,6 +34,44 @@ inline QString dbText(const char *text, qsizetype length)
         for (i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
     }
     return s;
+}
+
+// Whether a text holds exactly the given UTF-8 text, all of it ASCII.
+inline bool sameAsciiText(const QString &held, const char *text, qsizetype length)
+{
+    if (held.size() != length) return false;
+    const char16_t *c = reinterpret_cast<const char16_t *>(held.constData());
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80 || c[i] != byte) return false;
+    }
+    return true;
+}
+
+// A column's text of the row being read into the result. Lists repeat a
+// text row after row (captions of kinds and units, names of a group): one
+// equal to the column's text in the row before shares it instead of being
+// made again.
+inline void addText(Recordset &out, int column, const char *text, qsizetype length)
+{
+    const int rows = out.rawRowCount();
+    if (rows > 1) {
+        const QVariant &above = out.rawValue(rows - 2, column);
+        if (above.metaType() == QMetaType::fromType<QString>()
+            && sameAsciiText(*static_cast<const QString *>(above.constData()), text, length))
+            return out.addValueOf(QVariant(above));
+    }
+    out.addValueOf(dbText(text, length));
+}
+
+// An amount as a value of the result: a copy of a kept amount, set, costs a
+// fraction of making a value of the type anew.
+inline QVariant currencyValue(Currency amount)
+{
+    static const QVariant kept = QVariant::fromValue(Currency());
+    QVariant v = kept;
+    v.setValue(amount);
+    return v;
 }
 
 // "True", "-1", "1", "t" read as true; everything else false.

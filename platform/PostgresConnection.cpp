@@ -347,7 +347,7 @@ public:
                 if (len == 0 && api.PQgetisnull(res, r, i))
                     out.addValueOf(QVariant());
                 else
-                    addValue(out, api.PQgetvalue(res, r, i), len, cols[i].type);
+                    addValue(out, i, api.PQgetvalue(res, r, i), len, cols[i].type);
             }
         }
         api.PQclear(res);
@@ -967,7 +967,7 @@ private:
     // A value (not null) of a row into the result, as its column's type
     // reads the server's text of it. The result keeps the text until it is
     // cleared: read in place.
-    static void addValue(Recordset &out, const char *text, int len, int type)
+    static void addValue(Recordset &out, int column, const char *text, int len, int type)
     {
         switch (type) {
         case adBoolean: return out.addValueOf(len == 1 && text[0] == 't');
@@ -988,7 +988,7 @@ private:
         case adCurrency: {
             Currency c;
             if (!plainAmount(text, len, c)) Currency::parse(QString::fromLatin1(text, len), c);
-            return out.addValueOf(QVariant::fromValue(c));
+            return out.addValueOf(currencyValue(c));
         }
         case adDBTimeStamp:
         case adDBDate: {
@@ -1003,7 +1003,7 @@ private:
             pq().PQfreemem(bytes);
             return out.addValueOf(std::move(b));
         }
-        default: return out.addValueOf(dbText(text, len));
+        default: return addText(out, column, text, len);
         }
     }
 

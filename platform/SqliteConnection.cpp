@@ -215,7 +215,7 @@ public:
                                                              : adVarWChar;
                     typed[i] = true;
                 }
-                addValue(out, value, storage, cols[i].type);
+                addValue(out, i, value, storage, cols[i].type);
             }
         }
         bool ok = rc == SQLITE_DONE;
@@ -471,7 +471,7 @@ private:
 
     // A value (not null) of a row into the result, as its column's type
     // reads it.
-    static void addValue(Recordset &out, sqlite3_value *value, int storage, int type)
+    static void addValue(Recordset &out, int column, sqlite3_value *value, int storage, int type)
     {
         const auto text = [value] { return reinterpret_cast<const char *>(sqlite3_value_text(value)); };
         switch (type) {
@@ -485,7 +485,7 @@ private:
             break;
         case adCurrency:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return out.addValueOf(QVariant::fromValue(Currency::fromDouble(sqlite3_value_double(value))));
+                return out.addValueOf(currencyValue(Currency::fromDouble(sqlite3_value_double(value))));
             break;
         case adSingle:
         case adDouble:
@@ -512,7 +512,7 @@ private:
         }
         default: {
             const char *t = text();
-            return out.addValueOf(dbText(t, sqlite3_value_bytes(value)));
+            return addText(out, column, t, sqlite3_value_bytes(value));
         }
         }
     }
