@@ -41,6 +41,8 @@ inline bool sameAsciiText(const QString &held, const char *text, qsizetype lengt
 {
     if (held.size() != length) return false;
     const char16_t *c = reinterpret_cast<const char16_t *>(held.constData());
+    // Texts of a list that differ mostly differ at their end ("A-17", "A-18").
+    if (length > 0 && c[length - 1] != static_cast<unsigned char>(text[length - 1])) return false;
     for (qsizetype i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80 || c[i] != byte) return false;
