@@ -303,6 +303,155 @@ TEST_P(Driver, NumbersOfEveryKindAreBoundWithTheirValues)
     }
 }
 
+// Each stored value reads back as its column's kind of value with its
+// contents, a null as a null (never as an empty text, zero or false), in a
+// read of many columns where nulls and values alternate.
+TEST_P(Driver, ReadValuesKeepTheirKindAndContents)
+{
+    const bool pg = GetParam() == Engine::Postgres;
+    ASSERT_TRUE(conn->execute(QStringLiteral("CREATE TABLE Kinds (Pos INTEGER, Whole BIGINT, Small SMALLINT, "
+                                             "Real FLOAT, Amount NUMERIC(19,4), Exact NUMERIC(12,3), At TIMESTAMP, "
+                                             "Flag BOOLEAN, Label VARCHAR(40), Body TEXT, Data %1)")
+                                  .arg(pg ? "BYTEA" : "BLOB")))
+        << conn->lastError().toStdString();
+    const QStringList columns = {"Whole", "Small", "Real", "Amount", "Exact", "At", "Flag", "Label", "Body", "Data"};
+    const int types[] = {adBigInt,      adSmallInt, adDouble,   adCurrency,     adNumeric,
+                         adDBTimeStamp, adBoolean,  adVarWChar, adLongVarWChar, adLongVarBinary};
+    const QString longText = QString("Überlänge ✓ ").repeated(40);
+    const QByteArray bytes("a\0b\xff'c", 6);
+    struct Case {
+        const char *column;
+        QVariant in, out; // out invalid: a null
+    };
+    const std::vector<Case> cases = {
+        {"Whole", QVariant(), QVariant()},
+        {"Whole", qlonglong(0), qlonglong(0)},
+        {"Whole", qlonglong(-9000000000123LL), qlonglong(-9000000000123LL)},
+        {"Whole", std::numeric_limits<qlonglong>::max(), std::numeric_limits<qlonglong>::max()},
+        {"Whole", std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::min()},
+        {"Small", -12, qlonglong(-12)},
+        {"Real", 0.0, 0.0},
+        {"Real", -2.5e-7, -2.5e-7},
+        {"Real", 1e300, 1e300},
+        {"Real", 0.1, 0.1},
+        {"Real", 123456.789, 123456.789},
+        {"Amount", QVariant::fromValue(Currency::fromRaw(0)), QVariant::fromValue(Currency::fromRaw(0))},
+        {"Amount", QVariant::fromValue(Currency::fromRaw(-123456)), QVariant::fromValue(Currency::fromRaw(-123456))},
+        {"Amount", QVariant::fromValue(Currency::fromRaw(12345678901)),
+         QVariant::fromValue(Currency::fromRaw(12345678901))},
+        {"Amount", QVariant::fromValue(Currency::fromRaw(5)), QVariant::fromValue(Currency::fromRaw(5))},
+        {"Exact", 12345.678, 12345.678},
+        {"Exact", -0.5, -0.5},
+        {"At", QDateTime(QDate(2010, 7, 8), QTime(14, 3, 9)), QDateTime(QDate(2010, 7, 8), QTime(14, 3, 9))},
+        {"At", QDateTime(QDate(2010, 7, 8), QTime(0, 0)), QDateTime(QDate(2010, 7, 8), QTime(0, 0))},
+        {"At", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))},
+        {"Flag", true, true},
+        {"Flag", false, false},
+        {"Label", QString(""), QString("")},
+        {"Label", QString("O'Brien ?"), QString("O'Brien ?")},
+        {"Label", QString("Ünïcødé ✓ 日本"), QString("Ünïcødé ✓ 日本")},
+        {"Label", QString("  padded  "), QString("  padded  ")},
+        {"Body", longText, longText},
+        {"Body", QString(""), QString("")},
+        {"Data", bytes, bytes},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        ASSERT_TRUE(conn->execute(QStringLiteral("INSERT INTO Kinds (Pos, %1) VALUES (?, ?)").arg(cases[i].column),
+                                  {int(i), cases[i].in}))
+            << i << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT " + columns.join(", ") + " FROM Kinds ORDER BY Pos", rs))
+        << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(cases.size()));
+    for (int c = 0; c < columns.size(); ++c) EXPECT_EQ(rs.field(c).type, types[c]) << columns[c].toStdString();
+    for (size_t i = 0; !rs.eof(); rs.moveNext(), ++i) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant read = rs.value(c);
+            const QVariant expected = columns[c] == QLatin1String(cases[i].column) ? cases[i].out : QVariant();
+            const std::string where = std::to_string(i) + " " + columns[c].toStdString();
+            if (!expected.isValid()) {
+                EXPECT_FALSE(read.isValid()) << where;
+                EXPECT_TRUE(rs.field(c).isNull()) << where;
+                continue;
+            }
+            ASSERT_EQ(read.metaType(), expected.metaType()) << where << " read as " << read.typeName();
+            if (expected.metaType() == QMetaType::fromType<Currency>())
+                EXPECT_EQ(read.value<Currency>().raw(), expected.value<Currency>().raw()) << where;
+            else if (expected.metaType().id() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(read.toDouble(), expected.toDouble()) << where;
+            else if (expected.metaType().id() == QMetaType::QDateTime)
+                EXPECT_EQ(read.toDateTime(), expected.toDateTime()) << where;
+            else
+                EXPECT_EQ(read, expected) << where;
+            EXPECT_FALSE(rs.field(c).isNull()) << where;
+        }
+    }
+
+    // Expression columns take the kind of their values.
+    ASSERT_TRUE(conn->query(pg ? "SELECT 1 + 1, 'a' || 'b', CAST(NULL AS TEXT), 2.5, 3.0::float8 / 4, '' || ''"
+                               : "SELECT 1 + 1, 'a' || 'b', NULL, 2.5, 3.0 / 4, '' || ''",
+                            rs))
+        << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(rs.value(0).toLongLong(), 2);
+    EXPECT_EQ(rs.value(1).metaType().id(), QMetaType::QString);
+    EXPECT_EQ(rs.value(1).toString(), "ab");
+    EXPECT_FALSE(rs.value(2).isValid());
+    EXPECT_EQ(rs.value(3).metaType().id(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(rs.value(3).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(rs.value(4).toDouble(), 0.75);
+    EXPECT_EQ(rs.value(5).metaType().id(), QMetaType::QString);
+    EXPECT_TRUE(rs.value(5).toString().isEmpty());
+    EXPECT_FALSE(rs.field(5).isNull());
+}
+
+// Texts repeated row after row read as stored, whatever the row before held
+// in the same column or in another one: equal texts, texts of the same
+// length, empty ones, nulls between, and non-ASCII texts whose UTF-8 bytes
+// equal another text's characters ("ä" is C3 A4, as "Ã¤" reads in Latin-1).
+TEST_P(Driver, RepeatedTextsReadAsStored)
+{
+    ASSERT_TRUE(conn->execute("CREATE TABLE Repeats (Pos INTEGER, A VARCHAR(20), B VARCHAR(20))"))
+        << conn->lastError().toStdString();
+    const QVariant null;
+    const std::vector<std::pair<QVariant, QVariant>> rows = {
+        {QString("kg"), QString("pcs")},
+        {QString("kg"), QString("pcs")},
+        {QString("kh"), QString("kg")},
+        {QString("kg"), QString("kg")},
+        {QString(""), QString("kg")},
+        {QString(""), null},
+        {null, QString("")},
+        {QString("kg"), QString("")},
+        {QString("ä"), QString("Ã¤")},
+        {QString("Ã¤"), QString("ä")},
+        {QString("ä"), QString("ä")},
+        {QString("kg "), QString("kg")},
+        {QString("Kg"), QString("kg")},
+        {QString("kg"), QString("kg")},
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_TRUE(
+            conn->execute("INSERT INTO Repeats (Pos, A, B) VALUES (?, ?, ?)", {int(i), rows[i].first, rows[i].second}))
+            << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT A, B, A || '' AS C FROM Repeats ORDER BY Pos", rs))
+        << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(rows.size()));
+    for (size_t i = 0; !rs.eof(); rs.moveNext(), ++i) {
+        const QVariant expected[] = {rows[i].first, rows[i].second, rows[i].first};
+        for (int c = 0; c < 3; ++c) {
+            const QVariant read = rs.value(c);
+            EXPECT_EQ(read.isValid(), expected[c].isValid()) << i << " " << c;
+            if (!expected[c].isValid()) continue;
+            EXPECT_EQ(read.metaType().id(), QMetaType::QString) << i << " " << c;
+            EXPECT_EQ(read.toString(), expected[c].toString()) << i << " " << c;
+            EXPECT_FALSE(read.toString().isNull()) << i << " " << c;
+        }
+    }
+}
+
 TEST_P(Driver, FailedStatementInsideATransactionLeavesItUsable)
 {
     ASSERT_TRUE(conn->beginTransaction());

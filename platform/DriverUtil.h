@@ -3,6 +3,10 @@
 
 #include "platform/DbConnection.h"
 
+#include "core/Currency.h"
+
+#include <cstring>
+
 namespace Db {
 
 std::unique_ptr<Connection> makeSqliteConnection(const ConnectionSpec &spec);
@@ -10,6 +14,67 @@ std::unique_ptr<Connection> makePostgresConnection(const ConnectionSpec &spec);
 
 // dbTextToDateTime of a value's UTF-8 text, as the client libraries hand it.
 QDateTime dbTextToDateTime(const char *text, qsizetype length);
+
+// A value's UTF-8 text, as the client libraries hand it, as a QString (an
+// empty text is not a null one). Most stored texts are plain ASCII: those
+// are widened directly, without the general decoder's work per call.
+inline QString dbText(const char *text, qsizetype length)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080ull) return QString::fromUtf8(text, length);
+    }
+    for (; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return QString::fromUtf8(text, length);
+    QString s(length, Qt::Uninitialized);
+    if (length > 0) {
+        char16_t *out = reinterpret_cast<char16_t *>(s.data());
+        for (i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+    }
+    return s;
+}
+
+// Whether a text holds exactly the given UTF-8 text, all of it ASCII.
+inline bool sameAsciiText(const QString &held, const char *text, qsizetype length)
+{
+    if (held.size() != length) return false;
+    const char16_t *c = reinterpret_cast<const char16_t *>(held.constData());
+    // Texts of a list that differ mostly differ at their end ("A-17", "A-18").
+    if (length > 0 && c[length - 1] != static_cast<unsigned char>(text[length - 1])) return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80 || c[i] != byte) return false;
+    }
+    return true;
+}
+
+// A column's text of the row being read into the result. Lists repeat a
+// text row after row (captions of kinds and units, names of a group): one
+// equal to the column's text in the row before shares it instead of being
+// made again.
+inline void addText(Recordset &out, int column, const char *text, qsizetype length)
+{
+    const int rows = out.rawRowCount();
+    if (rows > 1) {
+        const QVariant &above = out.rawValue(rows - 2, column);
+        if (above.metaType() == QMetaType::fromType<QString>()
+            && sameAsciiText(*static_cast<const QString *>(above.constData()), text, length))
+            return out.addValueOf(QVariant(above));
+    }
+    out.addValueOf(dbText(text, length));
+}
+
+// An amount as a value of the result: a copy of a kept amount, set, costs a
+// fraction of making a value of the type anew.
+inline QVariant currencyValue(Currency amount)
+{
+    static const QVariant kept = QVariant::fromValue(Currency());
+    QVariant v = kept;
+    v.setValue(amount);
+    return v;
+}
 
 // "True", "-1", "1", "t" read as true; everything else false.
 bool textToBool(const QString &text);

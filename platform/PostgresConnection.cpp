@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <charconv>
 #include <libpq-fe.h>
 
 namespace Db {
@@ -333,8 +334,6 @@ public:
             cols[i].name = QString::fromUtf8(pq().PQfname(res, i));
             mapType(pq().PQftype(res, i), pq().PQfmod(res, i), cols[i]);
         }
-        std::vector<Oid> types(n);
-        for (int i = 0; i < n; ++i) types[i] = pq().PQftype(res, i);
         out.setColumns(cols);
         const int rows = pq().PQntuples(res);
         out.reserveRows(rows);
@@ -342,11 +341,13 @@ public:
         for (int r = 0; r < rows; ++r) {
             out.beginRow();
             for (int i = 0; i < n; ++i) {
-                if (api.PQgetisnull(res, r, i))
-                    out.addValue(QVariant());
+                // A null has no length: only an empty value is asked
+                // whether it is one.
+                const int len = api.PQgetlength(res, r, i);
+                if (len == 0 && api.PQgetisnull(res, r, i))
+                    out.addValueOf(QVariant());
                 else
-                    out.addValue(
-                        readValue(api.PQgetvalue(res, r, i), api.PQgetlength(res, r, i), types[i], cols[i].type));
+                    addValue(out, i, api.PQgetvalue(res, r, i), len, cols[i].type);
             }
         }
         api.PQclear(res);
@@ -935,36 +936,74 @@ private:
         return true;
     }
 
-    static QVariant readValue(const char *text, int len, Oid oid, int type)
+    // The server's text of a whole number ("-123", at most 18 digits)
+    // read in place; false for any other form, which the general parser
+    // reads.
+    static bool plainWhole(const char *text, int len, qlonglong &out)
     {
-        // The result keeps the text until it is cleared: read in place.
-        const QByteArray raw = QByteArray::fromRawData(text, len);
+        const bool negative = len > 0 && text[0] == '-';
+        int i = negative ? 1 : 0;
+        if (len - i < 1 || len - i > 18) return false;
+        qlonglong v = 0;
+        for (; i < len; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            v = v * 10 + (text[i] - '0');
+        }
+        out = negative ? -v : v;
+        return true;
+    }
+
+    // The server's text of a finite number ("-1.5", "2.5e-07") read in
+    // place; false for any other form ("NaN", "Infinity", out of range),
+    // which the general parser reads. Both round to the nearest double.
+    static bool plainReal(const char *text, int len, double &out)
+    {
+        const int first = len > 0 && text[0] == '-' ? 1 : 0;
+        if (len <= first || text[first] < '0' || text[first] > '9') return false;
+        const auto [end, error] = std::from_chars(text, text + len, out);
+        return error == std::errc() && end == text + len;
+    }
+
+    // A value (not null) of a row into the result, as its column's type
+    // reads the server's text of it. The result keeps the text until it is
+    // cleared: read in place.
+    static void addValue(Recordset &out, int column, const char *text, int len, int type)
+    {
         switch (type) {
-        case adBoolean: return raw == "t";
+        case adBoolean: return out.addValueOf(len == 1 && text[0] == 't');
         case adSmallInt:
         case adInteger:
-        case adBigInt: return raw.toLongLong();
+        case adBigInt: {
+            qlonglong v = 0;
+            if (!plainWhole(text, len, v)) v = QByteArray::fromRawData(text, len).toLongLong();
+            return out.addValueOf(v);
+        }
         case adSingle:
         case adDouble:
-        case adNumeric: return raw.toDouble();
+        case adNumeric: {
+            double v = 0;
+            if (!plainReal(text, len, v)) v = QByteArray::fromRawData(text, len).toDouble();
+            return out.addValueOf(v);
+        }
         case adCurrency: {
             Currency c;
-            if (!plainAmount(text, len, c)) Currency::parse(QString::fromLatin1(raw), c);
-            return QVariant::fromValue(c);
+            if (!plainAmount(text, len, c)) Currency::parse(QString::fromLatin1(text, len), c);
+            return out.addValueOf(currencyValue(c));
         }
         case adDBTimeStamp:
         case adDBDate: {
             QDateTime dt = dbTextToDateTime(text, std::min(len, 19));
-            return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
+            if (dt.isValid()) return out.addValueOf(std::move(dt));
+            return out.addValueOf(QString::fromLatin1(text, len));
         }
         case adLongVarBinary: {
             size_t outLen = 0;
             unsigned char *bytes = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &outLen);
             QByteArray b(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(outLen));
             pq().PQfreemem(bytes);
-            return b;
+            return out.addValueOf(std::move(b));
         }
-        default: (void)oid; return QString::fromUtf8(raw);
+        default: return addText(out, column, text, len);
         }
     }
 

@@ -205,19 +205,15 @@ void Recordset::reserveRows(int rows)
     if (rows > 0) m_data->reserved = rows;
 }
 
-void Recordset::beginRow()
+void Recordset::newBlock()
 {
+    // As many rows as announced, else a few at first (most results are
+    // short) and a whole block once the result is long.
     Data &d = *m_data;
-    if ((static_cast<size_t>(d.rows) & (BlockRows - 1)) == 0) {
-        // A new block: as many rows as announced, else a few at first (most
-        // results are short) and a whole block once the result is long.
-        const size_t wanted = d.reserved > 0 ? std::min<size_t>(static_cast<size_t>(d.reserved), BlockRows)
-                              : d.rows == 0  ? 8
-                                             : BlockRows;
-        d.blocks.emplace_back().reserve(wanted * d.columns.size());
-    }
-    ++d.rows;
-    if (d.reserved > 0) --d.reserved;
+    const size_t wanted = d.reserved > 0 ? std::min<size_t>(static_cast<size_t>(d.reserved), BlockRows)
+                          : d.rows == 0  ? 8
+                                         : BlockRows;
+    d.blocks.emplace_back().reserve(wanted * d.columns.size());
 }
 
 QVariant *Recordset::appendEmptyRow()

@@ -43,8 +43,20 @@ public:
     // value for a null).
     void setColumns(std::vector<Column> columns);
     void reserveRows(int rows);
-    void beginRow();
+    void beginRow()
+    {
+        Data &d = *m_data;
+        if ((static_cast<size_t>(d.rows) & (BlockRows - 1)) == 0) newBlock();
+        ++d.rows;
+        if (d.reserved > 0) --d.reserved;
+    }
     void addValue(QVariant &&value) { m_data->blocks.back().emplace_back(std::move(value)); }
+    // The value made in its place from what a QVariant is made of.
+    template <class T>
+    void addValueOf(T &&value)
+    {
+        m_data->blocks.back().emplace_back(std::forward<T>(value));
+    }
     QVariant *appendEmptyRow(); // fieldCount() null values to fill
     void appendRow(std::vector<QVariant> row);
     void finish(); // opens the recordset and moves to the first row
@@ -93,6 +105,8 @@ public:
     }
 
 private:
+    void newBlock();
+
     static constexpr int BlockShift = 12;
     static constexpr size_t BlockRows = size_t(1) << BlockShift;
     struct Data {

@@ -199,9 +199,12 @@ public:
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             out.beginRow();
             for (int i = 0; i < n; ++i) {
-                const int storage = sqlite3_column_type(st, i);
+                // The value of the row read once; its type and contents
+                // then without the statement's checks of every call.
+                sqlite3_value *value = sqlite3_column_value(st, i);
+                const int storage = sqlite3_value_type(value);
                 if (storage == SQLITE_NULL) {
-                    out.addValue(QVariant());
+                    out.addValueOf(QVariant());
                     continue;
                 }
                 if (!typed[i]) {
@@ -212,7 +215,7 @@ public:
                                                              : adVarWChar;
                     typed[i] = true;
                 }
-                out.addValue(readValue(st, i, storage, cols[i].type));
+                addValue(out, i, value, storage, cols[i].type);
             }
         }
         bool ok = rc == SQLITE_DONE;
@@ -466,46 +469,51 @@ private:
         }
     }
 
-    static QVariant readValue(sqlite3_stmt *st, int i, int storage, int type)
+    // A value (not null) of a row into the result, as its column's type
+    // reads it.
+    static void addValue(Recordset &out, int column, sqlite3_value *value, int storage, int type)
     {
-        if (storage == SQLITE_NULL) return QVariant();
+        const auto text = [value] { return reinterpret_cast<const char *>(sqlite3_value_text(value)); };
         switch (type) {
         case adBoolean:
-            if (storage == SQLITE_TEXT)
-                return textToBool(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
-            return sqlite3_column_int64(st, i) != 0;
+            if (storage == SQLITE_TEXT) return out.addValueOf(textToBool(QString::fromUtf8(text())));
+            return out.addValueOf(sqlite3_value_int64(value) != 0);
         case adSmallInt:
         case adInteger:
         case adBigInt:
-            if (storage == SQLITE_INTEGER) return static_cast<qlonglong>(sqlite3_column_int64(st, i));
+            if (storage == SQLITE_INTEGER) return out.addValueOf(static_cast<qlonglong>(sqlite3_value_int64(value)));
             break;
         case adCurrency:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(st, i)));
+                return out.addValueOf(currencyValue(Currency::fromDouble(sqlite3_value_double(value))));
             break;
         case adSingle:
         case adDouble:
         case adNumeric:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(st, i);
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return out.addValueOf(sqlite3_value_double(value));
             break;
         case adDBTimeStamp:
         case adDate:
             if (storage == SQLITE_TEXT) {
-                QDateTime dt = dbTextToDateTime(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                                sqlite3_column_bytes(st, i));
-                if (dt.isValid()) return dt;
+                const char *t = text();
+                QDateTime dt = dbTextToDateTime(t, sqlite3_value_bytes(value));
+                if (dt.isValid()) return out.addValueOf(std::move(dt));
             }
             break;
         default: break;
         }
         switch (storage) {
-        case SQLITE_INTEGER: return static_cast<qlonglong>(sqlite3_column_int64(st, i));
-        case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                     sqlite3_column_bytes(st, i));
+        case SQLITE_INTEGER: return out.addValueOf(static_cast<qlonglong>(sqlite3_value_int64(value)));
+        case SQLITE_FLOAT: return out.addValueOf(sqlite3_value_double(value));
+        case SQLITE_BLOB: {
+            const char *bytes = static_cast<const char *>(sqlite3_value_blob(value));
+            return out.addValueOf(QByteArray(bytes, sqlite3_value_bytes(value)));
+        }
+        default: {
+            const char *t = text();
+            return addText(out, column, t, sqlite3_value_bytes(value));
+        }
         }
     }
 
