@@ -283,6 +283,15 @@ void OpenMainAhead(bool settledPathsOnly)
             if (ahead.connection->engine() == Db::Engine::Sqlite) {
                 ahead.tables = ahead.connection->tableNames();
                 ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+            } else {
+                // A server session loads the rules of the text columns'
+                // collation at its first comparison, which takes long; the
+                // login's list of users is the first to need them. One
+                // comparison loads them here, while the program starts.
+                const QString collation = DialectOf(spec.engine).textCollation();
+                Db::Recordset rs;
+                if (!collation.isEmpty())
+                    ahead.connection->query(QStringLiteral("SELECT 'a' < 'b' COLLATE ") + collation, rs);
             }
         }
         return ahead;
