@@ -224,6 +224,12 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
             return false;
         }
     }
+    // Stamped with what it was made from: its first start need not compare
+    // its tables with the declared ones.
+    if (!MivoDataBase::StoreSchemaStamp(conn, MivoDataBase::DeclaredSchemaStamp(), error)) {
+        conn.rollback();
+        return false;
+    }
     if (!conn.commit()) return Fail(error, conn.lastError());
     return true;
 }
@@ -366,7 +372,14 @@ bool CreateMissingTables(Db::Connection &conn, QString *error)
 
 bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
 {
-    if (!CreateMissingTables(conn, error)) return false;
+    // A database stamped with this version's declarations holds all its
+    // tables; any other is compared table by table and stamped once it is
+    // complete (a stamp that cannot be written only means comparing again at
+    // the next start).
+    if (!MivoDataBase::SchemaStampCurrent(conn)) {
+        if (!CreateMissingTables(conn, error)) return false;
+        MivoDataBase::StoreSchemaStamp(conn, MivoDataBase::DeclaredSchemaStamp());
+    }
     // The currencies are filled once: a database that has them is not locked
     // for them again at every start (one read instead of an action).
     Db::Recordset rs;

@@ -1,6 +1,7 @@
 #include "app/Setup.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
+#include "database/Schema.h"
 #include "invoices/Currencies.h"
 
 #include "testing/TestEnvironment.h"
@@ -100,6 +101,57 @@ TEST_P(SetupTest, CurrenciesComeWithTheSetUpAndTheUpgrade)
     EXPECT_EQ(currencies().size(), 1);
 }
 
+// A new installation carries the stamp of the tables it was made from, and
+// its upgrade compares nothing while the declarations stay the same. A
+// subsystem that declares a new table (or changes one) changes the stamp:
+// the upgrade then compares the tables again, makes what is missing and
+// stamps the database anew. A stamp from elsewhere counts as none.
+TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
+{
+    Testing::Installation install(GetParam(), Setup::Install);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    auto main = install.connectMain();
+    const int declared = MivoDataBase::DeclaredSchemaStamp();
+    EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), declared);
+    EXPECT_TRUE(MivoDataBase::SchemaStampCurrent(*main));
+    const auto count = [&main](const QString &sql) {
+        Db::Recordset rs;
+        return main->query(sql, rs) && !rs.eof() ? rs.value(0).toInt() : -1;
+    };
+
+    // Stamped: a table dropped behind the program's back is not looked for.
+    ASSERT_TRUE(main->execute("DROP TABLE DocumentCategory"));
+    QString error;
+    ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DocumentCategory"), -1);
+
+    // A subsystem declares a new table: everything missing is made, once.
+    MivoDataBase::RegisterTables(
+        {{QStringLiteral("StampProbe"), {MivoDataBase::Column("Width")}, true, {{QStringLiteral("Width")}}}});
+    const int redeclared = MivoDataBase::DeclaredSchemaStamp();
+    EXPECT_NE(redeclared, declared);
+    EXPECT_FALSE(MivoDataBase::SchemaStampCurrent(*main));
+    ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StampProbe WHERE Width = 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DocumentCategory"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'StampProbe'"), 1);
+    EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), redeclared);
+    ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'StampProbe'"), 1);
+
+    // Another stamp, or none, is compared table by table again.
+    for (const int stamp : {0, redeclared ^ 2}) {
+        ASSERT_TRUE(main->execute("DROP TABLE StampProbe"));
+        ASSERT_TRUE(main->execute("DELETE FROM MivoTableName WHERE TableName = 'StampProbe'"));
+        ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*main, stamp));
+        EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), stamp);
+        ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM StampProbe"), 0) << stamp;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'StampProbe'"), 1) << stamp;
+        EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), redeclared);
+    }
+}
+
 // An installation made by an earlier version: tables it lacks are made with
 // their MivoTableName row, and its dictionary is made again from this
 // program's texts, but only when its stamp differs.
@@ -110,6 +162,7 @@ TEST_P(SetupTest, AnOlderInstallationGetsNewTablesAndTexts)
     auto main = install.connectMain();
     ASSERT_TRUE(main->execute("DROP TABLE DocumentCategory"));
     ASSERT_TRUE(main->execute("DELETE FROM MivoTableName WHERE TableName = 'DocumentCategory'"));
+    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*main, 0)); // made before stamps
     QString error;
     EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
     Db::Recordset rs;

@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "database/AsOfClock.h"
 #include "database/Properties.h"
+#include "database/Schema.h"
 #include "database/SqlDialect.h"
 
 #include <QCoreApplication>
@@ -108,12 +109,14 @@ bool SameDatabase(const Db::ConnectionSpec &a, const Db::ConnectionSpec &b)
            && a.user == b.user && a.password == b.password && a.create == b.create;
 }
 
-// The main connection opened ahead on a thread of its own, with the tables
-// its database held then (read on that thread too).
+// The main connection opened ahead on a thread of its own, with the stamp
+// of its tables and, on the embedded engine, the tables its database held
+// then (read on that thread too).
 struct Ahead {
     std::unique_ptr<Db::Connection> connection;
     QStringList tables;
     bool tablesRead = false;
+    int stamp = 0;
 };
 
 struct AheadState {
@@ -123,6 +126,8 @@ struct AheadState {
     // checks of that session until the start-up ends.
     QStringList tables;
     quint64 tablesSession = 0;
+    int stamp = 0;
+    quint64 stampSession = 0;
 };
 
 AheadState &A()
@@ -143,6 +148,10 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
     if (ahead.tablesRead && ahead.connection->isOpen()) {
         a.tables = std::move(ahead.tables);
         a.tablesSession = ahead.connection->session();
+    }
+    if (ahead.connection->isOpen()) {
+        a.stamp = ahead.stamp;
+        a.stampSession = ahead.connection->session();
     }
     return std::move(ahead.connection);
 }
@@ -266,8 +275,24 @@ void OpenMainAhead(bool settledPathsOnly)
         Ahead ahead;
         ahead.connection = Db::Connection::create(spec);
         if (ahead.connection->open()) {
-            ahead.tables = ahead.connection->tableNames();
-            ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+            ahead.stamp = StoredSchemaStamp(*ahead.connection);
+            // The embedded engine reads its whole schema at the first
+            // statement that names a table, which the list makes here; on
+            // the server the list is a catalog query that a stamped database
+            // does without.
+            if (ahead.connection->engine() == Db::Engine::Sqlite) {
+                ahead.tables = ahead.connection->tableNames();
+                ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+            } else {
+                // A server session loads the rules of the text columns'
+                // collation at its first comparison, which takes long; the
+                // login's list of users is the first to need them. One
+                // comparison loads them here, while the program starts.
+                const QString collation = DialectOf(spec.engine).textCollation();
+                Db::Recordset rs;
+                if (!collation.isEmpty())
+                    ahead.connection->query(QStringLiteral("SELECT 'a' < 'b' COLLATE ") + collation, rs);
+            }
         }
         return ahead;
     });
@@ -279,6 +304,8 @@ void EndOpeningAhead()
     if (a.pending.valid()) a.pending.get(); // not taken over: closed here
     a.tables.clear();
     a.tablesSession = 0;
+    a.stamp = 0;
+    a.stampSession = 0;
 }
 
 QStringList TableNames(Db::Connection &conn)
@@ -286,6 +313,13 @@ QStringList TableNames(Db::Connection &conn)
     const AheadState &a = A();
     if (a.tablesSession != 0 && a.tablesSession == conn.session()) return a.tables;
     return conn.tableNames();
+}
+
+bool SchemaStampCurrent(Db::Connection &conn)
+{
+    const AheadState &a = A();
+    const int stored = a.stampSession != 0 && a.stampSession == conn.session() ? a.stamp : StoredSchemaStamp(conn);
+    return stored != 0 && stored == DeclaredSchemaStamp();
 }
 
 bool OpenMivoConnection(int index)

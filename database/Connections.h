@@ -17,8 +17,8 @@ bool GenerateMainConnection();
 bool OpenMivoConnection(int index);
 // Opens the main database on a thread of its own, as the settings file of
 // the run names it, while the program starts: the server's client library,
-// the connection and the list of its tables, or the embedded file and its
-// schema. The next opening of the main connection takes it over (waiting
+// the connection and the stamp of its tables, or the embedded file, its
+// schema and its list of tables. The next opening of the main connection takes it over (waiting
 // for it when it is still opening) if the settings still name that database;
 // EndOpeningAhead closes it when nothing took it over. An opening still
 // under way for the same database is kept. `settledPathsOnly`: nothing is
@@ -29,6 +29,10 @@ void EndOpeningAhead();
 // The tables of the connection's database. The list read when the main
 // connection was opened ahead serves until EndOpeningAhead.
 QStringList TableNames(Db::Connection &conn);
+// Whether the connection's database carries the stamp of the declared tables
+// (StoredSchemaStamp): it then holds every one of them. The stamp read when
+// the main connection was opened ahead serves until EndOpeningAhead.
+bool SchemaStampCurrent(Db::Connection &conn);
 bool CloseMivoConnection();
 bool IsConnectionOpen(int index);
 int CurrentConnectionIndex();

@@ -2,6 +2,7 @@
 
 #include "database/SqlDialect.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
 #include <atomic>
@@ -91,6 +92,65 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
                    .arg(table.name, names.join(QStringLiteral(", ")));
     }
     return sql;
+}
+
+int DeclaredSchemaStamp() { return SchemaStampOf(Registry()); }
+
+int SchemaStampOf(const std::vector<TableDecl> &tables)
+{
+    // Everything that CreateTableSql and CreateTables make of a declaration,
+    // in registration order; a separator after each part keeps names apart.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto add = [&hash](const QString &text) {
+        hash.addData(text.toUtf8());
+        hash.addData(QByteArrayView("\x1f"));
+    };
+    for (const TableDecl &t : tables) {
+        add(t.name);
+        add(t.versioned ? QStringLiteral("v") : QStringLiteral("-"));
+        for (const ColumnDecl &c : t.columns)
+            add(c.name + u' ' + QString::number(static_cast<int>(c.kind)) + u' ' + QString::number(c.size));
+        for (const QStringList &index : t.indexes) add(u'(' + index.join(u',') + u')');
+        hash.addData(QByteArrayView("\x1e"));
+    }
+    const QByteArray digest = hash.result();
+    int stamp = 0;
+    for (int i = 0; i < 4; ++i) stamp = (stamp << 8) | quint8(digest[i]);
+    return (stamp & 0x7fffffff) | 1; // never 0, the mark of a database without a stamp
+}
+
+namespace {
+// The server keeps the stamp as the comment of the table of tables.
+const char *const ServerStampPrefix = "pelvarine schema ";
+} // namespace
+
+int StoredSchemaStamp(Db::Connection &conn)
+{
+    Db::Recordset rs;
+    if (conn.engine() == Db::Engine::Sqlite) {
+        // Read from the file's header: the schema is not parsed for it.
+        if (!conn.query(QStringLiteral("PRAGMA user_version"), rs) || rs.eof()) return 0;
+        return rs.value(0).toInt();
+    }
+    if (!conn.query(QStringLiteral("SELECT obj_description(to_regclass('mivotablename'), 'pg_class')"), rs) || rs.eof())
+        return 0;
+    const QString comment = rs.value(0).toString();
+    const QString prefix = QString::fromLatin1(ServerStampPrefix);
+    if (!comment.startsWith(prefix)) return 0;
+    bool ok = false;
+    const int stamp = comment.mid(prefix.size()).toInt(&ok);
+    return ok ? stamp : 0;
+}
+
+bool StoreSchemaStamp(Db::Connection &conn, int stamp, QString *error)
+{
+    const QString sql = conn.engine() == Db::Engine::Sqlite ? QStringLiteral("PRAGMA user_version = %1").arg(stamp)
+                                                            : QStringLiteral("COMMENT ON TABLE MivoTableName IS '%1%2'")
+                                                                  .arg(QString::fromLatin1(ServerStampPrefix))
+                                                                  .arg(stamp);
+    if (conn.execute(sql)) return true;
+    if (error) *error = conn.lastError() + QStringLiteral(" in: ") + sql;
+    return false;
 }
 
 namespace {

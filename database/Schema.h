@@ -42,6 +42,21 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine);
 // Creates the tables on an open connection; also the MivoTableName rows when asked.
 bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bool withTableNames, QString *error);
 
+// The stamp of the declared tables: a digest of every registered table's
+// name, columns, indexes and kind (never 0). A main database that carries
+// this stamp was created or brought up to date with exactly these
+// declarations and holds all their tables; one without it (made before
+// stamps, or by a version that declared other tables or columns) is checked
+// table by table.
+int DeclaredSchemaStamp();
+// The same digest of any list of declarations.
+int SchemaStampOf(const std::vector<TableDecl> &tables);
+// The stamp that the last complete creation or upgrade left in the database
+// (the embedded file's user version, the server's comment on MivoTableName);
+// 0 when it carries none or it cannot be read.
+int StoredSchemaStamp(Db::Connection &conn);
+bool StoreSchemaStamp(Db::Connection &conn, int stamp, QString *error = nullptr);
+
 // Counts the changes of tables and of their MivoTableName rows made through
 // CreateTables: what was learnt about the tables before a change is stale.
 quint64 SchemaGeneration();

@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace MivoDataBase;
@@ -43,4 +44,49 @@ TEST(SchemaRegistry, ATableIsRegisteredOnceAndFoundInAnyCase)
     EXPECT_EQ(one->columns[0].name, "Width");
     EXPECT_TRUE(one->versioned);
     EXPECT_FALSE(FindTableDecl(QStringLiteral("RegistryProbeTwo"))->versioned);
+}
+
+// The stamp of the declarations changes with anything that the creation of
+// the tables makes of them, and with nothing else.
+TEST(SchemaStamp, ChangesWithEveryPartOfADeclaration)
+{
+    const std::vector<TableDecl> base = {
+        {QStringLiteral("StampOne"), {Column("Width"), Column("Label", ColumnKind::Text, 20)}, true, {}},
+        {QStringLiteral("StampTwo"), {Column("Depth", ColumnKind::Double)}, false, {{QStringLiteral("Depth")}}},
+    };
+    const int stamp = SchemaStampOf(base);
+    EXPECT_NE(stamp, 0);
+    EXPECT_EQ(SchemaStampOf(base), stamp);
+    EXPECT_NE(SchemaStampOf({}), 0);
+
+    struct Change {
+        const char *what;
+        std::function<void(std::vector<TableDecl> &)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a new table",
+         [](auto &t) {
+             t.push_back({QStringLiteral("StampThree"), {}, true, {}});
+         }},
+        {"a table less", [](auto &t) { t.pop_back(); }},
+        {"a new column", [](auto &t) { t[0].columns.push_back(Column("Height")); }},
+        {"a column's kind", [](auto &t) { t[0].columns[0].kind = ColumnKind::SmallInt; }},
+        {"a text's length", [](auto &t) { t[0].columns[1].size = 40; }},
+        {"a column's name", [](auto &t) { t[0].columns[0].name = QStringLiteral("Breadth"); }},
+        {"a table's name", [](auto &t) { t[1].name = QStringLiteral("StampDeux"); }},
+        {"the versions", [](auto &t) { t[1].versioned = true; }},
+        {"a new index", [](auto &t) { t[0].indexes.push_back({QStringLiteral("Width")}); }},
+        {"an index's columns", [](auto &t) { t[1].indexes[0] << QStringLiteral("ObjectDate"); }},
+        {"a column moved to the next table",
+         [](auto &t) {
+             t[1].columns.insert(t[1].columns.begin(), t[0].columns.back());
+             t[0].columns.pop_back();
+         }},
+        {"the order of the tables", [](auto &t) { std::swap(t[0], t[1]); }},
+    };
+    for (const Change &c : changes) {
+        std::vector<TableDecl> changed = base;
+        c.apply(changed);
+        EXPECT_NE(SchemaStampOf(changed), stamp) << c.what;
+    }
 }

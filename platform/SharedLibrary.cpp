@@ -6,8 +6,10 @@ namespace Platform {
 
 SharedLibrary::SharedLibrary(std::initializer_list<const char *> names)
 {
+    // Functions are bound at their first call: opening does not look up
+    // every function of the library and of those it brings along.
     for (const char *name : names) {
-        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        m_handle = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
         if (m_handle) return;
         if (m_error.isEmpty()) m_error = QString::fromLocal8Bit(dlerror());
     }

@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/Settings.h"
 #include "database/Connections.h"
+#include "database/Schema.h"
 #include "database/Texts.h"
 #include "fillers/Loaders.h"
 #include "database/Transactions.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -94,6 +96,14 @@ QString ForeignDatabaseProblem(int index, const QString &what, const QStringList
     if (!MivoDataBase::OpenMivoConnection(index)) return QString();
     Db::Connection *conn = MivoDataBase::GetConnection(index);
     QStringList found;
+    // A main database stamped with the declared tables holds them all: its
+    // list of tables is not read.
+    const bool declared = std::all_of(tables.begin(), tables.end(),
+                                      [](const QString &t) { return MivoDataBase::FindTableDecl(t) != nullptr; });
+    if (conn && index == MivoDataBase::MainIndex && declared && MivoDataBase::SchemaStampCurrent(*conn)) {
+        MivoDataBase::CloseMivoConnection();
+        return QString();
+    }
     if (conn) {
         for (const QString &t : MivoDataBase::TableNames(*conn)) found << t.toLower();
     }
