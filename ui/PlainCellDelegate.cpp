@@ -108,14 +108,13 @@ const QStaticText &PlainCellDelegate::shownText(const QString &text, const QFont
 {
     // A text depends on nothing but its key and the font: what is kept is
     // never out of date, only bounded in number.
-    constexpr qsizetype MostTexts = 4096;
+    constexpr qsizetype MostTexts = 1024;
     QHash<ShownKey, QStaticText> &shown = textsOf(font).shown;
     ShownKey key{text, width, static_cast<int>(elide)};
     if (auto at = shown.constFind(key); at != shown.constEnd()) return *at;
     if (shown.size() >= MostTexts) shown.clear();
     QStaticText laidOut(surelyFits(text, font, width) ? text : metrics.elidedText(text, elide, width));
     laidOut.setTextFormat(Qt::PlainText);
-    laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
     return *shown.insert(std::move(key), std::move(laidOut));
 }
 
