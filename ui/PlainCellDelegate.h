@@ -4,8 +4,9 @@
 // out several times over (to place it, to elide it, to draw it), which made
 // the first paint of a long list cost more than reading it. This delegate
 // draws such a cell itself: the background and selection through the style
-// as before, the text with one drawText in the same font, colour, place and
-// elision. Every other cell (check box, picture, several lines, wrapped
+// as before, the text in the same font, colour, place and elision, laid out
+// once for each text, room and font and drawn as laid out (a list shows the
+// same codes, names and dates in many rows and on every paint). Every other cell (check box, picture, several lines, wrapped
 // text, the focused cell, a cell being edited, a style sheet's look) is left
 // to the style's full drawing, so it looks exactly as it always did.
 
