@@ -17,6 +17,10 @@
 // the default look. CellBackColor, CellForeColor and CellFontBold read and
 // write the current cell (Row, Col).
 //
+// The view's grid lines are drawn by the grid itself (the view's own grid
+// pen draws nothing): the same solid lines in the same places, filled
+// rather than stroked pixel by pixel.
+//
 // Bulk work: while Redraw is off, the grid is hidden through SetVisible, or
 // between beginBulkLoad and endBulkLoad, changes are not drawn; the view is
 // brought up to date once at the end.
@@ -145,6 +149,7 @@ signals:
     void KeyPress(int keyAscii);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -153,6 +158,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // The grid lines of the painted region, where and in the colour the view
+    // puts them, each filled as a rectangle a pixel wide.
+    void paintGridLines(const QRegion &region);
     void updateDeferred();
     // The view after a change of the current cell or selection.
     void showSelection();

@@ -9,6 +9,10 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -463,6 +467,101 @@ TEST(FlexGridModel, CellLooksShowInTheView)
     EXPECT_TRUE(ix.data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(grid.gridModel()->index(0, 1).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(grid.CellBackColor(), 0x00FFFF);
+}
+
+namespace {
+
+int DifferentPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+} // namespace
+
+// The grid draws its lines itself: they lie where, and look as, the view's
+// own grid pen would draw them, wherever the grid is scrolled, whichever
+// columns are hidden, over a whole picture or a part of one.
+TEST(FlexGridLines, LookAsTheViewDrawsThem)
+{
+    const std::vector<std::pair<const char *, std::function<void(FlexGrid &)>>> looks = {
+        {"rows beyond the view", [](FlexGrid &) {}},
+        {"fewer rows and columns than room", [](FlexGrid &g) { g.SetRows(4); }},
+        {"hidden and wide columns",
+         [](FlexGrid &g) {
+             g.SetColWidth(1, 0);
+             g.SetColWidth(3, 3000);
+             g.SetColWidth(5, 0);
+         }},
+        {"scrolled down and right",
+         [](FlexGrid &g) {
+             g.SetColWidth(2, 6000);
+             g.SetTopRow(20);
+             g.horizontalScrollBar()->setValue(150);
+         }},
+        {"a selection",
+         [](FlexGrid &g) {
+             g.SetRow(3);
+             g.SetRowSel(7);
+             g.SetColSel(4);
+         }},
+        {"right to left", [](FlexGrid &g) { g.setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const auto &[name, look] : looks) {
+        FlexGrid grid;
+        grid.resize(600, 300);
+        grid.SetCols(7);
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= 60; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c) cells << QStringLiteral("r%1 c%2").arg(r).arg(c);
+            rows.push_back(cells);
+        }
+        grid.setRowsData(std::move(rows));
+        grid.setItemDelegate(new QStyledItemDelegate(&grid));
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        look(grid);
+        QApplication::processEvents();
+
+        // The same view over the same model, drawing its own lines.
+        QTableView twin;
+        twin.setModel(grid.model());
+        twin.setSelectionModel(grid.selectionModel());
+        twin.setItemDelegate(new QStyledItemDelegate(&twin));
+        twin.setLayoutDirection(grid.layoutDirection());
+        twin.setWordWrap(false);
+        twin.setVerticalScrollMode(grid.verticalScrollMode());
+        twin.verticalHeader()->hide();
+        twin.verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
+        twin.horizontalHeader()->setHighlightSections(false);
+        for (int c = 0; c < grid.Cols(); ++c) {
+            twin.setColumnHidden(c, grid.isColumnHidden(c));
+            twin.setColumnWidth(c, grid.columnWidth(c));
+        }
+        EXPECT_EQ(twin.gridStyle(), Qt::SolidLine);
+        twin.resize(grid.size());
+        twin.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&twin));
+        twin.verticalScrollBar()->setValue(grid.verticalScrollBar()->value());
+        twin.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->value());
+        QApplication::processEvents();
+
+        EXPECT_EQ(DifferentPixels(grid.viewport()->grab().toImage(), twin.viewport()->grab().toImage()), 0) << name;
+        // A part of the view painted alone: two rectangles across lines.
+        const QRegion part = QRegion(37, 11, 150, 70) + QRegion(260, 120, 90, 200);
+        auto partOf = [&part](QTableView &view) {
+            QImage image(view.viewport()->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            view.viewport()->render(&image, QPoint(), part);
+            return image;
+        };
+        EXPECT_EQ(DifferentPixels(partOf(grid), partOf(twin)), 0) << name << " (a part)";
+    }
 }
 
 TEST_F(ShownGrid, DraggingUpwardsLeavesRowSelBelowRow)

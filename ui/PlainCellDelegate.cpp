@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 #include <QWidget>
 #include <optional>
@@ -78,36 +79,50 @@ void PlainCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QFontMetrics &metrics = opt.fontMetrics;
     const int lineHeight = metrics.height();
     const int top = room.top() + room.height() / 2 - lineHeight / 2;
-    const QString shown = surelyFits(opt.text, opt.font, room.width())
-                              ? opt.text
-                              : metrics.elidedText(opt.text, opt.textElideMode, room.width());
+    const QStaticText &shown = shownText(opt.text, opt.font, metrics, room.width(), opt.textElideMode);
 
     const QPen pen = painter->pen();
     const QFont font = painter->font();
     painter->setPen(colour);
     painter->setFont(opt.font);
-    painter->drawText(QPointF(room.left(), top + metrics.ascent()), shown);
+    // A laid-out text is placed by its top: the baseline less the font's ascent.
+    painter->drawStaticText(QPointF(room.left(), top + metrics.ascent() - QFontMetricsF(opt.font).ascent()), shown);
     painter->setFont(font);
     painter->setPen(pen);
 }
 
-PlainCellDelegate::Advances &PlainCellDelegate::advancesOf(const QFont &font) const
+PlainCellDelegate::FontTexts &PlainCellDelegate::textsOf(const QFont &font) const
 {
-    for (Advances &a : m_advances)
-        if (a.font == font) return a;
+    for (FontTexts &f : m_fonts)
+        if (f.font == font) return f;
     // Fonts of cells come and go (a form may set a font now and then): a few at most.
-    if (m_advances.size() >= 8) m_advances.erase(m_advances.begin());
-    Advances &a = m_advances.emplace_back();
-    a.font = font;
-    a.advance.fill(-1.0f);
-    return a;
+    if (m_fonts.size() >= 8) m_fonts.erase(m_fonts.begin());
+    FontTexts &f = m_fonts.emplace_back();
+    f.font = font;
+    f.advance.fill(-1.0f);
+    return f;
+}
+
+const QStaticText &PlainCellDelegate::shownText(const QString &text, const QFont &font, const QFontMetrics &metrics,
+                                                int width, Qt::TextElideMode elide) const
+{
+    // A text depends on nothing but its key and the font: what is kept is
+    // never out of date, only bounded in number.
+    constexpr qsizetype MostTexts = 1024;
+    QHash<ShownKey, QStaticText> &shown = textsOf(font).shown;
+    ShownKey key{text, width, static_cast<int>(elide)};
+    if (auto at = shown.constFind(key); at != shown.constEnd()) return *at;
+    if (shown.size() >= MostTexts) shown.clear();
+    QStaticText laidOut(surelyFits(text, font, width) ? text : metrics.elidedText(text, elide, width));
+    laidOut.setTextFormat(Qt::PlainText);
+    return *shown.insert(std::move(key), std::move(laidOut));
 }
 
 bool PlainCellDelegate::surelyFits(const QString &text, const QFont &font, int width) const
 {
     const float room = static_cast<float>(width) - KerningAllowance;
     float used = 0;
-    std::array<float, 256> &advance = advancesOf(font).advance;
+    std::array<float, 256> &advance = textsOf(font).advance;
     std::optional<QFontMetricsF> metrics;
     for (const QChar c : text) {
         const char16_t u = c.unicode();

@@ -114,6 +114,27 @@ TEST(PlainCellDelegate, CellsLookAsTheStyleDrawsThem)
                  for (int r = 1; r < g.Rows(); ++r) g.SetTextMatrix(r, c, r % 2 ? text : text + "s");
              }
          }},
+        {"texts drawn before, again in columns of other widths and in bold",
+         [](FlexGrid &g) {
+             // Each text laid out once is drawn again elsewhere: elided or
+             // not as its new room needs, in its new font.
+             QApplication::processEvents();
+             for (int r = 1; r < g.Rows(); ++r) {
+                 const QString name = g.TextMatrix(r, 1);
+                 g.SetTextMatrix(r, 1, g.TextMatrix(r, 4));
+                 g.SetTextMatrix(r, 4, name);
+             }
+             g.SetColWidth(1, 700);
+             g.SetColWidth(4, 1900);
+             QApplication::processEvents();
+             for (int r = 1; r < g.Rows(); r += 2) {
+                 g.SetRow(r);
+                 for (int c = 0; c < 6; ++c) {
+                     g.SetCol(c);
+                     g.SetCellFontBold(true);
+                 }
+             }
+         }},
         {"a bigger font than the rows were made for", [](FlexGrid &g) { g.setFont(QFont(g.font().family(), 20)); }},
         {"a disabled grid", [](FlexGrid &g) { g.setEnabled(false); }},
         {"a style sheet", [](FlexGrid &g) { g.setStyleSheet(QStringLiteral("QTableView::item { padding: 4px; }")); }},
