@@ -436,20 +436,39 @@ public:
         const int n = static_cast<int>(params.size());
         BoundValues bound(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) bound.set(static_cast<size_t>(i), params[i]);
+        // The statement that ends every action comes again with the next
+        // one: kept prepared in the session (prepared now, in this round
+        // trip, the first time).
+        QByteArray name = n > 0 ? keptName(text) : QByteArray();
+        const bool prepareNow = n > 0 && name.isEmpty();
+        if (prepareNow) name = newKeptName();
         ++m_roundTrips;
         bool sent = true;
         const int ahead = sendAhead(sent);
+        if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, name.constData(), text.constData(), n, nullptr) == 1;
         sent = sent
-               && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
-                                        bound.lengths.data(), bound.formats.data(), 0)
+               && (name.isEmpty() ? api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
+                                                          bound.lengths.data(), bound.formats.data(), 0)
+                                  : api.PQsendQueryPrepared(m_conn, name.constData(), n, bound.pointers.data(),
+                                                            bound.lengths.data(), bound.formats.data(), 0))
                       == 1;
         sent = sent && api.PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         sent = sent && api.PQpipelineSync(m_conn) == 1;
         // The first failure of what went ahead, the answers of the
         // statement and the commit.
         PGresult *answers[3] = {nullptr, nullptr, nullptr};
+        PGresult *preparation = nullptr;
         if (sent) {
             answers[0] = readAhead(ahead);
+            if (prepareNow) {
+                preparation = api.PQgetResult(m_conn);
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+                if (preparation && api.PQresultStatus(preparation) == PGRES_COMMAND_OK) {
+                    keep(text, name);
+                    api.PQclear(preparation);
+                    preparation = nullptr;
+                }
+            }
             for (int part = 1; part < 3; ++part) {
                 answers[part] = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
@@ -465,11 +484,12 @@ public:
             return answers[part] ? api.PQresultStatus(answers[part]) : PGRES_FATAL_ERROR;
         };
         const bool begun = !answers[0];
-        const bool ran = sent && left && begun && (status(1) == PGRES_COMMAND_OK || status(1) == PGRES_TUPLES_OK);
+        const bool ran =
+            sent && left && begun && !preparation && (status(1) == PGRES_COMMAND_OK || status(1) == PGRES_TUPLES_OK);
         if (!ran) {
             // As any failed statement of the transaction: it fails the
             // transaction, which is rolled back (the commit was not run).
-            failed(!begun ? answers[0] : answers[1]);
+            failed(!begun ? answers[0] : preparation ? preparation : answers[1]);
             statementFailed = true;
             m_failed = true;
             m_failedText = lastError();
@@ -480,6 +500,7 @@ public:
             if (status(2) != PGRES_COMMAND_OK) failed(answers[2]);
         }
         for (PGresult *res : answers) api.PQclear(res);
+        api.PQclear(preparation);
         if (ran && status(2) == PGRES_COMMAND_OK) return true;
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) {
             const QString err = lastError();
@@ -496,7 +517,18 @@ public:
             || !nulRefusal(sql, params).isEmpty())
             return execute(sql, params, nullptr);
         clearError();
-        m_unsent.push_back({serverText(sql).toUtf8(), params, QByteArray()});
+        // The locks of every action: kept prepared in the session, prepared
+        // in the round trip that takes a text the first time.
+        QByteArray text = serverText(sql).toUtf8();
+        QByteArray name = params.isEmpty() ? QByteArray() : keptName(text);
+        bool prepare = false;
+        if (!params.isEmpty() && name.isEmpty()) {
+            for (const Unsent &u : m_unsent)
+                if (u.prepare && u.text == text) name = u.kept;
+            prepare = name.isEmpty();
+            if (prepare) name = newKeptName();
+        }
+        m_unsent.push_back({std::move(text), params, std::move(name), prepare});
         ++m_unsentStatements;
         return true;
     }
@@ -995,8 +1027,10 @@ private:
     {
         const LibPq &api = pq();
         int count = 0;
+        m_aheadPrepared.clear();
         if (m_beginPending) {
             sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            m_aheadPrepared.emplace_back();
             ++count;
         }
         m_beginPending = false;
@@ -1004,6 +1038,12 @@ private:
             BoundValues bound(static_cast<size_t>(u.params.size()));
             for (int i = 0; i < u.params.size(); ++i) bound.set(static_cast<size_t>(i), u.params[i]);
             const int n = static_cast<int>(u.params.size());
+            if (u.prepare) {
+                sent = sent && api.PQsendPrepare(m_conn, u.kept.constData(), u.text.constData(), n, nullptr) == 1;
+                m_aheadPrepared.emplace_back(u.text, u.kept);
+                ++count;
+            }
+            m_aheadPrepared.emplace_back();
             sent = sent
                    && (u.kept.isEmpty()
                            ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr, bound.pointers.data(),
@@ -1019,14 +1059,21 @@ private:
     }
 
     // Reads the answers of what went ahead: the first failure, or null.
+    // The statements prepared among them are kept once the server answers
+    // their preparation.
     PGresult *readAhead(int count)
     {
         const LibPq &api = pq();
         PGresult *failure = nullptr;
+        std::vector<std::pair<QByteArray, QByteArray>> prepared = std::move(m_aheadPrepared);
+        m_aheadPrepared.clear();
         for (int i = 0; i < count; ++i) {
             PGresult *res = api.PQgetResult(m_conn);
             while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
             const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+            if (static_cast<size_t>(i) < prepared.size() && !prepared[static_cast<size_t>(i)].second.isEmpty()
+                && status == PGRES_COMMAND_OK)
+                keep(prepared[static_cast<size_t>(i)].first, prepared[static_cast<size_t>(i)].second);
             if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res)
                 failure = res;
             else
@@ -1149,6 +1196,11 @@ private:
             m_allOrNothing = allOrNothing;
             m_unsent = std::move(unsent);
             m_unsentStatements = unsentStatements;
+            // The new session knows none of the kept statements.
+            for (Unsent &u : m_unsent) {
+                u.kept.clear();
+                u.prepare = false;
+            }
             return runOnce(sql, params);
         }
         // Found broken at this use: reopened once. Outside a transaction the
@@ -1257,9 +1309,13 @@ private:
     struct Unsent {
         QByteArray text;
         QVariantList params;
-        QByteArray kept; // the name it is kept prepared under, or empty
+        QByteArray kept;      // the name it is kept prepared under, or empty
+        bool prepare = false; // prepared under that name just before it runs
     };
     std::vector<Unsent> m_unsent;
+    // What the answers of the last statements sent ahead were, in order:
+    // a text and the name it was prepared under, or nothing (a run).
+    std::vector<std::pair<QByteArray, QByteArray>> m_aheadPrepared;
     int m_unsentStatements = 0;     // those of m_unsent given to sendWithNext
     bool m_holdRows = false;        // rows of runs go with the next statement (sendRowsWithNext)
     bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
