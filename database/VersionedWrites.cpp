@@ -800,6 +800,12 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     return FailureNone;
 }
 
+namespace {
+bool CloseAndInsert(Db::Connection *conn, const QString &table,
+                    const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
+                    qint32 &answer);
+} // namespace
+
 qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
                       RecordVersion &version)
 {
@@ -816,15 +822,26 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
         // while it is still valid then. A version that began within the
         // same second (another user's) so ends before its own start: valid
         // at no moment, kept for the history.
+        for (int i = 0; i < row.fieldCount(); ++i)
+            if (i != mainColumn) row.markSet(i);
+        // On the server the version is closed and its successor inserted
+        // by one statement, in one round trip.
+        const bool together = IsServer(conn);
+        if (together) {
+            ok = WriteFieldValues(row, fields, table, versionDate, true);
+            std::vector<EditRow> rows;
+            rows.push_back(std::move(row));
+            qint32 answer = FailureNone;
+            if (ok && CloseAndInsert(conn, table, {{versionDate, {mainId.toLongLong()}}}, rows, answer)) return answer;
+            row = std::move(rows.front());
+        }
         qint64 closed = 0;
         if (!conn->execute(QStringLiteral("UPDATE ") + table
                                + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID = ? AND ObjectEndDate >= ?"),
                            {versionDate.addSecs(-1), mainId, versionDate}, &closed))
             return StatementFailed;
         if (closed != 1) return FailureNotFound;
-        for (int i = 0; i < row.fieldCount(); ++i)
-            if (i != mainColumn) row.markSet(i);
-        ok = WriteFieldValues(row, fields, table, versionDate, true);
+        if (!together) ok = WriteFieldValues(row, fields, table, versionDate, true);
         if (!InsertRows(conn, table, {row})) return StatementFailed;
     } else {
         ok = WriteFieldValues(row, fields, table, versionDate, version.versioned);
