@@ -212,7 +212,15 @@ struct BoundValues {
             pointers[i] = nullptr;
             return;
         }
-        if (v.metaType().id() == QMetaType::Bool)
+        const int type = v.metaType().id();
+        // Texts and whole numbers, most values, straight to their bytes.
+        if (type == QMetaType::QString)
+            values[i] = static_cast<const QString *>(v.constData())->toUtf8();
+        else if (type == QMetaType::Int || type == QMetaType::LongLong)
+            values[i] = QByteArray::number(v.toLongLong());
+        else if (type == QMetaType::UInt || type == QMetaType::ULongLong)
+            values[i] = QByteArray::number(v.toULongLong());
+        else if (v.metaType().id() == QMetaType::Bool)
             values[i] = v.toBool() ? "true" : "false";
         else if (v.metaType().id() == QMetaType::QDateTime)
             values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
@@ -432,7 +440,7 @@ public:
         if (api.PQenterPipelineMode(m_conn) != 1) return apart();
         clearError();
         statementFailed = false;
-        const QByteArray text = serverText(sql).toUtf8();
+        const QByteArray text = serverBytes(sql);
         const int n = static_cast<int>(params.size());
         BoundValues bound(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) bound.set(static_cast<size_t>(i), params[i]);
@@ -519,7 +527,7 @@ public:
         clearError();
         // The locks of every action: kept prepared in the session, prepared
         // in the round trip that takes a text the first time.
-        QByteArray text = serverText(sql).toUtf8();
+        QByteArray text = serverBytes(sql);
         QByteArray name = params.isEmpty() ? QByteArray() : keptName(text);
         bool prepare = false;
         if (!params.isEmpty() && name.isEmpty()) {
@@ -614,7 +622,7 @@ public:
             }
         } else if (!m_unsent.empty() ? !sendUnsent() : !beginNow())
             return false;
-        const QByteArray name = preparedName(serverText(sql).toUtf8(), perRow);
+        const QByteArray name = preparedName(serverBytes(sql), perRow);
         bool ok = !name.isEmpty();
         qint64 count = 0;
         if (ok) ok = runPipeline(name, rows, perRow, valueAt, count);
@@ -658,7 +666,7 @@ private:
         if (!m_holdRows || affected || !m_inTransaction || !m_allOrNothing || m_failed || m_transactionLost
             || m_beginPending || rows > MostHeldRows || m_unsent.size() + rows > 4 * MostHeldRows)
             return false;
-        const QByteArray text = serverText(sql).toUtf8();
+        const QByteArray text = serverBytes(sql);
         const QByteArray name = keptName(text);
         if (name.isEmpty()) return false;
         for (size_t row = 0; row < rows; ++row) {
@@ -1129,6 +1137,19 @@ private:
         return ok;
     }
 
+    // The server's text of a statement, made once for each text: the same
+    // statements come again and again. Those of many texts (values written
+    // into them) are let go now and then.
+    QByteArray serverBytes(const QString &sql)
+    {
+        constexpr qsizetype ServerTextsKept = 512;
+        if (const auto found = m_serverTexts.constFind(sql); found != m_serverTexts.cend()) return found.value();
+        QByteArray text = serverText(sql).toUtf8();
+        if (m_serverTexts.size() >= ServerTextsKept) m_serverTexts.clear();
+        m_serverTexts.insert(sql, text);
+        return text;
+    }
+
     // A lock wait ends, as a lock conflict, after the limit.
     void setLockWait()
     {
@@ -1246,7 +1267,7 @@ private:
         }
         const bool guarded = m_inTransaction && !m_allOrNothing;
         if (guarded && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
-        const QByteArray text = serverText(sql).toUtf8();
+        const QByteArray text = serverBytes(sql);
         BoundValues bound(static_cast<size_t>(params.size()));
         for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
         const int n = static_cast<int>(params.size());
@@ -1348,6 +1369,7 @@ private:
     };
     static constexpr qsizetype KeptStatements = 256;
     QHash<QByteArray, Kept> m_prepared;
+    QHash<QString, QByteArray> m_serverTexts; // see serverBytes
     std::vector<QByteArray> m_released;
     quint64 m_uses = 0;
     quint64 m_named = 0;
