@@ -8,6 +8,7 @@
 
 #include "core/Currency.h"
 
+#include <charconv>
 #include <QDateTime>
 #include <QHash>
 #include <libpq-fe.h>
@@ -204,6 +205,13 @@ struct BoundValues {
     std::vector<int> lengths, formats;
 
     explicit BoundValues(size_t n) : values(n), pointers(n), lengths(n), formats(n) {}
+    template <typename Number>
+    static QByteArray digits(Number number)
+    {
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+        return QByteArray(text, end - text);
+    }
     void set(size_t i, const QVariant &v)
     {
         formats[i] = 0;
@@ -217,9 +225,9 @@ struct BoundValues {
         if (type == QMetaType::QString)
             values[i] = static_cast<const QString *>(v.constData())->toUtf8();
         else if (type == QMetaType::Int || type == QMetaType::LongLong)
-            values[i] = QByteArray::number(v.toLongLong());
+            values[i] = digits(v.toLongLong());
         else if (type == QMetaType::UInt || type == QMetaType::ULongLong)
-            values[i] = QByteArray::number(v.toULongLong());
+            values[i] = digits(v.toULongLong());
         else if (v.metaType().id() == QMetaType::Bool)
             values[i] = v.toBool() ? "true" : "false";
         else if (v.metaType().id() == QMetaType::QDateTime)
