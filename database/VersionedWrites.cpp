@@ -800,6 +800,12 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
     return FailureNone;
 }
 
+namespace {
+bool CloseAndInsert(Db::Connection *conn, const QString &table,
+                    const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
+                    qint32 &answer);
+} // namespace
+
 qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
                       RecordVersion &version)
 {
@@ -816,15 +822,26 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
         // while it is still valid then. A version that began within the
         // same second (another user's) so ends before its own start: valid
         // at no moment, kept for the history.
+        for (int i = 0; i < row.fieldCount(); ++i)
+            if (i != mainColumn) row.markSet(i);
+        // On the server the version is closed and its successor inserted
+        // by one statement, in one round trip.
+        const bool together = IsServer(conn);
+        if (together) {
+            ok = WriteFieldValues(row, fields, table, versionDate, true);
+            std::vector<EditRow> rows;
+            rows.push_back(std::move(row));
+            qint32 answer = FailureNone;
+            if (ok && CloseAndInsert(conn, table, {{versionDate, {mainId.toLongLong()}}}, rows, answer)) return answer;
+            row = std::move(rows.front());
+        }
         qint64 closed = 0;
         if (!conn->execute(QStringLiteral("UPDATE ") + table
                                + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID = ? AND ObjectEndDate >= ?"),
                            {versionDate.addSecs(-1), mainId, versionDate}, &closed))
             return StatementFailed;
         if (closed != 1) return FailureNotFound;
-        for (int i = 0; i < row.fieldCount(); ++i)
-            if (i != mainColumn) row.markSet(i);
-        ok = WriteFieldValues(row, fields, table, versionDate, true);
+        if (!together) ok = WriteFieldValues(row, fields, table, versionDate, true);
         if (!InsertRows(conn, table, {row})) return StatementFailed;
     } else {
         ok = WriteFieldValues(row, fields, table, versionDate, version.versioned);
@@ -877,6 +894,25 @@ namespace {
 
 // The MainIDs of rows as the statements list them, a run at a time.
 constexpr size_t KeysPerStatement = 1000;
+
+// "?, ?, ?": the places of `count` bound values.
+QString Places(size_t count)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(count * 3));
+    for (size_t i = 0; i < count; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return out;
+}
+
+// How many places a bound list of `count` keys takes: a few sizes only, so
+// that the texts of lists of other lengths are the same statement, which
+// the server keeps prepared; the last key fills the places left.
+size_t ListPlaces(size_t count)
+{
+    size_t places = 1;
+    while (places < count) places *= 2;
+    return std::min(places, std::max(count, KeysPerStatement));
+}
 
 QString ListOf(const std::vector<qlonglong> &numbers, size_t from, size_t to)
 {
@@ -933,13 +969,20 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
             const size_t last = std::min(keys.size(), first + KeysPerStatement);
             // Each record's latest version first among its versions, as
             // LocateVersionOn orders them.
+            // The keys bound, so that the next save's read is the same
+            // statement.
+            const size_t places = ListPlaces(last - first);
+            QVariantList params;
+            params.reserve(static_cast<qsizetype>(places + 1));
+            for (size_t i = 0; i < places; ++i) params << keys[std::min(first + i, last - 1)];
+            params << from;
             Db::Recordset rs;
             if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID IN (")
-                                 + ListOf(keys, first, last)
+                                 + Places(places)
                                  + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
                                                   "ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC")
                                  + forUpdate,
-                             rs, {from}))
+                             rs, params))
                 return ConnectionFailure(conn, procedure, table);
             const int keyColumn = rs.fieldIndex(QStringLiteral("ObjectID"));
             std::vector<Db::Column> columns;
@@ -987,7 +1030,7 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
     size_t closing = 0;
     for (const auto &[versionDate, mains] : superseded) closing += mains.size();
     if (cols.empty() || closing != rows.size() || closing > KeysPerStatement
-        || rows.size() * cols.size() + 2 * superseded.size() > static_cast<size_t>(MaxBoundValues))
+        || rows.size() * cols.size() + closing + 2 * superseded.size() > static_cast<size_t>(MaxBoundValues))
         return false;
     for (const EditRow &row : rows)
         if (!row.setsSameColumns(rows.front())) return false;
@@ -996,11 +1039,14 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
     int n = 0;
     for (const auto &[versionDate, mains] : superseded) {
         const QString name = QStringLiteral("closed") + QString::number(n++);
+        // The keys bound: the same text for as many rows.
         closes << name + QStringLiteral(" AS (UPDATE ") + table
-                      + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (") + ListOf(mains, 0, mains.size())
+                      + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (") + Places(mains.size())
                       + QStringLiteral(") AND ObjectEndDate >= ? RETURNING 1)");
         counts << QStringLiteral("(SELECT COUNT(*) FROM ") + name + u')';
-        params << versionDate.addSecs(-1) << versionDate;
+        params << versionDate.addSecs(-1);
+        for (const qlonglong main : mains) params << main;
+        params << versionDate;
     }
     for (int c : cols) names << Quoted(rows.front().name(c));
     const QString one = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';

@@ -921,6 +921,67 @@ TEST_P(Driver, ALockWaitedForGoesWithTheNextStatement)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
 }
 
+// The locks and the last statement of every action come again with the
+// next action: kept prepared in the session, prepared the first time in the
+// round trip that runs them. A preparation the server skipped (a statement
+// before it in its round trip failed) keeps nothing: the next action
+// prepares it again.
+TEST_P(Driver, ActionLocksAndLastStatementsAreKeptPrepared)
+{
+    TransactionEnd *end = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    SessionCounts *counts = SessionCountsOf(*conn);
+    ASSERT_NE(counts, nullptr);
+    ASSERT_NE(end, nullptr);
+    const QString lock = "SELECT pg_advisory_xact_lock(?::bigint)";
+    const QString locks = "SELECT pg_advisory_xact_lock(k) FROM unnest(?::bigint[]) AS k";
+    const QString pair = "SELECT pg_advisory_xact_lock(?::integer, ?::integer)";
+    const QString last = "UPDATE Probe SET Qty = Qty + ? WHERE Id = ?";
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Qty) VALUES (1, 0)"));
+    auto qty = [&] {
+        Recordset rs;
+        return conn->query("SELECT CAST(Qty AS INTEGER) FROM Probe WHERE Id = 1", rs) && !rs.eof() ? rs.value(0).toInt()
+                                                                                                   : -1;
+    };
+    // One action: the locks ahead of a read, then the update with the
+    // commit; two round trips when it works.
+    auto action = [&](const std::vector<std::pair<QString, QVariantList>> &taken, int add) {
+        const quint64 trips = counts->roundTrips();
+        bool ok = conn->beginTransaction();
+        conn->setAllOrNothing();
+        for (const auto &[sql, params] : taken) ok = ok && end->sendWithNext(sql, params);
+        bool statementFailed = false;
+        ok = ok && conn->execute("SELECT 1") && end->commitAfter(last, {add, 1}, statementFailed);
+        if (!ok && conn->inTransaction()) conn->rollback();
+        if (ok) { EXPECT_EQ(counts->roundTrips() - trips, 2u); }
+        return ok;
+    };
+    quint64 prepared = counts->statementsPrepared();
+    ASSERT_TRUE(action({{lock, {81}}, {lock, {82}}, {locks, {"{83,84}"}}}, 1)) << conn->lastError().toStdString();
+    EXPECT_EQ(counts->statementsPrepared() - prepared, 3u) << "the two lock texts and the update, once each";
+    for (int add : {2, 3}) {
+        prepared = counts->statementsPrepared();
+        ASSERT_TRUE(action({{lock, {81}}, {locks, {"{83,84}"}}}, add)) << conn->lastError().toStdString();
+        EXPECT_EQ(counts->statementsPrepared(), prepared) << "run again by name";
+    }
+    EXPECT_EQ(qty(), 6);
+
+    // The first lock ends in a conflict: the new text after it was never
+    // prepared, and is prepared by the next action.
+    std::unique_ptr<Connection> other = install->connectMain();
+    ASSERT_TRUE(other->beginTransaction());
+    ASSERT_TRUE(other->execute(lock, {81}));
+    ASSERT_TRUE(conn->execute("SET lock_timeout = 200"));
+    prepared = counts->statementsPrepared();
+    EXPECT_FALSE(action({{lock, {81}}, {pair, {8, 5}}}, 10));
+    EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
+    EXPECT_EQ(counts->statementsPrepared(), prepared);
+    ASSERT_TRUE(other->rollback());
+    ASSERT_TRUE(action({{lock, {81}}, {pair, {8, 5}}}, 4)) << conn->lastError().toStdString();
+    EXPECT_EQ(counts->statementsPrepared() - prepared, 1u);
+    EXPECT_EQ(qty(), 10);
+}
+
 // The last rows of an all-or-nothing transaction, once it says so, go to
 // the server with its next statement or its commit, in that round trip:
 // their failure is that statement's and fails the transaction, of which

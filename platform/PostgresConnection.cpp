@@ -8,6 +8,7 @@
 
 #include "core/Currency.h"
 
+#include <charconv>
 #include <QDateTime>
 #include <QHash>
 #include <charconv>
@@ -205,6 +206,13 @@ struct BoundValues {
     std::vector<int> lengths, formats;
 
     explicit BoundValues(size_t n) : values(n), pointers(n), lengths(n), formats(n) {}
+    template <typename Number>
+    static QByteArray digits(Number number)
+    {
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+        return QByteArray(text, end - text);
+    }
     void set(size_t i, const QVariant &v)
     {
         formats[i] = 0;
@@ -213,7 +221,15 @@ struct BoundValues {
             pointers[i] = nullptr;
             return;
         }
-        if (v.metaType().id() == QMetaType::Bool)
+        const int type = v.metaType().id();
+        // Texts and whole numbers, most values, straight to their bytes.
+        if (type == QMetaType::QString)
+            values[i] = static_cast<const QString *>(v.constData())->toUtf8();
+        else if (type == QMetaType::Int || type == QMetaType::LongLong)
+            values[i] = digits(v.toLongLong());
+        else if (type == QMetaType::UInt || type == QMetaType::ULongLong)
+            values[i] = digits(v.toULongLong());
+        else if (v.metaType().id() == QMetaType::Bool)
             values[i] = v.toBool() ? "true" : "false";
         else if (v.metaType().id() == QMetaType::QDateTime)
             values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
@@ -433,24 +449,43 @@ public:
         if (api.PQenterPipelineMode(m_conn) != 1) return apart();
         clearError();
         statementFailed = false;
-        const QByteArray text = serverText(sql).toUtf8();
+        const QByteArray text = serverBytes(sql);
         const int n = static_cast<int>(params.size());
         BoundValues bound(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) bound.set(static_cast<size_t>(i), params[i]);
+        // The statement that ends every action comes again with the next
+        // one: kept prepared in the session (prepared now, in this round
+        // trip, the first time).
+        QByteArray name = n > 0 ? keptName(text) : QByteArray();
+        const bool prepareNow = n > 0 && name.isEmpty();
+        if (prepareNow) name = newKeptName();
         ++m_roundTrips;
         bool sent = true;
         const int ahead = sendAhead(sent);
+        if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, name.constData(), text.constData(), n, nullptr) == 1;
         sent = sent
-               && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
-                                        bound.lengths.data(), bound.formats.data(), 0)
+               && (name.isEmpty() ? api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
+                                                          bound.lengths.data(), bound.formats.data(), 0)
+                                  : api.PQsendQueryPrepared(m_conn, name.constData(), n, bound.pointers.data(),
+                                                            bound.lengths.data(), bound.formats.data(), 0))
                       == 1;
         sent = sent && api.PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         sent = sent && api.PQpipelineSync(m_conn) == 1;
         // The first failure of what went ahead, the answers of the
         // statement and the commit.
         PGresult *answers[3] = {nullptr, nullptr, nullptr};
+        PGresult *preparation = nullptr;
         if (sent) {
             answers[0] = readAhead(ahead);
+            if (prepareNow) {
+                preparation = api.PQgetResult(m_conn);
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+                if (preparation && api.PQresultStatus(preparation) == PGRES_COMMAND_OK) {
+                    keep(text, name);
+                    api.PQclear(preparation);
+                    preparation = nullptr;
+                }
+            }
             for (int part = 1; part < 3; ++part) {
                 answers[part] = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
@@ -466,11 +501,12 @@ public:
             return answers[part] ? api.PQresultStatus(answers[part]) : PGRES_FATAL_ERROR;
         };
         const bool begun = !answers[0];
-        const bool ran = sent && left && begun && (status(1) == PGRES_COMMAND_OK || status(1) == PGRES_TUPLES_OK);
+        const bool ran =
+            sent && left && begun && !preparation && (status(1) == PGRES_COMMAND_OK || status(1) == PGRES_TUPLES_OK);
         if (!ran) {
             // As any failed statement of the transaction: it fails the
             // transaction, which is rolled back (the commit was not run).
-            failed(!begun ? answers[0] : answers[1]);
+            failed(!begun ? answers[0] : preparation ? preparation : answers[1]);
             statementFailed = true;
             m_failed = true;
             m_failedText = lastError();
@@ -481,6 +517,7 @@ public:
             if (status(2) != PGRES_COMMAND_OK) failed(answers[2]);
         }
         for (PGresult *res : answers) api.PQclear(res);
+        api.PQclear(preparation);
         if (ran && status(2) == PGRES_COMMAND_OK) return true;
         if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) {
             const QString err = lastError();
@@ -497,7 +534,18 @@ public:
             || !nulRefusal(sql, params).isEmpty())
             return execute(sql, params, nullptr);
         clearError();
-        m_unsent.push_back({serverText(sql).toUtf8(), params, QByteArray()});
+        // The locks of every action: kept prepared in the session, prepared
+        // in the round trip that takes a text the first time.
+        QByteArray text = serverBytes(sql);
+        QByteArray name = params.isEmpty() ? QByteArray() : keptName(text);
+        bool prepare = false;
+        if (!params.isEmpty() && name.isEmpty()) {
+            for (const Unsent &u : m_unsent)
+                if (u.prepare && u.text == text) name = u.kept;
+            prepare = name.isEmpty();
+            if (prepare) name = newKeptName();
+        }
+        m_unsent.push_back({std::move(text), params, std::move(name), prepare});
         ++m_unsentStatements;
         return true;
     }
@@ -583,7 +631,7 @@ public:
             }
         } else if (!m_unsent.empty() ? !sendUnsent() : !beginNow())
             return false;
-        const QByteArray name = preparedName(serverText(sql).toUtf8(), perRow);
+        const QByteArray name = preparedName(serverBytes(sql), perRow);
         bool ok = !name.isEmpty();
         qint64 count = 0;
         if (ok) ok = runPipeline(name, rows, perRow, valueAt, count);
@@ -627,7 +675,7 @@ private:
         if (!m_holdRows || affected || !m_inTransaction || !m_allOrNothing || m_failed || m_transactionLost
             || m_beginPending || rows > MostHeldRows || m_unsent.size() + rows > 4 * MostHeldRows)
             return false;
-        const QByteArray text = serverText(sql).toUtf8();
+        const QByteArray text = serverBytes(sql);
         const QByteArray name = keptName(text);
         if (name.isEmpty()) return false;
         for (size_t row = 0; row < rows; ++row) {
@@ -1034,8 +1082,10 @@ private:
     {
         const LibPq &api = pq();
         int count = 0;
+        m_aheadPrepared.clear();
         if (m_beginPending) {
             sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            m_aheadPrepared.emplace_back();
             ++count;
         }
         m_beginPending = false;
@@ -1043,6 +1093,12 @@ private:
             BoundValues bound(static_cast<size_t>(u.params.size()));
             for (int i = 0; i < u.params.size(); ++i) bound.set(static_cast<size_t>(i), u.params[i]);
             const int n = static_cast<int>(u.params.size());
+            if (u.prepare) {
+                sent = sent && api.PQsendPrepare(m_conn, u.kept.constData(), u.text.constData(), n, nullptr) == 1;
+                m_aheadPrepared.emplace_back(u.text, u.kept);
+                ++count;
+            }
+            m_aheadPrepared.emplace_back();
             sent = sent
                    && (u.kept.isEmpty()
                            ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr, bound.pointers.data(),
@@ -1058,14 +1114,21 @@ private:
     }
 
     // Reads the answers of what went ahead: the first failure, or null.
+    // The statements prepared among them are kept once the server answers
+    // their preparation.
     PGresult *readAhead(int count)
     {
         const LibPq &api = pq();
         PGresult *failure = nullptr;
+        std::vector<std::pair<QByteArray, QByteArray>> prepared = std::move(m_aheadPrepared);
+        m_aheadPrepared.clear();
         for (int i = 0; i < count; ++i) {
             PGresult *res = api.PQgetResult(m_conn);
             while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
             const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+            if (static_cast<size_t>(i) < prepared.size() && !prepared[static_cast<size_t>(i)].second.isEmpty()
+                && status == PGRES_COMMAND_OK)
+                keep(prepared[static_cast<size_t>(i)].first, prepared[static_cast<size_t>(i)].second);
             if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res)
                 failure = res;
             else
@@ -1119,6 +1182,19 @@ private:
         if (!ok) failed(r);
         pq().PQclear(r);
         return ok;
+    }
+
+    // The server's text of a statement, made once for each text: the same
+    // statements come again and again. Those of many texts (values written
+    // into them) are let go now and then.
+    QByteArray serverBytes(const QString &sql)
+    {
+        constexpr qsizetype ServerTextsKept = 512;
+        if (const auto found = m_serverTexts.constFind(sql); found != m_serverTexts.cend()) return found.value();
+        QByteArray text = serverText(sql).toUtf8();
+        if (m_serverTexts.size() >= ServerTextsKept) m_serverTexts.clear();
+        m_serverTexts.insert(sql, text);
+        return text;
     }
 
     // A lock wait ends, as a lock conflict, after the limit.
@@ -1188,6 +1264,11 @@ private:
             m_allOrNothing = allOrNothing;
             m_unsent = std::move(unsent);
             m_unsentStatements = unsentStatements;
+            // The new session knows none of the kept statements.
+            for (Unsent &u : m_unsent) {
+                u.kept.clear();
+                u.prepare = false;
+            }
             return runOnce(sql, params);
         }
         // Found broken at this use: reopened once. Outside a transaction the
@@ -1233,7 +1314,7 @@ private:
         }
         const bool guarded = m_inTransaction && !m_allOrNothing;
         if (guarded && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
-        const QByteArray text = serverText(sql).toUtf8();
+        const QByteArray text = serverBytes(sql);
         BoundValues bound(static_cast<size_t>(params.size()));
         for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
         const int n = static_cast<int>(params.size());
@@ -1296,9 +1377,13 @@ private:
     struct Unsent {
         QByteArray text;
         QVariantList params;
-        QByteArray kept; // the name it is kept prepared under, or empty
+        QByteArray kept;      // the name it is kept prepared under, or empty
+        bool prepare = false; // prepared under that name just before it runs
     };
     std::vector<Unsent> m_unsent;
+    // What the answers of the last statements sent ahead were, in order:
+    // a text and the name it was prepared under, or nothing (a run).
+    std::vector<std::pair<QByteArray, QByteArray>> m_aheadPrepared;
     int m_unsentStatements = 0;     // those of m_unsent given to sendWithNext
     bool m_holdRows = false;        // rows of runs go with the next statement (sendRowsWithNext)
     bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
@@ -1331,6 +1416,7 @@ private:
     };
     static constexpr qsizetype KeptStatements = 256;
     QHash<QByteArray, Kept> m_prepared;
+    QHash<QString, QByteArray> m_serverTexts; // see serverBytes
     std::vector<QByteArray> m_released;
     quint64 m_uses = 0;
     quint64 m_named = 0;

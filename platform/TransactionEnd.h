@@ -2,7 +2,9 @@
 // Statements of a transaction sent together in one round trip: a server
 // connection sends its last statement and the commit together, and a
 // statement (or a row of a run) whose answer is not read with the one after
-// it.
+// it. Their statements come again with every transaction (the locks, the
+// last write of an action): a server connection keeps them prepared for the
+// session.
 
 #include "platform/DbConnection.h"
 

@@ -73,25 +73,42 @@ std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded
             if (a.values.value(at) != b.values.value(at)) return false;
         return true;
     };
-    QHash<QString, int> loadedAt;
-    loadedAt.reserve(static_cast<qsizetype>(loaded.size()));
-    for (int i = 0; i < static_cast<int>(loaded.size()); ++i)
-        if (!loaded[i].storedId.isEmpty()) loadedAt.insert(loaded[i].storedId, i);
-    std::vector<RowStep> steps;
+    const int loadedCount = static_cast<int>(loaded.size());
     // The loaded rows matched by a current one (each at most once).
     std::vector<char> kept(loaded.size(), 0);
+    // The loaded row of a stored key: looked for where the current row is,
+    // and next to it (rows after one moved or removed), before the loaded
+    // rows are indexed by key, once, for the rest.
+    QHash<QString, int> loadedAt;
+    bool indexed = false;
+    auto loadedRowOf = [&](const QString &id, int r) {
+        for (const int at : {r, r - 1, r + 1})
+            if (at >= 0 && at < loadedCount && !kept[static_cast<size_t>(at)]
+                && loaded[static_cast<size_t>(at)].storedId == id)
+                return at;
+        if (!indexed) {
+            loadedAt.reserve(loadedCount);
+            for (int i = 0; i < loadedCount; ++i)
+                if (!loaded[static_cast<size_t>(i)].storedId.isEmpty())
+                    loadedAt.insert(loaded[static_cast<size_t>(i)].storedId, i);
+            indexed = true;
+        }
+        return loadedAt.value(id, -1);
+    };
+    std::vector<RowStep> steps;
     for (int r = 0; r < static_cast<int>(current.size()); ++r) {
-        const QString &id = current[r].storedId;
-        const auto found = id.isEmpty() ? loadedAt.cend() : loadedAt.constFind(id);
-        if (found == loadedAt.cend() || kept[static_cast<size_t>(found.value())]) {
+        const QString &id = current[static_cast<size_t>(r)].storedId;
+        const int found = id.isEmpty() ? -1 : loadedRowOf(id, r);
+        if (found < 0 || kept[static_cast<size_t>(found)]) {
             steps.push_back({RowWrite::Insert, r});
             continue;
         }
-        kept[static_cast<size_t>(found.value())] = 1;
-        if (!sameKept(loaded[static_cast<size_t>(found.value())], current[r])) steps.push_back({RowWrite::Update, r});
+        kept[static_cast<size_t>(found)] = 1;
+        if (!sameKept(loaded[static_cast<size_t>(found)], current[static_cast<size_t>(r)]))
+            steps.push_back({RowWrite::Update, r});
     }
-    for (int i = 0; i < static_cast<int>(loaded.size()); ++i)
-        if (!loaded[i].storedId.isEmpty() && !kept[static_cast<size_t>(loadedAt.value(loaded[i].storedId))])
+    for (int i = 0; i < loadedCount; ++i)
+        if (!loaded[static_cast<size_t>(i)].storedId.isEmpty() && !kept[static_cast<size_t>(i)])
             steps.push_back({RowWrite::Close, i});
     return steps;
 }

@@ -40,7 +40,8 @@ struct RowStep {
 
 // What the save writes: the current rows in order (unchanged kept rows give
 // no step), then the loaded rows that are gone. A row is matched to a loaded
-// one by its stored ObjectID; a second copy of one is a new row.
+// one (each a stored row of its own) by its stored ObjectID; a second copy of
+// one is a new row.
 std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded, const DetailRows &current);
 
 // Writes the steps inside the running database action for the owner; on

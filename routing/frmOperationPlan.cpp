@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
+#include <charconv>
 
 namespace MivoRouting {
 
@@ -232,13 +233,36 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
     EnableMoves();
 }
 
+namespace {
+
+// Whether the text is the number written out.
+bool IsNumberText(const QString &text, int number)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return text == QLatin1StringView(digits, end - digits);
+}
+
+} // namespace
+
 DetailRows frmOperationPlan::Rows() const
 {
+    const int count = std::max(0, m_flexOperation->Rows() - 1);
     DetailRows rows;
-    rows.reserve(static_cast<size_t>(std::max(0, m_flexOperation->Rows() - 1)));
-    for (int r = 1; r < m_flexOperation->Rows(); ++r) {
-        auto cell = [this, r](int column) { return m_flexOperation->TextMatrix(r, column); };
-        rows.push_back({cell(ColStored), {cell(ColOperation), FlagText(cell(ColObligatory)), QString::number(r)}});
+    rows.reserve(static_cast<size_t>(count));
+    for (int r = 1; r <= count; ++r) {
+        QString stored = m_flexOperation->TextMatrix(r, ColStored);
+        QString flag = FlagText(m_flexOperation->TextMatrix(r, ColObligatory));
+        // A stored row where it was loaded (all rows but the few a save
+        // moved, added or removed) holds the operation it was loaded with,
+        // its cells moving together: its texts as loaded serve again.
+        const size_t at = static_cast<size_t>(r - 1);
+        const DetailRow *loaded =
+            !stored.isEmpty() && at < m_loaded.size() && m_loaded[at].storedId == stored ? &m_loaded[at] : nullptr;
+        QString operation = loaded ? loaded->values.value(0) : m_flexOperation->TextMatrix(r, ColOperation);
+        QString place =
+            loaded && IsNumberText(loaded->values.value(2), r) ? loaded->values.value(2) : QString::number(r);
+        rows.push_back({std::move(stored), {std::move(operation), std::move(flag), std::move(place)}});
     }
     return rows;
 }

@@ -294,9 +294,9 @@ TEST_P(LotBookingTest, ABookingsRoundTripsOnTheServer)
     // operation, the plan, the machines and tools, the employees asked, the
     // lot's barcodes; the keys and those taken meanwhile; the running
     // number; the passed operation; the stock rows, the chosen one's lock,
-    // its latest version, closed, its new version; the stamp, the records
-    // and the commit.
-    EXPECT_LE(fewest, 17u);
+    // its latest version, closed with its new version written in one
+    // statement; the stamp, the records and the commit.
+    EXPECT_LE(fewest, 16u);
 }
 
 } // namespace
