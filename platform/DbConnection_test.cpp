@@ -3,6 +3,7 @@
 #include "platform/SessionCounts.h"
 #include "platform/TransactionEnd.h"
 #include "platform/DriverUtil.h"
+#include "platform/FreshPlans.h"
 
 #include "core/Currency.h"
 #include "testing/TestEnvironment.h"
@@ -654,6 +655,30 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
     ASSERT_TRUE(conn->execute("UPDATE Probe SET Name = ? WHERE Id = ?", {"m1", 1}));
     ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {4, "n4"}));
     EXPECT_EQ(counts->statementsPrepared(), prepared);
+
+    // While a list asks for plans made for its values, its reads are not
+    // kept (nor run by the name kept before); writes are kept as ever.
+    // Afterwards the same read is kept again.
+    const QString listRead = "SELECT Id FROM Probe WHERE Id <= ? ORDER BY Id";
+    {
+        const FreshPlans planned;
+        prepared = counts->statementsPrepared();
+        const qsizetype keptBefore = counts->statementsKept();
+        EXPECT_EQ(ids(listRead, {2}), (QStringList{"1", "2"}));
+        EXPECT_EQ(ids(listRead, {3}), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(ids(select, {4}), QStringList{"4"}) << "a read kept before";
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {5, "n5"}));
+        EXPECT_EQ(counts->statementsPrepared(), prepared);
+        EXPECT_EQ(counts->statementsKept(), keptBefore);
+        {
+            const FreshPlans inner;
+        }
+        EXPECT_TRUE(FreshPlans::on()) << "an inner one leaves the outer one on";
+    }
+    EXPECT_FALSE(FreshPlans::on());
+    prepared = counts->statementsPrepared();
+    EXPECT_EQ(ids(listRead, {1}), QStringList{"1"});
+    EXPECT_EQ(counts->statementsPrepared(), prepared + 1);
 
     // Prepared in a transaction that rolls back: kept, and it still runs.
     const QString byName = "SELECT Id FROM Probe WHERE Name = ?";

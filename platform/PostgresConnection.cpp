@@ -1,5 +1,6 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
+#include "platform/FreshPlans.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
 #include "platform/SharedLibrary.h"
@@ -173,6 +174,8 @@ bool StartsWithWord(const QByteArray &text, const char *word)
 // other values; the server plans it once, or keeps a plan for each run
 // where the values matter) and inserts of rows of values (no query), for
 // which a plan of their own for each run buys nothing.
+bool IsRead(const QByteArray &text) { return StartsWithWord(text, "SELECT") || StartsWithWord(text, "WITH"); }
+
 bool KeptWhenBound(const QByteArray &text)
 {
     // A bound list (an array value) is the exception: a kept statement's
@@ -181,7 +184,7 @@ bool KeptWhenBound(const QByteArray &text)
     // in turn; a plan made for the list at hand looks its elements up in a
     // hash. Such a text goes as a statement of its own each run.
     if (text.contains("[]")) return false;
-    if (StartsWithWord(text, "SELECT") || StartsWithWord(text, "WITH")) return true;
+    if (IsRead(text)) return true;
     if (!StartsWithWord(text, "INSERT")) return false;
     const QByteArray upper = text.toUpper();
     return upper.contains(" VALUES") && !upper.contains("SELECT");
@@ -1319,7 +1322,8 @@ private:
         for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
         const int n = static_cast<int>(params.size());
         // Only a text that takes its values bound is the same again.
-        const bool kept = n > 0 && KeptWhenBound(text);
+        // A read of a list over bound values is planned for them each run.
+        const bool kept = n > 0 && KeptWhenBound(text) && !(FreshPlans::on() && IsRead(text));
         QByteArray name = kept ? keptName(text) : QByteArray();
         const bool prepareNow = kept && name.isEmpty();
         if (prepareNow) name = newKeptName();

@@ -12,6 +12,7 @@
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridsHeldBack.h"
+#include "platform/FreshPlans.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
@@ -172,6 +173,8 @@ int WorkingList::Load()
     try {
         // The grid is drawn once, filled, at the end of the load.
         const Platform::GridsHeldBack held({m_grid});
+        // A list shows a period or a search: its read is planned for them.
+        const Db::FreshPlans planned;
         const ListQuery query = Query();
         int loaded = -1;
         if (query.isEmpty())
