@@ -160,10 +160,7 @@ int DictionaryStamp()
         hash.addData(Dictionary::FileBytes(QString::fromLatin1(file)));
         hash.addData(QByteArrayView("\f"));
     }
-    const QByteArray digest = hash.result();
-    int stamp = 0;
-    for (int i = 0; i < 4; ++i) stamp = (stamp << 8) | quint8(digest[i]);
-    return (stamp & 0x7fffffff) | 1; // never 0, the mark of a file made before stamps
+    return MivoDataBase::StampOfDigest(hash.result()); // never 0, the mark of a file made before stamps
 }
 
 namespace {

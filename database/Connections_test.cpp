@@ -112,10 +112,12 @@ TEST_P(Connections, AConnectionOpenedAheadServesTheFirstOpeningWithItsTables)
         return names.contains(table, Qt::CaseInsensitive);
     };
     EXPECT_TRUE(holds(TableNames(*conn), "MivoProperty"));
-    // The list read ahead serves until start-up ends; the database's own
-    // list is read again afterwards.
+    // On the embedded engine the list read ahead serves until start-up
+    // ends; the database's own list is read again afterwards. The server's
+    // list is not read ahead (a stamped database does without it): asked
+    // for, it is read then.
     ASSERT_TRUE(install->connectMain()->execute("CREATE TABLE AheadProbe (Number INTEGER)"));
-    EXPECT_FALSE(holds(TableNames(*conn), "AheadProbe"));
+    EXPECT_EQ(holds(TableNames(*conn), "AheadProbe"), GetParam() != Db::Engine::Sqlite);
     EXPECT_TRUE(holds(conn->tableNames(), "AheadProbe"));
     EndOpeningAhead();
     EXPECT_TRUE(holds(TableNames(*conn), "AheadProbe"));

@@ -113,10 +113,14 @@ int SchemaStampOf(const std::vector<TableDecl> &tables)
         for (const QStringList &index : t.indexes) add(u'(' + index.join(u',') + u')');
         hash.addData(QByteArrayView("\x1e"));
     }
-    const QByteArray digest = hash.result();
+    return StampOfDigest(hash.result());
+}
+
+int StampOfDigest(const QByteArray &digest)
+{
     int stamp = 0;
-    for (int i = 0; i < 4; ++i) stamp = (stamp << 8) | quint8(digest[i]);
-    return (stamp & 0x7fffffff) | 1; // never 0, the mark of a database without a stamp
+    for (int i = 0; i < 4 && i < digest.size(); ++i) stamp = (stamp << 8) | quint8(digest[i]);
+    return (stamp & 0x7fffffff) | 1;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/DbConnection.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -51,6 +52,9 @@ bool CreateTables(Db::Connection &conn, const std::vector<TableDecl> &tables, bo
 int DeclaredSchemaStamp();
 // The same digest of any list of declarations.
 int SchemaStampOf(const std::vector<TableDecl> &tables);
+// A stamp made of a digest's first four bytes: positive and never 0, the
+// mark of what carries no stamp.
+int StampOfDigest(const QByteArray &digest);
 // The stamp that the last complete creation or upgrade left in the database
 // (the embedded file's user version, the server's comment on MivoTableName);
 // 0 when it carries none or it cannot be read.

@@ -1,5 +1,6 @@
 #include "ui/FlexGrid.h"
 #include "ui/LongWork.h"
+#include "ui/TestPixels.h"
 
 #include <QThread>
 #include <algorithm>
@@ -469,19 +470,7 @@ TEST(FlexGridModel, CellLooksShowInTheView)
     EXPECT_EQ(grid.CellBackColor(), 0x00FFFF);
 }
 
-namespace {
-
-int DifferentPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
-
-} // namespace
+using TestPixels::DifferentPixels;
 
 // The grid draws its lines itself: they lie where, and look as, the view's
 // own grid pen would draw them, wherever the grid is scrolled, whichever

@@ -1,5 +1,6 @@
 #include "ui/PlainCellDelegate.h"
 #include "ui/FlexGrid.h"
+#include "ui/TestPixels.h"
 
 #include <QApplication>
 #include <QFont>
@@ -34,15 +35,7 @@ TwoPictures PaintBothWays(FlexGrid &grid)
     return out;
 }
 
-int DifferentPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
+using TestPixels::DifferentPixels;
 
 // Rows of the texts a list shows: codes, names, dates, amounts, texts too
 // long for their column, accents and Cyrillic, empty cells.
