@@ -40,6 +40,7 @@ ListDescription Describe(const char *form, const char *grid, int columns, bool s
     d.localDates = false;
     d.keepSelection = false;
     d.chooser = false;
+    d.planEachLoad = true;
     return d;
 }
 

@@ -75,7 +75,8 @@ frmOrders::frmOrders(QWidget *parent)
                        .widthTwips = 9000,
                        .heightTwips = 6825,
                        .localDates = false,
-                       .chooseKey = QStringLiteral("ChooseOrder")},
+                       .chooseKey = QStringLiteral("ChooseOrder"),
+                       .planEachLoad = true},
                       parent)
 {
     AddOpenButtons();
@@ -115,7 +116,8 @@ frmOrderRows::frmOrderRows(QWidget *parent)
                        .widthTwips = 11000,
                        .heightTwips = 6825,
                        .localDates = false,
-                       .chooseKey = QStringLiteral("ChooseOrder")},
+                       .chooseKey = QStringLiteral("ChooseOrder"),
+                       .planEachLoad = true},
                       parent)
 {
     m_cmdView = AddRowButton("cmdView", tr("Preview"), QStringLiteral("Preview"), [this] { OpenRow(4); });

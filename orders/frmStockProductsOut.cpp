@@ -36,7 +36,8 @@ frmStockProductsOut::frmStockProductsOut(QWidget *parent)
                    .progress = false,
                    .keyColumn = OutProductID,
                    .keepSelection = false,
-                   .chooseKey = QStringLiteral("ChooseProduct")},
+                   .chooseKey = QStringLiteral("ChooseProduct"),
+                   .planEachLoad = true},
                   parent)
 {
     m_txtProduct = AddChosenField(

@@ -85,7 +85,8 @@ frmProductControlReport::frmProductControlReport(QWidget *parent)
                    .localDates = false,
                    .keyColumn = 2,
                    .keepSelection = false,
-                   .chooser = false},
+                   .chooser = false,
+                   .planEachLoad = true},
                   parent)
 {
     auto combo = [this](int row, const char *label, const QString &text, const QString &tag, const char *name) {

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 
 namespace MivoForms {
 
@@ -173,8 +174,8 @@ int WorkingList::Load()
     try {
         // The grid is drawn once, filled, at the end of the load.
         const Platform::GridsHeldBack held({m_grid});
-        // A list shows a period or a search: its read is planned for them.
-        const Db::FreshPlans planned;
+        std::optional<Db::FreshPlans> planned;
+        if (m_description.planEachLoad) planned.emplace();
         const ListQuery query = Query();
         int loaded = -1;
         if (query.isEmpty())

@@ -54,6 +54,10 @@ struct ListDescription {
     // column 1, the other columns after it); without a chooser OK closes.
     bool chooser = true;
     QString chooseKey{}; // the message when OK or a row action finds no row
+    // A list of a period or a search, whose values decide how many rows it
+    // finds: on the server its read is planned for the values of each load,
+    // not once for any values (a plan that guesses a handful of rows).
+    bool planEachLoad = false;
 };
 
 class WorkingList : public StackedForm {
