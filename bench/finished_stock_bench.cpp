@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace MivoDataBase;
@@ -245,10 +246,19 @@ bool CompareBooking(const std::string &name, const Testing::Installation &instal
     return ok;
 }
 
+// FINISHED_STOCK_ONLY=list|booking runs that comparison alone, and
+// FINISHED_STOCK_ENGINE=SQLite|PostgreSQL that engine alone (to profile it).
+bool Wanted(const char *variable, const std::string &value)
+{
+    const char *only = std::getenv(variable);
+    return !only || !*only || value == only;
+}
+
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
-    const bool listed = CompareList(name, install);
-    return CompareBooking(name, install) && listed;
+    if (!Wanted("FINISHED_STOCK_ENGINE", name)) return true;
+    const bool listed = !Wanted("FINISHED_STOCK_ONLY", "list") || CompareList(name, install);
+    return (!Wanted("FINISHED_STOCK_ONLY", "booking") || CompareBooking(name, install)) && listed;
 }
 
 } // namespace

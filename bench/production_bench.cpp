@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace MivoDataBase;
@@ -156,8 +157,18 @@ std::string RawSumSql(const Kind &k)
            + " AND " + p + ".RestQuantity > 0" + (k.type == 1 ? " AND " + p + ".ProductType = 8" : std::string());
 }
 
+// PRODUCTION_ONLY=list|report runs that comparison alone (the totals are
+// then not compared), PRODUCTION_KIND=Article|Tool that kind alone and
+// PRODUCTION_ENGINE=SQLite|PostgreSQL that engine alone (to profile it).
+bool Wanted(const char *variable, const std::string &value)
+{
+    const char *only = std::getenv(variable);
+    return !only || !*only || value == only;
+}
+
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
+    if (!Wanted("PRODUCTION_ENGINE", name)) return true;
     using namespace BenchSupport;
     using namespace MivoProductionMaterials;
     std::unique_ptr<RawClient> raw = RawClientOf(install);
@@ -171,13 +182,16 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     };
     bool all = true;
     MivoCommon::SetSpreadsheetOpener([](const QString &) { return true; });
+    int prepared = 0; // statements of the raw client so far
     for (const Kind &k : kinds) {
+        if (!Wanted("PRODUCTION_KIND", k.material)) continue;
         const std::string prefix = name + " " + k.material;
         if (!raw->prepareAll({RawListSql(k), RawReportSql(k), RawSumSql(k)})) {
             std::fprintf(stderr, "%s: %s\n", prefix.c_str(), raw->error().c_str());
             return false;
         }
-        const int base = k.type == 1 ? 0 : 3;
+        const int base = prepared;
+        prepared += 3;
         auto list = std::make_unique<frmProductionIncomeOut>();
         list->SetAction(2);
         list->SetMaterialType(k.type);
@@ -191,26 +205,31 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         QApplication::processEvents();
         auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexStockIncome"));
         long long listed = 0, groups = 0;
-        all = PrintComparison(prefix, "list of 100,000 rows by Result (grid, dates, total) / the raw SELECT",
-                              Interleave([&] { return (listed = raw->read(base, {})) > 0; },
-                                         [&] {
-                                             const int loaded = list->LoadRecordset();
-                                             QApplication::processEvents();
-                                             return loaded > 0;
-                                         },
-                                         5, 0.5),
-                              1.5)
-              && all;
-        all = PrintComparison(prefix, "report by Result (grouped lines, total) / the raw GROUP BY",
-                              Interleave([&] { return (groups = raw->read(base + 1, {})) > 0; },
-                                         [&] {
-                                             const int loaded = report->LoadRecordset();
-                                             QApplication::processEvents();
-                                             return loaded > 0;
-                                         },
-                                         5, 0.5),
-                              1.5)
-              && all;
+        const char *only = std::getenv("PRODUCTION_ONLY");
+        const bool whole = !only || !*only;
+        if (Wanted("PRODUCTION_ONLY", "list"))
+            all = PrintComparison(prefix, "list of 100,000 rows by Result (grid, dates, total) / the raw SELECT",
+                                  Interleave([&] { return (listed = raw->read(base, {})) > 0; },
+                                             [&] {
+                                                 const int loaded = list->LoadRecordset();
+                                                 QApplication::processEvents();
+                                                 return loaded > 0;
+                                             },
+                                             5, 0.5),
+                                  1.5)
+                  && all;
+        if (Wanted("PRODUCTION_ONLY", "report"))
+            all = PrintComparison(prefix, "report by Result (grouped lines, total) / the raw GROUP BY",
+                                  Interleave([&] { return (groups = raw->read(base + 1, {})) > 0; },
+                                             [&] {
+                                                 const int loaded = report->LoadRecordset();
+                                                 QApplication::processEvents();
+                                                 return loaded > 0;
+                                             },
+                                             5, 0.5),
+                                  1.5)
+                  && all;
+        if (!whole) continue;
         // The totals agree with each other and with the raw sum.
         Currency rawSum, listTotal, reportTotal;
         Db::Recordset sum;

@@ -127,22 +127,37 @@ ListQuery BuildProductionReportQuery(const ProductionFilter &f)
     auto max = [](const QString &table, const QString &column) {
         return QStringLiteral("MAX(") + table + u'.' + column + u')';
     };
+    // The production rows are summed per material, parent and workplace
+    // first, and only those sums are joined to the material, parent and
+    // workplace: the names are then compared per sum, not per row. A sum
+    // joined to n versions counts n times, as each of its rows would.
+    const QString sums = QStringLiteral("Sums");
+    const QString keys = p + QStringLiteral(".MaterialID, ") + p + u'.' + t.pc + QStringLiteral(", ") + p
+                         + QStringLiteral(".WorkplaceID");
     const QString head = QStringLiteral("SELECT ") + max(m, QStringLiteral("Number")) + QStringLiteral(", ")
-                         + max(p, QStringLiteral("ObjectID")) + QStringLiteral(", ")
-                         + max(p, QStringLiteral("MaterialID")) + QStringLiteral(", ") + max(p, t.pc)
-                         + QStringLiteral(", ") + max(p, QStringLiteral("WorkplaceID")) + QStringLiteral(", ")
+                         + max(sums, QStringLiteral("ObjectID")) + QStringLiteral(", ")
+                         + max(sums, QStringLiteral("MaterialID")) + QStringLiteral(", ") + max(sums, t.pc)
+                         + QStringLiteral(", ") + max(sums, QStringLiteral("WorkplaceID")) + QStringLiteral(", ")
                          + max(m, QStringLiteral("Name")) + QStringLiteral(", ") + max(q, QStringLiteral("Number"))
                          + QStringLiteral(", ") + max(q, QStringLiteral("Name")) + QStringLiteral(", ")
                          + max(wp, QStringLiteral("Number")) + QStringLiteral(", ") + max(wp, QStringLiteral("Name"))
-                         + QStringLiteral(", SUM(") + p + u'.' + quantity + u')' + t.materialAndParent();
+                         + QStringLiteral(", SUM(") + sums + QStringLiteral(".Quantity) FROM (((") + m
+                         + QStringLiteral(" INNER JOIN (SELECT ") + keys + QStringLiteral(", MAX(") + p
+                         + QStringLiteral(".ObjectID) AS ObjectID, SUM(") + p + u'.' + quantity
+                         + QStringLiteral(") AS Quantity FROM ") + p;
     ListConditions where;
     Filters(where, f, t, QString(), false);
-    const QString tail = QStringLiteral(" GROUP BY ") + p + QStringLiteral(".MaterialID, ") + p + u'.' + t.pc
-                         + QStringLiteral(" ORDER BY ") + max(m, QStringLiteral("Number")) + QStringLiteral(", ")
-                         + max(m, QStringLiteral("Name")) + QStringLiteral(", ") + max(q, QStringLiteral("Number"))
-                         + QStringLiteral(", ") + max(q, QStringLiteral("Name")) + QStringLiteral(", ")
-                         + max(wp, QStringLiteral("Number")) + QStringLiteral(", ") + max(wp, QStringLiteral("Name"))
-                         + QStringLiteral(", ") + p + QStringLiteral(".MaterialID, ") + p + u'.' + t.pc;
+    const QString tail = QStringLiteral(" GROUP BY ") + keys + QStringLiteral(") ") + sums + QStringLiteral(" ON ")
+                         + sums + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID) INNER JOIN ") + q
+                         + QStringLiteral(" ON ") + sums + u'.' + t.pc + QStringLiteral(" = ") + q
+                         + QStringLiteral(".ObjectID) LEFT OUTER JOIN ") + wp + QStringLiteral(" ON ") + sums
+                         + QStringLiteral(".WorkplaceID = ") + wp + QStringLiteral(".ObjectID) GROUP BY ") + sums
+                         + QStringLiteral(".MaterialID, ") + sums + u'.' + t.pc + QStringLiteral(" ORDER BY ")
+                         + max(m, QStringLiteral("Number")) + QStringLiteral(", ") + max(m, QStringLiteral("Name"))
+                         + QStringLiteral(", ") + max(q, QStringLiteral("Number")) + QStringLiteral(", ")
+                         + max(q, QStringLiteral("Name")) + QStringLiteral(", ") + max(wp, QStringLiteral("Number"))
+                         + QStringLiteral(", ") + max(wp, QStringLiteral("Name")) + QStringLiteral(", ") + sums
+                         + QStringLiteral(".MaterialID, ") + sums + u'.' + t.pc;
     return MivoForms::MakeListQuery(head, where, tail, {m, p, q, wp});
 }
 
