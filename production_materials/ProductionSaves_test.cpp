@@ -255,6 +255,88 @@ TEST_P(ProductionSaves, ReportSumsWhatTheListShowsRowsWithoutAWorkplaceIncluded)
     EXPECT_EQ(amount(read(BuildProductionReportQuery(f))[0].section('|', 10)), "2");
 }
 
+// The report's lines are those of the rows joined to their material, parent
+// and workplace and grouped per material and parent: each column the highest
+// over the group's rows (the workplace's number and name each on its own),
+// the quantity summed over every joined row, as the plain grouped join reads
+// them.
+TEST_P(ProductionSaves, ReportLinesAreThoseOfTheGroupedJoinOfItsRows)
+{
+    const char *closed = "2020-06-30 23:59:59";
+    insertRow("Tool", 3, From, closed, "Number, Name", {"T-3", "Drill"}); // no longer current
+    insertRow("Department", 2, From, Open, "Number, Name", {"D-2", "Assembly"});
+    insertRow("Workplace", 2, From, Open, "Number, Name", {"WP-2", "Lathe"});
+    // A workplace with two versions at once: each of its rows joins twice.
+    insertRow("Workplace", 3, From, Open, "Number, Name", {"WP-3", "Mill"});
+    insertRow("Workplace", 3, "2021-01-01 00:00:00", Open, "Number, Name", {"WP-3b", "Mill two"});
+    struct Row {
+        int id, tool, department, workplace;
+        const char *rest, *total, *to;
+    };
+    const Row table[] = {
+        {1, 1, 1, 1, "2", "2", Open},  {2, 1, 1, 2, "3.5", "4", Open},   {3, 1, 1, 0, "1", "1", Open},
+        {4, 1, 2, 2, "4", "4", Open},  {5, 2, 1, 3, "2.25", "3", Open},  {6, 2, 1, 1, "0", "7", Open},
+        {7, 3, 1, 1, "5", "5", Open},  {8, 1, 1, 1, "9", "9", closed},   {9, 2, 2, 99, "1.5", "2", Open},
+        {10, 1, 1, 2, "0", "3", Open}, {11, 2, 1, 3, "0", "1.25", Open}, {12, 1, 2, 0, "0", "6", Open},
+    };
+    for (const Row &r : table)
+        insertRow("ToolProduction", r.id, From, r.to,
+                  "MaterialID, DepartmentID, WorkplaceID, RestQuantity, TotalQuantity, WarehouseID, LotNumber",
+                  {r.tool, r.department, r.workplace, r.rest, r.total, 1, "TL"});
+    auto read = [](const QString &sql, const QVariantList &params) {
+        Db::Recordset rs;
+        EXPECT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex,
+                                               {"Tool", "ToolProduction", "Department", "Workplace"}, sql,
+                                               MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params));
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << (i == 10 ? amount(rs.value(i).toString()) : rs.value(i).toString());
+            out << cells.join('|');
+        }
+        return out;
+    };
+    // The plain grouped join of the rows, with the filter's conditions.
+    auto grouped = [&](const char *quantity, const QString &where, const QVariantList &params) {
+        return read(QStringLiteral(
+                        "SELECT MAX(Tool.Number), MAX(ToolProduction.ObjectID), MAX(ToolProduction.MaterialID), "
+                        "MAX(ToolProduction.DepartmentID), MAX(ToolProduction.WorkplaceID), MAX(Tool.Name), "
+                        "MAX(Department.Number), MAX(Department.Name), MAX(Workplace.Number), MAX(Workplace.Name), "
+                        "SUM(ToolProduction.%1) FROM (((Tool INNER JOIN ToolProduction ON ToolProduction.MaterialID = "
+                        "Tool.ObjectID) INNER JOIN Department ON ToolProduction.DepartmentID = Department.ObjectID) "
+                        "LEFT OUTER JOIN Workplace ON ToolProduction.WorkplaceID = Workplace.ObjectID) WHERE %2 "
+                        "GROUP BY ToolProduction.MaterialID, ToolProduction.DepartmentID ORDER BY MAX(Tool.Number), "
+                        "MAX(Tool.Name), MAX(Department.Number), MAX(Department.Name), MAX(Workplace.Number), "
+                        "MAX(Workplace.Name), ToolProduction.MaterialID, ToolProduction.DepartmentID")
+                        .arg(QString::fromLatin1(quantity), where),
+                    params);
+    };
+    auto report = [&](const ProductionFilter &f) {
+        const MivoForms::ListQuery q = BuildProductionReportQuery(f);
+        return read(q.sql, q.params);
+    };
+    ProductionFilter f;
+    f.materialType = 11;
+    const QStringList lines = report(f);
+    EXPECT_EQ(
+        lines.join('\n'),
+        QStringList({"T-1|3|1|1|2|Caliper|D-1|Tooling|WP-2|Press|6.5", "T-1|4|1|2|2|Caliper|D-2|Assembly|WP-2|Lathe|4",
+                     "T-2|5|2|1|3|Gauge|D-1|Tooling|WP-3b|Mill two|4.5", "T-2|9|2|2|99|Gauge|D-2|Assembly|||1.5"})
+            .join('\n'));
+    EXPECT_EQ(lines, grouped("RestQuantity", "ToolProduction.RestQuantity > 0", {}));
+    f.out = true;
+    EXPECT_EQ(report(f), grouped("TotalQuantity", "ToolProduction.RestQuantity = 0", {}));
+    f.out = false;
+    f.workplaceId = "2";
+    f.materialId = "1";
+    EXPECT_EQ(report(f), grouped("RestQuantity",
+                                 "ToolProduction.RestQuantity > 0 AND ToolProduction.MaterialID = ? AND "
+                                 "ToolProduction.WorkplaceID = ?",
+                                 {1, 2}));
+    EXPECT_EQ(report(f).size(), 2);
+}
+
 PELVARINE_BOTH_ENGINES(ProductionSaves);
 
 } // namespace
