@@ -274,10 +274,11 @@ TEST_P(ProductionSaves, ReportLinesAreThoseOfTheGroupedJoinOfItsRows)
         const char *rest, *total, *to;
     };
     const Row table[] = {
-        {1, 1, 1, 1, "2", "2", Open},  {2, 1, 1, 2, "3.5", "4", Open},   {3, 1, 1, 0, "1", "1", Open},
-        {4, 1, 2, 2, "4", "4", Open},  {5, 2, 1, 3, "2.25", "3", Open},  {6, 2, 1, 1, "0", "7", Open},
-        {7, 3, 1, 1, "5", "5", Open},  {8, 1, 1, 1, "9", "9", closed},   {9, 2, 2, 99, "1.5", "2", Open},
-        {10, 1, 1, 2, "0", "3", Open}, {11, 2, 1, 3, "0", "1.25", Open}, {12, 1, 2, 0, "0", "6", Open},
+        {1, 1, 1, 1, "2", "2", Open},    {2, 1, 1, 2, "3.5", "4", Open},   {3, 1, 1, 0, "1", "1", Open},
+        {4, 1, 2, 2, "4", "4", Open},    {5, 2, 1, 3, "2.25", "3", Open},  {6, 2, 1, 1, "0", "7", Open},
+        {7, 3, 1, 1, "5", "5", Open},    {8, 1, 1, 1, "9", "9", closed},   {9, 2, 2, 99, "1.5", "2", Open},
+        {10, 1, 1, 2, "0", "3", Open},   {11, 2, 1, 3, "0", "1.25", Open}, {12, 1, 2, 0, "0", "6", Open},
+        {13, 1, 1, 1, "0.5", "1", Open}, // with row 1: one workplace, two rows
     };
     for (const Row &r : table)
         insertRow("ToolProduction", r.id, From, r.to,
@@ -321,7 +322,7 @@ TEST_P(ProductionSaves, ReportLinesAreThoseOfTheGroupedJoinOfItsRows)
     const QStringList lines = report(f);
     EXPECT_EQ(
         lines.join('\n'),
-        QStringList({"T-1|3|1|1|2|Caliper|D-1|Tooling|WP-2|Press|6.5", "T-1|4|1|2|2|Caliper|D-2|Assembly|WP-2|Lathe|4",
+        QStringList({"T-1|13|1|1|2|Caliper|D-1|Tooling|WP-2|Press|7", "T-1|4|1|2|2|Caliper|D-2|Assembly|WP-2|Lathe|4",
                      "T-2|5|2|1|3|Gauge|D-1|Tooling|WP-3b|Mill two|4.5", "T-2|9|2|2|99|Gauge|D-2|Assembly|||1.5"})
             .join('\n'));
     EXPECT_EQ(lines, grouped("RestQuantity", "ToolProduction.RestQuantity > 0", {}));
