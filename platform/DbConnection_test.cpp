@@ -453,6 +453,63 @@ TEST_P(Driver, RepeatedTextsReadAsStored)
     }
 }
 
+// Texts that come again a few rows further on, or in another column, read
+// as stored: texts that differ only inside, in their last byte or in
+// their length around eight and around the longest shared text, non-ASCII
+// texts and their Latin-1 look-alikes, a column of texts that all differ
+// before texts repeat in it, and the same result read again with fewer rows.
+TEST_P(Driver, TextsRepeatedFurtherApartReadAsStored)
+{
+    ASSERT_TRUE(conn->execute("CREATE TABLE Spread (Pos INTEGER, A VARCHAR(80), B VARCHAR(80))"))
+        << conn->lastError().toStdString();
+    const QStringList pool = {
+        "Workplace 1",
+        "Workplace 2",
+        "Workplace 12",
+        "Workplace 21",
+        "Worlplace 1",
+        "1234567",
+        "12345678",
+        "123456789",
+        "1234567x",
+        "x2345678",
+        "",
+        "ä",
+        "Ã¤",
+        "äb",
+        QString("n").repeated(47),
+        QString("n").repeated(48),
+        QString("n").repeated(49),
+        QString("n").repeated(47) + "m",
+        "Workplace 1 ",
+    };
+    std::vector<std::pair<QString, QString>> rows;
+    for (int i = 0; i < 100; ++i) rows.emplace_back(QString("Lot %1").arg(i), pool[i % pool.size()]);
+    for (int i = 0; i < 300; ++i) rows.emplace_back(pool[(i * 7) % pool.size()], pool[(i * 11 + 3) % pool.size()]);
+    for (int i = 0; i < 40; ++i) rows.emplace_back(pool[i % 3], pool[i % 3]);
+    ASSERT_TRUE(conn->beginTransaction());
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_TRUE(
+            conn->execute("INSERT INTO Spread (Pos, A, B) VALUES (?, ?, ?)", {int(i), rows[i].first, rows[i].second}))
+            << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->commit());
+    Recordset rs;
+    for (const int limit : {int(rows.size()), 120, 5}) {
+        ASSERT_TRUE(conn->query("SELECT A, B, B AS C FROM Spread WHERE Pos < ? ORDER BY Pos", rs, {limit}))
+            << conn->lastError().toStdString();
+        ASSERT_EQ(rs.recordCount(), limit);
+        for (size_t i = 0; !rs.eof(); rs.moveNext(), ++i) {
+            const QString expected[] = {rows[i].first, rows[i].second, rows[i].second};
+            for (int c = 0; c < 3; ++c) {
+                const QVariant read = rs.value(c);
+                ASSERT_EQ(read.metaType().id(), QMetaType::QString) << limit << " " << i << " " << c;
+                EXPECT_EQ(read.toString(), expected[c]) << limit << " " << i << " " << c;
+                EXPECT_FALSE(read.toString().isNull()) << limit << " " << i << " " << c;
+            }
+        }
+    }
+}
+
 // Moments read row after row come back as stored, whether a row repeats
 // the one before, shows its moment in two columns, or alternates with
 // others; moments that differ only in the year, the day or the second, the
