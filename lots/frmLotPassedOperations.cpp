@@ -78,7 +78,10 @@ frmLotPassedOperations::frmLotPassedOperations(QWidget *parent)
                    .gridName = QStringLiteral("flexWorkplaceOperation"),
                    .gridColumns = ColumnCount,
                    .widthTwips = 9500,
-                   .heightTwips = 6500},
+                   .heightTwips = 6500,
+                   // A lot has a handful of passed operations or thousands:
+                   // a plan made once for any lot guesses a handful.
+                   .planEachLoad = true},
                   parent)
 {
     auto chooser = [this](int formType) {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace Db {
@@ -155,8 +156,36 @@ QDateTime dbTextToDateTime(const QString &text)
 QDateTime dbTextToDateTime(const char *text, qsizetype length)
 {
     QDateTime dt;
-    if (storedDateTime(text, length, dt)) return dt;
-    return dbTextToDateTime(QString::fromUtf8(text, length));
+    if (length != 19 && length != 10) {
+        if (storedDateTime(text, length, dt)) return dt;
+        return dbTextToDateTime(QString::fromUtf8(text, length));
+    }
+    // A list reads the same moments again and again (a row's date shown in
+    // two columns, the day of many bookings): the texts in the stored forms
+    // read lately (per thread, a slot per text's hash) give the moments made
+    // from them then. Three overlapping words hold all of such a text.
+    const auto word = [text](qsizetype at) {
+        quint64 w;
+        std::memcpy(&w, text + at, 8);
+        return w;
+    };
+    const quint64 words[3] = {word(0), word(length / 2 - 4), word(length - 8)};
+    struct Slot {
+        quint64 words[3] = {};
+        qsizetype length = 0;
+        QDateTime value;
+    };
+    constexpr int SlotBits = 6;
+    thread_local std::vector<Slot> kept(size_t(1) << SlotBits);
+    const quint64 hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^ words[2];
+    Slot &slot = kept[static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
+    if (slot.length == length && slot.words[0] == words[0] && slot.words[1] == words[1] && slot.words[2] == words[2])
+        return slot.value;
+    if (!storedDateTime(text, length, dt)) return dbTextToDateTime(QString::fromUtf8(text, length));
+    std::memcpy(slot.words, words, sizeof words);
+    slot.length = length;
+    slot.value = dt;
+    return dt;
 }
 
 bool textToBool(const QString &text)

@@ -453,6 +453,142 @@ TEST_P(Driver, RepeatedTextsReadAsStored)
     }
 }
 
+// Texts that come again a few rows further on, or in another column, read
+// as stored: texts that differ only inside, in their last byte or in
+// their length around eight and around the longest shared text, non-ASCII
+// texts and their Latin-1 look-alikes, a column of texts that all differ
+// before texts repeat in it, and the same result read again with fewer rows.
+TEST_P(Driver, TextsRepeatedFurtherApartReadAsStored)
+{
+    ASSERT_TRUE(conn->execute("CREATE TABLE Spread (Pos INTEGER, A VARCHAR(80), B VARCHAR(80))"))
+        << conn->lastError().toStdString();
+    const QStringList pool = {
+        "Workplace 1",
+        "Workplace 2",
+        "Workplace 12",
+        "Workplace 21",
+        "Worlplace 1",
+        "1234567",
+        "12345678",
+        "123456789",
+        "1234567x",
+        "x2345678",
+        "",
+        "ä",
+        "Ã¤",
+        "äb",
+        QString("n").repeated(47),
+        QString("n").repeated(48),
+        QString("n").repeated(49),
+        QString("n").repeated(47) + "m",
+        "Workplace 1 ",
+    };
+    std::vector<std::pair<QString, QString>> rows;
+    for (int i = 0; i < 100; ++i) rows.emplace_back(QString("Lot %1").arg(i), pool[i % pool.size()]);
+    for (int i = 0; i < 300; ++i) rows.emplace_back(pool[(i * 7) % pool.size()], pool[(i * 11 + 3) % pool.size()]);
+    for (int i = 0; i < 40; ++i) rows.emplace_back(pool[i % 3], pool[i % 3]);
+    ASSERT_TRUE(conn->beginTransaction());
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_TRUE(
+            conn->execute("INSERT INTO Spread (Pos, A, B) VALUES (?, ?, ?)", {int(i), rows[i].first, rows[i].second}))
+            << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->commit());
+    Recordset rs;
+    for (const int limit : {int(rows.size()), 120, 5}) {
+        ASSERT_TRUE(conn->query("SELECT A, B, B AS C FROM Spread WHERE Pos < ? ORDER BY Pos", rs, {limit}))
+            << conn->lastError().toStdString();
+        ASSERT_EQ(rs.recordCount(), limit);
+        for (size_t i = 0; !rs.eof(); rs.moveNext(), ++i) {
+            const QString expected[] = {rows[i].first, rows[i].second, rows[i].second};
+            for (int c = 0; c < 3; ++c) {
+                const QVariant read = rs.value(c);
+                ASSERT_EQ(read.metaType().id(), QMetaType::QString) << limit << " " << i << " " << c;
+                EXPECT_EQ(read.toString(), expected[c]) << limit << " " << i << " " << c;
+                EXPECT_FALSE(read.toString().isNull()) << limit << " " << i << " " << c;
+            }
+        }
+    }
+}
+
+// Moments read row after row come back as stored, whether a row repeats
+// the one before, shows its moment in two columns, or alternates with
+// others; moments that differ only in the year, the day or the second, the
+// midnights, and more distinct moments than a list holds at once.
+TEST_P(Driver, RepeatedMomentsReadAsStored)
+{
+    ASSERT_TRUE(conn->execute(QStringLiteral("CREATE TABLE Moments (Pos INTEGER, A %1, B %1)")
+                                  .arg(GetParam() == Engine::Postgres ? "TIMESTAMP(0)" : "TIMESTAMP")))
+        << conn->lastError().toStdString();
+    const QVariant null;
+    auto at = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+        return QVariant(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
+    };
+    std::vector<std::pair<QVariant, QVariant>> rows = {
+        {at(2024, 1, 1, 10), at(2024, 1, 1, 10)},
+        {at(2024, 1, 1, 10), at(2024, 1, 1, 10)},
+        {at(2024, 1, 2, 10), at(2024, 1, 1, 10)},
+        {at(2024, 1, 1, 10), at(2024, 1, 2, 10)},
+        {at(2025, 1, 1, 10), at(2024, 1, 1, 10)},
+        {at(2024, 1, 1, 10, 0, 1), at(2024, 1, 1, 10)},
+        {at(2024, 1, 1), at(2024, 1, 1, 10)},
+        {null, at(2024, 1, 1)},
+        {at(2024, 1, 1), null},
+        {at(2024, 11, 1, 10), at(2024, 1, 11, 10)},
+        {at(1753, 1, 1), at(9999, 12, 31, 23, 59, 59)},
+    };
+    for (int i = 0; i < 200; ++i)
+        rows.emplace_back(at(2000 + i % 30, 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60),
+                          i % 3 ? at(2024, 1, 1, 10) : at(2000 + i % 30, 1 + i % 12, 1 + i % 28));
+    const size_t firstPass = rows.size();
+    for (size_t i = 0; i < firstPass; ++i) rows.push_back(rows[firstPass - 1 - i]);
+    ASSERT_TRUE(conn->beginTransaction());
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_TRUE(
+            conn->execute("INSERT INTO Moments (Pos, A, B) VALUES (?, ?, ?)", {int(i), rows[i].first, rows[i].second}))
+            << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->commit());
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT A, B, A AS C FROM Moments ORDER BY Pos", rs)) << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(rows.size()));
+    for (size_t i = 0; !rs.eof(); rs.moveNext(), ++i) {
+        const QVariant expected[] = {rows[i].first, rows[i].second, rows[i].first};
+        for (int c = 0; c < 3; ++c) {
+            const QVariant read = rs.value(c);
+            ASSERT_EQ(read.isValid(), expected[c].isValid()) << i << " " << c;
+            if (!expected[c].isValid()) continue;
+            ASSERT_EQ(read.metaType().id(), QMetaType::QDateTime) << i << " " << c;
+            EXPECT_EQ(read.toDateTime(), expected[c].toDateTime()) << i << " " << c;
+            EXPECT_EQ(read.toDateTime().time(), expected[c].toDateTime().time()) << i << " " << c;
+        }
+    }
+}
+
+// Bound texts chosen by the query (as a list's captions are) read back as
+// bound, row after row: empty, non-ASCII, with quotes and marks.
+TEST_P(Driver, BoundTextsChosenByTheQueryReadAsBound)
+{
+    ASSERT_TRUE(conn->execute("CREATE TABLE Flags (Pos INTEGER, Flag INTEGER)")) << conn->lastError().toStdString();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(conn->execute("INSERT INTO Flags (Pos, Flag) VALUES (?, ?)", {i, i % 3}))
+            << conn->lastError().toStdString();
+    const QStringList texts[] = {
+        {QString("Yes"), QString("No"), QString("")},
+        {QString("Ünïcødé ✓"), QString("ä"), QString("Ã¤")},
+        {QString("O'Brien ?"), QString(" padded "), QString("x").repeated(300)},
+    };
+    for (const QStringList &t : texts) {
+        Recordset rs;
+        ASSERT_TRUE(conn->query("SELECT CASE Flag WHEN 0 THEN ? WHEN 1 THEN ? ELSE ? END FROM Flags ORDER BY Pos", rs,
+                                {t[0], t[1], t[2]}))
+            << conn->lastError().toStdString();
+        ASSERT_EQ(rs.recordCount(), 6);
+        for (int i = 0; !rs.eof(); rs.moveNext(), ++i) {
+            ASSERT_TRUE(rs.value(0).isValid()) << i;
+            EXPECT_EQ(rs.value(0).toString(), t[i % 3]) << i;
+        }
+    }
+}
+
 TEST_P(Driver, FailedStatementInsideATransactionLeavesItUsable)
 {
     ASSERT_TRUE(conn->beginTransaction());

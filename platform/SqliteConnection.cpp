@@ -465,7 +465,11 @@ private:
                 return sqlite3_bind_double(st, i, static_cast<const Currency *>(v.constData())->toDouble())
                        == SQLITE_OK;
             QByteArray t = v.toString().toUtf8();
-            return sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+            // Without a NUL inside, the text's length is left to the engine:
+            // it then knows the copy ends in a NUL, and a value read back
+            // from it (a caption chosen by the query) is not copied again.
+            const int length = t.contains('\0') ? static_cast<int>(t.size()) : -1;
+            return sqlite3_bind_text(st, i, t.constData(), length, SQLITE_TRANSIENT) == SQLITE_OK;
         }
     }
 
