@@ -36,6 +36,20 @@ struct State {
     QString lostCause;
     bool lostTold = false;
     bool lostPending = false;
+
+    // At the end of the run an embedded database outside a transaction has
+    // nothing left to write: its connection is left to the system, which
+    // closes the file and drops its locks, instead of taking apart all that
+    // the engine read of the schema. A server connection is always ended as
+    // the server expects it.
+    ~State()
+    {
+        for (std::unique_ptr<Db::Connection> *slot : {&main, &system, &idleMain, &idleSystem}) {
+            Db::Connection *conn = slot->get();
+            if (conn && conn->engine() == Db::Engine::Sqlite && conn->isOpen() && !conn->inTransaction())
+                static_cast<void>(slot->release());
+        }
+    }
 };
 
 State &S()
