@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "platform/MessagePresenter.h"
 #include "core/Numbers.h"
+#include "database/AsOf.h"
 #include "database/AsOfClock.h"
 #include "database/Properties.h"
 #include "database/Schema.h"
@@ -297,6 +298,11 @@ void OpenMainAhead(bool settledPathsOnly)
             if (ahead.connection->engine() == Db::Engine::Sqlite) {
                 ahead.tables = ahead.connection->tableNames();
                 ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+                // The reads of the session learn from MivoTableName which
+                // tables keep versions, once; the start-up's first read needs
+                // it, so it is read here for the session taken over.
+                if (ahead.tablesRead && ahead.tables.contains(QStringLiteral("MivoTableName"), Qt::CaseInsensitive))
+                    MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
             } else {
                 // A server session loads the rules of the text columns'
                 // collation at its first comparison, which takes long; the
