@@ -290,12 +290,12 @@ void OpenMainAhead(bool settledPathsOnly)
         Ahead ahead;
         ahead.connection = Db::Connection::create(spec);
         if (ahead.connection->open()) {
-            ahead.stamp = StoredSchemaStamp(*ahead.connection);
             // The embedded engine reads its whole schema at the first
             // statement that names a table, which the list makes here; on
             // the server the list is a catalog query that a stamped database
             // does without.
             if (ahead.connection->engine() == Db::Engine::Sqlite) {
+                ahead.stamp = StoredSchemaStamp(*ahead.connection);
                 ahead.tables = ahead.connection->tableNames();
                 ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
                 // The reads of the session learn from MivoTableName which
@@ -307,11 +307,17 @@ void OpenMainAhead(bool settledPathsOnly)
                 // A server session loads the rules of the text columns'
                 // collation at its first comparison, which takes long; the
                 // login's list of users is the first to need them. One
-                // comparison loads them here, while the program starts.
+                // comparison loads them here, while the program starts, in
+                // the statement that reads the stamp (one round trip).
                 const QString collation = DialectOf(spec.engine).textCollation();
                 Db::Recordset rs;
-                if (!collation.isEmpty())
-                    ahead.connection->query(QStringLiteral("SELECT 'a' < 'b' COLLATE ") + collation, rs);
+                if (!collation.isEmpty()
+                    && ahead.connection->query(ServerStampQuery() + QStringLiteral(", 'a' < 'b' COLLATE ") + collation,
+                                               rs)
+                    && !rs.eof())
+                    ahead.stamp = ServerStampOf(rs.value(0).toString());
+                else
+                    ahead.stamp = StoredSchemaStamp(*ahead.connection);
             }
         }
         return ahead;

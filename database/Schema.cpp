@@ -187,9 +187,17 @@ int StoredSchemaStamp(Db::Connection &conn)
         if (!conn.query(QStringLiteral("PRAGMA user_version"), rs) || rs.eof()) return 0;
         return rs.value(0).toInt();
     }
-    if (!conn.query(QStringLiteral("SELECT obj_description(to_regclass('mivotablename'), 'pg_class')"), rs) || rs.eof())
-        return 0;
-    const QString comment = rs.value(0).toString();
+    if (!conn.query(ServerStampQuery(), rs) || rs.eof()) return 0;
+    return ServerStampOf(rs.value(0).toString());
+}
+
+QString ServerStampQuery()
+{
+    return QStringLiteral("SELECT obj_description(to_regclass('mivotablename'), 'pg_class')");
+}
+
+int ServerStampOf(const QString &comment)
+{
     const QString prefix = QString::fromLatin1(ServerStampPrefix);
     if (!comment.startsWith(prefix)) return 0;
     bool ok = false;

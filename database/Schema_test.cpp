@@ -137,3 +137,24 @@ TEST(SchemaStamp, DeclaredStampFollowsNewRegistrations)
     RegisterTables({{QStringLiteral("stampprobelate"), {Column("Other")}, false, {}}});
     EXPECT_EQ(DeclaredSchemaStamp(), after);
 }
+
+// The server keeps the stamp in a comment that anyone may have changed:
+// only the program's own form of it counts.
+TEST(SchemaStamp, ServerCommentGivesTheStampOnlyInItsOwnForm)
+{
+    struct Case {
+        const char *comment;
+        int stamp;
+    };
+    const Case cases[] = {
+        {"pelvarine schema 1513726959", 1513726959},
+        {"pelvarine schema 7", 7},
+        {"", 0},
+        {"pelvarine schema ", 0},
+        {"pelvarine schema x12", 0},
+        {"Pelvarine schema 12", 0},
+        {"a table of tables", 0},
+        {"pelvarine schema 99999999999", 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(ServerStampOf(QString::fromLatin1(c.comment)), c.stamp) << c.comment;
+}
