@@ -438,6 +438,10 @@ bool StartProgram()
     // An older installation's dictionary lacks this version's texts: it is
     // made again from the program's own before it is opened.
     MivoForms::SetBeforeConnect([dictionary, dictionaryCurrent] {
+        // The login form's texts need the font configuration: a font
+        // database that looked for it before the reading ahead is done would
+        // read it all again itself.
+        if (FontConfiguration().valid()) FontConfiguration().wait();
         QString error;
         const QString path = MivoCommon::LoadINIParameters().SystemDBFile;
         if (dictionaryCurrent->valid() && dictionaryCurrent->get() && path == dictionary) return;

@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 int main(int argc, char *argv[])
 {
     // Without TZ the C library looks at the zone file again on every local
     // time conversion; every date read from the database is one.
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+    // The program never asks the embedded engine how much memory it holds:
+    // its threads need not share a lock around every allocation to count it.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // The main database's schema and the system's font configuration are
     // read while the application starts.
     Setup::OpenMainBeforeApplication(argc, argv);

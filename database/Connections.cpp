@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "platform/MessagePresenter.h"
 #include "core/Numbers.h"
+#include "database/AsOf.h"
 #include "database/AsOfClock.h"
 #include "database/Properties.h"
 #include "database/Schema.h"
@@ -36,6 +37,20 @@ struct State {
     QString lostCause;
     bool lostTold = false;
     bool lostPending = false;
+
+    // At the end of the run an embedded database outside a transaction has
+    // nothing left to write: its connection is left to the system, which
+    // closes the file and drops its locks, instead of taking apart all that
+    // the engine read of the schema. A server connection is always ended as
+    // the server expects it.
+    ~State()
+    {
+        for (std::unique_ptr<Db::Connection> *slot : {&main, &system, &idleMain, &idleSystem}) {
+            Db::Connection *conn = slot->get();
+            if (conn && conn->engine() == Db::Engine::Sqlite && conn->isOpen() && !conn->inTransaction())
+                static_cast<void>(slot->release());
+        }
+    }
 };
 
 State &S()
@@ -275,23 +290,34 @@ void OpenMainAhead(bool settledPathsOnly)
         Ahead ahead;
         ahead.connection = Db::Connection::create(spec);
         if (ahead.connection->open()) {
-            ahead.stamp = StoredSchemaStamp(*ahead.connection);
             // The embedded engine reads its whole schema at the first
             // statement that names a table, which the list makes here; on
             // the server the list is a catalog query that a stamped database
             // does without.
             if (ahead.connection->engine() == Db::Engine::Sqlite) {
+                ahead.stamp = StoredSchemaStamp(*ahead.connection);
                 ahead.tables = ahead.connection->tableNames();
                 ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+                // The reads of the session learn from MivoTableName which
+                // tables keep versions, once; the start-up's first read needs
+                // it, so it is read here for the session taken over.
+                if (ahead.tablesRead && ahead.tables.contains(QStringLiteral("MivoTableName"), Qt::CaseInsensitive))
+                    MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
             } else {
                 // A server session loads the rules of the text columns'
                 // collation at its first comparison, which takes long; the
                 // login's list of users is the first to need them. One
-                // comparison loads them here, while the program starts.
+                // comparison loads them here, while the program starts, in
+                // the statement that reads the stamp (one round trip).
                 const QString collation = DialectOf(spec.engine).textCollation();
                 Db::Recordset rs;
-                if (!collation.isEmpty())
-                    ahead.connection->query(QStringLiteral("SELECT 'a' < 'b' COLLATE ") + collation, rs);
+                if (!collation.isEmpty()
+                    && ahead.connection->query(ServerStampQuery() + QStringLiteral(", 'a' < 'b' COLLATE ") + collation,
+                                               rs)
+                    && !rs.eof())
+                    ahead.stamp = ServerStampOf(rs.value(0).toString());
+                else
+                    ahead.stamp = StoredSchemaStamp(*ahead.connection);
             }
         }
         return ahead;

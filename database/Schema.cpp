@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <atomic>
+#include <charconv>
 
 namespace MivoDataBase {
 
@@ -94,26 +95,76 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
     return sql;
 }
 
-int DeclaredSchemaStamp() { return SchemaStampOf(Registry()); }
+int DeclaredSchemaStamp()
+{
+    // Tables are only ever added to the registry, never changed: its stamp
+    // stays good until the registry grows.
+    static std::size_t stampedTables = 0;
+    static int stamp = 0;
+    if (stamp == 0 || stampedTables != Registry().size()) {
+        stamp = SchemaStampOf(Registry());
+        stampedTables = Registry().size();
+    }
+    return stamp;
+}
+
+namespace {
+
+// A text as UTF-8 at the end of `bytes`, without a copy of its own when it
+// is plain ASCII (the names nearly always are).
+void AppendUtf8(QByteArray &bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            bytes.truncate(start);
+            bytes += text.toUtf8();
+            return;
+        }
+        *out++ = static_cast<char>(c.unicode());
+    }
+}
+
+void AppendNumber(QByteArray &bytes, int value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    bytes.append(digits, end - digits);
+}
+
+} // namespace
 
 int SchemaStampOf(const std::vector<TableDecl> &tables)
 {
     // Everything that CreateTableSql and CreateTables make of a declaration,
     // in registration order; a separator after each part keeps names apart.
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const auto add = [&hash](const QString &text) {
-        hash.addData(text.toUtf8());
-        hash.addData(QByteArrayView("\x1f"));
-    };
+    QByteArray bytes;
+    bytes.reserve(1 << 16);
     for (const TableDecl &t : tables) {
-        add(t.name);
-        add(t.versioned ? QStringLiteral("v") : QStringLiteral("-"));
-        for (const ColumnDecl &c : t.columns)
-            add(c.name + u' ' + QString::number(static_cast<int>(c.kind)) + u' ' + QString::number(c.size));
-        for (const QStringList &index : t.indexes) add(u'(' + index.join(u',') + u')');
-        hash.addData(QByteArrayView("\x1e"));
+        AppendUtf8(bytes, t.name);
+        bytes += '\x1f';
+        bytes += t.versioned ? "v\x1f" : "-\x1f";
+        for (const ColumnDecl &c : t.columns) {
+            AppendUtf8(bytes, c.name);
+            bytes += ' ';
+            AppendNumber(bytes, static_cast<int>(c.kind));
+            bytes += ' ';
+            AppendNumber(bytes, c.size);
+            bytes += '\x1f';
+        }
+        for (const QStringList &index : t.indexes) {
+            bytes += '(';
+            for (qsizetype i = 0; i < index.size(); ++i) {
+                if (i > 0) bytes += ',';
+                AppendUtf8(bytes, index[i]);
+            }
+            bytes += ")\x1f";
+        }
+        bytes += '\x1e';
     }
-    return StampOfDigest(hash.result());
+    return StampOfDigest(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
 }
 
 int StampOfDigest(const QByteArray &digest)
@@ -136,9 +187,17 @@ int StoredSchemaStamp(Db::Connection &conn)
         if (!conn.query(QStringLiteral("PRAGMA user_version"), rs) || rs.eof()) return 0;
         return rs.value(0).toInt();
     }
-    if (!conn.query(QStringLiteral("SELECT obj_description(to_regclass('mivotablename'), 'pg_class')"), rs) || rs.eof())
-        return 0;
-    const QString comment = rs.value(0).toString();
+    if (!conn.query(ServerStampQuery(), rs) || rs.eof()) return 0;
+    return ServerStampOf(rs.value(0).toString());
+}
+
+QString ServerStampQuery()
+{
+    return QStringLiteral("SELECT obj_description(to_regclass('mivotablename'), 'pg_class')");
+}
+
+int ServerStampOf(const QString &comment)
+{
     const QString prefix = QString::fromLatin1(ServerStampPrefix);
     if (!comment.startsWith(prefix)) return 0;
     bool ok = false;

@@ -59,6 +59,10 @@ int StampOfDigest(const QByteArray &digest);
 // (the embedded file's user version, the server's comment on MivoTableName);
 // 0 when it carries none or it cannot be read.
 int StoredSchemaStamp(Db::Connection &conn);
+// On the server: the query whose first column is the comment that carries
+// the stamp, and the stamp a comment carries (0 for none).
+QString ServerStampQuery();
+int ServerStampOf(const QString &comment);
 bool StoreSchemaStamp(Db::Connection &conn, int stamp, QString *error = nullptr);
 
 // Counts the changes of tables and of their MivoTableName rows made through

@@ -90,3 +90,71 @@ TEST(SchemaStamp, ChangesWithEveryPartOfADeclaration)
         EXPECT_NE(SchemaStampOf(changed), stamp) << c.what;
     }
 }
+
+// The stamp is kept in every database made so far: the same declarations
+// give the same stamp in every version of the program, whatever their
+// letters, sizes or indexes. The values are those the stamps were first
+// written with.
+TEST(SchemaStamp, StaysTheSameForTheSameDeclarations)
+{
+    struct Case {
+        const char *what;
+        std::vector<TableDecl> tables;
+        int stamp;
+    };
+    const std::vector<Case> cases = {
+        {"no tables", {}, 1513726959},
+        {"plain tables",
+         {{QStringLiteral("StampOne"), {Column("Width"), Column("Label", ColumnKind::Text, 20)}, true, {}},
+          {QStringLiteral("StampTwo"),
+           {Column("Depth", ColumnKind::Double), Column("Note", ColumnKind::LongText, -1)},
+           false,
+           {{QStringLiteral("Depth")}, {QStringLiteral("Depth"), QStringLiteral("Note")}}}},
+         1173813829},
+        {"letters beyond ASCII and large sizes",
+         {{QString::fromUtf8("Größe"),
+           {{QString::fromUtf8("Maß\u00e9\u4e2d"), ColumnKind::Text, 2147483647},
+            {QStringLiteral("Bin"), ColumnKind::Binary, -2147483647 - 1}},
+           true,
+           {{QString::fromUtf8("Maß\u00e9\u4e2d")}, {}}}},
+         266055065},
+    };
+    for (const Case &c : cases) EXPECT_EQ(SchemaStampOf(c.tables), c.stamp) << c.what;
+}
+
+// The stamp of the registered tables follows every table registered since
+// it was last asked for.
+TEST(SchemaStamp, DeclaredStampFollowsNewRegistrations)
+{
+    const int before = DeclaredSchemaStamp();
+    EXPECT_EQ(before, SchemaStampOf(RegisteredTables()));
+    EXPECT_EQ(DeclaredSchemaStamp(), before);
+    RegisterTables({{QStringLiteral("StampProbeLate"), {Column("Width")}, true, {}}});
+    EXPECT_NE(DeclaredSchemaStamp(), before);
+    EXPECT_EQ(DeclaredSchemaStamp(), SchemaStampOf(RegisteredTables()));
+    // Registered again: nothing changes.
+    const int after = DeclaredSchemaStamp();
+    RegisterTables({{QStringLiteral("stampprobelate"), {Column("Other")}, false, {}}});
+    EXPECT_EQ(DeclaredSchemaStamp(), after);
+}
+
+// The server keeps the stamp in a comment that anyone may have changed:
+// only the program's own form of it counts.
+TEST(SchemaStamp, ServerCommentGivesTheStampOnlyInItsOwnForm)
+{
+    struct Case {
+        const char *comment;
+        int stamp;
+    };
+    const Case cases[] = {
+        {"pelvarine schema 1513726959", 1513726959},
+        {"pelvarine schema 7", 7},
+        {"", 0},
+        {"pelvarine schema ", 0},
+        {"pelvarine schema x12", 0},
+        {"Pelvarine schema 12", 0},
+        {"a table of tables", 0},
+        {"pelvarine schema 99999999999", 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(ServerStampOf(QString::fromLatin1(c.comment)), c.stamp) << c.comment;
+}
