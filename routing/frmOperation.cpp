@@ -110,6 +110,30 @@ QGroupBox *GridFrame(QWidget *parent, const char *name, const QString &caption, 
     return frame;
 }
 
+// Whether the operation has a row (in any version) of each kind of a table
+// given, all looked up in one read: one answer per pair in order, or none
+// when there is nothing to look up or the read failed (logged).
+QList<bool> KindsWithRows(const QList<QPair<const char *, int>> &kinds, const QVariant &operation)
+{
+    if (kinds.isEmpty()) return {};
+    QStringList lookups;
+    QVariantList params;
+    for (const auto &[table, kind] : kinds) {
+        lookups << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE OperationID = ? AND MaterialType = %2)")
+                       .arg(QLatin1String(table))
+                       .arg(kind);
+        params << operation;
+    }
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {}, QStringLiteral("SELECT ") + lookups.join(u','),
+                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params)
+        || !rs.isOpen() || rs.eof() || rs.fieldCount() != kinds.size())
+        return {};
+    QList<bool> out;
+    for (int i = 0; i < kinds.size(); ++i) out << (rs.value(i).toLongLong() != 0);
+    return out;
+}
+
 } // namespace
 
 QStringList CheckOperation(const RecordValues &values, int materialRows)
@@ -383,6 +407,18 @@ bool frmOperation::LoadRows()
     const QHash<double, QString> kindCaptions = captions.value(QStringLiteral("MaterialType"));
     // The key is bound, so that one text serves every operation.
     const QVariant key = MivoDataBase::IDToSQL(m_id).toLongLong();
+    // The embedded engine merges the kinds' SELECTs row by row to keep their
+    // order, each merge costing every row that passes it: the kinds the
+    // operation has no row of (in any version) are left out first, one
+    // look-up in the index of its rows by kind each. The server appends the
+    // kinds and sorts them at once, where a look-up would cost a round trip.
+    QList<QPair<const char *, int>> kindsRead;
+    if (MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Sqlite) {
+        for (const auto &part : parts)
+            for (int kind : part.kinds) kindsRead.append({part.table, kind});
+    }
+    const QList<bool> kindHasRows = KindsWithRows(kindsRead, key);
+    int kindAt = 0;
     // The grids are drawn once, when all their rows and captions are in.
     const Platform::GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
     bool loaded = true;
@@ -400,6 +436,8 @@ bool frmOperation::LoadRows()
         const QString link =
             QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
         for (int kind : part.kinds) {
+            // Without a row of the kind its SELECT would add nothing.
+            if (!kindHasRows.isEmpty() && !kindHasRows.value(kindAt++, true)) continue;
             MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.rows);
             MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &noLink, QString(), 1};
             const QString select = MivoDataBase::GetMaterialSQL(request);
