@@ -216,14 +216,20 @@ TEST_P(OperationCard, EachOperationOpenedInTurnShowsItsOwnRows)
     insertRow("OperationMachineTool", 43, From, Open,
               "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType",
               {12, 4, 5, QString("1"), 1, 30, 2});
+    // An operation whose rows of two kinds are closed: those kinds show nothing.
+    operation(14, "O-4", "Pack");
+    insertRow("OperationMaterial", 44, From, "2001-01-01 00:00:00",
+              "OperationID, MaterialID, MaterialType, Quantity, UnitType", {14, 3, 10, QString("1"), 0});
+    insertRow("OperationMaterial", 45, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+              {14, 1, 1, QString("5"), 1});
+    insertRow("OperationMachineTool", 46, From, "2001-01-01 00:00:00",
+              "OperationID, MaterialID, MaterialType, Quantity, UnitType, TimeValue, TimeUnitType",
+              {14, 5, 11, QString("1"), 1, 30, 2});
     const struct {
         const char *id;
         QStringList materials, machines;
     } cases[] = {
-        {"11", {"A-1"}, {}},
-        {"12", {"C-1", "A-1"}, {"M-1"}},
-        {"13", {}, {}},
-        {"11", {"A-1"}, {}},
+        {"11", {"A-1"}, {}}, {"12", {"C-1", "A-1"}, {"M-1"}}, {"13", {}, {}}, {"14", {"A-1"}, {}}, {"11", {"A-1"}, {}},
     };
     for (const auto &c : cases) {
         QWidget *card = openCard(15, 2, c.id);

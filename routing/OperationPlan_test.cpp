@@ -197,6 +197,69 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     EXPECT_EQ(current("OperationPlan", "Name", "ObjectID = 2"), QStringList({"2|Renamed"}));
 }
 
+TEST_P(OperationPlanCard, TheRowsHandedToTheSaveAreTheShownOnesAfterEveryChangeOfTheCard)
+{
+    operation(14, "O-4", "Pack");
+    operation(15, "O-5", "Ship");
+    storedPlan(1, {11, 12, 13, 14, 15});
+    // A step: a button clicked on the row given, or (chosen) operations added.
+    struct Step {
+        const char *button;
+        int row;
+        QStringList chosen;
+    };
+    const struct {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"untouched", {}},
+        {"moves both ways, over the same rows again",
+         {{"cmdOperationUp", 5, {}},
+          {"cmdOperationUp", 4, {}},
+          {"cmdOperationDown", 1, {}},
+          {"cmdOperationDown", 2, {}},
+          {"cmdOperationUp", 3, {}}}},
+        {"marked, then moved and the first removed",
+         {{"cmdObligatoryOperation", 2, {}}, {"cmdOperationDown", 2, {}}, {"cmdDeleteOperation", 1, {}}}},
+        {"marked twice: stored as it was", {{"cmdObligatoryOperation", 4, {}}, {"cmdObligatoryOperation", 4, {}}}},
+        {"removed, added again and moved to the top",
+         {{"cmdDeleteOperation", 3, {}},
+          {"cmdAddNewOperation", 0, {"Paint"}},
+          {"cmdOperationUp", 5, {}},
+          {"cmdOperationUp", 4, {}},
+          {"cmdOperationUp", 3, {}},
+          {"cmdOperationUp", 2, {}},
+          {"cmdOperationDown", 4, {}}}},
+        {"all removed, one added",
+         {{"cmdDeleteOperation", 1, {}},
+          {"cmdDeleteOperation", 4, {}},
+          {"cmdDeleteOperation", 2, {}},
+          {"cmdDeleteOperation", 1, {}},
+          {"cmdDeleteOperation", 1, {}},
+          {"cmdAddNewOperation", 0, {"Weld"}}}},
+    };
+    for (const auto &c : cases) {
+        auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
+        ASSERT_NE(card, nullptr) << c.what;
+        Platform::FlexGrid *g = grid(card, "flexOperation");
+        for (const Step &step : c.steps) {
+            if (step.row > 0) g->SetRow(step.row);
+            click(card, step.button);
+            if (!step.chosen.isEmpty()) choose(step.chosen);
+        }
+        // What the grid shows, cell by cell: stored key, operation, mark, place.
+        QStringList shown, handed;
+        for (int r = 1; r < g->Rows(); ++r)
+            shown << QStringList({g->TextMatrix(r, 2), g->TextMatrix(r, 1), MivoRouting::FlagText(g->TextMatrix(r, 4)),
+                                  QString::number(r)})
+                         .join('|');
+        for (const MivoRouting::DetailRow &row : card->Rows())
+            handed << (QStringList{row.storedId} + row.values).join('|');
+        EXPECT_EQ(handed, shown) << c.what;
+        closeForm(card);
+    }
+}
+
 TEST_P(OperationPlanCard, ASavedPlanGivesTheNeedsOfThePlanning)
 {
     insertRow("OperationMaterial", 1, From, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",

@@ -69,6 +69,8 @@ std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded
     keptAt.reserve(static_cast<size_t>(table.keptColumns.size()));
     for (const QString &column : table.keptColumns) keptAt.push_back(table.valueColumns.indexOf(column));
     auto sameKept = [&keptAt](const DetailRow &a, const DetailRow &b) {
+        // A row handed back as it was loaded shares its values.
+        if (a.values.constData() == b.values.constData() && a.values.size() == b.values.size()) return true;
         for (qsizetype at : keptAt)
             if (a.values.value(at) != b.values.value(at)) return false;
         return true;

@@ -110,6 +110,30 @@ QGroupBox *GridFrame(QWidget *parent, const char *name, const QString &caption, 
     return frame;
 }
 
+// Whether the operation has a row (in any version) of each kind of a table
+// given, all looked up in one read: one answer per pair in order, or none
+// when there is nothing to look up or the read failed (logged).
+QList<bool> KindsWithRows(const QList<QPair<const char *, int>> &kinds, const QVariant &operation)
+{
+    if (kinds.isEmpty()) return {};
+    QStringList lookups;
+    QVariantList params;
+    for (const auto &[table, kind] : kinds) {
+        lookups << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE OperationID = ? AND MaterialType = %2)")
+                       .arg(QLatin1String(table))
+                       .arg(kind);
+        params << operation;
+    }
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {}, QStringLiteral("SELECT ") + lookups.join(u','),
+                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params)
+        || !rs.isOpen() || rs.eof() || rs.fieldCount() != kinds.size())
+        return {};
+    QList<bool> out;
+    for (int i = 0; i < kinds.size(); ++i) out << (rs.value(i).toLongLong() != 0);
+    return out;
+}
+
 } // namespace
 
 QStringList CheckOperation(const RecordValues &values, int materialRows)
@@ -338,13 +362,16 @@ void frmOperation::CardSetUp()
 bool frmOperation::LoadRows()
 {
     if (m_id.isEmpty()) return true;
-    // The captions of the kinds and units, read first, are shown with the
-    // rows: a row's kind is that of the SELECT it comes from. Without them
-    // (a failed read, logged) the captions stay empty.
-    GroupCaptions captions;
-    ReadCaptionGroups({QStringLiteral("MaterialType"), QStringLiteral("Unit"), QStringLiteral("TimeUnit")}, captions);
-    const QHash<double, QString> units = captions.value(QStringLiteral("Unit"));
+    // The captions of the kinds and units are read, for both grids at once,
+    // when a grid first shows one: a row's kind is that of the SELECT it
+    // comes from. Without them (a failed read, logged) the captions stay
+    // empty.
     using Shown = ShownColumn;
+    const auto captions = std::make_shared<const CaptionGroupsOnDemand>(
+        QStringList{QStringLiteral("MaterialType"), QStringLiteral("Unit"), QStringLiteral("TimeUnit")});
+    const Shown kindCaption =
+        Shown::CaptionIn(QStringLiteral("MaterialType"), captions, QStringLiteral("MaterialType"));
+    const Shown unitCaption = Shown::CaptionIn(QStringLiteral("UnitType"), captions, QStringLiteral("Unit"));
     const struct {
         Platform::FlexGrid *grid;
         const char *table, *key;
@@ -359,10 +386,9 @@ bool frmOperation::LoadRows()
          {"OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
           "OperationMaterial.MaterialType", "OperationMaterial.UnitType", ".Number AS MaterialNumber",
           ".Name AS MaterialName", "OperationMaterial.Quantity"},
-         {Shown::CaptionOf(QStringLiteral("MaterialType"), {}), Shown::Of(QStringLiteral("MaterialID")),
-          Shown::Of(QStringLiteral("OperationMaterialID")), Shown::Of(QStringLiteral("MaterialType")),
-          Shown::Of(QStringLiteral("UnitType")), Shown::Of(QStringLiteral("MaterialNumber")),
-          Shown::Of(QStringLiteral("MaterialName")), Shown::CaptionOf(QStringLiteral("UnitType"), units),
+         {kindCaption, Shown::Of(QStringLiteral("MaterialID")), Shown::Of(QStringLiteral("OperationMaterialID")),
+          Shown::Of(QStringLiteral("MaterialType")), Shown::Of(QStringLiteral("UnitType")),
+          Shown::Of(QStringLiteral("MaterialNumber")), Shown::Of(QStringLiteral("MaterialName")), unitCaption,
           Shown::Of(QStringLiteral("Quantity"))}},
         {m_flexMachinesTools,
          "OperationMachineTool",
@@ -372,34 +398,44 @@ bool frmOperation::LoadRows()
           "OperationMachineTool.MaterialType", "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType",
           ".Number AS MaterialNumber", ".Name AS MaterialName", "OperationMachineTool.Quantity",
           "OperationMachineTool.TimeValue"},
-         {Shown::CaptionOf(QStringLiteral("MaterialType"), {}), Shown::Of(QStringLiteral("MaterialID")),
-          Shown::Of(QStringLiteral("OperationMachineToolID")), Shown::Of(QStringLiteral("MaterialType")),
-          Shown::Of(QStringLiteral("UnitType")), Shown::Of(QStringLiteral("TimeUnitType")),
-          Shown::Of(QStringLiteral("MaterialNumber")), Shown::Of(QStringLiteral("MaterialName")),
-          Shown::CaptionOf(QStringLiteral("UnitType"), units), Shown::Of(QStringLiteral("Quantity")),
+         {kindCaption, Shown::Of(QStringLiteral("MaterialID")), Shown::Of(QStringLiteral("OperationMachineToolID")),
+          Shown::Of(QStringLiteral("MaterialType")), Shown::Of(QStringLiteral("UnitType")),
+          Shown::Of(QStringLiteral("TimeUnitType")), Shown::Of(QStringLiteral("MaterialNumber")),
+          Shown::Of(QStringLiteral("MaterialName")), unitCaption, Shown::Of(QStringLiteral("Quantity")),
           Shown::Of(QStringLiteral("TimeValue")),
-          Shown::CaptionOf(QStringLiteral("TimeUnitType"), captions.value(QStringLiteral("TimeUnit")))}},
+          Shown::CaptionIn(QStringLiteral("TimeUnitType"), captions, QStringLiteral("TimeUnit"))}},
     };
-    const QHash<double, QString> kindCaptions = captions.value(QStringLiteral("MaterialType"));
     // The key is bound, so that one text serves every operation.
     const QVariant key = MivoDataBase::IDToSQL(m_id).toLongLong();
-    // The grids are drawn once, when all their rows and captions are in.
+    // The embedded engine merges the kinds' SELECTs row by row to keep their
+    // order, each merge costing every row that passes it: the kinds the
+    // operation has no row of (in any version) are left out first, one
+    // look-up in the index of its rows by kind each. The server appends the
+    // kinds and sorts them at once, where a look-up would cost a round trip.
+    QList<QPair<const char *, int>> kindsRead;
+    if (MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Sqlite) {
+        for (const auto &part : parts)
+            for (int kind : part.kinds) kindsRead.append({part.table, kind});
+    }
+    const QList<bool> kindHasRows = KindsWithRows(kindsRead, key);
+    int kindAt = 0;
+    // The grids are drawn once, when all their rows are in.
     const Platform::GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
     bool loaded = true;
     for (const auto &part : parts) {
         // Each row joined with its material in the table of its kind, one
         // SELECT per kind the grid takes; a kind without rows costs one
         // look-up in the index of the operation's rows by kind. A row's
-        // kind is the one its SELECT reads: only the grid's kinds are
-        // captioned.
+        // kind is the one its SELECT reads, always one the grid takes.
         QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
         QString noLink;
         QStringList selects;
         QVariantList params;
-        std::vector<Shown> shown = part.shown;
         const QString link =
             QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
         for (int kind : part.kinds) {
+            // Without a row of the kind its SELECT would add nothing.
+            if (!kindHasRows.isEmpty() && !kindHasRows.value(kindAt++, true)) continue;
             MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.rows);
             MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &noLink, QString(), 1};
             const QString select = MivoDataBase::GetMaterialSQL(request);
@@ -407,13 +443,12 @@ bool frmOperation::LoadRows()
             selects << select + link;
             params << key;
             read << MivoCommon::MaterialTypeOf(kind).materialTable;
-            shown[0].captions.insert(kind, kindCaptions.value(kind));
         }
         part.grid->SetRows(1);
         if (selects.isEmpty()) continue;
         const QString sql =
             selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
-        loaded = FillCaptionedGrid(*part.grid, read, sql, params, shown) && loaded;
+        loaded = FillCaptionedGrid(*part.grid, read, sql, params, part.shown) && loaded;
     }
     return loaded;
 }

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
-#include <charconv>
 
 namespace MivoRouting {
 
@@ -97,6 +96,8 @@ void frmOperationPlan::ClearCard()
 {
     m_flexOperation->SetRows(1);
     m_loaded.clear();
+    m_shownFrom.clear();
+    m_shownKnown = false;
 }
 
 void frmOperationPlan::FillCard(Db::Recordset &) { LoadRows(); }
@@ -114,12 +115,19 @@ void frmOperationPlan::CardSetUp()
             m_loaded.push_back({cell(ColStored), {cell(ColOperation), FlagText(cell(ColObligatory)), cell(ColOrder)}});
         }
     }
+    // Each shown row is the loaded row of its place; rows shown while adding
+    // are read from the grid.
+    m_shownFrom.assign(static_cast<size_t>(std::max(0, m_flexOperation->Rows() - 1)), -1);
+    for (size_t i = 0; i < m_shownFrom.size() && i < m_loaded.size(); ++i) m_shownFrom[i] = static_cast<int>(i);
+    m_shownKnown = true;
     EnableMoves();
 }
 
 bool frmOperationPlan::LoadRows()
 {
     if (m_id.isEmpty()) return true;
+    // The grid refilled: its rows are read afresh until the card is set up again.
+    m_shownKnown = false;
     // The mark's two captions, read first, are shown with the rows: marked
     // the caption of -1, else (unmarked, no mark) that of 0.
     MivoCommon::TextArray marks(2, 2);
@@ -176,7 +184,8 @@ void frmOperationPlan::Move(int distance)
     const int row = m_flexOperation->Row();
     const int target = row + distance;
     if (row < 1 || target < 1 || target >= m_flexOperation->Rows()) return;
-    MivoCommon::MoveFlexRow(*m_flexOperation, static_cast<qint16>(distance), 0, 0);
+    if (MivoCommon::MoveFlexRow(*m_flexOperation, static_cast<qint16>(distance), 0, 0) && ShownKnown())
+        std::swap(m_shownFrom[static_cast<size_t>(row - 1)], m_shownFrom[static_cast<size_t>(target - 1)]);
 }
 
 void frmOperationPlan::ToggleObligatory()
@@ -187,6 +196,7 @@ void frmOperationPlan::ToggleObligatory()
     if (flag != QStringLiteral("True") && flag != QStringLiteral("False")) return;
     m_flexOperation->SetTextMatrix(row, ColObligatory,
                                    flag == QStringLiteral("True") ? QStringLiteral("False") : QStringLiteral("True"));
+    if (ShownKnown()) m_shownFrom[static_cast<size_t>(row - 1)] = -1;
     WriteCaptions();
 }
 
@@ -194,7 +204,12 @@ void frmOperationPlan::DeleteOperation()
 {
     const int row = m_flexOperation->Row();
     if (row < 1 || row >= m_flexOperation->Rows()) return;
+    const bool known = ShownKnown();
     MivoCommon::DeleteFlexRow(*m_flexOperation, row);
+    if (known && m_flexOperation->Rows() - 1 == static_cast<int>(m_shownFrom.size()) - 1)
+        m_shownFrom.erase(m_shownFrom.begin() + (row - 1));
+    else
+        m_shownKnown = false;
     EnableMoves();
 }
 
@@ -221,7 +236,9 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
             continue;
         }
         const int r = m_flexOperation->Rows();
+        const bool known = ShownKnown();
         m_flexOperation->SetRows(r + 1);
+        if (known) m_shownFrom.push_back(-1);
         m_flexOperation->SetTextMatrix(r, ColNumber, cell(2, a));
         m_flexOperation->SetTextMatrix(r, ColOperation, operation);
         m_flexOperation->SetTextMatrix(r, ColStored, QString());
@@ -238,19 +255,43 @@ namespace {
 // Whether the text is the number written out.
 bool IsNumberText(const QString &text, int number)
 {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    return text == QLatin1StringView(digits, end - digits);
+    // Compared digit by digit from the last, without making the text.
+    if (number < 0 || text.isEmpty() || text.size() > 10) return false;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] != QChar(u'0' + number % 10)) return false;
+        number /= 10;
+        if (number == 0) return i == 0;
+    }
+    return false;
 }
 
 } // namespace
 
+bool frmOperationPlan::ShownKnown() const
+{
+    return m_shownKnown && static_cast<int>(m_shownFrom.size()) == m_flexOperation->Rows() - 1;
+}
+
 DetailRows frmOperationPlan::Rows() const
 {
     const int count = std::max(0, m_flexOperation->Rows() - 1);
+    const bool known = ShownKnown();
     DetailRows rows;
     rows.reserve(static_cast<size_t>(count));
     for (int r = 1; r <= count; ++r) {
+        // A loaded row the card only moved: its texts as loaded, its place
+        // the one it is shown at (the stored text when that is the same).
+        const int from = known ? m_shownFrom[static_cast<size_t>(r - 1)] : -1;
+        if (from >= 0 && static_cast<size_t>(from) < m_loaded.size()) {
+            const DetailRow &loaded = m_loaded[static_cast<size_t>(from)];
+            // Still at its stored place (most rows): the loaded values serve as they are.
+            if (IsNumberText(loaded.values.value(2), r)) {
+                rows.push_back(loaded);
+                continue;
+            }
+            rows.push_back({loaded.storedId, {loaded.values.value(0), loaded.values.value(1), QString::number(r)}});
+            continue;
+        }
         QString stored = m_flexOperation->TextMatrix(r, ColStored);
         QString flag = FlagText(m_flexOperation->TextMatrix(r, ColObligatory));
         // A stored row where it was loaded (all rows but the few a save

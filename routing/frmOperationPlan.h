@@ -9,6 +9,8 @@
 #include "routing/RoutingRows.h"
 #include "shell/RecordCard.h"
 
+#include <vector>
+
 class QPushButton;
 
 namespace Platform {
@@ -48,6 +50,7 @@ protected:
 private:
     void WriteCaptions();
     void EnableMoves();
+    bool ShownKnown() const;
     void Move(int distance);
     void ToggleObligatory();
     void DeleteOperation();
@@ -59,7 +62,13 @@ private:
     Platform::FlexGrid *m_flexOperation;
     QPushButton *m_cmdAddNewOperation, *m_cmdDeleteOperation, *m_cmdObligatoryOperation, *m_cmdOperationUp,
         *m_cmdOperationDown;
-    DetailRows m_loaded;                    // as the card opened
+    DetailRows m_loaded; // as the card opened
+    // Where each shown row came from, kept by the card's own changes of the
+    // rows: the loaded row it still shows unchanged, or -1 (added, marked,
+    // or not known) to be read from the grid. Valid while it has one entry
+    // per shown row and no load refilled the grid since the card was set up.
+    std::vector<int> m_shownFrom;
+    bool m_shownKnown = false;
     MivoForms::RecordValues m_loadedValues; // the plan's values as read (change only)
 };
 
