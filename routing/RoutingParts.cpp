@@ -71,9 +71,7 @@ public:
         bool number = false;
         const double n = value.isValid() && !value.isNull() ? value.toDouble(&number) : 0;
         if (column.kind == ShownColumn::Mark) return number && n != 0 ? column.shown->marked : column.shown->unmarked;
-        if (!number) return QString();
-        const ShownColumn &shown = *column.shown;
-        return (shown.onDemand ? shown.onDemand->group(shown.group) : shown.captions).value(n);
+        return number ? column.shown->captions.value(n) : QString();
     }
 
 private:
@@ -122,18 +120,6 @@ bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, cons
                                 false);
         return LoadFailed(tables);
     }
-}
-
-const QHash<double, QString> &CaptionGroupsOnDemand::group(const QString &name) const
-{
-    if (!m_read) {
-        m_read = true;
-        GroupCaptions read;
-        if (ReadCaptionGroups(m_groups, read)) m_captions = std::move(read);
-    }
-    static const QHash<double, QString> none;
-    const auto found = m_captions.constFind(name);
-    return found == m_captions.constEnd() ? none : *found;
 }
 
 bool ReadCaptionGroups(const QStringList &groups, GroupCaptions &captions)

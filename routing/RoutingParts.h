@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -24,24 +23,6 @@ namespace MivoRouting {
 QComboBox *CodeListCombo(QWidget *parent, const char *name, int codeList);
 // A right-aligned box of at most 100 characters, at least as wide as given.
 QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips);
-// The constants of groups by group and number, each number with its first
-// caption in number order.
-using GroupCaptions = QHash<QString, QHash<double, QString>>;
-
-// The captions of groups read together when a grid first shows one of them
-// (once; a read that fails is logged and leaves every group empty). Grids
-// loaded together share one, so that showing them reads the groups once.
-class CaptionGroupsOnDemand {
-public:
-    explicit CaptionGroupsOnDemand(QStringList groups) : m_groups(std::move(groups)) {}
-    const QHash<double, QString> &group(const QString &name) const;
-
-private:
-    QStringList m_groups;
-    mutable bool m_read = false;
-    mutable GroupCaptions m_captions;
-};
-
 // A column of a grid filled by FillCaptionedGrid: a column of the result
 // shown as read, or the caption of the number a column of the result holds.
 struct ShownColumn {
@@ -50,29 +31,19 @@ struct ShownColumn {
     QString result;                  // the name of the result's column shown or captioned
     QHash<double, QString> captions; // Caption: by number (the empty text for a number missing)
     QString marked, unmarked;        // Mark: for a number other than 0, else (0, empty, no number)
-    // Caption: the group read on demand instead of `captions`, when given.
-    std::shared_ptr<const CaptionGroupsOnDemand> onDemand;
-    QString group;
     // The column as read.
-    static ShownColumn Of(const QString &result) { return {Value, result, {}, {}, {}, nullptr, {}}; }
+    static ShownColumn Of(const QString &result) { return {Value, result, {}, {}, {}}; }
     // The caption, in the group, of the column's number: as a CASE of the
     // number in the query, the empty text for an empty value or a number
     // the group lacks.
     static ShownColumn CaptionOf(const QString &result, const QHash<double, QString> &group)
     {
-        return {Caption, result, group, {}, {}, nullptr, {}};
-    }
-    // The caption, in the group of those read on demand, of the column's
-    // number (the empty text for an empty value or a number the group lacks).
-    static ShownColumn CaptionIn(const QString &result, std::shared_ptr<const CaptionGroupsOnDemand> groups,
-                                 const QString &group)
-    {
-        return {Caption, result, {}, {}, {}, std::move(groups), group};
+        return {Caption, result, group, {}, {}};
     }
     // One of two captions: as CASE WHEN the column THEN marked ELSE unmarked.
     static ShownColumn MarkOf(const QString &result, const QString &marked, const QString &unmarked)
     {
-        return {Mark, result, {}, marked, unmarked, nullptr, {}};
+        return {Mark, result, {}, marked, unmarked};
     }
 };
 // The grid emptied to its header row and filled from the query, the values
@@ -96,6 +67,9 @@ struct CaptionColumn {
 // read at once; false when the read failed (logged, captions left as they are).
 bool WriteCaptionColumns(const std::vector<CaptionColumn> &columns);
 
+// The constants of groups by group and number, each number with its first
+// caption in number order.
+using GroupCaptions = QHash<QString, QHash<double, QString>>;
 // The captions of the groups, read at once; false when the read failed
 // (logged, nothing added).
 bool ReadCaptionGroups(const QStringList &groups, GroupCaptions &captions);

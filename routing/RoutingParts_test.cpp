@@ -93,9 +93,7 @@ TEST_P(CaptionedGrid, AFillThatCannotBeMadeIsLoggedAndLeavesTheGridEmpty)
 }
 
 // The captions the cards read for their groups, given by the grid, are each
-// number's caption on its own, whether the groups were read before the rows
-// or when the grid first shows a caption; a number the group lacks gives the
-// empty text.
+// number's caption on its own; a number the group lacks gives the empty text.
 TEST_P(CaptionedGrid, GroupCaptionsAreEachNumbersCaption)
 {
     const QList<int> numbers = {1, 3, 0, 99, -1, 5, 2, 11, 10};
@@ -108,20 +106,15 @@ TEST_P(CaptionedGrid, GroupCaptionsAreEachNumbersCaption)
     std::vector<ShownColumn> shown = {ShownColumn::Of("EmployeeTimeUnitType")};
     for (const QString &group : groups)
         shown.push_back(ShownColumn::CaptionOf("EmployeeTimeUnitType", captions.value(group)));
-    const auto onDemand = std::make_shared<const MivoRouting::CaptionGroupsOnDemand>(groups);
-    for (const QString &group : groups)
-        shown.push_back(ShownColumn::CaptionIn("EmployeeTimeUnitType", onDemand, group));
     Platform::FlexGrid g;
     g.SetCols(static_cast<int>(shown.size()));
     ASSERT_TRUE(MivoRouting::FillCaptionedGrid(g, {"Operation"}, sql, {19}, shown));
     ASSERT_EQ(g.Rows(), numbers.size() + 1);
     for (int r = 1; r < g.Rows(); ++r)
         for (int c = 0; c < groups.size(); ++c)
-            for (int at : {c + 1, c + 1 + static_cast<int>(groups.size())})
-                EXPECT_EQ(g.TextMatrix(r, at), MivoDataBase::GetConstantCaption(groups[c], numbers[r - 1]))
-                    << groups[c].toStdString() << " " << numbers[r - 1] << " column " << at;
+            EXPECT_EQ(g.TextMatrix(r, c + 1), MivoDataBase::GetConstantCaption(groups[c], numbers[r - 1]))
+                << groups[c].toStdString() << " " << numbers[r - 1];
     EXPECT_EQ(g.TextMatrix(1, 1), "Article");
-    EXPECT_EQ(g.TextMatrix(1, 1 + static_cast<int>(groups.size())), "Article");
 }
 
 PELVARINE_BOTH_ENGINES(CaptionedGrid);

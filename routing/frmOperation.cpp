@@ -362,16 +362,13 @@ void frmOperation::CardSetUp()
 bool frmOperation::LoadRows()
 {
     if (m_id.isEmpty()) return true;
-    // The captions of the kinds and units are read, for both grids at once,
-    // when a grid first shows one: a row's kind is that of the SELECT it
-    // comes from. Without them (a failed read, logged) the captions stay
-    // empty.
+    // The captions of the kinds and units, read first, are shown with the
+    // rows: a row's kind is that of the SELECT it comes from. Without them
+    // (a failed read, logged) the captions stay empty.
+    GroupCaptions captions;
+    ReadCaptionGroups({QStringLiteral("MaterialType"), QStringLiteral("Unit"), QStringLiteral("TimeUnit")}, captions);
+    const QHash<double, QString> units = captions.value(QStringLiteral("Unit"));
     using Shown = ShownColumn;
-    const auto captions = std::make_shared<const CaptionGroupsOnDemand>(
-        QStringList{QStringLiteral("MaterialType"), QStringLiteral("Unit"), QStringLiteral("TimeUnit")});
-    const Shown kindCaption =
-        Shown::CaptionIn(QStringLiteral("MaterialType"), captions, QStringLiteral("MaterialType"));
-    const Shown unitCaption = Shown::CaptionIn(QStringLiteral("UnitType"), captions, QStringLiteral("Unit"));
     const struct {
         Platform::FlexGrid *grid;
         const char *table, *key;
@@ -386,9 +383,10 @@ bool frmOperation::LoadRows()
          {"OperationMaterial.MaterialID", "OperationMaterial.ObjectID AS OperationMaterialID",
           "OperationMaterial.MaterialType", "OperationMaterial.UnitType", ".Number AS MaterialNumber",
           ".Name AS MaterialName", "OperationMaterial.Quantity"},
-         {kindCaption, Shown::Of(QStringLiteral("MaterialID")), Shown::Of(QStringLiteral("OperationMaterialID")),
-          Shown::Of(QStringLiteral("MaterialType")), Shown::Of(QStringLiteral("UnitType")),
-          Shown::Of(QStringLiteral("MaterialNumber")), Shown::Of(QStringLiteral("MaterialName")), unitCaption,
+         {Shown::CaptionOf(QStringLiteral("MaterialType"), {}), Shown::Of(QStringLiteral("MaterialID")),
+          Shown::Of(QStringLiteral("OperationMaterialID")), Shown::Of(QStringLiteral("MaterialType")),
+          Shown::Of(QStringLiteral("UnitType")), Shown::Of(QStringLiteral("MaterialNumber")),
+          Shown::Of(QStringLiteral("MaterialName")), Shown::CaptionOf(QStringLiteral("UnitType"), units),
           Shown::Of(QStringLiteral("Quantity"))}},
         {m_flexMachinesTools,
          "OperationMachineTool",
@@ -398,13 +396,15 @@ bool frmOperation::LoadRows()
           "OperationMachineTool.MaterialType", "OperationMachineTool.UnitType", "OperationMachineTool.TimeUnitType",
           ".Number AS MaterialNumber", ".Name AS MaterialName", "OperationMachineTool.Quantity",
           "OperationMachineTool.TimeValue"},
-         {kindCaption, Shown::Of(QStringLiteral("MaterialID")), Shown::Of(QStringLiteral("OperationMachineToolID")),
-          Shown::Of(QStringLiteral("MaterialType")), Shown::Of(QStringLiteral("UnitType")),
-          Shown::Of(QStringLiteral("TimeUnitType")), Shown::Of(QStringLiteral("MaterialNumber")),
-          Shown::Of(QStringLiteral("MaterialName")), unitCaption, Shown::Of(QStringLiteral("Quantity")),
+         {Shown::CaptionOf(QStringLiteral("MaterialType"), {}), Shown::Of(QStringLiteral("MaterialID")),
+          Shown::Of(QStringLiteral("OperationMachineToolID")), Shown::Of(QStringLiteral("MaterialType")),
+          Shown::Of(QStringLiteral("UnitType")), Shown::Of(QStringLiteral("TimeUnitType")),
+          Shown::Of(QStringLiteral("MaterialNumber")), Shown::Of(QStringLiteral("MaterialName")),
+          Shown::CaptionOf(QStringLiteral("UnitType"), units), Shown::Of(QStringLiteral("Quantity")),
           Shown::Of(QStringLiteral("TimeValue")),
-          Shown::CaptionIn(QStringLiteral("TimeUnitType"), captions, QStringLiteral("TimeUnit"))}},
+          Shown::CaptionOf(QStringLiteral("TimeUnitType"), captions.value(QStringLiteral("TimeUnit")))}},
     };
+    const QHash<double, QString> kindCaptions = captions.value(QStringLiteral("MaterialType"));
     // The key is bound, so that one text serves every operation.
     const QVariant key = MivoDataBase::IDToSQL(m_id).toLongLong();
     // The embedded engine merges the kinds' SELECTs row by row to keep their
@@ -419,18 +419,20 @@ bool frmOperation::LoadRows()
     }
     const QList<bool> kindHasRows = KindsWithRows(kindsRead, key);
     int kindAt = 0;
-    // The grids are drawn once, when all their rows are in.
+    // The grids are drawn once, when all their rows and captions are in.
     const Platform::GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
     bool loaded = true;
     for (const auto &part : parts) {
         // Each row joined with its material in the table of its kind, one
         // SELECT per kind the grid takes; a kind without rows costs one
         // look-up in the index of the operation's rows by kind. A row's
-        // kind is the one its SELECT reads, always one the grid takes.
+        // kind is the one its SELECT reads: only the grid's kinds are
+        // captioned.
         QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
         QString noLink;
         QStringList selects;
         QVariantList params;
+        std::vector<Shown> shown = part.shown;
         const QString link =
             QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
         for (int kind : part.kinds) {
@@ -443,12 +445,13 @@ bool frmOperation::LoadRows()
             selects << select + link;
             params << key;
             read << MivoCommon::MaterialTypeOf(kind).materialTable;
+            shown[0].captions.insert(kind, kindCaptions.value(kind));
         }
         part.grid->SetRows(1);
         if (selects.isEmpty()) continue;
         const QString sql =
             selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
-        loaded = FillCaptionedGrid(*part.grid, read, sql, params, part.shown) && loaded;
+        loaded = FillCaptionedGrid(*part.grid, read, sql, params, shown) && loaded;
     }
     return loaded;
 }
