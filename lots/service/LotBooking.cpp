@@ -104,7 +104,10 @@ namespace {
 
 // The checks before anything is written, in the order the user meets them.
 // False when a read failed (the action's failure code set).
-bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vector<LotRefusal> &refusals)
+// The running number of the passed operation is read along (the action
+// holds the lock of the table of passed operations); empty when it was not.
+bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vector<LotRefusal> &refusals,
+                  QString &order)
 {
     const bool byLot = booking.barcodeType == WholeLot;
     if (booking.number.isEmpty()) {
@@ -113,8 +116,8 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     }
     // What the checks below read goes with the reads of the lot's next
     // operations: the operation's machines and tools and its employee
-    // count, the lot's barcodes.
-    Db::Recordset tools, operation, barcodes;
+    // count, the lot's barcodes; and the last running number.
+    Db::Recordset tools, operation, barcodes, last;
     const auto checked = [&](const MivoQuality::LotInfo &found) {
         std::vector<MivoDataBase::DBObjectsRead> reads{
             MachineToolNeedsRead(booking.operationId, tools),
@@ -131,10 +134,12 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
                              MivoDataBase::ViewAtDate,
                              {MivoDataBase::IDToSQL(found.lotId).toLongLong()},
                              &barcodes});
+        reads.push_back(LastLotOperationOrderRead(last));
         return reads;
     };
     const QStringList next = MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, lot,
                                                               MivoQuality::ProductionFilter, true, checked);
+    order = NextLotOperationOrderOf(last);
     if (next.isEmpty() || QString::number(booking.productType) != lot.materialType
         || booking.productId.trimmed() != lot.materialId) {
         refusals.push_back({byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode"), QString()});
@@ -224,7 +229,8 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
             result.operationKey.clear();
             try {
                 if (!LockLotOperations()) return {};
-                if (!CheckBooking(booking, result.lot, result.refusals)) return {};
+                QString order;
+                if (!CheckBooking(booking, result.lot, result.refusals, order)) return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
 
                 // The keys of the records the booking writes, reserved together
@@ -251,6 +257,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 record.quantity = result.lot.rest;
                 record.barcodeType = booking.barcodeType;
                 record.price = booking.price;
+                record.order = order;
                 QString key;
                 SendRecordsWithNext();
                 if (InsertLotOperation(record, key) != 0 || key.isEmpty()) return Fail(), QStringList();
