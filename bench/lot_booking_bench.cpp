@@ -11,7 +11,8 @@
 // - the lot card's check of a lot's 500 barcodes in one query, against the
 //   raw query of the same barcodes bound into one IN list.
 // Baseline and measured work run in turns; each turn's lot is written
-// beforehand, untimed.
+// beforehand, untimed. LOT_BOOKING_ONLY=scans|barcodes runs that comparison
+// alone (to profile it).
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -25,6 +26,8 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace MivoLots;
@@ -41,6 +44,13 @@ double Since(std::chrono::steady_clock::time_point start)
 }
 
 QString Open() { return MivoDataBase::OpenEndDateText(); }
+
+// Whether the comparison runs: every one, or the one LOT_BOOKING_ONLY names.
+bool Runs(const char *part)
+{
+    const char *only = std::getenv("LOT_BOOKING_ONLY");
+    return !only || !*only || std::strcmp(only, part) == 0;
+}
 
 // The plan of 200 production operations, product 40, article 11 with 50
 // production rows, tool 61, and 500 barcodes of another lot.
@@ -230,29 +240,30 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     int lot = 0;
     long long key = 50000000, rest = 100000000;
     const bool scans =
-        PrintComparison(name, "a lot passing 200 operations, per scan / the same reads and writes by the raw client",
-                        InterleaveTimed(
-                            [&] {
-                                if (!WriteLot(*direct, ++lot)) return -1.0;
-                                return plain.pass(lot, key, rest);
-                            },
-                            [&] {
-                                if (!WriteLot(*direct, ++lot)) return -1.0;
-                                const auto start = std::chrono::steady_clock::now();
-                                for (int op = 1; op <= Operations; ++op)
-                                    if (!BookLotOperation(Scan(lot, op), true).booked) {
-                                        std::fprintf(stderr, "scan %d of lot %d was not booked\n", op, lot);
-                                        return -1.0;
-                                    }
-                                return Since(start) / Operations;
-                            },
-                            1, 3),
-                        2);
+        !Runs("scans")
+        || PrintComparison(name, "a lot passing 200 operations, per scan / the same reads and writes by the raw client",
+                           InterleaveTimed(
+                               [&] {
+                                   if (!WriteLot(*direct, ++lot)) return -1.0;
+                                   return plain.pass(lot, key, rest);
+                               },
+                               [&] {
+                                   if (!WriteLot(*direct, ++lot)) return -1.0;
+                                   const auto start = std::chrono::steady_clock::now();
+                                   for (int op = 1; op <= Operations; ++op)
+                                       if (!BookLotOperation(Scan(lot, op), true).booked) {
+                                           std::fprintf(stderr, "scan %d of lot %d was not booked\n", op, lot);
+                                           return -1.0;
+                                       }
+                                   return Since(start) / Operations;
+                               },
+                               1, 3),
+                           2);
 
     // On the server: the round trips of a scan, on a connection held open
     // for a lot's first operations (printed, for reference).
     if (!WriteLot(*direct, ++lot)) return false;
-    {
+    if (Runs("scans")) {
         constexpr int Counted = 20;
         MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
         Db::SessionCounts *counts = held.ok() ? Db::SessionCountsOf(*held.connection()) : nullptr;
@@ -268,6 +279,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                         static_cast<double>(counts->roundTrips() - before) / Counted);
     }
 
+    if (!Runs("barcodes")) {
+        MivoForms::SetCommandRightCheck({});
+        return scans;
+    }
     QStringList texts;
     std::string marks;
     BenchSupport::RawRow values;

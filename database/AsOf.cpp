@@ -6,9 +6,11 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/ReadText.h"
+#include "database/ReadsTogether.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
+#include "platform/ReadsTogether.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionEnd.h"
 
@@ -614,17 +616,11 @@ bool RunRead(Db::Connection *conn, const QString &full, const QString &sql, cons
 }
 } // namespace
 
-bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
-                  Db::Recordset &out, const QVariantList &params)
+namespace {
+// The text the engine runs for a read at a date, and its values.
+Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
+                          const QDateTime &date, int viewMode, const QVariantList &params)
 {
-    out.close();
-    ConnectionUse use(index);
-    Db::Connection *conn = use.ok() ? use.connection() : nullptr;
-    if (!conn) {
-        MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QStringLiteral("3709"),
-                                QStringLiteral("The connection cannot be used to perform this operation."), sql, false);
-        return false;
-    }
     // A plain read of one table: its conditions go into the text itself.
     if (viewMode == ViewAtDate || viewMode == ViewAllVersions) {
         SingleReference ref;
@@ -635,8 +631,8 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
             if (SubsetConditions(versioned, ref.name, at.sql, viewMode, index, conditions)) {
                 // The conditions' two dates come where the conditions go.
                 const int before = MarksBefore(sql, ref.whereAt >= 0 ? ref.whereAt : ref.insertAt);
-                return RunRead(conn, TranslateSql(WithConditions(sql, ref, conditions), conn->engine()), sql,
-                               WithDates(params, before, at, conditions.isEmpty() ? 0 : 2), out);
+                return {TranslateSql(WithConditions(sql, ref, conditions), conn->engine()),
+                        WithDates(params, before, at, conditions.isEmpty() ? 0 : 2)};
             }
         }
     }
@@ -675,7 +671,64 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     }
     // Only the caller's text needs the engine's dialect: the subsets are
     // written in SQL that both engines read.
-    return RunRead(conn, full, sql, WithDates(params, 0, at, dates), out);
+    return {std::move(full), WithDates(params, 0, at, dates)};
+}
+
+void ReportNoConnection(const QString &sql)
+{
+    MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QStringLiteral("3709"),
+                            QStringLiteral("The connection cannot be used to perform this operation."), sql, false);
+}
+} // namespace
+
+bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
+                  Db::Recordset &out, const QVariantList &params)
+{
+    out.close();
+    ConnectionUse use(index);
+    Db::Connection *conn = use.ok() ? use.connection() : nullptr;
+    if (!conn) {
+        ReportNoConnection(sql);
+        return false;
+    }
+    const Db::ReadTogether read = FullRead(conn, index, tables, sql, date, viewMode, params);
+    return RunRead(conn, read.sql, sql, read.params, out);
+}
+
+bool GetDBObjectsTogether(int index, const std::vector<DBObjectsRead> &reads)
+{
+    for (const DBObjectsRead &read : reads) read.out->close();
+    ConnectionUse use(index);
+    Db::Connection *conn = use.ok() ? use.connection() : nullptr;
+    if (!conn) {
+        for (const DBObjectsRead &read : reads) ReportNoConnection(read.sql);
+        return false;
+    }
+    Db::ReadsTogether *together = reads.size() > 1 ? Db::ReadsTogetherOf(*conn) : nullptr;
+    if (!together) {
+        bool all = true;
+        for (const DBObjectsRead &read : reads) {
+            const Db::ReadTogether full =
+                FullRead(conn, index, read.tables, read.sql, read.date, read.viewMode, read.params);
+            all = RunRead(conn, full.sql, read.sql, full.params, *read.out) && all;
+        }
+        return all;
+    }
+    std::vector<Db::ReadTogether> full;
+    full.reserve(reads.size());
+    for (const DBObjectsRead &read : reads) {
+        full.push_back(FullRead(conn, index, read.tables, read.sql, read.date, read.viewMode, read.params));
+        full.back().out = read.out;
+    }
+    if (together->queryTogether(full)) {
+        for (const DBObjectsRead &read : reads) read.out->moveFirst();
+        return true;
+    }
+    // Logged as each read's own failure would be: the first one's.
+    MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()), conn->lastError(),
+                            reads.front().sql, false);
+    for (const DBObjectsRead &read : reads) read.out->close();
+    return false;
 }
 
 void SetMaterialSqlBuilder(MaterialSqlBuilder builder) { Builder() = std::move(builder); }

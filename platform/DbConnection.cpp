@@ -1,5 +1,6 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
+#include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
 #include "platform/TransactionEnd.h"
@@ -52,6 +53,7 @@ std::unique_ptr<Connection> Connection::create(const ConnectionSpec &spec)
 RowRunner *RowRunnerOf(Connection &conn) { return dynamic_cast<RowRunner *>(&conn); }
 SessionCounts *SessionCountsOf(Connection &conn) { return dynamic_cast<SessionCounts *>(&conn); }
 TransactionEnd *TransactionEndOf(Connection &conn) { return dynamic_cast<TransactionEnd *>(&conn); }
+ReadsTogether *ReadsTogetherOf(Connection &conn) { return dynamic_cast<ReadsTogether *>(&conn); }
 
 void Connection::sessionOpened()
 {

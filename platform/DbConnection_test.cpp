@@ -1,4 +1,5 @@
 #include "platform/DbConnection.h"
+#include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
 #include "platform/TransactionEnd.h"
@@ -1080,6 +1081,76 @@ TEST_P(Driver, ALockWaitedForGoesWithTheNextStatement)
     EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
     ASSERT_TRUE(other->rollback());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
+}
+
+// Reads of an all-or-nothing transaction that do not wait for each other go
+// to the server in one round trip, with what waits to go ahead of them;
+// the first failure fails them all and the transaction. Elsewhere each runs
+// on its own.
+TEST_P(Driver, ReadsOfATransactionGoTogether)
+{
+    ReadsTogether *together = ReadsTogetherOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    ASSERT_NE(together, nullptr);
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    SessionCounts *counts = SessionCountsOf(*conn);
+    for (int id : {1, 2, 3})
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {id, "P" + QString::number(id)}));
+    const QString byId = "SELECT Name FROM Probe WHERE Id = ?";
+    const QString all = "SELECT Id FROM Probe ORDER BY Id";
+    const QString fresh = "SELECT Name FROM Probe WHERE Id = ? ORDER BY Name";
+    auto column = [](Recordset &rs) {
+        QStringList values;
+        for (rs.moveFirst(); rs.isOpen() && !rs.eof(); rs.moveNext()) values << rs.value(0).toString();
+        return values;
+    };
+    Recordset first, second, third, locks;
+    const std::vector<ReadTogether> reads{{byId, {1}, &first}, {byId, {3}, &second}, {all, {}, &third}};
+
+    // Outside a transaction: a round trip each.
+    quint64 trips = counts->roundTrips();
+    ASSERT_TRUE(together->queryTogether(reads)) << conn->lastError().toStdString();
+    EXPECT_EQ(counts->roundTrips() - trips, 3u);
+    EXPECT_EQ(column(first), QStringList{"P1"});
+    EXPECT_EQ(column(second), QStringList{"P3"});
+    EXPECT_EQ(column(third), (QStringList{"1", "2", "3"}));
+
+    // In an all-or-nothing transaction, after its first statement: the lock
+    // waiting to go ahead and the reads in one round trip, twice (the lock
+    // and a new text read twice prepared once, the first time).
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(conn->beginTransaction());
+        conn->setAllOrNothing();
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {10 + round, "new"}));
+        ASSERT_TRUE(ahead->sendWithNext("SELECT pg_advisory_xact_lock(?::bigint)", {81}));
+        const quint64 prepared = counts->statementsPrepared();
+        trips = counts->roundTrips();
+        ASSERT_TRUE(together->queryTogether(
+            {{fresh, {2}, &first},
+             {fresh, {10 + round}, &second},
+             {"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()", {}, &locks}}))
+            << conn->lastError().toStdString();
+        EXPECT_EQ(counts->roundTrips() - trips, 1u);
+        EXPECT_EQ(counts->statementsPrepared() - prepared, round == 0 ? 2u : 0u);
+        EXPECT_EQ(column(first), QStringList{"P2"});
+        EXPECT_EQ(column(second), QStringList{"new"});
+        EXPECT_EQ(column(locks), QStringList{"1"});
+        ASSERT_TRUE(conn->commit());
+    }
+
+    // A failed read: none answers, and the transaction is lost with it.
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {20, "gone"}));
+    EXPECT_FALSE(
+        together->queryTogether({{byId, {1}, &first}, {"SELECT Nothing FROM Probe", {}, &second}, {all, {}, &third}}));
+    EXPECT_FALSE(first.isOpen());
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_FALSE(third.isOpen());
+    EXPECT_FALSE(conn->commit());
+    ASSERT_TRUE(conn->query(all, third));
+    EXPECT_EQ(column(third), (QStringList{"1", "2", "3", "10", "11"}));
 }
 
 // The locks and the last statement of every action come again with the

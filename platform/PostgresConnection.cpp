@@ -1,6 +1,7 @@
 #include "platform/DbConnection.h"
 #include "platform/DriverUtil.h"
 #include "platform/FreshPlans.h"
+#include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
 #include "platform/SharedLibrary.h"
@@ -256,7 +257,11 @@ bool &EverConnected()
     return connected;
 }
 
-class PostgresConnection final : public Connection, public RowRunner, public SessionCounts, public TransactionEnd {
+class PostgresConnection final : public Connection,
+                                 public RowRunner,
+                                 public SessionCounts,
+                                 public TransactionEnd,
+                                 public ReadsTogether {
 public:
     explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
     ~PostgresConnection() override { close(); }
@@ -347,6 +352,152 @@ public:
         out.close();
         PGresult *res = run(sql, params);
         if (!res) return false;
+        fill(res, out);
+        return true;
+    }
+
+    bool queryTogether(const std::vector<ReadTogether> &reads) override
+    {
+        const auto apart = [&] {
+            bool all = true;
+            QString err;
+            ErrorKind kind = ErrorKind::None;
+            for (const ReadTogether &read : reads)
+                if (!query(read.sql, *read.out, read.params) && all) {
+                    all = false;
+                    err = lastError();
+                    kind = lastErrorKind();
+                }
+            if (!all) setError(1, err, kind);
+            return all;
+        };
+        // Together only where a failure fails the whole transaction anyway,
+        // and once its BEGIN went (a broken connection then loses it).
+        if (reads.size() < 2 || !m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
+            || m_beginPending)
+            return apart();
+        for (const ReadTogether &read : reads)
+            if (!nulRefusal(read.sql, read.params).isEmpty()) return apart();
+        const LibPq &api = pq();
+        if (api.PQenterPipelineMode(m_conn) != 1) return apart();
+        clearError();
+        struct Part {
+            QByteArray text, name;
+            bool prepareNow = false;
+            BoundValues bound;
+        };
+        std::vector<Part> parts;
+        parts.reserve(reads.size());
+        for (const ReadTogether &read : reads) {
+            read.out->close();
+            const int n = static_cast<int>(read.params.size());
+            Part part{serverBytes(read.sql), QByteArray(), false, BoundValues(static_cast<size_t>(n))};
+            for (int i = 0; i < n; ++i) part.bound.set(static_cast<size_t>(i), read.params[i]);
+            if (n > 0 && KeptWhenBound(part.text) && !(FreshPlans::on() && IsRead(part.text))) {
+                part.name = keptName(part.text);
+                // A text twice among the reads is prepared once.
+                for (const Part &before : parts)
+                    if (part.name.isEmpty() && before.prepareNow && before.text == part.text) part.name = before.name;
+                part.prepareNow = part.name.isEmpty();
+                if (part.prepareNow) part.name = newKeptName();
+            }
+            parts.push_back(std::move(part));
+        }
+        ++m_roundTrips;
+        bool sent = true;
+        const int ahead = sendAhead(sent);
+        for (const Part &part : parts) {
+            const int n = static_cast<int>(part.bound.values.size());
+            if (part.prepareNow)
+                sent = sent && api.PQsendPrepare(m_conn, part.name.constData(), part.text.constData(), n, nullptr) == 1;
+            sent =
+                sent
+                && (part.name.isEmpty()
+                        ? api.PQsendQueryParams(m_conn, part.text.constData(), n, nullptr, part.bound.pointers.data(),
+                                                part.bound.lengths.data(), part.bound.formats.data(), 0)
+                        : api.PQsendQueryPrepared(m_conn, part.name.constData(), n, part.bound.pointers.data(),
+                                                  part.bound.lengths.data(), part.bound.formats.data(), 0))
+                       == 1;
+        }
+        sent = sent && api.PQpipelineSync(m_conn) == 1;
+        // The first failure among what went ahead, the preparations and the
+        // reads; the answers of the reads.
+        PGresult *failure = nullptr;
+        qsizetype failedPart = -1;
+        std::vector<PGresult *> answers(parts.size(), nullptr);
+        const auto next = [&] {
+            PGresult *res = api.PQgetResult(m_conn);
+            while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+            return res;
+        };
+        if (sent) {
+            failure = readAhead(ahead);
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (parts[i].prepareNow) {
+                    PGresult *res = next();
+                    if (res && api.PQresultStatus(res) == PGRES_COMMAND_OK) {
+                        keep(parts[i].text, parts[i].name);
+                        api.PQclear(res);
+                    } else if (!failure && res) {
+                        failure = res;
+                        failedPart = static_cast<qsizetype>(i);
+                    } else
+                        api.PQclear(res);
+                }
+                PGresult *res = next();
+                const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+                if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+                    answers[i] = res;
+                else if (!failure && res && status != PGRES_PIPELINE_ABORTED) {
+                    failure = res;
+                    failedPart = static_cast<qsizetype>(i);
+                } else
+                    api.PQclear(res);
+            }
+            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
+                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+                api.PQclear(res);
+                if (sync) break;
+            }
+        }
+        const bool left = api.PQexitPipelineMode(m_conn) == 1;
+        bool all = sent && left && !failure;
+        for (PGresult *res : answers) all = all && res;
+        if (all) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                fill(answers[i], *reads[i].out);
+                answers[i] = nullptr;
+            }
+            return true;
+        }
+        for (PGresult *res : answers) api.PQclear(res);
+        // As any failed statement of the transaction: it fails the
+        // transaction, which is rolled back (and, when a kept statement's
+        // table changed its columns, worth running again).
+        failed(failure);
+        if (failure && failedPart >= 0 && !parts[static_cast<size_t>(failedPart)].prepareNow
+            && !parts[static_cast<size_t>(failedPart)].name.isEmpty()
+            && KeptPlanOutdated(api.PQresultErrorField(failure, PG_DIAG_SQLSTATE))) {
+            letGo(parts[static_cast<size_t>(failedPart)].text);
+            setError(1, lastError(), ErrorKind::Conflict);
+        }
+        api.PQclear(failure);
+        m_failed = true;
+        m_failedText = lastError();
+        m_failedKind = lastErrorKind();
+        if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) {
+            const QString err = lastError();
+            m_transactionLost = true;
+            reopen();
+            setError(1, err, ErrorKind::ConnectionLost);
+        }
+        return false;
+    }
+
+    // The rows of an answer into the recordset; the answer is cleared.
+    void fill(PGresult *res, Recordset &out)
+    {
+        out.close();
         const int n = pq().PQnfields(res);
         std::vector<Column> cols(n);
         for (int i = 0; i < n; ++i) {
@@ -371,7 +522,6 @@ public:
         }
         api.PQclear(res);
         out.finish();
-        return true;
     }
 
     // The BEGIN goes to the server with the transaction's first statement,

@@ -41,21 +41,28 @@ void Fail()
 
 } // namespace
 
-bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
-                            std::vector<LotRefusal> &refusals)
+namespace {
+
+// What the operation asks for, machines before tools, from its own table
+// alone.
+MivoDataBase::DBObjectsRead MachineToolNeedsRead(const QString &operationId, Db::Recordset &rs)
 {
-    // What the operation asks for, machines before tools, from its own table
-    // alone; the number and name only of a material listed the wrong number
-    // of times (one the register does not hold is not asked for).
-    Db::Recordset rs;
-    if (!MivoDataBase::GetDBObjects(
-            MivoDataBase::MainIndex, {QStringLiteral("OperationMachineTool")},
+    return {{QStringLiteral("OperationMachineTool")},
             QStringLiteral("SELECT MaterialID, MaterialType, SUM(Quantity) AS Needed FROM OperationMachineTool WHERE "
                            "OperationID = ? AND MaterialType IN (5, 11) GROUP BY MaterialType, MaterialID ORDER BY "
                            "MaterialType, MaterialID"),
-            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, {MivoDataBase::IDToSQL(operationId).toLongLong()})
-        || !rs.isOpen())
-        return false;
+            MivoCommon::EmptyDate(),
+            MivoDataBase::ViewAtDate,
+            {MivoDataBase::IDToSQL(operationId).toLongLong()},
+            &rs};
+}
+
+// The check of CheckMachineToolCounts on the operation's needs read.
+bool CheckMachineToolNeeds(Db::Recordset &rs, const std::vector<ProductionRow> &rows, std::vector<LotRefusal> &refusals)
+{
+    // The number and name only of a material listed the wrong number of
+    // times (one the register does not hold is not asked for).
+    if (!rs.isOpen()) return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString material = MivoDataBase::GetFieldValue(rs.field(0), QString());
         const QString type = MivoDataBase::GetFieldValue(rs.field(1), QString());
@@ -80,19 +87,59 @@ bool CheckMachineToolCounts(const QString &operationId, const std::vector<Produc
     return true;
 }
 
+} // namespace
+
+bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
+                            std::vector<LotRefusal> &refusals)
+{
+    Db::Recordset rs;
+    const MivoDataBase::DBObjectsRead read = MachineToolNeedsRead(operationId, rs);
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, read.tables, read.sql, read.date, read.viewMode, rs,
+                                    read.params))
+        return false;
+    return CheckMachineToolNeeds(rs, rows, refusals);
+}
+
 namespace {
 
 // The checks before anything is written, in the order the user meets them.
 // False when a read failed (the action's failure code set).
-bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vector<LotRefusal> &refusals)
+// The running number of the passed operation is read along (the action
+// holds the lock of the table of passed operations); empty when it was not.
+bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vector<LotRefusal> &refusals,
+                  QString &order)
 {
     const bool byLot = booking.barcodeType == WholeLot;
     if (booking.number.isEmpty()) {
         refusals.push_back({QStringLiteral("EnterLotNumber"), QString()});
         return true;
     }
-    const QStringList next =
-        MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, lot, MivoQuality::ProductionFilter, true);
+    // What the checks below read goes with the reads of the lot's next
+    // operations: the operation's machines and tools and its employee
+    // count, the lot's barcodes; and the last running number.
+    Db::Recordset tools, operation, barcodes, last;
+    const auto checked = [&](const MivoQuality::LotInfo &found) {
+        std::vector<MivoDataBase::DBObjectsRead> reads{
+            MachineToolNeedsRead(booking.operationId, tools),
+            {{QStringLiteral("Operation")},
+             QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ?"),
+             MivoCommon::EmptyDate(),
+             MivoDataBase::ViewAtDate,
+             {MivoDataBase::IDToSQL(booking.operationId).toLongLong()},
+             &operation}};
+        if (byLot)
+            reads.push_back({{QStringLiteral("ProductLotBarcode")},
+                             QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ?"),
+                             MivoCommon::EmptyDate(),
+                             MivoDataBase::ViewAtDate,
+                             {MivoDataBase::IDToSQL(found.lotId).toLongLong()},
+                             &barcodes});
+        reads.push_back(LastLotOperationOrderRead(last));
+        return reads;
+    };
+    const QStringList next = MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, lot,
+                                                              MivoQuality::ProductionFilter, true, checked);
+    order = NextLotOperationOrderOf(last);
     if (next.isEmpty() || QString::number(booking.productType) != lot.materialType
         || booking.productId.trimmed() != lot.materialId) {
         refusals.push_back({byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode"), QString()});
@@ -104,16 +151,10 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
                             QString()});
         return true;
     }
-    if (!CheckMachineToolCounts(booking.operationId, booking.machineTools, refusals)) return Fail(), false;
-    MivoCommon::TextList operation;
-    const QString employees =
-        MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                     QStringLiteral("SELECT EmployeeCount FROM Operation WHERE ObjectID = ?"),
-                                     {QStringLiteral("Operation")}, MivoCommon::EmptyDate(), operation, QString(),
-                                     QString(), false, {MivoDataBase::IDToSQL(booking.operationId).toLongLong()})
-                == MivoDataBase::OneRow
-            ? operation.value(1)
-            : QStringLiteral("0");
+    if (!CheckMachineToolNeeds(tools, booking.machineTools, refusals)) return Fail(), false;
+    const QString employees = operation.isOpen() && operation.recordCount() == 1
+                                  ? MivoDataBase::GetFieldValue(operation.field(0), QString())
+                                  : QStringLiteral("0");
     qint64 listed = 0;
     for (const QString &employee : booking.employees)
         if (!employee.trimmed().isEmpty()) ++listed;
@@ -127,15 +168,8 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     if (key.isEmpty() && count.raw() % Currency::Scale != 0) key = QStringLiteral("EnterIntegerDigit");
     if (key.isEmpty() && count > MivoCommon::TextToCurrency(lot.rest)) key = QStringLiteral("QuantityRestQuantity");
     if (!key.isEmpty()) refusals.push_back({key, QString()});
-    if (byLot) {
-        Db::Recordset barcodes;
-        if (MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("ProductLotBarcode")},
-                                       QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ?"),
-                                       MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, barcodes,
-                                       {MivoDataBase::IDToSQL(lot.lotId).toLongLong()})
-            && barcodes.recordCount() > 0)
-            refusals.push_back({QStringLiteral("LotHasBarcodes"), QString()});
-    }
+    if (byLot && barcodes.isOpen() && barcodes.recordCount() > 0)
+        refusals.push_back({QStringLiteral("LotHasBarcodes"), QString()});
     // The record of extra information holds ten conditions at most.
     if (booking.extraInfo.size() > MaxExtraInfoConditions)
         refusals.push_back({QStringLiteral("TooManyExtraInfoConditions"), QString()});
@@ -157,11 +191,12 @@ qint32 InsertRecords(TextArray &records, const QString &table)
     return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate());
 }
 
-// The records of the passage written after the take (materials, machines
-// and tools, extra information, employees) change nothing the booking reads
-// or decides: on the server they go with the commit, in its round trip, and
-// a failed one fails the commit.
-void SendRecordsWithCommit()
+// The records of the passage (the passed operation, then after the take its
+// materials, machines and tools, extra information, employees) change
+// nothing the booking reads or decides: on the server each goes with the
+// action's next statement (the take's read of its stock rows, the commit),
+// in its round trip, and a failed one fails that statement.
+void SendRecordsWithNext()
 {
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     if (Db::TransactionEnd *end = conn ? Db::TransactionEndOf(*conn) : nullptr) end->sendRowsWithNext();
@@ -194,7 +229,8 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
             result.operationKey.clear();
             try {
                 if (!LockLotOperations()) return {};
-                if (!CheckBooking(booking, result.lot, result.refusals)) return {};
+                QString order;
+                if (!CheckBooking(booking, result.lot, result.refusals, order)) return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
 
                 // The keys of the records the booking writes, reserved together
@@ -221,7 +257,9 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 record.quantity = result.lot.rest;
                 record.barcodeType = booking.barcodeType;
                 record.price = booking.price;
+                record.order = order;
                 QString key;
+                SendRecordsWithNext();
                 if (InsertLotOperation(record, key) != 0 || key.isEmpty()) return Fail(), QStringList();
 
                 // The materials out of the chosen stock rows, in their order.
@@ -248,7 +286,6 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                     written = MivoDataBase::TakeLotOperationStock(MivoDataBase::MainIndex, rows, needs,
                                                                   MivoCommon::EmptyDate(), taken,
                                                                   MivoCommon::TextToCurrency(booking.count));
-                SendRecordsWithCommit();
                 if (!booking.needs.empty()) {
                     TextArray materials = MaterialRecords(taken);
                     written = InsertRecords(materials, QStringLiteral("ProductLotMaterial")) == 0 && written;

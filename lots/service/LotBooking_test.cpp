@@ -292,11 +292,11 @@ TEST_P(LotBookingTest, ABookingsRoundTripsOnTheServer)
     }
     // The stamp read with the BEGIN; the lock with the lot; the last
     // operation, the plan, the machines and tools, the employees asked, the
-    // lot's barcodes; the keys and those taken meanwhile; the running
-    // number; the passed operation; the stock rows, the chosen one's lock,
-    // its latest version, closed with its new version written in one
-    // statement; the stamp, the records and the commit.
-    EXPECT_LE(fewest, 16u);
+    // lot's barcodes and the running number together; the keys and those
+    // taken meanwhile; the passed operation with the stock rows; the chosen
+    // one's lock, its latest version, closed with its new version written in
+    // one statement; the stamp, the records and the commit.
+    EXPECT_LE(fewest, 10u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "core/TextArray.h"
 #include "core/Values.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/SqlDialect.h"
@@ -63,19 +64,12 @@ QString NextLotOperationOrder()
             return {};
         }
         if (!LockLotOperations()) return {};
-        // The 0 of an empty table is bound: a text with a bound value is kept
-        // prepared by a server connection, which then plans it only once.
         Db::Recordset rs;
-        if (!conn->query(QStringLiteral("SELECT COALESCE(MAX(OrderRow), ?) AS LastOrder FROM ProductLotOperation"), rs,
-                         {0})) {
+        if (!conn->query(LastLotOperationOrderRead(rs).sql, rs, {0})) {
             RecordStatementFailure(conn, FailureRunTime);
             return {};
         }
-        rs.moveFirst();
-        const QString last = rs.eof() ? QString() : GetFieldValue(rs.field(QStringLiteral("LastOrder")), QString());
-        bool ok = false;
-        const qlonglong value = last.trimmed().toLongLong(&ok);
-        return QString::number((ok ? value : 0) + 1);
+        return NextLotOperationOrderOf(rs);
     } catch (...) {
         MivoCommon::ReportCaught("NextLotOperationOrder");
         SetDBActionFailureCode(FailureRunTime);
@@ -83,11 +77,35 @@ QString NextLotOperationOrder()
     }
 }
 
+MivoDataBase::DBObjectsRead LastLotOperationOrderRead(Db::Recordset &rs)
+{
+    // Every version of the table: no table listed. The 0 of an empty table
+    // is bound: a text with a bound value is kept prepared by a server
+    // connection, which then plans it only once.
+    return {{},
+            QStringLiteral("SELECT COALESCE(MAX(OrderRow), ?) AS LastOrder FROM ProductLotOperation"),
+            MivoCommon::EmptyDate(),
+            MivoDataBase::ViewAtDate,
+            {0},
+            &rs};
+}
+
+QString NextLotOperationOrderOf(Db::Recordset &rs)
+{
+    using namespace MivoDataBase;
+    if (!rs.isOpen()) return {};
+    rs.moveFirst();
+    const QString last = rs.eof() ? QString() : GetFieldValue(rs.field(QStringLiteral("LastOrder")), QString());
+    bool ok = false;
+    const qlonglong value = last.trimmed().toLongLong(&ok);
+    return QString::number((ok ? value : 0) + 1);
+}
+
 qint32 InsertLotOperation(const LotOperationRecord &record, QString &newKey)
 {
     using namespace MivoDataBase;
     newKey.clear();
-    const QString order = NextLotOperationOrder();
+    const QString order = record.order.isEmpty() ? NextLotOperationOrder() : record.order;
     if (order.isEmpty()) return DBActionFailureCode() ? DBActionFailureCode() : FailureRunTime;
     const QString quantity = NumberOr(record.quantity, QStringLiteral("0"));
     const QString total = NumberOr(record.total, quantity);

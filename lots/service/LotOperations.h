@@ -21,6 +21,9 @@ struct LotOperationRecord {
     QString total;    // its total quantity ("" or no number: the quantity)
     int barcodeType = WholeLot;
     QString price; // the operation's price as shown; "0" when no number
+    // The running number when the action read it already, under the
+    // table's lock (see LastLotOperationOrderRead); empty: read when written.
+    QString order;
 };
 
 // Takes the lock on the table of passed operations, kept by the running
@@ -35,6 +38,12 @@ bool LockLotOperations();
 // so that two bookings never share a number. Empty when it could not be
 // read (the action's failure code is set then).
 QString NextLotOperationOrder();
+
+// The same read, to go together with other reads of an action that holds
+// the table's lock already, and the next running number from its answer
+// (empty when it failed).
+MivoDataBase::DBObjectsRead LastLotOperationOrderRead(Db::Recordset &rs);
+QString NextLotOperationOrderOf(Db::Recordset &rs);
 
 // Writes the record as a new ProductLotOperation row of the running action
 // with the next running number and the action's date; 0 and the new key,

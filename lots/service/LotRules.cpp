@@ -145,8 +145,12 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
                              "WHERE ProductLotBarcode.Barcode = Typed.value");
         params << JsonTextArray(barcodes);
     }
+    // The lot's own key is bound too: the text is one for every lot.
     const QString lot = lotId.trimmed();
-    if (!lot.isEmpty()) sql += QStringLiteral(" AND ProductLotBarcode.ProductLotID <> ") + MivoDataBase::IDToSQL(lot);
+    if (!lot.isEmpty()) {
+        sql += QStringLiteral(" AND ProductLotBarcode.ProductLotID <> CAST(? AS BIGINT)");
+        params << MivoDataBase::IDToSQL(lot).toLongLong();
+    }
     Db::Recordset rs;
     if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("ProductLotBarcode")}, sql,
                                     MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params)
@@ -251,24 +255,30 @@ QString LotQuery(int kind)
 
 } // namespace
 
-QStringList GetNextOperations(const QString &plan, const QString &lastOperation, const QDateTime &date, int filter,
-                              bool addMaterials)
+namespace {
+
+// The read of a plan's rows, in plan order.
+MivoDataBase::DBObjectsRead PlanRowsRead(const QString &plan, const QDateTime &date, Db::Recordset &rs)
+{
+    return {
+        {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")},
+        QStringLiteral("SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID AS OperationPlanRowID, "
+                       "OperationPlanRow.Obligatory AS OperationObligatory, Operation.OperationType, "
+                       "Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
+                       "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ? "
+                       "ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID"),
+        date,
+        MivoDataBase::ViewAtDate,
+        {MivoDataBase::IDToSQL(plan.trimmed()).toLongLong()},
+        &rs};
+}
+
+// The next operations after the last one, from the plan's rows read.
+QStringList NextOperationsOf(Db::Recordset &rs, const QString &lastOperation, int filter, bool addMaterials)
 {
     QStringList next;
-    if (plan.trimmed().isEmpty()) return next;
+    if (!rs.isOpen()) return next;
     try {
-        Db::Recordset rs;
-        const QString sql = QStringLiteral(
-            "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID AS OperationPlanRowID, "
-            "OperationPlanRow.Obligatory AS OperationObligatory, Operation.OperationType, "
-            "Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
-            "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = ? "
-            "ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID");
-        if (!MivoDataBase::GetDBObjects(
-                MivoDataBase::MainIndex, {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")}, sql, date,
-                MivoDataBase::ViewAtDate, rs, {MivoDataBase::IDToSQL(plan.trimmed()).toLongLong()})
-            || !rs.isOpen())
-            return next;
         rs.moveFirst();
         const QString last = lastOperation.trimmed();
         if (!last.isEmpty()) {
@@ -298,7 +308,22 @@ QStringList GetNextOperations(const QString &plan, const QString &lastOperation,
     }
 }
 
-QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, int filter, bool addMaterials)
+} // namespace
+
+QStringList GetNextOperations(const QString &plan, const QString &lastOperation, const QDateTime &date, int filter,
+                              bool addMaterials)
+{
+    if (plan.trimmed().isEmpty()) return {};
+    Db::Recordset rs;
+    const MivoDataBase::DBObjectsRead read = PlanRowsRead(plan, date, rs);
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, read.tables, read.sql, read.date, read.viewMode, rs,
+                                    read.params))
+        return {};
+    return NextOperationsOf(rs, lastOperation, filter, addMaterials);
+}
+
+QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, int filter, bool addMaterials,
+                                const LotReads &alongside)
 {
     info = LotInfo();
     if (kind != MivoLots::BarcodeOfLot && kind != MivoLots::WholeLot) return {};
@@ -324,22 +349,29 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
         info.total = value(11);
 
         // The newest passed operation: of the barcode alone, or of the lot
-        // and any of its barcodes.
+        // and any of its barcodes; read together with the plan's rows and
+        // the caller's reads.
         const bool byBarcode = kind == MivoLots::BarcodeOfLot;
-        MivoCommon::TextList newest;
-        const QString last =
-            MivoDataBase::GetOneRowValue(
-                MivoDataBase::MainIndex,
-                QStringLiteral("SELECT OperationID FROM ProductLotOperation WHERE ")
-                    + (byBarcode ? QStringLiteral("ProductLotBarcodeID = ?") : QStringLiteral("ProductLotID = ?"))
-                    + QStringLiteral(" ORDER BY OrderRow DESC, ObjectID DESC LIMIT 1"),
-                {QStringLiteral("ProductLotOperation")}, MivoCommon::EmptyDate(), newest, QString(), QString(), false,
-                {MivoDataBase::IDToSQL(byBarcode ? info.barcodeId : info.lotId).toLongLong()})
-                    == MivoDataBase::OneRow
-                ? newest.value(1)
-                : QString();
-        if (info.operationPlanId.trimmed().isEmpty()) return {};
-        return GetNextOperations(info.operationPlanId, last, MivoCommon::EmptyDate(), filter, addMaterials);
+        const bool planned = !info.operationPlanId.trimmed().isEmpty();
+        Db::Recordset newest, rows;
+        std::vector<MivoDataBase::DBObjectsRead> reads{
+            {{QStringLiteral("ProductLotOperation")},
+             QStringLiteral("SELECT OperationID FROM ProductLotOperation WHERE ")
+                 + (byBarcode ? QStringLiteral("ProductLotBarcodeID = ?") : QStringLiteral("ProductLotID = ?"))
+                 + QStringLiteral(" ORDER BY OrderRow DESC, ObjectID DESC LIMIT 1"),
+             MivoCommon::EmptyDate(),
+             MivoDataBase::ViewAtDate,
+             {MivoDataBase::IDToSQL(byBarcode ? info.barcodeId : info.lotId).toLongLong()},
+             &newest}};
+        if (planned) reads.push_back(PlanRowsRead(info.operationPlanId, MivoCommon::EmptyDate(), rows));
+        if (alongside)
+            for (MivoDataBase::DBObjectsRead &read : alongside(info)) reads.push_back(std::move(read));
+        MivoDataBase::GetDBObjectsTogether(MivoDataBase::MainIndex, reads);
+        const QString last = newest.isOpen() && newest.recordCount() == 1
+                                 ? MivoDataBase::GetFieldValue(newest.field(0), QString())
+                                 : QString();
+        if (!planned) return {};
+        return NextOperationsOf(rows, last, filter, addMaterials);
     } catch (...) {
         MivoCommon::ReportCaught("GetLotNextOperation");
         info = LotInfo();

@@ -4,9 +4,12 @@
 // barcodes) by the number an operator typed or scanned, with the operations
 // of its product's plan it may pass next.
 
+#include "database/ReadsTogether.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace MivoLots {
@@ -82,6 +85,10 @@ QStringList GetNextOperations(const QString &plan, const QString &lastOperation,
 // operation (kind 2: of the lot or any of its barcodes; kind 1: of that
 // barcode alone). Answers its next operations; empty when nothing was found.
 // The typed text reaches the database only as a bound value.
-QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, int filter, bool addMaterials);
+// alongside, when given, answers further reads of the found lot that go to
+// the database with the reads of its operations, together.
+using LotReads = std::function<std::vector<MivoDataBase::DBObjectsRead>(const LotInfo &)>;
+QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, int filter, bool addMaterials,
+                                const LotReads &alongside = {});
 
 } // namespace MivoQuality
