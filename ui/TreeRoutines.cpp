@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidgetItemIterator>
+#include <new>
+#include <typeinfo>
 
 namespace MivoCommon {
 
@@ -12,44 +14,96 @@ const char *const NodeCounterProperty = "TreeNodeCounter";
 
 // A node of a batch. The values of its first column (text, picture, key,
 // index, tag and the like, up to Slots roles) live in the node itself: no
-// list per column and per role to grow, one allocation per node. Further
-// roles, the check state and other columns are kept as in any node. The
-// view sees the same data; a value changed while the node is in a tree
-// tells the tree as any node does.
+// list per column and per role to grow, one allocation per node, a value
+// made only for a role in use. A numbered key is kept as its number and its
+// text made when read. Further roles, the check state and other columns are
+// kept as in any node. The view sees the same data; a value changed while
+// the node is in a tree tells the tree as any node does.
 class CompactNode final : public QTreeWidgetItem {
 public:
     CompactNode() = default;
     explicit CompactNode(QTreeWidgetItem *parent) : QTreeWidgetItem(parent) {}
-    CompactNode(const CompactNode &) = default;
+    CompactNode(const CompactNode &other)
+        : QTreeWidgetItem(other),
+          m_keyNumber(other.m_keyNumber),
+          m_keySuffix(other.m_keySuffix),
+          m_numberedKey(other.m_numberedKey),
+          m_inBase(other.m_inBase)
+    {
+        for (; m_count < other.m_count; ++m_count) {
+            m_roles[m_count] = other.m_roles[m_count];
+            new (m_storage[m_count]) QVariant(*other.value(m_count));
+        }
+    }
+    CompactNode &operator=(const CompactNode &) = delete;
+    ~CompactNode() override
+    {
+        for (int i = 0; i < m_count; ++i) value(i)->~QVariant();
+    }
 
     QVariant data(int column, int role) const override
     {
-        if (column == 0)
-            if (const QVariant *value = find(Stored(role))) return *value;
+        if (column == 0) {
+            const int stored = Stored(role);
+            if (stored == TreeNodeKeyRole && m_numberedKey) return numberedKeyText();
+            if (const QVariant *value = find(stored)) return *value;
+        }
         return QTreeWidgetItem::data(column, role);
     }
 
     void setData(int column, int role, const QVariant &value) override
     {
         role = Stored(role);
-        if (column != 0 || role == Qt::CheckStateRole) return QTreeWidgetItem::setData(column, role, value);
-        QVariant *slot = const_cast<QVariant *>(find(role));
+        if (column != 0 || role == Qt::CheckStateRole) {
+            if (column == 0) m_inBase = true;
+            return QTreeWidgetItem::setData(column, role, value);
+        }
+        if (role == TreeNodeKeyRole && m_numberedKey) {
+            if (value.metaType().id() == QMetaType::QString && value.toString() == numberedKeyText()) return;
+            m_numberedKey = false; // the key is kept as any value from now on
+        }
+        QVariant *slot = find(role);
         if (!slot) {
             // A role the node already keeps the ordinary way stays there.
-            if (m_count == Slots || QTreeWidgetItem::data(0, role).isValid())
+            if (m_count == Slots || (m_inBase && QTreeWidgetItem::data(0, role).isValid())) {
+                m_inBase = true;
                 return QTreeWidgetItem::setData(column, role, value);
+            }
             m_roles[m_count] = role;
-            slot = &m_values[m_count++];
+            new (m_storage[m_count++]) QVariant(value);
         } else if (*slot == value) {
             return;
+        } else {
+            *slot = value;
         }
-        *slot = value;
         if (QTreeWidget *tree = treeWidget()) {
             const QModelIndex index = tree->indexFromItem(this, 0);
             emit tree->model()->dataChanged(
                 index, index, role == Qt::DisplayRole ? QList<int>{Qt::DisplayRole, Qt::EditRole} : QList<int>{role});
         }
     }
+
+    // A value of the first column for a node of a batch, not in a tree yet.
+    void setFirst(int role, const QVariant &value)
+    {
+        const int stored = Stored(role);
+        if (m_count == Slots || stored == Qt::CheckStateRole || (stored == TreeNodeKeyRole && m_numberedKey)
+            || find(stored)) {
+            setData(0, role, value);
+            return;
+        }
+        m_roles[m_count] = stored;
+        new (m_storage[m_count++]) QVariant(value);
+    }
+    void setNumberedKey(qint64 number, QChar suffix)
+    {
+        m_keyNumber = number;
+        m_keySuffix = suffix;
+        m_numberedKey = true;
+    }
+    // Whether the node's key is numbered and is the number and suffix.
+    bool numberedKey() const { return m_numberedKey; }
+    bool hasNumberedKey(qint64 number, QChar suffix) const { return m_keyNumber == number && m_keySuffix == suffix; }
 
     QTreeWidgetItem *clone() const override
     {
@@ -66,7 +120,7 @@ public:
         if (!s_free) {
             constexpr int Run = 512;
             auto *run = static_cast<FreeNode *>(::operator new(sizeof(CompactNode) * Run));
-            for (int i = 0; i < Run; ++i) {
+            for (int i = Run - 1; i >= 0; --i) {
                 auto *free = reinterpret_cast<FreeNode *>(reinterpret_cast<char *>(run) + i * sizeof(CompactNode));
                 free->next = s_free;
                 s_free = free;
@@ -89,11 +143,27 @@ private:
     static constexpr int Slots = 8;
     // The edit text is the display text.
     static int Stored(int role) { return role == Qt::EditRole ? Qt::DisplayRole : role; }
-    const QVariant *find(int role) const
+    QVariant *value(int i) { return std::launder(reinterpret_cast<QVariant *>(m_storage[i])); }
+    const QVariant *value(int i) const { return std::launder(reinterpret_cast<const QVariant *>(m_storage[i])); }
+    QVariant *find(int role)
     {
         for (int i = 0; i < m_count; ++i)
-            if (m_roles[i] == role) return &m_values[i];
+            if (m_roles[i] == role) return value(i);
         return nullptr;
+    }
+    const QVariant *find(int role) const { return const_cast<CompactNode *>(this)->find(role); }
+    QString numberedKeyText() const
+    {
+        char16_t digits[24];
+        int at = 24;
+        digits[--at] = m_keySuffix.unicode();
+        quint64 rest = m_keyNumber < 0 ? 0 - static_cast<quint64>(m_keyNumber) : static_cast<quint64>(m_keyNumber);
+        do {
+            digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (m_keyNumber < 0) digits[--at] = u'-';
+        return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
     }
 
     struct FreeNode {
@@ -101,10 +171,20 @@ private:
     };
     static inline FreeNode *s_free = nullptr;
 
+    qint64 m_keyNumber = 0;
+    QChar m_keySuffix;
+    bool m_numberedKey = false;
+    bool m_inBase = false; // some role of the first column is kept the ordinary way
     int m_count = 0;
-    int m_roles[Slots] = {};
-    QVariant m_values[Slots];
+    int m_roles[Slots];
+    alignas(QVariant) unsigned char m_storage[Slots][sizeof(QVariant)]; // the first m_count values
 };
+
+// The node as a node of a batch, nullptr for any other node.
+const CompactNode *AsCompact(const QTreeWidgetItem *node)
+{
+    return typeid(*node) == typeid(CompactNode) ? static_cast<const CompactNode *>(node) : nullptr;
+}
 } // namespace
 
 int ImageList::addFolder(const QString &folder)
@@ -136,8 +216,20 @@ ImageList *TreeImageList(QTreeWidget *tree)
 QTreeWidgetItem *TreeNodeByKey(QTreeWidget *tree, const QString &key)
 {
     if (!tree || key.isEmpty()) return nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, TreeNodeKeyRole).toString() == key) return *it;
+    // A numbered key's text is its number's digits (as QString::number
+    // writes them) and one character: only such a key can be one.
+    bool whole = false;
+    const QStringView digits = QStringView(key).left(key.size() - 1);
+    const qint64 number = digits.toLongLong(&whole);
+    whole = whole && QString::number(number) == digits;
+    const QChar suffix = key.back();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (const CompactNode *node = AsCompact(*it); node && node->numberedKey()) {
+            if (whole && node->hasNumberedKey(number, suffix)) return *it;
+        } else if ((*it)->data(0, TreeNodeKeyRole).toString() == key) {
+            return *it;
+        }
+    }
     return nullptr;
 }
 
@@ -187,12 +279,38 @@ TreeNodeBatch::TreeNodeBatch(QTreeWidget *tree)
 
 QTreeWidgetItem *TreeNodeBatch::add(QTreeWidgetItem *parent, const QString &key, const QString &text)
 {
-    if (!m_tree) return nullptr;
+    return add(parent, key, QVariant(text), {});
+}
+
+namespace {
+// A node of a batch under its parent (nullptr: a root, kept in roots), with
+// its text, index, key (unless numbered) and further values.
+CompactNode *NewBatchNode(QTreeWidgetItem *parent, QList<QTreeWidgetItem *> &roots, const QVariant &text, qint32 index,
+                          const QString *key, std::span<const TreeNodeBatch::Value> values)
+{
     auto *node = parent ? new CompactNode(parent) : new CompactNode;
-    if (!parent) m_roots.append(node);
-    node->setText(0, text);
-    node->setData(0, TreeNodeKeyRole, key);
-    node->setData(0, TreeNodeIndexRole, ++m_index);
+    if (!parent) roots.append(node);
+    node->setFirst(Qt::DisplayRole, text);
+    if (key) node->setFirst(TreeNodeKeyRole, *key);
+    node->setFirst(TreeNodeIndexRole, index);
+    for (const TreeNodeBatch::Value &v : values) node->setFirst(v.role, *v.value);
+    return node;
+}
+} // namespace
+
+QTreeWidgetItem *TreeNodeBatch::add(QTreeWidgetItem *parent, const QString &key, const QVariant &text,
+                                    std::span<const Value> values)
+{
+    if (!m_tree) return nullptr;
+    return NewBatchNode(parent, m_roots, text, ++m_index, &key, values);
+}
+
+QTreeWidgetItem *TreeNodeBatch::addNumbered(QTreeWidgetItem *parent, qint64 number, QChar suffix, const QVariant &text,
+                                            std::span<const Value> values)
+{
+    if (!m_tree) return nullptr;
+    CompactNode *node = NewBatchNode(parent, m_roots, text, ++m_index, nullptr, values);
+    node->setNumberedKey(number, suffix);
     return node;
 }
 
