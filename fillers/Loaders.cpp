@@ -87,7 +87,7 @@ public:
     explicit IdNumbers(int rows)
     {
         m_small.assign(static_cast<size_t>(rows) * 4 + 16, -1);
-        m_ids.reserve(static_cast<size_t>(rows) + 1);
+        m_wholes.reserve(static_cast<size_t>(rows) + 1);
         wholeNumber(0);
     }
     int number(const QVariant &value, FieldTexts &texts, int col)
@@ -113,18 +113,19 @@ public:
         if (found != m_texts.constEnd()) return *found;
         const int number = count();
         m_texts.insert(text, number);
-        m_ids.push_back({0, text});
+        m_wholes.push_back(0);
+        m_textOf.insert(number, text);
         return number;
     }
-    int count() const { return static_cast<int>(m_ids.size()); }
+    int count() const { return static_cast<int>(m_wholes.size()); }
     // Whether the ID is a whole number (the number then in whole), else its
     // text is text.
     bool isWhole(int number, qint64 &whole, QString &text) const
     {
-        const auto &[n, t] = m_ids[static_cast<size_t>(number)];
-        whole = n;
-        text = t;
-        return t.isNull();
+        whole = m_wholes[static_cast<size_t>(number)];
+        if (m_textOf.isEmpty()) return true;
+        text = m_textOf.value(number);
+        return text.isNull();
     }
 
 private:
@@ -135,7 +136,7 @@ private:
             int &number = m_small[static_cast<size_t>(n)];
             if (number < 0) {
                 number = count();
-                m_ids.push_back({n, QString()});
+                m_wholes.push_back(n);
             }
             return number;
         }
@@ -143,13 +144,14 @@ private:
         if (found != m_numbers.constEnd()) return *found;
         const int number = count();
         m_numbers.insert(n, number);
-        m_ids.push_back({n, QString()});
+        m_wholes.push_back(n);
         return number;
     }
     std::vector<int> m_small; // by whole number below its size: its number, -1 when not met
     QHash<qint64, int> m_numbers;
     QHash<QString, int> m_texts;
-    std::vector<std::pair<qint64, QString>> m_ids; // a text for an ID that is no whole number
+    std::vector<qint64> m_wholes; // by number: the whole number of the ID
+    QHash<int, QString> m_textOf; // by number: the text of an ID that is no whole number
 };
 
 } // namespace

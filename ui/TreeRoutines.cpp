@@ -12,13 +12,13 @@ namespace {
 const char *const ImageListProperty = "ImageList";
 const char *const NodeCounterProperty = "TreeNodeCounter";
 
-// A node of a batch. The values of its first column (text, picture, key,
-// index, tag and the like, up to Slots roles) live in the node itself: no
-// list per column and per role to grow, one allocation per node, a value
-// made only for a role in use. A numbered key is kept as its number and its
-// text made when read. Further roles, the check state and other columns are
-// kept as in any node. The view sees the same data; a value changed while
-// the node is in a tree tells the tree as any node does.
+// A node of a batch. The values of its first column (text, picture, tag
+// and the like, up to Slots roles) live in the node itself: no list per
+// column and per role to grow, one allocation per node, a value made only
+// for a role in use. Its index is kept as a number, and so is a numbered key
+// (its text made when read). Further roles, the check state and other
+// columns are kept as in any node. The view sees the same data; a value
+// changed while the node is in a tree tells the tree as any node does.
 class CompactNode final : public QTreeWidgetItem {
 public:
     CompactNode() = default;
@@ -26,8 +26,10 @@ public:
     CompactNode(const CompactNode &other)
         : QTreeWidgetItem(other),
           m_keyNumber(other.m_keyNumber),
+          m_index(other.m_index),
           m_keySuffix(other.m_keySuffix),
           m_numberedKey(other.m_numberedKey),
+          m_numberedIndex(other.m_numberedIndex),
           m_inBase(other.m_inBase)
     {
         for (; m_count < other.m_count; ++m_count) {
@@ -46,6 +48,7 @@ public:
         if (column == 0) {
             const int stored = Stored(role);
             if (stored == TreeNodeKeyRole && m_numberedKey) return numberedKeyText();
+            if (stored == TreeNodeIndexRole && m_numberedIndex) return m_index;
             if (const QVariant *value = find(stored)) return *value;
         }
         return QTreeWidgetItem::data(column, role);
@@ -58,9 +61,13 @@ public:
             if (column == 0) m_inBase = true;
             return QTreeWidgetItem::setData(column, role, value);
         }
+        // A key or index kept as a number is kept as any value once changed.
         if (role == TreeNodeKeyRole && m_numberedKey) {
-            if (value.metaType().id() == QMetaType::QString && value.toString() == numberedKeyText()) return;
-            m_numberedKey = false; // the key is kept as any value from now on
+            if (value == QVariant(numberedKeyText())) return;
+            m_numberedKey = false;
+        } else if (role == TreeNodeIndexRole && m_numberedIndex) {
+            if (value == QVariant(m_index)) return;
+            m_numberedIndex = false;
         }
         QVariant *slot = find(role);
         if (!slot) {
@@ -88,7 +95,7 @@ public:
     {
         const int stored = Stored(role);
         if (m_count == Slots || stored == Qt::CheckStateRole || (stored == TreeNodeKeyRole && m_numberedKey)
-            || find(stored)) {
+            || (stored == TreeNodeIndexRole && m_numberedIndex) || find(stored)) {
             setData(0, role, value);
             return;
         }
@@ -101,9 +108,16 @@ public:
         m_keySuffix = suffix;
         m_numberedKey = true;
     }
-    // Whether the node's key is numbered and is the number and suffix.
+    void setNumberedIndex(qint32 index)
+    {
+        m_index = index;
+        m_numberedIndex = true;
+    }
+    // Whether the node's key is numbered, and whether it is the number and suffix.
     bool numberedKey() const { return m_numberedKey; }
     bool hasNumberedKey(qint64 number, QChar suffix) const { return m_keyNumber == number && m_keySuffix == suffix; }
+    // The index when it is kept as a number, else nullptr.
+    const qint32 *numberedIndex() const { return m_numberedIndex ? &m_index : nullptr; }
 
     QTreeWidgetItem *clone() const override
     {
@@ -114,14 +128,16 @@ public:
 
     // Nodes come and go by the thousand when a tree is loaded again: their
     // memory is kept for the next ones (trees live in the interface thread).
+    // A node starts on a cache line, so that it spans as few as it can.
     static void *operator new(std::size_t size)
     {
         if (size != sizeof(CompactNode)) return ::operator new(size);
         if (!s_free) {
             constexpr int Run = 512;
-            auto *run = static_cast<FreeNode *>(::operator new(sizeof(CompactNode) * Run));
+            constexpr std::size_t stride = (sizeof(CompactNode) + Line - 1) / Line * Line;
+            auto *run = static_cast<char *>(::operator new(stride *Run, std::align_val_t(Line)));
             for (int i = Run - 1; i >= 0; --i) {
-                auto *free = reinterpret_cast<FreeNode *>(reinterpret_cast<char *>(run) + i * sizeof(CompactNode));
+                auto *free = reinterpret_cast<FreeNode *>(run + i * stride);
                 free->next = s_free;
                 s_free = free;
             }
@@ -140,7 +156,8 @@ public:
     }
 
 private:
-    static constexpr int Slots = 8;
+    static constexpr int Slots = 6;
+    static constexpr std::size_t Line = 64;
     // The edit text is the display text.
     static int Stored(int role) { return role == Qt::EditRole ? Qt::DisplayRole : role; }
     QVariant *value(int i) { return std::launder(reinterpret_cast<QVariant *>(m_storage[i])); }
@@ -172,10 +189,12 @@ private:
     static inline FreeNode *s_free = nullptr;
 
     qint64 m_keyNumber = 0;
+    qint32 m_index = 0;
     QChar m_keySuffix;
     bool m_numberedKey = false;
+    bool m_numberedIndex = false;
     bool m_inBase = false; // some role of the first column is kept the ordinary way
-    int m_count = 0;
+    quint8 m_count = 0;
     int m_roles[Slots];
     alignas(QVariant) unsigned char m_storage[Slots][sizeof(QVariant)]; // the first m_count values
 };
@@ -236,8 +255,11 @@ QTreeWidgetItem *TreeNodeByKey(QTreeWidget *tree, const QString &key)
 QTreeWidgetItem *TreeNodeByIndex(QTreeWidget *tree, qint32 index)
 {
     if (!tree || index < 1) return nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, TreeNodeIndexRole).toInt() == index) return *it;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const CompactNode *node = AsCompact(*it);
+        const qint32 *own = node ? node->numberedIndex() : nullptr;
+        if (own ? *own == index : (*it)->data(0, TreeNodeIndexRole).toInt() == index) return *it;
+    }
     return nullptr;
 }
 
@@ -292,7 +314,7 @@ CompactNode *NewBatchNode(QTreeWidgetItem *parent, QList<QTreeWidgetItem *> &roo
     if (!parent) roots.append(node);
     node->setFirst(Qt::DisplayRole, text);
     if (key) node->setFirst(TreeNodeKeyRole, *key);
-    node->setFirst(TreeNodeIndexRole, index);
+    node->setNumberedIndex(index);
     for (const TreeNodeBatch::Value &v : values) node->setFirst(v.role, *v.value);
     return node;
 }

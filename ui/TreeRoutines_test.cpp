@@ -174,6 +174,17 @@ TEST(TreeNodeBatchTest, NumberedKeysReadAndAreFoundAsTexts)
     EXPECT_EQ(TreeNodeByKey(&tree, "99c"), child);
     EXPECT_EQ(TreeNodeKey(child), "99c");
 
+    // The index reads, is found and changes as any value.
+    EXPECT_EQ(TreeNodeByIndex(&tree, 3), child);
+    EXPECT_EQ(child->data(0, TreeNodeIndexRole), QVariant(3));
+    child->setData(0, TreeNodeIndexRole, 3);
+    EXPECT_EQ(changes, 1);
+    child->setData(0, TreeNodeIndexRole, 40);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(TreeNodeByIndex(&tree, 3), nullptr);
+    EXPECT_EQ(TreeNodeByIndex(&tree, 40), child);
+    EXPECT_EQ(GetTreeNodeIndexes(&tree, 2, 1), (std::vector<qint32>{0, 2, 40, 4, 5}));
+
     // A copy keeps the numbered keys.
     std::unique_ptr<QTreeWidgetItem> copy(root->clone());
     EXPECT_EQ(TreeNodeKey(copy.get()), "12c");
