@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <exception>
+#include <map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -224,17 +225,19 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     }
     under.resize(static_cast<size_t>(ids.count()), {-1, -1});
 
-    // A picture: its icon and its key, each made once.
+    // A picture: its icon and its key, each made once (and kept in place
+    // while more are added).
     struct Picture {
         QVariant icon, key;
     };
     MivoCommon::ImageList *images = MivoCommon::TreeImageList(tree);
-    QHash<QString, Picture> pictures;
+    std::map<QString, Picture> pictures;
     auto picture = [&](const QString &key) -> const Picture * {
         if (!MivoCommon::ImageExists(images, key)) return nullptr;
         auto found = pictures.find(key);
-        if (found == pictures.end()) found = pictures.insert(key, {QVariant(images->icon(key)), QVariant(key)});
-        return &*found;
+        if (found == pictures.end())
+            found = pictures.emplace(key, Picture{QVariant(images->icon(key)), QVariant(key)}).first;
+        return &found->second;
     };
     const Picture *common = imageKey.isEmpty() ? nullptr : picture(imageKey);
     const QVariant selectedImage = selectedImageKey.isEmpty() ? QVariant() : QVariant(selectedImageKey);
