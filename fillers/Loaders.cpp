@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <exception>
+#include <map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -61,6 +62,16 @@ public:
         field.value = value;
         return GetFieldValue(field, defaultText);
     }
+    // The value itself when it is its own text, else its text (as text
+    // gives it, without a default) made in made.
+    const QVariant &textValue(const QVariant &value, int col, QVariant &made)
+    {
+        if (value.metaType().id() == QMetaType::QString && Plain(m_fields[static_cast<size_t>(col)].type)
+            && !static_cast<const QString *>(value.constData())->isEmpty())
+            return value;
+        made = text(value, col, QString());
+        return made;
+    }
     // Whether the column's whole numbers read as their digits.
     bool plain(int col) const { return Plain(m_fields[static_cast<size_t>(col)].type); }
 
@@ -77,7 +88,7 @@ public:
     explicit IdNumbers(int rows)
     {
         m_small.assign(static_cast<size_t>(rows) * 4 + 16, -1);
-        m_ids.reserve(static_cast<size_t>(rows) + 1);
+        m_wholes.reserve(static_cast<size_t>(rows) + 1);
         wholeNumber(0);
     }
     int number(const QVariant &value, FieldTexts &texts, int col)
@@ -103,25 +114,19 @@ public:
         if (found != m_texts.constEnd()) return *found;
         const int number = count();
         m_texts.insert(text, number);
-        m_ids.push_back({0, text});
+        m_wholes.push_back(0);
+        m_textOf.insert(number, text);
         return number;
     }
-    int count() const { return static_cast<int>(m_ids.size()); }
-    // The node key of the ID: its text and "c".
-    QString key(int number) const
+    int count() const { return static_cast<int>(m_wholes.size()); }
+    // Whether the ID is a whole number (the number then in whole), else its
+    // text is text.
+    bool isWhole(int number, qint64 &whole, QString &text) const
     {
-        const auto &[whole, text] = m_ids[static_cast<size_t>(number)];
-        if (!text.isNull()) return text + u'c';
-        char16_t digits[24];
-        int at = 24;
-        digits[--at] = u'c';
-        quint64 rest = whole < 0 ? 0 - static_cast<quint64>(whole) : static_cast<quint64>(whole);
-        do {
-            digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        if (whole < 0) digits[--at] = u'-';
-        return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
+        whole = m_wholes[static_cast<size_t>(number)];
+        if (m_textOf.isEmpty()) return true;
+        text = m_textOf.value(number);
+        return text.isNull();
     }
 
 private:
@@ -132,7 +137,7 @@ private:
             int &number = m_small[static_cast<size_t>(n)];
             if (number < 0) {
                 number = count();
-                m_ids.push_back({n, QString()});
+                m_wholes.push_back(n);
             }
             return number;
         }
@@ -140,13 +145,14 @@ private:
         if (found != m_numbers.constEnd()) return *found;
         const int number = count();
         m_numbers.insert(n, number);
-        m_ids.push_back({n, QString()});
+        m_wholes.push_back(n);
         return number;
     }
     std::vector<int> m_small; // by whole number below its size: its number, -1 when not met
     QHash<qint64, int> m_numbers;
     QHash<QString, int> m_texts;
-    std::vector<std::pair<qint64, QString>> m_ids; // a text for an ID that is no whole number
+    std::vector<qint64> m_wholes; // by number: the whole number of the ID
+    QHash<int, QString> m_textOf; // by number: the text of an ID that is no whole number
 };
 
 } // namespace
@@ -191,7 +197,6 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     FieldTexts texts(rs);
     IdNumbers ids(count);
     struct Row {
-        QString name, number, picture;
         int id = 0;    // in ids
         int next = -1; // the next row under the same parent
     };
@@ -202,9 +207,6 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     for (int r = 0; r < count; ++r) {
         Row &row = rows[static_cast<size_t>(r)];
         row.id = ids.number(rs.rawValue(r, idCol), texts, idCol);
-        row.name = texts.text(rs.rawValue(r, nameCol), nameCol, QString());
-        if (numberCol >= 0) row.number = texts.text(rs.rawValue(r, numberCol), numberCol, QString());
-        if (pictureCol >= 0) row.picture = texts.text(rs.rawValue(r, pictureCol), pictureCol, QString());
         // A root has the parent 0; an empty parent is no root (it reads as 0
         // only to find a parent).
         const QVariant &parentValue = rs.rawValue(r, parentCol);
@@ -223,16 +225,21 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     }
     under.resize(static_cast<size_t>(ids.count()), {-1, -1});
 
-    MivoCommon::ImageList *images = MivoCommon::TreeImageList(tree);
-    QHash<QString, QIcon> icons;
-    auto setImage = [&](QTreeWidgetItem *node, const QString &key) {
-        if (!MivoCommon::ImageExists(images, key)) return false;
-        auto icon = icons.find(key);
-        if (icon == icons.end()) icon = icons.insert(key, images->icon(key));
-        node->setIcon(0, *icon);
-        node->setData(0, TreeNodeImageRole, key);
-        return true;
+    // A picture: its icon and its key, each made once (and kept in place
+    // while more are added).
+    struct Picture {
+        QVariant icon, key;
     };
+    MivoCommon::ImageList *images = MivoCommon::TreeImageList(tree);
+    std::map<QString, Picture> pictures;
+    auto picture = [&](const QString &key) -> const Picture * {
+        if (!MivoCommon::ImageExists(images, key)) return nullptr;
+        auto found = pictures.find(key);
+        if (found == pictures.end())
+            found = pictures.emplace(key, Picture{QVariant(images->icon(key)), QVariant(key)}).first;
+        return &found->second;
+    };
+    const Picture *common = imageKey.isEmpty() ? nullptr : picture(imageKey);
     const QVariant selectedImage = selectedImageKey.isEmpty() ? QVariant() : QVariant(selectedImageKey);
     std::vector<bool> placed(static_cast<size_t>(ids.count()), false);
     std::vector<std::pair<int, QTreeWidgetItem *>> waiting;
@@ -240,17 +247,35 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     std::vector<int> group;
     std::vector<QTreeWidgetItem *> parents; // the nodes that got children, in the order they got the first
     MivoCommon::TreeNodeBatch batch(tree);
+    // The node of a row: the name its text; the number its tag; its own
+    // picture (the common one when its own is unknown, none when it names
+    // none) or the common one; the selected picture.
+    QVariant madeName, madeNumber;
     auto add = [&](int r, QTreeWidgetItem *parent) -> QTreeWidgetItem * {
         const Row &row = rows[static_cast<size_t>(r)];
-        QTreeWidgetItem *node = batch.add(parent, ids.key(row.id), row.name);
-        if (parent && parent->childCount() == 1) parents.push_back(parent);
-        if (numberToTag) node->setData(0, MivoCommon::TreeNodeTagRole, row.number);
+        MivoCommon::TreeNodeBatch::Value values[4];
+        int n = 0;
+        if (numberToTag)
+            values[n++] = {MivoCommon::TreeNodeTagRole,
+                           &texts.textValue(rs.rawValue(r, numberCol), numberCol, madeNumber)};
+        const Picture *shown = common;
         if (!imageField.isEmpty()) {
-            if (!row.picture.isEmpty() && !setImage(node, row.picture) && !imageKey.isEmpty()) setImage(node, imageKey);
-        } else if (!imageKey.isEmpty()) {
-            setImage(node, imageKey);
+            const QString own = texts.text(rs.rawValue(r, pictureCol), pictureCol, QString());
+            shown = own.isEmpty() ? nullptr : picture(own);
+            if (!own.isEmpty() && !shown) shown = common;
         }
-        if (selectedImage.isValid()) node->setData(0, TreeNodeSelectedImageRole, selectedImage);
+        if (shown) {
+            values[n++] = {Qt::DecorationRole, &shown->icon};
+            values[n++] = {TreeNodeImageRole, &shown->key};
+        }
+        if (selectedImage.isValid()) values[n++] = {TreeNodeSelectedImageRole, &selectedImage};
+        const QVariant &name = texts.textValue(rs.rawValue(r, nameCol), nameCol, madeName);
+        const std::span<const MivoCommon::TreeNodeBatch::Value> given(values, static_cast<size_t>(n));
+        qint64 whole = 0;
+        QString text;
+        QTreeWidgetItem *node = ids.isWhole(row.id, whole, text) ? batch.addNumbered(parent, whole, u'c', name, given)
+                                                                 : batch.add(parent, text + u'c', name, given);
+        if (parent && parent->childCount() == 1) parents.push_back(parent);
         return node;
     };
 

@@ -151,6 +151,32 @@ TEST_P(Loaders, TreePicturesFallBackToTheCommonOne)
     EXPECT_FALSE(SetNodeImage(tree.topLevelItem(0), "Unknown"));
 }
 
+// Many pictures of their own, known or not: each node keeps the one it
+// names, or the common one, however many the load meets.
+TEST_P(Loaders, TreeWithManyPicturesKeepsEachNodesOwn)
+{
+    QTreeWidget tree;
+    MivoCommon::ImageList images;
+    QPixmap pixel(1, 1);
+    pixel.fill(Qt::red);
+    images.add("MenuCommon", QIcon(pixel));
+    constexpr int Folders = 200;
+    for (int i = 1; i <= Folders; ++i) {
+        const QString key = QString("Menu%1").arg(i);
+        if (i % 2 == 0) images.add(key, QIcon(pixel));
+        folder(i, 0, qPrintable(key), "folder");
+    }
+    MivoCommon::SetTreeImageList(&tree, &images);
+    ASSERT_TRUE(load(tree, "ObjectID", false, "MenuCommon", "Number"));
+    ASSERT_EQ(tree.topLevelItemCount(), Folders);
+    for (int i = 1; i <= Folders; ++i) {
+        QTreeWidgetItem *node = tree.topLevelItem(i - 1);
+        EXPECT_EQ(node->data(0, TreeNodeImageRole).toString(), i % 2 == 0 ? QString("Menu%1").arg(i) : "MenuCommon")
+            << i;
+        EXPECT_FALSE(node->icon(0).isNull()) << i;
+    }
+}
+
 TEST_P(Loaders, TreeFailures)
 {
     folder(1, 0, "N1", "Root");

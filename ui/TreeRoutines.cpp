@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidgetItemIterator>
+#include <new>
+#include <typeinfo>
 
 namespace MivoCommon {
 
@@ -10,46 +12,112 @@ namespace {
 const char *const ImageListProperty = "ImageList";
 const char *const NodeCounterProperty = "TreeNodeCounter";
 
-// A node of a batch. The values of its first column (text, picture, key,
-// index, tag and the like, up to Slots roles) live in the node itself: no
-// list per column and per role to grow, one allocation per node. Further
-// roles, the check state and other columns are kept as in any node. The
-// view sees the same data; a value changed while the node is in a tree
-// tells the tree as any node does.
+// A node of a batch. The values of its first column (text, picture, tag
+// and the like, up to Slots roles) live in the node itself: no list per
+// column and per role to grow, one allocation per node, a value made only
+// for a role in use. Its index is kept as a number, and so is a numbered key
+// (its text made when read). Further roles, the check state and other
+// columns are kept as in any node. The view sees the same data; a value
+// changed while the node is in a tree tells the tree as any node does.
 class CompactNode final : public QTreeWidgetItem {
 public:
     CompactNode() = default;
     explicit CompactNode(QTreeWidgetItem *parent) : QTreeWidgetItem(parent) {}
-    CompactNode(const CompactNode &) = default;
+    CompactNode(const CompactNode &other)
+        : QTreeWidgetItem(other),
+          m_keyNumber(other.m_keyNumber),
+          m_index(other.m_index),
+          m_keySuffix(other.m_keySuffix),
+          m_numberedKey(other.m_numberedKey),
+          m_numberedIndex(other.m_numberedIndex),
+          m_inBase(other.m_inBase)
+    {
+        for (; m_count < other.m_count; ++m_count) {
+            m_roles[m_count] = other.m_roles[m_count];
+            new (m_storage[m_count]) QVariant(*other.value(m_count));
+        }
+    }
+    CompactNode &operator=(const CompactNode &) = delete;
+    ~CompactNode() override
+    {
+        for (int i = 0; i < m_count; ++i) value(i)->~QVariant();
+    }
 
     QVariant data(int column, int role) const override
     {
-        if (column == 0)
-            if (const QVariant *value = find(Stored(role))) return *value;
+        if (column == 0) {
+            const int stored = Stored(role);
+            if (stored == TreeNodeKeyRole && m_numberedKey) return numberedKeyText();
+            if (stored == TreeNodeIndexRole && m_numberedIndex) return m_index;
+            if (const QVariant *value = find(stored)) return *value;
+        }
         return QTreeWidgetItem::data(column, role);
     }
 
     void setData(int column, int role, const QVariant &value) override
     {
         role = Stored(role);
-        if (column != 0 || role == Qt::CheckStateRole) return QTreeWidgetItem::setData(column, role, value);
-        QVariant *slot = const_cast<QVariant *>(find(role));
+        if (column != 0 || role == Qt::CheckStateRole) {
+            if (column == 0) m_inBase = true;
+            return QTreeWidgetItem::setData(column, role, value);
+        }
+        // A key or index kept as a number is kept as any value once changed.
+        if (role == TreeNodeKeyRole && m_numberedKey) {
+            if (value == QVariant(numberedKeyText())) return;
+            m_numberedKey = false;
+        } else if (role == TreeNodeIndexRole && m_numberedIndex) {
+            if (value == QVariant(m_index)) return;
+            m_numberedIndex = false;
+        }
+        QVariant *slot = find(role);
         if (!slot) {
             // A role the node already keeps the ordinary way stays there.
-            if (m_count == Slots || QTreeWidgetItem::data(0, role).isValid())
+            if (m_count == Slots || (m_inBase && QTreeWidgetItem::data(0, role).isValid())) {
+                m_inBase = true;
                 return QTreeWidgetItem::setData(column, role, value);
+            }
             m_roles[m_count] = role;
-            slot = &m_values[m_count++];
+            new (m_storage[m_count++]) QVariant(value);
         } else if (*slot == value) {
             return;
+        } else {
+            *slot = value;
         }
-        *slot = value;
         if (QTreeWidget *tree = treeWidget()) {
             const QModelIndex index = tree->indexFromItem(this, 0);
             emit tree->model()->dataChanged(
                 index, index, role == Qt::DisplayRole ? QList<int>{Qt::DisplayRole, Qt::EditRole} : QList<int>{role});
         }
     }
+
+    // A value of the first column for a node of a batch, not in a tree yet.
+    void setFirst(int role, const QVariant &value)
+    {
+        const int stored = Stored(role);
+        if (m_count == Slots || stored == Qt::CheckStateRole || (stored == TreeNodeKeyRole && m_numberedKey)
+            || (stored == TreeNodeIndexRole && m_numberedIndex) || find(stored)) {
+            setData(0, role, value);
+            return;
+        }
+        m_roles[m_count] = stored;
+        new (m_storage[m_count++]) QVariant(value);
+    }
+    void setNumberedKey(qint64 number, QChar suffix)
+    {
+        m_keyNumber = number;
+        m_keySuffix = suffix;
+        m_numberedKey = true;
+    }
+    void setNumberedIndex(qint32 index)
+    {
+        m_index = index;
+        m_numberedIndex = true;
+    }
+    // Whether the node's key is numbered, and whether it is the number and suffix.
+    bool numberedKey() const { return m_numberedKey; }
+    bool hasNumberedKey(qint64 number, QChar suffix) const { return m_keyNumber == number && m_keySuffix == suffix; }
+    // The index when it is kept as a number, else nullptr.
+    const qint32 *numberedIndex() const { return m_numberedIndex ? &m_index : nullptr; }
 
     QTreeWidgetItem *clone() const override
     {
@@ -60,14 +128,16 @@ public:
 
     // Nodes come and go by the thousand when a tree is loaded again: their
     // memory is kept for the next ones (trees live in the interface thread).
+    // A node starts on a cache line, so that it spans as few as it can.
     static void *operator new(std::size_t size)
     {
         if (size != sizeof(CompactNode)) return ::operator new(size);
         if (!s_free) {
             constexpr int Run = 512;
-            auto *run = static_cast<FreeNode *>(::operator new(sizeof(CompactNode) * Run));
-            for (int i = 0; i < Run; ++i) {
-                auto *free = reinterpret_cast<FreeNode *>(reinterpret_cast<char *>(run) + i * sizeof(CompactNode));
+            constexpr std::size_t stride = (sizeof(CompactNode) + Line - 1) / Line * Line;
+            auto *run = static_cast<char *>(::operator new(stride *Run, std::align_val_t(Line)));
+            for (int i = Run - 1; i >= 0; --i) {
+                auto *free = reinterpret_cast<FreeNode *>(run + i * stride);
                 free->next = s_free;
                 s_free = free;
             }
@@ -86,14 +156,31 @@ public:
     }
 
 private:
-    static constexpr int Slots = 8;
+    static constexpr int Slots = 6;
+    static constexpr std::size_t Line = 64;
     // The edit text is the display text.
     static int Stored(int role) { return role == Qt::EditRole ? Qt::DisplayRole : role; }
-    const QVariant *find(int role) const
+    QVariant *value(int i) { return std::launder(reinterpret_cast<QVariant *>(m_storage[i])); }
+    const QVariant *value(int i) const { return std::launder(reinterpret_cast<const QVariant *>(m_storage[i])); }
+    QVariant *find(int role)
     {
         for (int i = 0; i < m_count; ++i)
-            if (m_roles[i] == role) return &m_values[i];
+            if (m_roles[i] == role) return value(i);
         return nullptr;
+    }
+    const QVariant *find(int role) const { return const_cast<CompactNode *>(this)->find(role); }
+    QString numberedKeyText() const
+    {
+        char16_t digits[24];
+        int at = 24;
+        digits[--at] = m_keySuffix.unicode();
+        quint64 rest = m_keyNumber < 0 ? 0 - static_cast<quint64>(m_keyNumber) : static_cast<quint64>(m_keyNumber);
+        do {
+            digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (m_keyNumber < 0) digits[--at] = u'-';
+        return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
     }
 
     struct FreeNode {
@@ -101,10 +188,22 @@ private:
     };
     static inline FreeNode *s_free = nullptr;
 
-    int m_count = 0;
-    int m_roles[Slots] = {};
-    QVariant m_values[Slots];
+    qint64 m_keyNumber = 0;
+    qint32 m_index = 0;
+    QChar m_keySuffix;
+    bool m_numberedKey = false;
+    bool m_numberedIndex = false;
+    bool m_inBase = false; // some role of the first column is kept the ordinary way
+    quint8 m_count = 0;
+    int m_roles[Slots];
+    alignas(QVariant) unsigned char m_storage[Slots][sizeof(QVariant)]; // the first m_count values
 };
+
+// The node as a node of a batch, nullptr for any other node.
+const CompactNode *AsCompact(const QTreeWidgetItem *node)
+{
+    return typeid(*node) == typeid(CompactNode) ? static_cast<const CompactNode *>(node) : nullptr;
+}
 } // namespace
 
 int ImageList::addFolder(const QString &folder)
@@ -136,16 +235,31 @@ ImageList *TreeImageList(QTreeWidget *tree)
 QTreeWidgetItem *TreeNodeByKey(QTreeWidget *tree, const QString &key)
 {
     if (!tree || key.isEmpty()) return nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, TreeNodeKeyRole).toString() == key) return *it;
+    // A numbered key's text is its number's digits (as QString::number
+    // writes them) and one character: only such a key can be one.
+    bool whole = false;
+    const QStringView digits = QStringView(key).left(key.size() - 1);
+    const qint64 number = digits.toLongLong(&whole);
+    whole = whole && QString::number(number) == digits;
+    const QChar suffix = key.back();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (const CompactNode *node = AsCompact(*it); node && node->numberedKey()) {
+            if (whole && node->hasNumberedKey(number, suffix)) return *it;
+        } else if ((*it)->data(0, TreeNodeKeyRole).toString() == key) {
+            return *it;
+        }
+    }
     return nullptr;
 }
 
 QTreeWidgetItem *TreeNodeByIndex(QTreeWidget *tree, qint32 index)
 {
     if (!tree || index < 1) return nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, TreeNodeIndexRole).toInt() == index) return *it;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const CompactNode *node = AsCompact(*it);
+        const qint32 *own = node ? node->numberedIndex() : nullptr;
+        if (own ? *own == index : (*it)->data(0, TreeNodeIndexRole).toInt() == index) return *it;
+    }
     return nullptr;
 }
 
@@ -187,12 +301,38 @@ TreeNodeBatch::TreeNodeBatch(QTreeWidget *tree)
 
 QTreeWidgetItem *TreeNodeBatch::add(QTreeWidgetItem *parent, const QString &key, const QString &text)
 {
-    if (!m_tree) return nullptr;
+    return add(parent, key, QVariant(text), {});
+}
+
+namespace {
+// A node of a batch under its parent (nullptr: a root, kept in roots), with
+// its text, index, key (unless numbered) and further values.
+CompactNode *NewBatchNode(QTreeWidgetItem *parent, QList<QTreeWidgetItem *> &roots, const QVariant &text, qint32 index,
+                          const QString *key, std::span<const TreeNodeBatch::Value> values)
+{
     auto *node = parent ? new CompactNode(parent) : new CompactNode;
-    if (!parent) m_roots.append(node);
-    node->setText(0, text);
-    node->setData(0, TreeNodeKeyRole, key);
-    node->setData(0, TreeNodeIndexRole, ++m_index);
+    if (!parent) roots.append(node);
+    node->setFirst(Qt::DisplayRole, text);
+    if (key) node->setFirst(TreeNodeKeyRole, *key);
+    node->setNumberedIndex(index);
+    for (const TreeNodeBatch::Value &v : values) node->setFirst(v.role, *v.value);
+    return node;
+}
+} // namespace
+
+QTreeWidgetItem *TreeNodeBatch::add(QTreeWidgetItem *parent, const QString &key, const QVariant &text,
+                                    std::span<const Value> values)
+{
+    if (!m_tree) return nullptr;
+    return NewBatchNode(parent, m_roots, text, ++m_index, &key, values);
+}
+
+QTreeWidgetItem *TreeNodeBatch::addNumbered(QTreeWidgetItem *parent, qint64 number, QChar suffix, const QVariant &text,
+                                            std::span<const Value> values)
+{
+    if (!m_tree) return nullptr;
+    CompactNode *node = NewBatchNode(parent, m_roots, text, ++m_index, nullptr, values);
+    node->setNumberedKey(number, suffix);
     return node;
 }
 

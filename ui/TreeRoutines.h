@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QTreeWidget>
+#include <span>
 #include <vector>
 
 namespace MivoCommon {
@@ -58,8 +59,23 @@ public:
     ~TreeNodeBatch() { commit(); }
     TreeNodeBatch(const TreeNodeBatch &) = delete;
     TreeNodeBatch &operator=(const TreeNodeBatch &) = delete;
+    // A value of a node's first column given with the node.
+    struct Value {
+        int role;
+        const QVariant *value;
+    };
     // parent nullptr: a root.
     QTreeWidgetItem *add(QTreeWidgetItem *parent, const QString &key, const QString &text);
+    // The same with the text as a value and further values of the first
+    // column, stored as the node is made (roles other than the key and the
+    // index, each once).
+    QTreeWidgetItem *add(QTreeWidgetItem *parent, const QString &key, const QVariant &text,
+                         std::span<const Value> values);
+    // The same for the key made of a whole number's digits followed by
+    // suffix: the node keeps the number, the key's text is made when it is
+    // read, and a look-up by key compares numbers.
+    QTreeWidgetItem *addNumbered(QTreeWidgetItem *parent, qint64 number, QChar suffix, const QVariant &text,
+                                 std::span<const Value> values);
     void commit();
 
 private:

@@ -119,6 +119,79 @@ TEST(TreeNodeBatchTest, NodesBehaveAsOrdinaryNodes)
     EXPECT_EQ(copy->child(0)->data(0, Qt::UserRole + 19).toInt(), Qt::UserRole + 19);
 }
 
+// Nodes keyed by a number keep it as a number: their key reads, is found,
+// changes and copies as a text key does, and a look-up by a text that only
+// resembles the key finds nothing.
+TEST(TreeNodeBatchTest, NumberedKeysReadAndAreFoundAsTexts)
+{
+    QTreeWidget tree;
+    AddTreeNode(&tree, "", "7c", "ordinary");
+    QTreeWidgetItem *root = nullptr, *child = nullptr, *negative = nullptr, *texted = nullptr;
+    const QVariant tag("N-12"), picture("Open");
+    {
+        TreeNodeBatch batch(&tree);
+        const TreeNodeBatch::Value values[] = {{TreeNodeTagRole, &tag}, {Qt::UserRole + 21, &picture}};
+        root = batch.addNumbered(nullptr, 12, u'c', QVariant(QStringLiteral("twelve")), values);
+        child = batch.addNumbered(root, 1234567890123LL, u'c', QVariant(QStringLiteral("big")), {});
+        negative = batch.addNumbered(root, -3, u'c', QVariant(QStringLiteral("negative")), {});
+        texted = batch.add(root, "A1c", QVariant(QStringLiteral("text key")), values);
+    }
+    EXPECT_EQ(TreeNodeKey(root), "12c");
+    EXPECT_EQ(root->data(0, TreeNodeKeyRole), QVariant(QStringLiteral("12c")));
+    EXPECT_EQ(root->text(0), "twelve");
+    EXPECT_EQ(root->data(0, TreeNodeTagRole).toString(), "N-12");
+    EXPECT_EQ(texted->data(0, Qt::UserRole + 21).toString(), "Open");
+    EXPECT_EQ(TreeNodeIndex(texted), 5);
+
+    struct Case {
+        const char *key;
+        QTreeWidgetItem *found;
+    };
+    const Case cases[] = {
+        {"12c", root},
+        {"1234567890123c", child},
+        {"-3c", negative},
+        {"A1c", texted},
+        {"7c", TreeNodeByKey(&tree, "7c")},
+        {"012c", nullptr},
+        {"12", nullptr},
+        {"c", nullptr},
+        {"12d", nullptr},
+        {"+12c", nullptr},
+        {"3c", nullptr},
+    };
+    ASSERT_NE(cases[4].found, nullptr);
+    for (const Case &c : cases) EXPECT_EQ(TreeNodeByKey(&tree, c.key), c.found) << c.key;
+
+    // The key set anew: the old one finds nothing, an unchanged one tells nobody.
+    int changes = 0;
+    QObject::connect(tree.model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    child->setData(0, TreeNodeKeyRole, QStringLiteral("1234567890123c"));
+    EXPECT_EQ(changes, 0);
+    child->setData(0, TreeNodeKeyRole, QStringLiteral("99c"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(TreeNodeByKey(&tree, "1234567890123c"), nullptr);
+    EXPECT_EQ(TreeNodeByKey(&tree, "99c"), child);
+    EXPECT_EQ(TreeNodeKey(child), "99c");
+
+    // The index reads, is found and changes as any value.
+    EXPECT_EQ(TreeNodeByIndex(&tree, 3), child);
+    EXPECT_EQ(child->data(0, TreeNodeIndexRole), QVariant(3));
+    child->setData(0, TreeNodeIndexRole, 3);
+    EXPECT_EQ(changes, 1);
+    child->setData(0, TreeNodeIndexRole, 40);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(TreeNodeByIndex(&tree, 3), nullptr);
+    EXPECT_EQ(TreeNodeByIndex(&tree, 40), child);
+    EXPECT_EQ(GetTreeNodeIndexes(&tree, 2, 1), (std::vector<qint32>{0, 2, 40, 4, 5}));
+
+    // A copy keeps the numbered keys.
+    std::unique_ptr<QTreeWidgetItem> copy(root->clone());
+    EXPECT_EQ(TreeNodeKey(copy.get()), "12c");
+    EXPECT_EQ(TreeNodeKey(copy->child(1)), "-3c");
+    EXPECT_EQ(copy->data(0, TreeNodeTagRole).toString(), "N-12");
+}
+
 TEST(ImageListTest, ImagesByKeyAndFromAFolder)
 {
     ImageList images;
