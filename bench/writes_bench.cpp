@@ -22,6 +22,8 @@
 #include <chrono>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -113,6 +115,13 @@ struct EngineRun {
 };
 
 EngineRun *g_run = nullptr;
+
+// WRITES_ONLY=multiple|single|update runs that comparison alone (to profile it).
+bool Wanted(const char *measure)
+{
+    const char *only = std::getenv("WRITES_ONLY");
+    return !only || !*only || std::strcmp(only, measure) == 0;
+}
 
 // Actions may follow each other within a second: the stamp of the last
 // commit is set back (untimed) before each begins.
@@ -266,20 +275,23 @@ int main(int argc, char **argv)
         g_run = &run;
         char what[160];
         std::snprintf(what, sizeof what, "one action inserting %d records / the raw client", Records);
-        ok = PrintComparison(name, what, InterleaveTimed(PlainInsert, ActionMultipleInsert, 2, 5), 1.5) && ok;
+        if (Wanted("multiple"))
+            ok = PrintComparison(name, what, InterleaveTimed(PlainInsert, ActionMultipleInsert, 2, 5), 1.5) && ok;
         auto arrays = SingleRecords();
         std::snprintf(what, sizeof what, "%d single inserts in one action / the raw client", Records);
-        ok = PrintComparison(name, what,
-                             InterleaveTimed(
-                                 PlainInsert, [&] { return ActionSingleInserts(arrays); }, 1, 5),
-                             2)
-             && ok;
+        if (Wanted("single"))
+            ok = PrintComparison(name, what,
+                                 InterleaveTimed(
+                                     PlainInsert, [&] { return ActionSingleInserts(arrays); }, 1, 5),
+                                 2)
+                 && ok;
         std::snprintf(what, sizeof what, "update of a record with %d versions / with one version", Versions);
-        ok = PrintComparison(name, what,
-                             InterleaveTimed([] { return Update(QStringLiteral("1")); },
-                                             [] { return Update(QStringLiteral("2")); }, 50, 7),
-                             1.5)
-             && ok;
+        if (Wanted("update"))
+            ok = PrintComparison(name, what,
+                                 InterleaveTimed([] { return Update(QStringLiteral("1")); },
+                                                 [] { return Update(QStringLiteral("2")); }, 50, 7),
+                                 1.5)
+                 && ok;
         g_run = nullptr;
         CloseInstallation();
     }

@@ -8,9 +8,15 @@
 
 namespace MivoCommon {
 
-// "No date given": 0100-01-01 00:00:00.
-inline QDateTime EmptyDate() { return QDateTime(QDate(100, 1, 1), QTime(0, 0, 0)); }
-inline bool IsEmptyDate(const QDateTime &d) { return !d.isValid() || d == EmptyDate(); }
+// "No date given": 0100-01-01 00:00:00 (made once: a local date and time
+// asks the C library for the zone's offset, which the writes would feel).
+inline const QDateTime &EmptyDateValue()
+{
+    static const QDateTime empty(QDate(100, 1, 1), QTime(0, 0, 0));
+    return empty;
+}
+inline QDateTime EmptyDate() { return EmptyDateValue(); }
+inline bool IsEmptyDate(const QDateTime &d) { return !d.isValid() || d == EmptyDateValue(); }
 
 // The program's folder (no trailing separator) and the platform separator.
 QString ProgramFolder();

@@ -11,8 +11,9 @@
 #include "database/Transactions.h"
 
 #include <QLocale>
-#include <exception>
+#include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace MivoDataBase {
@@ -197,17 +198,50 @@ bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
     return true;
 }
 
+// A plain decimal, "-12.5" or "7" (an optional minus, digits, and at most
+// one decimal separator `sep` with digits on both sides), read from its
+// characters as the numeric test reads it (the nearest double); false for
+// any other text, which the numeric test then reads.
+bool PlainDecimal(const QString &t, QChar sep, double &v)
+{
+    constexpr qsizetype Longest = 18;
+    const qsizetype n = t.size();
+    if (n == 0 || n > Longest) return false;
+    char ascii[Longest];
+    qsizetype i = 0;
+    if (t[0] == u'-') ascii[i++] = '-';
+    const qsizetype first = i;
+    qsizetype point = -1;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            ascii[i] = static_cast<char>(c);
+        } else if (c == sep.unicode() && point < 0 && i > first && i + 1 < n) {
+            ascii[i] = '.';
+            point = i;
+        } else {
+            return false;
+        }
+    }
+    if (i == first) return false;
+    const auto read = std::from_chars(ascii, ascii + n, v);
+    return read.ec == std::errc() && read.ptr == ascii + n && std::isfinite(v);
+}
+
 bool FloatValue(const QString &text, int type, QVariant &out, WriteError &error)
 {
-    if (text.trimmed().isEmpty()) {
-        out = 0.0;
-        return true;
-    }
-    bool ok = false;
-    const double v = MivoCommon::NumericValue(text, &ok);
-    if (!ok) {
-        error = TypeMismatch;
-        return false;
+    double v = 0;
+    if (!PlainDecimal(text, MivoCommon::DecimalSeparator(), v)) {
+        if (text.trimmed().isEmpty()) {
+            out = 0.0;
+            return true;
+        }
+        bool ok = false;
+        v = MivoCommon::NumericValue(text, &ok);
+        if (!ok) {
+            error = TypeMismatch;
+            return false;
+        }
     }
     if (type == Db::adSingle) {
         if (std::fabs(v) > std::numeric_limits<float>::max()) {
@@ -283,11 +317,12 @@ QString CanonicalDateText(const QString &t)
     return t;
 }
 
-// The version date as the engines store it; one conversion per date.
+// The version date as the engines store it; one conversion per date (and
+// thread).
 QString VersionDateText(const QDateTime &date)
 {
-    static QDateTime lastDate;
-    static QString lastText;
+    thread_local QDateTime lastDate;
+    thread_local QString lastText;
     if (lastText.isEmpty() || !(date == lastDate)) {
         lastDate = date;
         lastText = date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

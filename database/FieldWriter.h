@@ -51,6 +51,9 @@ public:
     bool isSet(int i) const { return m_set.at(i); }
     // Whether the two rows set the same columns.
     bool setsSameColumns(const EditRow &other) const { return m_set == other.m_set; }
+    // Whether the two rows were made from one row of columns (emptyLike or a
+    // copy of it): the same columns, in the same places.
+    bool sameShape(const EditRow &other) const { return m_shape && m_shape == other.m_shape; }
     void setValue(int i, const QVariant &value);
     // The value is taken over: `value` is left with what the column held.
     void setValue(int i, QVariant &&value)

@@ -8,8 +8,11 @@
 #include "database/StoredFiles.h"
 #include "database/Transactions.h"
 
+#include "core/Numbers.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace MivoDataBase;
@@ -137,6 +140,61 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
         EXPECT_EQ(Normal(row.field(i).value), Normal(c.expected)) << c.field << " " << c.value;
     }
     EXPECT_EQ(DBActionFailureCode(), 0);
+}
+
+// Decimal texts in a real column hold the double the general numeric test
+// reads, to the last bit, whatever their form: plain ones (read from their
+// characters), the hard cases of rounding, and the forms only the general
+// test takes or refuses.
+TEST_F(FieldWriter, RealColumnsHoldTheDoubleTheNumericTestReads)
+{
+    const char *texts[] = {"0",
+                           "-0",
+                           "7",
+                           "-12.5",
+                           "0.1",
+                           "0.3",
+                           "2.675",
+                           "1234567890.12345",
+                           "9007199254740993",
+                           "123456789012345678",
+                           "0.000000000000001",
+                           "-99999999999999.9",
+                           "3.14159265358979323",
+                           "1.7976931348623157",
+                           " 12.5",
+                           "12.5 ",
+                           "+4.5",
+                           "5.",
+                           ".5",
+                           "-.5",
+                           "1e3",
+                           "1.5e-3",
+                           "12,5",
+                           "1.2.3",
+                           "-",
+                           "",
+                           "abc",
+                           "1 000",
+                           "0x1A"};
+    for (const char *text : texts) {
+        for (const char *field : {"Amount", "Ratio"}) {
+            EditRow row = EditRow::fromCurrentRow(Shape());
+            bool numeric = false;
+            const double general = MivoCommon::NumericValue(QString::fromLatin1(text), &numeric);
+            const bool empty = QString::fromLatin1(text).trimmed().isEmpty();
+            const bool written = UpdateCurrentDBFields(row, "T", field, QString::fromLatin1(text), VersionDate);
+            EXPECT_EQ(written, numeric || empty) << field << " " << text;
+            if (!written) continue;
+            const double expected =
+                std::string(field) == "Ratio" ? static_cast<double>(static_cast<float>(general)) : general;
+            const QVariant value = row.value(row.fieldIndex(field));
+            ASSERT_EQ(value.metaType().id(), QMetaType::Double) << field << " " << text;
+            const double got = value.toDouble();
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << field << " " << text << ": " << got;
+        }
+    }
+    ResetActionState();
 }
 
 TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)

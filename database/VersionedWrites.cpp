@@ -41,10 +41,16 @@ bool IsSystemColumn(const QString &name)
 }
 
 // Table and column names enter the statements as written: only plain names.
+// A write checks its table's name several times: the name last found plain
+// is known.
 bool IsPlainName(const QString &name)
 {
+    thread_local QString lastPlain;
+    if (!lastPlain.isNull() && name == lastPlain) return true;
     static const QRegularExpression rx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return rx.match(name).hasMatch();
+    if (!rx.match(name).hasMatch()) return false;
+    lastPlain = name;
+    return true;
 }
 
 QString Quoted(const QString &name) { return u'"' + name + u'"'; }
@@ -238,36 +244,17 @@ bool LockRecord(Db::Connection *conn, const QString &table, qlonglong key, LockS
                          {table.toLower(), key});
 }
 
-// The table's columns as an empty row: read once per session of the
-// connection, and again after a change of the tables.
-bool BlankRow(Db::Connection *conn, const QString &table, EditRow &blank)
+// "?, ?, ?": the places of `count` bound values.
+QString Places(size_t count)
 {
-    struct Shapes {
-        quint64 session = 0;
-        quint64 generation = 0;
-        QHash<QString, EditRow> rows; // by lower-case table name
-    };
-    static QMutex lock;
-    static std::unordered_map<const Db::Connection *, Shapes> cache;
-    QMutexLocker locker(&lock);
-    if (cache.size() > 64 && !cache.count(conn)) cache.clear(); // connections come and go (tests)
-    Shapes &shapes = cache[conn];
-    if (shapes.session != conn->session() || shapes.generation != SchemaGeneration()) {
-        shapes.rows.clear();
-        shapes.session = conn->session();
-        shapes.generation = SchemaGeneration();
-    }
-    const QString name = table.toLower();
-    if (const auto known = shapes.rows.constFind(name); known != shapes.rows.cend()) {
-        blank = *known;
-        return true;
-    }
-    Db::Recordset shape;
-    if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"), shape)) return false;
-    blank = EditRow::emptyOf(shape);
-    shapes.rows.insert(name, blank);
-    return true;
+    QString out;
+    out.reserve(static_cast<qsizetype>(count * 3));
+    for (size_t i = 0; i < count; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return out;
 }
+
+// "(?, ?, ?)": the places of a row of `count` values.
+QString RowPlaces(size_t count) { return u'(' + Places(count) + u')'; }
 
 // The columns of a row that go into its INSERT: those set, never MainID.
 std::vector<int> InsertColumns(const EditRow &row)
@@ -278,39 +265,130 @@ std::vector<int> InsertColumns(const EditRow &row)
     return cols;
 }
 
+// "INSERT INTO t ("A", "B") VALUES " for the columns (of the row's table),
+// or "INSERT INTO t DEFAULT VALUES" for none.
+QString InsertHead(const QString &table, const EditRow &row, const std::vector<int> &cols)
+{
+    if (cols.empty()) return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (i) sql += QStringLiteral(", ");
+        sql += u'"';
+        sql += row.name(cols[i]);
+        sql += u'"';
+    }
+    return sql + QStringLiteral(") VALUES ");
+}
+
+// What the writes of a table on a connection learn of it once per session
+// of the connection (and again after a change of the tables): its columns
+// as an empty row, and the one-row INSERT of each set of columns its rows
+// have set.
+struct TableFacts {
+    EditRow blank;
+    int keyColumn = -1, endColumn = -1;
+    std::vector<bool> mainColumns; // MainID, never inserted
+    struct Insert {
+        std::vector<int> columns;
+        QString sql;
+    };
+    std::vector<Insert> inserts;
+
+    // InsertColumns of a row made from the blank one.
+    std::vector<int> insertColumns(const EditRow &row) const
+    {
+        std::vector<int> cols;
+        cols.reserve(mainColumns.size());
+        for (int i = 0; i < row.fieldCount(); ++i)
+            if (row.isSet(i) && !mainColumns[static_cast<size_t>(i)]) cols.push_back(i);
+        return cols;
+    }
+    // The one-row INSERT of the columns (not none).
+    const QString &insertOf(const QString &table, const std::vector<int> &cols)
+    {
+        for (const Insert &known : inserts)
+            if (known.columns == cols) return known.sql;
+        constexpr size_t KeptTexts = 16;
+        if (inserts.size() >= KeptTexts) inserts.erase(inserts.begin());
+        inserts.push_back({cols, InsertHead(table, blank, cols) + RowPlaces(cols.size())});
+        return inserts.back().sql;
+    }
+};
+
+// The facts of the table (by its name as written) on the connection; null
+// when its columns could not be read (the connection's error set). Each
+// thread keeps those of the connections it wrote through.
+std::shared_ptr<TableFacts> FactsOf(Db::Connection *conn, const QString &table)
+{
+    struct Known {
+        quint64 session = 0;
+        quint64 generation = 0;
+        QHash<QString, std::shared_ptr<TableFacts>> tables;
+    };
+    thread_local std::unordered_map<const Db::Connection *, Known> cache;
+    if (cache.size() > 64 && !cache.count(conn)) cache.clear(); // connections come and go (tests)
+    Known &known = cache[conn];
+    if (known.session != conn->session() || known.generation != SchemaGeneration()) {
+        known.tables.clear();
+        known.session = conn->session();
+        known.generation = SchemaGeneration();
+    }
+    if (const auto hit = known.tables.constFind(table); hit != known.tables.cend()) return *hit;
+    Db::Recordset shape;
+    if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"), shape)) return nullptr;
+    auto facts = std::make_shared<TableFacts>();
+    facts->blank = EditRow::emptyOf(shape);
+    facts->keyColumn = facts->blank.fieldIndex(QStringLiteral("ObjectID"));
+    facts->endColumn = facts->blank.fieldIndex(QStringLiteral("ObjectEndDate"));
+    for (int i = 0; i < facts->blank.fieldCount(); ++i)
+        facts->mainColumns.push_back(facts->blank.name(i).compare(QStringLiteral("MainID"), Qt::CaseInsensitive) == 0);
+    known.tables.insert(table, facts);
+    return facts;
+}
+
+// The table's columns as an empty row.
+bool BlankRow(Db::Connection *conn, const QString &table, EditRow &blank)
+{
+    const std::shared_ptr<TableFacts> facts = FactsOf(conn, table);
+    if (!facts) return false;
+    blank = facts->blank;
+    return true;
+}
+
 // Inserts the rows with bound values, bound where they lie in the rows.
 // Consecutive rows that set the same columns go together: one one-row INSERT
 // prepared once and run for each of them (a connection that cannot run rows
 // so takes them out of the rows into as few multi-row INSERTs as they allow).
-bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &rows)
+// `facts`, when given, are the table's: the statements of rows made from
+// its blank row are those it keeps.
+bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &rows, TableFacts *facts = nullptr)
 {
     Db::RowRunner *const runner = Db::RowRunnerOf(*conn);
     const bool rowByRow = runner != nullptr;
     size_t at = 0;
     while (at < rows.size()) {
-        const std::vector<int> cols = InsertColumns(rows[at]);
-        QStringList names;
-        for (int c : cols) names << Quoted(rows[at].name(c));
+        const bool known = facts && rows[at].sameShape(facts->blank);
+        const std::vector<int> cols = known ? facts->insertColumns(rows[at]) : InsertColumns(rows[at]);
         const int perRow = std::max<int>(1, static_cast<int>(cols.size()));
         const size_t limit = rowByRow ? rows.size() : static_cast<size_t>(std::max(1, MaxBoundValues / perRow));
         size_t end = at + 1;
         while (end < rows.size() && end - at < limit && rows[end].setsSameColumns(rows[at])) ++end;
         if (cols.empty()) end = at + 1; // DEFAULT VALUES inserts one row
 
-        const QString one = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-        QString sql = QStringLiteral("INSERT INTO ") + table;
-        sql += cols.empty() ? QStringLiteral(" DEFAULT VALUES")
-                            : QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
         if (rowByRow && !cols.empty()) {
             // The values are bound where they lie in the rows.
-            const bool ok = runner->executeRows(sql + one, end - at, perRow,
-                                                [&rows, &cols, at](size_t r, int i) -> const QVariant & {
-                                                    return rows[at + r].value(cols[static_cast<size_t>(i)]);
-                                                });
+            const QString sql =
+                known ? facts->insertOf(table, cols) : InsertHead(table, rows[at], cols) + RowPlaces(cols.size());
+            const bool ok =
+                runner->executeRows(sql, end - at, perRow, [&rows, &cols, at](size_t r, int i) -> const QVariant & {
+                    return rows[at + r].value(cols[static_cast<size_t>(i)]);
+                });
             if (!ok) return false;
             at = end;
             continue;
         }
+        const QString one = RowPlaces(cols.size());
+        QString sql = InsertHead(table, rows[at], cols);
         std::vector<QVariant> values;
         values.reserve(cols.size() * (end - at));
         for (size_t r = at; r < end && !cols.empty(); ++r) {
@@ -420,8 +498,11 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
                              templ))
                 return ConnectionFailure(conn, procedure, table);
         }
-        EditRow row;
-        if (!BlankRow(conn, table, row)) return ConnectionFailure(conn, procedure, table);
+        const std::shared_ptr<TableFacts> facts = FactsOf(conn, table);
+        if (!facts) return ConnectionFailure(conn, procedure, table);
+        std::vector<EditRow> rows;
+        rows.push_back(facts->blank.emptyLike());
+        EditRow &row = rows.front();
         if (withTemplate && !templ.eof()) {
             templ.moveFirst();
             for (int i = 0; i < row.fieldCount() && i < templ.fieldCount(); ++i) {
@@ -434,10 +515,10 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         }
 
         const bool ok = WriteFieldValues(row, fields, table, versionDate, true);
-        row.setValue(row.fieldIndex(QStringLiteral("ObjectEndDate")), OpenEndDateText());
-        if (!newKey.isEmpty()) row.setValue(row.fieldIndex(QStringLiteral("ObjectID")), newKey.toLongLong());
-        if (!InsertRows(conn, table, {row})) return ConnectionFailure(conn, procedure, table);
-        if (!newKey.isEmpty()) MarkOwnVersion(table, newKey.toLongLong(), versionDate);
+        row.setValue(facts->endColumn, OpenEndDateText());
+        if (!keys.empty()) row.setValue(facts->keyColumn, keys.front());
+        if (!InsertRows(conn, table, rows, facts.get())) return ConnectionFailure(conn, procedure, table);
+        if (!keys.empty()) MarkOwnVersion(table, keys.front(), versionDate);
         return ok ? FailureNone : FailureFieldValue;
     });
 }
@@ -458,10 +539,11 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
         if (!conn) return RunTimeFailure(procedure, QString(), NoConnectionNumber, NoConnectionText);
         if (!IsPlainName(table))
             return RunTimeFailure(procedure, QString(), 5, QStringLiteral("Invalid procedure call or argument"));
-        EditRow blank;
-        if (!BlankRow(conn, table, blank)) return ConnectionFailure(conn, procedure, QString());
-        const int endColumn = blank.fieldIndex(QStringLiteral("ObjectEndDate"));
-        const int keyColumn = blank.fieldIndex(QStringLiteral("ObjectID"));
+        const std::shared_ptr<TableFacts> facts = FactsOf(conn, table);
+        if (!facts) return ConnectionFailure(conn, procedure, QString());
+        const EditRow &blank = facts->blank;
+        const int endColumn = facts->endColumn;
+        const int keyColumn = facts->keyColumn;
 
         // The keys of the rows, reserved together.
         Db::ErrorKind kind;
@@ -507,7 +589,7 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
             if (keys) (*keys)(0, i) = QString::number(key);
         }
         // Nothing of a failed action reaches the database.
-        if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows))
+        if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows, facts.get()))
             return ConnectionFailure(conn, procedure, QString());
         if (DBActionFailureCode() == FailureNone) MarkOwnVersions(table, written, versionDate);
         // After a bulk load the planner's old statistics would mislead it
@@ -895,15 +977,6 @@ namespace {
 // The MainIDs of rows as the statements list them, a run at a time.
 constexpr size_t KeysPerStatement = 1000;
 
-// "?, ?, ?": the places of `count` bound values.
-QString Places(size_t count)
-{
-    QString out;
-    out.reserve(static_cast<qsizetype>(count * 3));
-    for (size_t i = 0; i < count; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return out;
-}
-
 // How many places a bound list of `count` keys takes: a few sizes only, so
 // that the texts of lists of other lengths are the same statement, which
 // the server keeps prepared; the last key fills the places left.
@@ -1049,7 +1122,7 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
         params << versionDate;
     }
     for (int c : cols) names << Quoted(rows.front().name(c));
-    const QString one = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    const QString one = RowPlaces(cols.size());
     QStringList values;
     for (EditRow &row : rows) {
         values << one;

@@ -97,6 +97,7 @@ public:
         if (!m_db) return;
         if (m_inTransaction) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
+        m_last = nullptr;
         m_prepared.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -119,14 +120,14 @@ public:
 
     bool execute(const QString &sql, const QVariantList &params, qint64 *affected) override
     {
-        std::unique_ptr<Prepared> p = prepare(sql, params);
+        Prepared *p = prepare(sql, params);
         if (!p) return false;
         int rc;
         while ((rc = sqlite3_step(p->statement)) == SQLITE_ROW) {}
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
         if (affected) *affected = ok ? sqlite3_changes(m_db) : 0;
-        done(std::move(p));
+        done(p);
         return ok;
     }
 
@@ -134,15 +135,19 @@ public:
     {
         if (affected) *affected = 0;
         if (perRow < 1) return refuseShape();
-        // The rows go in together, as those of one statement do.
-        if (!execute(QStringLiteral("SAVEPOINT pelvarine_rows"), {}, nullptr)) return false;
-        std::unique_ptr<Prepared> p = prepare(sql, {});
+        // The rows go in together, as those of one statement do; a single
+        // row is one statement, which the engine takes back by itself when
+        // it fails.
+        const bool together = rows > 1;
+        if (together && !execute(QStringLiteral("SAVEPOINT pelvarine_rows"), {}, nullptr)) return false;
+        Prepared *p = prepare(sql, {});
         bool ok = p != nullptr;
         sqlite3_stmt *st = p ? p->statement : nullptr;
         // The UTF-8 of a row's texts, kept until the row is written: bound
         // without a copy of their own, each column's buffer used again row
-        // after row.
-        std::vector<std::string> texts(static_cast<size_t>(perRow));
+        // after row (and run after run).
+        std::vector<std::string> &texts = m_rowTexts;
+        if (texts.size() < static_cast<size_t>(perRow)) texts.resize(static_cast<size_t>(perRow));
         for (size_t row = 0; ok && row < rows; ++row) {
             for (int i = 0; ok && i < perRow; ++i) {
                 const Bound bound = bindRowValue(st, i + 1, valueAt(row, i), texts[static_cast<size_t>(i)]);
@@ -162,7 +167,11 @@ public:
             if (ok && affected) *affected += sqlite3_changes(m_db);
             sqlite3_reset(st);
         }
-        if (p) done(std::move(p));
+        if (p) done(p);
+        if (!together) {
+            if (!ok && affected) *affected = 0;
+            return ok;
+        }
         if (ok) return execute(QStringLiteral("RELEASE pelvarine_rows"), {}, nullptr);
         const int code = lastErrorCode();
         const QString text = lastError();
@@ -177,7 +186,7 @@ public:
     bool query(const QString &sql, Recordset &out, const QVariantList &params) override
     {
         out.close();
-        std::unique_ptr<Prepared> p = prepare(sql, params);
+        Prepared *p = prepare(sql, params);
         if (!p) return false;
         sqlite3_stmt *st = p->statement;
         int rc = sqlite3_step(st);
@@ -220,7 +229,7 @@ public:
         }
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
-        done(std::move(p));
+        done(p);
         if (!ok) {
             out.close();
             return false;
@@ -284,13 +293,15 @@ public:
 private:
     // Statements are kept by their text and used again, the most recently
     // used ones up to a limit; the engine prepares a kept statement again by
-    // itself after a change of its tables. A statement in use is out of the
-    // store until it is done: a second use of the same text meanwhile gets a
-    // statement of its own.
+    // itself after a change of its tables. A statement in use stays in the
+    // store, marked busy until it is done: a second use of the same text
+    // meanwhile gets a statement of its own, let go when it is done.
     struct Prepared {
         QString sql;
         sqlite3_stmt *statement = nullptr;
         quint64 lastUse = 0;
+        bool busy = false;
+        bool kept = false; // in the store (else only for the use it was made for)
         // The columns as last read (types from their declarations; false in
         // `declared`: an expression column, typed by its first value) and
         // the engine's count of preparations of the statement then.
@@ -301,7 +312,10 @@ private:
     };
     static constexpr int KeptStatements = 128;
 
-    std::unique_ptr<Prepared> prepare(const QString &sql, const QVariantList &params)
+    // The kept statement of the text (or a new one), marked busy, with the
+    // values bound; nullptr on failure (the error set). Each one given out
+    // goes back through done().
+    Prepared *prepare(const QString &sql, const QVariantList &params)
     {
         if (!m_db) {
             setError(1, QStringLiteral("Connection is closed."));
@@ -312,32 +326,62 @@ private:
             setError(NulInTextError, refusal);
             return nullptr;
         }
-        std::unique_ptr<Prepared> p;
-        if (auto known = m_prepared.find(sql); known != m_prepared.end()) {
-            p = std::move(known->second);
-            m_prepared.erase(known);
+        Prepared *p = nullptr;
+        // The statement run last is most often the one asked for again (a
+        // write run for many records): compared before the store is searched.
+        if (m_last && !m_last->busy && m_last->sql == sql) {
+            p = m_last;
         } else {
-            p = std::make_unique<Prepared>();
-            p->sql = sql;
-            QByteArray text = sql.toUtf8();
-            int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
-                                        SQLITE_PREPARE_PERSISTENT, &p->statement, nullptr);
-            ++m_preparations;
-            if (rc != SQLITE_OK || !p->statement) {
-                setError(rc == SQLITE_OK ? 1 : rc,
-                         rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
-                         kindOf(rc));
-                return nullptr;
+            const auto known = m_prepared.find(sql);
+            if (known != m_prepared.end() && !known->second->busy) {
+                p = known->second.get();
+            } else {
+                auto made = std::make_unique<Prepared>();
+                made->sql = sql;
+                QByteArray text = sql.toUtf8();
+                int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &made->statement, nullptr);
+                ++m_preparations;
+                if (rc != SQLITE_OK || !made->statement) {
+                    setError(rc == SQLITE_OK ? 1 : rc,
+                             rc == SQLITE_OK ? QStringLiteral("Empty statement.")
+                                             : QString::fromUtf8(sqlite3_errmsg(m_db)),
+                             kindOf(rc));
+                    return nullptr;
+                }
+                if (known == m_prepared.end()) {
+                    makeRoom();
+                    made->kept = true;
+                    p = made.get();
+                    m_prepared.emplace(sql, std::move(made));
+                } else {
+                    p = made.release(); // the text's kept one is busy: this one is let go when done
+                }
             }
         }
+        p->busy = true;
         for (int i = 0; i < params.size(); ++i) {
             if (!bindValue(p->statement, i + 1, params[i])) {
                 setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
-                done(std::move(p));
+                done(p);
                 return nullptr;
             }
         }
         return p;
+    }
+
+    // Below the limit of kept statements: the one unused longest (and not
+    // busy) goes.
+    void makeRoom()
+    {
+        if (m_prepared.size() < KeptStatements) return;
+        auto oldest = m_prepared.end();
+        for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+            if (!it->second->busy && (oldest == m_prepared.end() || it->second->lastUse < oldest->second->lastUse))
+                oldest = it;
+        if (oldest == m_prepared.end()) return;
+        if (m_last == oldest->second.get()) m_last = nullptr;
+        m_prepared.erase(oldest);
     }
 
     void readColumns(Prepared &p)
@@ -356,22 +400,19 @@ private:
         }
     }
 
-    // A statement that ran: reset, its values cleared, and kept for its next
-    // use (in place of one of the same text kept meanwhile).
-    void done(std::unique_ptr<Prepared> p)
+    // A statement that ran: reset, its values cleared, and ready for its
+    // next use (one made beside a busy kept one is let go).
+    void done(Prepared *p)
     {
         sqlite3_reset(p->statement);
         sqlite3_clear_bindings(p->statement);
-        p->lastUse = ++m_uses;
-        if (!m_db) return;
-        if (m_prepared.size() >= KeptStatements && !m_prepared.count(p->sql)) {
-            auto oldest = m_prepared.begin();
-            for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
-                if (it->second->lastUse < oldest->second->lastUse) oldest = it;
-            m_prepared.erase(oldest);
+        p->busy = false;
+        if (!p->kept) {
+            delete p;
+            return;
         }
-        const QString key = p->sql;
-        m_prepared[key] = std::move(p);
+        p->lastUse = ++m_uses;
+        m_last = p;
     }
 
     bool refuseShape() override
@@ -525,6 +566,8 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_inTransaction = false;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
+    Prepared *m_last = nullptr;          // the kept statement done last
+    std::vector<std::string> m_rowTexts; // executeRows: the UTF-8 of a row's texts
     quint64 m_uses = 0;
     quint64 m_preparations = 0;
 };
