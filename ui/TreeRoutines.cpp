@@ -169,19 +169,7 @@ private:
         return nullptr;
     }
     const QVariant *find(int role) const { return const_cast<CompactNode *>(this)->find(role); }
-    QString numberedKeyText() const
-    {
-        char16_t digits[24];
-        int at = 24;
-        digits[--at] = m_keySuffix.unicode();
-        quint64 rest = m_keyNumber < 0 ? 0 - static_cast<quint64>(m_keyNumber) : static_cast<quint64>(m_keyNumber);
-        do {
-            digits[--at] = static_cast<char16_t>(u'0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        if (m_keyNumber < 0) digits[--at] = u'-';
-        return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
-    }
+    QString numberedKeyText() const { return QString::number(m_keyNumber) + m_keySuffix; }
 
     struct FreeNode {
         FreeNode *next;
