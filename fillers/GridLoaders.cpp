@@ -135,6 +135,43 @@ QString RawText(const Db::Recordset &rs, int row, int col)
     return FieldValueText(rs.column(col).type, rs.rawValue(row, col), QString());
 }
 
+// Which rows of a result have the key in one column, compared with the
+// text the row would show there (column 0) or its unformatted text. A
+// whole number in a column of neither dates nor flags reads as its digits
+// in both, so it is compared as a number with a key that is such a text;
+// any other value's text is made and compared.
+class RowsOfKey {
+public:
+    RowsOfKey(const ResultCells &cells, int column, const QString &key)
+        : m_cells(cells), m_column(column), m_key(key), m_type(cells.result().column(column).type)
+    {
+        bool isNumber = false;
+        m_number = key.toLongLong(&isNumber);
+        m_numberKey = isNumber && QString::number(m_number) == key;
+        m_numbersByValue = m_type != Db::adBoolean && !Db::isDateType(m_type);
+    }
+    bool matches(int row) const
+    {
+        const QVariant &value = m_cells.result().rawValue(row, m_column);
+        if (m_numbersByValue) {
+            const int id = value.metaType().id();
+            if (id == QMetaType::LongLong)
+                return m_numberKey && *static_cast<const qlonglong *>(value.constData()) == m_number;
+            if (id == QMetaType::Int) return m_numberKey && *static_cast<const int *>(value.constData()) == m_number;
+        }
+        const QString text = m_column == 0 ? m_cells.text(row, 0) : RawText(m_cells.result(), row, m_column);
+        return text == m_key;
+    }
+
+private:
+    const ResultCells &m_cells;
+    int m_column;
+    const QString &m_key;
+    int m_type;
+    qlonglong m_number = 0;
+    bool m_numberKey = false, m_numbersByValue = false;
+};
+
 QDateTime CellDate(const QString &text)
 {
     const QString t = text.trimmed();
@@ -233,10 +270,13 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         // grid keeps the values and makes the texts of the cells it reads.
         auto cells = std::make_shared<const ResultCells>(std::move(rs), localDates);
         if (keyed) {
-            // The key as the grid shows it (column 0) or unformatted.
-            for (int r = 0; r < count; ++r) {
-                const QString keyText = keyColumn == 0 ? cells->text(r, 0) : RawText(cells->result(), r, keyColumn);
-                if (keyText == key) selectRow = firstRow + r;
+            // The key as the grid shows it (column 0) or unformatted; the
+            // last row that has it.
+            const RowsOfKey rowsOfKey(*cells, keyColumn, key);
+            for (int r = count - 1; r >= 0; --r) {
+                if (!rowsOfKey.matches(r)) continue;
+                selectRow = firstRow + r;
+                break;
             }
         }
         for (int n = 1; progress && progress->caption && n <= count; ++n) {

@@ -222,6 +222,50 @@ TEST_P(GridLoaderTest, KeySelectsTheLastMatchAndReloadKeepsTheSelectedRecord)
     EXPECT_NE(grid.TextMatrix(grid.Row(), 0), "2");
 }
 
+TEST_P(GridLoaderTest, KeyMatchesOnlyTheTextItsColumnShows)
+{
+    item(4, "4", "02", 2, false, "2020-03-07 00:00:00", 2);
+    insertRow("GridItem", 5, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, Qty, Flag, Made",
+              {QString("C-1"), QString("Delta"), 0.0, false, QString("2020-03-08 00:00:00")});
+    grid.SetCols(7);
+    auto selected = [&](int keyColumn, const QString &key) {
+        grid.SetRows(1);
+        const qint32 loaded = MivoDataBase::LoadDBFlex(
+            grid, 1, {"GridItem"},
+            "SELECT ObjectID, Number, Name, Qty, Flag, Made, Kind FROM GridItem ORDER BY ObjectID",
+            MivoCommon::EmptyDate(), true, false, ViewAtDate, keyColumn, key);
+        EXPECT_EQ(loaded, 5) << keyColumn << " " << key.toStdString();
+        return grid.Row();
+    };
+    const int none = selected(0, "no such key");
+    struct Case {
+        int column;
+        const char *key;
+        int row; // 0: none
+    };
+    for (const Case &c : std::vector<Case>{
+             {0, "2", 2},  // a key as shown
+             {0, "02", 0}, // … only in its own digits
+             {0, " 2", 0},
+             {0, "+2", 0},
+             {0, "2.0", 0},
+             {6, "2", 4}, // the last row with it
+             {6, "0", 5}, // a null number reads 0
+             {6, "", 0},  // an empty key selects nothing
+             {3, "2", 4}, // a real number's text
+             {1, "4", 4}, // texts that look like numbers
+             {2, "02", 4},
+             {2, "2", 0},
+             {4, "True", 3}, // flags
+             {4, "-1", 0},
+             {5, "2020-03-05 08:30:00", 2}, // dates as stored
+             {5, "2020-03-04 00:00:00", 1},
+         }) {
+        EXPECT_EQ(selected(c.column, QString::fromLatin1(c.key)), c.row == 0 ? none : c.row)
+            << c.column << " " << c.key;
+    }
+}
+
 TEST_P(GridLoaderTest, ProgressRunsFromStartToEndAndHides)
 {
     ProgressProbe probe;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Db {
 
@@ -45,7 +48,19 @@ inline bool sameAsciiText(const QString &held, const char *text, qsizetype lengt
     const char16_t *c = reinterpret_cast<const char16_t *>(held.constData());
     // Texts of a list that differ mostly differ at their end ("A-17", "A-18").
     if (length > 0 && c[length - 1] != static_cast<unsigned char>(text[length - 1])) return false;
-    for (qsizetype i = 0; i < length; ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: the bytes widened to characters.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= length; i += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        if (_mm_movemask_epi8(bytes) != 0
+            || _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_unpacklo_epi8(bytes, zero), chars)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80 || c[i] != byte) return false;
     }
@@ -57,12 +72,18 @@ inline bool sameAsciiText(const QString &held, const char *text, qsizetype lengt
 // workplaces of a long list). Only a match of every byte is shared, so what
 // is kept never shows in a value read; a column whose texts keep differing
 // (numbers of lots, barcodes) stops looking for the rest of its result.
+// Each text has two places (a pair of slots), the one used last first, so
+// two texts that meet on one place do not keep pushing each other out.
 struct TextsReadLately {
     static constexpr qsizetype Longest = 48;
-    static constexpr int SlotBits = 8, Columns = 64, GiveUpAfter = 64;
+    static constexpr int SlotBits = 10, Columns = 64, GiveUpAfter = 64;
     struct Slot {
         int column = -1;
         QVariant value;
+        bool holds(int c, const char *text, qsizetype length) const
+        {
+            return column == c && sameAsciiText(*static_cast<const QString *>(value.constData()), text, length);
+        }
     };
     std::vector<Slot> kept = std::vector<Slot>(size_t(1) << SlotBits);
     const void *result = nullptr; // the result being read, to know a new one
@@ -74,8 +95,9 @@ struct TextsReadLately {
         thread_local TextsReadLately lately;
         return lately;
     }
-    // By the column, the length and the first and last eight bytes (a
-    // shorter text: its bytes); the whole text is compared on a match.
+    // The first of the text's pair of slots, by the column, the length and
+    // the first and last eight bytes (a shorter text: its bytes); the whole
+    // text is compared on a match.
     static size_t slotOf(int column, const char *text, qsizetype length)
     {
         quint64 first = 0, last = 0;
@@ -87,7 +109,7 @@ struct TextsReadLately {
         }
         const quint64 hash = ((first * 0xC2B2AE3D27D4EB4Full) ^ last ^ (static_cast<quint64>(column) << 8 | length))
                              * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(hash >> (64 - SlotBits));
+        return static_cast<size_t>(hash >> (64 - SlotBits)) & ~size_t(1);
     }
 };
 
@@ -102,7 +124,7 @@ inline void addText(Recordset &out, int column, const char *text, qsizetype leng
         const QVariant &above = out.rawValue(rows - 2, column);
         if (above.metaType() == QMetaType::fromType<QString>()
             && sameAsciiText(*static_cast<const QString *>(above.constData()), text, length))
-            return out.addValueOf(QVariant(above));
+            return out.addValueOf(above);
     }
     if (length > TextsReadLately::Longest || column >= TextsReadLately::Columns)
         return out.addValueOf(dbText(text, length));
@@ -114,16 +136,21 @@ inline void addText(Recordset &out, int column, const char *text, qsizetype leng
     lately.rows = rows;
     int &misses = lately.misses[column];
     if (misses >= TextsReadLately::GiveUpAfter) return out.addValueOf(dbText(text, length));
-    TextsReadLately::Slot &slot = lately.kept[TextsReadLately::slotOf(column, text, length)];
-    if (slot.column == column && sameAsciiText(*static_cast<const QString *>(slot.value.constData()), text, length)) {
+    TextsReadLately::Slot *pair = &lately.kept[TextsReadLately::slotOf(column, text, length)];
+    if (pair[0].holds(column, text, length)) {
         misses = 0;
-        return out.addValueOf(QVariant(slot.value));
+        return out.addValueOf(pair[0].value);
+    }
+    if (pair[1].holds(column, text, length)) {
+        misses = 0;
+        std::swap(pair[0], pair[1]);
+        return out.addValueOf(pair[0].value);
     }
     ++misses;
-    QVariant value(dbText(text, length));
-    slot.column = column;
-    slot.value = value;
-    out.addValueOf(std::move(value));
+    pair[1] = std::move(pair[0]);
+    pair[0].column = column;
+    pair[0].value = QVariant(dbText(text, length));
+    out.addValueOf(pair[0].value);
 }
 
 // An amount as a value of the result: a copy of a kept amount, set, costs a

@@ -205,6 +205,7 @@ public:
         // again at the end (an expression column learns its type from its
         // first value).
         out.setColumns(cols);
+        if (rc == SQLITE_ROW) out.reserveRows(p->rowsReadLast);
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             out.beginRow();
             for (int i = 0; i < n; ++i) {
@@ -229,6 +230,7 @@ public:
         }
         bool ok = rc == SQLITE_DONE;
         if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
+        p->rowsReadLast = out.rawRowCount();
         done(p);
         if (!ok) {
             out.close();
@@ -308,6 +310,10 @@ private:
         std::vector<Column> columns;
         std::vector<bool> declared;
         int columnsRead = -1;
+        // The rows its last read found: room for as many is made before
+        // the next read (a list read again mostly finds about as many),
+        // rather than a result that starts small and grows by copying.
+        int rowsReadLast = 0;
         ~Prepared() { sqlite3_finalize(statement); }
     };
     static constexpr int KeptStatements = 128;
