@@ -96,6 +96,14 @@ bool Wanted(const char *measure)
     return !only || !*only || std::strcmp(only, measure) == 0;
 }
 
+// LOT_VIEWS_ENGINE=SQLite|PostgreSQL makes the comparisons on that engine
+// alone (the other is still filled).
+bool WantedEngine(const std::string &name)
+{
+    const char *only = std::getenv("LOT_VIEWS_ENGINE");
+    return !only || !*only || name == only;
+}
+
 // The as-of condition of a table read now, as the program's reads make it
 // (two values: the moment, twice).
 std::string Current(const std::string &table)
@@ -106,6 +114,7 @@ std::string Current(const std::string &table)
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
+    if (!WantedEngine(name)) return true;
     auto raw = RawClientOf(install);
     std::string booked;
     for (const auto &[type, table] : {std::pair{1, "Article"}, std::pair{3, "Consumable"},

@@ -867,12 +867,19 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
         // was superseded within its second and does not count). Versions
         // that count do not overlap, so the latest one also ends last: the
         // order by the end first walks the record's index from its top
-        // instead of sorting every version.
-        const QString sql = QStringLiteral("SELECT * FROM ") + table
-                            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate"
-                                             " ORDER BY ObjectEndDate DESC, ObjectDate DESC, MainID DESC LIMIT 1")
-                            + forUpdate;
-        if (!conn->query(sql, version.row, {key})) return StatementFailed;
+        // instead of sorting every version. The index ends with the dates,
+        // not with the MainID that settles a tie, so the latest dates are
+        // found first and only the versions with those dates are sorted:
+        // else the server may sort every version of a record with many.
+        const QString sql =
+            QStringLiteral("SELECT * FROM ") + table
+            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate AND (ObjectEndDate, "
+                             "ObjectDate) = (SELECT ObjectEndDate, ObjectDate FROM ")
+            + table
+            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY "
+                             "ObjectEndDate DESC, ObjectDate DESC LIMIT 1) ORDER BY MainID DESC LIMIT 1")
+            + forUpdate;
+        if (!conn->query(sql, version.row, {key, key})) return StatementFailed;
         return SettleLatestVersion(table, rule, version);
     }
     if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;

@@ -4,6 +4,7 @@
 #include "database/WriteFixture_test.h"
 
 #include <QThread>
+#include <map>
 
 using namespace MivoDataBase;
 using WriteTesting::At;
@@ -191,6 +192,34 @@ TEST_P(Writes, AVersionOfOneSecondIsFoundAtItsSecond)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Item WHERE ObjectID = " + key + " AND ObjectDate <= ObjectEndDate"), 3);
     EXPECT_EQ(
         count("SELECT COUNT(*) FROM Item WHERE ObjectID = " + key + " AND ObjectEndDate >= '9999-12-31 23:59:59'"), 1);
+}
+
+// An update follows the latest of many versions, and of two with the same
+// dates the one stored last.
+TEST_P(Writes, AnUpdateFollowsTheLatestOfManyVersions)
+{
+    for (int h = 0; h < 40; ++h) {
+        const QDateTime start = At("2020-01-01 00:00:00").addSecs(3600 * h);
+        const QByteArray from = Db::dateTimeToDbText(start).toUtf8();
+        const QByteArray to = Db::dateTimeToDbText(start.addSecs(3599)).toUtf8();
+        row("Item", 5, from.constData(), to.constData(), "Name, Count", {QStringLiteral("v%1").arg(h), 100 + h});
+    }
+    row("Item", 5, "2021-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Count", {"stored first", 1});
+    row("Item", 5, "2021-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Count", {"stored last", 2});
+    begin();
+    const QDateTime d = GetActionDate();
+    ASSERT_EQ(UpdateDBObject(Fields({{"Name", "Changed"}}), "Item", "5", MivoCommon::EmptyDate(), false), 0);
+    ASSERT_TRUE(commit());
+    auto v = versions("Item", 5);
+    ASSERT_EQ(v.size(), 43u);
+    std::map<QString, WriteTesting::Version> byName;
+    for (const WriteTesting::Version &version : v) byName[version.row.value("Name").toString()] = version;
+    EXPECT_EQ(byName["stored last"].end, d.addSecs(-1));
+    EXPECT_EQ(byName["stored first"].end, OpenEnd);
+    EXPECT_EQ(byName["v39"].end, At("2020-01-02 15:59:59"));
+    EXPECT_EQ(byName["Changed"].start, d);
+    EXPECT_EQ(byName["Changed"].end, OpenEnd);
+    EXPECT_EQ(byName["Changed"].row.value("Count").toInt(), 2);
 }
 
 TEST_P(Writes, UpdateFailuresRecordTheirCodes)
