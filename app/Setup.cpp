@@ -9,6 +9,7 @@
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
 #include "invoices/Currencies.h"
+#include "platform/HeapReserve.h"
 #include "platform/Sodium.h"
 #include "sampling/lot/StandardTables.h"
 #include "shell/Startup.h"
@@ -398,7 +399,11 @@ std::shared_future<void> &FontConfiguration()
 void ReadFontsBeforeApplication()
 {
 #ifdef PELVARINE_HAVE_FONTCONFIG
-    if (!FontConfiguration().valid()) FontConfiguration() = std::async(std::launch::async, [] { FcInit(); }).share();
+    if (!FontConfiguration().valid())
+        FontConfiguration() = std::async(std::launch::async, [] {
+                                  const Platform::HeapReserve heap(512 << 10);
+                                  FcInit();
+                              }).share();
 #endif
 }
 
