@@ -15,8 +15,6 @@ int main(int argc, char *argv[])
 {
     // Without TZ the C library looks at the zone file again on every local
     // time conversion; every date read from the database is one.
-    // The memory the start-up fills on this thread is made resident at once.
-    const Platform::HeapReserve heap(1 << 20);
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
     // The program never asks the embedded engine how much memory it holds:
     // its threads need not share a lock around every allocation to count it.
@@ -27,6 +25,8 @@ int main(int argc, char *argv[])
     Setup::ReadFontsBeforeApplication();
     // The subsystems register while the application object is built.
     App::RegisterSubsystemsAhead();
+    // The memory the start-up fills on this thread is made resident at once.
+    const Platform::HeapReserve heap(1 << 20);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
