@@ -8,6 +8,7 @@
 #include "app/Subsystems.h"
 #include "common/Messages.h"
 #include "core/Registration.h"
+#include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
 #include "shell/FormRegistry.h"
 #include "shell/records/RecordKinds.h"
@@ -254,6 +255,49 @@ TEST_F(RegistryTest, DuplicateRegistrationsStopTheStartNamingBoth)
     EXPECT_FALSE(Setup::StartProgram());
     ASSERT_EQ(presenter.reports.size(), 1u);
     EXPECT_TRUE(presenter.reports[0].text.contains("The record kind \"17 (table Test)\" is registered twice"));
+}
+
+// The program registers on a thread of its own while the application object
+// is built: what it finds there is what the registration on the main thread
+// makes, a duplicate is refused the same way, and a later registration runs
+// again as ever.
+TEST_F(RegistryTest, RegistrationAheadMakesWhatTheMainThreadMakes)
+{
+    const QStringList commands = MenuCommandNames();
+    const QList<int> kinds = RecordFormTypes();
+    const int stamp = MivoDataBase::DeclaredSchemaStamp();
+    auto clear = [] {
+        ClearFormRegistry();
+        ClearRecordKinds();
+        ClearMenuCommands();
+        Registration::ClearDuplicates();
+    };
+
+    clear();
+    App::RegisterSubsystemsAhead();
+    ASSERT_TRUE(App::RegisterSubsystems()) << App::RegistrationFailures().join("\n").toStdString();
+    EXPECT_EQ(MenuCommandNames(), commands);
+    EXPECT_EQ(RecordFormTypes(), kinds);
+    EXPECT_TRUE(IsFormRegistered("frmCommon"));
+    EXPECT_EQ(FindRecordKind(17)->cardForm, "frmTest");
+    EXPECT_EQ(MivoDataBase::DeclaredSchemaStamp(), stamp);
+    EXPECT_EQ(stamp, MivoDataBase::SchemaStampOf(MivoDataBase::RegisteredTables()));
+    ASSERT_TRUE(App::RegisterSubsystems()) << "registering again from the same places";
+    EXPECT_EQ(MenuCommandNames(), commands);
+
+    // A name taken before the registration ahead: its subsystem's entry is
+    // refused, naming both places, once the registration is taken over.
+    clear();
+    RegisterMenuCommand({"Suppliers", "frmCommon", 56});
+    App::RegisterSubsystemsAhead();
+    EXPECT_FALSE(App::RegisterSubsystems());
+    const QStringList failures = App::RegistrationFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(
+        failures[0].startsWith("The menu command \"Suppliers\" is registered twice: by app/Registrations_test.cpp:"))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains("by reference (reference/ReferenceKinds.cpp:")) << failures[0].toStdString();
+    Registration::ClearDuplicates();
 }
 
 TEST_F(RegistryTest, AKindIsAvailableWhenItsTableAndItsCardAreRegistered)

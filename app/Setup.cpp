@@ -9,6 +9,7 @@
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
 #include "invoices/Currencies.h"
+#include "platform/HeapReserve.h"
 #include "platform/Sodium.h"
 #include "sampling/lot/StandardTables.h"
 #include "shell/Startup.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -398,7 +401,11 @@ std::shared_future<void> &FontConfiguration()
 void ReadFontsBeforeApplication()
 {
 #ifdef PELVARINE_HAVE_FONTCONFIG
-    if (!FontConfiguration().valid()) FontConfiguration() = std::async(std::launch::async, [] { FcInit(); }).share();
+    if (!FontConfiguration().valid())
+        FontConfiguration() = std::async(std::launch::async, [] {
+                                  const Platform::HeapReserve heap(512 << 10);
+                                  FcInit();
+                              }).share();
 #endif
 }
 
@@ -433,7 +440,13 @@ bool StartProgram()
         std::launch::async, [dictionary] { return QFile::exists(dictionary) && DictionaryCurrent(dictionary); }));
     auto fonts = std::async(std::launch::async, [reading = FontConfiguration()] {
         if (reading.valid()) reading.wait();
-        return QFontDatabase::families().size();
+        const qsizetype families = QFontDatabase::families().size();
+        // A text measured in the application's font: the fonts that stand
+        // in for its missing characters are looked up once for the process,
+        // and the text code is loaded, before the login form lays out its
+        // own texts.
+        QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("User Password Language OK Cancel"));
+        return families;
     });
     // An older installation's dictionary lacks this version's texts: it is
     // made again from the program's own before it is opened.

@@ -2,15 +2,44 @@
 
 #include "common/Messages.h"
 #include "core/Registration.h"
+#include "database/Schema.h"
+#include "platform/HeapReserve.h"
 #include "users/UserTables.h"
 
 #include <cstdio>
+#include <future>
 
 namespace App {
 
+namespace {
+
+// The registration started by RegisterSubsystemsAhead, until taken over.
+std::future<void> &Ahead()
+{
+    static std::future<void> registering;
+    return registering;
+}
+
+} // namespace
+
+void RegisterSubsystemsAhead()
+{
+    if (Ahead().valid()) return;
+    Ahead() = std::async(std::launch::async, [] {
+        // The registries take about a megabyte.
+        const Platform::HeapReserve heap(1 << 20);
+        RegisterEachSubsystem();
+        // The start-up compares the main database's stamp with it.
+        MivoDataBase::DeclaredSchemaStamp();
+    });
+}
+
 bool RegisterSubsystems()
 {
-    RegisterEachSubsystem();
+    if (Ahead().valid())
+        Ahead().get();
+    else
+        RegisterEachSubsystem();
     return Registration::Duplicates().isEmpty();
 }
 

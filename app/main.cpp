@@ -4,6 +4,7 @@
 #include "app/FontsAhead.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
+#include "platform/HeapReserve.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,6 +23,10 @@ int main(int argc, char *argv[])
     // read while the application starts.
     Setup::OpenMainBeforeApplication(argc, argv);
     Setup::ReadFontsBeforeApplication();
+    // The subsystems register while the application object is built.
+    App::RegisterSubsystemsAhead();
+    // The memory the start-up fills on this thread is made resident at once.
+    const Platform::HeapReserve heap(1 << 20);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));

@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "platform/HeapReserve.h"
 #include "platform/MessagePresenter.h"
 #include "core/Numbers.h"
 #include "database/AsOf.h"
@@ -287,6 +288,9 @@ void OpenMainAhead(bool settledPathsOnly)
     if (a.spec.engine == Db::Engine::Sqlite && !QFileInfo(a.spec.path).isFile()) return;
     a.pending = std::async(std::launch::async, [spec = a.spec] {
         const Db::ConnectionLossUntold untold;
+        // The embedded engine's parsed schema of a main database and the
+        // pages it is read from take about two megabytes.
+        const Platform::HeapReserve heap(spec.engine == Db::Engine::Sqlite ? 2 << 20 : 0);
         Ahead ahead;
         ahead.connection = Db::Connection::create(spec);
         if (ahead.connection->open()) {
