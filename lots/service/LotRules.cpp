@@ -216,6 +216,9 @@ namespace {
 // false for a text that is no Boolean.
 bool FlagField(const Db::Recordset &rs, int column, bool missing)
 {
+    // A stored Boolean as it is, without its text.
+    if (const QVariant value = rs.value(column); value.metaType().id() == QMetaType::Bool && !value.isNull())
+        return value.toBool();
     const QString text = MivoDataBase::GetFieldValue(rs.field(column), QString()).trimmed();
     if (text.isEmpty()) return missing;
     if (!MivoCommon::IsBoolText(text)) return false;
@@ -288,7 +291,19 @@ QStringList NextOperationsOf(Db::Recordset &rs, const QString &lastOperation, in
         const QString last = lastOperation.trimmed();
         if (!last.isEmpty()) {
             // The first row of the last operation; the walk starts after it.
-            while (!rs.eof() && MivoDataBase::GetFieldValue(rs.field(operation), QString()) != last) rs.moveNext();
+            // Keys stored as whole numbers are compared as numbers (the text
+            // of one is its digits).
+            bool whole = false;
+            const qlonglong lastKey = last.toLongLong(&whole);
+            whole = whole && QString::number(lastKey) == last;
+            const auto isLast = [&] {
+                const QVariant value = rs.value(operation);
+                const int type = value.metaType().id();
+                if (whole && !value.isNull() && (type == QMetaType::Int || type == QMetaType::LongLong))
+                    return value.toLongLong() == lastKey;
+                return MivoDataBase::GetFieldValue(rs.field(operation), QString()) == last;
+            };
+            while (!rs.eof() && !isLast()) rs.moveNext();
             if (rs.eof()) return next;
             rs.moveNext();
         }
