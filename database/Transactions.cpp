@@ -8,6 +8,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "platform/MessagePresenter.h"
+#include "platform/ReadsTogether.h"
 #include "platform/TransactionEnd.h"
 
 #include <QRandomGenerator>
@@ -307,26 +308,31 @@ bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &t
     next.assign(static_cast<size_t>(tables.size()), 0);
     if (tables.isEmpty()) return true;
     const bool server = DialectOf(conn->engine()).takesTransactionLocks();
-    QString sql;
-    QVariantList params;
+    QString sql, largest;
+    QVariantList params, zeros;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i] + u')';
         if (!server) {
             sql += (i ? QStringLiteral(", ") : QStringLiteral("SELECT ")) + max;
             continue;
         }
-        // Each member's keys tried in order, as reserveAfterMax tries them.
+        // Each member's keys tried in order, as reserveAfterMax tries them;
+        // the rows come unsorted (sorted here), so that the server keeps one
+        // plan for the statement instead of planning it again each time.
         if (i) sql += QStringLiteral(" UNION ALL ");
         sql += QStringLiteral("SELECT ") + QString::number(i)
                + QStringLiteral(" AS t, k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) AS taken FROM "
                                 "generate_series(")
                + max + QStringLiteral(" + 1, ") + max + QStringLiteral(" + ?::bigint) AS k");
         params << tables[i].toLower() << counts[static_cast<size_t>(i)];
+        // The 0 of an empty table is bound: the text stays prepared.
+        largest += (i ? QStringLiteral(", ") : QStringLiteral("SELECT "))
+                   + QStringLiteral("(SELECT COALESCE(MAX(ObjectID), ?) FROM ") + tables[i] + u')';
+        zeros << 0;
     }
-    if (server) sql += QStringLiteral(" ORDER BY t, k");
     Db::Recordset rs;
-    if (!conn->query(sql, rs, params) || rs.eof()) return false;
     if (!server) {
+        if (!conn->query(sql, rs, params) || rs.eof()) return false;
         for (qsizetype i = 0; i < tables.size(); ++i) {
             qlonglong key = rs.value(static_cast<int>(i)).toLongLong() + 1;
             for (int c = 0; c < counts[static_cast<size_t>(i)]; ++c) taken[static_cast<size_t>(i)].push_back(key++);
@@ -334,16 +340,29 @@ bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &t
         }
         return true;
     }
+    // The reservation reads each table's largest key before it takes the
+    // locks: a commit in between may have used a key it then locked. The
+    // largest keys read again by a second statement, which the server runs
+    // once the locks are held (in the same round trip where the connection
+    // sends reads together), take in every such commit: the keys up to them
+    // are given up (held, never given out).
+    Db::Recordset seen;
+    Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
+    const bool read = together ? together->queryTogether({{sql, params, &rs}, {largest, zeros, &seen}})
+                               : conn->query(sql, rs, params) && conn->query(largest, seen, zeros);
+    if (!read || rs.eof() || seen.eof()) return false;
     for (; !rs.eof(); rs.moveNext()) {
         const qlonglong t = rs.value(0).toLongLong();
         if (t < 0 || t >= tables.size()) continue;
         const Key k{tables[t].toLower(), rs.value(1).toLongLong()};
-        next[static_cast<size_t>(t)] = k.second + 1;
+        qlonglong &after = next[static_cast<size_t>(t)];
+        after = std::max(after, k.second + 1);
         if (!m_held.count(k) && !rs.value(2).toBool()) continue;
         m_held.insert(k);
         m_reserved.insert(k);
-        taken[static_cast<size_t>(t)].push_back(k.second);
+        if (k.second > seen.value(static_cast<int>(t)).toLongLong()) taken[static_cast<size_t>(t)].push_back(k.second);
     }
+    for (std::vector<qlonglong> &keys : taken) std::sort(keys.begin(), keys.end());
     return true;
 }
 

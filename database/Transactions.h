@@ -65,7 +65,9 @@ public:
     bool reserveAfterMax(Db::Connection *conn, const QString &table, int count, std::vector<qlonglong> &taken,
                          qlonglong &next);
     // reserveAfterMax for several tables in one round trip: counts[i] keys
-    // of tables[i]; taken[i] and next[i] answer for it.
+    // of tables[i]; taken[i] and next[i] answer for it. On the server
+    // taken[i] holds only keys that no commit took meanwhile (read again
+    // once the locks are held, in the same round trip).
     bool reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &tables, const std::vector<int> &counts,
                                  std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next);
     // Takes the locks learnt by an earlier attempt, in order.

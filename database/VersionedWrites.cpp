@@ -742,35 +742,15 @@ bool ReserveActionKeys(const QStringList &tables, const std::vector<int> &counts
                                 conn->lastError(), wanted.join(QStringLiteral(", ")), false);
         return false;
     };
+    // The keys whose locks were taken and that no commit took meanwhile.
     std::vector<std::vector<qlonglong>> taken;
     std::vector<qlonglong> next;
     if (!locks->reserveAfterMaxOfTables(conn, wanted, wantedCounts, taken, next)) return failed();
-    // The keys a commit took meanwhile, of every table in one round trip.
-    std::vector<std::set<qlonglong>> inUse(static_cast<size_t>(wanted.size()));
-    if (IsServer(conn)) {
-        QString sql;
-        QVariantList params;
-        for (qsizetype i = 0; i < wanted.size(); ++i) {
-            const std::vector<qlonglong> &keys = taken[static_cast<size_t>(i)];
-            if (keys.empty()) continue;
-            if (!sql.isEmpty()) sql += QStringLiteral(" UNION ALL ");
-            sql += QStringLiteral("SELECT ") + QString::number(i) + QStringLiteral(", ObjectID FROM ") + wanted[i]
-                   + QStringLiteral(" WHERE ObjectID BETWEEN ? AND ?");
-            params << keys.front() << keys.back();
-        }
-        Db::Recordset used;
-        if (!sql.isEmpty() && !conn->query(sql, used, params)) return failed();
-        for (; !sql.isEmpty() && !used.eof(); used.moveNext()) {
-            const qlonglong t = used.value(0).toLongLong();
-            if (t >= 0 && t < wanted.size()) inUse[static_cast<size_t>(t)].insert(used.value(1).toLongLong());
-        }
-    }
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         TableKeys &reserved = (*actionKeys)[wanted[i].toLower()];
         reserved.next = next[static_cast<size_t>(i)];
         reserved.batch = std::min(std::max(reserved.batch, wantedCounts[static_cast<size_t>(i)]) * 2, 256);
-        for (qlonglong k : taken[static_cast<size_t>(i)])
-            if (!inUse[static_cast<size_t>(i)].count(k)) reserved.free.push_back(k);
+        for (qlonglong k : taken[static_cast<size_t>(i)]) reserved.free.push_back(k);
     }
     return true;
 }

@@ -88,7 +88,7 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
 // The table's largest ObjectID plus one (all rows counted), or "" on failure.
 QString GetMaxID(const QString &table);
 // Inside an action: reserves the keys of new records of several tables at
-// once (counts[i] of tables[i]), in two round trips on the server however
+// once (counts[i] of tables[i]), in one round trip on the server however
 // many tables there are, for the inserts of the action to take; a table the
 // action already reserved keys of is left to its own inserts. True outside
 // an action (nothing to do); false when the server failed (the action's

@@ -72,10 +72,13 @@ void RegisterLotTables()
          // kind in booking order: without the barcode's own index its list
          // would go through every operation of every lot. A lot's last
          // passed operation (each scan looks it up) is the end of its own
-         // run in booking order.
+         // run in booking order, the key breaking ties: the read walks down
+         // from the end and stops at the first row, with one plan for every
+         // lot.
          {ColumnNames({"ProductLotID", "ProductLotBarcodeID", "OrderRow"}), ColumnNames({"OrderRow"}),
           ColumnNames({"WorkplaceID", "OperationDate"}), ColumnNames({"ProductLotID", "BarcodeType", "OrderRow"}),
-          ColumnNames({"ProductLotBarcodeID", "BarcodeType", "OrderRow"}), ColumnNames({"ProductLotID", "OrderRow"})}},
+          ColumnNames({"ProductLotBarcodeID", "BarcodeType", "OrderRow"}),
+          ColumnNames({"ProductLotID", "OrderRow", "ObjectID"})}},
         {QStringLiteral("ProductLotMaterial"),
          material,
          true,

@@ -117,25 +117,33 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
         if (!GetDBObjects(index, {p, m}, sql, date, ViewAtDate, rs) || !rs.isOpen()) continue;
         if (rs.recordCount() == 0) return false;
 
-        auto text = [&rs](const char *name, const QString &fallback) {
-            const QString column = QString::fromLatin1(name);
-            return rs.hasField(column) ? GetFieldValue(rs.field(column), fallback) : fallback;
+        // Each column looked up once for all the rows; a missing one gives
+        // its fallback.
+        auto column = [&rs](const char *name) { return rs.fieldIndex(QString::fromLatin1(name)); };
+        const int idColumn = column("ObjectID"), materialColumn = column("MaterialID"),
+                  restColumn = column("RestQuantity"), unitColumn = column("UnitType"),
+                  barCodeColumn = column("BarCode"), lotNumberColumn = column("LotNumber"),
+                  incomeColumn = column("MaterialIncomeID"), warehouseColumn = column("WarehouseID"),
+                  lotColumn = column("ProductLotID"), lotBarcodeColumn = column("ProductLotBarcodeID"),
+                  exactColumnAt = column("ExactQuantity");
+        auto text = [&rs](int at, const QString &fallback) {
+            return at >= 0 ? GetFieldValue(rs.field(at), fallback) : fallback;
         };
         std::map<QString, Candidate> found;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             Candidate c;
-            c.id = text("ObjectID", QString());
-            c.materialId = text("MaterialID", QString());
-            c.rest = Amount(text("RestQuantity", QStringLiteral("0")));
-            c.unitType = text("UnitType", QString());
-            c.barCode = text("BarCode", QString());
-            c.lotNumber = text("LotNumber", QString());
-            c.incomeId = text("MaterialIncomeID", QStringLiteral("0"));
-            c.warehouseId = text("WarehouseID", QStringLiteral("0"));
-            c.lotId = names.storedByProductLot ? text("ProductLotID", QStringLiteral("0")) : QStringLiteral("0");
+            c.id = text(idColumn, QString());
+            c.materialId = text(materialColumn, QString());
+            c.rest = Amount(text(restColumn, QStringLiteral("0")));
+            c.unitType = text(unitColumn, QString());
+            c.barCode = text(barCodeColumn, QString());
+            c.lotNumber = text(lotNumberColumn, QString());
+            c.incomeId = text(incomeColumn, QStringLiteral("0"));
+            c.warehouseId = text(warehouseColumn, QStringLiteral("0"));
+            c.lotId = names.storedByProductLot ? text(lotColumn, QStringLiteral("0")) : QStringLiteral("0");
             c.lotBarcodeId =
-                names.storedByProductLot ? text("ProductLotBarcodeID", QStringLiteral("0")) : QStringLiteral("0");
-            const QString flag = text("ExactQuantity", QStringLiteral("False"));
+                names.storedByProductLot ? text(lotBarcodeColumn, QStringLiteral("0")) : QStringLiteral("0");
+            const QString flag = text(exactColumnAt, QStringLiteral("False"));
             c.exact = flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
                       || (flag != QStringLiteral("0") && Amount(flag) != zero);
             found.emplace(c.id, c);

@@ -243,8 +243,14 @@ void Recordset::finish()
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    for (size_t i = 0; i < m_data->columns.size(); ++i)
-        if (m_data->columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    // Names equal but for case are as long: the length sorts out most
+    // columns before any comparison (rows are often read by name, column by
+    // column).
+    const qsizetype length = name.size();
+    for (size_t i = 0; i < m_data->columns.size(); ++i) {
+        const QString &column = m_data->columns[i].name;
+        if (column.size() == length && column.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    }
     return -1;
 }
 

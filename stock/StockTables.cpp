@@ -120,8 +120,13 @@ void RegisterStockTables()
 
         std::vector<ColumnDecl> production = issued;
         production.push_back(Column("OperationID"));
-        std::vector<QStringList> productionIndexes = {ColumnNames({"MaterialID", "WorkplaceID", "RestQuantity"}),
-                                                      ColumnNames({"BarCode"}), ColumnNames({"EndStoreID"})};
+        // A production row changes with every take (a lot's scan takes from
+        // it): the lock of its latest version walks down from the top of
+        // its versions in the order it asks for and stops at the first that
+        // counts, past the ones superseded within their second.
+        std::vector<QStringList> productionIndexes = {
+            ColumnNames({"MaterialID", "WorkplaceID", "RestQuantity"}), ColumnNames({"BarCode"}),
+            ColumnNames({"EndStoreID"}), ColumnNames({"ObjectID", "ObjectEndDate", "ObjectDate", "MainID"})};
         if (stem == QLatin1String("Tool")) {
             productionIndexes.push_back(ColumnNames({"ToolCalibrationID"}));
             productionIndexes.push_back(ColumnNames({"ToolSubstituteID"}));

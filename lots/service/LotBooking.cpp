@@ -129,7 +129,8 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
              &operation}};
         if (byLot)
             reads.push_back({{QStringLiteral("ProductLotBarcode")},
-                             QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ?"),
+                             // Whether it has any: one row is enough.
+                             QStringLiteral("SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ? LIMIT 1"),
                              MivoCommon::EmptyDate(),
                              MivoDataBase::ViewAtDate,
                              {MivoDataBase::IDToSQL(found.lotId).toLongLong()},

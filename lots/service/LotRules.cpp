@@ -214,9 +214,12 @@ namespace {
 
 // A Boolean field: true / false as stored, the fallback when it is missing,
 // false for a text that is no Boolean.
-bool FlagField(const Db::Recordset &rs, const char *name, bool missing)
+bool FlagField(const Db::Recordset &rs, int column, bool missing)
 {
-    const QString text = MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), QString()).trimmed();
+    // A stored Boolean as it is, without its text.
+    if (const QVariant value = rs.value(column); value.metaType().id() == QMetaType::Bool && !value.isNull())
+        return value.toBool();
+    const QString text = MivoDataBase::GetFieldValue(rs.field(column), QString()).trimmed();
     if (text.isEmpty()) return missing;
     if (!MivoCommon::IsBoolText(text)) return false;
     if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
@@ -279,26 +282,41 @@ QStringList NextOperationsOf(Db::Recordset &rs, const QString &lastOperation, in
     QStringList next;
     if (!rs.isOpen()) return next;
     try {
+        // The columns found once, not on every row of the plan.
+        const int operation = rs.fieldIndex(QStringLiteral("OperationID"));
+        const int obligatoryColumn = rs.fieldIndex(QStringLiteral("OperationObligatory"));
+        const int typeColumn = rs.fieldIndex(QStringLiteral("OperationType"));
+        const int addsColumn = rs.fieldIndex(QStringLiteral("AddMaterials"));
         rs.moveFirst();
         const QString last = lastOperation.trimmed();
         if (!last.isEmpty()) {
             // The first row of the last operation; the walk starts after it.
-            while (!rs.eof() && MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationID")), QString()) != last)
-                rs.moveNext();
+            // Keys stored as whole numbers are compared as numbers (the text
+            // of one is its digits).
+            bool whole = false;
+            const qlonglong lastKey = last.toLongLong(&whole);
+            whole = whole && QString::number(lastKey) == last;
+            const auto isLast = [&] {
+                const QVariant value = rs.value(operation);
+                const int type = value.metaType().id();
+                if (whole && !value.isNull() && (type == QMetaType::Int || type == QMetaType::LongLong))
+                    return value.toLongLong() == lastKey;
+                return MivoDataBase::GetFieldValue(rs.field(operation), QString()) == last;
+            };
+            while (!rs.eof() && !isLast()) rs.moveNext();
             if (rs.eof()) return next;
             rs.moveNext();
         }
         for (; !rs.eof(); rs.moveNext()) {
-            const bool obligatory = FlagField(rs, "OperationObligatory", false);
-            const QString type =
-                MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationType")), QStringLiteral("0"));
-            const bool adds = FlagField(rs, "AddMaterials", true);
+            const bool obligatory = FlagField(rs, obligatoryColumn, false);
+            const QString type = MivoDataBase::GetFieldValue(rs.field(typeColumn), QStringLiteral("0"));
+            const bool adds = FlagField(rs, addsColumn, true);
             bool kept = true;
             if (filter == ProductionFilter)
                 kept = type == QStringLiteral("1") && adds == addMaterials;
             else if (filter == ControlFilter)
                 kept = type == QStringLiteral("2");
-            if (kept) next << MivoDataBase::GetFieldValue(rs.field(QStringLiteral("OperationID")), QString());
+            if (kept) next << MivoDataBase::GetFieldValue(rs.field(operation), QString());
             if (obligatory) break;
         }
         return next;

@@ -46,6 +46,8 @@ protected:
 TEST_P(LotRules, NextOperationsFollowTheLastPassedUpToTheFirstObligatory)
 {
     plan();
+    // The last operation is given as its key's text: blanks around it do not
+    // count, other digits ("01", "1.0") name no operation of the plan.
     const struct {
         const char *last;
         int filter;
@@ -54,7 +56,8 @@ TEST_P(LotRules, NextOperationsFollowTheLastPassedUpToTheFirstObligatory)
     } cases[] = {
         {"", 1, true, {"1", "2"}}, {"1", 1, true, {"2"}}, {"2", 1, true, {}}, {"3", 1, true, {"4"}},
         {"4", 1, true, {}},        {"2", 2, true, {"3"}}, {"", 2, true, {}},  {"", 0, true, {"1", "2"}},
-        {"2", 0, false, {"3"}},    {"", 1, false, {}},    {"9", 1, true, {}},
+        {"2", 0, false, {"3"}},    {"", 1, false, {}},    {"9", 1, true, {}}, {" 1 ", 1, true, {"2"}},
+        {"01", 1, true, {}},       {"1.0", 1, true, {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MivoQuality::GetNextOperations("1", c.last, QDateTime(), c.filter, c.adds), c.next)
