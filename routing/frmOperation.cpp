@@ -116,22 +116,72 @@ QGroupBox *GridFrame(QWidget *parent, const char *name, const QString &caption, 
 QList<bool> KindsWithRows(const QList<QPair<const char *, int>> &kinds, const QVariant &operation)
 {
     if (kinds.isEmpty()) return {};
-    QStringList lookups;
-    QVariantList params;
-    for (const auto &[table, kind] : kinds) {
-        lookups << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE OperationID = ? AND MaterialType = %2)")
-                       .arg(QLatin1String(table))
-                       .arg(kind);
-        params << operation;
+    // The text is the same for the same kinds: made once.
+    static QList<QPair<const char *, int>> madeFor;
+    static QString sql;
+    if (sql.isEmpty() || madeFor != kinds) {
+        QStringList lookups;
+        for (const auto &[table, kind] : kinds)
+            lookups << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE OperationID = ? AND MaterialType = %2)")
+                           .arg(QLatin1String(table))
+                           .arg(kind);
+        sql = QStringLiteral("SELECT ") + lookups.join(u',');
+        madeFor = kinds;
     }
+    QVariantList params;
+    for (qsizetype i = 0; i < kinds.size(); ++i) params << operation;
     Db::Recordset rs;
-    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {}, QStringLiteral("SELECT ") + lookups.join(u','),
-                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, params)
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {}, sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate,
+                                    rs, params)
         || !rs.isOpen() || rs.eof() || rs.fieldCount() != kinds.size())
         return {};
     QList<bool> out;
     for (int i = 0; i < kinds.size(); ++i) out << (rs.value(i).toLongLong() != 0);
     return out;
+}
+
+// The read of a grid's rows for the kinds it takes that are read: one
+// SELECT per kind, each row joined with its material in the table of its
+// kind, put together and ordered by the key. The text depends only on the
+// tables the kinds are declared with: it is made once for each set of kinds
+// and made again only when a kind's material table is another.
+struct GridRead {
+    QString sql;
+    QStringList tables;    // what the text reads (the grid's table first)
+    QList<int> kinds;      // those with a SELECT, in order
+    QStringList materials; // the material table of each kind asked for, as the text was made
+};
+
+const GridRead &GridReadOf(int grid, const char *table, const char *key, const QStringList &rows,
+                           const QList<int> &kinds)
+{
+    static QHash<QString, GridRead> made;
+    QStringList materials;
+    for (int kind : kinds) materials << MivoCommon::MaterialTypeOf(kind).materialTable;
+    QString id = QString::number(grid);
+    for (int kind : kinds) id += u',' + QString::number(kind);
+    GridRead &read = made[id];
+    if (!read.sql.isEmpty() && read.materials == materials) return read;
+    read = GridRead();
+    read.materials = materials;
+    read.tables = {QString::fromLatin1(table)};
+    QStringList selects;
+    const QString link = QStringLiteral(" AND ") + QString::fromLatin1(table) + QStringLiteral(".OperationID = ?");
+    for (int kind : kinds) {
+        QStringList tables = read.tables.mid(0, 1);
+        QString noLink;
+        MivoCommon::TextList fields = MivoCommon::TextList::fromItems(rows);
+        MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &noLink, QString(), 1};
+        const QString select = MivoDataBase::GetMaterialSQL(request);
+        if (select.isEmpty()) continue;
+        selects << select + link;
+        read.tables << MivoCommon::MaterialTypeOf(kind).materialTable;
+        read.kinds << kind;
+    }
+    if (!selects.isEmpty())
+        read.sql =
+            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(key);
+    return read;
 }
 
 } // namespace
@@ -422,36 +472,26 @@ bool frmOperation::LoadRows()
     // The grids are drawn once, when all their rows and captions are in.
     const Platform::GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
     bool loaded = true;
-    for (const auto &part : parts) {
-        // Each row joined with its material in the table of its kind, one
-        // SELECT per kind the grid takes; a kind without rows costs one
-        // look-up in the index of the operation's rows by kind. A row's
-        // kind is the one its SELECT reads: only the grid's kinds are
-        // captioned.
-        QStringList tables = {QString::fromLatin1(part.table)}, read = tables;
-        QString noLink;
-        QStringList selects;
-        QVariantList params;
-        std::vector<Shown> shown = part.shown;
-        const QString link =
-            QStringLiteral(" AND ") + QString::fromLatin1(part.table) + QStringLiteral(".OperationID = ?");
-        for (int kind : part.kinds) {
+    for (int p = 0; p < 2; ++p) {
+        const auto &part = parts[p];
+        // A kind without rows costs one look-up in the index of the
+        // operation's rows by kind. A row's kind is the one its SELECT
+        // reads: only the grid's kinds are captioned.
+        QList<int> kinds;
+        for (int kind : part.kinds)
             // Without a row of the kind its SELECT would add nothing.
-            if (!kindHasRows.isEmpty() && !kindHasRows.value(kindAt++, true)) continue;
-            MivoCommon::TextList fields = MivoCommon::TextList::fromItems(part.rows);
-            MivoDataBase::MaterialSqlRequest request{&fields, &tables, nullptr, nullptr, kind, &noLink, QString(), 1};
-            const QString select = MivoDataBase::GetMaterialSQL(request);
-            if (select.isEmpty()) continue;
-            selects << select + link;
+            if (kindHasRows.isEmpty() || kindHasRows.value(kindAt++, true)) kinds << kind;
+        part.grid->SetRows(1);
+        if (kinds.isEmpty()) continue;
+        const GridRead &read = GridReadOf(p, part.table, part.key, part.rows, kinds);
+        if (read.sql.isEmpty()) continue;
+        std::vector<Shown> shown = part.shown;
+        QVariantList params;
+        for (int kind : read.kinds) {
             params << key;
-            read << MivoCommon::MaterialTypeOf(kind).materialTable;
             shown[0].captions.insert(kind, kindCaptions.value(kind));
         }
-        part.grid->SetRows(1);
-        if (selects.isEmpty()) continue;
-        const QString sql =
-            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(part.key);
-        loaded = FillCaptionedGrid(*part.grid, read, sql, params, shown) && loaded;
+        loaded = FillCaptionedGrid(*part.grid, read.tables, read.sql, params, shown) && loaded;
     }
     return loaded;
 }

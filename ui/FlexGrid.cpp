@@ -244,14 +244,23 @@ int FlexGrid::headerTextWidth(int col) const
     const QString text = m_model->text(0, col);
     if (text.trimmed().isEmpty()) return 0;
     const QHeaderView *header = horizontalHeader();
+    // Measured again only when the text, the header's font, resolution or
+    // style or its sort mark changed since.
+    if (col >= static_cast<int>(m_measured.size())) m_measured.resize(static_cast<size_t>(col) + 1);
+    MeasuredHeader &measured = m_measured[static_cast<size_t>(col)];
+    const bool sortShown = header->isSortIndicatorShown();
+    const int dpi = header->logicalDpiX();
+    if (measured.style == header->style() && measured.dpi == dpi && measured.sortShown == sortShown
+        && measured.text == text && measured.font == header->font())
+        return measured.width;
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     int width = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
         width = std::max(width, header->fontMetrics().horizontalAdvance(line));
     width += 2 * margin;
     // Room for the sort mark a click on the header shows.
-    if (header->isSortIndicatorShown())
-        width += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+    if (sortShown) width += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+    measured = {text, header->font(), header->style(), dpi, sortShown, width};
     return width;
 }
 

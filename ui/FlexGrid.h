@@ -27,6 +27,7 @@
 
 #include "ui/GridModel.h"
 
+#include <QFont>
 #include <QStringList>
 #include <QTableView>
 #include <memory>
@@ -168,6 +169,16 @@ private:
     void applyColumnWidth(int col);
     // The pixels the header text of a column needs (0 without a text).
     int headerTextWidth(int col) const;
+    // What the header text width was last measured for: a grid's widths are
+    // applied again on every reload, its captions rarely change.
+    struct MeasuredHeader {
+        QString text;
+        QFont font;
+        const QStyle *style = nullptr;
+        int dpi = 0;
+        bool sortShown = false;
+        int width = 0;
+    };
     void afterRowCountChange(int before);
     void clampSelection();
     void setCurrent(int row, int col, int rowSel, int colSel);
@@ -185,7 +196,8 @@ private:
     bool m_syncing = false;
     bool m_dragging = false;
     int m_pendingTopRow = 0;
-    std::vector<int> m_widths; // twips; -1 the default width
+    std::vector<int> m_widths;                      // twips; -1 the default width
+    mutable std::vector<MeasuredHeader> m_measured; // by column
 };
 
 } // namespace Platform

@@ -281,6 +281,39 @@ TEST(FlexGridModel, ColumnIsAtLeastAsWideAsItsHeaderText)
     EXPECT_EQ(grid.columnWidth(0), 40);
 }
 
+TEST(FlexGridModel, ColumnFollowsItsHeaderTextThroughReloadsAndFontChanges)
+{
+    FlexGrid grid;
+    grid.SetCols(2);
+    grid.SetColWidth(0, 500);
+    grid.SetColWidth(1, 500);
+    const QString caption = QStringLiteral("Percent of the weight");
+    grid.SetTextMatrix(0, 0, caption);
+    grid.SetTextMatrix(0, 1, QStringLiteral("Weight"));
+    auto needed = [&grid](const QString &text) {
+        return grid.horizontalHeader()->fontMetrics().horizontalAdvance(text);
+    };
+    const int before = grid.columnWidth(0);
+    EXPECT_GT(before, needed(caption));
+    // A reload (one model reset) gives the columns their widths again.
+    grid.SetRedraw(false);
+    grid.SetRows(3);
+    grid.SetRedraw(true);
+    EXPECT_EQ(grid.columnWidth(0), before);
+    // A larger header font: the caption needs more room, and gets it.
+    QFont font = grid.horizontalHeader()->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    grid.horizontalHeader()->setFont(font);
+    grid.SetRedraw(false);
+    grid.SetRows(1);
+    grid.SetRedraw(true);
+    EXPECT_GT(grid.columnWidth(0), needed(caption));
+    EXPECT_GT(grid.columnWidth(0), before);
+    // Another caption in a column measured before: its own width.
+    grid.SetTextMatrix(0, 0, QStringLiteral("Weight"));
+    EXPECT_EQ(grid.columnWidth(0), grid.columnWidth(1));
+}
+
 TEST(FlexGridModel, RowAndColResetTheirSelectionEnds)
 {
     FlexGrid grid;
