@@ -238,8 +238,8 @@ TEST_P(OperationPlanCard, APlanAnotherUserClosedMeanwhileTakesNoneOfTheCardsRows
         EXPECT_EQ(top(), card) << c.what << ": the card stays open";
         // As any save the database refused: the report of a failed save.
         EXPECT_TRUE(presenter->boxes.empty()) << c.what;
-        ASSERT_EQ(presenter->reports.size(), 1u) << c.what;
-        EXPECT_EQ(presenter->reports[0].text.toStdString(),
+        EXPECT_EQ(presenter->reports.size(), 1u) << c.what;
+        EXPECT_EQ(presenter->reports.empty() ? std::string() : presenter->reports.back().text.toStdString(),
                   "The data could not be saved.\r\nThe details are in today's error log.")
             << c.what;
         EXPECT_EQ(count("OperationPlanRow"), versions) << c.what << ": no row written";
