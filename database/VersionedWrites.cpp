@@ -1048,11 +1048,22 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
             }
             return FailureNone;
         }
-        // The owner's lock before the rows' (on the server both go ahead of
-        // the reads).
-        if (owner && !rule.locks->take(conn, owner->table, ownerKey))
+        // With an owner, the action's date is settled before the locks: they
+        // go ahead of the reads, and with a lock on its way the server's
+        // clock could only be asked on its own. (Only the action's own date:
+        // the clock is read once the locks are held.)
+        const QDateTime actionDate = owner && !useClock ? GetActionDate() : QDateTime();
+        // The owner's lock and the rows' in the order of the lock set, so
+        // that none of them is only tried (on the server all go ahead of the
+        // reads).
+        const bool ownerFirst = owner
+                                && std::make_pair(owner->table.toLower(), ownerKey)
+                                       < std::make_pair(table.toLower(), *std::min_element(keys.begin(), keys.end()));
+        if (ownerFirst && !rule.locks->take(conn, owner->table, ownerKey))
             return ConnectionFailure(conn, owner->procedure, owner->table);
         if (!rule.locks->takeAll(conn, table, keys)) return ConnectionFailure(conn, procedure, table);
+        if (owner && !ownerFirst && !rule.locks->take(conn, owner->table, ownerKey))
+            return ConnectionFailure(conn, owner->procedure, owner->table);
         // The clock once, with every lock held: at once for writes at the
         // clock; for writes at the action's date only when a record was
         // changed by another action since that date.
@@ -1063,7 +1074,9 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
         };
         // Versions that ended before the date can only leave their record
         // not found.
-        const QDateTime from = useClock ? rule.clock() : ActionOrClock();
+        const QDateTime from = useClock                               ? rule.clock()
+                               : !MivoCommon::IsEmptyDate(actionDate) ? actionDate
+                                                                      : ActionOrClock();
         if (!useClock) rule.actionDate = [from] { return from; };
         const QString forUpdate = DialectOf(conn->engine()).forUpdate();
         for (size_t first = 0; first < keys.size(); first += KeysPerStatement) {

@@ -958,11 +958,22 @@ TEST_P(Writes, RowsOfAnUnchangedOwnerAreWrittenOnlyWhileTheOwnerIsValid)
         RollbackDBAction(1, false);
         return trips;
     };
-    const quint64 alone = tripsOf([&] { return UpdateDBObjectsEach(fields, "Item", {"1", "2"}); });
-    const quint64 under = tripsOf([&] {
-        return UpdateDBObjectsEachUnder({"Item", "50", "UpdateDBObject"}, fields, "Item", {"1", "2"});
-    });
-    EXPECT_EQ(under, alone);
+    // The locks are taken in their order, the owner's before the rows' or
+    // after them: none is only tried on its own.
+    row("Stock", 70, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"Owner"});
+    row("Item", 80, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"c"});
+    row("Item", 81, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"d"});
+    const struct {
+        const char *ownerTable, *ownerId;
+        QStringList ids;
+    } orders[] = {{"Item", "50", {"80", "81"}}, {"Item", "50", {"1", "2"}}, {"Stock", "70", {"1", "2"}}};
+    for (const auto &o : orders) {
+        const quint64 under = tripsOf([&] {
+            return UpdateDBObjectsEachUnder({o.ownerTable, o.ownerId, "UpdateDBObject"}, fields, "Item", o.ids);
+        });
+        EXPECT_EQ(under, 2u) << o.ownerTable << " " << o.ids.join(',').toStdString()
+                             << ": the locks with the reads, then the write";
+    }
 }
 
 TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)
