@@ -10,6 +10,7 @@
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "database/Transactions.h"
+#include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
 
 #include <QHash>
@@ -984,8 +985,24 @@ QString ListOf(const std::vector<qlonglong> &numbers, size_t from, size_t to)
 
 } // namespace
 
-qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
-                            std::vector<qint32> &answers, const QString &procedure, bool useClock)
+namespace {
+
+// The latest version of a record, as LocateVersionOn reads it without a date.
+QString LatestVersionSql(const QString &table, const QString &forUpdate)
+{
+    return QStringLiteral("SELECT * FROM ") + table
+           + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate"
+                            " ORDER BY ObjectEndDate DESC, ObjectDate DESC, MainID DESC LIMIT 1")
+           + forUpdate;
+}
+
+// LocateRecordVersions; with an owner (on a table that keeps versions, its
+// key one that can name a record), that record first locked and located as
+// LocateRecordVersion locates it without a date, its lock and read going
+// with the rows' own where they go together. An owner not found answers
+// FailureNotFound (recorded) before any row is looked at.
+qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
+                      std::vector<qint32> &answers, const QString &procedure, bool useClock, const OwnerCheck *owner)
 {
     return Guarded(procedure, table, [&]() -> qint32 {
         versions.assign(static_cast<size_t>(objectIds.size()), RecordVersion());
@@ -1002,7 +1019,14 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
             keys.push_back(key);
             at[key] = static_cast<size_t>(i);
         }
-        if (!rule.locks || !versioned) {
+        const qlonglong ownerKey = owner ? IDToSQL(owner->id).toLongLong() : 0;
+        if (!rule.locks || !versioned || (owner && keys.empty())) {
+            if (owner) {
+                RecordVersion located;
+                if (const qint32 answer = LocateRecordVersion(owner->table, owner->id, MivoCommon::EmptyDate(), false,
+                                                              located, owner->procedure))
+                    return answer;
+            }
             // One by one, as LocateRecordVersion locates each.
             for (const qlonglong key : keys) {
                 const size_t i = at[key];
@@ -1011,7 +1035,22 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
             }
             return FailureNone;
         }
+        // With an owner, the action's date is settled before the locks: they
+        // go ahead of the reads, and with a lock on its way the server's
+        // clock could only be asked on its own. (Only the action's own date:
+        // the clock is read once the locks are held.)
+        const QDateTime actionDate = owner && !useClock ? GetActionDate() : QDateTime();
+        // The owner's lock and the rows' in the order of the lock set, so
+        // that none of them is only tried (on the server all go ahead of the
+        // reads).
+        const bool ownerFirst = owner
+                                && std::make_pair(owner->table.toLower(), ownerKey)
+                                       < std::make_pair(table.toLower(), *std::min_element(keys.begin(), keys.end()));
+        if (ownerFirst && !rule.locks->take(conn, owner->table, ownerKey))
+            return ConnectionFailure(conn, owner->procedure, owner->table);
         if (!rule.locks->takeAll(conn, table, keys)) return ConnectionFailure(conn, procedure, table);
+        if (owner && !ownerFirst && !rule.locks->take(conn, owner->table, ownerKey))
+            return ConnectionFailure(conn, owner->procedure, owner->table);
         // The clock once, with every lock held: at once for writes at the
         // clock; for writes at the action's date only when a record was
         // changed by another action since that date.
@@ -1022,7 +1061,9 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
         };
         // Versions that ended before the date can only leave their record
         // not found.
-        const QDateTime from = useClock ? rule.clock() : ActionOrClock();
+        const QDateTime from = useClock                               ? rule.clock()
+                               : !MivoCommon::IsEmptyDate(actionDate) ? actionDate
+                                                                      : ActionOrClock();
         if (!useClock) rule.actionDate = [from] { return from; };
         const QString forUpdate = DialectOf(conn->engine()).forUpdate();
         for (size_t first = 0; first < keys.size(); first += KeysPerStatement) {
@@ -1037,12 +1078,34 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
             for (size_t i = 0; i < places; ++i) params << keys[std::min(first + i, last - 1)];
             params << from;
             Db::Recordset rs;
-            if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID IN (")
-                                 + Places(places)
-                                 + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
-                                                  "ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC")
-                                 + forUpdate,
-                             rs, params))
+            const QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID IN (")
+                                + Places(places)
+                                + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
+                                                 "ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC")
+                                + forUpdate;
+            if (owner && first == 0) {
+                // The owner's version read with the first rows' (they do not
+                // depend on each other), and settled before any of them.
+                Db::Recordset ownerRow;
+                const QString ownerSql = LatestVersionSql(owner->table, forUpdate);
+                Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
+                const bool read = together
+                                      ? together->queryTogether({{ownerSql, {ownerKey}, &ownerRow}, {sql, params, &rs}})
+                                      : conn->query(ownerSql, ownerRow, {ownerKey}) && conn->query(sql, rs, params);
+                if (!read) {
+                    if (!ownerRow.isOpen()) return ConnectionFailure(conn, owner->procedure, owner->table);
+                    return ConnectionFailure(conn, procedure, table);
+                }
+                RecordVersion located;
+                located.versioned = true;
+                located.key = ownerKey;
+                located.row = ownerRow;
+                if (const qint32 answer =
+                        SettleLatestVersion(owner->table, ActionRule(MivoCommon::EmptyDate(), false), located)) {
+                    SetDBActionFailureCode(answer);
+                    return answer;
+                }
+            } else if (!conn->query(sql, rs, params))
                 return ConnectionFailure(conn, procedure, table);
             const int keyColumn = rs.fieldIndex(QStringLiteral("ObjectID"));
             std::vector<Db::Column> columns;
@@ -1073,6 +1136,14 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
         }
         return FailureNone;
     });
+}
+
+} // namespace
+
+qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
+                            std::vector<qint32> &answers, const QString &procedure, bool useClock)
+{
+    return LocateVersions(table, objectIds, versions, answers, procedure, useClock, nullptr);
 }
 
 namespace {
@@ -1387,13 +1458,23 @@ qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table
     });
 }
 
-qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
-                           const QStringList &objectIds, const QString &fieldName, const QStringList &expected)
+namespace {
+
+// UpdateDBObjectsEach; with an owner, as UpdateDBObjectsEachUnder.
+qint32 UpdateEach(const std::vector<MivoCommon::TextArray> &fields, const QString &table, const QStringList &objectIds,
+                  const QString &fieldName, const QStringList &expected, const OwnerCheck *owner)
 {
     const bool checked = !fieldName.isEmpty();
     const auto count = static_cast<size_t>(objectIds.size());
+    // The owner on its own, ahead of everything else.
+    auto ownerFirst = [&]() -> qint32 {
+        if (!owner) return FailureNone;
+        RecordVersion located;
+        return LocateRecordVersion(owner->table, owner->id, MivoCommon::EmptyDate(), false, located, owner->procedure);
+    };
     // Each record in turn: the single updates.
     auto oneByOne = [&]() -> qint32 {
+        if (const qint32 answer = ownerFirst()) return answer;
         for (size_t i = 0; i < count && i < fields.size(); ++i) {
             const QString &id = objectIds[static_cast<qsizetype>(i)];
             const qint32 answer =
@@ -1404,7 +1485,7 @@ qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, con
         }
         return FailureNone;
     };
-    if (count == 0) return FailureNone;
+    if (count == 0) return ownerFirst();
     for (size_t i = 0; i < count && i < fields.size(); ++i)
         if (HasSystemFields(fields[i])) return oneByOne(); // refused there, in its turn
     return Guarded(QStringLiteral("UpdateDBObjectsEach"), table, [&]() -> qint32 {
@@ -1420,10 +1501,19 @@ qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, con
             // Named again, a record is changed again in the version just written.
             if (StorableKey(key) && !seen.insert(key).second) return oneByOne();
         }
+        // An owner read with the rows only where LocateRecordVersion would
+        // read it as it reads them.
+        const OwnerCheck *together = owner;
+        if (owner
+            && (!IsPlainName(owner->table) || !StorableKey(IDToSQL(owner->id).toLongLong())
+                || !MivoTableName(conn, owner->table))) {
+            if (const qint32 answer = ownerFirst()) return answer;
+            together = nullptr;
+        }
         ViewDateAside aside;
         std::vector<RecordVersion> versions;
         std::vector<qint32> answers;
-        if (const qint32 failed = LocateRecordVersions(table, objectIds, versions, answers, procedure, false))
+        if (const qint32 failed = LocateVersions(table, objectIds, versions, answers, procedure, false, together))
             return failed;
         // What a single update of each in turn refuses, in turn: a record
         // not found, a field that no longer holds its value, a value.
@@ -1442,6 +1532,20 @@ qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, con
             return FailureNone;
         });
     });
+}
+
+} // namespace
+
+qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                           const QStringList &objectIds, const QString &fieldName, const QStringList &expected)
+{
+    return UpdateEach(fields, table, objectIds, fieldName, expected, nullptr);
+}
+
+qint32 UpdateDBObjectsEachUnder(const OwnerCheck &owner, const std::vector<MivoCommon::TextArray> &fields,
+                                const QString &table, const QStringList &objectIds)
+{
+    return UpdateEach(fields, table, objectIds, QString(), QStringList(), &owner);
 }
 
 qint32 UpdateDBObjectChecked(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,

@@ -76,6 +76,20 @@ qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table
 qint32 UpdateDBObjectsEach(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
                            const QStringList &objectIds, const QString &fieldName = QString(),
                            const QStringList &expected = QStringList());
+// A record whose rows are written while its own version stays as it is:
+// its table and key, and the procedure its failures are recorded under.
+struct OwnerCheck {
+    QString table, id, procedure;
+};
+// UpdateDBObjectsEach (without a field check) of rows of a record the
+// action leaves unchanged: first the record is locked and located as
+// LocateRecordVersion locates it without a date, and when no version of it
+// is valid any more (another user removed it meanwhile) the action fails
+// with that answer before any row is written. Inside an action on the
+// server its lock goes with the rows' locks and its version is read with
+// theirs, in the same round trip.
+qint32 UpdateDBObjectsEachUnder(const OwnerCheck &owner, const std::vector<MivoCommon::TextArray> &fields,
+                                const QString &table, const QStringList &objectIds);
 qint32 UpdateDBObjectChecked(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                              const QDateTime &date, const QString &expectedValue, const QString &fieldName,
                              bool useClock);

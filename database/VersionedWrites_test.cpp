@@ -2,6 +2,7 @@
 
 #include "database/Records.h"
 #include "database/WriteFixture_test.h"
+#include "platform/SessionCounts.h"
 
 #include <QThread>
 #include <map>
@@ -917,6 +918,90 @@ TEST_P(Writes, RecordsChangedTogetherFailAsSingleUpdatesInTurn)
         EXPECT_EQ(single, c.answer);
         EXPECT_EQ(together, single);
         EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored);
+    }
+}
+
+TEST_P(Writes, RowsOfAnUnchangedOwnerAreWrittenOnlyWhileTheOwnerIsValid)
+{
+    // Owners: 50 current, 51 removed by another user; Plain keeps no versions.
+    row("Item", 50, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"Owner"});
+    row("Item", 51, "2001-01-01 00:00:00", "2002-01-01 00:00:00", "Name", {"Gone"});
+    row("Plain", 60, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"Plain owner"});
+    row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"a"});
+    row("Item", 2, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"b"});
+    row("Item", 4, "2001-01-01 00:00:00", "2002-01-01 00:00:00", "Name", {"removed"});
+    const struct {
+        const char *what, *ownerTable, *ownerId;
+        QStringList ids;
+        qint32 answer;
+    } cases[] = {
+        {"owner current", "Item", "50", {"2", "1"}, 0},
+        {"owner removed meanwhile", "Item", "51", {"1", "2"}, FailureNotFound},
+        {"no such owner", "Item", "59", {"1"}, FailureNotFound},
+        {"an owner key naming no record", "Item", "2147483649", {"1"}, FailureNotFound},
+        {"an owner without versions", "Plain", "60", {"1", "2"}, 0},
+        {"a row named twice under a removed owner", "Item", "51", {"1", "1"}, FailureNotFound},
+        {"no rows under a removed owner", "Item", "51", {}, FailureNotFound},
+        {"a removed row under a current owner", "Item", "50", {"1", "4"}, FailureNotFound},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MivoCommon::TextArray> fields;
+        for (qsizetype i = 0; i < c.ids.size(); ++i) fields.push_back(Fields({{"Name", QString("n%1").arg(i)}}));
+        // The owner located first, then the rows, as a save of each in turn.
+        begin();
+        RecordVersion owner;
+        qint32 apart =
+            LocateRecordVersion(c.ownerTable, c.ownerId, MivoCommon::EmptyDate(), false, owner, "UpdateDBObject");
+        if (apart == 0) apart = UpdateDBObjectsEach(fields, "Item", c.ids);
+        const int apartCode = DBActionFailureCode();
+        RollbackDBAction(1, false);
+        const int stored = count("SELECT COUNT(*) FROM Item"), plain = count("SELECT COUNT(*) FROM Plain");
+        begin();
+        const qint32 under =
+            UpdateDBObjectsEachUnder({c.ownerTable, c.ownerId, "UpdateDBObject"}, fields, "Item", c.ids);
+        EXPECT_EQ(DBActionFailureCode(), apartCode);
+        EXPECT_EQ(commit(), c.answer == 0);
+        EXPECT_EQ(apart, c.answer);
+        EXPECT_EQ(under, apart);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored + (c.answer == 0 ? static_cast<int>(c.ids.size()) : 0))
+            << "a new version of each row, none of the owner";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Plain"), plain);
+    }
+    EXPECT_EQ(versions("Item", 1).back().row.value("Name").toString(), "n0");
+    EXPECT_EQ(versions("Item", 2).back().row.value("Name").toString(), "n1");
+    EXPECT_EQ(versions("Item", 50).size(), 1u);
+
+    // On the server the owner's lock and version cost no round trip of their own.
+    if (GetParam() != Db::Engine::Postgres) return;
+    const std::vector<MivoCommon::TextArray> fields = {Fields({{"Name", "x"}}), Fields({{"Name", "y"}})};
+    auto tripsOf = [&](const std::function<qint32()> &write) -> quint64 {
+        begin();
+        Db::Connection *conn = MivoCommon::GetOpenConnection();
+        Db::SessionCounts *counts = conn ? Db::SessionCountsOf(*conn) : nullptr;
+        EXPECT_NE(counts, nullptr);
+        if (!counts) return 0;
+        const quint64 before = counts->roundTrips();
+        EXPECT_EQ(write(), 0);
+        const quint64 trips = counts->roundTrips() - before;
+        RollbackDBAction(1, false);
+        return trips;
+    };
+    // The locks are taken in their order, the owner's before the rows' or
+    // after them: none is only tried on its own.
+    row("Stock", 70, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"Owner"});
+    row("Item", 80, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"c"});
+    row("Item", 81, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"d"});
+    const struct {
+        const char *ownerTable, *ownerId;
+        QStringList ids;
+    } orders[] = {{"Item", "50", {"80", "81"}}, {"Item", "50", {"1", "2"}}, {"Stock", "70", {"1", "2"}}};
+    for (const auto &o : orders) {
+        const quint64 under = tripsOf([&] {
+            return UpdateDBObjectsEachUnder({o.ownerTable, o.ownerId, "UpdateDBObject"}, fields, "Item", o.ids);
+        });
+        EXPECT_EQ(under, 2u) << o.ownerTable << " " << o.ids.join(',').toStdString()
+                             << ": the locks with the reads, then the write";
     }
 }
 

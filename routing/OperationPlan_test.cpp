@@ -197,6 +197,60 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     EXPECT_EQ(current("OperationPlan", "Name", "ObjectID = 2"), QStringList({"2|Renamed"}));
 }
 
+TEST_P(OperationPlanCard, APlanAnotherUserClosedMeanwhileTakesNoneOfTheCardsRows)
+{
+    operation(14, "O-4", "Pack");
+    storedPlan(1, {11, 12, 13, 14});
+    // A step: a button clicked on the row given, or (chosen) operations added.
+    struct Step {
+        const char *button;
+        int row;
+        QStringList chosen;
+    };
+    const struct {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"untouched", {}},
+        {"moved only", {{"cmdOperationDown", 1, {}}}},
+        {"marked", {{"cmdObligatoryOperation", 2, {}}}},
+        {"removed and moved", {{"cmdDeleteOperation", 4, {}}, {"cmdOperationUp", 2, {}}}},
+        {"added and moved",
+         {{"cmdDeleteOperation", 1, {}}, {"cmdAddNewOperation", 0, {"Cut"}}, {"cmdOperationUp", 4, {}}}},
+    };
+    const QStringList stored = planRows("1");
+    const int versions = count("OperationPlanRow"), plans = count("OperationPlan");
+    for (const auto &c : cases) {
+        auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
+        ASSERT_NE(card, nullptr) << c.what;
+        Platform::FlexGrid *g = grid(card, "flexOperation");
+        for (const Step &step : c.steps) {
+            if (step.row > 0) g->SetRow(step.row);
+            click(card, step.button);
+            if (!step.chosen.isEmpty()) choose(step.chosen);
+        }
+        // Another user removes the plan while the card is open.
+        ASSERT_TRUE(
+            direct->execute("UPDATE OperationPlan SET ObjectEndDate = '2001-01-01 00:00:00' WHERE ObjectID = 1"));
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        ok(card);
+        EXPECT_EQ(top(), card) << c.what << ": the card stays open";
+        // As any save the database refused: the report of a failed save.
+        EXPECT_TRUE(presenter->boxes.empty()) << c.what;
+        EXPECT_EQ(presenter->reports.size(), 1u) << c.what;
+        EXPECT_EQ(presenter->reports.empty() ? std::string() : presenter->reports.back().text.toStdString(),
+                  "The data could not be saved.\r\nThe details are in today's error log.")
+            << c.what;
+        EXPECT_EQ(count("OperationPlanRow"), versions) << c.what << ": no row written";
+        EXPECT_EQ(count("OperationPlan"), plans) << c.what;
+        closeForm(card);
+        ASSERT_TRUE(
+            direct->execute("UPDATE OperationPlan SET ObjectEndDate = '" + QString(Open) + "' WHERE ObjectID = 1"));
+        EXPECT_EQ(planRows("1"), stored) << c.what;
+    }
+}
+
 TEST_P(OperationPlanCard, TheRowsHandedToTheSaveAreTheShownOnesAfterEveryChangeOfTheCard)
 {
     operation(14, "O-4", "Pack");

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace MivoRouting {
 
@@ -116,11 +117,22 @@ std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded
 }
 
 QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const DetailRows &loaded,
-                        const DetailRows &current, int action, int *written)
+                        const DetailRows &current, int action, int *written, const QString &ownerTable)
 {
     using namespace MivoDataBase;
     // Deleting the owner closes every row it had.
     const std::vector<RowStep> steps = RowSteps(table, loaded, action == 3 ? DetailRows() : current);
+    // The owner checked with the kept rows' versions when they are all there
+    // is to write; else on its own, first.
+    const bool updatesOnly = !steps.empty() && std::all_of(steps.begin(), steps.end(), [](const RowStep &step) {
+        return step.write == RowWrite::Update;
+    });
+    const QString ownerProcedure = QStringLiteral("UpdateDBObject");
+    if (!ownerTable.isEmpty() && !updatesOnly) {
+        RecordVersion owner;
+        LocateRecordVersion(ownerTable, ownerId, MivoCommon::EmptyDate(), false, owner, ownerProcedure);
+        if (IsDBActionFailed()) return QString();
+    }
     // The kept rows that changed, written together once the others are.
     std::vector<MivoCommon::TextArray> changes;
     QStringList changed;
@@ -147,7 +159,10 @@ QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const 
         if (written) ++*written;
     }
     if (changed.isEmpty()) return QString();
-    const qint32 result = UpdateDBObjectsEach(changes, table.table, changed);
+    const qint32 result =
+        ownerTable.isEmpty() || !updatesOnly
+            ? UpdateDBObjectsEach(changes, table.table, changed)
+            : UpdateDBObjectsEachUnder({ownerTable, ownerId, ownerProcedure}, changes, table.table, changed);
     if (IsDBActionFailed()) return QString();
     if (result != FailureNone) return QStringLiteral("CannotSaveData");
     if (written) *written += static_cast<int>(changed.size());

@@ -50,8 +50,13 @@ std::vector<RowStep> RowSteps(const DetailTable &table, const DetailRows &loaded
 // to `written` when given. A write that fails stops the writing: the
 // database's failure code then rolls the whole action back, and a failure
 // that set no code answers "CannotSaveData"; else the empty text.
+// With `ownerTable`, the owner's record (its save left it unchanged) is
+// locked and located first, as that save would: no longer valid, it fails
+// the action before any row is written. When only kept rows changed, it is
+// read with their versions.
 QString WriteDetailRows(const DetailTable &table, const QString &ownerId, const DetailRows &loaded,
-                        const DetailRows &current, int action, int *written = nullptr);
+                        const DetailRows &current, int action, int *written = nullptr,
+                        const QString &ownerTable = QString());
 
 // "True" or "False" of a stored or shown flag; anything else is "False".
 QString FlagText(const QString &text);

@@ -323,11 +323,13 @@ void frmOperationPlan::AddWrites(RecordSave &save) const
 {
     if (m_action == 2) save.SetStoredValues(m_loadedValues);
     // The rows are read from the grid when the save writes them (the checks
-    // of OK build a save too, which never writes).
-    save.AddWriter([this](qint32 action, const QString &id) {
+    // of OK build a save too, which never writes). A plan left unchanged is
+    // checked with its rows, in their first round trip.
+    save.SetCheckingWriter([this, plan = save.Table()](qint32 action, const QString &id, bool unchanged) {
         // Run again from the start when the action is retried.
         m_written = 0;
-        return WriteDetailRows(PlanRows(), id, m_loaded, action == 3 ? DetailRows() : Rows(), action, &m_written);
+        return WriteDetailRows(PlanRows(), id, m_loaded, action == 3 ? DetailRows() : Rows(), action, &m_written,
+                               unchanged ? plan : QString());
     });
 }
 

@@ -61,6 +61,8 @@ void RecordSave::SetStoredValues(const RecordValues &stored)
     m_hasStored = true;
 }
 
+void RecordSave::SetCheckingWriter(CheckingWriter writer) { m_checkingWriter = std::move(writer); }
+
 QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
 {
     QStringList keys;
@@ -96,7 +98,7 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
         } else if (action == 2) {
             if (!unchanged) {
                 UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);
-            } else {
+            } else if (!m_checkingWriter) {
                 // No new version, but the record is still locked and must
                 // still be valid: rows are never written under a record
                 // another user closed meanwhile.
@@ -106,6 +108,10 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
             }
         } else {
             DeleteDBObject(m_table, id, MivoCommon::EmptyDate());
+        }
+        if (m_checkingWriter && !IsDBActionFailed()) {
+            const QString refusal = m_checkingWriter(action, id, unchanged);
+            if (!refusal.isEmpty()) return {refusal};
         }
         for (const Writer &writer : m_writers) {
             if (IsDBActionFailed()) break;

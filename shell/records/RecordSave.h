@@ -42,6 +42,13 @@ public:
     // values are these writes no new version of the record, only the further
     // writers' rows (a card whose rows changed under an unchanged record).
     void SetStoredValues(const RecordValues &stored);
+    // A writer that checks the record itself when an update leaves it
+    // unchanged: told so by `unchanged`, it locks and locates the record
+    // (failing the action when no version of it is valid any more) before it
+    // writes anything, so that it can read the record with its own rows; the
+    // save then does not locate it ahead. It runs before the writers added.
+    using CheckingWriter = std::function<QString(qint32 action, const QString &id, bool unchanged)>;
+    void SetCheckingWriter(CheckingWriter writer);
     // The message keys of every failed check, in the order the checks were
     // added; adding (1) and updating (2) are checked, other actions never.
     QStringList Checks(qint32 action, const RecordValues &values) const;
@@ -60,6 +67,7 @@ private:
     QString m_table;
     std::vector<Check> m_checks;
     std::vector<Writer> m_writers;
+    CheckingWriter m_checkingWriter;
     bool m_hasStored = false;
     RecordValues m_stored;
 };

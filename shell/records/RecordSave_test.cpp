@@ -4,7 +4,10 @@
 
 #include "shell/records/RecordSave.h"
 
+#include "common/Globals.h"
 #include "database/CurrentUser.h"
+#include "database/Transactions.h"
+#include "database/VersionedWrites.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
@@ -183,6 +186,62 @@ TEST_P(RecordSaveTest, AnUpdateOfTheStoredValuesWritesOnlyTheFurtherWriters)
     key = "9";
     EXPECT_FALSE(closed.Save(2, values("G-9", "One"), key));
     EXPECT_FALSE(written);
+}
+
+TEST_P(RecordSaveTest, TheCheckingWriterRunsFirstAndIsToldWhenTheRecordIsLeftUnchanged)
+{
+    const struct {
+        qint32 action;
+        bool stored;
+        const char *name;
+        bool unchanged; // what the checking writer is told
+    } cases[] = {
+        {2, true, "One", true},   {2, true, "Other", false}, {2, false, "One", false},
+        {1, false, "One", false}, {3, true, "One", false},
+    };
+    int id = 20;
+    for (const auto &c : cases) {
+        ++id;
+        insertRow("Gadget", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OwnerID",
+                  {QString("G-%1").arg(id), "One", 1});
+        RecordSave save(GadgetKind);
+        if (c.stored) save.SetStoredValues(values(QString("G-%1").arg(id), "One"));
+        QStringList order;
+        save.AddWriter([&order](qint32, const QString &) {
+            order << "writer";
+            return QString();
+        });
+        save.SetCheckingWriter([&order](qint32 action, const QString &, bool unchanged) {
+            order << QString("checking %1 %2").arg(action).arg(unchanged);
+            return QString();
+        });
+        QString key = c.action == 1 ? QString() : QString::number(id);
+        ASSERT_TRUE(save.Save(c.action, values(QString("G-%1").arg(id), c.name), key)) << c.name;
+        EXPECT_EQ(order, QStringList({QString("checking %1 %2").arg(c.action).arg(c.unchanged), "writer"}))
+            << c.action << " " << c.stored << " " << c.name;
+    }
+    // Told to, the checking writer locates the record: one another user
+    // closed meanwhile takes no rows; a refusal rolls the action back.
+    insertRow("Gadget", 9, "2000-01-01 00:00:00", "2001-01-01 00:00:00", "Number, Name, OwnerID", {"G-9", "One", 1});
+    RecordSave closed(GadgetKind);
+    closed.SetStoredValues(values("G-9", "One"));
+    bool written = false;
+    closed.SetCheckingWriter([&written](qint32, const QString &key, bool unchanged) {
+        MivoDataBase::RecordVersion version;
+        if (unchanged)
+            MivoDataBase::LocateRecordVersion("Gadget", key, MivoCommon::EmptyDate(), false, version, "UpdateDBObject");
+        if (MivoDataBase::IsDBActionFailed()) return QString();
+        written = true;
+        return QString();
+    });
+    QString key = "9";
+    EXPECT_FALSE(closed.Save(2, values("G-9", "One"), key));
+    EXPECT_FALSE(written);
+    RecordSave refused(GadgetKind);
+    refused.SetStoredValues(values("G-21", "One"));
+    refused.SetCheckingWriter([](qint32, const QString &, bool) { return QStringLiteral("CannotSaveData"); });
+    key = "21";
+    EXPECT_FALSE(refused.Save(2, values("G-21", "One"), key));
 }
 
 PELVARINE_BOTH_ENGINES(RecordSaveTest);
