@@ -144,6 +144,8 @@ struct AheadState {
     quint64 tablesSession = 0;
     int stamp = 0;
     quint64 stampSession = 0;
+    // The server session taken over, whose collation is not loaded yet.
+    quint64 coldSession = 0;
 };
 
 AheadState &A()
@@ -168,6 +170,7 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
     if (ahead.connection->isOpen()) {
         a.stamp = ahead.stamp;
         a.stampSession = ahead.connection->session();
+        if (ahead.connection->engine() == Db::Engine::Postgres) a.coldSession = ahead.connection->session();
     }
     return std::move(ahead.connection);
 }
@@ -308,20 +311,10 @@ void OpenMainAhead(bool settledPathsOnly)
                 if (ahead.tablesRead && ahead.tables.contains(QStringLiteral("MivoTableName"), Qt::CaseInsensitive))
                     MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
             } else {
-                // A server session loads the rules of the text columns'
-                // collation at its first comparison, which takes long; the
-                // login's list of users is the first to need them. One
-                // comparison loads them here, while the program starts, in
-                // the statement that reads the stamp (one round trip).
-                const QString collation = DialectOf(spec.engine).textCollation();
-                Db::Recordset rs;
-                if (!collation.isEmpty()
-                    && ahead.connection->query(ServerStampQuery() + QStringLiteral(", 'a' < 'b' COLLATE ") + collation,
-                                               rs)
-                    && !rs.eof())
-                    ahead.stamp = ServerStampOf(rs.value(0).toString());
-                else
-                    ahead.stamp = StoredSchemaStamp(*ahead.connection);
+                // The rules of the text columns' collation, which a server
+                // session loads at its first comparison, are left for
+                // EndOpeningAhead: the login does not wait for them.
+                ahead.stamp = StoredSchemaStamp(*ahead.connection);
             }
         }
         return ahead;
@@ -332,6 +325,19 @@ void EndOpeningAhead()
 {
     AheadState &a = A();
     if (a.pending.valid()) a.pending.get(); // not taken over: closed here
+    // A server session loads the rules of the text columns' collation at its
+    // first comparison, which takes long: the first sorted list after the
+    // login would wait for it. The start-up is over (its window shown): one
+    // comparison is sent now on the session taken over and runs on the
+    // server while the user types; its answer is taken at the session's next
+    // statement (an earlier comparison of the start-up loaded them anyway).
+    if (a.coldSession != 0) {
+        const QString collation = DialectOf(Db::Engine::Postgres).textCollation();
+        for (Db::Connection *conn : {S().main.get(), S().idleMain.get()})
+            if (conn && conn->isOpen() && conn->session() == a.coldSession && !collation.isEmpty())
+                conn->sendUnawaited(QStringLiteral("SELECT 'a' < 'b' COLLATE ") + collation);
+        a.coldSession = 0;
+    }
     a.tables.clear();
     a.tablesSession = 0;
     a.stamp = 0;

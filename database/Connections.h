@@ -20,7 +20,9 @@ bool OpenMivoConnection(int index);
 // the connection and the stamp of its tables, or the embedded file, its
 // schema and its list of tables. The next opening of the main connection takes it over (waiting
 // for it when it is still opening) if the settings still name that database;
-// EndOpeningAhead closes it when nothing took it over. An opening still
+// EndOpeningAhead, at the end of the start-up, closes it when nothing took
+// it over, and else sends a server session the first comparison in the
+// text columns' collation without waiting for it. An opening still
 // under way for the same database is kept. `settledPathsOnly`: nothing is
 // opened when the database's place depends on the program's folder (before
 // the application object exists that folder is not known yet).

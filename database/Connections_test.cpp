@@ -3,10 +3,12 @@
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Globals.h"
+#include "database/SqlDialect.h"
 #include "database/Texts.h"
 #include "testing/EngineTest.h"
 
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -126,6 +128,55 @@ TEST_P(Connections, AConnectionOpenedAheadServesTheFirstOpeningWithItsTables)
     ASSERT_TRUE(OpenMivoConnection(MainIndex));
     EXPECT_EQ(GetConnection(MainIndex)->session(), session);
     CloseMivoConnection();
+}
+
+// On the server the session opened ahead is handed over without its text
+// collation loaded (the login does not wait for it); once the start-up is
+// over, one comparison in that collation runs on it while nobody waits.
+TEST_P(Connections, TheSessionOpenedAheadLoadsItsCollationOnlyAfterTheStartup)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "a server session only";
+    auto other = install->connectMain();
+    // The last statement of the session with the process id, as the server
+    // shows it to another session.
+    const auto lastStatement = [&](const QString &pid) {
+        Db::Recordset rs;
+        return other->query("SELECT query FROM pg_stat_activity WHERE pid = ? AND state = 'idle'", rs, {pid.toInt()})
+                       && !rs.eof()
+                   ? rs.value(0).toString()
+                   : QString();
+    };
+    const QString comparison = "COLLATE " + DialectOf(Db::Engine::Postgres).textCollation();
+    OpenMainAhead();
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    Db::Connection *conn = GetConnection(MainIndex);
+    Db::Recordset rs;
+    // Taken over: no session of the database compared in the collation.
+    ASSERT_TRUE(other->query("SELECT query FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                             "pg_backend_pid()",
+                             rs));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        EXPECT_FALSE(rs.value(0).toString().contains(comparison)) << rs.value(0).toString().toStdString();
+    ASSERT_TRUE(conn->query("SELECT pg_backend_pid()", rs));
+    const QString pid = rs.value(0).toString();
+    CloseMivoConnection();
+    EXPECT_EQ(lastStatement(pid), "SELECT pg_backend_pid()");
+    EndOpeningAhead();
+    QString last;
+    for (int i = 0; i < 500 && !last.contains(comparison); ++i) {
+        last = lastStatement(pid);
+        if (!last.contains(comparison)) QThread::msleep(10);
+    }
+    EXPECT_TRUE(last.contains(comparison)) << last.toStdString();
+    // The session taken over goes on with its own answers.
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    EXPECT_EQ(GetConnection(MainIndex)->session(), conn->session());
+    ASSERT_TRUE(RunQuery(GetConnection(MainIndex), "SELECT pg_backend_pid()", rs));
+    EXPECT_EQ(rs.value(0).toString(), pid);
+    CloseMivoConnection();
+    // Only once: a later end of the start-up sends nothing.
+    EndOpeningAhead();
+    EXPECT_EQ(lastStatement(pid), "SELECT pg_backend_pid()");
 }
 
 TEST_P(Connections, AnOpeningAheadUnderWayForTheSameDatabaseGoesOn)

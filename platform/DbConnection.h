@@ -63,6 +63,18 @@ public:
     virtual bool execute(const QString &sql, const QVariantList &params = {}, qint64 *affected = nullptr) = 0;
     virtual bool query(const QString &sql, Recordset &out, const QVariantList &params = {}) = 0;
 
+    // Sends a statement outside a transaction without waiting for its
+    // answer: the server runs it while the caller goes on, and its answer
+    // (rows or failure) is taken and dropped before the connection's next
+    // statement. For work that only readies the session. False when it was
+    // not sent (an engine that runs statements in the caller's time, a
+    // closed connection, a transaction under way).
+    virtual bool sendUnawaited(const QString &sql)
+    {
+        static_cast<void>(sql);
+        return false;
+    }
+
     virtual bool beginTransaction() = 0;
     virtual bool commit() = 0;
     virtual bool rollback() = 0;

@@ -1316,6 +1316,103 @@ TEST_P(Driver, HeldRowsGoWithTheNextStatement)
     EXPECT_EQ(rowsSeenBy(*conn), stored) << "the connection goes on";
 }
 
+// A statement sent unawaited runs before whatever the connection does next,
+// and its answer (rows or failure) is never taken for the next statement's:
+// every way of sending that follows finds the connection free, with the
+// statement's effect in place.
+TEST_P(Driver, AStatementSentUnawaitedRunsBeforeTheNextOneAndLeavesNoAnswerBehind)
+{
+    if (GetParam() != Engine::Postgres) {
+        // The embedded engine runs statements in the caller's time only.
+        EXPECT_FALSE(conn->sendUnawaited("CREATE TABLE Unawaited (Id INTEGER)"));
+        EXPECT_FALSE(conn->tableNames().contains("Unawaited", Qt::CaseInsensitive));
+        return;
+    }
+    RowRunner *runner = RowRunnerOf(*conn);
+    ReadsTogether *together = ReadsTogetherOf(*conn);
+    TransactionEnd *ending = TransactionEndOf(*conn);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(together, nullptr);
+    ASSERT_NE(ending, nullptr);
+    // The setting the statement sent unawaited leaves, as the next use reads it.
+    const auto setting = [&] {
+        Recordset rs;
+        return conn->query("SELECT current_setting('pelvarine.probe', true)", rs) && !rs.eof() ? rs.value(0).toString()
+                                                                                               : QString("(failed)");
+    };
+    struct Use {
+        const char *name;
+        std::function<bool()> run; // true when the use itself worked
+    };
+    int next = 100;
+    const std::vector<Use> uses = {
+        {"a read without values", [&] { return setting() == QString::number(next); }},
+        {"a read with a bound value",
+         [&] {
+             Recordset rs;
+             return conn->query("SELECT current_setting('pelvarine.probe', true) WHERE ? = 1", rs, {1}) && !rs.eof()
+                    && rs.value(0).toString() == QString::number(next);
+         }},
+        {"a write", [&] { return conn->execute("INSERT INTO Probe (Id) VALUES (?)", {next}); }},
+        {"rows run together", [&] { return runner->executeEach("INSERT INTO Probe (Id) VALUES (?)", {next}, 1); }},
+        {"a transaction",
+         [&] {
+             return conn->beginTransaction() && conn->execute("INSERT INTO Probe (Id) VALUES (?)", {next})
+                    && conn->commit();
+         }},
+        {"an all-or-nothing transaction with reads together",
+         [&] {
+             Recordset a, b;
+             std::vector<ReadTogether> reads(2);
+             reads[0].sql = "SELECT COUNT(*) FROM Probe WHERE Id = ?";
+             reads[0].params = {next};
+             reads[0].out = &a;
+             reads[1].sql = "SELECT current_setting('pelvarine.probe', true)";
+             reads[1].out = &b;
+             bool failed = false;
+             if (!conn->beginTransaction()) return false;
+             conn->setAllOrNothing();
+             return conn->execute("INSERT INTO Probe (Id) VALUES (?)", {next}) && together->queryTogether(reads)
+                    && a.value(0).toInt() == 1 && b.value(0).toString() == QString::number(next)
+                    && ending->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {-next}, failed) && !failed;
+         }},
+        {"the catalog", [&] { return conn->tableNames().contains("probe", Qt::CaseInsensitive); }},
+    };
+    for (const Use &use : uses) {
+        ++next;
+        ASSERT_TRUE(conn->sendUnawaited(QString("SELECT set_config('pelvarine.probe', '%1', false)").arg(next)))
+            << use.name;
+        EXPECT_TRUE(use.run()) << use.name << ": " << conn->lastError().toStdString();
+        EXPECT_TRUE(conn->lastError().isEmpty()) << use.name;
+        EXPECT_EQ(setting(), QString::number(next)) << use.name;
+        EXPECT_FALSE(conn->inTransaction()) << use.name;
+    }
+
+    // A failure of its own is dropped with its answer.
+    ASSERT_TRUE(conn->sendUnawaited("SELECT 1 / 0"));
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT 7", rs)) << conn->lastError().toStdString();
+    EXPECT_EQ(rs.value(0).toInt(), 7);
+    EXPECT_TRUE(conn->lastError().isEmpty());
+
+    // Refused: a second one while an answer is owed, one inside a
+    // transaction, one on a closed connection.
+    ASSERT_TRUE(conn->sendUnawaited("SELECT set_config('pelvarine.probe', 'first', false)"));
+    EXPECT_FALSE(conn->sendUnawaited("SELECT set_config('pelvarine.probe', 'second', false)"));
+    EXPECT_EQ(setting(), "first");
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_FALSE(conn->sendUnawaited("SELECT set_config('pelvarine.probe', 'inside', false)"));
+    ASSERT_TRUE(conn->commit());
+    EXPECT_EQ(setting(), "first");
+    // Closing with an answer owed neither waits for it nor keeps it for
+    // the next session.
+    ASSERT_TRUE(conn->sendUnawaited("SELECT set_config('pelvarine.probe', 'closing', false)"));
+    conn->close();
+    EXPECT_FALSE(conn->sendUnawaited("SELECT 1"));
+    ASSERT_TRUE(conn->open());
+    EXPECT_EQ(setting(), "");
+}
+
 TEST_P(Driver, CatalogReportsColumnTypes)
 {
     Column c;

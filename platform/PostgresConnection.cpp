@@ -326,6 +326,7 @@ public:
         if (!m_conn) return;
         pq().PQfinish(m_conn);
         m_conn = nullptr;
+        m_unawaited = false;
         forgetKept();
         m_inTransaction = false;
         m_transactionLost = false;
@@ -334,6 +335,14 @@ public:
 
     bool isOpen() const override { return m_conn != nullptr; }
     bool isReadOnly() const override { return false; }
+
+    bool sendUnawaited(const QString &sql) override
+    {
+        if (!m_conn || m_inTransaction || m_unawaited) return false;
+        const QByteArray text = sql.toUtf8();
+        m_unawaited = pq().PQsendQueryParams(m_conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        return m_unawaited;
+    }
 
     bool execute(const QString &sql, const QVariantList &params, qint64 *affected) override
     {
@@ -379,7 +388,7 @@ public:
         for (const ReadTogether &read : reads)
             if (!nulRefusal(read.sql, read.params).isEmpty()) return apart();
         const LibPq &api = pq();
-        if (api.PQenterPipelineMode(m_conn) != 1) return apart();
+        if (enterPipeline() != 1) return apart();
         clearError();
         struct Part {
             QByteArray text, name;
@@ -599,7 +608,7 @@ public:
             || !nulRefusal(sql, params).isEmpty())
             return apart();
         const LibPq &api = pq();
-        if (api.PQenterPipelineMode(m_conn) != 1) return apart();
+        if (enterPipeline() != 1) return apart();
         clearError();
         statementFailed = false;
         const QByteArray text = serverBytes(sql);
@@ -854,7 +863,7 @@ private:
     {
         constexpr size_t RunRows = 500;
         const LibPq &api = pq();
-        if (api.PQenterPipelineMode(m_conn) != 1) {
+        if (enterPipeline() != 1) {
             failed(nullptr);
             return false;
         }
@@ -915,6 +924,7 @@ private:
     {
         if (const QByteArray known = keptName(text); !known.isEmpty()) return known;
         const QByteArray name = newKeptName();
+        settle();
         ++m_roundTrips;
         PGresult *res = pq().PQprepare(m_conn, name.constData(), text.constData(), params, nullptr);
         const bool ok = res && pq().PQresultStatus(res) == PGRES_COMMAND_OK;
@@ -989,7 +999,7 @@ private:
                            const BoundValues &bound)
     {
         const LibPq &api = pq();
-        if (api.PQenterPipelineMode(m_conn) != 1) return nullptr;
+        if (enterPipeline() != 1) return nullptr;
         ++m_roundTrips;
         int releases = 0;
         bool sent = true;
@@ -1071,6 +1081,7 @@ private:
     qint64 citextOid()
     {
         if (m_citextOid == 0) {
+            settle();
             ++m_roundTrips;
             PGresult *r = pq().PQexec(m_conn, "SELECT coalesce(to_regtype('citext')::oid, 1)");
             m_citextOid = (r && pq().PQresultStatus(r) == PGRES_TUPLES_OK)
@@ -1215,6 +1226,7 @@ private:
             return false;
         }
         if (!sendUnsent()) return false;
+        settle();
         ++m_roundTrips;
         QByteArray text(sql);
         if (m_beginPending) {
@@ -1290,13 +1302,29 @@ private:
         return failure;
     }
 
+    // Takes (and drops) the answer of the statement sent unawaited, waiting
+    // for it when the server is still at it: the connection then takes a
+    // statement again.
+    void settle()
+    {
+        if (!m_unawaited) return;
+        m_unawaited = false;
+        while (PGresult *res = pq().PQgetResult(m_conn)) pq().PQclear(res);
+    }
+
+    int enterPipeline()
+    {
+        settle();
+        return pq().PQenterPipelineMode(m_conn);
+    }
+
     // Sends what waits to go ahead on its own (before a statement that
     // cannot take it along); false, the transaction failed, when it failed.
     bool sendUnsent()
     {
         if (m_unsent.empty()) return true;
         const LibPq &api = pq();
-        if (api.PQenterPipelineMode(m_conn) != 1) {
+        if (enterPipeline() != 1) {
             failed(nullptr);
             return false;
         }
@@ -1329,6 +1357,7 @@ private:
     {
         if (!m_beginPending) return true;
         m_beginPending = false;
+        settle();
         ++m_roundTrips;
         PGresult *r = pq().PQexec(m_conn, "BEGIN");
         const bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -1354,6 +1383,7 @@ private:
     void setLockWait()
     {
         const QByteArray sql = "SET lock_timeout = " + QByteArray::number(lockWaitLimit());
+        settle();
         ++m_roundTrips;
         pq().PQclear(pq().PQexec(m_conn, sql.constData()));
     }
@@ -1377,6 +1407,7 @@ private:
         const QString cause = lastError();
         m_inTransaction = false;
         endTransactionState();
+        m_unawaited = false; // the new session owes no answer
         pq().PQreset(m_conn);
         forgetKept(); // a new session knows none of them
         if (pq().PQstatus(m_conn) != CONNECTION_OK) {
@@ -1481,6 +1512,7 @@ private:
         if (prepareNow || m_beginPending || !m_unsent.empty() || (!m_inTransaction && !m_released.empty()))
             res = runPipelined(text, name, prepareNow, n, bound);
         else {
+            settle();
             ++m_roundTrips;
             res = name.isEmpty() ? pq().PQexecParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
                                                      bound.lengths.data(), bound.formats.data(), 0)
@@ -1525,6 +1557,7 @@ private:
 
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
+    bool m_unawaited = false; // the answer of a statement sent unawaited is still owed
     bool m_inTransaction = false;
     bool m_beginPending = false; // begun, but no statement of it sent yet
     // Statements of the transaction that go with its next one.
