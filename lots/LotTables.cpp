@@ -56,12 +56,7 @@ void RegisterLotTables()
          {Column("ProductLotID"), Column("Barcode", ColumnKind::Text, 100), total, rest, quantity,
           Column("LotBarcodeStatus")},
          true,
-         // A lot's barcodes by status, with what the lot finder reads of
-         // each (its as-of dates, rest, key and text): the finder looks the
-         // barcodes of a few hundred lots up in the index alone, and the
-         // server plans it so for whatever product it is given.
-         {ColumnNames({"Barcode"}), ColumnNames({"ProductLotID", "LotBarcodeStatus", "ObjectEndDate", "ObjectDate",
-                                                 "RestQuantity", "ObjectID", "Barcode"})}},
+         {ColumnNames({"Barcode"}), ColumnNames({"ProductLotID", "LotBarcodeStatus"})}},
         {QStringLiteral("ProductLotOperation"),
          {Column("ProductLotID"), Column("ProductLotBarcodeID"), Column("OperationPlanRowID"), Column("OperationID"),
           Column("WorkplaceID"), Column("OperationObligatory", ColumnKind::Boolean), Column("OperationType"),
