@@ -32,6 +32,20 @@ protected:
                       "OperationPlanID, OperationID, Obligatory, OrderRow", {id, operation, false, row});
         }
     }
+    // A step: a button clicked on the row given, or (chosen) operations added.
+    struct Step {
+        const char *button;
+        int row;
+        QStringList chosen;
+    };
+    void runSteps(QWidget *card, Platform::FlexGrid *g, const std::vector<Step> &steps)
+    {
+        for (const Step &step : steps) {
+            if (step.row > 0) g->SetRow(step.row);
+            click(card, step.button);
+            if (!step.chosen.isEmpty()) choose(step.chosen);
+        }
+    }
     QStringList planRows(const QString &plan)
     {
         return rows("SELECT OperationID, OrderRow, CASE WHEN Obligatory THEN 1 ELSE 0 END FROM OperationPlanRow "
@@ -201,12 +215,6 @@ TEST_P(OperationPlanCard, APlanAnotherUserClosedMeanwhileTakesNoneOfTheCardsRows
 {
     operation(14, "O-4", "Pack");
     storedPlan(1, {11, 12, 13, 14});
-    // A step: a button clicked on the row given, or (chosen) operations added.
-    struct Step {
-        const char *button;
-        int row;
-        QStringList chosen;
-    };
     const struct {
         const char *what;
         std::vector<Step> steps;
@@ -224,11 +232,7 @@ TEST_P(OperationPlanCard, APlanAnotherUserClosedMeanwhileTakesNoneOfTheCardsRows
         auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
         ASSERT_NE(card, nullptr) << c.what;
         Platform::FlexGrid *g = grid(card, "flexOperation");
-        for (const Step &step : c.steps) {
-            if (step.row > 0) g->SetRow(step.row);
-            click(card, step.button);
-            if (!step.chosen.isEmpty()) choose(step.chosen);
-        }
+        runSteps(card, g, c.steps);
         // Another user removes the plan while the card is open.
         ASSERT_TRUE(
             direct->execute("UPDATE OperationPlan SET ObjectEndDate = '2001-01-01 00:00:00' WHERE ObjectID = 1"));
@@ -256,12 +260,6 @@ TEST_P(OperationPlanCard, TheRowsHandedToTheSaveAreTheShownOnesAfterEveryChangeO
     operation(14, "O-4", "Pack");
     operation(15, "O-5", "Ship");
     storedPlan(1, {11, 12, 13, 14, 15});
-    // A step: a button clicked on the row given, or (chosen) operations added.
-    struct Step {
-        const char *button;
-        int row;
-        QStringList chosen;
-    };
     const struct {
         const char *what;
         std::vector<Step> steps;
@@ -296,11 +294,7 @@ TEST_P(OperationPlanCard, TheRowsHandedToTheSaveAreTheShownOnesAfterEveryChangeO
         auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
         ASSERT_NE(card, nullptr) << c.what;
         Platform::FlexGrid *g = grid(card, "flexOperation");
-        for (const Step &step : c.steps) {
-            if (step.row > 0) g->SetRow(step.row);
-            click(card, step.button);
-            if (!step.chosen.isEmpty()) choose(step.chosen);
-        }
+        runSteps(card, g, c.steps);
         // What the grid shows, cell by cell: stored key, operation, mark, place.
         QStringList shown, handed;
         for (int r = 1; r < g->Rows(); ++r)

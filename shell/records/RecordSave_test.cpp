@@ -47,6 +47,12 @@ protected:
         ClearRecordKinds();
         Testing::TableTest::TearDown();
     }
+    // A gadget "G-<id>" named "One", open since 2000.
+    void openGadget(int id)
+    {
+        insertRow("Gadget", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OwnerID",
+                  {QString("G-%1").arg(id), "One", 1});
+    }
     static RecordValues values(const QString &number, const QString &name, const QString &owner = "1")
     {
         RecordValues v;
@@ -151,8 +157,7 @@ TEST_P(RecordSaveTest, AnUpdateOfTheStoredValuesWritesOnlyTheFurtherWriters)
     int id = 0;
     for (const auto &c : cases) {
         ++id;
-        insertRow("Gadget", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OwnerID",
-                  {QString("G-%1").arg(id), "One", 1});
+        openGadget(id);
         RecordSave save(GadgetKind);
         if (c.stored) save.SetStoredValues(values(QString("G-%1").arg(id), "One"));
         QStringList wrote;
@@ -202,8 +207,7 @@ TEST_P(RecordSaveTest, TheCheckingWriterRunsFirstAndIsToldWhenTheRecordIsLeftUnc
     int id = 20;
     for (const auto &c : cases) {
         ++id;
-        insertRow("Gadget", id, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OwnerID",
-                  {QString("G-%1").arg(id), "One", 1});
+        openGadget(id);
         RecordSave save(GadgetKind);
         if (c.stored) save.SetStoredValues(values(QString("G-%1").arg(id), "One"));
         QStringList order;
