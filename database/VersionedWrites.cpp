@@ -810,6 +810,25 @@ qint32 SettleLatestVersion(const QString &table, const VersionRule &rule, Record
     return FailureNone;
 }
 
+// The latest version of a record, its key bound twice (a version closed
+// before its own start was superseded within its second and does not
+// count). Versions that count do not overlap, so the latest one also ends
+// last: the order by the end first walks the record's index from its top
+// instead of sorting every version. The index ends with the dates, not with
+// the MainID that settles a tie, so the latest dates are found first and
+// only the versions with those dates are sorted: else the server may sort
+// every version of a record with many.
+QString LatestVersionSql(const QString &table, const QString &forUpdate)
+{
+    return QStringLiteral("SELECT * FROM ") + table
+           + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate AND (ObjectEndDate, "
+                            "ObjectDate) = (SELECT ObjectEndDate, ObjectDate FROM ")
+           + table
+           + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY "
+                            "ObjectEndDate DESC, ObjectDate DESC LIMIT 1) ORDER BY MainID DESC LIMIT 1")
+           + forUpdate;
+}
+
 } // namespace
 
 qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned,
@@ -844,23 +863,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
                             + forUpdate;
         if (!conn->query(sql, version.row, {key, rule.date, rule.date})) return StatementFailed;
     } else {
-        // The record's latest version (a version closed before its own start
-        // was superseded within its second and does not count). Versions
-        // that count do not overlap, so the latest one also ends last: the
-        // order by the end first walks the record's index from its top
-        // instead of sorting every version. The index ends with the dates,
-        // not with the MainID that settles a tie, so the latest dates are
-        // found first and only the versions with those dates are sorted:
-        // else the server may sort every version of a record with many.
-        const QString sql =
-            QStringLiteral("SELECT * FROM ") + table
-            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate AND (ObjectEndDate, "
-                             "ObjectDate) = (SELECT ObjectEndDate, ObjectDate FROM ")
-            + table
-            + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY "
-                             "ObjectEndDate DESC, ObjectDate DESC LIMIT 1) ORDER BY MainID DESC LIMIT 1")
-            + forUpdate;
-        if (!conn->query(sql, version.row, {key, key})) return StatementFailed;
+        if (!conn->query(LatestVersionSql(table, forUpdate), version.row, {key, key})) return StatementFailed;
         return SettleLatestVersion(table, rule, version);
     }
     if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;
@@ -987,15 +990,6 @@ QString ListOf(const std::vector<qlonglong> &numbers, size_t from, size_t to)
 
 namespace {
 
-// The latest version of a record, as LocateVersionOn reads it without a date.
-QString LatestVersionSql(const QString &table, const QString &forUpdate)
-{
-    return QStringLiteral("SELECT * FROM ") + table
-           + QStringLiteral(" WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate"
-                            " ORDER BY ObjectEndDate DESC, ObjectDate DESC, MainID DESC LIMIT 1")
-           + forUpdate;
-}
-
 // LocateRecordVersions; with an owner (on a table that keeps versions, its
 // key one that can name a record), that record first locked and located as
 // LocateRecordVersion locates it without a date, its lock and read going
@@ -1089,9 +1083,10 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                 Db::Recordset ownerRow;
                 const QString ownerSql = LatestVersionSql(owner->table, forUpdate);
                 Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
-                const bool read = together
-                                      ? together->queryTogether({{ownerSql, {ownerKey}, &ownerRow}, {sql, params, &rs}})
-                                      : conn->query(ownerSql, ownerRow, {ownerKey}) && conn->query(sql, rs, params);
+                const bool read =
+                    together
+                        ? together->queryTogether({{ownerSql, {ownerKey, ownerKey}, &ownerRow}, {sql, params, &rs}})
+                        : conn->query(ownerSql, ownerRow, {ownerKey, ownerKey}) && conn->query(sql, rs, params);
                 if (!read) {
                     if (!ownerRow.isOpen()) return ConnectionFailure(conn, owner->procedure, owner->table);
                     return ConnectionFailure(conn, procedure, table);
