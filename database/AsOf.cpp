@@ -537,7 +537,16 @@ bool KeptServerTime(Db::Connection *conn, QDateTime &now)
     const QString reading = DialectOf(conn->engine()).clockReadingQuery(ServerClockAheadSeconds);
     qint64 second = 0;
     if (reading.isEmpty() || !KeptServerSecond(conn, reading, second, true)) return false;
-    now = Db::dbTextToDateTime(LocalSecondText(second));
+    // The moment LocalSecondText writes, made without the text.
+    const qint64 days = FloorDiv(second, 86400);
+    const qint64 inDay = second - days * 86400;
+    const QDate day = QDate(1970, 1, 1).addDays(days);
+    if (day.year() < 1 || day.year() > 9999) {
+        now = Db::dbTextToDateTime(LocalSecondText(second));
+        return now.isValid();
+    }
+    now = QDateTime(
+        day, QTime(static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60)));
     return now.isValid();
 }
 

@@ -31,6 +31,16 @@ struct ActionState {
     QString lostCause;                                // why the connection of the last failed action broke
     Db::ErrorKind beginFailure = Db::ErrorKind::None; // why the last transaction could not begin
     int attempts = 0;
+    // The stamp refused the running action (it ends as a begin that
+    // refused it), and whether with its message, still to be shown.
+    bool stampRefused = false;
+    bool wrongDate = false;
+    // On the server the stamp read of an action run by RunDBAction goes
+    // with the action's first statement: its answer, the clock it is
+    // checked against, and whether it is still to be checked.
+    bool stampPending = false;
+    Db::Recordset stampRow;
+    QDateTime stampClock;
 };
 ActionState &A()
 {
@@ -72,6 +82,76 @@ QString StampCondition()
         " WHERE Name = 'LastDateChange' AND ObjectDate = ANY ( SELECT MAX(ObjectDate) FROM MivoProperty"
         " WHERE ObjectDate <= ? AND ObjectEndDate >= ? AND Name = 'LastDateChange')");
 }
+// What the stamp read tells of the action about to write.
+enum class StampVerdict { Fine, Missing, Ahead };
+StampVerdict JudgeStamp(Db::Recordset &rs, const QDateTime &now)
+{
+    QDateTime stamp;
+    if (rs.isOpen() && !rs.eof()) {
+        rs.moveFirst();
+        const QString stampText = rs.value(0).toString().trimmed();
+        if (!stampText.isEmpty()) stamp = Db::dbTextToDateTime(stampText);
+    }
+    if (!stamp.isValid()) return StampVerdict::Missing;
+    // A clock behind the last commit went backwards (or this workstation's
+    // clock is behind another's): refused. The same second is not: change
+    // times never go back, and a record changed twice within one second
+    // keeps both versions in its history (see the versioned writes).
+    // The clock read again after the stamp: a commit between the two reads
+    // may have left a stamp later than the first reading.
+    if (stamp > now && stamp > GetServerDate(false)) return StampVerdict::Ahead;
+    return StampVerdict::Fine;
+}
+
+// The stamp read as one text with the stamp row's dates, bound (the
+// versions of MivoProperty valid at the clock, the latest of them).
+const QString &StampReadSql(Db::Engine engine)
+{
+    const auto text = [](Db::Engine e) {
+        return TranslateSql(QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition()
+                                + QStringLiteral(" AND ObjectDate <= ? AND ObjectEndDate >= ?"),
+                            e);
+    };
+    static const QString server = text(Db::Engine::Postgres);
+    static const QString embedded = text(Db::Engine::Sqlite);
+    return engine == Db::Engine::Postgres ? server : embedded;
+}
+
+// The stamp of an action that sent its read ahead, checked once the answer
+// came (with `now`, fetched first if it has not). A stamp missing fails the
+// action silently, one ahead of the clock with its message at the end; a
+// read that failed fails the action as its statement. True when the
+// action's own failure code was set here.
+bool SettleStamp(bool now)
+{
+    ActionState &a = A();
+    if (!a.stampPending) return false;
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!a.stampRow.isOpen()) {
+        if (!now || !conn) return false;
+        a.stampPending = false;
+        // What went ahead of it failed: that failure ends the action.
+        if (a.failureCode != 0 || conn->transactionTrouble() != Db::ErrorKind::None) return false;
+        const QString at = Db::dateTimeToDbText(a.stampClock);
+        if (!conn->query(StampReadSql(conn->engine()), a.stampRow, {at, at, at, at})) {
+            MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
+                                    conn->lastError(), StampReadSql(conn->engine()), false);
+            // A conflict or a lost connection runs the action again.
+            RecordStatementFailure(conn, FailureSilent);
+            a.stampRefused = a.failureCode == FailureSilent;
+            return true;
+        }
+    }
+    a.stampPending = false;
+    const StampVerdict verdict = JudgeStamp(a.stampRow, a.stampClock);
+    a.stampRow = Db::Recordset();
+    if (verdict == StampVerdict::Fine) return false;
+    a.failureCode = FailureSilent;
+    a.stampRefused = true;
+    a.wrongDate = verdict == StampVerdict::Ahead;
+    return true;
+}
+
 } // namespace
 
 void SetDBActionFailureCode(int code)
@@ -457,7 +537,11 @@ bool ExecuteOneSQL(Db::Connection *conn, const QString &statement)
     return ExecuteSQL(conn, {QString(), statement});
 }
 
-bool BeginDBAction(int index, int actionDateSwitch)
+namespace {
+// BeginDBAction; with `stampAhead`, on the server the stamp read goes with
+// the action's first statement and is checked once answered (see
+// SettleStamp): the action's end or its runner reports what it refuses.
+bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
 {
     ActionState &a = A();
     if (a.actionActive) {
@@ -472,6 +556,10 @@ bool BeginDBAction(int index, int actionDateSwitch)
     a.ownVersions.clear();
     a.keys.clear();
     a.locks.released();
+    a.stampPending = false;
+    a.stampRow = Db::Recordset();
+    a.stampRefused = false;
+    a.wrongDate = false;
     // The transaction comes first: on the embedded engine it holds the
     // database's write lock, so that the stamp read below is the last
     // commit's and no other workstation commits before this action's writes.
@@ -488,32 +576,47 @@ bool BeginDBAction(int index, int actionDateSwitch)
     }
     // A failed statement fails the action (rolled back, or run again):
     // no statement needs a guard of its own.
-    MivoCommon::GetOpenConnection()->setAllOrNothing();
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    conn->setAllOrNothing();
     const QDateTime now = GetServerDate(false);
-    const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition();
     const QString at = Db::dateTimeToDbText(now);
-    Db::Recordset rs;
-    QDateTime stamp;
-    if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs, {at, at}))
-        RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureNone);
-    else if (rs.isOpen() && !rs.eof()) {
-        const QString stampText = rs.value(0).toString().trimmed();
-        if (!stampText.isEmpty()) stamp = Db::dbTextToDateTime(stampText);
-    }
-    if (!stamp.isValid()) {
-        RollbackTransaction();
-        return false;
-    }
-    // A clock behind the last commit went backwards (or this workstation's
-    // clock is behind another's): refused. The same second is not: change
-    // times never go back, and a record changed twice within one second
-    // keeps both versions in its history (see the versioned writes).
-    // The clock read again after the stamp: a commit between the two reads
-    // may have left a stamp later than the first reading.
-    if (stamp > now && stamp > GetServerDate(false)) {
-        RollbackTransaction();
-        MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
-        return false;
+    Db::TransactionEnd *ahead = stampAhead ? Db::TransactionEndOf(*conn) : nullptr;
+    if (ahead) {
+        // Read with the action's first statement (at once where the
+        // connection cannot hold it).
+        a.stampClock = now;
+        if (!ahead->readWithNext(StampReadSql(conn->engine()), {at, at, at, at}, a.stampRow)) {
+            MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
+                                    conn->lastError(), StampReadSql(conn->engine()), false);
+            RecordStatementFailure(conn, FailureNone);
+            RollbackTransaction();
+            return false;
+        }
+        a.stampPending = true;
+        if (a.stampRow.isOpen() && SettleStamp(false)) {
+            // Answered at once: refused as below.
+            const bool wrongDate = a.wrongDate;
+            a.failureCode = 0;
+            a.stampRefused = false;
+            a.wrongDate = false;
+            RollbackTransaction();
+            if (wrongDate) MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
+            return false;
+        }
+    } else {
+        const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition();
+        Db::Recordset rs;
+        StampVerdict verdict = StampVerdict::Missing;
+        if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs, {at, at}))
+            RecordStatementFailure(conn, FailureNone);
+        else
+            verdict = JudgeStamp(rs, now);
+        if (verdict != StampVerdict::Fine) {
+            RollbackTransaction();
+            if (verdict == StampVerdict::Ahead)
+                MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
+            return false;
+        }
     }
     a.actionActive = true;
     a.dateSwitch = actionDateSwitch != 0;
@@ -522,13 +625,32 @@ bool BeginDBAction(int index, int actionDateSwitch)
         RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureRunTime);
     return true;
 }
+} // namespace
+
+bool BeginDBAction(int index, int actionDateSwitch) { return BeginAction(index, actionDateSwitch, false); }
 
 namespace {
+// The stamp refused the action that ends now (rolled back): it ends as a
+// begin that refused it ends, without a failure code, with its message.
+void EndStampRefusal()
+{
+    ActionState &a = A();
+    if (!a.stampRefused) return;
+    a.stampRefused = false;
+    a.failureCode = 0;
+    if (!a.wrongDate) return;
+    a.wrongDate = false;
+    MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
+}
+
 // Ends the action: commit, or roll back when a write failed. False when
 // nothing was committed; the failure code tells why. No message.
 bool FinishDBAction(int index)
 {
     ActionState &a = A();
+    // The stamp read ahead decides first, as it would have at the begin.
+    if (a.actionActive) SettleStamp(true);
+    a.stampPending = false;
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
     a.ownVersions.clear();
@@ -536,6 +658,7 @@ bool FinishDBAction(int index)
     if (a.failureCode != 0) {
         RollbackTransaction();
         a.locks.released();
+        EndStampRefusal();
         return false;
     }
     const QDateTime now = GetServerDate(false);
@@ -552,7 +675,10 @@ bool FinishDBAction(int index)
     bool statementFailed = false;
     bool ok = false;
     if (end) {
-        ok = end->commitAfter(TranslateSql(sql, conn->engine()), params, statementFailed);
+        // The same text every action: translated once.
+        static const QString serverSql = TranslateSql(sql, Db::Engine::Postgres);
+        ok = end->commitAfter(conn->engine() == Db::Engine::Postgres ? serverSql : TranslateSql(sql, conn->engine()),
+                              params, statementFailed);
         if (statementFailed)
             MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(conn->lastErrorCode()),
                                     conn->lastError(), QString(), false);
@@ -592,12 +718,19 @@ bool CommitDBAction(int index, bool showMessage)
 bool RollbackDBAction(int, bool showMessage)
 {
     ActionState &a = A();
+    // A stamp that refused the action speaks for it, as it would have at the begin.
+    if (a.actionActive) SettleStamp(false);
+    a.stampPending = false;
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
     a.ownVersions.clear();
     a.keys.clear();
     RollbackTransaction();
     a.locks.forget();
+    if (a.stampRefused) {
+        EndStampRefusal();
+        return false;
+    }
     if (showMessage) {
         if (a.failureCode == 0)
             MivoCommon::ShowReportMessage(QStringLiteral("CannotSaveData"));
@@ -668,7 +801,7 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
     for (int attempt = 1;; ++attempt) {
         a.attempts = attempt;
         bool done = false;
-        if (BeginDBAction(index, 1)) {
+        if (BeginAction(index, 1, true)) {
             try {
                 body();
             } catch (const std::exception &e) {
@@ -713,6 +846,11 @@ bool CancelDBActionSilently()
     return true;
 }
 
-bool IsDBActionFailed() { return A().failureCode != 0; }
+bool IsDBActionFailed()
+{
+    // A stamp read ahead, answered meanwhile, may have refused the action.
+    if (A().stampPending) SettleStamp(false);
+    return A().failureCode != 0;
+}
 
 } // namespace MivoDataBase

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 using namespace MivoDataBase;
@@ -69,11 +70,11 @@ TEST_P(Action, CommitWritesAndMovesTheStampToTheServerClock)
 }
 
 // On the server an action's own statements (the BEGIN, the stamp read and
-// update, the commit, the clock) cost two round trips more than its writes:
-// the BEGIN goes with the stamp read, the stamp update with the commit, and
-// the clock is told by the connection's kept reading (once more asked when
-// that reading cannot tell the second).
-TEST_P(Action, AnActionCostsTwoRoundTripsMoreThanItsStatements)
+// update, the commit, the clock) cost one round trip more than its writes:
+// the BEGIN and the stamp read go with its first statement, the stamp
+// update with the commit, and the clock is told by the connection's kept
+// reading (once more asked when that reading cannot tell the second).
+TEST_P(Action, AnActionCostsOneRoundTripMoreThanItsStatements)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
     ConnectionUse held(MainIndex);
@@ -88,8 +89,8 @@ TEST_P(Action, AnActionCostsTwoRoundTripsMoreThanItsStatements)
         insertProbe(2);
     }));
     const quint64 trips = counts->roundTrips() - before;
-    EXPECT_GE(trips, 3u);
-    EXPECT_LE(trips, 4u);
+    EXPECT_GE(trips, 2u);
+    EXPECT_LE(trips, 3u);
     EXPECT_EQ(probeRows(), 2);
     EXPECT_LE(qAbs(date.secsTo(QDateTime::currentDateTime())), 2);
     const qint64 stampAfterDate = date.secsTo(Db::dbTextToDateTime(stamp()));
@@ -106,6 +107,56 @@ TEST_P(Action, StampNotEarlierThanTheClockRefusesTheAction)
     EXPECT_EQ(presenter->boxes[0].style, 16);
     EXPECT_FALSE(IsDBActionActive());
     EXPECT_EQ(CurrentConnectionIndex(), 0);
+}
+
+// An action run by RunDBAction checks the stamp as BeginDBAction does
+// (on the server its read goes with the action's first statement): a stamp
+// ahead of the clock refuses it with its message alone, a missing one
+// silently, and nothing the body wrote is kept, whatever the body did; the
+// action then ends as one its begin refused.
+TEST_P(Action, RunActionsAreRefusedByTheStampAsTheBeginRefusesThem)
+{
+    struct Case {
+        const char *what;
+        bool ahead;
+        std::function<void()> body;
+    };
+    const Case cases[] = {
+        {"ahead, a write", true, [this] { insertProbe(1); }},
+        {"ahead, no statement", true, [] {}},
+        {"ahead, a write then a failure code", true,
+         [this] {
+             insertProbe(1);
+             if (!IsDBActionFailed()) SetDBActionFailureCode(FailureNotEnoughQuantity);
+         }},
+        {"missing, a write", false, [this] { insertProbe(1); }},
+        {"missing, no statement", false, [] {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        setStamp(c.ahead ? QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss") : QString());
+        EXPECT_FALSE(RunDBAction(1, c.body));
+        // As a begin that refused it: no failure code to show or act on.
+        EXPECT_EQ(DBActionFailureCode(), 0);
+        EXPECT_EQ(probeRows(), 0);
+        EXPECT_FALSE(IsDBActionActive());
+        EXPECT_EQ(CurrentConnectionIndex(), 0);
+        EXPECT_EQ(LastDBActionAttempts(), 1);
+        if (c.ahead) {
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_TRUE(presenter->boxes[0].text.contains("earlier than the last saved change"));
+            EXPECT_EQ(presenter->boxes[0].style, 16);
+        } else
+            EXPECT_TRUE(presenter->boxes.empty());
+        EXPECT_TRUE(presenter->reports.empty());
+    }
+    // A stamp behind the clock again: the next action runs.
+    setStamp("2000-01-01");
+    EXPECT_TRUE(RunDBAction(1, [this] { insertProbe(2); }));
+    EXPECT_EQ(probeRows(), 1);
+    EXPECT_TRUE(presenter->boxes.empty());
 }
 
 TEST_P(Action, MissingOrEmptyStampRefusesSilently)

@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QMutex>
 #include <limits>
-#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -48,8 +47,16 @@ bool IsPlainName(const QString &name)
 {
     thread_local QString lastPlain;
     if (!lastPlain.isNull() && name == lastPlain) return true;
-    static const QRegularExpression rx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!rx.match(name).hasMatch()) return false;
+    // ^[A-Za-z_][A-Za-z0-9_]*$, read character by character (the end may
+    // stand before a last line break, as the pattern's end does).
+    qsizetype size = name.size();
+    if (size > 0 && name[size - 1] == u'\n') --size;
+    if (size == 0) return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9')) return false;
+    }
     lastPlain = name;
     return true;
 }
@@ -1079,9 +1086,11 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                                 + forUpdate;
             if (owner && first == 0) {
                 // The owner's version read with the first rows' (they do not
-                // depend on each other), and settled before any of them.
+                // depend on each other), and settled before any of them. Its
+                // record lock is held and its version is not written: the
+                // row itself is not locked.
                 Db::Recordset ownerRow;
-                const QString ownerSql = LatestVersionSql(owner->table, forUpdate);
+                const QString ownerSql = LatestVersionSql(owner->table, QString());
                 Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
                 const bool read =
                     together

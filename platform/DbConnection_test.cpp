@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 using namespace Db;
@@ -1081,6 +1082,94 @@ TEST_P(Driver, ALockWaitedForGoesWithTheNextStatement)
     EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
     ASSERT_TRUE(other->rollback());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
+}
+
+// A read whose answer is wanted later goes with the transaction's next
+// statement, the BEGIN too, and its answer is there once that statement's
+// is (reads together, a single statement, the commit's last statement).
+// Elsewhere it runs at once; a held read that fails fails the transaction.
+TEST_P(Driver, AReadHeldBackIsAnsweredWithTheNextStatement)
+{
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    ASSERT_NE(ahead, nullptr);
+    ReadsTogether *together = ReadsTogetherOf(*conn);
+    SessionCounts *counts = SessionCountsOf(*conn);
+    for (int id : {1, 2})
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {id, "P" + QString::number(id)}));
+    const QString byId = "SELECT Name FROM Probe WHERE Id = ?";
+    auto name = [](Recordset &rs) {
+        if (!rs.isOpen()) return QString("closed");
+        rs.moveFirst();
+        return rs.eof() ? QString("none") : rs.value(0).toString();
+    };
+    Recordset held, first, second;
+
+    // Outside a transaction, and in one that goes on after a failed
+    // statement: at once.
+    quint64 trips = counts->roundTrips();
+    EXPECT_TRUE(ahead->readWithNext(byId, {1}, held));
+    EXPECT_EQ(name(held), "P1");
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_TRUE(ahead->readWithNext(byId, {2}, held));
+    EXPECT_EQ(name(held), "P2");
+    ASSERT_TRUE(conn->rollback());
+
+    // With what comes next: one round trip each time, a lock held back
+    // alongside; the read is no lock on its way.
+    struct Next {
+        const char *what;
+        std::function<bool()> run;
+        quint64 trips;
+    };
+    const std::vector<Next> nexts = {
+        {"a read", [&] { return conn->query(byId, first, {2}) && name(first) == "P2"; }, 1},
+        {"reads together",
+         [&] {
+             return together->queryTogether({{byId, {1}, &first}, {byId, {2}, &second}}) && name(first) == "P1"
+                    && name(second) == "P2";
+         },
+         1},
+        {"a write",
+         [&] {
+             return conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {3, "P3"});
+         },
+         1},
+        {"the commit",
+         [&] {
+             bool statementFailed = true;
+             return ahead->commitAfter("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {4, "P4"}, statementFailed);
+         },
+         1},
+    };
+    for (const Next &next : nexts) {
+        SCOPED_TRACE(next.what);
+        trips = counts->roundTrips();
+        ASSERT_TRUE(conn->beginTransaction());
+        conn->setAllOrNothing();
+        EXPECT_TRUE(ahead->readWithNext(byId, {1}, held));
+        EXPECT_FALSE(ahead->holdsUnsent());
+        ASSERT_TRUE(ahead->sendWithNext("SELECT pg_advisory_xact_lock(?::bigint)", {91}));
+        EXPECT_EQ(name(held), "closed");
+        EXPECT_TRUE(next.run()) << conn->lastError().toStdString();
+        EXPECT_EQ(name(held), "P1");
+        // Then the commit's own round trip, where the statement was not the commit's.
+        const bool open = conn->inTransaction();
+        if (open) { EXPECT_TRUE(conn->commit()); }
+        EXPECT_EQ(counts->roundTrips() - trips, next.trips + (open ? 1u : 0u));
+    }
+
+    // A held read that fails: the statement it went with fails, and so does
+    // the transaction; nothing is answered.
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    EXPECT_TRUE(ahead->readWithNext("SELECT Nothing FROM Probe", {}, held));
+    EXPECT_FALSE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {5, "P5"}));
+    EXPECT_EQ(name(held), "closed");
+    EXPECT_FALSE(conn->commit());
+    ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Probe", first));
+    EXPECT_EQ(first.value(0).toInt(), 4);
 }
 
 // Reads of an all-or-nothing transaction that do not wait for each other go

@@ -367,6 +367,33 @@ public:
 
     bool queryTogether(const std::vector<ReadTogether> &reads) override
     {
+        if (!m_beginPending || !m_inTransaction || m_transactionLost) return queryTogetherOnce(reads);
+        // The transaction's first statements: when the connection turns out
+        // broken, nothing of the transaction had reached the server, and it
+        // begins on the reopened connection, as run() begins it.
+        const bool allOrNothing = m_allOrNothing;
+        std::vector<Unsent> unsent = m_unsent; // statements only: no row is held before the BEGIN went
+        const int unsentStatements = m_unsentStatements;
+        if (queryTogetherOnce(reads)) return true;
+        if (lastErrorKind() != ErrorKind::ConnectionLost || !m_conn || !m_transactionLost
+            || pq().PQstatus(m_conn) != CONNECTION_OK)
+            return false;
+        m_transactionLost = false;
+        m_inTransaction = true;
+        m_beginPending = true;
+        m_allOrNothing = allOrNothing;
+        m_unsent = std::move(unsent);
+        m_unsentStatements = unsentStatements;
+        // The new session knows none of the kept statements.
+        for (Unsent &u : m_unsent) {
+            u.kept.clear();
+            u.prepare = false;
+        }
+        return queryTogetherOnce(reads);
+    }
+
+    bool queryTogetherOnce(const std::vector<ReadTogether> &reads)
+    {
         const auto apart = [&] {
             bool all = true;
             QString err;
@@ -380,10 +407,9 @@ public:
             if (!all) setError(1, err, kind);
             return all;
         };
-        // Together only where a failure fails the whole transaction anyway,
-        // and once its BEGIN went (a broken connection then loses it).
-        if (reads.size() < 2 || !m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
-            || m_beginPending)
+        // Together only where a failure fails the whole transaction anyway
+        // (the BEGIN still to go goes with them; see queryTogether).
+        if (reads.size() < 2 || !m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed)
             return apart();
         for (const ReadTogether &read : reads)
             if (!nulRefusal(read.sql, read.params).isEmpty()) return apart();
@@ -692,9 +718,18 @@ public:
 
     bool sendWithNext(const QString &sql, const QVariantList &params) override
     {
+        return holdStatement(sql, params, nullptr);
+    }
+    bool readWithNext(const QString &sql, const QVariantList &params, Recordset &out) override
+    {
+        out.close();
+        return holdStatement(sql, params, &out);
+    }
+    bool holdStatement(const QString &sql, const QVariantList &params, Recordset *out)
+    {
         if (!m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
             || !nulRefusal(sql, params).isEmpty())
-            return execute(sql, params, nullptr);
+            return out ? query(sql, *out, params) : execute(sql, params, nullptr);
         clearError();
         // The locks of every action: kept prepared in the session, prepared
         // in the round trip that takes a text the first time.
@@ -707,8 +742,9 @@ public:
             prepare = name.isEmpty();
             if (prepare) name = newKeptName();
         }
-        m_unsent.push_back({std::move(text), params, std::move(name), prepare});
-        ++m_unsentStatements;
+        m_unsent.push_back({std::move(text), params, std::move(name), prepare, out});
+        // A read held back is no lock on its way (see holdsUnsent).
+        if (!out) ++m_unsentStatements;
         return true;
     }
     bool holdsUnsent() const override { return m_unsentStatements > 0; }
@@ -1248,9 +1284,11 @@ private:
         const LibPq &api = pq();
         int count = 0;
         m_aheadPrepared.clear();
+        m_aheadOut.clear();
         if (m_beginPending) {
             sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
             m_aheadPrepared.emplace_back();
+            m_aheadOut.push_back(nullptr);
             ++count;
         }
         m_beginPending = false;
@@ -1261,9 +1299,11 @@ private:
             if (u.prepare) {
                 sent = sent && api.PQsendPrepare(m_conn, u.kept.constData(), u.text.constData(), n, nullptr) == 1;
                 m_aheadPrepared.emplace_back(u.text, u.kept);
+                m_aheadOut.push_back(nullptr);
                 ++count;
             }
             m_aheadPrepared.emplace_back();
+            m_aheadOut.push_back(u.out);
             sent = sent
                    && (u.kept.isEmpty()
                            ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr, bound.pointers.data(),
@@ -1287,6 +1327,8 @@ private:
         PGresult *failure = nullptr;
         std::vector<std::pair<QByteArray, QByteArray>> prepared = std::move(m_aheadPrepared);
         m_aheadPrepared.clear();
+        std::vector<Recordset *> outs = std::move(m_aheadOut);
+        m_aheadOut.clear();
         for (int i = 0; i < count; ++i) {
             PGresult *res = api.PQgetResult(m_conn);
             while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
@@ -1294,8 +1336,11 @@ private:
             if (static_cast<size_t>(i) < prepared.size() && !prepared[static_cast<size_t>(i)].second.isEmpty()
                 && status == PGRES_COMMAND_OK)
                 keep(prepared[static_cast<size_t>(i)].first, prepared[static_cast<size_t>(i)].second);
+            Recordset *out = static_cast<size_t>(i) < outs.size() ? outs[static_cast<size_t>(i)] : nullptr;
             if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res)
                 failure = res;
+            else if (out && !failure && status == PGRES_TUPLES_OK)
+                fill(res, *out); // clears the answer
             else
                 api.PQclear(res);
         }
@@ -1564,16 +1609,18 @@ private:
     struct Unsent {
         QByteArray text;
         QVariantList params;
-        QByteArray kept;      // the name it is kept prepared under, or empty
-        bool prepare = false; // prepared under that name just before it runs
+        QByteArray kept;          // the name it is kept prepared under, or empty
+        bool prepare = false;     // prepared under that name just before it runs
+        Recordset *out = nullptr; // a read's answer goes there (readWithNext)
     };
     std::vector<Unsent> m_unsent;
     // What the answers of the last statements sent ahead were, in order:
     // a text and the name it was prepared under, or nothing (a run).
     std::vector<std::pair<QByteArray, QByteArray>> m_aheadPrepared;
-    int m_unsentStatements = 0;     // those of m_unsent given to sendWithNext
-    bool m_holdRows = false;        // rows of runs go with the next statement (sendRowsWithNext)
-    bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
+    std::vector<Recordset *> m_aheadOut; // where each of those answers goes (null: nowhere)
+    int m_unsentStatements = 0;          // those of m_unsent given to sendWithNext
+    bool m_holdRows = false;             // rows of runs go with the next statement (sendRowsWithNext)
+    bool m_transactionLost = false;      // reopened while a transaction ran; not yet ended by its owner
     // The running transaction has no statement guards, and whether (and
     // how) one of its statements failed.
     bool m_allOrNothing = false;

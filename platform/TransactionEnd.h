@@ -27,6 +27,11 @@ public:
     // first, and its failure is that statement's. Outside such a transaction
     // it runs now. False when it ran now and failed.
     virtual bool sendWithNext(const QString &sql, const QVariantList &params) = 0;
+    // The same for a read whose answer is wanted only later: `out` receives
+    // it once the statement it went with is answered (it stays closed until
+    // then, and when the read or anything before it failed). Outside such a
+    // transaction it runs now. False when it ran now and failed.
+    virtual bool readWithNext(const QString &sql, const QVariantList &params, Recordset &out) = 0;
     // Statements given to sendWithNext are waiting to go with the next one
     // (rows held back by sendRowsWithNext do not count).
     virtual bool holdsUnsent() const = 0;
