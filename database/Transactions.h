@@ -111,6 +111,10 @@ bool IsDBActionFailed();
 // and was reopened. Only when every attempt failed so is the user told:
 // "DatabaseBusy", or "DatabaseConnectionLost" with the cause. The body must
 // start from the same state each time it runs (it is called again).
+// On the server the stamp that BeginDBAction checks is read with the body's
+// first statement and checked once answered: a stamp that refuses the action
+// makes the body's next check of IsDBActionFailed fail, and the action ends
+// as one its begin refused (rolled back, no failure code, its message).
 bool RunDBAction(int index, const std::function<void()> &body, bool showMessage = true);
 // How many attempts the last RunDBAction took (1 when the first worked).
 int LastDBActionAttempts();
