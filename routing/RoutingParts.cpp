@@ -94,12 +94,25 @@ bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, cons
                        const QVariantList &params, const std::vector<ShownColumn> &shown)
 {
     grid.SetRows(1);
+    Db::Recordset rs;
     try {
-        Db::Recordset rs;
         if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
-                                        MivoDataBase::ViewAtDate, rs, params)
-            || !rs.isOpen())
+                                        MivoDataBase::ViewAtDate, rs, params))
             return LoadFailed(tables);
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRows"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                false);
+        return LoadFailed(tables);
+    }
+    return ShowCaptionedRows(grid, tables, std::move(rs), shown);
+}
+
+bool ShowCaptionedRows(Platform::FlexGrid &grid, const QStringList &tables, Db::Recordset &&rs,
+                       const std::vector<ShownColumn> &shown)
+{
+    grid.SetRows(1);
+    try {
+        if (!rs.isOpen()) return LoadFailed(tables);
         std::vector<CaptionedRows::Column> columns;
         columns.reserve(shown.size());
         for (const ShownColumn &c : shown) {

@@ -10,6 +10,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/ReadsTogether.h"
 #include "database/Transactions.h"
 #include "database/SqlDialect.h"
 #include "fillers/GridLoaders.h"
@@ -471,7 +472,12 @@ bool frmOperation::LoadRows()
     int kindAt = 0;
     // The grids are drawn once, when all their rows and captions are in.
     const Platform::GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
-    bool loaded = true;
+    // The grids' reads do not wait for each other: on the server they go in
+    // one round trip.
+    Db::Recordset rows[2];
+    std::vector<Shown> shown[2];
+    std::vector<MivoDataBase::DBObjectsRead> reads;
+    int readOf[2] = {-1, -1};
     for (int p = 0; p < 2; ++p) {
         const auto &part = parts[p];
         // A kind without rows costs one look-up in the index of the
@@ -485,14 +491,23 @@ bool frmOperation::LoadRows()
         if (kinds.isEmpty()) continue;
         const GridRead &read = GridReadOf(p, part.table, part.key, part.rows, kinds);
         if (read.sql.isEmpty()) continue;
-        std::vector<Shown> shown = part.shown;
+        shown[p] = part.shown;
         QVariantList params;
         for (int kind : read.kinds) {
             params << key;
-            shown[0].captions.insert(kind, kindCaptions.value(kind));
+            shown[p][0].captions.insert(kind, kindCaptions.value(kind));
         }
-        loaded = FillCaptionedGrid(*part.grid, read.tables, read.sql, params, shown) && loaded;
+        readOf[p] = static_cast<int>(reads.size());
+        reads.push_back(
+            {read.tables, read.sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, std::move(params), &rows[p]});
     }
+    if (!reads.empty()) MivoDataBase::GetDBObjectsTogether(MivoDataBase::MainIndex, reads);
+    bool loaded = true;
+    for (int p = 0; p < 2; ++p)
+        if (readOf[p] >= 0)
+            loaded = ShowCaptionedRows(*parts[p].grid, reads[static_cast<size_t>(readOf[p])].tables, std::move(rows[p]),
+                                       shown[p])
+                     && loaded;
     return loaded;
 }
 
