@@ -162,8 +162,8 @@ TEST_P(CaptionedGrid, RowsReadAreShownInTheOrderOfTheirKey)
     for (bool read : {true, false}) {
         Db::Recordset rs;
         if (read) {
-            ASSERT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {"Operation"}, sql,
-                                                   MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, {0}));
+            ASSERT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {"Operation"}, sql, MivoCommon::EmptyDate(),
+                                                   MivoDataBase::ViewAtDate, rs, {0}));
         }
         EXPECT_FALSE(MivoRouting::ShowCaptionedRows(g, {"Operation"}, std::move(rs), shown, "TheKey")) << read;
         EXPECT_EQ(g.Rows(), 1) << read;
