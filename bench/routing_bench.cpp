@@ -111,6 +111,9 @@ std::string Current(const char *table)
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
+    // ROUTING_ENGINE=SQLite|PostgreSQL runs the comparisons on that engine alone.
+    const char *engine = std::getenv("ROUTING_ENGINE");
+    if (engine && *engine && name != engine) return true;
     MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
     auto raw = RawClientOf(install);
     // 0: the plan's rows with their operations; 1 and 2: the operation's

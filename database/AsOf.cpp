@@ -733,6 +733,18 @@ bool GetDBObjectsTogether(int index, const std::vector<DBObjectsRead> &reads)
         for (const DBObjectsRead &read : reads) read.out->moveFirst();
         return true;
     }
+    if (!conn->inTransaction()) {
+        // Outside a transaction the reads ran again each on its own: each
+        // answers, and a failed one is logged, as GetDBObjects would.
+        for (const DBObjectsRead &read : reads) {
+            if (read.out->isOpen())
+                read.out->moveFirst();
+            else
+                MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
+                                        conn->lastError(), read.sql, false);
+        }
+        return false;
+    }
     // Logged as each read's own failure would be: the first one's.
     MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()), conn->lastError(),
                             reads.front().sql, false);

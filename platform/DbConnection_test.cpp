@@ -1174,8 +1174,9 @@ TEST_P(Driver, AReadHeldBackIsAnsweredWithTheNextStatement)
 
 // Reads of an all-or-nothing transaction that do not wait for each other go
 // to the server in one round trip, with what waits to go ahead of them;
-// the first failure fails them all and the transaction. Elsewhere each runs
-// on its own.
+// the first failure fails them all and the transaction. Outside a
+// transaction they go in one round trip too, and when one fails each runs
+// again on its own: the others answer, the failed one is closed.
 TEST_P(Driver, ReadsOfATransactionGoTogether)
 {
     ReadsTogether *together = ReadsTogetherOf(*conn);
@@ -1196,13 +1197,31 @@ TEST_P(Driver, ReadsOfATransactionGoTogether)
     Recordset first, second, third, locks;
     const std::vector<ReadTogether> reads{{byId, {1}, &first}, {byId, {3}, &second}, {all, {}, &third}};
 
-    // Outside a transaction: a round trip each.
+    // Outside a transaction: one round trip, twice (kept prepared the first time).
     quint64 trips = counts->roundTrips();
-    ASSERT_TRUE(together->queryTogether(reads)) << conn->lastError().toStdString();
-    EXPECT_EQ(counts->roundTrips() - trips, 3u);
-    EXPECT_EQ(column(first), QStringList{"P1"});
-    EXPECT_EQ(column(second), QStringList{"P3"});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        trips = counts->roundTrips();
+        ASSERT_TRUE(together->queryTogether(reads)) << conn->lastError().toStdString();
+        EXPECT_EQ(counts->roundTrips() - trips, 1u);
+        EXPECT_EQ(column(first), QStringList{"P1"});
+        EXPECT_EQ(column(second), QStringList{"P3"});
+        EXPECT_EQ(column(third), (QStringList{"1", "2", "3"}));
+        EXPECT_FALSE(conn->inTransaction());
+    }
+    // A failed read outside a transaction: the reads run again each on its
+    // own, the others answer (a read after the failed one included), and
+    // the connection goes on.
+    trips = counts->roundTrips();
+    EXPECT_FALSE(
+        together->queryTogether({{byId, {2}, &first}, {"SELECT Nothing FROM Probe", {}, &second}, {all, {}, &third}}));
+    EXPECT_EQ(counts->roundTrips() - trips, 4u);
+    EXPECT_NE(conn->lastError().indexOf("nothing", 0, Qt::CaseInsensitive), -1) << conn->lastError().toStdString();
+    EXPECT_EQ(column(first), QStringList{"P2"});
+    EXPECT_FALSE(second.isOpen());
     EXPECT_EQ(column(third), (QStringList{"1", "2", "3"}));
+    ASSERT_TRUE(together->queryTogether(reads)) << conn->lastError().toStdString();
+    EXPECT_EQ(column(second), QStringList{"P3"});
 
     // In an all-or-nothing transaction, after its first statement: the lock
     // waiting to go ahead and the reads in one round trip, twice (the lock
@@ -1448,6 +1467,13 @@ TEST_P(Driver, AStatementSentUnawaitedRunsBeforeTheNextOneAndLeavesNoAnswerBehin
          [&] {
              return conn->beginTransaction() && conn->execute("INSERT INTO Probe (Id) VALUES (?)", {next})
                     && conn->commit();
+         }},
+        {"reads together outside a transaction",
+         [&] {
+             Recordset a, b;
+             return together->queryTogether(
+                        {{"SELECT ? + 1", {next}, &a}, {"SELECT current_setting('pelvarine.probe', true)", {}, &b}})
+                    && a.value(0).toInt() == next + 1 && b.value(0).toString() == QString::number(next);
          }},
         {"an all-or-nothing transaction with reads together",
          [&] {

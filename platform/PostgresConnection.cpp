@@ -407,9 +407,14 @@ public:
             if (!all) setError(1, err, kind);
             return all;
         };
-        // Together only where a failure fails the whole transaction anyway
-        // (the BEGIN still to go goes with them; see queryTogether).
-        if (reads.size() < 2 || !m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed)
+        // Together where a failure fails the whole transaction anyway (the
+        // BEGIN still to go goes with them; see queryTogether); and outside a
+        // transaction, where the reads take nothing back: when any of them
+        // fails there, they all run again each on its own, and answer as
+        // apart.
+        const bool outside = !m_inTransaction;
+        if (reads.size() < 2 || !m_conn || m_transactionLost
+            || (outside ? !m_released.empty() || !m_unsent.empty() : !m_allOrNothing || m_failed))
             return apart();
         for (const ReadTogether &read : reads)
             if (!nulRefusal(read.sql, read.params).isEmpty()) return apart();
@@ -460,6 +465,9 @@ public:
         PGresult *failure = nullptr;
         qsizetype failedPart = -1;
         std::vector<PGresult *> answers(parts.size(), nullptr);
+        // Each answer goes into its recordset as soon as it is in, while the
+        // server is at the reads after it.
+        size_t filled = 0;
         const auto next = [&] {
             PGresult *res = api.PQgetResult(m_conn);
             while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
@@ -481,7 +489,10 @@ public:
                 }
                 PGresult *res = next();
                 const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
-                if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+                if ((status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) && !failure && filled == i) {
+                    fill(res, *reads[i].out);
+                    ++filled;
+                } else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
                     answers[i] = res;
                 else if (!failure && res && status != PGRES_PIPELINE_ABORTED) {
                     failure = res;
@@ -496,16 +507,16 @@ public:
             }
         }
         const bool left = api.PQexitPipelineMode(m_conn) == 1;
-        bool all = sent && left && !failure;
-        for (PGresult *res : answers) all = all && res;
-        if (all) {
-            for (size_t i = 0; i < parts.size(); ++i) {
-                fill(answers[i], *reads[i].out);
-                answers[i] = nullptr;
-            }
-            return true;
-        }
+        const bool all = sent && left && !failure && filled == parts.size();
+        if (all) return true;
         for (PGresult *res : answers) api.PQclear(res);
+        for (size_t i = 0; i < filled; ++i) reads[i].out->close();
+        if (outside) {
+            api.PQclear(failure);
+            // A connection the pipeline left unusable is opened again for them.
+            if (!left && m_conn) reopen();
+            return apart();
+        }
         // As any failed statement of the transaction: it fails the
         // transaction, which is rolled back (and, when a kept statement's
         // table changed its columns, worth running again).

@@ -23,8 +23,11 @@ public:
     // Runs the reads, each answer into its recordset (closed when its read
     // failed). Inside an all-or-nothing transaction they go in one round
     // trip, and the first failure fails them all, as it fails the
-    // transaction; elsewhere each runs on its own, as query() runs it.
-    // False when any failed (the connection's error is the first failure's).
+    // transaction. Outside a transaction they go in one round trip too;
+    // when any fails there, each runs again on its own, as query() runs it,
+    // and answers as that run does. In any other transaction each runs on
+    // its own. False when any failed (the connection's error is the first
+    // failure's).
     virtual bool queryTogether(const std::vector<ReadTogether> &reads) = 0;
 };
 

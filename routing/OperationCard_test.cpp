@@ -9,8 +9,10 @@
 #include "routing/frmOperation.h"
 #include "routing/frmOperationRow.h"
 
+#include "database/Connections.h"
 #include "database/Constants.h"
 #include "fillers/GridLoaders.h"
+#include "platform/SessionCounts.h"
 #include "shell/Caption.h"
 #include "shell/records/RecordSave.h"
 
@@ -190,10 +192,22 @@ TEST_P(OperationCard, StoredRowsLoadWithTheirMaterialsInKeyOrder)
         EXPECT_EQ(cells(grid(card, "flexMachinesTools")), QStringList({"Machine|4|30|5|1|2|M-1|Press|Piece|1|30|Minute",
                                                                        "Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour"}))
             << action;
-        // Loading again gives the same rows, not twice as many.
+        // Loading again gives the same rows, not twice as many; on the
+        // server both grids are read in one round trip.
+        MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
+        ASSERT_TRUE(held.ok());
+        Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
+        const quint64 before = counts ? counts->roundTrips() : 0;
         EXPECT_TRUE(static_cast<MivoRouting::frmOperation *>(card)->LoadRows());
+        if (GetParam() == Db::Engine::Postgres) {
+            ASSERT_NE(counts, nullptr);
+            EXPECT_EQ(counts->roundTrips() - before, 1u);
+        }
         EXPECT_EQ(grid(card, "flexMaterial")->Rows(), 5);
         EXPECT_EQ(grid(card, "flexMachinesTools")->Rows(), 3);
+        EXPECT_EQ(cells(grid(card, "flexMaterial")).value(3), "Article|1|26|1|1|A-1|Bolt|Piece|4") << action;
+        EXPECT_EQ(cells(grid(card, "flexMachinesTools")).value(1), "Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour")
+            << action;
         // Shown and drawn again once loaded.
         for (const char *name : {"flexMaterial", "flexMachinesTools"}) {
             EXPECT_TRUE(grid(card, name)->isVisible()) << name;

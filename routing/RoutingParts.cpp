@@ -53,10 +53,12 @@ public:
         int result, type;
         const ShownColumn *shown;
     };
-    CaptionedRows(Db::Recordset &&rs, std::vector<ShownColumn> shown, std::vector<Column> columns)
+    CaptionedRows(Db::Recordset &&rs, std::vector<ShownColumn> shown, std::vector<Column> columns,
+                  std::vector<int> order)
         : m_rs(std::move(rs)),
           m_shown(std::move(shown)),
           m_columns(std::move(columns)),
+          m_order(std::move(order)),
           m_decimalSeparator(MivoCommon::DecimalSeparator())
     {
         for (size_t c = 0; c < m_columns.size(); ++c) m_columns[c].shown = &m_shown[c];
@@ -65,7 +67,8 @@ public:
     QString text(int row, int col) const override
     {
         const Column &column = m_columns[static_cast<size_t>(col)];
-        const QVariant &value = m_rs.rawValue(row, column.result);
+        const int at = m_order.empty() ? row : m_order[static_cast<size_t>(row)];
+        const QVariant &value = m_rs.rawValue(at, column.result);
         if (column.kind == ShownColumn::Value)
             return MivoDataBase::FieldValueText(column.type, value, QString(), m_decimalSeparator);
         bool number = false;
@@ -78,8 +81,28 @@ private:
     Db::Recordset m_rs;
     std::vector<ShownColumn> m_shown;
     std::vector<Column> m_columns;
+    std::vector<int> m_order; // the result's row of each grid row (none: in the order read)
     QChar m_decimalSeparator;
 };
+
+// The result's rows in ascending order of the whole numbers of a column,
+// rows of one number in the order read; none when they are in that order.
+std::vector<int> RowsInOrderOf(const Db::Recordset &rs, int column)
+{
+    const int count = rs.rawRowCount();
+    std::vector<qlonglong> keys(static_cast<size_t>(count));
+    bool ordered = true;
+    for (int r = 0; r < count; ++r) {
+        keys[static_cast<size_t>(r)] = rs.rawValue(r, column).toLongLong();
+        ordered = ordered && (r == 0 || keys[static_cast<size_t>(r - 1)] <= keys[static_cast<size_t>(r)]);
+    }
+    if (ordered) return {};
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r) order[static_cast<size_t>(r)] = r;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+    return order;
+}
 
 bool LoadFailed(const QStringList &tables)
 {
@@ -94,12 +117,25 @@ bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, cons
                        const QVariantList &params, const std::vector<ShownColumn> &shown)
 {
     grid.SetRows(1);
+    Db::Recordset rs;
     try {
-        Db::Recordset rs;
         if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(),
-                                        MivoDataBase::ViewAtDate, rs, params)
-            || !rs.isOpen())
+                                        MivoDataBase::ViewAtDate, rs, params))
             return LoadFailed(tables);
+    } catch (const std::exception &e) {
+        MivoCommon::ReportError(QStringLiteral("LoadRows"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
+                                false);
+        return LoadFailed(tables);
+    }
+    return ShowCaptionedRows(grid, tables, std::move(rs), shown);
+}
+
+bool ShowCaptionedRows(Platform::FlexGrid &grid, const QStringList &tables, Db::Recordset &&rs,
+                       const std::vector<ShownColumn> &shown, const QString &orderBy)
+{
+    grid.SetRows(1);
+    try {
+        if (!rs.isOpen()) return LoadFailed(tables);
         std::vector<CaptionedRows::Column> columns;
         columns.reserve(shown.size());
         for (const ShownColumn &c : shown) {
@@ -109,10 +145,17 @@ bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, cons
         }
         const int count = rs.rawRowCount();
         if (count == 0) return true;
+        std::vector<int> order;
+        if (!orderBy.isEmpty()) {
+            const int key = rs.fieldIndex(orderBy);
+            if (key < 0) return LoadFailed(tables);
+            order = RowsInOrderOf(rs, key);
+        }
         // Drawn once, when the rows are in.
         grid.beginBulkLoad();
-        grid.appendSourceRows(std::make_shared<const CaptionedRows>(std::move(rs), shown, std::move(columns)), 0,
-                              count);
+        grid.appendSourceRows(
+            std::make_shared<const CaptionedRows>(std::move(rs), shown, std::move(columns), std::move(order)), 0,
+            count);
         grid.endBulkLoad();
         return true;
     } catch (const std::exception &e) {

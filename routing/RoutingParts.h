@@ -13,6 +13,9 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
+namespace Db {
+class Recordset;
+}
 namespace Platform {
 class FlexGrid;
 }
@@ -54,6 +57,12 @@ struct ShownColumn {
 // a cell. The rows hold numbers and texts (no dates).
 bool FillCaptionedGrid(Platform::FlexGrid &grid, const QStringList &tables, const QString &sql,
                        const QVariantList &params, const std::vector<ShownColumn> &shown);
+// The same for rows already read; a closed recordset (a failed read) is
+// logged as the read of the first table that failed. With orderBy (a column
+// of the result) the grid shows the rows in ascending order of its whole
+// numbers, rows of one number in the order read.
+bool ShowCaptionedRows(Platform::FlexGrid &grid, const QStringList &tables, Db::Recordset &&rs,
+                       const std::vector<ShownColumn> &shown, const QString &orderBy = QString());
 
 // A column of constant captions: the target column of each data row gets
 // the caption, in the group, of the number in the row's source column (the

@@ -6,7 +6,9 @@
 #include "routing/RoutingFixture_test.h"
 #include "routing/RoutingParts.h"
 
+#include "database/AsOf.h"
 #include "database/Constants.h"
+#include "platform/Recordset.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,58 @@ TEST_P(CaptionedGrid, GroupCaptionsAreEachNumbersCaption)
             EXPECT_EQ(g.TextMatrix(r, c + 1), MivoDataBase::GetConstantCaption(groups[c], numbers[r - 1]))
                 << groups[c].toStdString() << " " << numbers[r - 1];
     EXPECT_EQ(g.TextMatrix(1, 1), "Article");
+}
+
+// Rows already read shown in the order of a key column of the result:
+// ascending whole numbers, rows of one number in the order read, whatever
+// order they were read in; a key the result lacks is logged and fails.
+TEST_P(CaptionedGrid, RowsReadAreShownInTheOrderOfTheirKey)
+{
+    // Keys: O-1 to O-5 by ObjectID; by unit O-1, O-2 and O-3 have 1, O-5 2, O-4 9.
+    const struct {
+        const char *what;
+        QString sql;
+        QStringList shown; // Number|EmployeeTimeUnitType
+    } cases[] = {
+        {"read in key order",
+         "SELECT Number, EmployeeTimeUnitType, ObjectID AS TheKey FROM Operation WHERE ObjectID > ? ORDER BY ObjectID",
+         {"O-1|1", "O-2|1", "O-3|1", "O-4|9", "O-5|2"}},
+        {"read backwards",
+         "SELECT Number, EmployeeTimeUnitType, ObjectID AS TheKey FROM Operation WHERE ObjectID > ? "
+         "ORDER BY ObjectID DESC",
+         {"O-1|1", "O-2|1", "O-3|1", "O-4|9", "O-5|2"}},
+        {"keys shared, read backwards",
+         "SELECT Number, EmployeeTimeUnitType, EmployeeTimeUnitType AS TheKey FROM Operation WHERE ObjectID > ? "
+         "ORDER BY Number DESC",
+         {"O-3|1", "O-2|1", "O-1|1", "O-5|2", "O-4|9"}},
+        {"keys shared, read forwards",
+         "SELECT Number, EmployeeTimeUnitType, EmployeeTimeUnitType AS TheKey FROM Operation WHERE ObjectID > ? "
+         "ORDER BY Number",
+         {"O-1|1", "O-2|1", "O-3|1", "O-5|2", "O-4|9"}},
+    };
+    const std::vector<ShownColumn> shown = {ShownColumn::Of("Number"), ShownColumn::Of("EmployeeTimeUnitType")};
+    Platform::FlexGrid g;
+    g.SetCols(2);
+    for (const auto &c : cases) {
+        Db::Recordset rs;
+        ASSERT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {"Operation"}, c.sql, MivoCommon::EmptyDate(),
+                                               MivoDataBase::ViewAtDate, rs, {0}))
+            << c.what;
+        ASSERT_TRUE(MivoRouting::ShowCaptionedRows(g, {"Operation"}, std::move(rs), shown, "TheKey")) << c.what;
+        EXPECT_EQ(texts(g), c.shown) << c.what;
+    }
+    EXPECT_EQ(LogCount("LoadRecordset"), 0);
+    // A key the result lacks, and a failed read.
+    for (bool read : {true, false}) {
+        Db::Recordset rs;
+        if (read) {
+            ASSERT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {"Operation"}, sql, MivoCommon::EmptyDate(),
+                                                   MivoDataBase::ViewAtDate, rs, {0}));
+        }
+        EXPECT_FALSE(MivoRouting::ShowCaptionedRows(g, {"Operation"}, std::move(rs), shown, "TheKey")) << read;
+        EXPECT_EQ(g.Rows(), 1) << read;
+    }
+    EXPECT_EQ(LogCount("LoadRecordset"), 2);
 }
 
 PELVARINE_BOTH_ENGINES(CaptionedGrid);

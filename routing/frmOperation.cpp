@@ -10,6 +10,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/ReadsTogether.h"
 #include "database/Transactions.h"
 #include "database/SqlDialect.h"
 #include "fillers/GridLoaders.h"
@@ -142,9 +143,9 @@ QList<bool> KindsWithRows(const QList<QPair<const char *, int>> &kinds, const QV
 
 // The read of a grid's rows for the kinds it takes that are read: one
 // SELECT per kind, each row joined with its material in the table of its
-// kind, put together and ordered by the key. The text depends only on the
-// tables the kinds are declared with: it is made once for each set of kinds
-// and made again only when a kind's material table is another.
+// kind, put together and, when asked, ordered by the key. The text depends
+// only on the tables the kinds are declared with: it is made once for each
+// set of kinds and made again only when a kind's material table is another.
 struct GridRead {
     QString sql;
     QStringList tables;    // what the text reads (the grid's table first)
@@ -153,12 +154,12 @@ struct GridRead {
 };
 
 const GridRead &GridReadOf(int grid, const char *table, const char *key, const QStringList &rows,
-                           const QList<int> &kinds)
+                           const QList<int> &kinds, bool ordered)
 {
     static QHash<QString, GridRead> made;
     QStringList materials;
     for (int kind : kinds) materials << MivoCommon::MaterialTypeOf(kind).materialTable;
-    QString id = QString::number(grid);
+    QString id = QString::number(grid) + (ordered ? u'o' : u'a');
     for (int kind : kinds) id += u',' + QString::number(kind);
     GridRead &read = made[id];
     if (!read.sql.isEmpty() && read.materials == materials) return read;
@@ -178,9 +179,10 @@ const GridRead &GridReadOf(int grid, const char *table, const char *key, const Q
         read.tables << MivoCommon::MaterialTypeOf(kind).materialTable;
         read.kinds << kind;
     }
-    if (!selects.isEmpty())
-        read.sql =
-            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ") + QString::fromLatin1(key);
+    if (!selects.isEmpty()) {
+        read.sql = selects.join(QStringLiteral(" UNION ALL "));
+        if (ordered) read.sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(key);
+    }
     return read;
 }
 
@@ -461,9 +463,12 @@ bool frmOperation::LoadRows()
     // order, each merge costing every row that passes it: the kinds the
     // operation has no row of (in any version) are left out first, one
     // look-up in the index of its rows by kind each. The server appends the
-    // kinds and sorts them at once, where a look-up would cost a round trip.
+    // kinds, where a look-up would cost a round trip, and sends them as its
+    // joins give them: they are put in key order here, which costs one pass
+    // over the keys when they come in order, where the server would sort.
+    const bool embedded = MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Sqlite;
     QList<QPair<const char *, int>> kindsRead;
-    if (MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Sqlite) {
+    if (embedded) {
         for (const auto &part : parts)
             for (int kind : part.kinds) kindsRead.append({part.table, kind});
     }
@@ -471,7 +476,12 @@ bool frmOperation::LoadRows()
     int kindAt = 0;
     // The grids are drawn once, when all their rows and captions are in.
     const Platform::GridsHeldBack heldBack({m_flexMaterial, m_flexMachinesTools});
-    bool loaded = true;
+    // The grids' reads do not wait for each other: on the server they go in
+    // one round trip.
+    Db::Recordset rows[2];
+    std::vector<Shown> shown[2];
+    std::vector<MivoDataBase::DBObjectsRead> reads;
+    int readOf[2] = {-1, -1};
     for (int p = 0; p < 2; ++p) {
         const auto &part = parts[p];
         // A kind without rows costs one look-up in the index of the
@@ -483,16 +493,25 @@ bool frmOperation::LoadRows()
             if (kindHasRows.isEmpty() || kindHasRows.value(kindAt++, true)) kinds << kind;
         part.grid->SetRows(1);
         if (kinds.isEmpty()) continue;
-        const GridRead &read = GridReadOf(p, part.table, part.key, part.rows, kinds);
+        const GridRead &read = GridReadOf(p, part.table, part.key, part.rows, kinds, embedded);
         if (read.sql.isEmpty()) continue;
-        std::vector<Shown> shown = part.shown;
+        shown[p] = part.shown;
         QVariantList params;
         for (int kind : read.kinds) {
             params << key;
-            shown[0].captions.insert(kind, kindCaptions.value(kind));
+            shown[p][0].captions.insert(kind, kindCaptions.value(kind));
         }
-        loaded = FillCaptionedGrid(*part.grid, read.tables, read.sql, params, shown) && loaded;
+        readOf[p] = static_cast<int>(reads.size());
+        reads.push_back(
+            {read.tables, read.sql, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, std::move(params), &rows[p]});
     }
+    if (!reads.empty()) MivoDataBase::GetDBObjectsTogether(MivoDataBase::MainIndex, reads);
+    bool loaded = true;
+    for (int p = 0; p < 2; ++p)
+        if (readOf[p] >= 0)
+            loaded = ShowCaptionedRows(*parts[p].grid, reads[static_cast<size_t>(readOf[p])].tables, std::move(rows[p]),
+                                       shown[p], embedded ? QString() : QString::fromLatin1(parts[p].key))
+                     && loaded;
     return loaded;
 }
 
