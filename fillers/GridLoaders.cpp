@@ -88,27 +88,112 @@ QString ValueText(const QVariant &value, int type, bool isDate, DateCells &dates
     return FieldValueText(type, value, QString(), decimalSeparator);
 }
 
+// The whole numbers of a group's constants (of the range a column of whole
+// numbers holds) with their first captions, in number order; none when the
+// group cannot be read.
+std::vector<std::pair<qint64, QString>> GroupCaptions(const QString &group)
+{
+    std::vector<std::pair<qint64, QString>> captions;
+    Db::Recordset rs;
+    if (!GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")},
+                      ConstantGroupSQL(group, false), MivoCommon::EmptyDate(), ViewAtDate, rs)
+        || !rs.isOpen())
+        return captions;
+    const int numberField = rs.fieldIndex(QStringLiteral("ConstantNumber"));
+    const int captionField = rs.fieldIndex(QStringLiteral("Caption"));
+    QSet<qint64> seen;
+    for (int r = 0; r < rs.rawRowCount(); ++r) {
+        bool ok = false;
+        const double value = rs.rawValue(r, numberField).toDouble(&ok);
+        if (!ok || value != std::trunc(value) || value < std::numeric_limits<qint32>::min()
+            || value > std::numeric_limits<qint32>::max())
+            continue;
+        const qint64 number = static_cast<qint64>(value);
+        if (seen.contains(number)) continue;
+        seen.insert(number);
+        rs.setAbsolutePosition(r + 1);
+        captions.emplace_back(number, GetFieldValue(rs.field(captionField), QString()));
+    }
+    return captions;
+}
+
+// The captions of one caption column's values, as the expression of
+// ConstantCaptionsSql gives them.
+class ValueCaptions {
+public:
+    ValueCaptions(std::vector<std::pair<qint64, QString>> captions, bool numbers)
+        : m_captions(std::move(captions)), m_numbers(numbers)
+    {
+        if (m_numbers || m_captions.empty()) return;
+        m_true = captionOf(-1);
+        m_false = captionOf(0);
+    }
+    QString text(const QVariant &value) const
+    {
+        if (m_captions.empty()) return QString();
+        const bool null = value.isNull() || !value.isValid();
+        if (!m_numbers) {
+            // CASE WHEN value: a null and a false (zero) value are not true.
+            if (null) return m_false;
+            const bool truth = value.metaType().id() == QMetaType::Bool ? value.toBool() : value.toDouble() != 0;
+            return truth ? m_true : m_false;
+        }
+        // CASE COALESCE(value, 0) WHEN number …: compared as numbers.
+        if (null) return captionOf(0);
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || number != std::trunc(number) || number < std::numeric_limits<qint32>::min()
+            || number > std::numeric_limits<qint32>::max())
+            return QString();
+        return captionOf(static_cast<qint64>(number));
+    }
+
+private:
+    QString captionOf(qint64 number) const
+    {
+        for (const auto &[n, caption] : m_captions)
+            if (n == number) return caption;
+        return QString();
+    }
+    std::vector<std::pair<qint64, QString>> m_captions;
+    bool m_numbers;
+    QString m_true, m_false;
+};
+
 // The cells of a loaded result kept as the query's values: the grid asks
 // for a cell's text only when it reads the cell, and gets the text a load
 // into texts would have written (the decimal separator and the user's date
 // form as they were at the load).
 class ResultCells : public Platform::GridModel::RowSource {
 public:
-    ResultCells(Db::Recordset &&rs, bool localDates)
+    ResultCells(Db::Recordset &&rs, bool localDates, const std::vector<CaptionColumn> &captions)
         : m_rs(std::move(rs)), m_dates(localDates), m_decimalSeparator(MivoCommon::DecimalSeparator())
     {
         const int fields = m_rs.fieldCount();
         m_types.resize(static_cast<size_t>(fields));
         m_isDate.resize(static_cast<size_t>(fields));
+        m_captionsOf.resize(static_cast<size_t>(fields), -1);
         for (int c = 0; c < fields; ++c) {
             m_types[c] = m_rs.column(c).type;
             m_isDate[c] = Db::isDateType(m_types[c]);
         }
+        // Each group is read once, however many columns show it.
+        QHash<QString, std::vector<std::pair<qint64, QString>>> groups;
+        for (const CaptionColumn &column : captions) {
+            if (column.column < 0 || column.column >= fields) continue;
+            auto group = groups.find(column.group);
+            if (group == groups.end()) group = groups.insert(column.group, GroupCaptions(column.group));
+            m_captionsOf[static_cast<size_t>(column.column)] = static_cast<int>(m_captions.size());
+            m_captions.emplace_back(*group, column.numbers);
+        }
     }
     int columnCount() const override { return m_rs.fieldCount(); }
     const Db::Recordset &result() const { return m_rs; }
+    bool isCaption(int col) const { return m_captionsOf[static_cast<size_t>(col)] >= 0; }
     QString text(int row, int col) const override
     {
+        if (const int captions = m_captionsOf[static_cast<size_t>(col)]; captions >= 0)
+            return m_captions[static_cast<size_t>(captions)].text(m_rs.rawValue(row, col));
         return ValueText(m_rs.rawValue(row, col), m_types[col], m_isDate[col], m_dates, m_decimalSeparator);
     }
 
@@ -116,6 +201,8 @@ private:
     Db::Recordset m_rs; // unfiltered: its rows are read in place
     std::vector<int> m_types;
     std::vector<char> m_isDate;
+    std::vector<int> m_captionsOf; // per column: its captions in m_captions, -1 for none
+    std::vector<ValueCaptions> m_captions;
     mutable DateCells m_dates; // the day texts made so far
     QChar m_decimalSeparator;
 };
@@ -148,7 +235,7 @@ public:
         bool isNumber = false;
         m_number = key.toLongLong(&isNumber);
         m_numberKey = isNumber && QString::number(m_number) == key;
-        m_numbersByValue = m_type != Db::adBoolean && !Db::isDateType(m_type);
+        m_numbersByValue = m_type != Db::adBoolean && !Db::isDateType(m_type) && !cells.isCaption(column);
     }
     bool matches(int row) const
     {
@@ -159,7 +246,8 @@ public:
                 return m_numberKey && *static_cast<const qlonglong *>(value.constData()) == m_number;
             if (id == QMetaType::Int) return m_numberKey && *static_cast<const int *>(value.constData()) == m_number;
         }
-        const QString text = m_column == 0 ? m_cells.text(row, 0) : RawText(m_cells.result(), row, m_column);
+        const QString text = m_column == 0 || m_cells.isCaption(m_column) ? m_cells.text(row, m_column)
+                                                                          : RawText(m_cells.result(), row, m_column);
         return text == m_key;
     }
 
@@ -237,7 +325,8 @@ struct ProgressTarget {
 // The shared body of LoadDBFlex and LoadDBFlexProgress.
 qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
                 bool clear, bool localDates, int viewMode, int keyColumn, const QString &key,
-                const ProgressTarget *progress, const QVariantList &params = {})
+                const ProgressTarget *progress, const QVariantList &params = {},
+                const std::vector<CaptionColumn> &captions = {})
 {
     if (clear) grid.SetRows(1);
     if (progress) {
@@ -268,7 +357,7 @@ qint32 LoadRows(FlexGrid &grid, int index, const QStringList &tables, const QStr
         int shown = progress ? progress->start : 0;
         // A fresh result has no filter, so its rows are read in place. The
         // grid keeps the values and makes the texts of the cells it reads.
-        auto cells = std::make_shared<const ResultCells>(std::move(rs), localDates);
+        auto cells = std::make_shared<const ResultCells>(std::move(rs), localDates, captions);
         if (keyed) {
             // The key as the grid shows it (column 0) or unformatted; the
             // last row that has it.
@@ -346,13 +435,13 @@ qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, 
 
 qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
                          const QVariantList &params, const QDateTime &date, int keyColumn, bool localDates,
-                         int viewMode, QObject *caption)
+                         int viewMode, QObject *caption, const std::vector<CaptionColumn> &captions)
 {
     try {
         const QString key = SelectedKey(grid, keyColumn);
         ProgressTarget progress{caption, 0, 100};
         return LoadRows(grid, index, tables, sql, date, true, localDates, viewMode, keyColumn, key,
-                        caption ? &progress : nullptr, params);
+                        caption ? &progress : nullptr, params, captions);
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("ReloadDBFlexBound"), QStringLiteral("5"), QString::fromUtf8(e.what()),
                                 QString(), false);
@@ -581,27 +670,7 @@ QStringList ConstantCaptionsSql(const QString &group, const QStringList &columns
 {
     // The group's whole numbers of the columns' range (only those can be
     // held by a row) with their first captions, in number order.
-    std::vector<std::pair<qint64, QString>> captions;
-    Db::Recordset rs;
-    if (GetDBObjects(SystemIndex, {QStringLiteral("MivoControl"), QStringLiteral("MivoConstant")},
-                     ConstantGroupSQL(group, false), MivoCommon::EmptyDate(), ViewAtDate, rs)
-        && rs.isOpen()) {
-        const int numberField = rs.fieldIndex(QStringLiteral("ConstantNumber"));
-        const int captionField = rs.fieldIndex(QStringLiteral("Caption"));
-        QSet<qint64> seen;
-        for (int r = 0; r < rs.rawRowCount(); ++r) {
-            bool ok = false;
-            const double value = rs.rawValue(r, numberField).toDouble(&ok);
-            if (!ok || value != std::trunc(value) || value < std::numeric_limits<qint32>::min()
-                || value > std::numeric_limits<qint32>::max())
-                continue;
-            const qint64 number = static_cast<qint64>(value);
-            if (seen.contains(number)) continue;
-            seen.insert(number);
-            rs.setAbsolutePosition(r + 1);
-            captions.emplace_back(number, GetFieldValue(rs.field(captionField), QString()));
-        }
-    }
+    const std::vector<std::pair<qint64, QString>> captions = GroupCaptions(group);
     auto captionOf = [&captions](qint64 number) {
         for (const auto &[n, caption] : captions)
             if (n == number) return caption;

@@ -44,13 +44,26 @@ qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const 
 qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
                           const QDateTime &date, QObject *caption, qint16 startPercent, qint16 endPercent, bool clear,
                           bool localDates, int viewMode);
+// A column of a loaded grid that shows, in place of the number (or flag)
+// its query selects there, the caption of that number in a group of
+// constants: the text ConstantCaptionsSql's expression would give the row
+// (numbers: a null as 0, a number the group lacks empty; flags: true the
+// caption of -1, anything else that of 0; every row empty for a group that
+// cannot be read). The group is read once for the load and a cell's caption
+// made only when the cell is read.
+struct CaptionColumn {
+    int column = -1;
+    QString group;
+    bool numbers = true;
+};
+
 // The grid afresh from a query with values bound to its '?' placeholders;
 // with a key column (>= 0) the current row stays selected as in
 // ReloadDBFlex, with a caption bar the progress shows on it from 0 to 100
-// as in LoadDBFlexProgress.
+// as in LoadDBFlexProgress; the caption columns show their captions.
 qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
                          const QVariantList &params, const QDateTime &date, int keyColumn, bool localDates,
-                         int viewMode, QObject *caption);
+                         int viewMode, QObject *caption, const std::vector<CaptionColumn> &captions = {});
 // Writes the first result row into one row (0: the current row). When the
 // query finds nothing the row's cells from column 1 are emptied, or with
 // removeWhenEmpty the row is taken out; False then. params are bound to the

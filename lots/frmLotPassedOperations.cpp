@@ -30,17 +30,6 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
                                 const QString &operationId)
 {
     if (id.trimmed().isEmpty()) return {};
-    // The captions of the flag and the type come with the rows (their
-    // values first: they are selected before the conditions).
-    QVariantList captions;
-    const QString obligatoryText =
-        MivoDataBase::ConstantCaptionsSql(QStringLiteral("Obligatory"),
-                                          {QStringLiteral("ProductLotOperation.OperationObligatory")}, false, captions)
-            .constFirst();
-    const QString typeText =
-        MivoDataBase::ConstantCaptionsSql(QStringLiteral("OperationType"),
-                                          {QStringLiteral("ProductLotOperation.OperationType")}, true, captions)
-            .constFirst();
     // A lot and a barcode are keys of two tables: the list compares the one
     // column of its own kind.
     ListQuery query = MakeListQuery(
@@ -50,16 +39,17 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
             "ProductLotOperation.OperationDate AS OperationDate, "
             "ProductLotOperation.OperationObligatory AS OperationObligatory, "
             "ProductLotOperation.OperationType AS OperationType, Workplace.Name AS WorkplaceName, "
-            "Operation.Number AS OperationNumber, Operation.Name AS OperationName, ")
-            + obligatoryText + QStringLiteral(" AS OperationObligatoryText, ") + typeText
-            + QStringLiteral(" AS OperationTypeText, "
-                             "ProductLotOperation.OperationPrice AS OperationPrice, "
-                             // The shown date: the date column again, its text made by the
-                             // grid only for the rows it shows.
-                             "ProductLotOperation.OperationDate AS OperationDateText "
-                             "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
-                             "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
-                             "Workplace.ObjectID"),
+            "Operation.Number AS OperationNumber, Operation.Name AS OperationName, "
+            // The flag and the type again, shown as their captions.
+            "ProductLotOperation.OperationObligatory AS OperationObligatoryText, "
+            "ProductLotOperation.OperationType AS OperationTypeText, "
+            "ProductLotOperation.OperationPrice AS OperationPrice, "
+            // The shown date: the date column again, its text made by the
+            // grid only for the rows it shows.
+            "ProductLotOperation.OperationDate AS OperationDateText "
+            "FROM ProductLotOperation INNER JOIN Operation ON ProductLotOperation.OperationID = "
+            "Operation.ObjectID INNER JOIN Workplace ON ProductLotOperation.WorkplaceID = "
+            "Workplace.ObjectID"),
         ListConditions()
             .key(barcodeType == BarcodeOfLot ? QStringLiteral("ProductLotOperation.ProductLotBarcodeID")
                                              : QStringLiteral("ProductLotOperation.ProductLotID"),
@@ -69,7 +59,8 @@ ListQuery PassedOperationsQuery(const QString &id, int barcodeType, const QStrin
             .key(QStringLiteral("ProductLotOperation.OperationID"), operationId),
         QStringLiteral(" ORDER BY ProductLotOperation.OrderRow"),
         {QStringLiteral("ProductLotOperation"), QStringLiteral("Operation"), QStringLiteral("Workplace")});
-    query.params = captions + query.params;
+    query.captions = {{frmLotPassedOperations::ColObligatoryText, QStringLiteral("Obligatory"), false},
+                      {frmLotPassedOperations::ColOperationTypeText, QStringLiteral("OperationType"), true}};
     return query;
 }
 

@@ -33,22 +33,17 @@ ListQuery LotFinderQuery(int materialType, const QString &productId, const QStri
     // A closed lot (or barcode) is gone out of stock and cannot go out again;
     // of a lot with barcodes only its open barcodes are listed.
     const QString closed = QString::number(LotStatusClosed);
-    // Lots and barcodes share their status captions; they come with the
-    // rows (their values first: they are selected before the conditions).
-    QVariantList captions;
-    const QStringList statusTexts = MivoDataBase::ConstantCaptionsSql(
-        LotStatusGroup, {QStringLiteral("ProductLot.LotStatus"), QStringLiteral("ProductLotBarcode.LotBarcodeStatus")},
-        true, captions);
     ListQuery query = MakeListQuery(
         QStringLiteral("SELECT ProductLot.Number AS LotNumber, ProductLot.ObjectID AS ProductLotID, "
                        "ProductLotBarcode.ObjectID AS ProductLotBarcodeID, "
                        "ProductLot.CustomerOrderRowID AS CustomerOrderRowID, ProductLot.LotStatus AS LotStatus, "
                        "ProductLotBarcode.LotBarcodeStatus AS LotBarcodeStatus, ProductLot.RestQuantity AS LotRest, "
-                       "ProductLotBarcode.RestQuantity AS BarcodeRest, ")
-            + statusTexts[0] + QStringLiteral(" AS LotStatusText, ProductLotBarcode.Barcode AS Barcode, ")
-            + statusTexts[1]
-            + QStringLiteral(" AS LotBarcodeStatusText FROM ProductLot LEFT OUTER JOIN ProductLotBarcode ON "
-                             "ProductLot.ObjectID = ProductLotBarcode.ProductLotID"),
+                       "ProductLotBarcode.RestQuantity AS BarcodeRest, "
+                       // Each status again, shown as its caption (lots and
+                       // barcodes share their captions).
+                       "ProductLot.LotStatus AS LotStatusText, ProductLotBarcode.Barcode AS Barcode, "
+                       "ProductLotBarcode.LotBarcodeStatus AS LotBarcodeStatusText FROM ProductLot LEFT OUTER JOIN "
+                       "ProductLotBarcode ON ProductLot.ObjectID = ProductLotBarcode.ProductLotID"),
         ListConditions()
             .compare(QStringLiteral("ProductLot.MaterialType"), QStringLiteral("="), materialType)
             .key(QStringLiteral("ProductLot.MaterialID"), productId)
@@ -60,7 +55,8 @@ ListQuery LotFinderQuery(int materialType, const QString &productId, const QStri
                  + closed + QStringLiteral(" AND ProductLotBarcode.RestQuantity > 0))")),
         QStringLiteral(" ORDER BY ProductLot.Number, ProductLotBarcode.Barcode"),
         {QStringLiteral("ProductLot"), QStringLiteral("ProductLotBarcode")});
-    query.params = captions + query.params;
+    query.captions = {{frmProductLotEnd::ColLotStatusText, LotStatusGroup, true},
+                      {frmProductLotEnd::ColBarcodeStatusText, LotStatusGroup, true}};
     return query;
 }
 

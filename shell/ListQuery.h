@@ -5,6 +5,7 @@
 // and tests run it through GetDBObjects with its tables and values.
 
 #include "database/SqlConditions.h"
+#include "fillers/GridLoaders.h"
 
 #include <QDate>
 #include <QString>
@@ -15,11 +16,13 @@
 namespace MivoForms {
 
 // A statement with '?' placeholders, the values bound to them in order and
-// the tables it reads (each read as it stood at the list's date).
+// the tables it reads (each read as it stood at the list's date); the
+// columns whose numbers a grid shows as captions of constants.
 struct ListQuery {
     QString sql;
     QVariantList params;
     QStringList tables;
+    std::vector<MivoDataBase::CaptionColumn> captions{};
 
     bool isEmpty() const { return sql.isEmpty(); }
 };

@@ -184,7 +184,7 @@ int WorkingList::Load()
             loaded = MivoDataBase::ReloadDBFlexBound(
                 *m_grid, MivoDataBase::MainIndex, query.tables, query.sql, query.params, MivoCommon::EmptyDate(),
                 m_description.keepSelection ? m_description.keyColumn : -1, m_description.localDates,
-                MivoDataBase::ViewAtDate, m_description.progress ? m_caption : nullptr);
+                MivoDataBase::ViewAtDate, m_description.progress ? m_caption : nullptr, query.captions);
         Loaded();
         ShowTotal();
         return loaded;

@@ -30,6 +30,19 @@ bool IsPlainLine(const QString &text)
     return text.isEmpty() || !text.back().isSpace();
 }
 
+// Whether the style's panel of the cell is drawn with nothing: in the
+// common styles' look (Fusion's included) a cell that is neither selected
+// nor alternate and has no background of its own has no panel. Another
+// style may draw one (hovered cells): its panel is always drawn.
+bool HasNoPanel(const QStyleOptionViewItem &option, const QStyle *style)
+{
+    if (option.state & QStyle::State_Selected || option.features & QStyleOptionViewItem::Alternate
+        || option.backgroundBrush.style() != Qt::NoBrush)
+        return false;
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QCommonStyle") == 0;
+}
+
 // What kerning may add to a text's width beyond the sum of its characters'
 // advances, in pixels: generous, as a text judged too wide is only measured.
 constexpr float KerningAllowancePerChar = 0.5f;
@@ -64,7 +77,7 @@ void PlainCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         return;
     }
 
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!HasNoPanel(opt, style)) style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     if (opt.text.isEmpty()) return;
 
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;

@@ -130,6 +130,12 @@ TEST(PlainCellDelegate, CellsLookAsTheStyleDrawsThem)
          }},
         {"a bigger font than the rows were made for", [](FlexGrid &g) { g.setFont(QFont(g.font().family(), 20)); }},
         {"a disabled grid", [](FlexGrid &g) { g.setEnabled(false); }},
+        {"alternating rows",
+         [](FlexGrid &g) {
+             g.setAlternatingRowColors(true);
+             g.SetRow(3);
+             g.SetRowSel(4);
+         }},
         {"a style sheet", [](FlexGrid &g) { g.setStyleSheet(QStringLiteral("QTableView::item { padding: 4px; }")); }},
         {"the focused current cell",
          [](FlexGrid &g) {
