@@ -27,6 +27,7 @@
 
 #include <future>
 #include <memory>
+#include <utility>
 
 #ifdef PELVARINE_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -169,14 +170,68 @@ int DictionaryStamp()
 namespace {
 
 // Whether the dictionary file carries the stamp of this version's texts.
+bool DictionaryCurrent(Db::Connection &conn)
+{
+    Db::Recordset rs;
+    return conn.open() && conn.query(QStringLiteral("PRAGMA user_version"), rs) && !rs.eof()
+           && rs.value(0).toInt() == DictionaryStamp();
+}
+
 bool DictionaryCurrent(const QString &path)
 {
     Db::ConnectionSpec spec;
     spec.path = path;
-    auto conn = Db::Connection::create(spec);
-    Db::Recordset rs;
-    return conn->open() && conn->query(QStringLiteral("PRAGMA user_version"), rs) && !rs.eof()
-           && rs.value(0).toInt() == DictionaryStamp();
+    return DictionaryCurrent(*Db::Connection::create(spec));
+}
+
+// The dictionary file as a thread of the start-up found it: whether it is
+// up to date and, when it is, the connection that looked at it, open, with
+// the file's tables (the dictionary connection of the start-up takes it
+// over).
+struct DictionaryLook {
+    QString path;
+    bool current = false;
+    Db::ConnectionSpec spec;
+    std::unique_ptr<Db::Connection> connection;
+    QStringList tables;
+};
+
+DictionaryLook LookAtDictionary(const QString &path)
+{
+    DictionaryLook look;
+    look.path = path;
+    if (!QFile::exists(path)) return look;
+    look.spec.path = path;
+    auto conn = Db::Connection::create(look.spec);
+    look.current = DictionaryCurrent(*conn);
+    if (look.current) {
+        // Reading the list reads the file's schema, which every later
+        // statement on the connection needs.
+        look.tables = conn->tableNames();
+        if (conn->lastErrorKind() == Db::ErrorKind::None) look.connection = std::move(conn);
+    }
+    return look;
+}
+
+using PendingLook = std::shared_ptr<std::future<DictionaryLook>>;
+
+PendingLook StartLookAtDictionary(const QString &path)
+{
+    return std::make_shared<std::future<DictionaryLook>>(
+        std::async(std::launch::async, [path] { return LookAtDictionary(path); }));
+}
+
+// The look at the dictionary started before the application object, until
+// the start-up takes it.
+struct EarlyLook {
+    QString path;
+    PendingLook look;
+};
+
+EarlyLook &DictionaryAhead()
+{
+    static EarlyLook ahead;
+    return ahead;
 }
 
 } // namespace
@@ -422,22 +477,30 @@ void OpenMainBeforeApplication(int argc, char **argv)
     if (!commandLine.contains(u'/')) return;
     MivoCommon::SetCommandLine(commandLine);
     MivoDataBase::OpenMainAhead(true);
+    // The dictionary is looked at too when its place does not depend on the
+    // program's folder (StartProgram looks again at another place).
+    if (!QFileInfo(MivoCommon::IniFilePath()).isFile()) return;
+    const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
+    if (QDir::isAbsolutePath(dictionary)) DictionaryAhead() = {dictionary, StartLookAtDictionary(dictionary)};
 }
 
 bool StartProgram()
 {
     // While the subsystems install, threads of their own open the main
-    // database, look whether the dictionary is up to date and read the list
-    // of fonts the login form's texts need. A connection start-up does not
-    // take over is closed when it ends.
+    // database, look whether the dictionary is up to date (unless that began
+    // before the application object; an up-to-date file's connection is the
+    // start-up's dictionary connection) and read the list of fonts the login
+    // form's texts need. A connection start-up does not take over is closed
+    // when it ends.
     MivoForms::ChooseSettingsFile();
     MivoDataBase::OpenMainAhead();
     struct EndAhead {
         ~EndAhead() { MivoDataBase::EndOpeningAhead(); }
     } endAhead;
     const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
-    auto dictionaryCurrent = std::make_shared<std::future<bool>>(std::async(
-        std::launch::async, [dictionary] { return QFile::exists(dictionary) && DictionaryCurrent(dictionary); }));
+    EarlyLook early = std::exchange(DictionaryAhead(), {});
+    const PendingLook look = early.look && early.path == dictionary ? early.look : StartLookAtDictionary(dictionary);
+    early = {};
     auto fonts = std::async(std::launch::async, [reading = FontConfiguration()] {
         if (reading.valid()) reading.wait();
         const qsizetype families = QFontDatabase::families().size();
@@ -450,14 +513,20 @@ bool StartProgram()
     });
     // An older installation's dictionary lacks this version's texts: it is
     // made again from the program's own before it is opened.
-    MivoForms::SetBeforeConnect([dictionary, dictionaryCurrent] {
+    MivoForms::SetBeforeConnect([dictionary, look] {
         // The login form's texts need the font configuration: a font
         // database that looked for it before the reading ahead is done would
         // read it all again itself.
         if (FontConfiguration().valid()) FontConfiguration().wait();
         QString error;
         const QString path = MivoCommon::LoadINIParameters().SystemDBFile;
-        if (dictionaryCurrent->valid() && dictionaryCurrent->get() && path == dictionary) return;
+        if (look->valid()) {
+            DictionaryLook found = look->get();
+            if (found.current && path == dictionary) {
+                MivoDataBase::OfferDictionaryAhead(found.spec, std::move(found.connection), std::move(found.tables));
+                return;
+            }
+        }
         if (!RefreshDictionary(path, &error))
             MivoCommon::ReportError(QStringLiteral("RefreshDictionary"), QStringLiteral("5"), error, QString(), false);
     });

@@ -25,9 +25,10 @@ void RegisterSeed(Seed seed);
 
 // Before the application object exists: the main database of the settings
 // file that the command line names by its path starts opening on a thread
-// of its own (OpenMainAhead), for StartProgram to take over. Nothing is
-// tried when the command line holds an option (the application object takes
-// its own out of it) or the settings leave a path to the program's folder.
+// of its own (OpenMainAhead), for StartProgram to take over, and another
+// thread looks whether its dictionary file is up to date. Nothing is tried
+// when the command line holds an option (the application object takes its
+// own out of it) or the settings leave a path to the program's folder.
 void OpenMainBeforeApplication(int argc, char **argv);
 // The program's start: App::InstallSubsystems, then the start-up up to the login
 // form; false when a registration was refused or start-up ended with its

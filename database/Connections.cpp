@@ -146,6 +146,12 @@ struct AheadState {
     quint64 stampSession = 0;
     // The server session taken over, whose collation is not loaded yet.
     quint64 coldSession = 0;
+    // The dictionary connection offered ahead, until taken over; its tables
+    // serve the start-up's checks of that session until the start-up ends.
+    Db::ConnectionSpec dictionarySpec;
+    std::unique_ptr<Db::Connection> dictionary;
+    QStringList dictionaryTables;
+    quint64 dictionarySession = 0;
 };
 
 AheadState &A()
@@ -173,6 +179,16 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
         if (ahead.connection->engine() == Db::Engine::Postgres) a.coldSession = ahead.connection->session();
     }
     return std::move(ahead.connection);
+}
+
+// The dictionary connection offered ahead if it is open on `spec`'s file;
+// none else (an offer for another file is closed).
+std::unique_ptr<Db::Connection> TakeOfferedDictionary(const Db::ConnectionSpec &spec)
+{
+    AheadState &a = A();
+    std::unique_ptr<Db::Connection> offered = std::move(a.dictionary);
+    if (!offered || !offered->isOpen() || !SameDatabase(a.dictionarySpec, spec)) return nullptr;
+    return offered;
 }
 
 // A server connection found broken that could not be reopened: the user is
@@ -321,9 +337,21 @@ void OpenMainAhead(bool settledPathsOnly)
     });
 }
 
+void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Connection> conn, QStringList tables)
+{
+    AheadState &a = A();
+    a.dictionarySpec = spec;
+    a.dictionary = std::move(conn);
+    a.dictionaryTables = std::move(tables);
+    a.dictionarySession = a.dictionary && a.dictionary->isOpen() ? a.dictionary->session() : 0;
+}
+
 void EndOpeningAhead()
 {
     AheadState &a = A();
+    a.dictionary.reset(); // not taken over
+    a.dictionaryTables.clear();
+    a.dictionarySession = 0;
     if (a.pending.valid()) a.pending.get(); // not taken over: closed here
     // A server session loads the rules of the text columns' collation at its
     // first comparison, which takes long: the first sorted list after the
@@ -348,6 +376,7 @@ QStringList TableNames(Db::Connection &conn)
 {
     const AheadState &a = A();
     if (a.tablesSession != 0 && a.tablesSession == conn.session()) return a.tables;
+    if (a.dictionarySession != 0 && a.dictionarySession == conn.session()) return a.dictionaryTables;
     return conn.tableNames();
 }
 
@@ -384,6 +413,8 @@ bool OpenMivoConnection(int index)
         if (index == MainIndex) {
             slot = TakeAhead(SpecOf(index));
             openedAhead = slot != nullptr;
+        } else {
+            slot = TakeOfferedDictionary(SpecOf(index));
         }
         if (!slot) slot = Db::Connection::create(SpecOf(index));
     }

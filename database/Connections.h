@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 namespace MivoDataBase {
 
 enum ConnectionIndex : int { NoConnection = 0, MainIndex = 1, SystemIndex = 2 };
@@ -28,8 +30,15 @@ bool OpenMivoConnection(int index);
 // the application object exists that folder is not known yet).
 void OpenMainAhead(bool settledPathsOnly = false);
 void EndOpeningAhead();
+// A dictionary connection opened on `spec` while the program started (on a
+// thread of the start-up's own, done with it now), with the tables its file
+// held then: the next opening of the dictionary connection takes it over if
+// the settings name that file. EndOpeningAhead closes it when nothing took
+// it over.
+void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Connection> conn, QStringList tables);
 // The tables of the connection's database. The list read when the main
-// connection was opened ahead serves until EndOpeningAhead.
+// connection was opened ahead, or with the dictionary connection offered
+// ahead, serves until EndOpeningAhead.
 QStringList TableNames(Db::Connection &conn);
 // Whether the connection's database carries the stamp of the declared tables
 // (StoredSchemaStamp): it then holds every one of them. The stamp read when

@@ -202,6 +202,51 @@ TEST_P(Connections, AConnectionOpenedAheadForOtherSettingsIsNotTaken)
     EndOpeningAhead();
 }
 
+// A dictionary connection that the start-up opened while it looked at the
+// file is taken over by the first opening of the dictionary when the
+// settings name that file, with the tables it read; one opened on another
+// file is not.
+TEST_P(Connections, ADictionaryConnectionOfferedAheadServesTheFirstOpeningOfItsFile)
+{
+    const auto holds = [](const QStringList &names, const QString &table) {
+        return names.contains(table, Qt::CaseInsensitive);
+    };
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(Settings().SystemDBFile, other.filePath("dictionary.sqlite")));
+    for (const QString &file : {Settings().SystemDBFile, other.filePath("dictionary.sqlite")}) {
+        SCOPED_TRACE(file.toStdString());
+        const bool named = file == Settings().SystemDBFile;
+        Db::ConnectionSpec spec;
+        spec.path = file;
+        auto offered = Db::Connection::create(spec);
+        ASSERT_TRUE(offered->open());
+        const quint64 session = offered->session();
+        const QStringList tables = offered->tableNames();
+        ASSERT_TRUE(holds(tables, "MivoMessage"));
+        OfferDictionaryAhead(spec, std::move(offered), tables);
+        ASSERT_TRUE(OpenMivoConnection(SystemIndex));
+        Db::Connection *conn = GetConnection(SystemIndex);
+        EXPECT_EQ(conn->session() == session, named);
+        EXPECT_EQ(GetMessageText("pelvarine"), "pelvarine");
+        // The list read ahead serves the session taken over until the
+        // start-up ends; the file's own list is read afterwards.
+        Db::ConnectionSpec writer;
+        writer.path = Settings().SystemDBFile;
+        auto write = Db::Connection::create(writer);
+        ASSERT_TRUE(write->open());
+        ASSERT_TRUE(write->execute("CREATE TABLE AheadProbe" + QString::number(named) + " (Number INTEGER)"));
+        EXPECT_EQ(holds(TableNames(*conn), "AheadProbe" + QString::number(named)), !named);
+        EndOpeningAhead();
+        EXPECT_TRUE(holds(TableNames(*conn), "AheadProbe" + QString::number(named)));
+        CloseMivoConnection();
+        // Kept for the next opening as any dictionary connection.
+        ASSERT_TRUE(OpenMivoConnection(SystemIndex));
+        EXPECT_EQ(GetConnection(SystemIndex)->session(), conn->session());
+        CloseMivoConnection();
+        InitializeMivoDB();
+    }
+}
+
 PELVARINE_BOTH_ENGINES(Connections);
 
 TEST(ConnectionsSqlite, AFailedOpeningAheadFailsTheOpeningAsOpeningThenWould)
