@@ -186,6 +186,13 @@ bool Installation::copyTemplate()
     const QString create =
         QStringLiteral("CREATE DATABASE ") + m_options.catalog + QStringLiteral(" TEMPLATE ") + TemplateCatalog();
     if (admin->execute(create)) return true;
+    // The name is this process's: a database under it was left by an
+    // earlier process that had the same number and did not end cleanly.
+    if (admin->lastError().contains(QStringLiteral("already exists"))
+        && admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog
+                          + QStringLiteral(" WITH (FORCE)"))
+        && admin->execute(create))
+        return true;
     // A server started afresh on a port used before has no template yet.
     if (!admin->lastError().contains(QStringLiteral("does not exist"))) {
         m_error = admin->lastError();
