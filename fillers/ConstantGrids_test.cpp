@@ -10,7 +10,32 @@ using namespace MivoDataBase;
 
 namespace {
 
-class Constants : public ReadTesting::ConstantsTest {};
+class Constants : public ReadTesting::ConstantsTest {
+protected:
+    // Five rows of numbers and flags as a table's columns hold them: nulls
+    // (the columns a row leaves out), numbers with and without a caption,
+    // true and false.
+    void makeCaptionRows()
+    {
+        using MivoDataBase::ColumnKind;
+        ASSERT_NO_FATAL_FAILURE(
+            createTables({{"CaptionRows",
+                           {{"N", ColumnKind::Integer}, {"M", ColumnKind::Integer}, {"F", ColumnKind::Boolean}},
+                           false,
+                           {}}}));
+        const struct {
+            const char *columns;
+            QVariantList values;
+        } rows[] = {{"N, M, F", {-1, 0, true}},
+                    {"N, F", {0, false}},
+                    {"M", {5}},
+                    {"N, M, F", {5, 7, true}},
+                    {"N, M, F", {7, -1, false}}};
+        for (int k = 0; k < 5; ++k)
+            insertRow("CaptionRows", k + 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", rows[k].columns,
+                      rows[k].values);
+    }
+};
 
 TEST_P(Constants, GridListsTheGroupInNumberOrder)
 {
@@ -39,24 +64,7 @@ TEST_P(Constants, QueryMakesTheCaptionsTheLoadedRowsGet)
     const QStringList flags = ConstantCaptionsSql("YesNo", {"t.F"}, false, params);
     ASSERT_EQ(numbers.size(), 2);
     ASSERT_EQ(flags.size(), 1);
-    // Numbers and flags as a table's columns hold them.
-    using MivoDataBase::ColumnKind;
-    ASSERT_NO_FATAL_FAILURE(
-        createTables({{"CaptionRows",
-                       {{"N", ColumnKind::Integer}, {"M", ColumnKind::Integer}, {"F", ColumnKind::Boolean}},
-                       false,
-                       {}}}));
-    // Row by row, the columns left out are null.
-    const struct {
-        const char *columns;
-        QVariantList values;
-    } rows[] = {{"N, M, F", {-1, 0, true}},
-                {"N, F", {0, false}},
-                {"M", {5}},
-                {"N, M, F", {5, 7, true}},
-                {"N, M, F", {7, -1, false}}};
-    for (int k = 0; k < 5; ++k)
-        insertRow("CaptionRows", k + 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", rows[k].columns, rows[k].values);
+    ASSERT_NO_FATAL_FAILURE(makeCaptionRows());
     Platform::FlexGrid grid;
     grid.SetCols(9);
     ASSERT_EQ(ReloadDBFlexBound(grid, MainIndex, {},
@@ -93,22 +101,7 @@ TEST_P(Constants, CaptionColumnsShowWhatTheQueryWouldMake)
     QVariantList params;
     const QStringList numbers = ConstantCaptionsSql("YesNo", {"t.N", "t.M"}, true, params);
     const QStringList flags = ConstantCaptionsSql("YesNo", {"t.F"}, false, params);
-    using MivoDataBase::ColumnKind;
-    ASSERT_NO_FATAL_FAILURE(
-        createTables({{"CaptionRows",
-                       {{"N", ColumnKind::Integer}, {"M", ColumnKind::Integer}, {"F", ColumnKind::Boolean}},
-                       false,
-                       {}}}));
-    const struct {
-        const char *columns;
-        QVariantList values;
-    } rows[] = {{"N, M, F", {-1, 0, true}},
-                {"N, F", {0, false}},
-                {"M", {5}},
-                {"N, M, F", {5, 7, true}},
-                {"N, M, F", {7, -1, false}}};
-    for (int k = 0; k < 5; ++k)
-        insertRow("CaptionRows", k + 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", rows[k].columns, rows[k].values);
+    ASSERT_NO_FATAL_FAILURE(makeCaptionRows());
     const QString sql = "SELECT t.ObjectID, " + numbers[0] + ", " + numbers[1] + ", " + flags[0]
                         + ", t.N, t.M, t.F, t.N FROM CaptionRows t ORDER BY t.ObjectID";
     const std::vector<CaptionColumn> captions = {

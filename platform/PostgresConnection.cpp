@@ -379,16 +379,7 @@ public:
             || pq().PQstatus(m_conn) != CONNECTION_OK)
             return false;
         m_transactionLost = false;
-        m_inTransaction = true;
-        m_beginPending = true;
-        m_allOrNothing = allOrNothing;
-        m_unsent = std::move(unsent);
-        m_unsentStatements = unsentStatements;
-        // The new session knows none of the kept statements.
-        for (Unsent &u : m_unsent) {
-            u.kept.clear();
-            u.prepare = false;
-        }
+        beginAgain(allOrNothing, std::move(unsent), unsentStatements);
         return queryTogetherOnce(reads);
     }
 
@@ -1499,16 +1490,7 @@ private:
             // Nothing of the transaction had reached the server: it begins
             // on the reopened connection, as though begun there.
             if (!reopen()) return nullptr;
-            m_inTransaction = true;
-            m_beginPending = true;
-            m_allOrNothing = allOrNothing;
-            m_unsent = std::move(unsent);
-            m_unsentStatements = unsentStatements;
-            // The new session knows none of the kept statements.
-            for (Unsent &u : m_unsent) {
-                u.kept.clear();
-                u.prepare = false;
-            }
+            beginAgain(allOrNothing, std::move(unsent), unsentStatements);
             return runOnce(sql, params);
         }
         // Found broken at this use: reopened once. Outside a transaction the
@@ -1625,6 +1607,23 @@ private:
         Recordset *out = nullptr; // a read's answer goes there (readWithNext)
     };
     std::vector<Unsent> m_unsent;
+
+    // A transaction whose BEGIN had not reached the server, begun again on
+    // the reopened connection with the statements it held back.
+    void beginAgain(bool allOrNothing, std::vector<Unsent> unsent, int unsentStatements)
+    {
+        m_inTransaction = true;
+        m_beginPending = true;
+        m_allOrNothing = allOrNothing;
+        m_unsent = std::move(unsent);
+        m_unsentStatements = unsentStatements;
+        // The new session knows none of the kept statements.
+        for (Unsent &u : m_unsent) {
+            u.kept.clear();
+            u.prepare = false;
+        }
+    }
+
     // What the answers of the last statements sent ahead were, in order:
     // a text and the name it was prepared under, or nothing (a run).
     std::vector<std::pair<QByteArray, QByteArray>> m_aheadPrepared;
