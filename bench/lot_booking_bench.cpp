@@ -12,7 +12,8 @@
 //   raw query of the same barcodes bound into one IN list.
 // Baseline and measured work run in turns; each turn's lot is written
 // beforehand, untimed. LOT_BOOKING_ONLY=scans|barcodes runs that comparison
-// alone (to profile it).
+// alone, LOT_BOOKING_ENGINE=SQLite|PostgreSQL that engine alone (to profile
+// them).
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -229,6 +230,8 @@ private:
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
+    // LOT_BOOKING_ENGINE=SQLite|PostgreSQL measures on that engine alone (to profile it).
+    if (const char *only = std::getenv("LOT_BOOKING_ENGINE"); only && *only && name != only) return true;
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     auto direct = install.connectMain();
     Plain plain(RawClientOf(install));

@@ -11,7 +11,7 @@
 #include "database/StockQuantity.h"
 #include "database/VersionedWrites.h"
 
-#include <map>
+#include <QHash>
 #include <vector>
 
 namespace MivoDataBase {
@@ -59,6 +59,22 @@ const char *const TakenNames[] = {"MaterialProductionID",
                                   "ProductLotOperationID",
                                   "ProductLotID",
                                   "ProductLotBarcodeID"};
+
+// The columns of a production table the take reads (every production table
+// holds them; those of a lot's rows only the tables of kinds stored by
+// product lot): the other columns of the 50 rows a scan lists are no work of
+// the server's, the wire's or ours.
+QString TakenColumns(const QString &table, bool byLot)
+{
+    QString columns;
+    for (const char *name : {"ObjectID", "MaterialID", "RestQuantity", "UnitType", "BarCode", "LotNumber",
+                             "MaterialIncomeID", "WarehouseID", "ProductLotID", "ProductLotBarcodeID"}) {
+        if (!byLot && qstrncmp(name, "ProductLot", 10) == 0) continue;
+        if (!columns.isEmpty()) columns += QStringLiteral(", ");
+        columns += table + u'.' + QLatin1String(name);
+    }
+    return columns;
+}
 
 } // namespace
 
@@ -108,11 +124,11 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
         if (ids.isEmpty() || p.isEmpty() || m.isEmpty()) continue;
         const QString exactColumn =
             names.exactQuantity ? m + QStringLiteral(".ExactQuantity") : QStringLiteral("'False'");
-        const QString sql = QStringLiteral("SELECT ") + p + QStringLiteral(".*, ") + exactColumn
-                            + QStringLiteral(" AS ExactQuantity FROM ") + p + QStringLiteral(" INNER JOIN ") + m
-                            + QStringLiteral(" ON ") + p + QStringLiteral(".MaterialID = ") + m
-                            + QStringLiteral(".ObjectID WHERE ") + p + QStringLiteral(".ObjectID IN (")
-                            + ids.join(QStringLiteral(", ")) + u')';
+        const QString sql = QStringLiteral("SELECT ") + TakenColumns(p, names.storedByProductLot) + QStringLiteral(", ")
+                            + exactColumn + QStringLiteral(" AS ExactQuantity FROM ") + p
+                            + QStringLiteral(" INNER JOIN ") + m + QStringLiteral(" ON ") + p
+                            + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID WHERE ") + p
+                            + QStringLiteral(".ObjectID IN (") + ids.join(QStringLiteral(", ")) + u')';
         Db::Recordset rs;
         if (!GetDBObjects(index, {p, m}, sql, date, ViewAtDate, rs) || !rs.isOpen()) continue;
         if (rs.recordCount() == 0) return false;
@@ -129,8 +145,17 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
         auto text = [&rs](int at, const QString &fallback) {
             return at >= 0 ? GetFieldValue(rs.field(at), fallback) : fallback;
         };
-        std::map<QString, Candidate> found;
+        // The rows by key (the first row of a key counts); only the keys are
+        // read now: a row is read whole when the take comes to it, and most
+        // takes end at the first rows of the list.
+        QHash<QString, int> rowOf;
+        rowOf.reserve(rs.recordCount());
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QString id = text(idColumn, QString());
+            if (!rowOf.contains(id)) rowOf.insert(id, rs.absolutePosition());
+        }
+        const auto read = [&](int position) {
+            rs.setAbsolutePosition(position);
             Candidate c;
             c.id = text(idColumn, QString());
             c.materialId = text(materialColumn, QString());
@@ -146,20 +171,39 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
             const QString flag = text(exactColumnAt, QStringLiteral("False"));
             c.exact = flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
                       || (flag != QStringLiteral("0") && Amount(flag) != zero);
-            found.emplace(c.id, c);
-        }
-        // The candidates in the order of the list.
-        std::vector<Candidate> candidates;
-        for (const QString &id : ids) {
-            auto it = found.find(id);
-            if (it != found.end() && it->second.rest > zero) candidates.push_back(it->second);
-        }
+            return c;
+        };
+        // The candidates in the order of the list (a key listed twice is a
+        // candidate twice), each read at its first use; one not found or
+        // without rest is none.
+        struct Slot {
+            int position = 0; // of its row; 0 when it is no candidate
+            bool read = false;
+            Candidate c;
+        };
+        std::vector<Slot> candidates(static_cast<size_t>(ids.size()));
+        for (qsizetype i = 0; i < ids.size(); ++i) candidates[static_cast<size_t>(i)].position = rowOf.value(ids[i]);
+        const auto candidate = [&](Slot &slot) -> Candidate * {
+            if (slot.position == 0) return nullptr;
+            if (!slot.read) {
+                slot.c = read(slot.position);
+                slot.read = true;
+                if (!(slot.c.rest > zero)) {
+                    slot.position = 0;
+                    return nullptr;
+                }
+            }
+            return &slot.c;
+        };
 
         for (int n = 1; n <= needs.UBound(2); ++n) {
             if (needs(2, n) != typeText) continue;
-            for (Candidate &c : candidates) {
+            for (Slot &slot : candidates) {
                 const Currency f = Amount(needs(4, n));
                 if (f <= zero) break;
+                Candidate *found = candidate(slot);
+                if (!found) continue;
+                Candidate &c = *found;
                 const Currency j = c.rest;
                 if (j <= zero || c.materialId != needs(1, n) || c.unitType != needs(5, n)) continue;
                 // An exact-quantity material comes whole from one row whose

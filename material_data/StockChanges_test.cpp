@@ -224,6 +224,32 @@ TEST_P(StockChanges, StockTakeOfSubModulesAndVanishedRows)
     EXPECT_EQ(taken(16, 1), "False");
     EXPECT_EQ(rest("SubModuleProduction", 1), "0");
 
+    // A listed row that is gone is passed over, and so is one of another
+    // kind (the sub-module row, emptied above); the take goes on with the
+    // next one of the list.
+    production("ArticleProduction", 2, 1, 1, "5");
+    MivoCommon::TextArray mixed(2, 3);
+    const char *listed[][2] = {{"998", "1"}, {"1", "10"}, {"2", "1"}};
+    for (int r = 1; r <= 3; ++r) {
+        mixed(1, r) = listed[r - 1][0];
+        mixed(2, r) = listed[r - 1][1];
+    }
+    MivoCommon::TextArray articles(9, 1);
+    articles(1, 1) = "1";
+    articles(2, 1) = "1";
+    articles(3, 1) = "2";
+    articles(5, 1) = "1";
+    begin();
+    EXPECT_TRUE(TakeLotOperationStock(1, mixed, articles, MivoCommon::EmptyDate(), taken, C("1")));
+    ASSERT_TRUE(commit());
+    ASSERT_EQ(taken.UBound(2), 1);
+    EXPECT_EQ(taken(1, 1), "2");
+    EXPECT_EQ(taken(4, 1), "2");
+    EXPECT_EQ(taken(12, 1), "L2");
+    EXPECT_EQ(taken(14, 1), "0"); // no lot keys from an article row
+    EXPECT_EQ(articles(4, 1), "0");
+    EXPECT_EQ(rest("ArticleProduction", 2), "3");
+
     // Every listed row of a kind is gone: the take fails.
     list(1, 1) = "999";
     list(2, 1) = "1";

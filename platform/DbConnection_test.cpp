@@ -1424,6 +1424,61 @@ TEST_P(Driver, HeldRowsGoWithTheNextStatement)
     EXPECT_EQ(rowsSeenBy(*conn), stored) << "the connection goes on";
 }
 
+// Rows held back go out one after another through the same bound values:
+// each row's values are its own, whatever the row before bound in their
+// place (a longer text, other characters, bytes, a null).
+TEST_P(Driver, HeldRowsBindEachOfTheirValues)
+{
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_NE(runner, nullptr);
+    const QString insert = "INSERT INTO Probe (Id, Name, Qty, Data) VALUES (?, ?, ?, ?)";
+    ASSERT_TRUE(runner->executeEach(insert, {0, "kept", 0, QByteArray("x")}, 4)) << conn->lastError().toStdString();
+    const std::vector<QVariant> rows = {
+        1,
+        QString("Überlänge ✓ ").repeated(3),
+        QVariant::fromValue(Currency::fromRaw(-123456)),
+        QByteArray("\x01\0\x02", 3),
+        2,
+        QString("ab"),
+        QVariant(),
+        QByteArray("yz"),
+        3,
+        QString("c"),
+        12,
+        QVariant(),
+        4,
+        QString("日本"),
+        QString("7.5"),
+        QByteArray("q"),
+        5,
+        QString("plain ascii text"),
+        2.25,
+        QByteArray("\0a", 2),
+    };
+    ASSERT_TRUE(conn->beginTransaction());
+    if (ahead) {
+        conn->setAllOrNothing();
+        ASSERT_TRUE(conn->execute("UPDATE Probe SET Qty = 1 WHERE Id = 0"));
+        ahead->sendRowsWithNext();
+    }
+    ASSERT_TRUE(runner->executeEach(insert, rows, 4)) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->commit()) << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Id, Name, Qty, Data FROM Probe WHERE Id > 0 ORDER BY Id", rs));
+    QStringList seen;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        seen << QStringList{rs.value(0).toString(), rs.value(1).isNull() ? "null" : rs.value(1).toString(),
+                            rs.value(2).isNull() ? "null"
+                            : rs.value(2).metaType() == QMetaType::fromType<Currency>()
+                                ? rs.value(2).value<Currency>().toString()
+                                : QString::number(rs.value(2).toDouble()),
+                            rs.value(3).isNull() ? "null" : QString::fromLatin1(rs.value(3).toByteArray().toHex())}
+                    .join('|');
+    EXPECT_EQ(seen, (QStringList{"1|" + QString("Überlänge ✓ ").repeated(3) + "|-12.3456|010002", "2|ab|null|797a",
+                                 "3|c|12|null", "4|日本|7.5|71", "5|plain ascii text|2.25|0061"}));
+}
+
 // A statement sent unawaited runs before whatever the connection does next,
 // and its answer (rows or failure) is never taken for the next statement's:
 // every way of sending that follows finds the connection free, with the

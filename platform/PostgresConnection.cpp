@@ -210,6 +210,30 @@ struct BoundValues {
     std::vector<int> lengths, formats;
 
     explicit BoundValues(size_t n) : values(n), pointers(n), lengths(n), formats(n) {}
+    // Room for n values; the bytes of the values before keep their room.
+    void resize(size_t n)
+    {
+        values.resize(n);
+        pointers.resize(n);
+        lengths.resize(n);
+        formats.resize(n);
+    }
+    // A text's UTF-8 bytes into `out`, in the room it has: most texts bound
+    // are short and plain ASCII (keys, amounts, codes).
+    static void utf8(const QString &text, QByteArray &out)
+    {
+        const qsizetype size = text.size();
+        const char16_t *from = reinterpret_cast<const char16_t *>(text.constData());
+        qsizetype ascii = 0;
+        while (ascii < size && from[ascii] < 0x80) ++ascii;
+        if (ascii < size) {
+            out = text.toUtf8();
+            return;
+        }
+        out.resize(size);
+        char *to = out.data();
+        for (qsizetype i = 0; i < size; ++i) to[i] = static_cast<char>(from[i]);
+    }
     template <typename Number>
     static QByteArray digits(Number number)
     {
@@ -228,7 +252,7 @@ struct BoundValues {
         const int type = v.metaType().id();
         // Texts and whole numbers, most values, straight to their bytes.
         if (type == QMetaType::QString)
-            values[i] = static_cast<const QString *>(v.constData())->toUtf8();
+            utf8(*static_cast<const QString *>(v.constData()), values[i]);
         else if (type == QMetaType::Int || type == QMetaType::LongLong)
             values[i] = digits(v.toLongLong());
         else if (type == QMetaType::UInt || type == QMetaType::ULongLong)
@@ -422,9 +446,10 @@ public:
         for (const ReadTogether &read : reads) {
             read.out->close();
             const int n = static_cast<int>(read.params.size());
-            Part part{serverBytes(read.sql), QByteArray(), false, BoundValues(static_cast<size_t>(n))};
+            const ServerStatement statement = serverStatement(read.sql);
+            Part part{statement.text, QByteArray(), false, BoundValues(static_cast<size_t>(n))};
             for (int i = 0; i < n; ++i) part.bound.set(static_cast<size_t>(i), read.params[i]);
-            if (n > 0 && KeptWhenBound(part.text) && !(FreshPlans::on() && IsRead(part.text))) {
+            if (n > 0 && statement.keptWhenBound && !(FreshPlans::on() && statement.read)) {
                 part.name = keptName(part.text);
                 // A text twice among the reads is prepared once.
                 for (const Part &before : parts)
@@ -1294,8 +1319,11 @@ private:
             ++count;
         }
         m_beginPending = false;
+        // One set of bound values for them all, each statement's values
+        // in the room of the one before (it has gone into the send buffer).
+        BoundValues bound(0);
         for (const Unsent &u : m_unsent) {
-            BoundValues bound(static_cast<size_t>(u.params.size()));
+            bound.resize(static_cast<size_t>(u.params.size()));
             for (int i = 0; i < u.params.size(); ++i) bound.set(static_cast<size_t>(i), u.params[i]);
             const int n = static_cast<int>(u.params.size());
             if (u.prepare) {
@@ -1416,15 +1444,25 @@ private:
     // The server's text of a statement, made once for each text: the same
     // statements come again and again. Those of many texts (values written
     // into them) are let go now and then.
-    QByteArray serverBytes(const QString &sql)
+    // What is known of the text goes with it.
+    struct ServerStatement {
+        QByteArray text;
+        bool keptWhenBound = false; // KeptWhenBound(text)
+        bool read = false;          // IsRead(text)
+    };
+    ServerStatement serverStatement(const QString &sql)
     {
         constexpr qsizetype ServerTextsKept = 512;
         if (const auto found = m_serverTexts.constFind(sql); found != m_serverTexts.cend()) return found.value();
-        QByteArray text = serverText(sql).toUtf8();
+        ServerStatement statement;
+        statement.text = serverText(sql).toUtf8();
+        statement.keptWhenBound = KeptWhenBound(statement.text);
+        statement.read = IsRead(statement.text);
         if (m_serverTexts.size() >= ServerTextsKept) m_serverTexts.clear();
-        m_serverTexts.insert(sql, text);
-        return text;
+        m_serverTexts.insert(sql, statement);
+        return statement;
     }
+    QByteArray serverBytes(const QString &sql) { return serverStatement(sql).text; }
 
     // A lock wait ends, as a lock conflict, after the limit.
     void setLockWait()
@@ -1536,13 +1574,14 @@ private:
         }
         const bool guarded = m_inTransaction && !m_allOrNothing;
         if (guarded && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
-        const QByteArray text = serverBytes(sql);
+        const ServerStatement statement = serverStatement(sql);
+        const QByteArray &text = statement.text;
         BoundValues bound(static_cast<size_t>(params.size()));
         for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
         const int n = static_cast<int>(params.size());
         // Only a text that takes its values bound is the same again.
         // A read of a list over bound values is planned for them each run.
-        const bool kept = n > 0 && KeptWhenBound(text) && !(FreshPlans::on() && IsRead(text));
+        const bool kept = n > 0 && statement.keptWhenBound && !(FreshPlans::on() && statement.read);
         QByteArray name = kept ? keptName(text) : QByteArray();
         const bool prepareNow = kept && name.isEmpty();
         if (prepareNow) name = newKeptName();
@@ -1660,7 +1699,7 @@ private:
     };
     static constexpr qsizetype KeptStatements = 256;
     QHash<QByteArray, Kept> m_prepared;
-    QHash<QString, QByteArray> m_serverTexts; // see serverBytes
+    QHash<QString, ServerStatement> m_serverTexts; // see serverStatement
     std::vector<QByteArray> m_released;
     quint64 m_uses = 0;
     quint64 m_named = 0;
