@@ -307,15 +307,22 @@ QStringList NextOperationsOf(Db::Recordset &rs, const QString &lastOperation, in
             if (rs.eof()) return next;
             rs.moveNext();
         }
+        // The kind of operation: a whole number as it is, any other value
+        // by its text.
+        const auto kindIs = [&](int kind) {
+            const QVariant value = typeColumn >= 0 ? rs.value(typeColumn) : QVariant();
+            const int id = value.metaType().id();
+            if (!value.isNull() && (id == QMetaType::Int || id == QMetaType::LongLong))
+                return value.toLongLong() == kind;
+            return MivoDataBase::GetFieldValue(rs.field(typeColumn), QStringLiteral("0")) == QString::number(kind);
+        };
         for (; !rs.eof(); rs.moveNext()) {
             const bool obligatory = FlagField(rs, obligatoryColumn, false);
-            const QString type = MivoDataBase::GetFieldValue(rs.field(typeColumn), QStringLiteral("0"));
-            const bool adds = FlagField(rs, addsColumn, true);
             bool kept = true;
             if (filter == ProductionFilter)
-                kept = type == QStringLiteral("1") && adds == addMaterials;
+                kept = kindIs(MivoLots::ProductionOperation) && FlagField(rs, addsColumn, true) == addMaterials;
             else if (filter == ControlFilter)
-                kept = type == QStringLiteral("2");
+                kept = kindIs(MivoLots::ControlOperation);
             if (kept) next << MivoDataBase::GetFieldValue(rs.field(operation), QString());
             if (obligatory) break;
         }
