@@ -99,8 +99,57 @@ bool AddDBStockQuantity(int index, const QString &table, const QString &objectId
            == 0;
 }
 
+namespace {
+
+// The keys of the listed rows of a kind, in the order of the list.
+QStringList ListedOfKind(const MivoCommon::TextArray &stockRows, const QString &typeText)
+{
+    QStringList ids;
+    for (int r = 1; r <= stockRows.UBound(2); ++r)
+        if (stockRows.value(2, r) == typeText && !stockRows.value(1, r).isEmpty())
+            ids << IDToSQL(stockRows.value(1, r));
+    return ids;
+}
+
+} // namespace
+
+LotOperationStockRows::LotOperationStockRows(const MivoCommon::TextArray &stockRows, const QDateTime &date)
+    : m_rows(MivoCommon::RegisteredMaterialTypes().size()), m_listed(m_rows.size())
+{
+    const std::vector<qint32> types = MivoCommon::RegisteredMaterialTypes();
+    for (size_t k = 0; k < types.size() && k < m_rows.size(); ++k) {
+        const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(types[k]);
+        const QString p = names.productionTable;
+        const QString m = names.materialTable;
+        const QStringList &ids = m_listed[k] = ListedOfKind(stockRows, QString::number(types[k]));
+        if (ids.isEmpty() || p.isEmpty() || m.isEmpty()) continue;
+        const QString exactColumn =
+            names.exactQuantity ? m + QStringLiteral(".ExactQuantity") : QStringLiteral("'False'");
+        const QString sql = QStringLiteral("SELECT ") + TakenColumns(p, names.storedByProductLot) + QStringLiteral(", ")
+                            + exactColumn + QStringLiteral(" AS ExactQuantity FROM ") + p
+                            + QStringLiteral(" INNER JOIN ") + m + QStringLiteral(" ON ") + p
+                            + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID WHERE ") + p
+                            + QStringLiteral(".ObjectID IN (") + ids.join(QStringLiteral(", ")) + u')';
+        m_reads.push_back({{p, m}, sql, date, ViewAtDate, {}, &m_rows[k]});
+    }
+}
+
+void LotOperationStockRows::read(int index)
+{
+    for (const DBObjectsRead &read : m_reads)
+        GetDBObjects(index, read.tables, read.sql, read.date, read.viewMode, *read.out, read.params);
+}
+
 bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, MivoCommon::TextArray &needs,
                            const QDateTime &date, MivoCommon::TextArray &taken, Currency units)
+{
+    LotOperationStockRows rows(stockRows, date);
+    rows.read(index);
+    return TakeLotOperationStock(rows, needs, date, taken, units);
+}
+
+bool TakeLotOperationStock(LotOperationStockRows &rows, MivoCommon::TextArray &needs, const QDateTime &date,
+                           MivoCommon::TextArray &taken, Currency units)
 {
     taken.ReDim(16, 0);
     for (int c = 0; c < 15; ++c) taken(c + 1, 0) = QString::fromLatin1(TakenNames[c]);
@@ -112,25 +161,16 @@ bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, Mi
     }
 
     bool result = true;
-    for (qint32 type : MivoCommon::RegisteredMaterialTypes()) {
+    const std::vector<qint32> types = MivoCommon::RegisteredMaterialTypes();
+    for (size_t k = 0; k < types.size() && k < rows.m_rows.size(); ++k) {
+        const qint32 type = types[k];
         const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(type);
         const QString p = names.productionTable;
-        const QString m = names.materialTable;
         const QString typeText = QString::number(type);
-        QStringList ids;
-        for (int r = 1; r <= stockRows.UBound(2); ++r)
-            if (stockRows.value(2, r) == typeText && !stockRows.value(1, r).isEmpty())
-                ids << IDToSQL(stockRows.value(1, r));
-        if (ids.isEmpty() || p.isEmpty() || m.isEmpty()) continue;
-        const QString exactColumn =
-            names.exactQuantity ? m + QStringLiteral(".ExactQuantity") : QStringLiteral("'False'");
-        const QString sql = QStringLiteral("SELECT ") + TakenColumns(p, names.storedByProductLot) + QStringLiteral(", ")
-                            + exactColumn + QStringLiteral(" AS ExactQuantity FROM ") + p
-                            + QStringLiteral(" INNER JOIN ") + m + QStringLiteral(" ON ") + p
-                            + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID WHERE ") + p
-                            + QStringLiteral(".ObjectID IN (") + ids.join(QStringLiteral(", ")) + u')';
-        Db::Recordset rs;
-        if (!GetDBObjects(index, {p, m}, sql, date, ViewAtDate, rs) || !rs.isOpen()) continue;
+        const QStringList &ids = rows.m_listed[k];
+        if (ids.isEmpty() || p.isEmpty() || names.materialTable.isEmpty()) continue;
+        Db::Recordset &rs = rows.m_rows[k];
+        if (!rs.isOpen()) continue;
         if (rs.recordCount() == 0) return false;
 
         // Each column looked up once for all the rows; a missing one gives

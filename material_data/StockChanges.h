@@ -8,10 +8,13 @@
 
 #include "core/Currency.h"
 #include "core/TextArray.h"
+#include "database/ReadsTogether.h"
+#include "platform/Recordset.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace MivoDataBase {
 
@@ -43,6 +46,32 @@ bool AddDBStockQuantity(int index, const QString &table, const QString &objectId
 // exists any more; open needs alone are no failure.
 bool TakeLotOperationStock(int index, const MivoCommon::TextArray &stockRows, MivoCommon::TextArray &needs,
                            const QDateTime &date, MivoCommon::TextArray &taken, Currency units);
+
+// The rows a stock take lists (stockRows as above), read before the take:
+// by read(), or by the reads handed out, run along with others (together,
+// in one round trip on the server). Read as of the date, without a lock:
+// the take locks each row it changes. The reads point into this object.
+class LotOperationStockRows {
+public:
+    LotOperationStockRows(const MivoCommon::TextArray &stockRows, const QDateTime &date);
+    LotOperationStockRows(const LotOperationStockRows &) = delete;
+    LotOperationStockRows &operator=(const LotOperationStockRows &) = delete;
+    // One read for each kind of the rows listed.
+    const std::vector<DBObjectsRead> &reads() const { return m_reads; }
+    void read(int index);
+
+private:
+    friend bool TakeLotOperationStock(LotOperationStockRows &, MivoCommon::TextArray &, const QDateTime &,
+                                      MivoCommon::TextArray &, Currency);
+    std::vector<Db::Recordset> m_rows; // by registered kind
+    std::vector<QStringList> m_listed; // the keys listed, by registered kind
+    std::vector<DBObjectsRead> m_reads;
+};
+
+// The take, as above, from the rows read (listed by the stockRows they were
+// made of).
+bool TakeLotOperationStock(LotOperationStockRows &rows, MivoCommon::TextArray &needs, const QDateTime &date,
+                           MivoCommon::TextArray &taken, Currency units);
 
 // Inserts a copy of a stock row (all but the system columns) into tables[0]
 // with the fields given. sql, when not empty, selects the row to copy (its

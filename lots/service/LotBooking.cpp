@@ -106,8 +106,9 @@ namespace {
 // False when a read failed (the action's failure code set).
 // The running number of the passed operation is read along (the action
 // holds the lock of the table of passed operations); empty when it was not.
+// The stock rows the take lists, when given, are read along too.
 bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vector<LotRefusal> &refusals,
-                  QString &order)
+                  QString &order, MivoDataBase::LotOperationStockRows *stock, bool &stockRead)
 {
     const bool byLot = booking.barcodeType == WholeLot;
     if (booking.number.isEmpty()) {
@@ -116,7 +117,8 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     }
     // What the checks below read goes with the reads of the lot's next
     // operations: the operation's machines and tools and its employee
-    // count, the lot's barcodes; and the last running number.
+    // count, the lot's barcodes; and the last running number, and the
+    // stock rows when given.
     Db::Recordset tools, operation, barcodes, last;
     const auto checked = [&](const MivoQuality::LotInfo &found) {
         std::vector<MivoDataBase::DBObjectsRead> reads{
@@ -136,6 +138,10 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
                              {MivoDataBase::IDToSQL(found.lotId).toLongLong()},
                              &barcodes});
         reads.push_back(LastLotOperationOrderRead(last));
+        if (stock) {
+            reads.insert(reads.end(), stock->reads().begin(), stock->reads().end());
+            stockRead = true;
+        }
         return reads;
     };
     const QStringList next = MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, lot,
@@ -195,7 +201,7 @@ qint32 InsertRecords(TextArray &records, const QString &table)
 // The records of the passage (the passed operation, then after the take its
 // materials, machines and tools, extra information, employees) change
 // nothing the booking reads or decides: on the server each goes with the
-// action's next statement (the take's read of its stock rows, the commit),
+// action's next statement (the take's lock of the row it changes, the commit),
 // in its round trip, and a failed one fails that statement.
 void SendRecordsWithNext()
 {
@@ -230,8 +236,20 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
             result.operationKey.clear();
             try {
                 if (!LockLotOperations()) return {};
+                // The chosen stock rows, in the order they are used, read
+                // with the checks' reads (without a lock: the take locks
+                // each row it changes).
+                TextArray rows(2, static_cast<int>(booking.stockRows.size()));
+                for (int r = 1; r <= static_cast<int>(booking.stockRows.size()); ++r) {
+                    rows(1, r) = MivoDataBase::IDToSQL(booking.stockRows[r - 1].first);
+                    rows(2, r) = QString::number(booking.stockRows[r - 1].second);
+                }
+                MivoDataBase::LotOperationStockRows stock(rows, MivoCommon::EmptyDate());
+                bool stockRead = false;
                 QString order;
-                if (!CheckBooking(booking, result.lot, result.refusals, order)) return {};
+                if (!CheckBooking(booking, result.lot, result.refusals, order, booking.needs.empty() ? nullptr : &stock,
+                                  stockRead))
+                    return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
 
                 // The keys of the records the booking writes, reserved together
@@ -264,11 +282,6 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 if (InsertLotOperation(record, key) != 0 || key.isEmpty()) return Fail(), QStringList();
 
                 // The materials out of the chosen stock rows, in their order.
-                TextArray rows(2, static_cast<int>(booking.stockRows.size()));
-                for (int r = 1; r <= static_cast<int>(booking.stockRows.size()); ++r) {
-                    rows(1, r) = MivoDataBase::IDToSQL(booking.stockRows[r - 1].first);
-                    rows(2, r) = QString::number(booking.stockRows[r - 1].second);
-                }
                 TextArray needs(9, static_cast<int>(booking.needs.size()));
                 for (int r = 1; r <= static_cast<int>(booking.needs.size()); ++r) {
                     const MaterialNeed &need = booking.needs[r - 1];
@@ -283,10 +296,11 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 }
                 TextArray taken;
                 bool written = true;
-                if (!booking.needs.empty())
-                    written = MivoDataBase::TakeLotOperationStock(MivoDataBase::MainIndex, rows, needs,
-                                                                  MivoCommon::EmptyDate(), taken,
+                if (!booking.needs.empty()) {
+                    if (!stockRead) stock.read(MivoDataBase::MainIndex);
+                    written = MivoDataBase::TakeLotOperationStock(stock, needs, MivoCommon::EmptyDate(), taken,
                                                                   MivoCommon::TextToCurrency(booking.count));
+                }
                 if (!booking.needs.empty()) {
                     TextArray materials = MaterialRecords(taken);
                     written = InsertRecords(materials, QStringLiteral("ProductLotMaterial")) == 0 && written;

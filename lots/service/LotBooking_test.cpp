@@ -292,11 +292,12 @@ TEST_P(LotBookingTest, ABookingsRoundTripsOnTheServer)
     }
     // The stamp read with the BEGIN; the lock with the lot; the last
     // operation, the plan, the machines and tools, the employees asked, the
-    // lot's barcodes and the running number together; the keys and those
-    // taken meanwhile; the passed operation with the stock rows; the chosen
-    // one's lock, its latest version, closed with its new version written in
-    // one statement; the stamp, the records and the commit.
-    EXPECT_LE(fewest, 10u);
+    // lot's barcodes, the running number and the chosen stock rows
+    // together; the keys and those taken meanwhile; the passed operation
+    // with the chosen row's lock and its latest version; that version closed
+    // with its new version written in one statement; the stamp, the records
+    // and the commit.
+    EXPECT_LE(fewest, 9u);
 }
 
 } // namespace
