@@ -337,6 +337,15 @@ void OpenMainAhead(bool settledPathsOnly)
                 // session loads at its first comparison, are left for
                 // EndOpeningAhead: the login does not wait for them.
                 ahead.stamp = StoredSchemaStamp(*ahead.connection);
+                // The start-up's first read needs to know which tables keep
+                // versions and where the server's clock stands; both are
+                // kept for the session, read here while the main thread is
+                // still busy (a stamped database holds MivoTableName).
+                if (ahead.stamp != 0) {
+                    MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
+                    QDateTime now;
+                    KeptServerTime(ahead.connection.get(), now);
+                }
             }
         }
         return ahead;

@@ -15,25 +15,25 @@ namespace {
 // holds equal (case only, ß and ss, a letter composed or with its mark
 // apart, a ligature).
 const QStringList Names = {
-    QStringLiteral("admin"),      QStringLiteral("Admin2"),        QStringLiteral("ADMIN 2"),
-    QStringLiteral("admin-2"),    QStringLiteral("admin_2"),       QStringLiteral("admin.2"),
-    QStringLiteral("a"),          QStringLiteral("ä"),             QStringLiteral("Ab"),
-    QStringLiteral("áb"),         QStringLiteral("ac"),            QStringLiteral("Æsir"),
-    QStringLiteral("aesir"),      QStringLiteral("O'Brien"),       QStringLiteral("obrien"),
-    QStringLiteral("Ørsted"),     QStringLiteral("Ostrom"),        QStringLiteral("straße"),
-    QStringLiteral("STRASSE"),    QStringLiteral("Çelik"),         QStringLiteral("celik"),
-    QStringLiteral("Łukasz"),     QStringLiteral("Lukas"),         QStringLiteral("Новиков"),
-    QStringLiteral("новиков"),    QStringLiteral("Ivanov"),        QStringLiteral("李"),
-    QStringLiteral("张"),         QStringLiteral("Zz"),            QStringLiteral("zoë"),
-    QStringLiteral("Zoe"),        QStringLiteral("ZOE"),           QStringLiteral("10 user"),
-    QStringLiteral("9 user"),     QStringLiteral("user 10"),       QStringLiteral("user 9"),
-    QStringLiteral("  lead"),     QStringLiteral("Żaneta"),        QStringLiteral("zebra"),
-    QStringLiteral("émile"),      QStringLiteral("e\u0301mile"),   QStringLiteral("Emile"),
-    QStringLiteral("\uFB01le"),   QStringLiteral("file"),          QStringLiteral("Anna"),
-    QStringLiteral("ANNA"),       QStringLiteral("anna-maria"),    QStringLiteral("Ǆemal"),
-    QStringLiteral("džemal"),     QStringLiteral("İlker"),         QStringLiteral("ilker"),
-    QStringLiteral("Ilker"),      QStringLiteral("x@y"),           QStringLiteral("x#y"),
-    QStringLiteral("(x)"),        QStringLiteral("\u00A0nbsp"),    QStringLiteral("ﾃｽﾄ"),
+    QStringLiteral("admin"),    QStringLiteral("Admin2"),      QStringLiteral("ADMIN 2"),
+    QStringLiteral("admin-2"),  QStringLiteral("admin_2"),     QStringLiteral("admin.2"),
+    QStringLiteral("a"),        QStringLiteral("ä"),           QStringLiteral("Ab"),
+    QStringLiteral("áb"),       QStringLiteral("ac"),          QStringLiteral("Æsir"),
+    QStringLiteral("aesir"),    QStringLiteral("O'Brien"),     QStringLiteral("obrien"),
+    QStringLiteral("Ørsted"),   QStringLiteral("Ostrom"),      QStringLiteral("straße"),
+    QStringLiteral("STRASSE"),  QStringLiteral("Çelik"),       QStringLiteral("celik"),
+    QStringLiteral("Łukasz"),   QStringLiteral("Lukas"),       QStringLiteral("Новиков"),
+    QStringLiteral("новиков"),  QStringLiteral("Ivanov"),      QStringLiteral("李"),
+    QStringLiteral("张"),       QStringLiteral("Zz"),          QStringLiteral("zoë"),
+    QStringLiteral("Zoe"),      QStringLiteral("ZOE"),         QStringLiteral("10 user"),
+    QStringLiteral("9 user"),   QStringLiteral("user 10"),     QStringLiteral("user 9"),
+    QStringLiteral("  lead"),   QStringLiteral("Żaneta"),      QStringLiteral("zebra"),
+    QStringLiteral("émile"),    QStringLiteral("e\u0301mile"), QStringLiteral("Emile"),
+    QStringLiteral("\uFB01le"), QStringLiteral("file"),        QStringLiteral("Anna"),
+    QStringLiteral("ANNA"),     QStringLiteral("anna-maria"),  QStringLiteral("Ǆemal"),
+    QStringLiteral("džemal"),   QStringLiteral("İlker"),       QStringLiteral("ilker"),
+    QStringLiteral("Ilker"),    QStringLiteral("x@y"),         QStringLiteral("x#y"),
+    QStringLiteral("(x)"),      QStringLiteral("\u00A0nbsp"),  QStringLiteral("ﾃｽﾄ"),
 };
 
 class ServerTextOrderTest : public ::testing::Test {
@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(conn && conn->isOpen());
         ASSERT_TRUE(PrepareServerTextOrder());
         const QString collation = DialectOf(Db::Engine::Postgres).textCollation();
-        ASSERT_TRUE(conn->execute(QStringLiteral("CREATE TEMP TABLE names (i INTEGER, n VARCHAR COLLATE %1)")
-                                      .arg(collation)))
+        ASSERT_TRUE(
+            conn->execute(QStringLiteral("CREATE TEMP TABLE names (i INTEGER, n VARCHAR COLLATE %1)").arg(collation)))
             << conn->lastError().toStdString();
         for (int i = 0; i < Names.size(); ++i)
             ASSERT_TRUE(conn->execute(QStringLiteral("INSERT INTO names VALUES (?, ?)"), {i, Names.at(i)}));
@@ -93,12 +93,11 @@ TEST_F(ServerTextOrderTest, OrderOfAListIsTheServersOrderByWithEqualNamesKept)
         QStringList here;
         for (int i : ServerTextOrder(shuffled)) here << shuffled.at(i);
         Db::Recordset rs;
-        ASSERT_TRUE(conn->query(QStringLiteral("SELECT n FROM names WHERE i IN (%1) ORDER BY n")
-                                    .arg([&] {
-                                        QStringList ids;
-                                        for (const QString &d : distinct) ids << QString::number(Names.indexOf(d));
-                                        return ids.join(u',');
-                                    }()),
+        ASSERT_TRUE(conn->query(QStringLiteral("SELECT n FROM names WHERE i IN (%1) ORDER BY n").arg([&] {
+            QStringList ids;
+            for (const QString &d : distinct) ids << QString::number(Names.indexOf(d));
+            return ids.join(u',');
+        }()),
                                 rs));
         QStringList server;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) server << rs.value(0).toString();
