@@ -11,6 +11,7 @@
 #include "database/Properties.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
+#include "database/TextOrder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -146,6 +147,9 @@ struct AheadState {
     quint64 stampSession = 0;
     // The server session taken over, whose collation is not loaded yet.
     quint64 coldSession = 0;
+    // The rules of the server's text order, loaded for the login's list of
+    // users, which is put in order here.
+    std::future<bool> textOrder;
     // The dictionary connection offered ahead, until taken over; its tables
     // serve the start-up's checks of that session until the start-up ends.
     Db::ConnectionSpec dictionarySpec;
@@ -305,6 +309,8 @@ void OpenMainAhead(bool settledPathsOnly)
     }
     a.spec = spec;
     if (a.spec.engine == Db::Engine::Sqlite && !QFileInfo(a.spec.path).isFile()) return;
+    if (a.spec.engine == Db::Engine::Postgres && !a.textOrder.valid())
+        a.textOrder = std::async(std::launch::async, PrepareServerTextOrder);
     a.pending = std::async(std::launch::async, [spec = a.spec] {
         const Db::ConnectionLossUntold untold;
         // The embedded engine's parsed schema of a main database and the
@@ -331,6 +337,15 @@ void OpenMainAhead(bool settledPathsOnly)
                 // session loads at its first comparison, are left for
                 // EndOpeningAhead: the login does not wait for them.
                 ahead.stamp = StoredSchemaStamp(*ahead.connection);
+                // The start-up's first read needs to know which tables keep
+                // versions and where the server's clock stands; both are
+                // kept for the session, read here while the main thread is
+                // still busy (a stamped database holds MivoTableName).
+                if (ahead.stamp != 0) {
+                    MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
+                    QDateTime now;
+                    KeptServerTime(ahead.connection.get(), now);
+                }
             }
         }
         return ahead;
@@ -353,6 +368,7 @@ void EndOpeningAhead()
     a.dictionaryTables.clear();
     a.dictionarySession = 0;
     if (a.pending.valid()) a.pending.get(); // not taken over: closed here
+    if (a.textOrder.valid()) a.textOrder.get();
     // A server session loads the rules of the text columns' collation at its
     // first comparison, which takes long: the first sorted list after the
     // login would wait for it. The start-up is over (its window shown): one

@@ -21,9 +21,12 @@ QStringList ColumnNames(std::initializer_list<const char *> names)
 
 namespace {
 
+// Kept to the end of the process: nothing in it is written anywhere at
+// exit, and taking its hundreds of declarations apart would only lengthen
+// the program's end.
 std::vector<TableDecl> &Registry()
 {
-    static std::vector<TableDecl> tables;
+    static std::vector<TableDecl> &tables = *new std::vector<TableDecl>;
     return tables;
 }
 

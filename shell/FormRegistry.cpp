@@ -15,9 +15,10 @@ struct Registered {
     FormFactory factory;
     Registration::Origin origin;
 };
+// Kept to the end of the process (nothing in it is saved at exit).
 QHash<QString, Registered> &Factories()
 {
-    static QHash<QString, Registered> factories;
+    static QHash<QString, Registered> &factories = *new QHash<QString, Registered>;
     return factories;
 }
 QHash<QString, QPointer<QWidget>> &Shared()

@@ -11,6 +11,7 @@
 #include "database/Scalars.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
+#include "database/TextOrder.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/MainWindow.h"
@@ -25,11 +26,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <exception>
 
 namespace MivoUsers {
 
 namespace {
+// The names of the box in the server's order of the user names (a name is
+// never empty: the box's text is the whole name).
+void SortUsers(QComboBox *box)
+{
+    QStringList names;
+    QVariantList rows;
+    for (int i = 0; i < box->count(); ++i) {
+        names << box->itemText(i);
+        rows << box->itemData(i, MivoCommon::ItemDataRole);
+    }
+    const std::vector<int> order = MivoDataBase::ServerTextOrder(names);
+    if (std::is_sorted(order.begin(), order.end())) return;
+    box->clear();
+    for (int i : order) box->addItem(names.at(i), rows.at(i));
+    box->setCurrentIndex(0);
+}
+
 QLabel *FixedLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
@@ -117,14 +136,20 @@ bool frmMivoLogin::LoadForm()
         MivoDataBase::LoadLanguageCombo(m_language, 0);
         m_userLanguages = MivoCommon::TextArray(1, 0);
         m_userLanguages(1, 0) = QStringLiteral("UserLanguage");
+        // On the server the names are put in order here, as its collation
+        // orders them: the session's first comparison in that collation
+        // loads its rules, which the window would wait for.
+        const bool sortHere = MivoDataBase::EngineOf(MivoDataBase::MainIndex) == Db::Engine::Postgres
+                              && MivoDataBase::PrepareServerTextOrder();
         const QString sql = QStringLiteral("SELECT *") + QStringLiteral(" FROM MivoUser")
                             + QStringLiteral(" WHERE UserEnable = ")
                             + MivoDataBase::BoolToSQL(MivoCommon::BoolToText(1), MivoDataBase::MainIndex)
-                            + QStringLiteral(" ORDER BY UserName");
+                            + (sortHere ? QString() : QStringLiteral(" ORDER BY UserName"));
         const QSignalBlocker block(m_user);
         const bool found =
             MivoDataBase::LoadDBCombo(MivoDataBase::MainIndex, m_user, {QStringLiteral("MivoUser")}, sql,
                                       m_userLanguages, MivoCommon::EmptyDate(), QStringLiteral("UserName"));
+        if (found && sortHere) SortUsers(m_user);
         if (found && m_user->count() > 0)
             UserChosen(0);
         else

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QSettings>
@@ -267,6 +268,58 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
     main->close();
     QApplication::processEvents();
     EXPECT_EQ(MivoForms::LoginForm(), nullptr);
+}
+
+TEST_P(LoginWalk, UserListIsInTheDatabasesOrderOfNamesAndEachNameBringsItsLanguage)
+{
+    // A second language in the dictionary, to tell the users' languages apart.
+    {
+        Db::ConnectionSpec spec;
+        spec.path = install->folder() + "/dictionary.sqlite";
+        auto dictionary = Db::Connection::create(spec);
+        ASSERT_TRUE(dictionary->open());
+        ASSERT_TRUE(dictionary->execute("INSERT INTO MivoLanguage (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
+                                        "Language, HelpFileName) VALUES (7, '2000-01-01 00:00:00', "
+                                        "'9999-12-31 23:59:59', 0, 'Deutsch', '')"))
+            << dictionary->lastError().toStdString();
+    }
+    // Case, accents, digits and punctuation, added in no order; one user
+    // disabled.
+    const QStringList names = {"zoë",    "Zoe",     "Émile", "emil", "ADMIN 2", "admin-2", "Ørsted",
+                               "Ostrom", "O'Brien", "10 x",  "9 x",  "Łukasz",  "Lukas",   "bob"};
+    int id = 10;
+    for (const QString &name : names) {
+        ++id;
+        row("MivoUser", "ObjectID, UserName, UserPassword, UserLanguage, UserEnable",
+            {id, name, MivoCommon::EncodePassword("x"), id % 2 ? 7 : 2, name == "bob" ? no : yes});
+    }
+    Db::Recordset expected;
+    ASSERT_TRUE(direct->query("SELECT UserName, UserLanguage FROM MivoUser WHERE UserEnable = ? AND ObjectEndDate > "
+                              "'9999-01-01 00:00:00' ORDER BY UserName",
+                              expected, {yes}))
+        << direct->lastError().toStdString();
+    QStringList ordered;
+    QMap<QString, int> languages;
+    for (expected.moveFirst(); !expected.eof(); expected.moveNext()) {
+        ordered << expected.value(0).toString();
+        languages[expected.value(0).toString()] = expected.value(1).toInt();
+    }
+    ASSERT_EQ(ordered.size(), names.size()) << "every enabled user and the administrator";
+
+    ASSERT_TRUE(MivoForms::Main());
+    auto *users = login()->findChild<QComboBox *>("cboUser");
+    auto *language = login()->findChild<QComboBox *>("cboLanguage");
+    QStringList listed;
+    for (int i = 0; i < users->count(); ++i) listed << users->itemText(i);
+    EXPECT_EQ(listed, ordered);
+    EXPECT_EQ(users->currentIndex(), 0);
+    EXPECT_EQ(users->currentText(), ordered.value(0));
+    for (int i = users->count() - 1; i >= 0; --i) {
+        users->setCurrentIndex(i);
+        emit users->activated(i);
+        const QString name = users->itemText(i);
+        EXPECT_EQ(language->currentText(), languages.value(name) == 7 ? "Deutsch" : "English") << name.toStdString();
+    }
 }
 
 TEST_P(LoginWalk, AdministratorAddsAUserFromTheMenu)
