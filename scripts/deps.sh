@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-          libsqlite3-dev sqlite3 libpq-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
+          libicu-dev libsqlite3-dev sqlite3 libpq-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev postgresql postgresql-contrib clang-format)
 missing=()
 for p in "${packages[@]}"; do
