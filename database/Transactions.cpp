@@ -627,13 +627,16 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
             return false;
         }
     } else {
-        const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition();
+        // The same text every action: translated once.
         Db::Recordset rs;
         StampVerdict verdict = StampVerdict::Missing;
-        if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs, {at, at}))
+        if (!conn->query(StampReadSql(conn->engine()), rs, {at, at})) {
+            MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
+                                    conn->lastError(), StampReadSql(conn->engine()), false);
             RecordStatementFailure(conn, FailureNone);
-        else
+        } else {
             verdict = JudgeStamp(rs, now);
+        }
         if (verdict != StampVerdict::Fine) {
             RollbackTransaction();
             if (verdict == StampVerdict::Ahead)
@@ -715,7 +718,11 @@ bool FinishDBAction(int index)
             MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(conn->lastErrorCode()),
                                     conn->lastError(), QString(), false);
     } else {
-        ok = RunStatement(conn, sql, params);
+        // The same text every action: translated once.
+        static const QString embeddedSql = TranslateSql(sql, Db::Engine::Sqlite);
+        ok = conn
+             && (conn->engine() == Db::Engine::Sqlite ? conn->execute(embeddedSql, params)
+                                                      : RunStatement(conn, sql, params));
         if (!ok)
             MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(conn ? conn->lastErrorCode() : 1),
                                     conn ? conn->lastError() : QStringLiteral("No connection."), QString(), false);

@@ -986,14 +986,6 @@ size_t ListPlaces(size_t count)
     return std::min(places, std::max(count, KeysPerStatement));
 }
 
-QString ListOf(const std::vector<qlonglong> &numbers, size_t from, size_t to)
-{
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(to - from));
-    for (size_t i = from; i < to; ++i) list << QString::number(numbers[i]);
-    return list.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 namespace {
@@ -1290,11 +1282,20 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
         for (const auto &[versionDate, mains] : superseded) {
             for (size_t from = 0; from < mains.size(); from += KeysPerStatement) {
                 const size_t to = std::min(mains.size(), from + KeysPerStatement);
+                // The MainIDs bound, in a few lengths of list (the last fills
+                // the places left): the next save's close is the same
+                // statement, which the connection keeps prepared.
+                const size_t places = ListPlaces(to - from);
+                QVariantList params;
+                params.reserve(static_cast<qsizetype>(places + 2));
+                params << versionDate.addSecs(-1);
+                for (size_t i = 0; i < places; ++i) params << mains[std::min(from + i, to - 1)];
+                params << versionDate;
                 qint64 closed = 0;
                 if (!conn->execute(QStringLiteral("UPDATE ") + table
-                                       + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (")
-                                       + ListOf(mains, from, to) + QStringLiteral(") AND ObjectEndDate >= ?"),
-                                   {versionDate.addSecs(-1), versionDate}, &closed))
+                                       + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (") + Places(places)
+                                       + QStringLiteral(") AND ObjectEndDate >= ?"),
+                                   params, &closed))
                     return ConnectionFailure(conn, procedure, table);
                 if (closed != static_cast<qint64>(to - from)) {
                     SetDBActionFailureCode(FailureNotFound);
