@@ -41,6 +41,8 @@ struct ActionState {
     bool stampPending = false;
     Db::Recordset stampRow;
     QDateTime stampClock;
+    // The writes from now on are the action's last (SendLastWritesWithCommit).
+    bool lastWrites = false;
 };
 ActionState &A()
 {
@@ -73,14 +75,17 @@ bool WaitForLock(Db::Connection *conn, const QString &sql, const QVariantList &p
     return conn->execute(sql, params);
 }
 
-// The part of the stamp statements that finds the latest valid stamp row at
-// a date, bound twice (the text stays the same whatever the date, so the
-// server can keep it prepared).
+// The part of the stamp statements that finds the latest valid stamp rows at
+// a date (those starting when the latest does), bound twice (the text stays
+// the same whatever the date, so the server can keep it prepared). The
+// latest start is asked for as the first in descending order rather than
+// as a maximum: the server plans it in a third of the time, which a
+// statement planned anew with its values pays at every action.
 QString StampCondition()
 {
     return QStringLiteral(
-        " WHERE Name = 'LastDateChange' AND ObjectDate = ANY ( SELECT MAX(ObjectDate) FROM MivoProperty"
-        " WHERE ObjectDate <= ? AND ObjectEndDate >= ? AND Name = 'LastDateChange')");
+        " WHERE Name = 'LastDateChange' AND ObjectDate = ( SELECT ObjectDate FROM MivoProperty"
+        " WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY ObjectDate DESC LIMIT 1)");
 }
 // What the stamp read tells of the action about to write.
 enum class StampVerdict { Fine, Missing, Ahead };
@@ -103,13 +108,13 @@ StampVerdict JudgeStamp(Db::Recordset &rs, const QDateTime &now)
     return StampVerdict::Fine;
 }
 
-// The stamp read as one text with the stamp row's dates, bound (the
-// versions of MivoProperty valid at the clock, the latest of them).
+// The stamp read as one text with the stamp row's dates, bound (of the
+// versions of MivoProperty valid at the clock, the latest).
 const QString &StampReadSql(Db::Engine engine)
 {
     const auto text = [](Db::Engine e) {
-        return TranslateSql(QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition()
-                                + QStringLiteral(" AND ObjectDate <= ? AND ObjectEndDate >= ?"),
+        return TranslateSql(QStringLiteral("SELECT [Value] FROM MivoProperty WHERE Name = 'LastDateChange' AND "
+                                           "ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY ObjectDate DESC LIMIT 1"),
                             e);
     };
     static const QString server = text(Db::Engine::Postgres);
@@ -133,7 +138,7 @@ bool SettleStamp(bool now)
         // What went ahead of it failed: that failure ends the action.
         if (a.failureCode != 0 || conn->transactionTrouble() != Db::ErrorKind::None) return false;
         const QString at = Db::dateTimeToDbText(a.stampClock);
-        if (!conn->query(StampReadSql(conn->engine()), a.stampRow, {at, at, at, at})) {
+        if (!conn->query(StampReadSql(conn->engine()), a.stampRow, {at, at})) {
             MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
                                     conn->lastError(), StampReadSql(conn->engine()), false);
             // A conflict or a lost connection runs the action again.
@@ -165,6 +170,22 @@ int DBActionFailureCode() { return A().failureCode; }
 bool IsDBActionActive() { return A().actionActive; }
 bool IsTransactionOpen() { return A().transactionOpen; }
 bool IsDBActionDoomed() { return A().actionActive && IsRetryable(A().failureCode); }
+void SendLastWritesWithCommit()
+{
+    if (A().actionActive) A().lastWrites = true;
+}
+bool LastWritesGoWithCommit() { return A().actionActive && A().lastWrites; }
+
+const QString &VersionsChangedMark()
+{
+    static const QString mark = QStringLiteral("pelvarine: a version to close was changed meanwhile");
+    return mark;
+}
+
+bool IsVersionsChangedFailure(const Db::Connection *conn)
+{
+    return conn && conn->lastErrorKind() == Db::ErrorKind::Other && conn->lastError().contains(VersionsChangedMark());
+}
 void ResetActionState() { A() = ActionState(); }
 int LastDBActionAttempts() { return A().attempts; }
 
@@ -226,7 +247,8 @@ void RecordStatementFailure(const Db::Connection *conn, int code)
     else if (kind == Db::ErrorKind::ConnectionLost) {
         code = FailureConnectionLost;
         A().lostCause = text;
-    }
+    } else if (text.contains(VersionsChangedMark()))
+        code = FailureNotFound; // a write sent ahead found a version changed meanwhile
     SetDBActionFailureCode(code);
 }
 
@@ -560,6 +582,7 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
     a.stampRow = Db::Recordset();
     a.stampRefused = false;
     a.wrongDate = false;
+    a.lastWrites = false;
     // The transaction comes first: on the embedded engine it holds the
     // database's write lock, so that the stamp read below is the last
     // commit's and no other workstation commits before this action's writes.
@@ -585,7 +608,7 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
         // Read with the action's first statement (at once where the
         // connection cannot hold it).
         a.stampClock = now;
-        if (!ahead->readWithNext(StampReadSql(conn->engine()), {at, at, at, at}, a.stampRow)) {
+        if (!ahead->readWithNext(StampReadSql(conn->engine()), {at, at}, a.stampRow)) {
             MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
                                     conn->lastError(), StampReadSql(conn->engine()), false);
             RecordStatementFailure(conn, FailureNone);
@@ -604,13 +627,16 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
             return false;
         }
     } else {
-        const QString sql = QStringLiteral("SELECT [Value] FROM MivoProperty") + StampCondition();
+        // The same text every action: translated once.
         Db::Recordset rs;
         StampVerdict verdict = StampVerdict::Missing;
-        if (!GetDBObjects(index, {QStringLiteral("MivoProperty")}, sql, now, ViewAtDate, rs, {at, at}))
+        if (!conn->query(StampReadSql(conn->engine()), rs, {at, at})) {
+            MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
+                                    conn->lastError(), StampReadSql(conn->engine()), false);
             RecordStatementFailure(conn, FailureNone);
-        else
+        } else {
             verdict = JudgeStamp(rs, now);
+        }
         if (verdict != StampVerdict::Fine) {
             RollbackTransaction();
             if (verdict == StampVerdict::Ahead)
@@ -653,6 +679,7 @@ bool FinishDBAction(int index)
     a.stampPending = false;
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
+    a.lastWrites = false;
     a.ownVersions.clear();
     a.keys.clear();
     if (a.failureCode != 0) {
@@ -679,11 +706,23 @@ bool FinishDBAction(int index)
         static const QString serverSql = TranslateSql(sql, Db::Engine::Postgres);
         ok = end->commitAfter(conn->engine() == Db::Engine::Postgres ? serverSql : TranslateSql(sql, conn->engine()),
                               params, statementFailed);
+        if (statementFailed && IsVersionsChangedFailure(conn)) {
+            // The last write, sent with the commit, found a version changed
+            // meanwhile: the action ends as that write ends it on its own.
+            SetDBActionFailureCode(FailureNotFound);
+            RollbackTransaction();
+            a.locks.released();
+            return false;
+        }
         if (statementFailed)
             MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(conn->lastErrorCode()),
                                     conn->lastError(), QString(), false);
     } else {
-        ok = RunStatement(conn, sql, params);
+        // The same text every action: translated once.
+        static const QString embeddedSql = TranslateSql(sql, Db::Engine::Sqlite);
+        ok = conn
+             && (conn->engine() == Db::Engine::Sqlite ? conn->execute(embeddedSql, params)
+                                                      : RunStatement(conn, sql, params));
         if (!ok)
             MivoCommon::ReportError(QStringLiteral("ExecuteSQL"), QString::number(conn ? conn->lastErrorCode() : 1),
                                     conn ? conn->lastError() : QStringLiteral("No connection."), QString(), false);
@@ -721,6 +760,7 @@ bool RollbackDBAction(int, bool showMessage)
     // A stamp that refused the action speaks for it, as it would have at the begin.
     if (a.actionActive) SettleStamp(false);
     a.stampPending = false;
+    a.lastWrites = false;
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
     a.ownVersions.clear();

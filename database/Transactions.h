@@ -156,6 +156,21 @@ void RecordStatementFailure(const Db::Connection *conn, int code);
 // The action can only end in a roll back and a new attempt: the writes that
 // follow do nothing.
 bool IsDBActionDoomed();
+// The writes that follow are the running action's last: nothing it does
+// before its commit depends on what they answer. On the server a write that
+// can then goes with the commit, in its round trip, and checks there what
+// it would have checked on its answer (see VersionsChangedMark). Until the
+// action ends.
+void SendLastWritesWithCommit();
+bool LastWritesGoWithCommit();
+// A write sent with the commit checks on the server that it closed every
+// version it meant to close: when one was no longer valid, its statement
+// fails with an error whose text holds this mark. The action then ends as
+// that write would have ended it on its own answer: rolled back, the
+// record not found (FailureNotFound), nothing logged.
+const QString &VersionsChangedMark();
+// The connection's last failure is that check's.
+bool IsVersionsChangedFailure(const Db::Connection *conn);
 void ResetActionState(); // start-up: no action, no transaction
 // The message key shown for a failure code ("" for none).
 QString FailureMessageKey(int code);

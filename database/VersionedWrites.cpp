@@ -12,6 +12,7 @@
 #include "database/Transactions.h"
 #include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
+#include "platform/TransactionEnd.h"
 
 #include <QHash>
 #include <QMutex>
@@ -883,7 +884,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
 namespace {
 bool CloseAndInsert(Db::Connection *conn, const QString &table,
                     const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
-                    qint32 &answer);
+                    qint32 &answer, bool withCommit = false);
 } // namespace
 
 qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
@@ -983,14 +984,6 @@ size_t ListPlaces(size_t count)
     size_t places = 1;
     while (places < count) places *= 2;
     return std::min(places, std::max(count, KeysPerStatement));
-}
-
-QString ListOf(const std::vector<qlonglong> &numbers, size_t from, size_t to)
-{
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(to - from));
-    for (size_t i = from; i < to; ++i) list << QString::number(numbers[i]);
-    return list.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -1156,16 +1149,20 @@ namespace {
 // inserted in one statement, when it can hold them all (every row setting
 // the same columns). False when it cannot (nothing done); else answer is 0,
 // FailureNotFound (a version no longer valid: nothing may be committed) or
-// StatementFailed.
+// StatementFailed. The statement itself checks that it closed every version
+// (else it fails with VersionsChangedMark in its error), so that with
+// `withCommit` (the action's last writes, on a connection that can) it goes
+// to the server with the commit, unanswered till then: answer is 0 and the
+// commit fails in its place.
 bool CloseAndInsert(Db::Connection *conn, const QString &table,
                     const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
-                    qint32 &answer)
+                    qint32 &answer, bool withCommit)
 {
     const std::vector<int> cols = InsertColumns(rows.front());
     size_t closing = 0;
     for (const auto &[versionDate, mains] : superseded) closing += mains.size();
     if (cols.empty() || closing != rows.size() || closing > KeysPerStatement
-        || rows.size() * cols.size() + closing + 2 * superseded.size() > static_cast<size_t>(MaxBoundValues))
+        || rows.size() * cols.size() + closing + 2 * superseded.size() + 1 > static_cast<size_t>(MaxBoundValues))
         return false;
     for (const EditRow &row : rows)
         if (!row.setsSameColumns(rows.front())) return false;
@@ -1190,19 +1187,26 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
         values << one;
         for (int c : cols) params << row.takeValue(c);
     }
-    // Every new row answers the number of versions closed.
-    Db::Recordset rs;
-    if (!conn->query(QStringLiteral("WITH ") + closes.join(QStringLiteral(", ")) + QStringLiteral(" INSERT INTO ")
-                         + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
-                         + values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING ")
-                         + counts.join(QStringLiteral(" + ")),
-                     rs, params)) {
-        answer = StatementFailed;
-        return true;
+    // Every new row answers 0 when as many versions were closed as there
+    // are rows; else the statement fails, its error naming the mark (a text
+    // the server cannot read as a number: made from the count, so that it
+    // is never evaluated ahead).
+    params << static_cast<qlonglong>(closing);
+    const QString sql = QStringLiteral("WITH ") + closes.join(QStringLiteral(", ")) + QStringLiteral(" INSERT INTO ")
+                        + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
+                        + values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING CAST(CASE WHEN ")
+                        + counts.join(QStringLiteral(" + ")) + QStringLiteral(" = ? THEN '0' ELSE '")
+                        + VersionsChangedMark() + QStringLiteral("' END AS integer)");
+    answer = FailureNone;
+    if (withCommit) {
+        if (Db::TransactionEnd *end = Db::TransactionEndOf(*conn)) {
+            if (!end->writeWithNext(sql, params))
+                answer = IsVersionsChangedFailure(conn) ? FailureNotFound : StatementFailed;
+            return true;
+        }
     }
-    rs.moveFirst();
-    const bool all = !rs.eof() && rs.value(0).toLongLong() == static_cast<qlonglong>(closing);
-    answer = all ? FailureNone : FailureNotFound;
+    Db::Recordset rs;
+    if (!conn->query(sql, rs, params)) answer = IsVersionsChangedFailure(conn) ? FailureNotFound : StatementFailed;
     return true;
 }
 
@@ -1262,7 +1266,8 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
         }
         if (IsServer(conn) && !rows.empty()) {
             qint32 answer = FailureNone;
-            if (CloseAndInsert(conn, table, superseded, rows, answer)) {
+            // The action's last writes: with the commit when nothing else follows.
+            if (CloseAndInsert(conn, table, superseded, rows, answer, inPlace.empty() && LastWritesGoWithCommit())) {
                 if (answer != FailureNone) {
                     if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
                     SetDBActionFailureCode(answer);
@@ -1277,11 +1282,20 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
         for (const auto &[versionDate, mains] : superseded) {
             for (size_t from = 0; from < mains.size(); from += KeysPerStatement) {
                 const size_t to = std::min(mains.size(), from + KeysPerStatement);
+                // The MainIDs bound, in a few lengths of list (the last fills
+                // the places left): the next save's close is the same
+                // statement, which the connection keeps prepared.
+                const size_t places = ListPlaces(to - from);
+                QVariantList params;
+                params.reserve(static_cast<qsizetype>(places + 2));
+                params << versionDate.addSecs(-1);
+                for (size_t i = 0; i < places; ++i) params << mains[std::min(from + i, to - 1)];
+                params << versionDate;
                 qint64 closed = 0;
                 if (!conn->execute(QStringLiteral("UPDATE ") + table
-                                       + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (")
-                                       + ListOf(mains, from, to) + QStringLiteral(") AND ObjectEndDate >= ?"),
-                                   {versionDate.addSecs(-1), versionDate}, &closed))
+                                       + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (") + Places(places)
+                                       + QStringLiteral(") AND ObjectEndDate >= ?"),
+                                   params, &closed))
                     return ConnectionFailure(conn, procedure, table);
                 if (closed != static_cast<qint64>(to - from)) {
                     SetDBActionFailureCode(FailureNotFound);

@@ -1,5 +1,6 @@
 #include "database/VersionedWrites.h"
 
+#include "common/ErrorLog.h"
 #include "database/Records.h"
 #include "database/WriteFixture_test.h"
 #include "platform/SessionCounts.h"
@@ -1003,6 +1004,58 @@ TEST_P(Writes, RowsOfAnUnchangedOwnerAreWrittenOnlyWhileTheOwnerIsValid)
         EXPECT_EQ(under, 2u) << o.ownerTable << " " << o.ids.join(',').toStdString()
                              << ": the locks with the reads, then the write";
     }
+}
+
+// The last writes of an action go with its commit on the server. A version
+// that another change closed between their read and their write then fails
+// the commit as it fails a write answered at once: the record not found,
+// nothing of the action written, the report of a failed save, no error.
+TEST_P(Writes, AVersionClosedMeanwhileFailsTheLastWritesAsItFailsAWriteAnsweredAtOnce)
+{
+    for (int id : {1, 2}) row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"one"});
+    const int stored = count("SELECT COUNT(*) FROM Item");
+    const bool withCommit = GetParam() == Db::Engine::Postgres;
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last writes" : "writes answered at once");
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        QList<QStringList> logged;
+        MivoCommon::SetReportFilter([&logged](const QStringList &report) {
+            logged << report;
+            return true;
+        });
+        begin();
+        if (last) SendLastWritesWithCommit();
+        std::vector<RecordVersion> located;
+        std::vector<qint32> answers;
+        ASSERT_EQ(LocateRecordVersions("Item", {"1", "2"}, located, answers, "UpdateDBSubObject", false), 0);
+        EXPECT_EQ(answers, std::vector<qint32>({0, 0}));
+        // Another change closes one of them (on the action's own
+        // connection: no lock stops it).
+        ASSERT_TRUE(MivoCommon::GetOpenConnection()->execute(
+            "UPDATE Item SET ObjectEndDate = '2020-06-01 00:00:00' WHERE ObjectID = 2"));
+        const qint32 written = WriteRecordVersions({Fields({{"Name", "a"}}), Fields({{"Name", "b"}})}, "Item", located,
+                                                   "UpdateDBSubObject");
+        EXPECT_EQ(written, last && withCommit ? 0 : FailureNotFound) << "sent with the commit: answered there";
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(DBActionFailureCode(), FailureNotFound);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 2)
+            << "the other change rolled back with the action";
+        EXPECT_TRUE(presenter->boxes.empty());
+        ASSERT_EQ(presenter->reports.size(), 1u);
+        EXPECT_EQ(presenter->reports[0].text.toStdString(),
+                  "The data could not be saved.\r\nThe details are in today's error log.");
+        MivoCommon::SetReportFilter({});
+        EXPECT_TRUE(logged.isEmpty()) << logged.value(0).join(" | ").toStdString();
+    }
+    // Nothing went wrong: both written with the commit.
+    begin();
+    SendLastWritesWithCommit();
+    EXPECT_EQ(UpdateDBObjectsEach({Fields({{"Name", "a"}}), Fields({{"Name", "b"}})}, "Item", {"1", "2"}), 0);
+    EXPECT_TRUE(commit());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored + 2);
+    EXPECT_EQ(versions("Item", 2).back().row.value("Name").toString(), "b");
 }
 
 TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)

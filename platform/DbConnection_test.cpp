@@ -1084,6 +1084,49 @@ TEST_P(Driver, ALockWaitedForGoesWithTheNextStatement)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Probe"), 1);
 }
 
+// A write held back goes with the commit, in its round trip, and is no lock
+// on its way; one that fails fails the commit, which rolls everything back.
+// Outside an all-or-nothing transaction it runs at once.
+TEST_P(Driver, AWriteHeldBackGoesWithTheCommit)
+{
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    ASSERT_NE(ahead, nullptr);
+    SessionCounts *counts = SessionCountsOf(*conn);
+    auto count = [&] {
+        Recordset rs;
+        return conn->query("SELECT COUNT(*) FROM Probe", rs) && !rs.eof() ? rs.value(0).toInt() : -1;
+    };
+    const QString insert = "INSERT INTO Probe (Id) VALUES (?) RETURNING Id";
+    // Id 0 fails as the cast of a text that is no number.
+    const QString checked = "INSERT INTO Probe (Id) VALUES (CAST(CASE WHEN ? > 0 THEN '1' ELSE 'x' END AS integer))";
+    EXPECT_TRUE(ahead->writeWithNext(insert, {1}));
+    EXPECT_EQ(count(), 1) << "outside a transaction: at once";
+
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {2}));
+    quint64 trips = counts->roundTrips();
+    EXPECT_TRUE(ahead->writeWithNext(insert, {3}));
+    EXPECT_FALSE(ahead->holdsUnsent());
+    bool statementFailed = true;
+    EXPECT_TRUE(ahead->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {4}, statementFailed));
+    EXPECT_FALSE(statementFailed);
+    EXPECT_EQ(counts->roundTrips() - trips, 1u);
+    EXPECT_EQ(count(), 4);
+
+    ASSERT_TRUE(conn->beginTransaction());
+    conn->setAllOrNothing();
+    ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {5}));
+    EXPECT_TRUE(ahead->writeWithNext(checked, {0}));
+    EXPECT_FALSE(ahead->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {6}, statementFailed));
+    EXPECT_TRUE(statementFailed);
+    EXPECT_TRUE(conn->lastError().contains("\"x\"")) << conn->lastError().toStdString();
+    EXPECT_TRUE(conn->rollback());
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(count(), 4) << "nothing of the failed transaction";
+}
+
 // A read whose answer is wanted later goes with the transaction's next
 // statement, the BEGIN too, and its answer is there once that statement's
 // is (reads together, a single statement, the commit's last statement).

@@ -317,8 +317,13 @@ public:
         add("client_encoding", QStringLiteral("UTF8"));
         // Standard literals read backslashes as they stand, whatever the server's
         // default; the lock wait limit is set with the session, without a
-        // statement of its own.
-        add("options", QStringLiteral("-c standard_conforming_strings=on -c lock_timeout=%1").arg(lockWaitLimit()));
+        // statement of its own. The options of the environment (PGOPTIONS,
+        // which these would replace) come first: they add settings, such as
+        // the server's statement log of this process, and change none of these.
+        const QString environment = qEnvironmentVariable("PGOPTIONS").trimmed();
+        add("options",
+            (environment.isEmpty() ? QString() : environment + u' ')
+                + QStringLiteral("-c standard_conforming_strings=on -c lock_timeout=%1").arg(lockWaitLimit()));
         std::vector<const char *> k, v;
         for (size_t i = 0; i < keys.size(); ++i) {
             k.push_back(keys[i].constData());
@@ -747,12 +752,16 @@ public:
     {
         return holdStatement(sql, params, nullptr);
     }
+    bool writeWithNext(const QString &sql, const QVariantList &params) override
+    {
+        return holdStatement(sql, params, nullptr, false);
+    }
     bool readWithNext(const QString &sql, const QVariantList &params, Recordset &out) override
     {
         out.close();
         return holdStatement(sql, params, &out);
     }
-    bool holdStatement(const QString &sql, const QVariantList &params, Recordset *out)
+    bool holdStatement(const QString &sql, const QVariantList &params, Recordset *out, bool lock = true)
     {
         if (!m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
             || !nulRefusal(sql, params).isEmpty())
@@ -770,8 +779,8 @@ public:
             if (prepare) name = newKeptName();
         }
         m_unsent.push_back({std::move(text), params, std::move(name), prepare, out});
-        // A read held back is no lock on its way (see holdsUnsent).
-        if (!out) ++m_unsentStatements;
+        // A read or a write held back is no lock on its way (see holdsUnsent).
+        if (!out && lock) ++m_unsentStatements;
         return true;
     }
     bool holdsUnsent() const override { return m_unsentStatements > 0; }

@@ -32,8 +32,15 @@ public:
     // then, and when the read or anything before it failed). Outside such a
     // transaction it runs now. False when it ran now and failed.
     virtual bool readWithNext(const QString &sql, const QVariantList &params, Recordset &out) = 0;
+    // The same for a write whose answer no one reads and that waits for
+    // nothing: the last write of an action, sent with the commit. Unlike a
+    // lock on its way it does not count in holdsUnsent (what follows it may
+    // read the clock without the server). Outside such a transaction it runs
+    // now. False when it ran now and failed.
+    virtual bool writeWithNext(const QString &sql, const QVariantList &params) = 0;
     // Statements given to sendWithNext are waiting to go with the next one
-    // (rows held back by sendRowsWithNext do not count).
+    // (rows held back by sendRowsWithNext and writes by writeWithNext do not
+    // count).
     virtual bool holdsUnsent() const = 0;
     // From now to the end of the running all-or-nothing transaction, the
     // few rows of a run through the connection's row runner (no count asked

@@ -8,6 +8,8 @@
 #include "routing/frmOperationPlan.h"
 
 #include "core/Currency.h"
+#include "database/Connections.h"
+#include "platform/SessionCounts.h"
 #include "material_data/PlanNeeds.h"
 #include "shell/Caption.h"
 
@@ -209,6 +211,37 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     EXPECT_EQ(count("OperationPlan"), plans + 2) << "the second plan and its new version";
     EXPECT_EQ(count("OperationPlanRow"), planRowsBefore);
     EXPECT_EQ(current("OperationPlan", "Name", "ObjectID = 2"), QStringList({"2|Renamed"}));
+}
+
+// On the server a reorder of a plan left unchanged is saved in two round
+// trips: the BEGIN, the stamp read, the locks and the reads of the plan and
+// its moved rows in one, the rows' new versions with the stamp and the
+// commit in the other.
+TEST_P(OperationPlanCard, OnTheServerAReorderIsSavedInTwoRoundTrips)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    storedPlan(1, {11, 12, 13});
+    const int before = count("OperationPlanRow");
+    // The first save prepares the texts.
+    const std::vector<QStringList> orders = {
+        {"12|1|0", "11|2|0", "13|3|0"}, {"11|1|0", "12|2|0", "13|3|0"}, {"12|1|0", "11|2|0", "13|3|0"}};
+    for (size_t turn = 0; turn < orders.size(); ++turn) {
+        SCOPED_TRACE(turn);
+        auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
+        ASSERT_NE(card, nullptr);
+        grid(card, "flexOperation")->SetRow(1);
+        click(card, "cmdOperationDown");
+        MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
+        ASSERT_TRUE(held.ok());
+        Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
+        ASSERT_NE(counts, nullptr);
+        const quint64 trips = counts->roundTrips();
+        ok(card);
+        if (turn > 0) { EXPECT_EQ(counts->roundTrips() - trips, 2u); }
+        EXPECT_EQ(card->RowsWritten(), 2);
+        EXPECT_EQ(planRows("1"), orders[turn]);
+        EXPECT_EQ(count("OperationPlanRow"), before + 2 * static_cast<int>(turn + 1));
+    }
 }
 
 TEST_P(OperationPlanCard, APlanAnotherUserClosedMeanwhileTakesNoneOfTheCardsRows)

@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "database/Constants.h"
 #include "database/SqlDialect.h"
+#include "database/Transactions.h"
 #include "fillers/GridLoaders.h"
 #include "platform/MessagePresenter.h"
 #include "routing/RoutingParts.h"
@@ -328,6 +329,9 @@ void frmOperationPlan::AddWrites(RecordSave &save) const
     save.SetCheckingWriter([this, plan = save.Table()](qint32 action, const QString &id, bool unchanged) {
         // Run again from the start when the action is retried.
         m_written = 0;
+        // The rows are all the save writes after the plan itself: on the
+        // server their last write goes with the commit.
+        MivoDataBase::SendLastWritesWithCommit();
         return WriteDetailRows(PlanRows(), id, m_loaded, action == 3 ? DetailRows() : Rows(), action, &m_written,
                                unchanged ? plan : QString());
     });
