@@ -236,9 +236,7 @@ void Recordset::makeText(int row, int col, QVariant &cell) const
     // Lists repeat a text row after row (captions of kinds, names of a
     // group): one equal to the text above, made already, shares it.
     if (row > 0) {
-        const QVariant &above =
-            m_data->blocks[static_cast<size_t>(row - 1) >> BlockShift]
-                          [(static_cast<size_t>(row - 1) & (BlockRows - 1)) * m_data->columns.size() + col];
+        const QVariant &above = heldCell(row - 1, col);
         if (above.metaType() == QMetaType::fromType<QString>()
             && sameAsciiText(*static_cast<const QString *>(above.constData()), text.bytes, text.length)) {
             cell = above;

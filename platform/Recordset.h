@@ -114,14 +114,21 @@ public:
     int rawRowCount() const { return m_data->rows; }
     const QVariant &rawValue(int row, int col) const
     {
-        QVariant &cell = m_data->blocks[static_cast<size_t>(row) >> BlockShift]
-                                       [(static_cast<size_t>(row) & (BlockRows - 1)) * m_data->columns.size() + col];
+        QVariant &cell = heldCell(row, col);
         if (cell.metaType() == QMetaType::fromType<PendingText>()) [[unlikely]]
             makeText(row, col, cell);
         return cell;
     }
+    // A cell as it is held, a pending text left as it is (a driver looking
+    // back at the rows it added).
+    const QVariant &heldValue(int row, int col) const { return heldCell(row, col); }
 
 private:
+    QVariant &heldCell(int row, int col) const
+    {
+        return m_data->blocks[static_cast<size_t>(row) >> BlockShift]
+                             [(static_cast<size_t>(row) & (BlockRows - 1)) * m_data->columns.size() + col];
+    }
     void newBlock();
     // The pending text of a cell made into its string, in place.
     void makeText(int row, int col, QVariant &cell) const;
