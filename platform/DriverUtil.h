@@ -121,7 +121,7 @@ inline void addText(Recordset &out, int column, const char *text, qsizetype leng
 {
     const int rows = out.rawRowCount();
     if (rows > 1) {
-        const QVariant &above = out.rawValue(rows - 2, column);
+        const QVariant &above = out.heldValue(rows - 2, column);
         if (above.metaType() == QMetaType::fromType<QString>()
             && sameAsciiText(*static_cast<const QString *>(above.constData()), text, length))
             return out.addValueOf(above);

@@ -561,7 +561,8 @@ public:
         return false;
     }
 
-    // The rows of an answer into the recordset; the answer is cleared.
+    // The rows of an answer into the recordset, which takes the answer (kept
+    // for its texts, else cleared).
     void fill(PGresult *res, Recordset &out)
     {
         out.close();
@@ -575,6 +576,9 @@ public:
         const int rows = pq().PQntuples(res);
         out.reserveRows(rows);
         const LibPq &api = pq();
+        // Texts stay the answer's bytes until they are read: the answer
+        // then lives as long as the rows.
+        bool texts = false;
         for (int r = 0; r < rows; ++r) {
             out.beginRow();
             for (int i = 0; i < n; ++i) {
@@ -584,10 +588,15 @@ public:
                 if (len == 0 && api.PQgetisnull(res, r, i))
                     out.addValueOf(QVariant());
                 else
-                    addValue(out, i, api.PQgetvalue(res, r, i), len, cols[i].type);
+                    texts = addValue(out, api.PQgetvalue(res, r, i), len, cols[i].type) || texts;
             }
         }
-        api.PQclear(res);
+        if (texts)
+            out.keepAnswer(std::shared_ptr<const void>(res, [clear = api.PQclear](const void *answer) {
+                clear(static_cast<PGresult *>(const_cast<void *>(answer)));
+            }));
+        else
+            api.PQclear(res);
         out.finish();
     }
 
@@ -1249,45 +1258,52 @@ private:
     }
 
     // A value (not null) of a row into the result, as its column's type
-    // reads the server's text of it. The result keeps the text until it is
-    // cleared: read in place.
-    static void addValue(Recordset &out, int column, const char *text, int len, int type)
+    // reads the server's text of it. The answer keeps the text until it is
+    // cleared: read in place. True for a text left pending in the answer.
+    static bool addValue(Recordset &out, const char *text, int len, int type)
     {
         switch (type) {
-        case adBoolean: return out.addValueOf(len == 1 && text[0] == 't');
+        case adBoolean: out.addValueOf(len == 1 && text[0] == 't'); return false;
         case adSmallInt:
         case adInteger:
         case adBigInt: {
             qlonglong v = 0;
             if (!plainWhole(text, len, v)) v = QByteArray::fromRawData(text, len).toLongLong();
-            return out.addValueOf(v);
+            out.addValueOf(v);
+            return false;
         }
         case adSingle:
         case adDouble:
         case adNumeric: {
             double v = 0;
             if (!plainReal(text, len, v)) v = QByteArray::fromRawData(text, len).toDouble();
-            return out.addValueOf(v);
+            out.addValueOf(v);
+            return false;
         }
         case adCurrency: {
             Currency c;
             if (!plainAmount(text, len, c)) Currency::parse(QString::fromLatin1(text, len), c);
-            return out.addValueOf(currencyValue(c));
+            out.addValueOf(currencyValue(c));
+            return false;
         }
         case adDBTimeStamp:
         case adDBDate: {
             QDateTime dt = dbTextToDateTime(text, std::min(len, 19));
-            if (dt.isValid()) return out.addValueOf(std::move(dt));
-            return out.addValueOf(QString::fromLatin1(text, len));
+            if (dt.isValid())
+                out.addValueOf(std::move(dt));
+            else
+                out.addValueOf(QString::fromLatin1(text, len));
+            return false;
         }
         case adLongVarBinary: {
             size_t outLen = 0;
             unsigned char *bytes = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &outLen);
             QByteArray b(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(outLen));
             pq().PQfreemem(bytes);
-            return out.addValueOf(std::move(b));
+            out.addValueOf(std::move(b));
+            return false;
         }
-        default: return addText(out, column, text, len);
+        default: out.addPendingText(text, len); return true;
         }
     }
 
@@ -1379,7 +1395,7 @@ private:
             if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res)
                 failure = res;
             else if (out && !failure && status == PGRES_TUPLES_OK)
-                fill(res, *out); // clears the answer
+                fill(res, *out); // takes the answer
             else
                 api.PQclear(res);
         }

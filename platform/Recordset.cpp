@@ -1,6 +1,7 @@
 #include "platform/Recordset.h"
 
 #include "core/Currency.h"
+#include "platform/DriverUtil.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -214,6 +215,35 @@ void Recordset::newBlock()
                           : d.rows == 0  ? 8
                                          : BlockRows;
     d.blocks.emplace_back().reserve(wanted * d.columns.size());
+}
+
+void Recordset::addPendingText(const char *bytes, qsizetype length)
+{
+    // A copy of a kept value of the type, set: no type is looked up per cell.
+    static const QVariant kept = QVariant::fromValue(PendingText());
+    QVariant &cell = m_data->blocks.back().emplace_back(kept);
+    *static_cast<PendingText *>(cell.data()) = PendingText{bytes, length};
+}
+
+void Recordset::keepAnswer(std::shared_ptr<const void> answer)
+{
+    if (answer) m_data->answers.push_back(std::move(answer));
+}
+
+void Recordset::makeText(int row, int col, QVariant &cell) const
+{
+    const PendingText text = *static_cast<const PendingText *>(cell.constData());
+    // Lists repeat a text row after row (captions of kinds, names of a
+    // group): one equal to the text above, made already, shares it.
+    if (row > 0) {
+        const QVariant &above = heldCell(row - 1, col);
+        if (above.metaType() == QMetaType::fromType<QString>()
+            && sameAsciiText(*static_cast<const QString *>(above.constData()), text.bytes, text.length)) {
+            cell = above;
+            return;
+        }
+    }
+    cell = QVariant(dbText(text.bytes, text.length));
 }
 
 QVariant *Recordset::appendEmptyRow()

@@ -18,6 +18,15 @@ struct Column {
     int definedSize = 0;
 };
 
+// A text of a result not made into a string yet: where its UTF-8 bytes are
+// in the answer the result keeps (see Recordset::keepAnswer). It is made
+// the first time the cell is read, so a list shows its texts without making
+// one for every cell nobody reads; no reader ever sees it.
+struct PendingText {
+    const char *bytes = nullptr;
+    qsizetype length = 0;
+};
+
 // One field of the current row.
 struct Field {
     QString name;
@@ -57,6 +66,11 @@ public:
     {
         m_data->blocks.back().emplace_back(std::forward<T>(value));
     }
+    // A text (not null) whose bytes stay where they are while the result
+    // lives: an answer handed over with keepAnswer.
+    void addPendingText(const char *bytes, qsizetype length);
+    // What holds the bytes of the pending texts, let go with the rows.
+    void keepAnswer(std::shared_ptr<const void> answer);
     QVariant *appendEmptyRow(); // fieldCount() null values to fill
     void appendRow(std::vector<QVariant> row);
     void finish(); // opens the recordset and moves to the first row
@@ -100,12 +114,24 @@ public:
     int rawRowCount() const { return m_data->rows; }
     const QVariant &rawValue(int row, int col) const
     {
+        QVariant &cell = heldCell(row, col);
+        if (cell.metaType() == QMetaType::fromType<PendingText>()) [[unlikely]]
+            makeText(row, col, cell);
+        return cell;
+    }
+    // A cell as it is held, a pending text left as it is (a driver looking
+    // back at the rows it added).
+    const QVariant &heldValue(int row, int col) const { return heldCell(row, col); }
+
+private:
+    QVariant &heldCell(int row, int col) const
+    {
         return m_data->blocks[static_cast<size_t>(row) >> BlockShift]
                              [(static_cast<size_t>(row) & (BlockRows - 1)) * m_data->columns.size() + col];
     }
-
-private:
     void newBlock();
+    // The pending text of a cell made into its string, in place.
+    void makeText(int row, int col, QVariant &cell) const;
 
     static constexpr int BlockShift = 12;
     static constexpr size_t BlockRows = size_t(1) << BlockShift;
@@ -115,7 +141,8 @@ private:
         // BlockRows rows.
         std::vector<std::vector<QVariant>> blocks;
         int rows = 0;
-        int reserved = 0; // rows announced by the driver, not yet appended
+        int reserved = 0;                                 // rows announced by the driver, not yet appended
+        std::vector<std::shared_ptr<const void>> answers; // the bytes of pending texts
     };
     std::shared_ptr<Data> m_data;
     std::vector<int> m_view; // indexes of the rows that pass the filter

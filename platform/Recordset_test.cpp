@@ -133,3 +133,72 @@ TEST(Recordset, LongResultsKeepEveryRowInPlace)
         }
     }
 }
+
+// A driver may leave texts as the bytes of its answer until they are read:
+// every way of reading (in place, by field, filtered, found, from a copy
+// of the result) must see the very texts, as strings, with nulls and empty
+// texts apart, the answer kept as long as any copy of the rows lives; a text
+// equal to the one above, read after it, shares its string.
+TEST(Recordset, PendingTextsReadAsTheTextsTheyHold)
+{
+    const std::vector<std::string> names = {
+        "Anna", "", "Anna", "\xC3\xA9t\xC3\xA9", "Bob O'Neil", "Anna", std::string(5000, 'x'), "anna"};
+    Recordset copy;
+    std::weak_ptr<std::string> gone;
+    {
+        Recordset rs;
+        rs.setColumns({{"ObjectID", adInteger, 0}, {"Name", adVarWChar, 50}});
+        // The answer: every text one after another in one buffer.
+        auto answer = std::make_shared<std::string>();
+        std::vector<size_t> at;
+        for (const std::string &name : names) {
+            at.push_back(answer->size());
+            *answer += name;
+        }
+        for (size_t i = 0; i <= names.size(); ++i) {
+            rs.beginRow();
+            rs.addValueOf(QVariant(static_cast<int>(i)));
+            if (i == names.size())
+                rs.addValueOf(QVariant()); // a null after the texts
+            else
+                rs.addPendingText(answer->data() + at[i], static_cast<qsizetype>(names[i].size()));
+        }
+        gone = answer;
+        rs.keepAnswer(std::move(answer));
+        rs.finish();
+        copy = rs; // the rows shared, none of them read yet
+    }
+    ASSERT_FALSE(gone.expired()) << "the answer is let go with the last copy of its rows";
+
+    EXPECT_TRUE(copy.setFilter("Name LIKE 'anna'"));
+    EXPECT_EQ(copy.recordCount(), 4);
+    copy.clearFilter();
+    EXPECT_TRUE(copy.find("Name = 'Bob O''Neil'"));
+    EXPECT_EQ(copy.absolutePosition(), 5);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QVariant &v = copy.rawValue(static_cast<int>(i), 1);
+        EXPECT_EQ(v.metaType(), QMetaType::fromType<QString>()) << i;
+        EXPECT_FALSE(v.isNull()) << i;
+        EXPECT_EQ(v.toString(), QString::fromStdString(names[i])) << i;
+    }
+    copy.moveLast();
+    EXPECT_TRUE(copy.field("Name").isNull());
+    copy.moveFirst();
+    EXPECT_EQ(copy.field("Name").value.toString(), "Anna");
+
+    // Read top down, "Anna" twice in a row shares one string.
+    Recordset twice;
+    twice.setColumns({{"Name", adVarWChar, 50}});
+    const char bytes[] = "AnnaAnna";
+    for (int i = 0; i < 2; ++i) {
+        twice.beginRow();
+        twice.addPendingText(bytes + 4 * i, 4);
+    }
+    twice.finish();
+    const QString first = twice.rawValue(0, 0).toString(), second = twice.rawValue(1, 0).toString();
+    EXPECT_EQ(second, "Anna");
+    EXPECT_EQ(first.constData(), second.constData());
+
+    copy.close();
+    EXPECT_TRUE(gone.expired());
+}
