@@ -158,10 +158,18 @@ private:
     bool m_ok = true;
 };
 
+// The program's read, every value then asked for once: a recordset makes a
+// server text into a string only when it is first read, and the raw side
+// makes every one.
 bool ProgramRead(const Table &t)
 {
     Db::Recordset rs;
-    return RunQuery(MivoCommon::GetOpenConnection(), Select(t), rs) && rs.recordCount() == t.rows;
+    if (!RunQuery(MivoCommon::GetOpenConnection(), Select(t), rs) || rs.recordCount() != t.rows) return false;
+    const int rows = rs.rawRowCount(), columns = rs.fieldCount();
+    bool valid = true;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) valid = rs.rawValue(r, c).isValid() && valid;
+    return valid;
 }
 
 bool Run(Db::Engine engine, const Testing::Installation &install, const std::string &name)
