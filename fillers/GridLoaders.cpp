@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QVariant>
 #include <cmath>
@@ -314,12 +315,26 @@ struct ProgressTarget {
     int start = 0, end = 0;
     void percent(double value) const
     {
-        if (caption) QMetaObject::invokeMethod(caption, "UpdateStatusInPercent", Q_ARG(double, value));
+        if (!caption) return;
+        // The caption's method is looked up by its name once per load.
+        if (!m_looked) {
+            m_looked = true;
+            const QMetaObject *meta = caption->metaObject();
+            const int at = meta->indexOfMethod("UpdateStatusInPercent(double)");
+            if (at >= 0) m_update = meta->method(at);
+        }
+        if (m_update.isValid())
+            m_update.invoke(caption, Qt::AutoConnection, Q_ARG(double, value));
+        else
+            QMetaObject::invokeMethod(caption, "UpdateStatusInPercent", Q_ARG(double, value));
     }
     void visible(bool shown) const
     {
         if (caption) caption->setProperty("ProgressVisible", shown);
     }
+
+    mutable bool m_looked = false;     // whether the method was looked up
+    mutable QMetaMethod m_update = {}; // the caption's UpdateStatusInPercent(double), if it has one
 };
 
 // The shared body of LoadDBFlex and LoadDBFlexProgress.

@@ -55,10 +55,36 @@ int ShiftOf(Qt::KeyboardModifiers m)
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
+// The grid's column header. The view has it drawn again where the selection
+// changed, for the sections it may show as selected; ours shows none as
+// selected, and in the common styles (Fusion's included) a section looks the
+// same whatever is selected around it, so a new selection (every reload of a
+// list selects again) leaves it as drawn. Another style is drawn again as
+// the view does.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override
+    {
+        if (!highlightSections()) {
+            const char *name = style()->metaObject()->className();
+            if (qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QCommonStyle") == 0) return {};
+        }
+        return QHeaderView::visualRegionForSelection(selection);
+    }
+};
+
 } // namespace
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
+    // As the view's own header: sections clickable (and highlighted, turned off below).
+    auto *header = new GridHeader(this);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);
+    setHorizontalHeader(header);
     m_model->setGridCols(2);
     setModel(m_model);
     setItemDelegate(new PlainCellDelegate(this));
@@ -94,7 +120,10 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(
         if (m_syncing || col < 0 || col >= static_cast<int>(m_widths.size())) return;
         if (size > 0) m_widths[static_cast<size_t>(col)] = size * TwipsPerPixel;
     });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    // Deferred changes shown: the widths (into the header's new sections
+    // after a reset; measured again for a header font changed meanwhile),
+    // the selection and a top row given meanwhile come into the view.
+    const auto shown = [this] {
         applyColumnWidths();
         showSelection();
         if (m_pendingTopRow > 0) {
@@ -102,7 +131,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(
             m_pendingTopRow = 0;
             SetTopRow(top);
         }
-    });
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, shown);
+    connect(m_model, &GridModel::rowsRenewed, this, shown);
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
         for (int c = first; c <= last; ++c) applyColumnWidth(c);
     });

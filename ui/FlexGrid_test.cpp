@@ -175,14 +175,17 @@ TEST(FlexGridModel, OffersWhatFormTranslationAndOpenersReachByName)
     EXPECT_EQ(grid.property("Tag").toString(), QStringLiteral("List 0###0 Number"));
 }
 
-TEST(FlexGridModel, BulkLoadingResetsOnceInsteadOfSignallingEveryRow)
+TEST(FlexGridModel, BulkLoadingTellsTheViewOnceInsteadOfSignallingEveryRow)
 {
     FlexGrid grid;
     QSignalSpy inserted(grid.gridModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(grid.gridModel(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(grid.gridModel(), &QAbstractItemModel::modelReset);
     for (auto mode : {0, 1, 2}) {
         inserted.clear();
+        removed.clear();
         reset.clear();
+        const int before = grid.gridModel()->rowCount();
         if (mode == 0) grid.SetRedraw(false);
         if (mode == 1) grid.SetVisible(false);
         if (mode == 2) grid.beginBulkLoad();
@@ -191,7 +194,13 @@ TEST(FlexGridModel, BulkLoadingResetsOnceInsteadOfSignallingEveryRow)
         if (mode == 0) grid.SetRedraw(true);
         if (mode == 1) grid.SetVisible(true);
         if (mode == 2) grid.endBulkLoad();
-        EXPECT_EQ(reset.count(), 1) << mode;
+        // The same columns: the rows the view knew go, all the rows come, at once.
+        EXPECT_EQ(reset.count(), 0) << mode;
+        ASSERT_EQ(removed.count(), before > 0 ? 1 : 0) << mode;
+        if (before > 0) { EXPECT_EQ(removed[0][2].toInt(), before - 1) << mode; }
+        ASSERT_EQ(inserted.count(), 1) << mode;
+        EXPECT_EQ(inserted[0][1].toInt(), 0) << mode;
+        EXPECT_EQ(inserted[0][2].toInt(), before + 199) << mode;
     }
     EXPECT_EQ(grid.Rows(), 601);
     EXPECT_EQ(grid.gridModel()->rowCount(), 600);
@@ -221,13 +230,15 @@ TEST(FlexGridModel, ColumnTextsChangeOnlyTheirColumnInOneSignal)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(grid.SetColumnTexts(2, {"c0", "c1", "c2", "c3", "z"}));
     EXPECT_EQ(changed.count(), 1);
-    // While bulk loading nothing is signalled but the one reset at the end.
+    // While bulk loading nothing is signalled but the rows renewed once at the end.
     QSignalSpy reset(grid.gridModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(grid.gridModel(), &QAbstractItemModel::rowsInserted);
     grid.beginBulkLoad();
     EXPECT_TRUE(grid.SetColumnTexts(0, {"n0", "n1"}));
     EXPECT_EQ(changed.count(), 1);
     grid.endBulkLoad();
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("n1"));
     EXPECT_FALSE(grid.SetColumnTexts(3, {"out"}));
 }
@@ -295,7 +306,7 @@ TEST(FlexGridModel, ColumnFollowsItsHeaderTextThroughReloadsAndFontChanges)
     };
     const int before = grid.columnWidth(0);
     EXPECT_GT(before, needed(caption));
-    // A reload (one model reset) gives the columns their widths again.
+    // A reload (its rows told at once) gives the columns their widths again.
     grid.SetRedraw(false);
     grid.SetRows(3);
     grid.SetRedraw(true);
@@ -710,4 +721,61 @@ TEST(LongWork, ProgressBarAppearsOnlyAfterHalfASecond)
     QThread::msleep(Platform::LongWorkProgress::ShowAfterMs + 50);
     progress.report(0.6);
     EXPECT_TRUE(progress.shown());
+}
+
+// A list loaded again under the same columns: the view is told of the rows
+// alone, and shows the new rows where it stood, its header as it was.
+TEST_F(ShownGrid, AReloadKeepsTheHeaderAndTheScrollAndShowsTheNewRows)
+{
+    grid.SetCols(3);
+    grid.SetTextMatrix(0, 0, QStringLiteral("Number"));
+    grid.SetColWidth(1, 0);
+    grid.SetColWidth(2, 1200);
+    Fill(grid, 200);
+    ASSERT_TRUE(grid.SetTopRow(50));
+    QSignalSpy reset(grid.gridModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy headerTold(grid.gridModel(), &QAbstractItemModel::headerDataChanged);
+    const auto reload = [&](int rows, const QString &mark) {
+        grid.SetRedraw(false);
+        grid.SetRows(1);
+        for (int i = 1; i <= rows; ++i) grid.AddItem(QStringLiteral("%1%2\t%2\tz").arg(mark).arg(i));
+        grid.SetRow(3);
+        grid.SetRedraw(true);
+        QApplication::processEvents();
+    };
+    reload(200, QStringLiteral("s"));
+    EXPECT_EQ(grid.TopRow(), 50);
+    EXPECT_EQ(grid.rowAt(1), 49);
+    EXPECT_EQ(grid.gridModel()->index(49, 0).data().toString(), QStringLiteral("s50"));
+    EXPECT_EQ(grid.Row(), 3);
+    const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first(), grid.gridModel()->index(2, 0));
+    EXPECT_EQ(grid.selectionModel()->currentIndex(), grid.gridModel()->index(2, 0));
+    // Fewer rows than the view stood at: it stands at the last page.
+    reload(20, QStringLiteral("t"));
+    EXPECT_EQ(grid.Rows(), 21);
+    EXPECT_EQ(grid.TopRow(), grid.verticalScrollBar()->maximum() + 1);
+    EXPECT_LT(grid.TopRow(), 20);
+    EXPECT_EQ(grid.gridModel()->index(19, 0).data().toString(), QStringLiteral("t20"));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(headerTold.count(), 0);
+    EXPECT_EQ(grid.horizontalHeader()->count(), 3);
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.columnWidth(2), 80);
+    // A header text written meanwhile is told; other columns reset the model.
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(0, 2, QStringLiteral("Third"));
+    grid.SetRedraw(true);
+    EXPECT_EQ(headerTold.count(), 1);
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Third"));
+    EXPECT_EQ(reset.count(), 0);
+    grid.SetRedraw(false);
+    grid.SetCols(4);
+    grid.AddItem(QStringLiteral("u\t1\tz\tw"));
+    grid.SetRedraw(true);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(grid.horizontalHeader()->count(), 4);
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.gridModel()->index(20, 3).data().toString(), QStringLiteral("w"));
 }

@@ -215,11 +215,38 @@ void GridModel::dropUnusedSources()
 bool GridModel::quiet()
 {
     if (!m_deferred) return false;
-    if (!m_pendingReset) {
-        beginResetModel();
-        m_pendingReset = true;
+    if (!m_pending) {
+        m_pending = true;
+        m_shownRows = gridRows();
+        m_colsChanged = m_headerChanged = false;
     }
     return true;
+}
+
+void GridModel::showDeferred()
+{
+    if (m_colsChanged) {
+        beginResetModel();
+        endResetModel();
+        return;
+    }
+    // The view drops the data rows it knows (read as empty while it does)
+    // and takes the new ones; the header's sections stay as they are.
+    std::vector<Row> rows = std::move(m_rows);
+    m_rows.clear();
+    m_rows.push_back(rows.front());
+    if (m_shownRows > 1) {
+        m_rows.resize(static_cast<size_t>(m_shownRows));
+        beginRemoveRows({}, 0, m_shownRows - 2);
+        m_rows.resize(1);
+        endRemoveRows();
+    }
+    const int now = static_cast<int>(rows.size());
+    if (now > 1) beginInsertRows({}, 0, now - 2);
+    m_rows = std::move(rows);
+    if (now > 1) endInsertRows();
+    if (m_headerChanged && m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    emit rowsRenewed();
 }
 
 bool GridModel::setText(int row, int col, const QString &text)
@@ -229,7 +256,10 @@ bool GridModel::setText(int row, int col, const QString &text)
     if (cellText(r, col) == text) return true;
     const bool silent = quiet();
     writeCell(r, col, text);
-    if (silent) return true;
+    if (silent) {
+        m_headerChanged = m_headerChanged || row == 0;
+        return true;
+    }
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, col, col);
     else
@@ -283,6 +313,7 @@ bool GridModel::setGridCols(int cols)
     if (cols < 0) return false;
     if (cols == m_cols) return true;
     const bool silent = quiet();
+    m_colsChanged = m_colsChanged || silent;
     const int now = m_cols;
     if (cols > now) {
         if (!silent) beginInsertColumns({}, now, cols - 1);
@@ -385,7 +416,10 @@ void GridModel::clearCells()
         r.written = 0;
     }
     m_sources.clear();
-    if (silent) return;
+    if (silent) {
+        m_headerChanged = true;
+        return;
+    }
     if (m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
     if (m_cols > 0 && gridRows() > 1) emit dataChanged(index(0, 0), index(gridRows() - 2, m_cols - 1));
 }
@@ -500,9 +534,9 @@ void GridModel::setDeferred(bool deferred)
 {
     if (deferred == m_deferred) return;
     m_deferred = deferred;
-    if (!deferred && m_pendingReset) {
-        m_pendingReset = false;
-        endResetModel();
+    if (!deferred && m_pending) {
+        m_pending = false;
+        showDeferred();
     }
 }
 

@@ -11,8 +11,11 @@
 // over; a cell written later keeps what was written.
 //
 // Bulk work: while deferred, changes are made without change signals and the
-// whole model resets once when deferring ends; a grid hidden or not redrawn
-// while thousands of rows arrive costs one reset, not one signal per row.
+// view hears of them once when deferring ends; a grid hidden or not redrawn
+// while thousands of rows arrive costs one change, not one signal per row.
+// With the same columns as before (a list loaded again) that change is the
+// data rows going and the new ones coming, the header staying as it is (its
+// texts told when they changed); otherwise the whole model resets.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -104,9 +107,14 @@ public:
     // a stable sort, so equal keys keep their order.
     bool sortRows(int first, int last, const std::vector<int> &keyColumns, int setting, const Progress &progress = {});
 
-    // While deferred, changes emit nothing; ending it resets the model once.
+    // While deferred, changes emit nothing; ending it tells the view once.
     void setDeferred(bool deferred);
     bool deferred() const { return m_deferred; }
+
+signals:
+    // Deferring ended with the columns as they were: the data rows were
+    // told as removed and inserted again (no reset came).
+    void rowsRenewed();
 
 private:
     // Source columns from this one on are not marked written: writing one
@@ -136,14 +144,20 @@ private:
     // Sources no row reads any more are let go (all of them once only the
     // header is left).
     void dropUnusedSources();
-    // Before a change: starts the pending reset while deferred.
+    // Before a change: while deferred, notes what the view knows (once)
+    // and answers true.
     bool quiet();
+    // Tells the view the deferred changes: the data rows renewed, or a reset.
+    void showDeferred();
 
     std::vector<Row> m_rows;
     std::vector<std::shared_ptr<const RowSource>> m_sources;
     int m_cols = 0;
     bool m_deferred = false;
-    bool m_pendingReset = false;
+    bool m_pending = false; // changes made while deferred, not yet told
+    // What the view knew when the first deferred change came.
+    int m_shownRows = 1;
+    bool m_colsChanged = false, m_headerChanged = false;
 };
 
 } // namespace Platform
