@@ -20,6 +20,8 @@
 #include <QSet>
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <utility>
 #include <unordered_map>
 
 namespace MivoDataBase {
@@ -550,7 +552,8 @@ bool KeptServerTime(Db::Connection *conn, QDateTime &now)
     return now.isValid();
 }
 
-QString LocalSecondText(qint64 second)
+namespace {
+QString LocalSecondTextAfresh(qint64 second)
 {
     const qint64 days = FloorDiv(second, 86400);
     const qint64 inDay = second - days * 86400;
@@ -558,6 +561,17 @@ QString LocalSecondText(qint64 second)
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
                              static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
                              static_cast<int>(inDay % 60));
+}
+} // namespace
+
+QString LocalSecondText(qint64 second)
+{
+    // Most reads come within the second of the one before.
+    thread_local qint64 last = std::numeric_limits<qint64>::min();
+    thread_local QString lastText;
+    if (second == last) return lastText;
+    last = second;
+    return lastText = LocalSecondTextAfresh(second);
 }
 
 bool IsLetter(const QString &text, int position)
@@ -626,23 +640,109 @@ bool RunRead(Db::Connection *conn, const QString &full, const QString &sql, cons
 } // namespace
 
 namespace {
+
+// A plain read of one table in the engine's dialect with its subset's
+// conditions written in: the text, and where the conditions' dates go among
+// the caller's values. Made once per shape of read (the caller's text and
+// tables, the engine and connection, the subset, whether the table keeps
+// versions, how the date is given) on each thread; the values are bound
+// afresh at every read.
+struct SingleRead {
+    bool found = false; // false: the text is no such read (the general way then)
+    SingleReference ref;
+};
+
+struct SingleText {
+    bool made = false; // false: the subset has no conditions a WHERE can hold
+    QString text;
+    int before = 0; // the caller's values ahead of the dates
+    int dates = 0;  // the dates' marks: 0 or 2
+};
+
+struct ShapeKey {
+    QString sql;
+    QStringList tables;
+    QString dateSql;
+    int engine = 0, index = 0, viewMode = 0;
+    bool versioned = false;
+    bool operator==(const ShapeKey &o) const
+    {
+        return engine == o.engine && index == o.index && viewMode == o.viewMode && versioned == o.versioned
+               && dateSql == o.dateSql && sql == o.sql && tables == o.tables;
+    }
+};
+
+size_t qHash(const ShapeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.sql, key.tables, key.dateSql, key.engine, key.index, key.viewMode, key.versioned);
+}
+
+// The kept shapes of a thread; a full memo starts again empty.
+template <typename Key, typename Value>
+class ShapeMemo {
+public:
+    static constexpr qsizetype Size = 512;
+    template <typename Make>
+    const Value &of(const Key &key, Make make)
+    {
+        if (const auto it = kept_.constFind(key); it != kept_.cend()) return it.value();
+        if (kept_.size() >= Size) kept_.clear();
+        return kept_.insert(key, make()).value();
+    }
+
+private:
+    QHash<Key, Value> kept_;
+};
+
+const SingleRead &SingleReadOf(const QString &sql, const QStringList &tables)
+{
+    thread_local ShapeMemo<ShapeKey, SingleRead> memo;
+    return memo.of(ShapeKey{sql, tables, QString()}, [&] {
+        SingleRead read;
+        read.found = FindSingleReference(sql, tables, read.ref);
+        return read;
+    });
+}
+
+const SingleText &SingleTextOf(Db::Engine engine, int index, int viewMode, bool versioned, const QString &dateSql,
+                               const QString &sql, const QStringList &tables, const SingleReference &ref)
+{
+    thread_local ShapeMemo<ShapeKey, SingleText> memo;
+    const ShapeKey key{sql, tables, dateSql, static_cast<int>(engine), index, viewMode, versioned};
+    return memo.of(key, [&] {
+        SingleText made;
+        QString conditions;
+        if (!SubsetConditions(versioned, ref.name, versioned ? dateSql : QString(), viewMode, index, conditions))
+            return made;
+        made.made = true;
+        made.text = TranslateSql(WithConditions(sql, ref, conditions), engine);
+        // The conditions' two dates come where the conditions go.
+        made.before = MarksBefore(sql, ref.whereAt >= 0 ? ref.whereAt : ref.insertAt);
+        made.dates = conditions.isEmpty() ? 0 : 2;
+        return made;
+    });
+}
+
 // The text the engine runs for a read at a date, and its values.
 Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
                           const QDateTime &date, int viewMode, const QVariantList &params)
 {
     // A plain read of one table: its conditions go into the text itself.
     if (viewMode == ViewAtDate || viewMode == ViewAllVersions) {
-        SingleReference ref;
-        if (FindSingleReference(sql, tables, ref)) {
+        const SingleRead &single = SingleReadOf(sql, tables);
+        if (single.found) {
+            const SingleReference &ref = single.ref;
             const bool versioned = VersionedTables(conn, {ref.table}).contains(ref.table);
             const DateArgument at = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
-            QString conditions;
-            if (SubsetConditions(versioned, ref.name, at.sql, viewMode, index, conditions)) {
-                // The conditions' two dates come where the conditions go.
-                const int before = MarksBefore(sql, ref.whereAt >= 0 ? ref.whereAt : ref.insertAt);
-                return {TranslateSql(WithConditions(sql, ref, conditions), conn->engine()),
-                        WithDates(params, before, at, conditions.isEmpty() ? 0 : 2)};
-            }
+            // A table without versions is read by its removal date's literal,
+            // in the dialect of the connection in use: part of the shape.
+            const QString subsetDate =
+                versioned || viewMode == ViewAllVersions
+                    ? at.sql
+                    : DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+            const SingleText &made =
+                SingleTextOf(conn->engine(), index, viewMode, versioned, subsetDate, sql, tables, ref);
+            if (made.made) return {made.text, WithDates(params, made.before, at, made.dates)};
         }
     }
     QStringList views;
@@ -655,32 +755,48 @@ Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &ta
     const QSet<QString> versioned = VersionedTables(conn, read);
     // Only subsets at a date need it.
     const DateArgument at = !versioned.isEmpty() && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
-    int dates = 0; // the date's marks in the subsets, all in front of the caller's text
 
-    // One dated subset per table that the text reads, in list order. Each is
-    // expanded where it is used, never computed once in full: the engine
-    // restricts it by the conditions of each reference (a key read of a
-    // table joined to itself reads two keys, not the whole table twice).
-    QStringList parts;
+    // The shape of the text: which tables read keep versions, how the date
+    // is given, and for tables without versions their removal date's literal
+    // in the dialect of the connection in use.
+    QString shape = at.sql + u'|';
+    bool plain = false;
     for (const QString &table : read) {
         const bool dated = versioned.contains(table);
-        const QString text =
-            dated ? VersionViewSql(table, at.sql, QString(), viewMode, true) : GetPlainViewSQL(table, viewMode, index);
-        if (text.isEmpty()) continue; // the query then fails on the missing name
-        if (dated && viewMode == ViewAtDate) dates += 2;
-        parts << ViewName(table) + QStringLiteral(" AS NOT MATERIALIZED (") + text + u')';
+        shape += dated ? u'1' : u'0';
+        plain = plain || !dated;
     }
-
-    if (!parts.isEmpty()) {
-        QString keyword, rest;
-        if (SplitOwnWith(full, keyword, rest))
-            full = keyword + u' ' + parts.join(QStringLiteral(", ")) + QStringLiteral(", ") + rest;
-        else
-            full = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ' + full;
-    }
+    if (plain && viewMode != ViewAllVersions)
+        shape += DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+    thread_local ShapeMemo<ShapeKey, std::pair<QString, int>> memo;
+    const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, true};
+    const std::pair<QString, int> &made = memo.of(key, [&] {
+        int dates = 0; // the date's marks in the subsets, all in front of the caller's text
+        // One dated subset per table that the text reads, in list order. Each is
+        // expanded where it is used, never computed once in full: the engine
+        // restricts it by the conditions of each reference (a key read of a
+        // table joined to itself reads two keys, not the whole table twice).
+        QStringList parts;
+        for (const QString &table : read) {
+            const bool dated = versioned.contains(table);
+            const QString text = dated ? VersionViewSql(table, at.sql, QString(), viewMode, true)
+                                       : GetPlainViewSQL(table, viewMode, index);
+            if (text.isEmpty()) continue; // the query then fails on the missing name
+            if (dated && viewMode == ViewAtDate) dates += 2;
+            parts << ViewName(table) + QStringLiteral(" AS NOT MATERIALIZED (") + text + u')';
+        }
+        if (!parts.isEmpty()) {
+            QString keyword, rest;
+            if (SplitOwnWith(full, keyword, rest))
+                full = keyword + u' ' + parts.join(QStringLiteral(", ")) + QStringLiteral(", ") + rest;
+            else
+                full = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ' + full;
+        }
+        return std::make_pair(full, dates);
+    });
     // Only the caller's text needs the engine's dialect: the subsets are
     // written in SQL that both engines read.
-    return {std::move(full), WithDates(params, 0, at, dates)};
+    return {made.first, WithDates(params, 0, at, made.second)};
 }
 
 void ReportNoConnection(const QString &sql)

@@ -520,6 +520,32 @@ TEST_P(AsOfRead, SingleTableReadsOfEveryShape)
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
 }
 
+// The text a read runs is made once per shape: the same caller's text in
+// another mode or with another table list reads its own subset, each time.
+TEST_P(AsOfRead, TheSameTextInAnotherModeOrTableListReadsItsOwnSubset)
+{
+    const char *sql = "SELECT Name FROM Product WHERE Weight >= 0 ORDER BY Name";
+    struct Case {
+        QStringList tables;
+        int mode;
+        QStringList expected;
+    };
+    const QStringList every = {"Alpha", "Alpha old", "Beta", "Beta draft", "Gamma"};
+    const std::vector<Case> cases = {
+        {{"Product"}, 1, {"Alpha old", "Beta", "Gamma"}},
+        {{"Product"}, 4, every},
+        {{"ProductLot"}, 1, every}, // the table not listed: the real table
+        {{"Product", "ProductLot"}, 1, {"Alpha old", "Beta", "Gamma"}},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases) {
+            Db::Recordset rs;
+            ASSERT_TRUE(GetDBObjects(1, c.tables, sql, At("2020-07-01 00:00:00"), c.mode, rs));
+            EXPECT_EQ(Column(rs, "Name"), c.expected) << c.tables.join(",").toStdString() << " " << c.mode;
+        }
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+}
+
 // The date of a read is bound, not written into the text: the caller's own
 // values keep their places before and after the conditions that go in, a
 // mark inside a literal is no mark, and a read at another date or of another

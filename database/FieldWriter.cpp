@@ -18,15 +18,60 @@
 
 namespace MivoDataBase {
 
+namespace {
+
+// The key of an ASCII name without case (FNV-1a of its lower-case letters);
+// false for a name with any other character.
+bool FoldedKey(const QString &name, quint64 &key)
+{
+    quint64 h = 14695981039346656037ULL;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= 0x80) return false;
+        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u + (u'a' - u'A'));
+        h = (h ^ u) * 1099511628211ULL;
+    }
+    key = h;
+    return true;
+}
+
+// Whether two ASCII names are one without case.
+bool SameFolded(const QString &a, const QString &b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + (u'a' - u'A'));
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 EditRow EditRow::emptyOf(const Db::Recordset &shape)
 {
     EditRow row;
     auto columns = std::make_shared<Shape>();
     columns->columns.reserve(shape.fieldCount());
     for (int i = 0; i < shape.fieldCount(); ++i) columns->columns.push_back(shape.column(i));
+    columns->byFolded = true;
     for (int i = static_cast<int>(columns->columns.size()) - 1; i >= 0; --i) {
-        columns->exact.insert(columns->columns[i].name, i);
-        columns->lower.insert(columns->columns[i].name.toLower(), i);
+        const QString &name = columns->columns[i].name;
+        columns->exact.insert(name, i);
+        columns->lower.insert(name.toLower(), i);
+        quint64 key = 0;
+        if (!columns->byFolded || !FoldedKey(name, key)) {
+            columns->byFolded = false;
+            continue;
+        }
+        // The first column of a name wins, as in `lower`; two names of one key: no folded look-ups.
+        const auto same = columns->folded.constFind(key);
+        if (same != columns->folded.constEnd()
+            && !SameFolded(columns->columns[static_cast<size_t>(same.value())].name, name))
+            columns->byFolded = false;
+        columns->folded.insert(key, i);
     }
     row.m_values.resize(columns->columns.size());
     row.m_set.assign(columns->columns.size(), false);
@@ -46,7 +91,15 @@ int EditRow::fieldIndex(const QString &name) const
 {
     if (!m_shape) return -1;
     const auto hit = m_shape->exact.constFind(name);
-    return hit != m_shape->exact.constEnd() ? hit.value() : m_shape->lower.value(name.toLower(), -1);
+    if (hit != m_shape->exact.constEnd()) return hit.value();
+    quint64 key = 0;
+    // Every column name is ASCII: so is any name equal to one without case.
+    if (m_shape->byFolded && FoldedKey(name, key)) {
+        const auto folded = m_shape->folded.constFind(key);
+        if (folded == m_shape->folded.constEnd()) return -1;
+        if (SameFolded(m_shape->columns[static_cast<size_t>(folded.value())].name, name)) return folded.value();
+    }
+    return m_shape->lower.value(name.toLower(), -1);
 }
 
 void EditRow::setValue(int i, const QVariant &value)

@@ -72,6 +72,11 @@ private:
     struct Shape {
         std::vector<Db::Column> columns;
         QHash<QString, int> exact, lower; // name -> column
+        // When every column name is ASCII (and no two fold to one key
+        // unless they are one name), a name in another case is looked up by
+        // its folded key without making its lower-case copy.
+        QHash<quint64, int> folded;
+        bool byFolded = false;
     };
     std::shared_ptr<const Shape> m_shape;
     std::vector<QVariant> m_values;

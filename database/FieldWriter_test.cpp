@@ -317,3 +317,56 @@ TEST_F(FieldWriter, ConditionsCompareTheCurrentTextsInOrder)
     EXPECT_TRUE(CheckFieldConditions(none, MivoCommon::TextArray(3, 1)));
     EXPECT_FALSE(RecordHasField(none, "Name"));
 }
+
+// Columns are found by name without case, the first of a name when two
+// differ only in case, in results whose names are all ASCII (as the server
+// gives them, in lower case) and in those with other letters too.
+TEST(EditRowColumns, NamesAreFoundWithoutCaseTheFirstOfANameWinning)
+{
+    struct Case {
+        std::vector<QString> columns;
+        QString asked;
+        int found;
+    };
+    const std::vector<Case> cases = {
+        {{"mainid", "objectid", "name"}, "ObjectID", 1},
+        {{"mainid", "objectid", "name"}, "objectid", 1},
+        {{"mainid", "objectid", "name"}, "NAME", 2},
+        {{"mainid", "objectid", "name"}, "Names", -1},
+        {{"mainid", "objectid", "name"}, "", -1},
+        {{"mainid", "objectid", "name"}, QString::fromUtf8("n\xC3\xA4me"), -1},
+        {{"Count", "count", "COUNT"}, "count", 1}, // the exact name first
+        {{"Count", "count", "COUNT"}, "cOUNT", 0},
+        {{"first",
+          QString::fromUtf8("gr\xC3\xB6\xC3\x9F"
+                            "e"),
+          "last"},
+         QString::fromUtf8("GR\xC3\x96\xC3\x9F"
+                           "E"),
+         1},
+        {{"first",
+          QString::fromUtf8("gr\xC3\xB6\xC3\x9F"
+                            "e"),
+          "last"},
+         "LAST",
+         2},
+        {{"first",
+          QString::fromUtf8("gr\xC3\xB6\xC3\x9F"
+                            "e"),
+          "last"},
+         "middle",
+         -1},
+        {{QString::fromUtf8("\xC3\xA9t\xC3\xA9"), "ete"}, "ETE", 1},
+    };
+    for (const Case &c : cases) {
+        Db::Recordset rs;
+        std::vector<Db::Column> columns;
+        for (const QString &name : c.columns) columns.push_back({name, Db::adVarWChar});
+        rs.setColumns(columns);
+        rs.finish();
+        const EditRow row = EditRow::emptyOf(rs);
+        EXPECT_EQ(row.fieldIndex(c.asked), c.found) << c.asked.toStdString();
+        // A row made from it shares its columns.
+        EXPECT_EQ(row.emptyLike().fieldIndex(c.asked), c.found) << c.asked.toStdString();
+    }
+}

@@ -190,13 +190,19 @@ public:
     }
     QString clockReadingQuery(int aheadSeconds) const override
     {
+        // Asked before every read at the clock: the text of the last
+        // distance made once.
+        thread_local int made = -1;
+        thread_local QString text;
+        if (made == aheadSeconds && !text.isEmpty()) return text;
+        made = aheadSeconds;
         // One reading of the clock for all three (the offsets as to_char
         // applies them when the writers read the clock).
-        return QStringLiteral("SELECT CAST(floor(extract(epoch FROM t) * 1000000) AS BIGINT), "
-                              "CAST(extract(timezone FROM t) AS INTEGER), "
-                              "CAST(extract(timezone FROM t + make_interval(secs => %1)) AS INTEGER) "
-                              "FROM (SELECT clock_timestamp() AS t) AS c")
-            .arg(aheadSeconds);
+        return text = QStringLiteral("SELECT CAST(floor(extract(epoch FROM t) * 1000000) AS BIGINT), "
+                                     "CAST(extract(timezone FROM t) AS INTEGER), "
+                                     "CAST(extract(timezone FROM t + make_interval(secs => %1)) AS INTEGER) "
+                                     "FROM (SELECT clock_timestamp() AS t) AS c")
+                          .arg(aheadSeconds);
     }
     QString unionCastType(int adoType) const override
     {

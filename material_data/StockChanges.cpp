@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/Scalars.h"
+#include "database/Schema.h"
 #include "database/StockQuantity.h"
 #include "database/VersionedWrites.h"
 
@@ -111,6 +112,12 @@ QStringList ListedOfKind(const MivoCommon::TextArray &stockRows, const QString &
     return ids;
 }
 
+QDateTime OpenEndOfVersions()
+{
+    static const QDateTime end = Db::dbTextToDateTime(OpenEndDateText());
+    return end;
+}
+
 } // namespace
 
 LotOperationStockRows::LotOperationStockRows(const MivoCommon::TextArray &stockRows, const QDateTime &date)
@@ -129,8 +136,16 @@ LotOperationStockRows::LotOperationStockRows(const MivoCommon::TextArray &stockR
                             + exactColumn + QStringLiteral(" AS ExactQuantity FROM ") + p
                             + QStringLiteral(" INNER JOIN ") + m + QStringLiteral(" ON ") + p
                             + QStringLiteral(".MaterialID = ") + m + QStringLiteral(".ObjectID WHERE ") + p
-                            + QStringLiteral(".ObjectID IN (") + ids.join(QStringLiteral(", ")) + u')';
-        m_reads.push_back({{p, m}, sql, date, ViewAtDate, {}, &m_rows[k]});
+                            + QStringLiteral(".ObjectID IN (") + ids.join(QStringLiteral(", "))
+                            + QStringLiteral(") AND ") + p + QStringLiteral(".ObjectEndDate <= ?");
+        // No version ends after the open end, so the last condition keeps
+        // every row. It bounds the end date from above as the date's own
+        // condition bounds it from below: a server that plans the read once
+        // for any date then counts on few rows in that range and reads the
+        // current versions by their index, where with the lower bound alone
+        // it counts on a third of the table and, past a few pages, reads the
+        // whole table, which gains a closed version at every booking.
+        m_reads.push_back({{p, m}, sql, date, ViewAtDate, {OpenEndOfVersions()}, &m_rows[k]});
     }
 }
 
