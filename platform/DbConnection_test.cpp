@@ -591,6 +591,68 @@ TEST_P(Driver, BoundTextsChosenByTheQueryReadAsBound)
     }
 }
 
+// A result's texts, not read yet, stay as read while the statement that
+// read them runs again for other rows, the table changes and the connection
+// closes: read afterwards, sorted, filtered and found, in the result and in
+// a copy of it, each is the text stored when the result was read.
+TEST_P(Driver, TextsNotReadYetOutliveTheirStatement)
+{
+    ASSERT_TRUE(conn->execute("CREATE TABLE Later (Pos INTEGER, Grp INTEGER, Name VARCHAR(200))"))
+        << conn->lastError().toStdString();
+    const auto nameOf = [](int pos) {
+        switch (pos % 5) {
+        case 0: return QString("Group %1").arg(pos / 10); // the same a few rows running
+        case 1: return QString();
+        case 2: return QString("Ünïcødé %1 ✓").arg(pos);
+        case 3: return QString("n").repeated(pos);
+        default: return QString("Name %1").arg(pos);
+        }
+    };
+    ASSERT_TRUE(conn->beginTransaction());
+    for (int pos = 0; pos < 200; ++pos)
+        ASSERT_TRUE(conn->execute("INSERT INTO Later (Pos, Grp, Name) VALUES (?, ?, ?)",
+                                  {pos, pos % 2, pos % 5 == 1 ? QVariant() : QVariant(nameOf(pos))}))
+            << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->commit());
+    const QString sql = "SELECT Pos, Name FROM Later WHERE Grp = ? ORDER BY Pos";
+    Recordset first, second;
+    ASSERT_TRUE(conn->query(sql, first, {0})) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->query(sql, second, {1})) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->execute("UPDATE Later SET Name = 'changed' WHERE Name IS NOT NULL"))
+        << conn->lastError().toStdString();
+    Recordset changed;
+    ASSERT_TRUE(conn->query(sql, changed, {0})) << conn->lastError().toStdString();
+    conn.reset();
+
+    const auto expectAsStored = [&nameOf](const Recordset &rs, int group, const char *which) {
+        ASSERT_EQ(rs.rawRowCount(), 100) << which;
+        for (int r = rs.rawRowCount() - 1; r >= 0; --r) {
+            const int pos = 2 * r + group;
+            ASSERT_EQ(rs.rawValue(r, 0).toInt(), pos) << which;
+            const QVariant &name = rs.rawValue(r, 1);
+            if (pos % 5 == 1) {
+                EXPECT_FALSE(name.isValid()) << which << " " << pos;
+                continue;
+            }
+            ASSERT_EQ(name.metaType().id(), QMetaType::QString) << which << " " << pos;
+            EXPECT_EQ(name.toString(), nameOf(pos)) << which << " " << pos;
+            EXPECT_FALSE(name.toString().isNull()) << which << " " << pos;
+        }
+    };
+    Recordset copy = first;
+    ASSERT_TRUE(copy.setFilter("Name LIKE 'Group*'"));
+    EXPECT_EQ(copy.recordCount(), 20);
+    EXPECT_EQ(copy.value("Name").toString(), "Group 0");
+    copy.clearFilter();
+    ASSERT_TRUE(copy.find("Name = 'name 44'"));
+    EXPECT_EQ(copy.value("Pos").toInt(), 44);
+    expectAsStored(first, 0, "first");
+    expectAsStored(second, 1, "second");
+    expectAsStored(copy, 0, "copy");
+    for (changed.moveFirst(); !changed.eof(); changed.moveNext())
+        EXPECT_EQ(changed.value("Name").toString(), changed.value("Pos").toInt() % 5 == 1 ? QString() : "changed");
+}
+
 TEST_P(Driver, FailedStatementInsideATransactionLeavesItUsable)
 {
     ASSERT_TRUE(conn->beginTransaction());

@@ -67,90 +67,25 @@ inline bool sameAsciiText(const QString &held, const char *text, qsizetype lengt
     return true;
 }
 
-// The short texts of the columns read lately on this thread, to share a
-// text that comes again a few rows further on (the names of the few
-// workplaces of a long list). Only a match of every byte is shared, so what
-// is kept never shows in a value read; a column whose texts keep differing
-// (numbers of lots, barcodes) stops looking for the rest of its result.
-// Each text has two places (a pair of slots), the one used last first, so
-// two texts that meet on one place do not keep pushing each other out.
-struct TextsReadLately {
-    static constexpr qsizetype Longest = 48;
-    static constexpr int SlotBits = 10, Columns = 64, GiveUpAfter = 64;
-    struct Slot {
-        int column = -1;
-        QVariant value;
-        bool holds(int c, const char *text, qsizetype length) const
-        {
-            return column == c && sameAsciiText(*static_cast<const QString *>(value.constData()), text, length);
-        }
-    };
-    std::vector<Slot> kept = std::vector<Slot>(size_t(1) << SlotBits);
-    const void *result = nullptr; // the result being read, to know a new one
-    int rows = 0;
-    int misses[Columns] = {}; // texts not found one after another, per column
-
-    static TextsReadLately &ofThread()
-    {
-        thread_local TextsReadLately lately;
-        return lately;
-    }
-    // The first of the text's pair of slots, by the column, the length and
-    // the first and last eight bytes (a shorter text: its bytes); the whole
-    // text is compared on a match.
-    static size_t slotOf(int column, const char *text, qsizetype length)
-    {
-        quint64 first = 0, last = 0;
-        if (length >= 8) {
-            std::memcpy(&first, text, 8);
-            std::memcpy(&last, text + length - 8, 8);
-        } else {
-            for (qsizetype i = 0; i < length; ++i) first = first << 8 | static_cast<unsigned char>(text[i]);
-        }
-        const quint64 hash = ((first * 0xC2B2AE3D27D4EB4Full) ^ last ^ (static_cast<quint64>(column) << 8 | length))
-                             * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(hash >> (64 - SlotBits)) & ~size_t(1);
-    }
-};
-
-// A column's text of the row being read into the result. Lists repeat a
-// text row after row (captions of kinds and units, names of a group): one
-// equal to the column's text in the row before shares it instead of being
-// made again, and so does a short one read a few rows before.
-inline void addText(Recordset &out, int column, const char *text, qsizetype length)
+// A column's text of the row being read into the result, when the driver
+// reuses the text's bytes for the next row: kept in the result as its bytes
+// and made a string the first time it is read (most texts of a long list
+// are never shown). Lists repeat a text row after row (captions of kinds
+// and units, names of a group): one equal to the column's text in the row
+// before shares its bytes.
+inline void addTextLater(Recordset &out, int column, const char *text, qsizetype length)
 {
     const int rows = out.rawRowCount();
     if (rows > 1) {
         const QVariant &above = out.heldValue(rows - 2, column);
-        if (above.metaType() == QMetaType::fromType<QString>()
-            && sameAsciiText(*static_cast<const QString *>(above.constData()), text, length))
-            return out.addValueOf(above);
+        if (above.metaType() == QMetaType::fromType<PendingText>()) {
+            const PendingText &held = *static_cast<const PendingText *>(above.constData());
+            if (held.length == length
+                && (length == 0 || std::memcmp(held.bytes, text, static_cast<size_t>(length)) == 0))
+                return out.addPendingText(held.bytes, length);
+        }
     }
-    if (length > TextsReadLately::Longest || column >= TextsReadLately::Columns)
-        return out.addValueOf(dbText(text, length));
-    TextsReadLately &lately = TextsReadLately::ofThread();
-    if (lately.result != &out || rows < lately.rows) {
-        lately.result = &out;
-        std::fill(std::begin(lately.misses), std::end(lately.misses), 0);
-    }
-    lately.rows = rows;
-    int &misses = lately.misses[column];
-    if (misses >= TextsReadLately::GiveUpAfter) return out.addValueOf(dbText(text, length));
-    TextsReadLately::Slot *pair = &lately.kept[TextsReadLately::slotOf(column, text, length)];
-    if (pair[0].holds(column, text, length)) {
-        misses = 0;
-        return out.addValueOf(pair[0].value);
-    }
-    if (pair[1].holds(column, text, length)) {
-        misses = 0;
-        std::swap(pair[0], pair[1]);
-        return out.addValueOf(pair[0].value);
-    }
-    ++misses;
-    pair[1] = std::move(pair[0]);
-    pair[0].column = column;
-    pair[0].value = QVariant(dbText(text, length));
-    out.addValueOf(pair[0].value);
+    out.addPendingText(out.keepBytes(text, length), length);
 }
 
 // An amount as a value of the result: a copy of a kept amount, set, costs a

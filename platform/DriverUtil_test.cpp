@@ -1,5 +1,6 @@
 // The drivers' shared reading of texts: the comparison that decides whether
-// a text read may share one already held, and the sharing itself.
+// a text read may share one already held, and the texts kept as their bytes
+// until they are read.
 
 #include "platform/DriverUtil.h"
 
@@ -13,15 +14,21 @@ using namespace Db;
 
 namespace {
 
-// The texts read into a one-column result, as the drivers read them.
-Recordset ReadTexts(const std::vector<QByteArray> &texts)
+// The texts read into a one-column result as a driver reads them: each
+// from the same buffer, written over by the next row's text (and spoiled
+// once the last one is read), as the embedded engine reuses its row.
+Recordset ReadTextsLater(const std::vector<QByteArray> &texts)
 {
     Recordset rs;
     rs.setColumns({{"Name", adVarWChar, 50}});
+    std::string buffer;
     for (const QByteArray &text : texts) {
+        buffer.assign(text.constData(), static_cast<size_t>(text.size()));
+        buffer.resize(buffer.size() + 16, '#'); // bytes past the text, never read
         rs.beginRow();
-        addText(rs, 0, text.constData(), text.size());
+        addTextLater(rs, 0, buffer.data(), text.size());
     }
+    std::fill(buffer.begin(), buffer.end(), '!');
     rs.finish();
     return rs;
 }
@@ -52,30 +59,44 @@ TEST(DriverTexts, SameAsciiTextComparesEveryCharacterAndRefusesOtherBytes)
     }
 }
 
-TEST(DriverTexts, SharedTextsReadBackAsReadWhateverTheyMeetInTheKeptPlaces)
+// Texts kept as their bytes read back as read, whatever the driver did with
+// its buffer after: texts repeated row after row (sharing their bytes),
+// empty ones, ones equal but for their last byte or their length, non-ASCII
+// ones, and more and longer texts than a piece of kept bytes holds. No
+// string is made while the rows are read; read in any order, or from a
+// copy of the rows, each cell is its own text.
+TEST(DriverTexts, TextsKeptAsBytesReadBackAsRead)
 {
-    // Three texts whose kept places are the same pair, read in turns with
-    // other texts between them: each value is its own text.
-    const size_t place = TextsReadLately::slotOf(0, "Name 0", 6);
-    std::vector<QByteArray> meeting{"Name 0"};
-    for (int i = 1; meeting.size() < 3 && i < 1000000; ++i) {
-        const QByteArray text = "Name " + QByteArray::number(i);
-        if (TextsReadLately::slotOf(0, text.constData(), text.size()) == place) meeting.push_back(text);
-    }
-    ASSERT_EQ(meeting.size(), 3u);
     std::vector<QByteArray> texts;
-    for (int turn = 0; turn < 12; ++turn) {
-        texts.push_back(meeting[turn % 3]);
-        texts.push_back(meeting[(turn / 2) % 3]);
-        texts.push_back("Other " + QByteArray::number(turn % 4));
+    for (int turn = 0; turn < 40; ++turn) {
+        texts.push_back("Piece " + QByteArray::number(turn / 3)); // three rows alike
         texts.push_back("");
-        texts.push_back("\xC3\xA9t\xC3\xA9"); // "été": not ASCII, never shared
+        texts.push_back("");
+        texts.push_back("Name 1");
+        texts.push_back("Name 2");
+        texts.push_back("Name 22");
+        texts.push_back("\xC3\xA9t\xC3\xA9"); // "été"
+        texts.push_back("\xC3\xA9t\xC3\xA9");
+        texts.push_back("\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9"); // "Ã©tÃ©": its bytes are not those of "été"
+        texts.push_back(QByteArray(turn * 37, 'x'));
     }
-    const Recordset rs = ReadTexts(texts);
+    texts.push_back(QByteArray(70000, 'y')); // longer than any piece
+    texts.push_back(QByteArray(70000, 'y'));
+    texts.push_back("after");
+    const Recordset rs = ReadTextsLater(texts);
     ASSERT_EQ(rs.rawRowCount(), static_cast<int>(texts.size()));
-    for (size_t r = 0; r < texts.size(); ++r) {
-        const QVariant &value = rs.rawValue(static_cast<int>(r), 0);
-        EXPECT_EQ(value.metaType(), QMetaType::fromType<QString>()) << r;
-        EXPECT_EQ(value.toString(), QString::fromUtf8(texts[r])) << r;
-    }
+    for (int r = 0; r < rs.rawRowCount(); ++r)
+        EXPECT_EQ(rs.heldValue(r, 0).metaType(), QMetaType::fromType<PendingText>()) << r;
+
+    const auto expectRow = [&texts](const Recordset &read, int r) {
+        const QVariant &value = read.rawValue(r, 0);
+        ASSERT_EQ(value.metaType(), QMetaType::fromType<QString>()) << r;
+        EXPECT_FALSE(value.toString().isNull()) << r;
+        EXPECT_EQ(value.toString(), QString::fromUtf8(texts[static_cast<size_t>(r)])) << r;
+    };
+    Recordset copy = rs; // the rows shared
+    for (int r = rs.rawRowCount() - 1; r >= 0; --r) expectRow(rs, r);
+    for (int r = 0; r < copy.rawRowCount(); ++r) expectRow(copy, r);
+    const Recordset fresh = ReadTextsLater(texts);
+    for (int r = 0; r < fresh.rawRowCount(); ++r) expectRow(fresh, r);
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -228,6 +229,28 @@ void Recordset::addPendingText(const char *bytes, qsizetype length)
 void Recordset::keepAnswer(std::shared_ptr<const void> answer)
 {
     if (answer) m_data->answers.push_back(std::move(answer));
+}
+
+const char *Recordset::keepBytes(const char *bytes, qsizetype length)
+{
+    Data &d = *m_data;
+    const size_t n = static_cast<size_t>(std::max<qsizetype>(length, 0));
+    if (n > d.keptLeft) {
+        // Pieces twice as large as the one before, from a small one (most
+        // results are a few rows) up to a largest one; a longer text gets a
+        // piece of its own size. What the last piece had left stays unused.
+        constexpr size_t First = 256, Largest = 64 * 1024;
+        const size_t grown = d.kept.empty() ? First : std::min(d.keptSize * 2, Largest);
+        d.keptSize = std::max(n, grown);
+        d.kept.push_back(std::make_unique_for_overwrite<char[]>(d.keptSize));
+        d.keptAt = d.kept.back().get();
+        d.keptLeft = d.keptSize;
+    }
+    char *at = d.keptAt;
+    if (n) std::memcpy(at, bytes, n);
+    d.keptAt += n;
+    d.keptLeft -= n;
+    return at;
 }
 
 void Recordset::makeText(int row, int col, QVariant &cell) const

@@ -19,9 +19,10 @@ struct Column {
 };
 
 // A text of a result not made into a string yet: where its UTF-8 bytes are
-// in the answer the result keeps (see Recordset::keepAnswer). It is made
-// the first time the cell is read, so a list shows its texts without making
-// one for every cell nobody reads; no reader ever sees it.
+// in what the result keeps (an answer handed over with Recordset::keepAnswer,
+// or a copy made by Recordset::keepBytes). It is made the first time the
+// cell is read, so a list shows its texts without making one for every cell
+// nobody reads; no reader ever sees it.
 struct PendingText {
     const char *bytes = nullptr;
     qsizetype length = 0;
@@ -67,10 +68,13 @@ public:
         m_data->blocks.back().emplace_back(std::forward<T>(value));
     }
     // A text (not null) whose bytes stay where they are while the result
-    // lives: an answer handed over with keepAnswer.
+    // lives: in an answer handed over with keepAnswer, or kept by keepBytes.
     void addPendingText(const char *bytes, qsizetype length);
     // What holds the bytes of the pending texts, let go with the rows.
     void keepAnswer(std::shared_ptr<const void> answer);
+    // A copy of `length` bytes kept with the rows, never moved while they
+    // live (for a pending text whose bytes the driver is about to reuse).
+    const char *keepBytes(const char *bytes, qsizetype length);
     QVariant *appendEmptyRow(); // fieldCount() null values to fill
     void appendRow(std::vector<QVariant> row);
     void finish(); // opens the recordset and moves to the first row
@@ -143,6 +147,10 @@ private:
         int rows = 0;
         int reserved = 0;                                 // rows announced by the driver, not yet appended
         std::vector<std::shared_ptr<const void>> answers; // the bytes of pending texts
+        std::vector<std::unique_ptr<char[]>> kept;        // keepBytes' copies, in pieces that never move
+        size_t keptSize = 0;                              // of the last piece
+        char *keptAt = nullptr;                           // where the last piece's free bytes begin
+        size_t keptLeft = 0;
     };
     std::shared_ptr<Data> m_data;
     std::vector<int> m_view; // indexes of the rows that pass the filter

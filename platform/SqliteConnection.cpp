@@ -563,7 +563,7 @@ private:
         }
         default: {
             const char *t = text();
-            return addText(out, column, t, sqlite3_value_bytes(value));
+            return addTextLater(out, column, t, sqlite3_value_bytes(value));
         }
         }
     }
