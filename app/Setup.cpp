@@ -476,12 +476,16 @@ void OpenMainBeforeApplication(int argc, char **argv)
     const QString commandLine = arguments.join(u' ');
     if (!commandLine.contains(u'/')) return;
     MivoCommon::SetCommandLine(commandLine);
-    MivoDataBase::OpenMainAhead(true);
     // The dictionary is looked at too when its place does not depend on the
-    // program's folder (StartProgram looks again at another place).
-    if (!QFileInfo(MivoCommon::IniFilePath()).isFile()) return;
-    const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
-    if (QDir::isAbsolutePath(dictionary)) DictionaryAhead() = {dictionary, StartLookAtDictionary(dictionary)};
+    // program's folder (StartProgram looks again at another place). Its
+    // thread starts before the main database's: on a server, that one
+    // loads the server's client first, and no thread starts while a library
+    // loads.
+    if (QFileInfo(MivoCommon::IniFilePath()).isFile()) {
+        const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
+        if (QDir::isAbsolutePath(dictionary)) DictionaryAhead() = {dictionary, StartLookAtDictionary(dictionary)};
+    }
+    MivoDataBase::OpenMainAhead(true);
 }
 
 bool StartProgram()

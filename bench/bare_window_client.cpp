@@ -22,8 +22,9 @@ namespace {
 // statement failed.
 bool ReadRows(const char *connection, const char *sql, std::vector<std::string> &texts)
 {
-    // Loaded on first use, as the program loads it.
-    void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_LOCAL);
+    // Loaded on first use, as the program loads it (its references bound
+    // to its own dependencies first).
+    void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND);
     if (!lib) return false;
     const auto connect = reinterpret_cast<decltype(&PQconnectdb)>(dlsym(lib, "PQconnectdb"));
     const auto status = reinterpret_cast<decltype(&PQstatus)>(dlsym(lib, "PQstatus"));
@@ -34,8 +35,7 @@ bool ReadRows(const char *connection, const char *sql, std::vector<std::string> 
     const auto value = reinterpret_cast<decltype(&PQgetvalue)>(dlsym(lib, "PQgetvalue"));
     const auto clear = reinterpret_cast<decltype(&PQclear)>(dlsym(lib, "PQclear"));
     const auto finish = reinterpret_cast<decltype(&PQfinish)>(dlsym(lib, "PQfinish"));
-    if (!connect || !status || !exec || !resultStatus || !rows || !columns || !value || !clear || !finish)
-        return false;
+    if (!connect || !status || !exec || !resultStatus || !rows || !columns || !value || !clear || !finish) return false;
     PGconn *conn = connect(connection);
     bool ok = status(conn) == CONNECTION_OK;
     if (ok) {

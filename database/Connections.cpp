@@ -309,6 +309,9 @@ void OpenMainAhead(bool settledPathsOnly)
     }
     a.spec = spec;
     if (a.spec.engine == Db::Engine::Sqlite && !QFileInfo(a.spec.path).isFile()) return;
+    // The session's thread starts last: on a server it loads the server's
+    // client first, and no thread starts while a library loads (the
+    // dynamic loader holds its lock).
     if (a.spec.engine == Db::Engine::Postgres && !a.textOrder.valid())
         a.textOrder = std::async(std::launch::async, PrepareServerTextOrder);
     a.pending = std::async(std::launch::async, [spec = a.spec] {
