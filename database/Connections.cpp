@@ -339,16 +339,15 @@ void OpenMainAhead(bool settledPathsOnly)
                 // The rules of the text columns' collation, which a server
                 // session loads at its first comparison, are left for
                 // EndOpeningAhead: the login does not wait for them.
-                ahead.stamp = StoredSchemaStamp(*ahead.connection);
                 // The start-up's first read needs to know which tables keep
                 // versions and where the server's clock stands; both are
                 // kept for the session, read here while the main thread is
-                // still busy (a stamped database holds MivoTableName).
-                if (ahead.stamp != 0) {
-                    MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
-                    QDateTime now;
-                    KeptServerTime(ahead.connection.get(), now);
-                }
+                // still busy, in the stamp's round trip (a stamped database
+                // holds MivoTableName; one without it is read again apart).
+                Db::Recordset stamp;
+                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp})
+                    && !stamp.eof())
+                    ahead.stamp = ServerStampOf(stamp.value(0).toString());
             }
         }
         return ahead;
