@@ -345,8 +345,7 @@ void OpenMainAhead(bool settledPathsOnly)
                 // still busy, in the stamp's round trip (a stamped database
                 // holds MivoTableName; one without it is read again apart).
                 Db::Recordset stamp;
-                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp})
-                    && !stamp.eof())
+                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp}) && !stamp.eof())
                     ahead.stamp = ServerStampOf(stamp.value(0).toString());
             }
         }

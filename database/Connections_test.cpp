@@ -179,12 +179,8 @@ TEST_P(Connections, ASessionsFirstReadsGoWithTheCallersReadWhateverItAnswers)
         const quint64 before = counts ? counts->roundTrips() : 0;
         EXPECT_TRUE(MivoTableName(conn.get(), "MivoProperty"));
         QDateTime now;
-        if (GetParam() == Db::Engine::Postgres) {
-            EXPECT_TRUE(KeptServerTime(conn.get(), now));
-        }
-        if (counts) {
-            EXPECT_EQ(counts->roundTrips(), before);
-        }
+        if (GetParam() == Db::Engine::Postgres) { EXPECT_TRUE(KeptServerTime(conn.get(), now)); }
+        if (counts) { EXPECT_EQ(counts->roundTrips(), before); }
     }
 }
 
