@@ -296,7 +296,7 @@ void OpenMainAhead(bool settledPathsOnly)
         EndOpeningAhead();
         return;
     }
-    const MivoCommon::ConnectionSettings settings = MivoCommon::LoadINIParameters();
+    const MivoCommon::ConnectionSettings settings = MivoCommon::LoadINIConnectionParameters();
     const Db::ConnectionSpec spec = SpecOf(MainStringOf(settings), settings);
     if (a.pending.valid() && KnownType(settings.DataBaseType) && SameDatabase(a.spec, spec)) return;
     EndOpeningAhead();
