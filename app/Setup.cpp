@@ -476,12 +476,16 @@ void OpenMainBeforeApplication(int argc, char **argv)
     const QString commandLine = arguments.join(u' ');
     if (!commandLine.contains(u'/')) return;
     MivoCommon::SetCommandLine(commandLine);
-    MivoDataBase::OpenMainAhead(true);
     // The dictionary is looked at too when its place does not depend on the
-    // program's folder (StartProgram looks again at another place).
-    if (!QFileInfo(MivoCommon::IniFilePath()).isFile()) return;
-    const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
-    if (QDir::isAbsolutePath(dictionary)) DictionaryAhead() = {dictionary, StartLookAtDictionary(dictionary)};
+    // program's folder (StartProgram looks again at another place). Its
+    // thread starts before the main database's: on a server, that one
+    // loads the server's client first, and no thread starts while a library
+    // loads.
+    if (QFileInfo(MivoCommon::IniFilePath()).isFile()) {
+        const QString dictionary = MivoCommon::LoadINIConnectionParameters().SystemDBFile;
+        if (QDir::isAbsolutePath(dictionary)) DictionaryAhead() = {dictionary, StartLookAtDictionary(dictionary)};
+    }
+    MivoDataBase::OpenMainAhead(true);
 }
 
 bool StartProgram()
@@ -497,7 +501,7 @@ bool StartProgram()
     struct EndAhead {
         ~EndAhead() { MivoDataBase::EndOpeningAhead(); }
     } endAhead;
-    const QString dictionary = MivoCommon::LoadINIParameters().SystemDBFile;
+    const QString dictionary = MivoCommon::LoadINIConnectionParameters().SystemDBFile;
     EarlyLook early = std::exchange(DictionaryAhead(), {});
     const PendingLook look = early.look && early.path == dictionary ? early.look : StartLookAtDictionary(dictionary);
     early = {};
@@ -519,7 +523,7 @@ bool StartProgram()
         // read it all again itself.
         if (FontConfiguration().valid()) FontConfiguration().wait();
         QString error;
-        const QString path = MivoCommon::LoadINIParameters().SystemDBFile;
+        const QString path = MivoCommon::LoadINIConnectionParameters().SystemDBFile;
         if (look->valid()) {
             DictionaryLook found = look->get();
             if (found.current && path == dictionary) {

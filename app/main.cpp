@@ -19,12 +19,13 @@ int main(int argc, char *argv[])
     // The program never asks the embedded engine how much memory it holds:
     // its threads need not share a lock around every allocation to count it.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    // The main database's schema and the system's font configuration are
-    // read while the application starts.
-    Setup::OpenMainBeforeApplication(argc, argv);
+    // The system's font configuration and the main database's schema are
+    // read, and the subsystems register, while the application starts. The
+    // main database's threads start last: on a server, one of them loads
+    // the server's client first, and no thread starts while a library loads.
     Setup::ReadFontsBeforeApplication();
-    // The subsystems register while the application object is built.
     App::RegisterSubsystemsAhead();
+    Setup::OpenMainBeforeApplication(argc, argv);
     // The memory the start-up fills on this thread is made resident at once.
     const Platform::HeapReserve heap(1 << 20);
     QApplication app(argc, argv);

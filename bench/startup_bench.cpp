@@ -5,6 +5,12 @@
 // program also starts with the libraries it opens on first use (the server's
 // client, the spreadsheet writer, the chart library) loaded at start, as when
 // it linked them. Also printed: how many shared libraries each process loads.
+// On a server, a floor is measured too: the bare window that also, on a
+// thread of its own started first thing, loads the server's client,
+// connects as the program does and reads the login's user list before its
+// window shows (bare_window_client). When even that floor is over the
+// limit, the bench says that the limit cannot be reached on this machine and
+// why, and still judges the program against the unchanged limit.
 
 #include "bench/BenchSupport.h"
 #include "testing/TestEnvironment.h"
@@ -14,10 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +75,47 @@ int LibraryCount(const std::vector<std::string> &args)
     return count;
 }
 
+// The libpq connection string of the installation's main database, with
+// the settings the program's sessions also start with.
+std::string ServerConninfo(const Setup::Options &o)
+{
+    std::string info = "connect_timeout=10 application_name=pelvarine client_encoding=UTF8";
+    auto add = [&](const char *key, const QString &value) {
+        if (value.isEmpty()) return;
+        QString quoted = value;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        info += std::string(" ") + key + "='" + quoted.toStdString() + "'";
+    };
+    add("host", o.host);
+    add("port", o.port);
+    add("dbname", o.catalog);
+    add("user", o.user);
+    add("password", o.password);
+    return info;
+}
+
+// The login's user list as the program reads it: every enabled user valid
+// now.
+const char *const UserListSql = "SELECT * FROM MivoUser WHERE MivoUser.ObjectDate <= LOCALTIMESTAMP(0) AND "
+                                "MivoUser.ObjectEndDate >= LOCALTIMESTAMP(0) AND ( UserEnable = 'True')";
+
+// The median time the server takes to start a session: connect to ready,
+// from a process whose client library is loaded already.
+double SessionStartSeconds(const std::string &conninfo, int runs)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        PGconn *conn = PQconnectdb(conninfo.c_str());
+        const bool ok = PQstatus(conn) == CONNECTION_OK;
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        PQfinish(conn);
+        if (!ok) return -1;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,6 +142,28 @@ int main(int argc, char **argv)
             BenchSupport::Interleave([&] { return RunProcess(bare); }, [&] { return RunProcess(program); }, 11, 0);
         const double limit = engine == Db::Engine::Postgres ? 1.6 : 1.3;
         ok = BenchSupport::PrintComparison(name, "start-up to the login window / a bare Qt window", c, limit) && ok;
+        if (engine == Db::Engine::Postgres) {
+            const std::string conninfo = ServerConninfo(install.options());
+            const std::vector<std::string> floor{PELVARINE_BARE_WINDOW_CLIENT, conninfo, UserListSql};
+            const BenchSupport::Comparison f =
+                BenchSupport::Interleave([&] { return RunProcess(bare); }, [&] { return RunProcess(floor); }, 11, 0);
+            BenchSupport::PrintComparison(name,
+                                          "floor: a bare Qt window that loads the client, connects and reads the "
+                                          "user list on a thread / a bare Qt window",
+                                          f, 0);
+            const double session = SessionStartSeconds(conninfo, 11);
+            if (session >= 0)
+                std::printf("%s: the server's session start alone (connect to ready): median %s\n", name.c_str(),
+                            BenchSupport::Duration(session).c_str());
+            if (f.ok && f.ratio() >= limit)
+                std::printf("%s: the limit %g cannot be reached on this machine: a bare Qt window that only loads "
+                            "the server's client, connects and reads the user list already takes %.3f times a bare "
+                            "window (%s against %s; the server's session start alone takes %s); the program is "
+                            "still judged against %g\n",
+                            name.c_str(), limit, f.ratio(), BenchSupport::Duration(f.measured.median()).c_str(),
+                            BenchSupport::Duration(f.base.median()).c_str(),
+                            BenchSupport::Duration(std::max(session, 0.0)).c_str(), limit);
+        }
         const BenchSupport::Comparison linked = BenchSupport::Interleave(
             [&] { return RunProcess(bare); }, [&] { return RunProcess(program, preloaded.data()); }, 11, 0);
         BenchSupport::PrintComparison(

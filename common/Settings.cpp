@@ -85,7 +85,7 @@ bool ReadIniFile(IniTable &table)
     return true;
 }
 
-ConnectionSettings LoadINIParameters()
+ConnectionSettings LoadINIConnectionParameters()
 {
     IniTable t = {
         {QStringLiteral("SystemDBPath"), {}},    {QStringLiteral("MainDBPath"), {}},
@@ -119,9 +119,16 @@ ConnectionSettings LoadINIParameters()
     }
     s.DataBaseType = type;
     s.CatalogName = t[6].second;
-    s.Canvas = GetUserSetting(QStringLiteral("Canvas"), t[7].second);
+    s.Canvas = t[7].second;
     s.MainDBUser = t[8].second;
     s.MainDBPassword = t[9].second;
+    return s;
+}
+
+ConnectionSettings LoadINIParameters()
+{
+    ConnectionSettings s = LoadINIConnectionParameters();
+    s.Canvas = GetUserSetting(QStringLiteral("Canvas"), s.Canvas);
     return s;
 }
 

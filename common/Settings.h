@@ -27,6 +27,10 @@ bool ReadIniFile(IniTable &table);
 // The path ReadIniFile reads.
 QString IniFilePath();
 ConnectionSettings LoadINIParameters();
+// The same as the settings file alone gives it: Canvas is the file's own,
+// not the user's setting, whose store is not opened (the databases and
+// their connection do not depend on it).
+ConnectionSettings LoadINIConnectionParameters();
 
 // Per-user settings store (organisation and application "pelvarine", group "Settings").
 QString GetUserSetting(const QString &name, const QString &defaultValue);

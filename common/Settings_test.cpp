@@ -134,3 +134,24 @@ TEST_F(SettingsFile, UserSettingCanvasWinsOverTheFile)
     QSettings(QStringLiteral("pelvarine"), QStringLiteral("pelvarine")).remove(QStringLiteral("Settings/Canvas"));
     EXPECT_EQ(LoadINIParameters().Canvas, "No");
 }
+
+// The file's parameters alone: the same connection as LoadINIParameters
+// gives, and the file's own canvas whatever the user set.
+TEST_F(SettingsFile, TheFileAloneGivesTheSameConnectionAndItsOwnCanvas)
+{
+    write("MainDBPath==> /data/main\nMainDBName==> main.sqlite\nSystemDBName==> dict.sqlite\n"
+          "DataBaseType==> 4\nCatalogName==> c\nMainDBUser==> u\nMainDBPassword==> p\nMainCanvas==> No\n");
+    SaveUserSetting(QStringLiteral("Canvas"), QStringLiteral("yes"));
+    const ConnectionSettings full = LoadINIParameters(), file = LoadINIConnectionParameters();
+    QSettings(QStringLiteral("pelvarine"), QStringLiteral("pelvarine")).remove(QStringLiteral("Settings/Canvas"));
+    EXPECT_EQ(full.Canvas, "yes");
+    EXPECT_EQ(file.Canvas, "No");
+    EXPECT_EQ(file.SystemDBFile, full.SystemDBFile);
+    EXPECT_EQ(file.MainDataSource, full.MainDataSource);
+    EXPECT_EQ(file.WorkgroupFile, full.WorkgroupFile);
+    EXPECT_EQ(file.DataBaseType, full.DataBaseType);
+    EXPECT_EQ(file.CatalogName, full.CatalogName);
+    EXPECT_EQ(file.MainDBUser, full.MainDBUser);
+    EXPECT_EQ(file.MainDBPassword, full.MainDBPassword);
+    EXPECT_EQ(file.MainDataSource, "/data/main/main.sqlite");
+}

@@ -913,4 +913,60 @@ QString GetAllMaterialsSQL(MivoCommon::TextList &fields, QStringList &tables, Mi
     return query;
 }
 
+bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own)
+{
+    if (!conn || !own.out) return false;
+    Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
+    const QString clock = DialectOf(conn->engine()).clockReadingQuery(ServerClockAheadSeconds);
+    if (!together || clock.isEmpty() || conn->inTransaction()) {
+        if (!conn->query(own.sql, *own.out, own.params)) return false;
+        own.out->moveFirst();
+        return true;
+    }
+    const QString flagsSql =
+        TranslateSql(QStringLiteral("SELECT TableName, TrackChanges FROM MivoTableName"), conn->engine());
+    Db::Recordset flagsRead, clockRead;
+    KeptClock kept;
+    kept.session = conn->session();
+    // The clock was read between the question going out and the last
+    // answer coming back (or, where the reads ran again each on its own,
+    // the last of them): the reading allows for all of that time.
+    kept.reading.sentMicros = SteadyMicros();
+    together->queryTogether({own, {flagsSql, {}, &flagsRead}, {clock, {}, &clockRead}});
+    kept.reading.receivedMicros = SteadyMicros();
+    kept.reading.wallMicros = WallMicros();
+    // Each answer is kept only when it is whole; one that failed is read
+    // again, and its failure logged, where it is first needed.
+    if (flagsRead.isOpen()) {
+        TableFlags flags;
+        for (flagsRead.moveFirst(); !flagsRead.eof(); flagsRead.moveNext())
+            if (GetFieldValue(flagsRead.field(1), QStringLiteral("False")) == QStringLiteral("True"))
+                flags.versioned.insert(flagsRead.value(0).toString().toLower());
+        flags.session = conn->session();
+        flags.generation = SchemaGeneration();
+        QMutexLocker locker(&FlagsLock());
+        auto &cache = FlagsCache();
+        if (cache.size() > 64 && !cache.count(conn)) cache.clear();
+        cache[conn] = std::move(flags);
+    }
+    if (clockRead.isOpen()) {
+        clockRead.moveFirst();
+        bool read[3] = {};
+        if (!clockRead.eof() && clockRead.fieldCount() >= 3) {
+            kept.reading.serverMicros = clockRead.value(0).toLongLong(&read[0]);
+            kept.reading.offsetSeconds = clockRead.value(1).toInt(&read[1]);
+            kept.reading.laterOffsetSeconds = clockRead.value(2).toInt(&read[2]);
+        }
+        if (read[0] && read[1] && read[2]) {
+            QMutexLocker locker(&ClockLock());
+            auto &cache = ClockCache();
+            if (cache.size() > 64 && !cache.count(conn)) cache.clear();
+            cache[conn] = kept;
+        }
+    }
+    if (!own.out->isOpen()) return false;
+    own.out->moveFirst();
+    return true;
+}
+
 } // namespace MivoDataBase

@@ -7,6 +7,7 @@
 
 #include "core/TextArray.h"
 #include "platform/DbConnection.h"
+#include "platform/ReadsTogether.h"
 
 #include <QDateTime>
 #include <QString>
@@ -57,6 +58,14 @@ bool IsLetter(const QString &text, int position);
 // Whether the table keeps versions (its MivoTableName row with TrackChanges).
 // A database without that table (the dictionary) keeps no versions.
 bool MivoTableName(Db::Connection *conn, const QString &table);
+
+// The caller's read and, on a server, in the same round trip what a
+// session's first dated read needs: which tables keep versions and where the
+// server's clock stands, kept for the session as MivoTableName and
+// KeptServerTime keep them when they read them themselves (an answer that
+// failed is read again where it is first needed). False when the caller's
+// read failed (its recordset is then closed).
+bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own);
 
 // The query over all material tables. The per-type parts come from the
 // material subsystem's builder (installed at start); without one every part

@@ -296,7 +296,7 @@ void OpenMainAhead(bool settledPathsOnly)
         EndOpeningAhead();
         return;
     }
-    const MivoCommon::ConnectionSettings settings = MivoCommon::LoadINIParameters();
+    const MivoCommon::ConnectionSettings settings = MivoCommon::LoadINIConnectionParameters();
     const Db::ConnectionSpec spec = SpecOf(MainStringOf(settings), settings);
     if (a.pending.valid() && KnownType(settings.DataBaseType) && SameDatabase(a.spec, spec)) return;
     EndOpeningAhead();
@@ -309,6 +309,9 @@ void OpenMainAhead(bool settledPathsOnly)
     }
     a.spec = spec;
     if (a.spec.engine == Db::Engine::Sqlite && !QFileInfo(a.spec.path).isFile()) return;
+    // The session's thread starts last: on a server it loads the server's
+    // client first, and no thread starts while a library loads (the
+    // dynamic loader holds its lock).
     if (a.spec.engine == Db::Engine::Postgres && !a.textOrder.valid())
         a.textOrder = std::async(std::launch::async, PrepareServerTextOrder);
     a.pending = std::async(std::launch::async, [spec = a.spec] {
@@ -336,16 +339,14 @@ void OpenMainAhead(bool settledPathsOnly)
                 // The rules of the text columns' collation, which a server
                 // session loads at its first comparison, are left for
                 // EndOpeningAhead: the login does not wait for them.
-                ahead.stamp = StoredSchemaStamp(*ahead.connection);
                 // The start-up's first read needs to know which tables keep
                 // versions and where the server's clock stands; both are
                 // kept for the session, read here while the main thread is
-                // still busy (a stamped database holds MivoTableName).
-                if (ahead.stamp != 0) {
-                    MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
-                    QDateTime now;
-                    KeptServerTime(ahead.connection.get(), now);
-                }
+                // still busy, in the stamp's round trip (a stamped database
+                // holds MivoTableName; one without it is read again apart).
+                Db::Recordset stamp;
+                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp}) && !stamp.eof())
+                    ahead.stamp = ServerStampOf(stamp.value(0).toString());
             }
         }
         return ahead;

@@ -3,9 +3,13 @@
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Globals.h"
+#include "database/AsOf.h"
+#include "database/AsOfClock.h"
+#include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "database/Texts.h"
 #include "testing/EngineTest.h"
+#include "platform/SessionCounts.h"
 
 #include <QFile>
 #include <QThread>
@@ -128,6 +132,56 @@ TEST_P(Connections, AConnectionOpenedAheadServesTheFirstOpeningWithItsTables)
     ASSERT_TRUE(OpenMivoConnection(MainIndex));
     EXPECT_EQ(GetConnection(MainIndex)->session(), session);
     CloseMivoConnection();
+}
+
+// On the server the session opened ahead has read, in one round trip, what
+// the start-up asks of it first: the schema's stamp, which tables keep
+// versions and the server's clock. Asking for them costs no more.
+TEST_P(Connections, TheSessionOpenedAheadHasReadTheStampTablesAndClockInOneRoundTrip)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "a server session only";
+    OpenMainAhead();
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    Db::Connection *conn = GetConnection(MainIndex);
+    Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->roundTrips(), 1u);
+    EXPECT_EQ(SchemaStampCurrent(*conn), StoredSchemaStamp(*install->connectMain()) == DeclaredSchemaStamp());
+    EXPECT_TRUE(MivoTableName(conn, "MivoProperty"));
+    QDateTime now;
+    EXPECT_TRUE(KeptServerTime(conn, now));
+    EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(counts->roundTrips(), 1u);
+    CloseMivoConnection();
+    EndOpeningAhead();
+}
+
+// The caller's read answers as on its own, whether it works or fails; the
+// reads that go with it are kept either way.
+TEST_P(Connections, ASessionsFirstReadsGoWithTheCallersReadWhateverItAnswers)
+{
+    struct Case {
+        const char *sql;
+        bool ok;
+        const char *answer;
+    };
+    for (const Case &c : {Case{"SELECT 'x' AS a", true, "x"}, Case{"SELECT a FROM NoSuchTable", false, ""}}) {
+        SCOPED_TRACE(c.sql);
+        auto conn = install->connectMain();
+        Db::Recordset rs;
+        EXPECT_EQ(ReadSessionStartTogether(conn.get(), {c.sql, {}, &rs}), c.ok);
+        EXPECT_EQ(rs.isOpen(), c.ok);
+        if (c.ok) {
+            ASSERT_FALSE(rs.eof());
+            EXPECT_EQ(rs.value(0).toString(), c.answer);
+        }
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        EXPECT_TRUE(MivoTableName(conn.get(), "MivoProperty"));
+        QDateTime now;
+        if (GetParam() == Db::Engine::Postgres) { EXPECT_TRUE(KeptServerTime(conn.get(), now)); }
+        if (counts) { EXPECT_EQ(counts->roundTrips(), before); }
+    }
 }
 
 // On the server the session opened ahead is handed over without its text

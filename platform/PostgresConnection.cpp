@@ -63,7 +63,9 @@ const LibPq &pq()
 {
     static const LibPq api = [] {
         LibPq a;
-        Platform::SharedLibrary lib({"libpq.so.5", "libpq.so"});
+        // A C library whose own dependencies (the TLS, Kerberos and
+        // directory libraries) define all it uses.
+        Platform::SharedLibrary lib({"libpq.so.5", "libpq.so"}, Platform::SharedLibrary::Binding::OwnFirst);
 #define RESOLVE(name) lib.resolve(a.name, #name)
         a.loaded = RESOLVE(PQclear) && RESOLVE(PQcmdTuples) && RESOLVE(PQconnectdbParams) && RESOLVE(PQerrorMessage)
                    && RESOLVE(PQexec) && RESOLVE(PQexecParams) && RESOLVE(PQfinish) && RESOLVE(PQfmod)

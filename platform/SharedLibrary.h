@@ -17,9 +17,18 @@ namespace Platform {
 
 class SharedLibrary {
 public:
+    // How the references inside the library and inside the libraries it
+    // brings along are bound. Process: to what the process has loaded
+    // already first, as at start. OwnFirst: to the library's own and its
+    // dependencies' first, then to the rest of the process: for a plain C
+    // library whose dependencies define everything it needs, which then does
+    // not look up each reference in every library of the process (about a
+    // third of the work of opening the server's client in a Qt program).
+    enum class Binding { Process, OwnFirst };
+
     // Opens the first of the names that loads (the handle is kept for the
     // rest of the run); error() tells why when none does.
-    SharedLibrary(std::initializer_list<const char *> names);
+    SharedLibrary(std::initializer_list<const char *> names, Binding binding = Binding::Process);
     bool loaded() const { return m_handle != nullptr; }
     QString error() const { return m_error; }
 
