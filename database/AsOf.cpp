@@ -58,6 +58,24 @@ std::unordered_map<const Db::Connection *, TableFlags> &FlagsCache()
     return cache;
 }
 
+// The lower-case names of the tables that keep versions, from a read of
+// MivoTableName's TableName and TrackChanges.
+void VersionedFrom(Db::Recordset &rs, QSet<QString> &versioned)
+{
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (GetFieldValue(rs.field(1), QStringLiteral("False")) == QStringLiteral("True"))
+            versioned.insert(rs.value(0).toString().toLower()); // the stored name compares without case
+}
+
+// The entry of a connection in one of the per-connection memos, which
+// start again empty when many connections have come and gone (tests).
+template <typename Kept>
+Kept &EntryOf(std::unordered_map<const Db::Connection *, Kept> &cache, const Db::Connection *conn)
+{
+    if (cache.size() > 64 && !cache.count(conn)) cache.clear();
+    return cache[conn];
+}
+
 // Reads the flags of every table; false (logged) when they cannot be read.
 bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
 {
@@ -78,9 +96,7 @@ bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
                                 conn->lastError(), sql, false);
         return false;
     }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        if (GetFieldValue(rs.field(1), QStringLiteral("False")) == QStringLiteral("True"))
-            flags.versioned.insert(rs.value(0).toString().toLower()); // the stored name compares without case
+    VersionedFrom(rs, flags.versioned);
     return true;
 }
 
@@ -92,9 +108,7 @@ QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
     for (const QString &t : tables) any = any || !t.isEmpty();
     if (!any) return out;
     QMutexLocker locker(&FlagsLock());
-    auto &cache = FlagsCache();
-    if (cache.size() > 64 && !cache.count(conn)) cache.clear(); // connections come and go (tests)
-    TableFlags &flags = cache[conn];
+    TableFlags &flags = EntryOf(FlagsCache(), conn);
     const quint64 generation = SchemaGeneration();
     if (flags.session != conn->session() || flags.generation != generation) {
         flags.session = 0;
@@ -158,14 +172,9 @@ qint64 WallMicros()
 
 qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 
-bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReading &out)
+// The server's clock from the answer of the dialect's clock reading.
+bool ServerClockFrom(Db::Recordset &rs, ServerClockReading &out)
 {
-    Db::Recordset rs;
-    out.sentMicros = SteadyMicros();
-    const bool ok = conn->query(sql, rs);
-    out.receivedMicros = SteadyMicros();
-    out.wallMicros = WallMicros();
-    if (!ok) return false;
     rs.moveFirst();
     if (rs.eof() || rs.fieldCount() < 3) return false;
     bool read[3] = {};
@@ -173,6 +182,16 @@ bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReadin
     out.offsetSeconds = rs.value(1).toInt(&read[1]);
     out.laterOffsetSeconds = rs.value(2).toInt(&read[2]);
     return read[0] && read[1] && read[2];
+}
+
+bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReading &out)
+{
+    Db::Recordset rs;
+    out.sentMicros = SteadyMicros();
+    const bool ok = conn->query(sql, rs);
+    out.receivedMicros = SteadyMicros();
+    out.wallMicros = WallMicros();
+    return ok && ServerClockFrom(rs, out);
 }
 
 // The server's second now from the connection's kept reading, read again
@@ -212,9 +231,7 @@ bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second, 
     kept.failed = !ReadServerClock(conn, sql, kept.reading);
     {
         QMutexLocker locker(&ClockLock());
-        auto &cache = ClockCache();
-        if (cache.size() > 64 && !cache.count(conn)) cache.clear(); // connections come and go (tests)
-        cache[conn] = kept;
+        EntryOf(ClockCache(), conn) = kept;
     }
     return !kept.failed && ServerSecondAt(kept.reading, SteadyMicros(), WallMicros(), second) == ServerSecond::Known;
 }
@@ -939,30 +956,15 @@ bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own)
     // again, and its failure logged, where it is first needed.
     if (flagsRead.isOpen()) {
         TableFlags flags;
-        for (flagsRead.moveFirst(); !flagsRead.eof(); flagsRead.moveNext())
-            if (GetFieldValue(flagsRead.field(1), QStringLiteral("False")) == QStringLiteral("True"))
-                flags.versioned.insert(flagsRead.value(0).toString().toLower());
+        VersionedFrom(flagsRead, flags.versioned);
         flags.session = conn->session();
         flags.generation = SchemaGeneration();
         QMutexLocker locker(&FlagsLock());
-        auto &cache = FlagsCache();
-        if (cache.size() > 64 && !cache.count(conn)) cache.clear();
-        cache[conn] = std::move(flags);
+        EntryOf(FlagsCache(), conn) = std::move(flags);
     }
-    if (clockRead.isOpen()) {
-        clockRead.moveFirst();
-        bool read[3] = {};
-        if (!clockRead.eof() && clockRead.fieldCount() >= 3) {
-            kept.reading.serverMicros = clockRead.value(0).toLongLong(&read[0]);
-            kept.reading.offsetSeconds = clockRead.value(1).toInt(&read[1]);
-            kept.reading.laterOffsetSeconds = clockRead.value(2).toInt(&read[2]);
-        }
-        if (read[0] && read[1] && read[2]) {
-            QMutexLocker locker(&ClockLock());
-            auto &cache = ClockCache();
-            if (cache.size() > 64 && !cache.count(conn)) cache.clear();
-            cache[conn] = kept;
-        }
+    if (clockRead.isOpen() && ServerClockFrom(clockRead, kept.reading)) {
+        QMutexLocker locker(&ClockLock());
+        EntryOf(ClockCache(), conn) = kept;
     }
     if (!own.out->isOpen()) return false;
     own.out->moveFirst();

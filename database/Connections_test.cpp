@@ -137,6 +137,20 @@ TEST_P(Connections, AConnectionOpenedAheadServesTheFirstOpeningWithItsTables)
 // On the server the session opened ahead has read, in one round trip, what
 // the start-up asks of it first: the schema's stamp, which tables keep
 // versions and the server's clock. Asking for them costs no more.
+// The server's time from the connection's kept clock reading. A reading
+// whose uncertainty spans the turn of a second tells no second (without
+// asking the server again) until the time has moved past that turn.
+namespace {
+bool KeptServerTimeSoon(Db::Connection *conn, QDateTime &now)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (KeptServerTime(conn, now)) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+} // namespace
+
 TEST_P(Connections, TheSessionOpenedAheadHasReadTheStampTablesAndClockInOneRoundTrip)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "a server session only";
@@ -149,7 +163,7 @@ TEST_P(Connections, TheSessionOpenedAheadHasReadTheStampTablesAndClockInOneRound
     EXPECT_EQ(SchemaStampCurrent(*conn), StoredSchemaStamp(*install->connectMain()) == DeclaredSchemaStamp());
     EXPECT_TRUE(MivoTableName(conn, "MivoProperty"));
     QDateTime now;
-    EXPECT_TRUE(KeptServerTime(conn, now));
+    EXPECT_TRUE(KeptServerTimeSoon(conn, now));
     EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
     EXPECT_EQ(counts->roundTrips(), 1u);
     CloseMivoConnection();
@@ -179,7 +193,7 @@ TEST_P(Connections, ASessionsFirstReadsGoWithTheCallersReadWhateverItAnswers)
         const quint64 before = counts ? counts->roundTrips() : 0;
         EXPECT_TRUE(MivoTableName(conn.get(), "MivoProperty"));
         QDateTime now;
-        if (GetParam() == Db::Engine::Postgres) { EXPECT_TRUE(KeptServerTime(conn.get(), now)); }
+        if (GetParam() == Db::Engine::Postgres) { EXPECT_TRUE(KeptServerTimeSoon(conn.get(), now)); }
         if (counts) { EXPECT_EQ(counts->roundTrips(), before); }
     }
 }
