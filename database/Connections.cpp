@@ -12,6 +12,7 @@
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "database/TextOrder.h"
+#include "database/Transactions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -541,6 +542,12 @@ QDateTime GetFullServerDate()
     if (QDateTime kept; use.ok() && KeptServerTime(use.connection(), kept)) return kept;
     Db::Recordset rs;
     if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
+        // A write held for the commit went with this read and found a
+        // version changed meanwhile: the failure is the action's, which
+        // ends at its commit as that write ends it on its own, unlogged.
+        if (const Db::Connection *c = use.ok() ? use.connection() : nullptr;
+            c && (IsVersionsChangedFailure(c) || c->transactionTroubleText().contains(VersionsChangedMark())))
+            return QDateTime::currentDateTime();
         const QString err =
             use.ok() && use.connection() ? use.connection()->lastError() : QStringLiteral("Connection is closed.");
         MivoCommon::ReportError(QStringLiteral("GetFullServerDate"), QStringLiteral("1"), err, sql, false);

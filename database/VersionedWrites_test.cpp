@@ -1,6 +1,8 @@
 #include "database/VersionedWrites.h"
 
 #include "common/ErrorLog.h"
+#include "database/AsOfClock.h"
+#include "database/Connections.h"
 #include "database/Records.h"
 #include "database/WriteFixture_test.h"
 #include "platform/SessionCounts.h"
@@ -1056,6 +1058,39 @@ TEST_P(Writes, AVersionClosedMeanwhileFailsTheLastWritesAsItFailsAWriteAnsweredA
     EXPECT_TRUE(commit());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored + 2);
     EXPECT_EQ(versions("Item", 2).back().row.value("Name").toString(), "b");
+}
+
+// The action's date asks the server's clock when the kept reading is too
+// old: the held write that goes with that read and finds a version changed
+// meanwhile fails the action as at its commit, and nothing is logged.
+TEST_P(Writes, AHeldWriteFailingWithTheClocksReadIsTheActionsFailureAndUnlogged)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "writes held for the commit: the server only";
+    for (int id : {1, 2}) row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"one"});
+    const int stored = count("SELECT COUNT(*) FROM Item");
+    QList<QStringList> logged;
+    MivoCommon::SetReportFilter([&logged](const QStringList &report) {
+        logged << report;
+        return true;
+    });
+    begin();
+    SendLastWritesWithCommit();
+    std::vector<RecordVersion> located;
+    std::vector<qint32> answers;
+    ASSERT_EQ(LocateRecordVersions("Item", {"1", "2"}, located, answers, "UpdateDBSubObject", false), 0);
+    ASSERT_TRUE(MivoCommon::GetOpenConnection()->execute(
+        "UPDATE Item SET ObjectEndDate = '2020-06-01 00:00:00' WHERE ObjectID = 2"));
+    EXPECT_EQ(
+        WriteRecordVersions({Fields({{"Name", "a"}}), Fields({{"Name", "b"}})}, "Item", located, "UpdateDBSubObject"),
+        0);
+    // The kept clock reading goes stale: the next asks the server.
+    QThread::msleep(ServerClockKeptMicros / 1000 + 500);
+    GetFullServerDate();
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(DBActionFailureCode(), FailureNotFound);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored);
+    MivoCommon::SetReportFilter({});
+    EXPECT_TRUE(logged.isEmpty()) << logged.value(0).join(" | ").toStdString();
 }
 
 TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)
