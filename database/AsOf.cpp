@@ -197,8 +197,13 @@ bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReadin
 // The server's second now from the connection's kept reading, read again
 // when it is stale (outside a transaction only: a statement inside one
 // costs the statement's guard as well); false when the server must be
-// asked within the read.
-bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second, bool inTransactionToo = false)
+// asked within the read. A caller that would ask the server anyway
+// (`asking`) has the reading made again when it cannot tell the second as
+// well: the question costs the same, and a fresh reading tells the next
+// seconds without one; the reading's own second answers it where even
+// that one cannot tell the second now.
+bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second, bool inTransactionToo = false,
+                      bool asking = false)
 {
     // A lock still on its way to the server: only the server's clock is
     // read after it is held.
@@ -221,19 +226,25 @@ bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second, 
         } else {
             switch (ServerSecondAt(kept.reading, SteadyMicros(), WallMicros(), second)) {
             case ServerSecond::Known: return true;
-            case ServerSecond::Uncertain: return false;
+            case ServerSecond::Uncertain:
+                if (!asking) return false;
+                break;
             case ServerSecond::Stale: break;
             }
         }
     }
-    if (conn->inTransaction() && !inTransactionToo) return false;
+    if (conn->inTransaction() && !inTransactionToo && !asking) return false;
     kept.session = conn->session();
     kept.failed = !ReadServerClock(conn, sql, kept.reading);
     {
         QMutexLocker locker(&ClockLock());
         EntryOf(ClockCache(), conn) = kept;
     }
-    return !kept.failed && ServerSecondAt(kept.reading, SteadyMicros(), WallMicros(), second) == ServerSecond::Known;
+    if (kept.failed) return false;
+    if (ServerSecondAt(kept.reading, SteadyMicros(), WallMicros(), second) == ServerSecond::Known) return true;
+    if (!asking) return false;
+    second = FloorDiv(kept.reading.serverMicros + qint64(kept.reading.offsetSeconds) * 1'000'000, 1'000'000);
+    return true;
 }
 
 // The date of a dated subset: the caller's date, else the working as-of
@@ -550,12 +561,12 @@ ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicr
     return ServerSecond::Known;
 }
 
-bool KeptServerTime(Db::Connection *conn, QDateTime &now)
+bool KeptServerTime(Db::Connection *conn, QDateTime &now, bool asking)
 {
     if (!conn) return false;
     const QString reading = DialectOf(conn->engine()).clockReadingQuery(ServerClockAheadSeconds);
     qint64 second = 0;
-    if (reading.isEmpty() || !KeptServerSecond(conn, reading, second, true)) return false;
+    if (reading.isEmpty() || !KeptServerSecond(conn, reading, second, true, asking)) return false;
     // The moment LocalSecondText writes, made without the text.
     const qint64 days = FloorDiv(second, 86400);
     const qint64 inDay = second - days * 86400;

@@ -49,7 +49,10 @@ ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicr
 // (read again first when it is stale, inside a transaction as well: the
 // question costs what a read of the clock itself would); false when the
 // reading cannot tell the second, and the caller must ask the server.
-bool KeptServerTime(Db::Connection *conn, QDateTime &now);
+// A caller about to ask the server (`asking`) has the reading made again
+// instead where it cannot tell the second: false then only when the
+// question fails.
+bool KeptServerTime(Db::Connection *conn, QDateTime &now, bool asking = false);
 
 // A second as ServerSecondAt gives it, as dates are stored
 // ('yyyy-mm-dd hh:mm:ss').

@@ -537,9 +537,9 @@ QDateTime GetFullServerDate()
 {
     const QString sql = DialectOf(EngineOf(MainIndex)).clockQuery();
     ConnectionUse use(MainIndex);
-    // The server's clock as the connection keeps it, where that tells the
-    // second the server would show.
-    if (QDateTime kept; use.ok() && KeptServerTime(use.connection(), kept)) return kept;
+    // The server's clock as the connection keeps it, read again where it
+    // cannot tell the second the server would show.
+    if (QDateTime kept; use.ok() && KeptServerTime(use.connection(), kept, true)) return kept;
     Db::Recordset rs;
     if (!use.ok() || !RunQuery(use.connection(), sql, rs)) {
         // A write held for the commit went with this read and found a
