@@ -108,6 +108,39 @@ std::string Current(const char *table)
     return std::string(table) + ".ObjectDate <= ? AND " + table + ".ObjectEndDate > ?";
 }
 
+// The rows of the operation's grid of each kind the card lists there, each
+// kind with its own table's number and name (the card reads every kind it
+// lists, those without rows too), appended: four values of the moment,
+// then the operation, for each kind.
+std::string RowsOfKinds(const char *table, const std::string &columns, const std::string &after,
+                        std::initializer_list<std::pair<int, const char *>> kinds)
+{
+    std::string sql;
+    for (const auto &[kind, material] : kinds) {
+        const std::string m(material), t(table);
+        sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT " + columns + ", " + m + ".Number, " + m
+               + ".Name" + after + " FROM " + t + " INNER JOIN " + m + " ON " + m + ".ObjectID = " + t
+               + ".MaterialID WHERE " + Current(table) + " AND " + Current(material) + " AND " + t
+               + ".MaterialType = " + std::to_string(kind) + " AND " + t + ".OperationID = ?";
+    }
+    return sql;
+}
+std::string MaterialsOf(std::initializer_list<std::pair<int, const char *>> kinds)
+{
+    return RowsOfKinds("OperationMaterial",
+                       "OperationMaterial.MaterialID, OperationMaterial.ObjectID, OperationMaterial.MaterialType, "
+                       "OperationMaterial.UnitType",
+                       ", OperationMaterial.Quantity", kinds);
+}
+std::string MachinesOf(std::initializer_list<std::pair<int, const char *>> kinds)
+{
+    return RowsOfKinds("OperationMachineTool",
+                       "OperationMachineTool.MaterialID, OperationMachineTool.ObjectID, "
+                       "OperationMachineTool.MaterialType, OperationMachineTool.UnitType, "
+                       "OperationMachineTool.TimeUnitType",
+                       ", OperationMachineTool.Quantity, OperationMachineTool.TimeValue", kinds);
+}
+
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
@@ -117,25 +150,17 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
     auto raw = RawClientOf(install);
     // 0: the plan's rows with their operations; 1 and 2: the operation's
-    // materials and machines with theirs; 3 and 4: a versioned update of a
-    // plan row (the current version closed, the new one written).
+    // materials and machines with theirs, of every kind the card lists; 3
+    // and 4: a versioned update of a plan row (the current version closed,
+    // the new one written).
     bool ok = raw->prepareAll(
         {"SELECT Operation.Number, Operation.ObjectID, OperationPlanRow.ObjectID, Operation.Name, "
          "OperationPlanRow.Obligatory, OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
          "Operation.ObjectID = OperationPlanRow.OperationID WHERE "
              + Current("OperationPlanRow") + " AND " + Current("Operation")
              + " AND OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow",
-         "SELECT OperationMaterial.MaterialID, OperationMaterial.ObjectID, OperationMaterial.MaterialType, "
-         "OperationMaterial.UnitType, Article.Number, Article.Name, OperationMaterial.Quantity FROM OperationMaterial "
-         "INNER JOIN Article ON Article.ObjectID = OperationMaterial.MaterialID WHERE "
-             + Current("OperationMaterial") + " AND " + Current("Article")
-             + " AND OperationMaterial.MaterialType = 1 AND OperationMaterial.OperationID = ?",
-         "SELECT OperationMachineTool.MaterialID, OperationMachineTool.ObjectID, OperationMachineTool.MaterialType, "
-         "OperationMachineTool.UnitType, OperationMachineTool.TimeUnitType, Machine.Number, Machine.Name, "
-         "OperationMachineTool.Quantity, OperationMachineTool.TimeValue FROM OperationMachineTool INNER JOIN Machine "
-         "ON Machine.ObjectID = OperationMachineTool.MaterialID WHERE "
-             + Current("OperationMachineTool") + " AND " + Current("Machine")
-             + " AND OperationMachineTool.MaterialType = 5 AND OperationMachineTool.OperationID = ?",
+         MaterialsOf({{1, "Article"}, {4, "PackingMaterial"}, {3, "Consumable"}, {10, "SubModule"}}),
+         MachinesOf({{5, "Machine"}, {11, "Tool"}}),
          "UPDATE OperationPlanRow SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 "
          "23:59:59'",
          "INSERT INTO OperationPlanRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, OperationPlanID, "
@@ -183,9 +208,13 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                  InterleaveTimed(
                      [&] {
                          const RawValue at = now();
+                         RawRow materials, machines;
+                         for (int kind = 0; kind < 4; ++kind)
+                             materials.insert(materials.end(), {at, at, at, at, RawValue::Int(OperationId)});
+                         for (int kind = 0; kind < 2; ++kind)
+                             machines.insert(machines.end(), {at, at, at, at, RawValue::Int(OperationId)});
                          const auto start = std::chrono::steady_clock::now();
-                         const RawRow values = {at, at, at, at, RawValue::Int(OperationId)};
-                         const bool read = raw->read(1, values) == Materials && raw->read(2, values) == Machines;
+                         const bool read = raw->read(1, materials) == Materials && raw->read(2, machines) == Machines;
                          return read ? Since(start) : -1.0;
                      },
                      [&] {
