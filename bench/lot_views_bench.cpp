@@ -134,7 +134,9 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     const bool prepared = raw->prepareAll(
         {"SELECT Workplace.Number, ProductLotOperation.ObjectID, ProductLotOperation.OperationID, "
          "ProductLotOperation.WorkplaceID, ProductLotOperation.OperationDate, ProductLotOperation.OperationObligatory, "
-         "ProductLotOperation.OperationType, Workplace.Name, Operation.Number, Operation.Name, NULL, NULL, "
+         "ProductLotOperation.OperationType, Workplace.Name, Operation.Number, Operation.Name, "
+         // The flag and the type again, as the list reads them for their captions.
+         "ProductLotOperation.OperationObligatory, ProductLotOperation.OperationType, "
          "ProductLotOperation.OperationPrice, ProductLotOperation.OperationDate FROM ProductLotOperation INNER JOIN "
          "Operation ON ProductLotOperation.OperationID = Operation.ObjectID INNER JOIN Workplace ON "
          "ProductLotOperation.WorkplaceID = Workplace.ObjectID WHERE "
