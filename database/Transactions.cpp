@@ -230,7 +230,8 @@ void MarkOwnVersions(const QString &table, const std::vector<qlonglong> &keys, c
 
 bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
 {
-    return A().actionActive && A().ownVersions.contains(OwnKey(table, key, start));
+    // Before the action's first version no key is made to look for.
+    return A().actionActive && !A().ownVersions.isEmpty() && A().ownVersions.contains(OwnKey(table, key, start));
 }
 
 void RecordStatementFailure(const Db::Connection *conn, int code)
