@@ -230,7 +230,8 @@ void MarkOwnVersions(const QString &table, const std::vector<qlonglong> &keys, c
 
 bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
 {
-    return A().actionActive && A().ownVersions.contains(OwnKey(table, key, start));
+    // Before the action's first version no key is made to look for.
+    return A().actionActive && !A().ownVersions.isEmpty() && A().ownVersions.contains(OwnKey(table, key, start));
 }
 
 void RecordStatementFailure(const Db::Connection *conn, int code)
@@ -403,24 +404,18 @@ bool LockSet::reserveAfterMax(Db::Connection *conn, const QString &table, int co
     return keepTaken(rs, name, taken, next);
 }
 
-bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &tables, const std::vector<int> &counts,
-                                      std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next)
+namespace {
+
+// The server's reservation of counts[i] keys after the largest of
+// tables[i], each member's keys tried in order, as reserveAfterMax tries
+// them; the rows come unsorted (sorted when kept), so that the server keeps
+// one plan for the statement instead of planning it again each time. And
+// the read of the largest keys again, run once the locks are held.
+void ServerReservation(const QStringList &tables, const std::vector<int> &counts, QString &sql, QVariantList &params,
+                       QString &largest, QVariantList &zeros)
 {
-    taken.assign(static_cast<size_t>(tables.size()), {});
-    next.assign(static_cast<size_t>(tables.size()), 0);
-    if (tables.isEmpty()) return true;
-    const bool server = DialectOf(conn->engine()).takesTransactionLocks();
-    QString sql, largest;
-    QVariantList params, zeros;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i] + u')';
-        if (!server) {
-            sql += (i ? QStringLiteral(", ") : QStringLiteral("SELECT ")) + max;
-            continue;
-        }
-        // Each member's keys tried in order, as reserveAfterMax tries them;
-        // the rows come unsorted (sorted here), so that the server keeps one
-        // plan for the statement instead of planning it again each time.
         if (i) sql += QStringLiteral(" UNION ALL ");
         sql += QStringLiteral("SELECT ") + QString::number(i)
                + QStringLiteral(" AS t, k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) AS taken FROM "
@@ -432,14 +427,39 @@ bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &t
                    + QStringLiteral("(SELECT COALESCE(MAX(ObjectID), ?) FROM ") + tables[i] + u')';
         zeros << 0;
     }
-    Db::Recordset rs;
-    if (!server) {
-        if (!conn->query(sql, rs, params) || rs.eof()) return false;
+}
+
+} // namespace
+
+bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &tables, const std::vector<int> &counts,
+                                      std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next)
+{
+    taken.assign(static_cast<size_t>(tables.size()), {});
+    next.assign(static_cast<size_t>(tables.size()), 0);
+    if (tables.isEmpty()) return true;
+    if (!DialectOf(conn->engine()).takesTransactionLocks()) {
+        QString sql;
+        for (qsizetype i = 0; i < tables.size(); ++i)
+            sql += (i ? QStringLiteral(", ") : QStringLiteral("SELECT "))
+                   + QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i] + u')';
+        Db::Recordset rs;
+        if (!conn->query(sql, rs) || rs.eof()) return false;
         for (qsizetype i = 0; i < tables.size(); ++i) {
             qlonglong key = rs.value(static_cast<int>(i)).toLongLong() + 1;
             for (int c = 0; c < counts[static_cast<size_t>(i)]; ++c) taken[static_cast<size_t>(i)].push_back(key++);
             next[static_cast<size_t>(i)] = key;
         }
+        return true;
+    }
+    // The same reservation sent ahead and answered: taken in.
+    const bool ahead = !m_aheadTables.isEmpty() && m_aheadTables == tables && m_aheadCounts == counts;
+    m_aheadTables.clear();
+    if (ahead && m_aheadTried.isOpen() && m_aheadLargest.isOpen()) {
+        Db::Recordset rs = std::move(m_aheadTried), seen = std::move(m_aheadLargest);
+        m_aheadTried = Db::Recordset();
+        m_aheadLargest = Db::Recordset();
+        if (rs.eof() || seen.eof()) return false;
+        keepReservation(tables, rs, seen, taken, next);
         return true;
     }
     // The reservation reads each table's largest key before it takes the
@@ -448,12 +468,42 @@ bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &t
     // once the locks are held (in the same round trip where the connection
     // sends reads together), take in every such commit: the keys up to them
     // are given up (held, never given out).
-    Db::Recordset seen;
+    QString sql, largest;
+    QVariantList params, zeros;
+    ServerReservation(tables, counts, sql, params, largest, zeros);
+    Db::Recordset rs, seen;
     Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
     const bool read = together ? together->queryTogether({{sql, params, &rs}, {largest, zeros, &seen}})
                                : conn->query(sql, rs, params) && conn->query(largest, seen, zeros);
     if (!read || rs.eof() || seen.eof()) return false;
-    for (; !rs.eof(); rs.moveNext()) {
+    keepReservation(tables, rs, seen, taken, next);
+    return true;
+}
+
+bool LockSet::reserveAfterMaxOfTablesWithNext(Db::Connection *conn, const QStringList &tables,
+                                              const std::vector<int> &counts)
+{
+    m_aheadTables.clear();
+    Db::TransactionEnd *end = Db::TransactionEndOf(*conn);
+    if (tables.isEmpty() || static_cast<size_t>(tables.size()) != counts.size() || !end
+        || !DialectOf(conn->engine()).takesTransactionLocks())
+        return false;
+    QString sql, largest;
+    QVariantList params, zeros;
+    ServerReservation(tables, counts, sql, params, largest, zeros);
+    // In the order reserveAfterMaxOfTables sends them: the locks, then the
+    // largest keys again.
+    if (!end->readWithNext(sql, params, m_aheadTried) || !end->readWithNext(largest, zeros, m_aheadLargest))
+        return false;
+    m_aheadTables = tables;
+    m_aheadCounts = counts;
+    return true;
+}
+
+void LockSet::keepReservation(const QStringList &tables, Db::Recordset &rs, Db::Recordset &seen,
+                              std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next)
+{
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const qlonglong t = rs.value(0).toLongLong();
         if (t < 0 || t >= tables.size()) continue;
         const Key k{tables[t].toLower(), rs.value(1).toLongLong()};
@@ -465,7 +515,6 @@ bool LockSet::reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &t
         if (k.second > seen.value(static_cast<int>(t)).toLongLong()) taken[static_cast<size_t>(t)].push_back(k.second);
     }
     for (std::vector<qlonglong> &keys : taken) std::sort(keys.begin(), keys.end());
-    return true;
 }
 
 bool LockSet::takeLearned(Db::Connection *conn)

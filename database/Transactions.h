@@ -70,6 +70,14 @@ public:
     // once the locks are held, in the same round trip).
     bool reserveAfterMaxOfTables(Db::Connection *conn, const QStringList &tables, const std::vector<int> &counts,
                                  std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next);
+    // The same reservation on the server held to go with the transaction's
+    // next statement, in its round trip, where the connection holds
+    // statements so; false when it does not (nothing was sent). The next
+    // reserveAfterMaxOfTables of the same tables and counts in the
+    // transaction takes its answers in, without a round trip of its own
+    // (or, when they have not come yet, reserves as it would have).
+    bool reserveAfterMaxOfTablesWithNext(Db::Connection *conn, const QStringList &tables,
+                                         const std::vector<int> &counts);
     // Takes the locks learnt by an earlier attempt, in order.
     bool takeLearned(Db::Connection *conn);
     // The transaction ended: nothing is held any more.
@@ -77,6 +85,7 @@ public:
     {
         m_held.clear();
         m_reserved.clear();
+        m_aheadTables.clear();
     }
     void forget()
     {
@@ -89,7 +98,15 @@ private:
     using Key = std::pair<QString, qlonglong>;
     bool lock(Db::Connection *conn, const Key &key, bool wait, bool &taken);
     bool keepTaken(Db::Recordset &rs, const QString &name, std::vector<qlonglong> &taken, qlonglong &next);
+    void keepReservation(const QStringList &tables, Db::Recordset &rs, Db::Recordset &seen,
+                         std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next);
     std::set<Key> m_held, m_learned, m_reserved;
+    // The reservation held to go with the next statement: its tables and
+    // counts (none: no reservation waits), and its two reads' answers once
+    // they came.
+    QStringList m_aheadTables;
+    std::vector<int> m_aheadCounts;
+    Db::Recordset m_aheadTried, m_aheadLargest;
 };
 
 bool BeginTransaction(int index);

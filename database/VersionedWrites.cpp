@@ -730,6 +730,35 @@ bool TakeActionKeys(Db::Connection *conn, const QString &table, int count, Table
 }
 } // namespace
 
+namespace {
+
+// The tables of a reservation the action has not reserved keys of yet,
+// with their counts (each table once).
+void KeysWanted(std::map<QString, TableKeys> &actionKeys, const QStringList &tables, const std::vector<int> &counts,
+                QStringList &wanted, std::vector<int> &wantedCounts)
+{
+    for (qsizetype i = 0; i < tables.size() && static_cast<size_t>(i) < counts.size(); ++i) {
+        if (counts[static_cast<size_t>(i)] <= 0 || !IsPlainName(tables[i]) || wanted.contains(tables[i])) continue;
+        if (actionKeys[tables[i].toLower()].next != 0) continue;
+        wanted << tables[i];
+        wantedCounts.push_back(counts[static_cast<size_t>(i)]);
+    }
+}
+
+} // namespace
+
+void ReserveActionKeysWithNext(const QStringList &tables, const std::vector<int> &counts)
+{
+    std::map<QString, TableKeys> *actionKeys = ActionKeys();
+    LockSet *locks = ActionLocks();
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!actionKeys || !locks || !conn) return;
+    QStringList wanted;
+    std::vector<int> wantedCounts;
+    KeysWanted(*actionKeys, tables, counts, wanted, wantedCounts);
+    if (!wanted.isEmpty()) locks->reserveAfterMaxOfTablesWithNext(conn, wanted, wantedCounts);
+}
+
 bool ReserveActionKeys(const QStringList &tables, const std::vector<int> &counts)
 {
     std::map<QString, TableKeys> *actionKeys = ActionKeys();
@@ -738,12 +767,7 @@ bool ReserveActionKeys(const QStringList &tables, const std::vector<int> &counts
     if (!actionKeys || !locks || !conn) return true;
     QStringList wanted;
     std::vector<int> wantedCounts;
-    for (qsizetype i = 0; i < tables.size() && static_cast<size_t>(i) < counts.size(); ++i) {
-        if (counts[static_cast<size_t>(i)] <= 0 || !IsPlainName(tables[i]) || wanted.contains(tables[i])) continue;
-        if ((*actionKeys)[tables[i].toLower()].next != 0) continue;
-        wanted << tables[i];
-        wantedCounts.push_back(counts[static_cast<size_t>(i)]);
-    }
+    KeysWanted(*actionKeys, tables, counts, wanted, wantedCounts);
     if (wanted.isEmpty()) return true;
     auto failed = [&] {
         if (!RecordKeyFailure(conn->lastErrorKind())) SetDBActionFailureCode(FailureRunTime);

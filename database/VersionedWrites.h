@@ -108,6 +108,14 @@ QString GetMaxID(const QString &table);
 // an action (nothing to do); false when the server failed (the action's
 // failure code set, the cause logged).
 bool ReserveActionKeys(const QStringList &tables, const std::vector<int> &counts);
+// ReserveActionKeys sent ahead: on the server, inside an action whose
+// statements go to the server together, the reservation goes with the
+// action's next statement, in its round trip, and the ReserveActionKeys of
+// the same tables and counts that follows takes its answers in without a
+// round trip of its own (a failure of the reservation fails the statement
+// it went with). In any other action on the server it runs now; on the
+// embedded engine nothing is done (ReserveActionKeys reserves).
+void ReserveActionKeysWithNext(const QStringList &tables, const std::vector<int> &counts);
 bool HasSystemFields(const MivoCommon::TextArray &fields);
 bool HasSystemFieldsInRows(const MivoCommon::TextArray &records);
 

@@ -581,6 +581,77 @@ TEST_P(Writes, KeysReservedForSeveralTablesTogetherAreTheOnesTheirInsertsTake)
     if (server) { EXPECT_TRUE(versions("Item", 11).empty()); }
 }
 
+// A reservation sent ahead goes with the action's next statement and is
+// taken in by the reservation that follows, which then costs no round trip
+// of its own; one never taken in leaves nothing behind, and one of other
+// counts is not taken for it.
+TEST_P(Writes, KeysReservedAheadAreTakenInByTheReservationThatFollows)
+{
+    const bool server = GetParam() == Db::Engine::Postgres;
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    row("Plain", 4, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    std::unique_ptr<Db::Connection> other = install->connectMain();
+    if (server) {
+        ASSERT_TRUE(other->beginTransaction());
+        ASSERT_TRUE(other->execute("SELECT pg_advisory_xact_lock(hashtext('item'), 11)"));
+    }
+    const struct {
+        int ahead;        // Item keys sent ahead (none: 0)
+        bool readBetween; // a read of the action goes between
+        int taken;        // Item keys the reservation then asks for
+        quint64 trips;    // of the read and the reservation, on the server
+        QStringList server, embedded;
+    } cases[] = {
+        // Taken in from the read's round trip.
+        {2, true, 2, 1, {"10", "12"}, {"10", "11"}},
+        // Not answered yet: the reservation's own round trip carries it.
+        {2, false, 2, 1, {"10", "12"}, {"10", "11"}},
+        // Other counts: reserved anew.
+        {2, true, 3, 2, {"10", "12", "13"}, {"10", "11", "12"}},
+        {0, true, 2, 2, {"10", "12"}, {"10", "11"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ahead << (c.readBetween ? " read between " : " ") << c.taken);
+        // The fewest of a few tries: now and then the action asks the
+        // server's clock once more, where the kept reading cannot tell the
+        // second.
+        quint64 fewest = std::numeric_limits<quint64>::max();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            begin();
+            Db::Connection *conn = MivoCommon::GetOpenConnection();
+            ASSERT_NE(conn, nullptr);
+            Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+            const quint64 before = counts ? counts->roundTrips() : 0;
+            if (c.ahead > 0) ReserveActionKeysWithNext({"Item", "Plain"}, {c.ahead, 1});
+            if (c.readBetween) {
+                Db::Recordset rs;
+                ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Plain", rs));
+                EXPECT_EQ(rs.value(0).toInt(), 1);
+            }
+            ASSERT_TRUE(ReserveActionKeys({"Item", "Plain"}, {c.taken, 1}));
+            if (counts) fewest = std::min(fewest, counts->roundTrips() - before);
+            MivoCommon::TextArray items(1, c.taken);
+            items(1, 0) = "Name";
+            for (int i = 1; i <= c.taken; ++i) items(1, i) = QString("R%1").arg(i);
+            EXPECT_EQ(InsertMultipleDBObject(items, "Item", MivoCommon::EmptyDate()), 0);
+            QString plain;
+            auto fields = Fields({{"Name", "P"}});
+            EXPECT_EQ(InsertDBObject(fields, "Plain", MivoCommon::EmptyDate(), plain, "ObjectID", "0"), 0);
+            QStringList keys;
+            for (int i = 1; i <= c.taken; ++i) keys << items(0, i);
+            EXPECT_EQ(keys, server ? c.server : c.embedded);
+            EXPECT_EQ(plain, "5");
+            // Rolled back: the next case starts from the same keys.
+            RollbackDBAction(1, false);
+            if (!server) break;
+        }
+        if (server) { EXPECT_EQ(fewest, c.trips); }
+    }
+    if (server) other->rollback();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Plain"), 1);
+}
+
 TEST_P(Writes, ChangesOfOneRecordInOneActionKeepOneVersionThatNeverStartsInTheFuture)
 {
     row("Item", 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Count", {0});

@@ -236,6 +236,21 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
             result.operationKey.clear();
             try {
                 if (!LockLotOperations()) return {};
+                // The keys of the records the booking writes, reserved
+                // together (one line per need taken, as a rule: more are
+                // reserved when a need takes from several rows): on the
+                // server sent with the reads of the lot, taken in once the
+                // checks passed.
+                qint32 employees = 0;
+                for (const QString &employee : booking.employees)
+                    if (!employee.trimmed().isEmpty()) ++employees;
+                const QStringList keyTables = {
+                    QStringLiteral("ProductLotOperation"), QStringLiteral("ProductLotMaterial"),
+                    QStringLiteral("ProductLotMachineTool"), QStringLiteral("ProductLotExtraInfo"),
+                    QStringLiteral("ProductLotEmployee")};
+                const std::vector<int> keyCounts = {1, static_cast<int>(booking.needs.size()),
+                                                    static_cast<int>(booking.machineTools.size()), 1, employees};
+                MivoDataBase::ReserveActionKeysWithNext(keyTables, keyCounts);
                 // The chosen stock rows, in the order they are used, read
                 // with the checks' reads (without a lock: the take locks
                 // each row it changes).
@@ -252,19 +267,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                     return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
 
-                // The keys of the records the booking writes, reserved together
-                // (one line per need taken, as a rule: more are reserved when a
-                // need takes from several rows).
-                qint32 employees = 0;
-                for (const QString &employee : booking.employees)
-                    if (!employee.trimmed().isEmpty()) ++employees;
-                if (!MivoDataBase::ReserveActionKeys(
-                        {QStringLiteral("ProductLotOperation"), QStringLiteral("ProductLotMaterial"),
-                         QStringLiteral("ProductLotMachineTool"), QStringLiteral("ProductLotExtraInfo"),
-                         QStringLiteral("ProductLotEmployee")},
-                        {1, static_cast<int>(booking.needs.size()), static_cast<int>(booking.machineTools.size()), 1,
-                         employees}))
-                    return Fail(), QStringList();
+                if (!MivoDataBase::ReserveActionKeys(keyTables, keyCounts)) return Fail(), QStringList();
 
                 LotOperationRecord record;
                 record.lotId = result.lot.lotId;

@@ -290,14 +290,14 @@ TEST_P(LotBookingTest, ABookingsRoundTripsOnTheServer)
                        + " AND ProductLotOperationID = " + result.operationKey),
                   QStringList({"1"}));
     }
-    // The stamp read with the BEGIN; the lock with the lot; the last
-    // operation, the plan, the machines and tools, the employees asked, the
-    // lot's barcodes, the running number and the chosen stock rows
-    // together; the keys and those taken meanwhile; the passed operation
-    // with the chosen row's lock and its latest version; that version closed
-    // with its new version written in one statement; the stamp, the records
-    // and the commit.
-    EXPECT_LE(fewest, 9u);
+    // The stamp read with the BEGIN; the lock and the keys (with the keys
+    // taken meanwhile) with the lot; the last operation, the plan, the
+    // machines and tools, the employees asked, the lot's barcodes, the
+    // running number and the chosen stock rows together; the passed
+    // operation with the chosen row's lock and its latest version; that
+    // version closed with its new version written in one statement; the
+    // stamp, the records and the commit.
+    EXPECT_LE(fewest, 8u);
 }
 
 } // namespace
