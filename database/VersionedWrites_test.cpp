@@ -18,7 +18,22 @@ using WriteTesting::OpenEnd;
 
 namespace {
 
-class Writes : public WriteTesting::WriteTest {};
+class Writes : public WriteTesting::WriteTest {
+protected:
+    // An Item and a Plain row stored, and (on the server) another session
+    // holding the lock of Item key 11 until it rolls back.
+    std::unique_ptr<Db::Connection> keysWithElevenHeld()
+    {
+        row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+        row("Plain", 4, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+        std::unique_ptr<Db::Connection> other = install->connectMain();
+        if (GetParam() == Db::Engine::Postgres) {
+            EXPECT_TRUE(other->beginTransaction());
+            EXPECT_TRUE(other->execute("SELECT pg_advisory_xact_lock(hashtext('item'), 11)"));
+        }
+        return other;
+    }
+};
 
 } // namespace
 
@@ -548,13 +563,7 @@ TEST_P(Writes, KeysOfOneActionFollowEachOtherAndPassOverKeysCommittedMeanwhile)
 TEST_P(Writes, KeysReservedForSeveralTablesTogetherAreTheOnesTheirInsertsTake)
 {
     const bool server = GetParam() == Db::Engine::Postgres;
-    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
-    row("Plain", 4, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
-    std::unique_ptr<Db::Connection> other = install->connectMain();
-    if (server) {
-        ASSERT_TRUE(other->beginTransaction());
-        ASSERT_TRUE(other->execute("SELECT pg_advisory_xact_lock(hashtext('item'), 11)"));
-    }
+    std::unique_ptr<Db::Connection> other = keysWithElevenHeld();
     EXPECT_TRUE(ReserveActionKeys({"Item"}, {2})); // outside an action: nothing to do
     begin();
     // A table named twice counts once; Plain's key is left to its insert.
@@ -588,13 +597,7 @@ TEST_P(Writes, KeysReservedForSeveralTablesTogetherAreTheOnesTheirInsertsTake)
 TEST_P(Writes, KeysReservedAheadAreTakenInByTheReservationThatFollows)
 {
     const bool server = GetParam() == Db::Engine::Postgres;
-    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
-    row("Plain", 4, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
-    std::unique_ptr<Db::Connection> other = install->connectMain();
-    if (server) {
-        ASSERT_TRUE(other->beginTransaction());
-        ASSERT_TRUE(other->execute("SELECT pg_advisory_xact_lock(hashtext('item'), 11)"));
-    }
+    std::unique_ptr<Db::Connection> other = keysWithElevenHeld();
     const struct {
         int ahead;        // Item keys sent ahead (none: 0)
         bool readBetween; // a read of the action goes between
