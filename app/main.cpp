@@ -20,12 +20,15 @@ int main(int argc, char *argv[])
     // its threads need not share a lock around every allocation to count it.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // The system's font configuration and the main database's schema are
-    // read, and the subsystems register, while the application starts. The
-    // main database's threads start last: on a server, one of them loads
-    // the server's client first, and no thread starts while a library loads.
+    // read, and the subsystems register, while the application starts. An
+    // embedded main database starts opening first: its schema takes longest
+    // to read. On a server the main database's threads start last: one of
+    // them loads the server's client first, and no thread starts while a
+    // library loads.
+    const bool opening = Setup::OpenMainBeforeApplication(argc, argv, true);
     Setup::ReadFontsBeforeApplication();
     App::RegisterSubsystemsAhead();
-    Setup::OpenMainBeforeApplication(argc, argv);
+    if (!opening) Setup::OpenMainBeforeApplication(argc, argv);
     // The memory the start-up fills on this thread is made resident at once.
     const Platform::HeapReserve heap(1 << 20);
     QApplication app(argc, argv);
