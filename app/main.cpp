@@ -4,7 +4,6 @@
 #include "app/FontsAhead.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
-#include "platform/HeapReserve.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,8 +28,6 @@ int main(int argc, char *argv[])
     Setup::ReadFontsBeforeApplication();
     App::RegisterSubsystemsAhead();
     if (!opening) Setup::OpenMainBeforeApplication(argc, argv);
-    // The memory the start-up fills on this thread is made resident at once.
-    const Platform::HeapReserve heap(1 << 20);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
