@@ -19,13 +19,13 @@ int main(int argc, char *argv[])
     // its threads need not share a lock around every allocation to count it.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // The system's font configuration and the main database's schema are
-    // read, and the subsystems register, while the application starts. An
-    // embedded main database starts opening first: its schema takes longest
-    // to read. On a server the main database's threads start last: one of
-    // them loads the server's client first, and no thread starts while a
-    // library loads.
-    const bool opening = Setup::OpenMainBeforeApplication(argc, argv, true);
+    // read, and the subsystems register, while the application starts. The
+    // two longest reads start first: the font configuration, then an
+    // embedded main database once its settings are read. On a server the
+    // main database's threads start last: one of them loads the server's
+    // client first, and no thread starts while a library loads.
     Setup::ReadFontsBeforeApplication();
+    const bool opening = Setup::OpenMainBeforeApplication(argc, argv, true);
     App::RegisterSubsystemsAhead();
     if (!opening) Setup::OpenMainBeforeApplication(argc, argv);
     QApplication app(argc, argv);
