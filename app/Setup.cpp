@@ -15,7 +15,6 @@
 #include "shell/Startup.h"
 #include "users/UserTables.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,13 +157,9 @@ bool CreateDictionary(const QString &path, QString *error)
 
 int DictionaryStamp()
 {
-    // Read at every start: the files' bytes as built in, not their rows.
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const char *file : {"languages", "messages", "controls", "constants", "menu"}) {
-        hash.addData(Dictionary::FileBytes(QString::fromLatin1(file)));
-        hash.addData(QByteArrayView("\f"));
-    }
-    return MivoDataBase::StampOfDigest(hash.result()); // never 0, the mark of a file made before stamps
+    // Read at every start: the digest of the texts taken when the program
+    // was built, not their rows.
+    return MivoDataBase::StampOfDigest(Dictionary::TextsDigest()); // never 0, the mark of a file made before stamps
 }
 
 namespace {

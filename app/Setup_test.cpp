@@ -2,11 +2,13 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
+#include "dictionary/DictionaryFiles.h"
 #include "invoices/Currencies.h"
 
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -237,6 +239,23 @@ TEST_P(SetupTest, EarlyOpeningStartsAnEmbeddedDatabaseFirstAndAServerOneAtTheSec
     MivoDataBase::CloseMivoConnection();
     MivoDataBase::InitializeMivoDB();
     MivoCommon::SetCommandLine(QString());
+}
+
+// A start compares its dictionary file's stamp with a digest of the texts
+// taken when the build was configured: it is the digest of the texts built
+// in now, made as its declaration says.
+TEST(DictionaryStamp, IsTheDigestOfTheTextsBuiltIn)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const char *file : {"languages", "messages", "controls", "constants", "menu"}) {
+        const QByteArray bytes = Dictionary::FileBytes(QString::fromLatin1(file));
+        ASSERT_FALSE(bytes.isEmpty()) << file;
+        hash.addData(bytes);
+        hash.addData(QByteArrayView("\f"));
+    }
+    const QByteArray digest = hash.result();
+    EXPECT_EQ(Dictionary::TextsDigest().toHex(), digest.toHex());
+    EXPECT_EQ(Setup::DictionaryStamp(), MivoDataBase::StampOfDigest(digest));
 }
 
 PELVARINE_BOTH_ENGINES(SetupTest);
