@@ -15,7 +15,6 @@
 #include "shell/Startup.h"
 #include "users/UserTables.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,13 +157,9 @@ bool CreateDictionary(const QString &path, QString *error)
 
 int DictionaryStamp()
 {
-    // Read at every start: the files' bytes as built in, not their rows.
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const char *file : {"languages", "messages", "controls", "constants", "menu"}) {
-        hash.addData(Dictionary::FileBytes(QString::fromLatin1(file)));
-        hash.addData(QByteArrayView("\f"));
-    }
-    return MivoDataBase::StampOfDigest(hash.result()); // never 0, the mark of a file made before stamps
+    // Read at every start: the digest of the texts taken when the program
+    // was built, not their rows.
+    return MivoDataBase::StampOfDigest(Dictionary::TextsDigest()); // never 0, the mark of a file made before stamps
 }
 
 namespace {
@@ -464,28 +459,42 @@ void ReadFontsBeforeApplication()
 #endif
 }
 
-void OpenMainBeforeApplication(int argc, char **argv)
+bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument.startsWith(u'-')) return;
+        if (argument.startsWith(u'-')) return true;
         arguments << argument;
     }
     // The command line as the application object will give it.
     const QString commandLine = arguments.join(u' ');
-    if (!commandLine.contains(u'/')) return;
+    if (!commandLine.contains(u'/')) return true;
     MivoCommon::SetCommandLine(commandLine);
+    const bool settingsFile = QFileInfo(MivoCommon::IniFilePath()).isFile();
+    const MivoCommon::ConnectionSettings settings =
+        settingsFile ? MivoCommon::LoadINIConnectionParameters() : MivoCommon::ConnectionSettings{};
+    const bool embedded = settings.DataBaseType == QStringLiteral("4");
+    if (embeddedOnly && settingsFile && !embedded) return false;
     // The dictionary is looked at too when its place does not depend on the
-    // program's folder (StartProgram looks again at another place). Its
-    // thread starts before the main database's: on a server, that one
-    // loads the server's client first, and no thread starts while a library
-    // loads.
-    if (QFileInfo(MivoCommon::IniFilePath()).isFile()) {
-        const QString dictionary = MivoCommon::LoadINIConnectionParameters().SystemDBFile;
-        if (QDir::isAbsolutePath(dictionary)) DictionaryAhead() = {dictionary, StartLookAtDictionary(dictionary)};
+    // program's folder (StartProgram looks again at another place).
+    const auto lookAtDictionary = [&] {
+        const QString &dictionary = settings.SystemDBFile;
+        if (settingsFile && QDir::isAbsolutePath(dictionary))
+            DictionaryAhead() = {dictionary, StartLookAtDictionary(dictionary)};
+    };
+    // An embedded file's schema takes the longest of the start-up's reads:
+    // its thread starts first. On a server, the session's thread loads the
+    // server's client first, and no thread starts while a library loads: it
+    // starts last.
+    if (embedded) {
+        MivoDataBase::OpenMainAhead(true);
+        lookAtDictionary();
+    } else {
+        lookAtDictionary();
+        MivoDataBase::OpenMainAhead(true);
     }
-    MivoDataBase::OpenMainAhead(true);
+    return true;
 }
 
 bool StartProgram()

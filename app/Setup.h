@@ -29,7 +29,9 @@ void RegisterSeed(Seed seed);
 // thread looks whether its dictionary file is up to date. Nothing is tried
 // when the command line holds an option (the application object takes its
 // own out of it) or the settings leave a path to the program's folder.
-void OpenMainBeforeApplication(int argc, char **argv);
+// With embeddedOnly, a main database on a server is left for a later call,
+// and the answer is false; else true.
+bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly = false);
 // The program's start: App::InstallSubsystems, then the start-up up to the login
 // form; false when a registration was refused or start-up ended with its
 // failure message. Then the main database is upgraded (below).

@@ -2,11 +2,13 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
+#include "dictionary/DictionaryFiles.h"
 #include "invoices/Currencies.h"
 
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -207,6 +209,53 @@ TEST_P(SetupTest, AnOlderInstallationGetsNewTablesAndTexts)
     ASSERT_TRUE(d->query("PRAGMA user_version", rs));
     EXPECT_EQ(rs.value(0).toInt(), Setup::DictionaryStamp());
     EXPECT_NE(Setup::DictionaryStamp(), 0);
+}
+
+// Before the application object exists, the first call opens an embedded
+// main database at once and leaves one on a server for the second call (its
+// thread loads the server's client, and starts after the others). Either
+// way the start-up takes that early connection over: the schema stamp it
+// read serves the start-up's checks, though the file's changed since.
+TEST_P(SetupTest, EarlyOpeningStartsAnEmbeddedDatabaseFirstAndAServerOneAtTheSecondCall)
+{
+    Testing::Installation install(GetParam());
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*install.connectMain(), MivoDataBase::DeclaredSchemaStamp() ^ 2));
+    const QByteArray path = install.settingsPath().toLocal8Bit();
+    std::vector<char *> argv{const_cast<char *>("pelvarine"), const_cast<char *>(path.constData())};
+    MivoCommon::SetCommandLine(install.settingsPath());
+    MivoDataBase::InitializeMivoDB();
+    const bool embedded = GetParam() == Db::Engine::Sqlite;
+    EXPECT_EQ(Setup::OpenMainBeforeApplication(2, argv.data(), true), embedded);
+    EXPECT_TRUE(Setup::OpenMainBeforeApplication(2, argv.data()));
+    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*install.connectMain(), MivoDataBase::DeclaredSchemaStamp()));
+    EXPECT_FALSE(MivoDataBase::SchemaStampCurrent(*MivoDataBase::GetConnection(MivoDataBase::MainIndex)));
+    MivoDataBase::CloseMivoConnection();
+    MivoDataBase::EndOpeningAhead();
+    // Read again once the start-up is over.
+    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+    EXPECT_TRUE(MivoDataBase::SchemaStampCurrent(*MivoDataBase::GetConnection(MivoDataBase::MainIndex)));
+    MivoDataBase::CloseMivoConnection();
+    MivoDataBase::InitializeMivoDB();
+    MivoCommon::SetCommandLine(QString());
+}
+
+// A start compares its dictionary file's stamp with a digest of the texts
+// taken when the build was configured: it is the digest of the texts built
+// in now, made as its declaration says.
+TEST(DictionaryStamp, IsTheDigestOfTheTextsBuiltIn)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const char *file : {"languages", "messages", "controls", "constants", "menu"}) {
+        const QByteArray bytes = Dictionary::FileBytes(QString::fromLatin1(file));
+        ASSERT_FALSE(bytes.isEmpty()) << file;
+        hash.addData(bytes);
+        hash.addData(QByteArrayView("\f"));
+    }
+    const QByteArray digest = hash.result();
+    EXPECT_EQ(Dictionary::TextsDigest().toHex(), digest.toHex());
+    EXPECT_EQ(Setup::DictionaryStamp(), MivoDataBase::StampOfDigest(digest));
 }
 
 PELVARINE_BOTH_ENGINES(SetupTest);

@@ -3,7 +3,6 @@
 #include "common/Messages.h"
 #include "core/Registration.h"
 #include "database/Schema.h"
-#include "platform/HeapReserve.h"
 #include "users/UserTables.h"
 
 #include <cstdio>
@@ -26,8 +25,6 @@ void RegisterSubsystemsAhead()
 {
     if (Ahead().valid()) return;
     Ahead() = std::async(std::launch::async, [] {
-        // The registries take about a megabyte.
-        const Platform::HeapReserve heap(1 << 20);
         RegisterEachSubsystem();
         // The start-up compares the main database's stamp with it.
         MivoDataBase::DeclaredSchemaStamp();

@@ -4,7 +4,6 @@
 #include "app/FontsAhead.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/WidgetPresenter.h"
-#include "platform/HeapReserve.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,13 +20,14 @@ int main(int argc, char *argv[])
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // The system's font configuration and the main database's schema are
     // read, and the subsystems register, while the application starts. The
-    // main database's threads start last: on a server, one of them loads
-    // the server's client first, and no thread starts while a library loads.
+    // two longest reads start first: the font configuration, then an
+    // embedded main database once its settings are read. On a server the
+    // main database's threads start last: one of them loads the server's
+    // client first, and no thread starts while a library loads.
     Setup::ReadFontsBeforeApplication();
+    const bool opening = Setup::OpenMainBeforeApplication(argc, argv, true);
     App::RegisterSubsystemsAhead();
-    Setup::OpenMainBeforeApplication(argc, argv);
-    // The memory the start-up fills on this thread is made resident at once.
-    const Platform::HeapReserve heap(1 << 20);
+    if (!opening) Setup::OpenMainBeforeApplication(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));

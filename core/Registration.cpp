@@ -1,6 +1,7 @@
 #include "core/Registration.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace Registration {
 
@@ -48,12 +49,20 @@ bool Origin::samePlace(const Origin &other) const
 
 Origin Here(std::source_location where)
 {
+    // Every start registers many entries from each place: a file's or a
+    // function's name is made a text once on a thread.
+    thread_local QHash<const char *, QString> files, functions;
+    auto file = files.constFind(where.file_name());
+    if (file == files.cend()) file = files.insert(where.file_name(), SourcePath(where.file_name()));
+    auto function = functions.constFind(where.function_name());
+    if (function == functions.cend())
+        function = functions.insert(where.function_name(), QString::fromUtf8(where.function_name()));
     Origin origin;
     origin.subsystem = CurrentSubsystem();
-    origin.file = SourcePath(where.file_name());
+    origin.file = *file;
     origin.line = static_cast<int>(where.line());
     origin.column = static_cast<int>(where.column());
-    origin.function = QString::fromUtf8(where.function_name());
+    origin.function = *function;
     return origin;
 }
 

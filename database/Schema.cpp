@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <charconv>
+#include <string>
 
 namespace MivoDataBase {
 
@@ -115,26 +116,25 @@ namespace {
 
 // A text as UTF-8 at the end of `bytes`, without a copy of its own when it
 // is plain ASCII (the names nearly always are).
-void AppendUtf8(QByteArray &bytes, QStringView text)
+void AppendUtf8(std::string &bytes, QStringView text)
 {
-    const qsizetype start = bytes.size();
-    bytes.resize(start + text.size());
-    char *out = bytes.data() + start;
+    const std::size_t start = bytes.size();
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
-            bytes.truncate(start);
-            bytes += text.toUtf8();
+            bytes.resize(start);
+            const QByteArray utf8 = text.toUtf8();
+            bytes.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
             return;
         }
-        *out++ = static_cast<char>(c.unicode());
+        bytes.push_back(static_cast<char>(c.unicode()));
     }
 }
 
-void AppendNumber(QByteArray &bytes, int value)
+void AppendNumber(std::string &bytes, int value)
 {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    bytes.append(digits, end - digits);
+    bytes.append(digits, end);
 }
 
 } // namespace
@@ -143,31 +143,33 @@ int SchemaStampOf(const std::vector<TableDecl> &tables)
 {
     // Everything that CreateTableSql and CreateTables make of a declaration,
     // in registration order; a separator after each part keeps names apart.
-    QByteArray bytes;
-    bytes.reserve(1 << 16);
+    // Built in a plain buffer: the registry's stamp is taken at every start.
+    std::string bytes;
+    bytes.reserve(std::size_t(1) << 17);
     for (const TableDecl &t : tables) {
         AppendUtf8(bytes, t.name);
-        bytes += '\x1f';
-        bytes += t.versioned ? "v\x1f" : "-\x1f";
+        bytes.push_back('\x1f');
+        bytes.append(t.versioned ? "v\x1f" : "-\x1f");
         for (const ColumnDecl &c : t.columns) {
             AppendUtf8(bytes, c.name);
-            bytes += ' ';
+            bytes.push_back(' ');
             AppendNumber(bytes, static_cast<int>(c.kind));
-            bytes += ' ';
+            bytes.push_back(' ');
             AppendNumber(bytes, c.size);
-            bytes += '\x1f';
+            bytes.push_back('\x1f');
         }
         for (const QStringList &index : t.indexes) {
-            bytes += '(';
+            bytes.push_back('(');
             for (qsizetype i = 0; i < index.size(); ++i) {
-                if (i > 0) bytes += ',';
+                if (i > 0) bytes.push_back(',');
                 AppendUtf8(bytes, index[i]);
             }
-            bytes += ")\x1f";
+            bytes.append(")\x1f");
         }
-        bytes += '\x1e';
+        bytes.push_back('\x1e');
     }
-    return StampOfDigest(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
+    return StampOfDigest(QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                                  QCryptographicHash::Sha1));
 }
 
 int StampOfDigest(const QByteArray &digest)

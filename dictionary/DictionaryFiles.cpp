@@ -28,4 +28,6 @@ QByteArray FileBytes(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray TextsDigest() { return QByteArray::fromHex(PELVARINE_DICTIONARY_DIGEST); }
+
 } // namespace Dictionary
