@@ -1285,7 +1285,7 @@ private:
         case adCurrency: {
             Currency c;
             if (!plainAmount(text, len, c)) Currency::parse(QString::fromLatin1(text, len), c);
-            out.addValueOf(currencyValue(c));
+            out.addHeldValue(c);
             return false;
         }
         case adDBTimeStamp:
