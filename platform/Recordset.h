@@ -135,7 +135,8 @@ public:
     const QVariant &rawValue(int row, int col) const
     {
         QVariant &cell = heldCell(row, col);
-        if (cell.metaType() == QMetaType::fromType<PendingText>()) [[unlikely]]
+        // The type compared in place: a cell is read for every text shown.
+        if (cell.data_ptr().typeInterface() == QMetaType::fromType<PendingText>().iface()) [[unlikely]]
             makeText(row, col, cell);
         return cell;
     }
