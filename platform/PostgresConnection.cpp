@@ -584,6 +584,15 @@ public:
         for (int r = 0; r < rows; ++r) {
             out.beginRow();
             for (int i = 0; i < n; ++i) {
+                // A whole number is read up to the end of its text (libpq
+                // ends every value with a NUL): its length is not asked for.
+                if (cols[i].type == adInteger || cols[i].type == adBigInt || cols[i].type == adSmallInt) {
+                    qlonglong v = 0;
+                    if (plainWholeText(api.PQgetvalue(res, r, i), v)) {
+                        out.addValueOf(v);
+                        continue;
+                    }
+                }
                 // A null has no length: only an empty value is asked
                 // whether it is one.
                 const int len = api.PQgetlength(res, r, i);
@@ -1244,6 +1253,23 @@ private:
             if (text[i] < '0' || text[i] > '9') return false;
             v = v * 10 + (text[i] - '0');
         }
+        out = negative ? -v : v;
+        return true;
+    }
+
+    // plainWhole of a text up to its NUL, as libpq hands a value: the
+    // same numbers, each without its length (an empty text is none).
+    static bool plainWholeText(const char *text, qlonglong &out)
+    {
+        const bool negative = text[0] == '-';
+        int i = negative ? 1 : 0;
+        const int first = i;
+        qlonglong v = 0;
+        for (; text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (i - first == 18) return false;
+            v = v * 10 + (text[i] - '0');
+        }
+        if (text[i] != '\0' || i == first) return false;
         out = negative ? -v : v;
         return true;
     }
