@@ -332,6 +332,9 @@ TEST_P(Driver, ReadValuesKeepTheirKindAndContents)
         {"Whole", qlonglong(-9000000000123LL), qlonglong(-9000000000123LL)},
         {"Whole", std::numeric_limits<qlonglong>::max(), std::numeric_limits<qlonglong>::max()},
         {"Whole", std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::min()},
+        // Around the longest text read digit by digit (18 digits).
+        {"Whole", qlonglong(999999999999999999LL), qlonglong(999999999999999999LL)},
+        {"Whole", qlonglong(-1000000000000000000LL), qlonglong(-1000000000000000000LL)},
         {"Small", -12, qlonglong(-12)},
         {"Real", 0.0, 0.0},
         {"Real", -2.5e-7, -2.5e-7},

@@ -584,6 +584,23 @@ public:
         for (int r = 0; r < rows; ++r) {
             out.beginRow();
             for (int i = 0; i < n; ++i) {
+                // A whole number or an amount is read up to the end of its
+                // text (libpq ends every value with a NUL): its length is
+                // not asked for.
+                const int type = cols[i].type;
+                if (type == adInteger || type == adBigInt || type == adSmallInt) {
+                    qlonglong v = 0;
+                    if (plainWholeText(api.PQgetvalue(res, r, i), v)) {
+                        out.addValueOf(v);
+                        continue;
+                    }
+                } else if (type == adCurrency) {
+                    Currency c;
+                    if (plainAmount(api.PQgetvalue(res, r, i), c)) {
+                        out.addHeldValue(c);
+                        continue;
+                    }
+                }
                 // A null has no length: only an empty value is asked
                 // whether it is one.
                 const int len = api.PQgetlength(res, r, i);
@@ -1208,23 +1225,27 @@ private:
     }
 
     // The server's text of an amount ("-12.3400": a sign, digits, at most
-    // four decimals) read without a detour through a string; false for any
-    // other form, which the general parser reads.
-    static bool plainAmount(const char *text, int len, Currency &out)
+    // four decimals) read without a detour through a string, up to its NUL
+    // (libpq ends every value with one); false for any other form, which
+    // the general parser reads.
+    static bool plainAmount(const char *text, Currency &out)
     {
         int i = 0;
-        const bool negative = len > 0 && text[0] == '-';
+        const bool negative = text[0] == '-';
         if (negative) i = 1;
         std::int64_t whole = 0;
         int digits = 0;
-        for (; i < len && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) whole = whole * 10 + (text[i] - '0');
-        if (digits == 0 || digits > 14) return false;
+        for (; text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+            if (digits == 14) return false;
+            whole = whole * 10 + (text[i] - '0');
+        }
+        if (digits == 0) return false;
         std::int64_t fraction = 0;
         int decimals = 0;
-        if (i < len && text[i] == '.')
-            for (++i; i < len && text[i] >= '0' && text[i] <= '9' && decimals < 4; ++i, ++decimals)
+        if (text[i] == '.')
+            for (++i; text[i] >= '0' && text[i] <= '9' && decimals < 4; ++i, ++decimals)
                 fraction = fraction * 10 + (text[i] - '0');
-        if (i != len) return false;
+        if (text[i] != '\0') return false;
         for (; decimals < 4; ++decimals) fraction *= 10;
         const std::int64_t raw = whole * Currency::Scale + fraction;
         out = Currency::fromRaw(negative ? -raw : raw);
@@ -1232,18 +1253,19 @@ private:
     }
 
     // The server's text of a whole number ("-123", at most 18 digits)
-    // read in place; false for any other form, which the general parser
-    // reads.
-    static bool plainWhole(const char *text, int len, qlonglong &out)
+    // read in place up to its NUL, without its length; false for any other
+    // form (an empty text too), which the general parser reads.
+    static bool plainWholeText(const char *text, qlonglong &out)
     {
-        const bool negative = len > 0 && text[0] == '-';
+        const bool negative = text[0] == '-';
         int i = negative ? 1 : 0;
-        if (len - i < 1 || len - i > 18) return false;
+        const int first = i;
         qlonglong v = 0;
-        for (; i < len; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
+        for (; text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (i - first == 18) return false;
             v = v * 10 + (text[i] - '0');
         }
+        if (text[i] != '\0' || i == first) return false;
         out = negative ? -v : v;
         return true;
     }
@@ -1270,7 +1292,7 @@ private:
         case adInteger:
         case adBigInt: {
             qlonglong v = 0;
-            if (!plainWhole(text, len, v)) v = QByteArray::fromRawData(text, len).toLongLong();
+            if (!plainWholeText(text, v)) v = QByteArray::fromRawData(text, len).toLongLong();
             out.addValueOf(v);
             return false;
         }
@@ -1284,8 +1306,8 @@ private:
         }
         case adCurrency: {
             Currency c;
-            if (!plainAmount(text, len, c)) Currency::parse(QString::fromLatin1(text, len), c);
-            out.addValueOf(currencyValue(c));
+            if (!plainAmount(text, c)) Currency::parse(QString::fromLatin1(text, len), c);
+            out.addHeldValue(c);
             return false;
         }
         case adDBTimeStamp:

@@ -218,14 +218,6 @@ void Recordset::newBlock()
     d.blocks.emplace_back().reserve(wanted * d.columns.size());
 }
 
-void Recordset::addPendingText(const char *bytes, qsizetype length)
-{
-    // A copy of a kept value of the type, set: no type is looked up per cell.
-    static const QVariant kept = QVariant::fromValue(PendingText());
-    QVariant &cell = m_data->blocks.back().emplace_back(kept);
-    *static_cast<PendingText *>(cell.data()) = PendingText{bytes, length};
-}
-
 void Recordset::keepAnswer(std::shared_ptr<const void> answer)
 {
     if (answer) m_data->answers.push_back(std::move(answer));

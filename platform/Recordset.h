@@ -67,9 +67,25 @@ public:
     {
         m_data->blocks.back().emplace_back(std::forward<T>(value));
     }
+    // A value of a type a QVariant holds in itself, written in its place:
+    // nothing is looked up, copied or detached per cell (the same value as
+    // QVariant::fromValue makes).
+    template <class T>
+    void addHeldValue(const T &value)
+    {
+        static_assert(QVariant::Private::CanUseInternalSpace<T>);
+        static const QMetaType type = [] {
+            const QMetaType t = QMetaType::fromType<T>();
+            t.id(); // registered, as QVariant::fromValue does
+            return t;
+        }();
+        QVariant::Private &cell = m_data->blocks.back().emplace_back().data_ptr();
+        cell = QVariant::Private(type);
+        cell.set(value);
+    }
     // A text (not null) whose bytes stay where they are while the result
     // lives: in an answer handed over with keepAnswer, or kept by keepBytes.
-    void addPendingText(const char *bytes, qsizetype length);
+    void addPendingText(const char *bytes, qsizetype length) { addHeldValue(PendingText{bytes, length}); }
     // What holds the bytes of the pending texts, let go with the rows.
     void keepAnswer(std::shared_ptr<const void> answer);
     // A copy of `length` bytes kept with the rows, never moved while they
@@ -119,7 +135,8 @@ public:
     const QVariant &rawValue(int row, int col) const
     {
         QVariant &cell = heldCell(row, col);
-        if (cell.metaType() == QMetaType::fromType<PendingText>()) [[unlikely]]
+        // The type compared in place: a cell is read for every text shown.
+        if (cell.data_ptr().typeInterface() == QMetaType::fromType<PendingText>().iface()) [[unlikely]]
             makeText(row, col, cell);
         return cell;
     }

@@ -202,3 +202,32 @@ TEST(Recordset, PendingTextsReadAsTheTextsTheyHold)
     copy.close();
     EXPECT_TRUE(gone.expired());
 }
+
+TEST(Recordset, HeldValuesAreTheValuesQVariantMakes)
+{
+    // Amounts written in place read, compare, copy and filter as those made
+    // by QVariant::fromValue, across a block's end.
+    const Currency amounts[] = {Currency::fromDouble(2.5), Currency(), Currency::fromRaw(-1),
+                                Currency::fromInt(922337203685LL)};
+    const int rows = 4100;
+    Recordset rs;
+    rs.setColumns({{"ObjectID", adInteger, 0}, {"Quantity", adCurrency, 19}});
+    for (int r = 0; r < rows; ++r) {
+        rs.beginRow();
+        rs.addValueOf(static_cast<qlonglong>(r));
+        rs.addHeldValue(amounts[r % 4]);
+    }
+    rs.finish();
+    for (int r : {0, 1, 2, 3, 4095, 4096, rows - 1}) {
+        const QVariant &held = rs.rawValue(r, 1);
+        const QVariant made = QVariant::fromValue(amounts[r % 4]);
+        EXPECT_EQ(held.metaType(), made.metaType()) << r;
+        EXPECT_FALSE(held.isNull()) << r;
+        EXPECT_EQ(held, made) << r;
+        EXPECT_EQ(held.value<Currency>().raw(), amounts[r % 4].raw()) << r;
+        QVariant copy = held;
+        EXPECT_EQ(copy, made) << r;
+    }
+    EXPECT_TRUE(rs.setFilter("Quantity = 2.5"));
+    EXPECT_EQ(rs.recordCount(), rows / 4);
+}

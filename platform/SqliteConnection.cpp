@@ -536,7 +536,7 @@ private:
             break;
         case adCurrency:
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return out.addValueOf(currencyValue(Currency::fromDouble(sqlite3_value_double(value))));
+                return out.addHeldValue(Currency::fromDouble(sqlite3_value_double(value)));
             break;
         case adSingle:
         case adDouble:

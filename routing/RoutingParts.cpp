@@ -93,7 +93,11 @@ std::vector<int> RowsInOrderOf(const Db::Recordset &rs, int column)
     std::vector<qlonglong> keys(static_cast<size_t>(count));
     bool ordered = true;
     for (int r = 0; r < count; ++r) {
-        keys[static_cast<size_t>(r)] = rs.rawValue(r, column).toLongLong();
+        // The drivers give whole numbers as such: read in place.
+        const QVariant &value = rs.rawValue(r, column);
+        keys[static_cast<size_t>(r)] = value.data_ptr().typeInterface() == QMetaType::fromType<qlonglong>().iface()
+                                           ? *static_cast<const qlonglong *>(value.constData())
+                                           : value.toLongLong();
         ordered = ordered && (r == 0 || keys[static_cast<size_t>(r - 1)] <= keys[static_cast<size_t>(r)]);
     }
     if (ordered) return {};
