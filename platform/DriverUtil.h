@@ -88,16 +88,6 @@ inline void addTextLater(Recordset &out, int column, const char *text, qsizetype
     out.addPendingText(out.keepBytes(text, length), length);
 }
 
-// An amount as a value of the result: a copy of a kept amount, set, costs a
-// fraction of making a value of the type anew.
-inline QVariant currencyValue(Currency amount)
-{
-    static const QVariant kept = QVariant::fromValue(Currency());
-    QVariant v = kept;
-    v.setValue(amount);
-    return v;
-}
-
 // "True", "-1", "1", "t" read as true; everything else false.
 bool textToBool(const QString &text);
 
