@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLocale>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -401,6 +402,137 @@ TEST(FlexGridModel, SortWithoutCaseOrdersAsQtComparesBeyondAscii)
         ASSERT_TRUE(grid.SetSort(setting));
         EXPECT_EQ(RowTexts(grid, 0), expected) << setting;
     }
+}
+
+namespace {
+
+// The order each setting stands for, told plainly: numbers under the
+// user's format or the plain one, texts as Qt compares them.
+struct ReferenceKey {
+    QString text;
+    bool numeric = false;
+    double number = 0;
+    explicit ReferenceKey(const QString &t) : text(t)
+    {
+        number = QLocale().toDouble(t.trimmed(), &numeric);
+        if (!numeric) number = QLocale::c().toDouble(t.trimmed(), &numeric);
+        if (!numeric) number = 0;
+    }
+};
+
+int ReferenceCompare(const ReferenceKey &a, const ReferenceKey &b, int setting)
+{
+    const auto byNumber = [&] { return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0); };
+    switch (setting) {
+    case GridModel::NumericAscending:
+    case GridModel::NumericDescending: return byNumber();
+    case GridModel::StringNoCaseAscending:
+    case GridModel::StringNoCaseDescending: return QString::compare(a.text, b.text, Qt::CaseInsensitive);
+    case GridModel::StringAscending:
+    case GridModel::StringDescending: return QString::compare(a.text, b.text, Qt::CaseSensitive);
+    default:
+        if (a.numeric && b.numeric) return byNumber();
+        if (a.numeric != b.numeric) return a.numeric ? -1 : 1;
+        if (const int c = QString::compare(a.text, b.text, Qt::CaseInsensitive)) return c;
+        return QString::compare(a.text, b.text, Qt::CaseSensitive);
+    }
+}
+
+// Column 0 the keys, column 1 what row they came with: after a sort both
+// must read as the reference's stable sort of the rows as they were.
+void ExpectSortedAsTheReference(FlexGrid &grid, int setting, const char *when)
+{
+    std::vector<std::pair<ReferenceKey, QString>> rows;
+    for (int r = 1; r < grid.Rows(); ++r) rows.emplace_back(ReferenceKey(grid.TextMatrix(r, 0)), grid.TextMatrix(r, 1));
+    const bool down = setting % 2 == 0;
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
+        const int c = ReferenceCompare(a.first, b.first, setting);
+        return down ? c > 0 : c < 0;
+    });
+    grid.SetRow(1);
+    grid.SetCol(0);
+    ASSERT_TRUE(grid.SetSort(setting)) << when << " " << setting;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const auto &[key, id] = rows[static_cast<size_t>(r - 1)];
+        ASSERT_EQ(grid.TextMatrix(r, 0), key.text) << when << ", setting " << setting << ", row " << r;
+        ASSERT_EQ(grid.TextMatrix(r, 1), id) << when << ", setting " << setting << ", row " << r;
+    }
+}
+
+} // namespace
+
+// Thousands of keys of every kind the orders tell apart: long starts that
+// all keys share, texts equal but for case, characters beyond ASCII (some
+// folding to ASCII letters), a NUL character, numbers, empty cells and many
+// equal keys. Every setting, both ways, sorted again after cells and rows
+// change between sorts.
+TEST(FlexGridModel, LargeSortsOrderAsTheSettingsSayThroughChangesBetweenThem)
+{
+    const QStringList pieces{QStringLiteral("a"),   QStringLiteral("B"), QStringLiteral("b"),    QStringLiteral("z"),
+                             QStringLiteral("_"),   QStringLiteral("é"), QStringLiteral("É"),    QStringLiteral("ß"),
+                             QStringLiteral("Σ"),   QStringLiteral("σ"), QString(QChar(0x212A)), // Kelvin sign
+                             QString(QChar(0x17F)), QString(QChar(0)),   QStringLiteral("1"),    QStringLiteral(" ")};
+    const QStringList starts{QString(), QStringLiteral("Organisation number "), QStringLiteral("ORGANISATION NUMBER "),
+                             QStringLiteral("Org")};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const auto key = [&] {
+        switch (next(8)) {
+        case 0: return QString::number(static_cast<int>(next(2000)) - 1000);
+        case 1: return QString::number((static_cast<int>(next(2000)) - 1000) / 8.0);
+        case 2: return QString();
+        default: {
+            QString t = starts[static_cast<qsizetype>(next(static_cast<quint32>(starts.size())))];
+            const int length = static_cast<int>(next(14));
+            for (int i = 0; i < length; ++i)
+                t += pieces[static_cast<qsizetype>(next(static_cast<quint32>(pieces.size())))];
+            return t;
+        }
+        }
+    };
+    for (const bool shared : {false, true}) {
+        FlexGrid grid;
+        grid.SetCols(2);
+        std::vector<QStringList> rows;
+        for (int r = 0; r < 3000; ++r)
+            rows.push_back(
+                {shared ? QStringLiteral("Organisation number %1").arg(next(500)) : key(), QString::number(r)});
+        grid.setRowsData(std::move(rows));
+        for (int setting = GridModel::GenericAscending; setting <= GridModel::StringDescending; ++setting) {
+            ExpectSortedAsTheReference(grid, setting, "first sort");
+            ExpectSortedAsTheReference(grid, setting % 2 ? setting + 1 : setting - 1, "the other way");
+            // A changed cell, a new row and a row less are sorted with the rest.
+            grid.SetTextMatrix(1 + static_cast<int>(next(2000)), 0,
+                               shared ? QStringLiteral("organisation number 7") : key());
+            ExpectSortedAsTheReference(grid, setting, "after a change");
+            grid.AddItem(key() + QStringLiteral("\tnew %1").arg(setting), 1 + static_cast<int>(next(2000)));
+            ExpectSortedAsTheReference(grid, setting, "after an insert");
+            grid.RemoveItem(1);
+            ExpectSortedAsTheReference(grid, setting, "after a removal");
+        }
+    }
+}
+
+// A sort keeps the grid's current cell and selection where they were (row
+// and column numbers), and the view shows them there, on the sorted rows.
+TEST(FlexGridModel, TheViewShowsTheCurrentCellWhereTheGridKeepsItAfterASort)
+{
+    FlexGrid grid;
+    grid.SetCols(2);
+    for (const char *t : {"d", "c", "b", "a"}) grid.AddItem(QString::fromLatin1(t) + QStringLiteral("\tx"));
+    grid.show();
+    grid.SetRow(2);
+    grid.SetCol(0);
+    ASSERT_TRUE(grid.SetSort(GridModel::GenericAscending));
+    EXPECT_EQ(RowTexts(grid, 0), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(grid.currentIndex().data().toString(), QStringLiteral("b"));
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().front().row(), 1);
 }
 
 TEST(FlexGridModel, SortsOnlyTheSelectedRunOfRows)

@@ -4,8 +4,12 @@
 #include <QFont>
 #include <QLocale>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace Platform {
 
@@ -20,7 +24,7 @@ struct NumberReader {
     QChar minus = user.negativeSign().front();
     QChar point = user.decimalPoint().front();
 
-    bool operator()(const QString &text, double &value) const
+    bool operator()(QStringView text, double &value) const
     {
         // Most texts are plainly no number: no need to ask the locales.
         qsizetype i = 0;
@@ -30,12 +34,13 @@ struct NumberReader {
         if (!first.isDigit() && first != u'+' && first != u'-' && first != u'.' && first != u','
             && first != QChar(0x2212) && first != minus && first != point)
             return false;
-        const QString t = text.trimmed();
+        const QStringView t = text.trimmed();
         static const QLocale c = QLocale::c();
         bool ok = false;
         value = user.toDouble(t, &ok);
         if (!ok) value = c.toDouble(t, &ok);
-        return ok;
+        // Not a number to order by: it would compare neither before nor after any other.
+        return ok && !std::isnan(value);
     }
 };
 
@@ -79,7 +84,7 @@ struct SortKey {
     bool numeric = false;
 };
 
-SortKey KeyOf(const QString &text, int setting, const NumberReader &numberOf)
+SortKey KeyOf(QStringView text, int setting, const NumberReader &numberOf)
 {
     SortKey k;
     k.text = text;
@@ -113,9 +118,254 @@ bool Descending(int setting)
            || setting == GridModel::StringNoCaseDescending || setting == GridModel::StringDescending;
 }
 
+// What a key starts with, made so that comparing two of them as whole
+// numbers mostly decides the order without reaching the texts: a number's
+// bits in the order of its value; a text's first eight characters, one byte
+// each (folded to lower case where case is not told apart), a character
+// beyond ASCII as NotAscii.
+constexpr quint8 NotAscii = 0xFF;
+
+quint64 NumberPrefix(double number)
+{
+    if (number == 0) number = 0; // -0 orders as 0
+    const auto bits = std::bit_cast<quint64>(number);
+    return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+quint64 TextPrefix(QStringView text, bool fold)
+{
+    quint64 prefix = 0;
+    const qsizetype n = std::min<qsizetype>(text.size(), 8);
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= 128)
+            c = NotAscii;
+        else if (fold && c >= u'A' && c <= u'Z')
+            c += 32;
+        prefix |= quint64(c) << (56 - 8 * i);
+    }
+    return prefix;
+}
+
+bool HasNotAscii(quint64 prefix)
+{
+    const quint64 y = ~prefix; // a byte NotAscii in the prefix is zero here
+    return ((y - 0x0101010101010101ULL) & ~y & 0x8080808080808080ULL) != 0;
+}
+
+// Whether two different text prefixes order their texts as the texts would
+// compare: not when a character beyond ASCII comes at or before the first
+// byte where they differ (two such characters read the same here, and Qt's
+// comparison orders them).
+bool TextPrefixesDecide(quint64 a, quint64 b)
+{
+    const int upTo = 8 * (std::countl_zero(a ^ b) / 8 + 1); // bits from the top up to that byte
+    const quint64 mask = upTo >= 64 ? ~quint64(0) : ~(~quint64(0) >> upTo);
+    return !HasNotAscii(a & mask) && !HasNotAscii(b & mask);
+}
+
+// A key cell's text, kept in a buffer of texts (see GridModel::SortKeys),
+// with its number once read and the prefix, folded to lower case, of what
+// follows the start all the kept texts have alike.
+struct KeptKey {
+    qsizetype at = 0;
+    quint32 size = 0;
+    bool numeric = false;
+    double number = 0;
+    quint64 folded = 0;
+};
+
+// Puts kept keys in the order of a sort setting, equal keys in the order
+// they come. Keys are told apart by their prefixes, eight characters at a
+// time, in passes over their bytes; only keys whose prefixes cannot tell
+// them apart are compared as texts.
+class KeyOrder {
+public:
+    // `common`: the characters every text starts with alike (without case),
+    // which the folded prefixes leave out.
+    KeyOrder(const char16_t *chars, const std::vector<KeptKey> &keys, qsizetype common, int setting)
+        : m_chars(chars),
+          m_keys(keys),
+          m_setting(setting),
+          m_down(Descending(setting)),
+          m_fold(setting != GridModel::StringAscending && setting != GridModel::StringDescending),
+          m_common(m_fold ? common : 0)
+    {
+    }
+
+    // The keys' places, in their new order.
+    std::vector<quint32> order()
+    {
+        const size_t n = m_keys.size();
+        const bool byNumber = m_setting == GridModel::NumericAscending || m_setting == GridModel::NumericDescending;
+        const bool generic = m_setting == GridModel::GenericAscending || m_setting == GridModel::GenericDescending;
+        std::vector<Item> items(n);
+        for (size_t i = 0; i < n; ++i) {
+            const KeptKey &k = m_keys[i];
+            Item &item = items[i];
+            item.index = static_cast<quint32>(i);
+            // Numbers rank before texts in the generic order; the other
+            // settings rank every key alike.
+            if (byNumber || (generic && k.numeric)) {
+                item.prefix = NumberPrefix(k.number);
+                item.rank = 0;
+            } else {
+                item.prefix = m_fold ? k.folded : TextPrefix(text(item.index), false);
+                item.rank = 1;
+            }
+        }
+        m_spare.resize(n);
+        sortRun(items.data(), items.data() + n, m_common);
+        std::vector<quint32> places(n);
+        for (size_t i = 0; i < n; ++i) places[i] = items[i].index;
+        return places;
+    }
+
+private:
+    struct Item {
+        quint64 prefix; // the number, or the text's eight characters from an offset on
+        quint32 index;  // the key's place before the sort
+        quint32 rank;
+    };
+    // Runs shorter than this are sorted by comparing.
+    static constexpr ptrdiff_t ShortRun = 48;
+
+    QStringView text(quint32 index) const
+    {
+        const KeptKey &k = m_keys[index];
+        return QStringView(m_chars + k.at, k.size);
+    }
+
+    bool before(const Item &a, const Item &b) const
+    {
+        int c;
+        if (a.rank != b.rank) {
+            c = a.rank < b.rank ? -1 : 1;
+        } else if (a.prefix != b.prefix && (a.rank == 0 || TextPrefixesDecide(a.prefix, b.prefix))) {
+            c = a.prefix < b.prefix ? -1 : 1;
+        } else if (a.rank == 0) {
+            c = 0; // the same number
+        } else {
+            const KeptKey &x = m_keys[a.index], &y = m_keys[b.index];
+            c = CompareKeys({text(a.index), x.number, x.numeric}, {text(b.index), y.number, y.numeric}, m_setting);
+        }
+        if (c != 0) return m_down ? c > 0 : c < 0;
+        return a.index < b.index;
+    }
+
+    void compareSort(Item *first, Item *last) const
+    {
+        std::sort(first, last, [this](const Item &a, const Item &b) { return before(a, b); });
+    }
+
+    // Items first..last: texts equal in their first `offset` characters
+    // (folded where case is not told apart), in the order of their places,
+    // their prefixes those of the characters from there on.
+    void sortRun(Item *first, Item *last, qsizetype offset)
+    {
+        if (last - first < ShortRun) return compareSort(first, last);
+        for (const Item *i = first; i != last; ++i)
+            if (i->rank != 0 && HasNotAscii(i->prefix)) return compareSort(first, last);
+        radix(first, last);
+        // Texts with equal prefixes that go on are told apart by their next
+        // eight characters; texts that end here (equal but for case or a
+        // NUL character) are compared.
+        const qsizetype done = offset + 8;
+        for (Item *run = first; run != last;) {
+            Item *end = run + 1;
+            while (end != last && end->prefix == run->prefix && end->rank == run->rank) ++end;
+            if (end - run > 1 && run->rank != 0) {
+                bool longer = false;
+                for (const Item *i = run; i != end && !longer; ++i) longer = m_keys[i->index].size > done;
+                if (longer) {
+                    for (Item *i = run; i != end; ++i) {
+                        const QStringView t = text(i->index);
+                        i->prefix = TextPrefix(t.sliced(std::min(done, t.size())), m_fold);
+                    }
+                    sortRun(run, end, done);
+                } else {
+                    compareSort(run, end);
+                }
+            }
+            run = end;
+        }
+    }
+
+    // A stable sort by rank and prefix, a byte at a time from the last;
+    // bytes alike in every item take no pass.
+    void radix(Item *first, Item *last)
+    {
+        const size_t n = static_cast<size_t>(last - first);
+        const quint8 flip = m_down ? 0xFF : 0;
+        const auto byteOf = [flip](const Item &item, int pass) -> quint8 {
+            return (pass < 8 ? quint8(item.prefix >> (8 * pass)) : quint8(item.rank)) ^ flip;
+        };
+        std::array<std::array<size_t, 256>, 9> counts{};
+        for (const Item *i = first; i != last; ++i)
+            for (int pass = 0; pass < 9; ++pass) ++counts[static_cast<size_t>(pass)][byteOf(*i, pass)];
+        Item *from = first, *to = m_spare.data();
+        for (int pass = 0; pass < 9; ++pass) {
+            std::array<size_t, 256> &count = counts[static_cast<size_t>(pass)];
+            if (count[byteOf(*first, pass)] == n) continue;
+            size_t at = 0;
+            for (size_t &c : count) at += std::exchange(c, at);
+            for (const Item *i = from; i != from + n; ++i) to[count[byteOf(*i, pass)]++] = *i;
+            std::swap(from, to);
+        }
+        if (from != first) std::copy(from, from + n, first);
+    }
+
+    const char16_t *m_chars;
+    const std::vector<KeptKey> &m_keys;
+    const int m_setting;
+    const bool m_down, m_fold;
+    const qsizetype m_common;
+    std::vector<Item> m_spare;
+};
+
 } // namespace
 
+// The texts of one key column of rows first..last, in the rows' order, one
+// after another in one buffer: sorting compares them without reaching into
+// the rows, and sorting the same rows again reads no cell at all. Numbers are
+// read from them once a setting orders by number.
+struct GridModel::SortKeys {
+    using Key = KeptKey;
+    int col = -1, first = 0, last = -1;
+    std::vector<char16_t> chars;
+    std::vector<Key> keys;
+    qsizetype common = 0; // characters every text starts with alike, without case (ASCII only)
+    bool numbersRead = false;
+    QLocale numbersOf; // the format the numbers were read in
+
+    QStringView text(const Key &k) const { return QStringView(chars.data() + k.at, k.size); }
+
+    // How many characters every text starts with alike, case aside: ASCII
+    // ones only, as the prefixes tell those apart.
+    qsizetype commonStart() const
+    {
+        if (keys.empty()) return 0;
+        const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        const QStringView start = text(keys.front());
+        qsizetype common = 0;
+        while (common < start.size() && start[common].unicode() < 128) ++common;
+        for (const Key &k : keys) {
+            const QStringView t = text(k);
+            const qsizetype n = std::min(common, t.size());
+            qsizetype i = 0;
+            while (i < n && folded(t[i].unicode()) == folded(start[i].unicode())) ++i;
+            common = i;
+            if (common == 0) break;
+        }
+        return common;
+    }
+};
+
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) { m_rows.resize(1); }
+
+GridModel::~GridModel() = default;
+
+void GridModel::textsChanged() { m_sortKeys.reset(); }
 
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : gridRows() - 1; }
 
@@ -255,6 +505,7 @@ bool GridModel::setText(int row, int col, const QString &text)
     Row &r = m_rows[static_cast<size_t>(row)];
     if (cellText(r, col) == text) return true;
     const bool silent = quiet();
+    if (row > 0) textsChanged();
     writeCell(r, col, text);
     if (silent) {
         m_headerChanged = m_headerChanged || row == 0;
@@ -279,6 +530,7 @@ bool GridModel::setColumnTexts(int col, const QStringList &texts)
         if (cellText(r, col) == text) continue;
         if (first < 0) {
             silent = quiet();
+            textsChanged();
             first = row;
         }
         writeCell(r, col, text);
@@ -295,6 +547,7 @@ bool GridModel::setGridRows(int rows)
     const int now = gridRows();
     if (rows == now) return true;
     const bool silent = quiet();
+    textsChanged();
     if (rows > now) {
         if (!silent) beginInsertRows({}, now - 1, rows - 2);
         m_rows.resize(static_cast<size_t>(rows));
@@ -313,6 +566,7 @@ bool GridModel::setGridCols(int cols)
     if (cols < 0) return false;
     if (cols == m_cols) return true;
     const bool silent = quiet();
+    textsChanged();
     m_colsChanged = m_colsChanged || silent;
     const int now = m_cols;
     if (cols > now) {
@@ -345,6 +599,7 @@ bool GridModel::insertGridRow(int index, const QStringList &cells)
     if (index < 1 || index > gridRows()) return false;
     Row r = makeRow(cells);
     const bool silent = quiet();
+    textsChanged();
     if (!silent) beginInsertRows({}, index - 1, index - 1);
     m_rows.insert(m_rows.begin() + index, std::move(r));
     if (!silent) endInsertRows();
@@ -355,6 +610,7 @@ bool GridModel::removeGridRow(int index)
 {
     if (index < 1 || index >= gridRows()) return false;
     const bool silent = quiet();
+    textsChanged();
     if (!silent) beginRemoveRows({}, index - 1, index - 1);
     m_rows.erase(m_rows.begin() + index);
     dropUnusedSources();
@@ -365,6 +621,7 @@ bool GridModel::removeGridRow(int index)
 void GridModel::setRowsData(std::vector<QStringList> &&rows)
 {
     const bool silent = quiet();
+    textsChanged();
     if (!silent) beginResetModel();
     m_rows.resize(1);
     m_sources.clear();
@@ -378,6 +635,7 @@ void GridModel::appendRowsData(std::vector<QStringList> &&rows)
 {
     if (rows.empty()) return;
     const bool silent = quiet();
+    textsChanged();
     const int first = gridRows();
     if (!silent) beginInsertRows({}, first - 1, first - 1 + static_cast<int>(rows.size()) - 1);
     m_rows.reserve(m_rows.size() + rows.size());
@@ -390,6 +648,7 @@ void GridModel::appendSourceRows(std::shared_ptr<const RowSource> source, int fi
 {
     if (!source || count <= 0) return;
     const bool silent = quiet();
+    textsChanged();
     const int at = gridRows();
     if (!silent) beginInsertRows({}, at - 1, at - 1 + count - 1);
     const auto index = static_cast<qint32>(m_sources.size());
@@ -408,6 +667,7 @@ void GridModel::appendSourceRows(std::shared_ptr<const RowSource> source, int fi
 void GridModel::clearCells()
 {
     const bool silent = quiet();
+    textsChanged();
     for (Row &r : m_rows) {
         r.cells.fill(QString());
         r.styles.clear();
@@ -451,6 +711,7 @@ bool GridModel::sortRows(int first, int last, const std::vector<int> &keyColumns
     if (setting < GenericAscending || setting > StringDescending) return false;
     for (int c : keyColumns)
         if (c < 0 || c >= m_cols) return false;
+    if (keyColumns.size() == 1) return sortByOneColumn(first, last, keyColumns.front(), setting, progress);
     const int n = last - first + 1;
     const size_t width = keyColumns.size();
     const NumberReader user;
@@ -465,69 +726,98 @@ bool GridModel::sortRows(int first, int last, const std::vector<int> &keyColumns
         if (row.fromSource(c)) return made.emplace_back(cellText(row, c));
         return c < row.cells.size() ? row.cells.at(c) : none;
     };
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<size_t>(n) * width);
+    for (int r = first; r <= last; ++r)
+        for (int c : keyColumns) keys.push_back(KeyOf(cell(r, c), setting, user));
+    if (progress) progress(0.3);
     std::vector<int> order(static_cast<size_t>(n));
-    if (width == 1) {
-        // One key column (the usual case): the keys sort with their rows.
-        struct Item {
-            SortKey key;
-            int row;
-        };
-        std::vector<Item> items;
-        items.reserve(static_cast<size_t>(n));
-        const int c = keyColumns.front();
-        for (int r = first; r <= last; ++r) items.push_back({KeyOf(cell(r, c), setting, user), r});
-        if (progress) progress(0.3);
-        std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
-            const int r = CompareKeys(a.key, b.key, setting);
-            return down ? r > 0 : r < 0;
-        });
-        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = items[static_cast<size_t>(i)].row;
-    } else {
-        std::vector<SortKey> keys;
-        keys.reserve(static_cast<size_t>(n) * width);
-        for (int r = first; r <= last; ++r)
-            for (int c : keyColumns) keys.push_back(KeyOf(cell(r, c), setting, user));
-        if (progress) progress(0.3);
-        std::iota(order.begin(), order.end(), first);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const SortKey *ka = &keys[static_cast<size_t>(a - first) * width];
-            const SortKey *kb = &keys[static_cast<size_t>(b - first) * width];
-            for (size_t i = 0; i < width; ++i) {
-                const int r = CompareKeys(ka[i], kb[i], setting);
-                if (r != 0) return down ? r > 0 : r < 0;
-            }
-            return false;
-        });
-    }
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const SortKey *ka = &keys[static_cast<size_t>(a - first) * width];
+        const SortKey *kb = &keys[static_cast<size_t>(b - first) * width];
+        for (size_t i = 0; i < width; ++i) {
+            const int r = CompareKeys(ka[i], kb[i], setting);
+            if (r != 0) return down ? r > 0 : r < 0;
+        }
+        return false;
+    });
     if (std::is_sorted(order.begin(), order.end())) return true;
     if (progress) progress(0.7);
+    textsChanged();
+    moveRows(first, last, order);
+    return true;
+}
 
+bool GridModel::sortByOneColumn(int first, int last, int col, int setting, const Progress &progress)
+{
+    const int n = last - first + 1;
+    if (!m_sortKeys || m_sortKeys->col != col || m_sortKeys->first != first || m_sortKeys->last != last) {
+        auto read = std::make_unique<SortKeys>();
+        read->col = col;
+        read->first = first;
+        read->last = last;
+        read->keys.resize(static_cast<size_t>(n));
+        read->chars.reserve(static_cast<size_t>(n) * 16);
+        QString made;
+        for (int r = first; r <= last; ++r) {
+            const Row &row = m_rows[static_cast<size_t>(r)];
+            QStringView text;
+            if (row.fromSource(col)) {
+                made = cellText(row, col);
+                text = made;
+            } else if (col < row.cells.size()) {
+                text = row.cells.at(col);
+            }
+            SortKeys::Key &k = read->keys[static_cast<size_t>(r - first)];
+            k.at = static_cast<qsizetype>(read->chars.size());
+            k.size = static_cast<quint32>(text.size());
+            read->chars.insert(read->chars.end(), text.utf16(), text.utf16() + text.size());
+        }
+        read->common = read->commonStart();
+        for (SortKeys::Key &k : read->keys) k.folded = TextPrefix(read->text(k).sliced(read->common), true);
+        m_sortKeys = std::move(read);
+    }
+    SortKeys &kept = *m_sortKeys;
+    if (setting <= NumericDescending && (!kept.numbersRead || kept.numbersOf != QLocale())) {
+        const NumberReader numberOf;
+        for (SortKeys::Key &k : kept.keys) {
+            k.numeric = numberOf(kept.text(k), k.number);
+            if (!k.numeric) k.number = 0;
+        }
+        kept.numbersRead = true;
+        kept.numbersOf = numberOf.user;
+    }
+    if (progress) progress(0.3);
+
+    const std::vector<quint32> places = KeyOrder(kept.chars.data(), kept.keys, kept.common, setting).order();
+    std::vector<int> order(static_cast<size_t>(n));
+    bool moved = false;
+    for (int i = 0; i < n; ++i) {
+        const quint32 from = places[static_cast<size_t>(i)];
+        order[static_cast<size_t>(i)] = first + static_cast<int>(from);
+        moved = moved || from != static_cast<quint32>(i);
+    }
+    if (!moved) return true;
+    if (progress) progress(0.7);
+    // The kept keys go with their rows.
+    std::vector<SortKeys::Key> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = kept.keys[places[static_cast<size_t>(i)]];
+    kept.keys.swap(keys);
+    moveRows(first, last, order);
+    return true;
+}
+
+void GridModel::moveRows(int first, int last, const std::vector<int> &order)
+{
     const bool silent = quiet();
-    if (!silent) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     for (int r = 0; r < first; ++r) sorted.push_back(std::move(m_rows[static_cast<size_t>(r)]));
     for (int from : order) sorted.push_back(std::move(m_rows[static_cast<size_t>(from)]));
     for (int r = last + 1; r < gridRows(); ++r) sorted.push_back(std::move(m_rows[static_cast<size_t>(r)]));
     m_rows.swap(sorted);
-    if (!silent) {
-        // Persistent indexes follow their rows: old grid row order[i] is now first + i.
-        std::vector<int> newPlace(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) newPlace[static_cast<size_t>(order[static_cast<size_t>(i)] - first)] = first + i;
-        const QModelIndexList before = persistentIndexList();
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (const QModelIndex &ix : before) {
-            const int row = ix.row() + 1;
-            if (row >= first && row <= last)
-                after << index(newPlace[static_cast<size_t>(row - first)] - 1, ix.column());
-            else
-                after << ix;
-        }
-        changePersistentIndexList(before, after);
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    }
-    return true;
+    if (!silent && m_cols > 0) emit dataChanged(index(first - 1, 0), index(last - 1, m_cols - 1));
 }
 
 void GridModel::setDeferred(bool deferred)

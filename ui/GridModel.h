@@ -58,6 +58,7 @@ public:
     };
 
     explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
 
     // Qt model: data rows only; the header row answers headerData.
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -104,7 +105,9 @@ public:
     // Told the share done (0 to 1) now and then during long work.
     using Progress = std::function<void(double fraction)>;
     // Rows first..last (grid numbering) sorted by the key columns in order;
-    // a stable sort, so equal keys keep their order.
+    // a stable sort, so equal keys keep their order. The texts of a single
+    // key column are kept until a text or the rows change, so sorting the
+    // same rows again (the other way, another setting) reads no cell.
     bool sortRows(int first, int last, const std::vector<int> &keyColumns, int setting, const Progress &progress = {});
 
     // While deferred, changes emit nothing; ending it tells the view once.
@@ -149,8 +152,16 @@ private:
     bool quiet();
     // Tells the view the deferred changes: the data rows renewed, or a reset.
     void showDeferred();
+    // Sorting by one column, its texts read once and kept (see SortKeys).
+    bool sortByOneColumn(int first, int last, int col, int setting, const Progress &progress);
+    // Rows first..last put in the order given (grid row numbers), the view told.
+    void moveRows(int first, int last, const std::vector<int> &order);
+    // Any change of a text or of the rows: the kept sort keys no longer hold.
+    void textsChanged();
 
     std::vector<Row> m_rows;
+    struct SortKeys;
+    std::unique_ptr<SortKeys> m_sortKeys;
     std::vector<std::shared_ptr<const RowSource>> m_sources;
     int m_cols = 0;
     bool m_deferred = false;
