@@ -89,7 +89,11 @@ frmLotPassedOperations::frmLotPassedOperations(QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { ClearForm(); });
-    connect(m_grid, &Platform::FlexGrid::RowColChange, this, [this] { EnablePreview(); });
+    // While a load holds the grid back its rows go and come; the button
+    // follows once the rows are there (Loaded).
+    connect(m_grid, &Platform::FlexGrid::RowColChange, this, [this] {
+        if (m_grid->Redraw()) EnablePreview();
+    });
 }
 
 void frmLotPassedOperations::PrepareTexts()

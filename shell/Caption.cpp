@@ -182,8 +182,29 @@ void MivoCaption::setOKdb(bool okDb)
     m_ok->setVisible(!okDb);
 }
 
-bool MivoCaption::ProgressVisible() const { return !m_progress->isHidden(); }
-void MivoCaption::setProgressVisible(bool visible) { m_progress->setVisible(visible); }
+bool MivoCaption::ProgressVisible() const { return m_progressWanted; }
+
+void MivoCaption::setProgressVisible(bool visible)
+{
+    m_progressWanted = visible;
+    // On screen the box comes or goes when the events are next handled,
+    // which is when it would first be drawn: a load that shows its progress
+    // and hides it again meanwhile changes neither the bar's layout nor a
+    // pixel.
+    if (!isVisible()) {
+        m_progress->setVisible(visible);
+        return;
+    }
+    if (m_progressPending) return;
+    m_progressPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_progressPending = false;
+            m_progress->setVisible(m_progressWanted);
+        },
+        Qt::QueuedConnection);
+}
 
 bool MivoCaption::SetLanguage(bool okDbVisible)
 {

@@ -71,6 +71,9 @@ private:
     ProgressBox *m_progress;
     QSpacerItem *m_okGap;
     bool m_okVisible = false, m_okDb = true, m_subCaptionVisible = false;
+    // The progress box as last asked for, and whether a change of it on
+    // screen waits for the events to be handled.
+    bool m_progressWanted = false, m_progressPending = false;
     qint16 m_percent = 0;
 };
 

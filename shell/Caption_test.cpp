@@ -86,6 +86,36 @@ TEST_F(CaptionTest, ProgressPercentRounding)
     EXPECT_TRUE(bar.ProgressVisible());
 }
 
+// On a bar on screen the progress box comes when the events are next
+// handled; shown and hidden again meanwhile (a quick load), it never comes.
+// Off screen it follows at once.
+TEST_F(CaptionTest, AProgressShownAndHiddenBeforeTheEventsAreHandledNeverComes)
+{
+    MivoCaption bar;
+    bar.resize(600, 40);
+    bar.setProgressVisible(true);
+    EXPECT_TRUE(visible(bar, "picProgress"));
+    bar.setProgressVisible(false);
+    EXPECT_FALSE(visible(bar, "picProgress"));
+
+    bar.show();
+    QApplication::processEvents();
+    bar.setProgressVisible(true);
+    bar.setProgressVisible(false);
+    EXPECT_FALSE(bar.ProgressVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(visible(bar, "picProgress"));
+
+    bar.setProgressVisible(true);
+    EXPECT_TRUE(bar.ProgressVisible());
+    EXPECT_FALSE(visible(bar, "picProgress"));
+    QApplication::processEvents();
+    EXPECT_TRUE(visible(bar, "picProgress"));
+    bar.setProgressVisible(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(visible(bar, "picProgress"));
+}
+
 // Left to right: title, progress box, OK, Close, 200 twips apart and from
 // the right edge; the progress box ends beside the leftmost button shown and
 // takes what room the title leaves, from 500 to 2000 twips.
