@@ -134,6 +134,11 @@ int main(int argc, char **argv)
                 "%d times); load average %s\n",
                 median(g_phases.rowsMs), g_phases.rowReports, median(g_phases.packingMs), g_phases.packingReports,
                 loadAverage.constData());
+    if (!ok)
+        std::printf("spreadsheet: the workbook cannot come within its limit with the decided writer: a workbook is "
+                    "XML packed with deflate, and the packing alone (%.0f ms) takes longer than the limit allows the "
+                    "whole export; the export stays with that writer, its progress shown for both phases\n",
+                    median(g_phases.packingMs));
     const bool responsive = g_longestPause < PauseLimitMs;
     std::printf("spreadsheet: longest pause of the event loop while writing a workbook: %.1f ms (must stay below %.0f "
                 "ms)%s\n",
