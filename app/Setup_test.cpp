@@ -339,6 +339,10 @@ TEST(SetupEarlyOpening, OnlyASettingsPathWithoutOptionsOpensTheMainDatabaseBefor
 {
     Testing::Installation install(Db::Engine::Sqlite);
     ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    // A file without a stamp has its list of tables read when it is opened
+    // ahead: a list that lacks a table made after the opening shows that it
+    // was opened ahead.
+    ASSERT_TRUE(install.connectMain()->execute(QStringLiteral("PRAGMA user_version = 0")));
     const QByteArray path = install.settingsPath().toLocal8Bit();
     struct Case {
         std::vector<const char *> arguments;

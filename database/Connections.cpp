@@ -323,18 +323,24 @@ void OpenMainAhead(bool settledPathsOnly)
         Ahead ahead;
         ahead.connection = Db::Connection::create(spec);
         if (ahead.connection->open()) {
-            // The embedded engine reads its whole schema at the first
-            // statement that names a table, which the list makes here; on
-            // the server the list is a catalog query that a stamped database
-            // does without.
+            // The embedded engine reads its whole schema when the file is
+            // opened (the opening proves it is a database). The list of
+            // tables, as on the server, is read here only for a file without
+            // a stamp: a stamped one is checked by its stamp, and the list
+            // is read when asked for (an older version's file, once).
             if (ahead.connection->engine() == Db::Engine::Sqlite) {
                 ahead.stamp = StoredSchemaStamp(*ahead.connection);
-                ahead.tables = ahead.connection->tableNames();
-                ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+                if (ahead.stamp == 0) {
+                    ahead.tables = ahead.connection->tableNames();
+                    ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+                }
                 // The reads of the session learn from MivoTableName which
                 // tables keep versions, once; the start-up's first read needs
-                // it, so it is read here for the session taken over.
-                if (ahead.tablesRead && ahead.tables.contains(QStringLiteral("MivoTableName"), Qt::CaseInsensitive))
+                // it, so it is read here for the session taken over (a file
+                // without that table leaves the set empty).
+                if (ahead.stamp != 0
+                    || (ahead.tablesRead
+                        && ahead.tables.contains(QStringLiteral("MivoTableName"), Qt::CaseInsensitive)))
                     MivoTableName(ahead.connection.get(), QStringLiteral("MivoProperty"));
             } else {
                 // The rules of the text columns' collation, which a server

@@ -20,7 +20,8 @@ bool OpenMivoConnection(int index);
 // Opens the main database on a thread of its own, as the settings file of
 // the run names it, while the program starts: the server's client library,
 // the connection and the stamp of its tables, or the embedded file, its
-// schema and its list of tables. The next opening of the main connection takes it over (waiting
+// schema and the stamp (its list of tables too when it has no stamp). The
+// next opening of the main connection takes it over (waiting
 // for it when it is still opening) if the settings still name that database;
 // EndOpeningAhead, at the end of the start-up, closes it when nothing took
 // it over, and else sends a server session the first comparison in the

@@ -110,28 +110,39 @@ TEST_P(Connections, CastToTheColumnTypeOnTheServerOnly)
 
 TEST_P(Connections, AConnectionOpenedAheadServesTheFirstOpeningWithItsTables)
 {
-    OpenMainAhead();
-    ASSERT_TRUE(OpenMivoConnection(MainIndex));
-    Db::Connection *conn = GetConnection(MainIndex);
-    const quint64 session = conn->session();
     const auto holds = [](const QStringList &names, const QString &table) {
         return names.contains(table, Qt::CaseInsensitive);
     };
-    EXPECT_TRUE(holds(TableNames(*conn), "MivoProperty"));
-    // On the embedded engine the list read ahead serves until start-up
-    // ends; the database's own list is read again afterwards. The server's
-    // list is not read ahead (a stamped database does without it): asked
-    // for, it is read then.
-    ASSERT_TRUE(install->connectMain()->execute("CREATE TABLE AheadProbe (Number INTEGER)"));
-    EXPECT_EQ(holds(TableNames(*conn), "AheadProbe"), GetParam() != Db::Engine::Sqlite);
-    EXPECT_TRUE(holds(conn->tableNames(), "AheadProbe"));
-    EndOpeningAhead();
-    EXPECT_TRUE(holds(TableNames(*conn), "AheadProbe"));
-    // Closed and opened again: the same physical connection.
-    CloseMivoConnection();
-    ASSERT_TRUE(OpenMivoConnection(MainIndex));
-    EXPECT_EQ(GetConnection(MainIndex)->session(), session);
-    CloseMivoConnection();
+    // A stamped database is checked by its stamp: its list of tables is not
+    // read ahead, and asked for, it is read then. Only an embedded file
+    // without a stamp has its list read ahead, which serves until start-up
+    // ends; the database's own list is read again afterwards.
+    for (const bool stamped : {true, false}) {
+        SCOPED_TRACE(stamped ? "stamped" : "not stamped");
+        if (!stamped && GetParam() == Db::Engine::Sqlite) {
+            ASSERT_TRUE(install->connectMain()->execute("PRAGMA user_version = 0"));
+        }
+        const QString probe = QStringLiteral("AheadProbe") + (stamped ? u'1' : u'0');
+        OpenMainAhead();
+        ASSERT_TRUE(OpenMivoConnection(MainIndex));
+        Db::Connection *conn = GetConnection(MainIndex);
+        const quint64 session = conn->session();
+        EXPECT_TRUE(holds(TableNames(*conn), "MivoProperty"));
+        ASSERT_TRUE(install->connectMain()->execute("CREATE TABLE " + probe + " (Number INTEGER)"));
+        const bool listedAhead = !stamped && GetParam() == Db::Engine::Sqlite;
+        EXPECT_EQ(holds(TableNames(*conn), probe), !listedAhead);
+        EXPECT_TRUE(holds(conn->tableNames(), probe));
+        // The session taken over knows which tables keep versions either way.
+        EXPECT_TRUE(MivoTableName(conn, QStringLiteral("MivoUser")));
+        EndOpeningAhead();
+        EXPECT_TRUE(holds(TableNames(*conn), probe));
+        // Closed and opened again: the same physical connection.
+        CloseMivoConnection();
+        ASSERT_TRUE(OpenMivoConnection(MainIndex));
+        EXPECT_EQ(GetConnection(MainIndex)->session(), session);
+        CloseMivoConnection();
+        InitializeMivoDB();
+    }
 }
 
 // On the server the session opened ahead has read, in one round trip, what

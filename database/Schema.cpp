@@ -115,18 +115,23 @@ int DeclaredSchemaStamp()
 namespace {
 
 // A text as UTF-8 at the end of `bytes`, without a copy of its own when it
-// is plain ASCII (the names nearly always are).
+// is plain ASCII (the names nearly always are): its characters are written
+// in place, one byte each.
 void AppendUtf8(std::string &bytes, QStringView text)
 {
     const std::size_t start = bytes.size();
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
+    const auto size = static_cast<std::size_t>(text.size());
+    bytes.resize(start + size);
+    char *out = bytes.data() + start;
+    const char16_t *in = text.utf16();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (in[i] >= 0x80) {
             bytes.resize(start);
             const QByteArray utf8 = text.toUtf8();
             bytes.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
             return;
         }
-        bytes.push_back(static_cast<char>(c.unicode()));
+        out[i] = static_cast<char>(in[i]);
     }
 }
 
