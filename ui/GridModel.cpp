@@ -46,6 +46,9 @@ struct NumberReader {
 
 int Compare(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// An ASCII letter in lower case; any other character as it is.
+constexpr char16_t FoldedAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
 // Texts compared without case, as QString::compare does, without its cost
 // for the plain letters that most keys are made of.
 int CompareNoCase(QStringView a, QStringView b)
@@ -64,8 +67,8 @@ int CompareNoCase(QStringView a, QStringView b)
         char16_t p = x[i].unicode(), q = y[i].unicode();
         if (p == q) continue;
         if (p < 128 && q < 128) {
-            if (p >= u'A' && p <= u'Z') p += 32;
-            if (q >= u'A' && q <= u'Z') q += 32;
+            p = FoldedAscii(p);
+            q = FoldedAscii(q);
             if (p != q) return p < q ? -1 : 1;
             continue;
         }
@@ -140,8 +143,8 @@ quint64 TextPrefix(QStringView text, bool fold)
         char16_t c = text[i].unicode();
         if (c >= 128)
             c = NotAscii;
-        else if (fold && c >= u'A' && c <= u'Z')
-            c += 32;
+        else if (fold)
+            c = FoldedAscii(c);
         prefix |= quint64(c) << (56 - 8 * i);
     }
     return prefix;
@@ -345,7 +348,6 @@ struct GridModel::SortKeys {
     qsizetype commonStart() const
     {
         if (keys.empty()) return 0;
-        const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
         const QStringView start = text(keys.front());
         qsizetype common = 0;
         while (common < start.size() && start[common].unicode() < 128) ++common;
@@ -353,7 +355,7 @@ struct GridModel::SortKeys {
             const QStringView t = text(k);
             const qsizetype n = std::min(common, t.size());
             qsizetype i = 0;
-            while (i < n && folded(t[i].unicode()) == folded(start[i].unicode())) ++i;
+            while (i < n && FoldedAscii(t[i].unicode()) == FoldedAscii(start[i].unicode())) ++i;
             common = i;
             if (common == 0) break;
         }
