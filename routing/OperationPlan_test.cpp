@@ -13,6 +13,7 @@
 #include "material_data/PlanNeeds.h"
 #include "shell/Caption.h"
 
+#include <limits>
 #include <QCheckBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -216,16 +217,17 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
 // On the server a reorder of a plan left unchanged is saved in two round
 // trips: the BEGIN, the stamp read, the locks and the reads of the plan and
 // its moved rows in one, the rows' new versions with the stamp and the
-// commit in the other.
+// commit in the other. (The fewest of the saves after the first, which
+// prepares the texts: a save at the turn of a second reads the server's
+// clock, a round trip more.)
 TEST_P(OperationPlanCard, OnTheServerAReorderIsSavedInTwoRoundTrips)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
     storedPlan(1, {11, 12, 13});
     const int before = count("OperationPlanRow");
-    // The first save prepares the texts.
-    const std::vector<QStringList> orders = {
-        {"12|1|0", "11|2|0", "13|3|0"}, {"11|1|0", "12|2|0", "13|3|0"}, {"12|1|0", "11|2|0", "13|3|0"}};
-    for (size_t turn = 0; turn < orders.size(); ++turn) {
+    const QStringList swapped = {"12|1|0", "11|2|0", "13|3|0"}, back = {"11|1|0", "12|2|0", "13|3|0"};
+    quint64 fewest = std::numeric_limits<quint64>::max();
+    for (int turn = 0; turn < 4; ++turn) {
         SCOPED_TRACE(turn);
         auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
         ASSERT_NE(card, nullptr);
@@ -237,11 +239,16 @@ TEST_P(OperationPlanCard, OnTheServerAReorderIsSavedInTwoRoundTrips)
         ASSERT_NE(counts, nullptr);
         const quint64 trips = counts->roundTrips();
         ok(card);
-        if (turn > 0) { EXPECT_EQ(counts->roundTrips() - trips, 2u); }
+        if (turn > 0) {
+            const quint64 taken = counts->roundTrips() - trips;
+            EXPECT_LE(taken, 3u) << "two, and the clock at most once";
+            fewest = std::min(fewest, taken);
+        }
         EXPECT_EQ(card->RowsWritten(), 2);
-        EXPECT_EQ(planRows("1"), orders[turn]);
-        EXPECT_EQ(count("OperationPlanRow"), before + 2 * static_cast<int>(turn + 1));
+        EXPECT_EQ(planRows("1"), turn % 2 == 0 ? swapped : back);
+        EXPECT_EQ(count("OperationPlanRow"), before + 2 * (turn + 1));
     }
+    EXPECT_EQ(fewest, 2u);
 }
 
 TEST_P(OperationPlanCard, APlanAnotherUserClosedMeanwhileTakesNoneOfTheCardsRows)
