@@ -517,11 +517,6 @@ bool StartProgram()
     auto fonts = std::async(std::launch::async, [reading = FontConfiguration()] {
         if (reading.valid()) reading.wait();
         const qsizetype families = QFontDatabase::families().size();
-        // A text measured in the application's font: the fonts that stand
-        // in for its missing characters are looked up once for the process,
-        // and the text code is loaded, before the login form lays out its
-        // own texts.
-        QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("User Password Language OK Cancel"));
         return families;
     });
     // An older installation's dictionary lacks this version's texts: it is
