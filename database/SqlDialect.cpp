@@ -30,6 +30,18 @@ QString EscapeBackslashLiterals(const QString &sql)
     return out;
 }
 
+// Whether the text holds "(" and ")" with nothing but spaces between:
+// without it no empty IN list can be in it.
+bool HasEmptyParentheses(const QString &text)
+{
+    for (qsizetype i = text.indexOf(u'('); i >= 0; i = text.indexOf(u'(', i + 1)) {
+        qsizetype j = i + 1;
+        while (j < text.size() && text.at(j).isSpace()) ++j;
+        if (j < text.size() && text.at(j) == u')') return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString QuoteText(const QString &text)
@@ -48,28 +60,37 @@ QString Dialect::translate(const QString &sql) const
     static const QRegularExpression emptyIn(QStringLiteral(R"(\bIN\s*\(\s*\))"),
                                             QRegularExpression::CaseInsensitiveOption);
     bool first = true;
+    // Each expression is tried only on a text that holds what it needs to
+    // match (most statements hold none of it): the same result, without
+    // running, or first compiling, the expression.
     QString out = Db::MapOutsideLiterals(sql, [&](QStringView chunkIn) {
         QString chunk = chunkIn.toString();
         if (first) {
-            auto m = top.match(chunk);
-            if (m.hasMatch()) {
-                topCount = m.captured(2).toInt();
-                chunk = m.captured(1) + chunk.mid(m.capturedEnd(0));
+            if (chunk.contains(QLatin1StringView("TOP"), Qt::CaseInsensitive)) {
+                auto m = top.match(chunk);
+                if (m.hasMatch()) {
+                    topCount = m.captured(2).toInt();
+                    chunk = m.captured(1) + chunk.mid(m.capturedEnd(0));
+                }
             }
             first = false;
         }
         QString result;
-        int pos = 0;
-        auto it = bracket.globalMatch(chunk);
-        while (it.hasNext()) {
-            auto m = it.next();
-            result += chunk.mid(pos, m.capturedStart(0) - pos);
-            result += quotedName(m.captured(1));
-            pos = m.capturedEnd(0);
+        if (chunk.contains(u'[')) {
+            int pos = 0;
+            auto it = bracket.globalMatch(chunk);
+            while (it.hasNext()) {
+                auto m = it.next();
+                result += chunk.mid(pos, m.capturedStart(0) - pos);
+                result += quotedName(m.captured(1));
+                pos = m.capturedEnd(0);
+            }
+            result += chunk.mid(pos);
+        } else {
+            result = std::move(chunk);
         }
-        result += chunk.mid(pos);
         result = translatePlain(result);
-        result.replace(emptyIn, QStringLiteral("IN (NULL)"));
+        if (HasEmptyParentheses(result)) result.replace(emptyIn, QStringLiteral("IN (NULL)"));
         return result;
     });
     if (topCount >= 0) {
@@ -127,7 +148,7 @@ protected:
         static const QRegularExpression anyRx(QStringLiteral(R"(=\s*ANY\s*\()"),
                                               QRegularExpression::CaseInsensitiveOption);
         QString out = chunk;
-        out.replace(anyRx, QStringLiteral("IN ("));
+        if (out.contains(QLatin1StringView("ANY"), Qt::CaseInsensitive)) out.replace(anyRx, QStringLiteral("IN ("));
         return out;
     }
     QString finishLiterals(const QString &sql) const override { return sql; }

@@ -28,6 +28,14 @@ TEST(SqlDialect, TranslatesOutsideLiteralsOnly)
          "SELECT E'a\\\\b', 'c' FROM t WHERE n LIKE E'x\\\\%' ESCAPE E'\\\\'"},
         {Engine::Sqlite, "SELECT 'a\\b' FROM t", "SELECT 'a\\b' FROM t"},
         {Engine::Postgres, "SELECT E'a\\'[x]' FROM t", "SELECT E'a\\'[x]' FROM t"},
+        // Any case, any spaces, at the end of the text.
+        {Engine::Sqlite, "select top 3 x from t", "select x from t LIMIT 3"},
+        {Engine::Sqlite, "SELECT x FROM t WHERE d = any(SELECT 1)", "SELECT x FROM t WHERE d IN (SELECT 1)"},
+        {Engine::Sqlite, "SELECT 1 FROM t WHERE f(x) in ( \t)", "SELECT 1 FROM t WHERE f(x) IN (NULL)"},
+        {Engine::Postgres, "SELECT 1 FROM t WHERE x in (  )", "SELECT 1 FROM t WHERE x IN (NULL)"},
+        {Engine::Sqlite, "SELECT f( ) FROM t WHERE x IN (1)", "SELECT f( ) FROM t WHERE x IN (1)"},
+        {Engine::Sqlite, "SELECT [a]", "SELECT \"a\""},
+        {Engine::Sqlite, "SELECT a FROM [t", "SELECT a FROM [t"},
     };
     for (const Case &c : cases) EXPECT_EQ(TranslateSql(c.in, c.engine), QString(c.out)) << c.in;
 }
