@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "core/Registration.h"
 #include "database/Schema.h"
+#include "platform/HeapReserve.h"
 #include "users/UserTables.h"
 
 #include <cstdio>
@@ -25,6 +26,9 @@ void RegisterSubsystemsAhead()
 {
     if (Ahead().valid()) return;
     Ahead() = std::async(std::launch::async, [] {
+        // The registries take over half a megabyte of the thread's heap:
+        // grown at once, not a page at a time.
+        const Platform::HeapReserve heap(768 << 10, Platform::HeapReserve::Pages::OnFirstUse);
         RegisterEachSubsystem();
         // The start-up compares the main database's stamp with it.
         MivoDataBase::DeclaredSchemaStamp();

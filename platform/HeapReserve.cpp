@@ -23,7 +23,7 @@ constexpr std::size_t BlockSize = 120 * 1024;
 
 } // namespace
 
-HeapReserve::HeapReserve(std::size_t bytes)
+HeapReserve::HeapReserve(std::size_t bytes, Pages pages)
 {
 #if defined(__linux__)
     const std::size_t count = (bytes + BlockSize - 1) / BlockSize;
@@ -40,7 +40,7 @@ HeapReserve::HeapReserve(std::size_t bytes)
     auto populate = [&](std::uintptr_t from, std::uintptr_t to) {
         from = (from + page - 1) & ~(page - 1);
         to &= ~(page - 1);
-        if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) == 0)
+        if (pages == Pages::Resident && to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) == 0)
             m_resident += to - from;
     };
     std::uintptr_t runStart = reinterpret_cast<std::uintptr_t>(blocks.front());
@@ -61,6 +61,7 @@ HeapReserve::HeapReserve(std::size_t bytes)
     for (char *block : blocks) std::free(block);
 #else
     (void)bytes;
+    (void)pages;
 #endif
 }
 

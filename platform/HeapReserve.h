@@ -13,9 +13,15 @@ namespace Platform {
 // lives, so that the heap keeps the rest instead of returning it to the
 // system. Where the system cannot make pages resident ahead, nothing changes:
 // the pages are faulted in when first used, as without it.
+//
+// With Pages::OnFirstUse the heap is only grown: the pages are faulted in
+// when first used, as without it, but a thread's heap that would otherwise
+// grow one system call per page as its allocations reach further grows in
+// one call per block.
 class HeapReserve {
 public:
-    explicit HeapReserve(std::size_t bytes);
+    enum class Pages { Resident, OnFirstUse };
+    explicit HeapReserve(std::size_t bytes, Pages pages = Pages::Resident);
     ~HeapReserve();
     HeapReserve(const HeapReserve &) = delete;
     HeapReserve &operator=(const HeapReserve &) = delete;
