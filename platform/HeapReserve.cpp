@@ -40,7 +40,8 @@ HeapReserve::HeapReserve(std::size_t bytes, Pages pages)
     auto populate = [&](std::uintptr_t from, std::uintptr_t to) {
         from = (from + page - 1) & ~(page - 1);
         to &= ~(page - 1);
-        if (pages == Pages::Resident && to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) == 0)
+        if (pages == Pages::Resident && to > from
+            && madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) == 0)
             m_resident += to - from;
     };
     std::uintptr_t runStart = reinterpret_cast<std::uintptr_t>(blocks.front());

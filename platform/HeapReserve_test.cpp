@@ -3,7 +3,11 @@
 
 #include "platform/HeapReserve.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
@@ -29,6 +33,21 @@ struct Filling {
     long faults = 0;
     std::size_t resident = 0;
 };
+
+// The size of the readable and writable mapping that holds `p`.
+std::size_t WritableAround(const void *p)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) == 3 && at >= from && at < to)
+            return perms[0] == 'r' && perms[1] == 'w' ? to - from : 0;
+    }
+    return 0;
+}
 
 Filling Fill(std::size_t bytes, std::size_t reserved)
 {
@@ -62,6 +81,27 @@ TEST(HeapReserve, AllocationsThatFollowTakeResidentPages)
     EXPECT_GE(reserved.resident, std::size_t(1800) << 10);
     EXPECT_GT(plain.faults, 200) << "filling a megabyte faults its pages in";
     EXPECT_LT(reserved.faults, plain.faults / 8) << reserved.faults << " against " << plain.faults;
+#else
+    GTEST_SKIP() << "Linux only";
+#endif
+}
+
+TEST(HeapReserve, AHeapOnlyGrownHoldsTheSizeWithoutMakingItResident)
+{
+#if defined(__linux__)
+    // Larger than any heap the other tests leave behind for a thread to
+    // take over.
+    const std::size_t bytes = 6 << 20;
+    std::size_t resident = 1, writable = 0;
+    std::thread([&] {
+        const Platform::HeapReserve heap(bytes, Platform::HeapReserve::Pages::OnFirstUse);
+        resident = heap.resident();
+        void *p = std::malloc(256);
+        writable = WritableAround(p);
+        std::free(p);
+    }).join();
+    EXPECT_EQ(resident, 0u);
+    EXPECT_GE(writable, bytes / 10 * 9) << "grown at once";
 #else
     GTEST_SKIP() << "Linux only";
 #endif
