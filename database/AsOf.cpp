@@ -80,20 +80,22 @@ Kept &EntryOf(std::unordered_map<const Db::Connection *, Kept> &cache, const Db:
 bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
 {
     flags.versioned.clear();
-    if (DialectOf(conn->engine()).mayLackTableNames()) {
-        Db::Recordset rs;
-        if (!conn->query(
-                QStringLiteral(
-                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'MivoTableName' COLLATE NOCASE"),
-                rs))
-            return false; // let the real query show the failure
-        if (rs.eof()) return true;
-    }
     const QString sql = QStringLiteral("SELECT TableName, TrackChanges FROM MivoTableName");
     Db::Recordset rs;
     if (!RunQuery(conn, sql, rs)) {
-        MivoCommon::ReportError(QStringLiteral("MivoTableName"), QString::number(conn->lastErrorCode()),
-                                conn->lastError(), sql, false);
+        const QString code = QString::number(conn->lastErrorCode()), error = conn->lastError();
+        // A database that may lack the table (the dictionary) is asked
+        // whether it has it only when the read failed: the read itself
+        // answers for every database that has it.
+        if (DialectOf(conn->engine()).mayLackTableNames()) {
+            Db::Recordset found;
+            if (!conn->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = "
+                                            "'MivoTableName' COLLATE NOCASE"),
+                             found))
+                return false; // let the real query show the failure
+            if (found.eof()) return true;
+        }
+        MivoCommon::ReportError(QStringLiteral("MivoTableName"), code, error, sql, false);
         return false;
     }
     VersionedFrom(rs, flags.versioned);
