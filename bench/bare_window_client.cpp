@@ -1,9 +1,10 @@
-// The floor of the start-up benchmark on a server: the bare Qt window of
-// bare_window.cpp, which also, on a thread started first thing, loads the
-// server's client library, connects with the connection string of its first
-// argument and reads the rows of the statement of its second (the login's
-// user list), all before its window shows; it leaves once the window is up.
-// Nothing a program could leave out of its start-up on a server is left in.
+// The floor of the start-up benchmark: the bare Qt window of bare_window.cpp,
+// which also, on a thread started first thing, opens the main database and
+// reads the rows of the statement of its second argument (the login's user
+// list), all before its window shows; it leaves once the window is up. Its
+// first argument is the connection string of a server, whose client library
+// it loads then, or "file:" and the path of an embedded database file.
+// Nothing a program could leave out of its start-up is left in.
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <future>
 #include <string>
@@ -49,6 +51,26 @@ bool ReadRows(const char *connection, const char *sql, std::vector<std::string> 
     return ok;
 }
 
+// The same from an embedded database file: opening it reads its schema at
+// the first statement, as the program's opening does.
+bool ReadEmbeddedRows(const char *path, const char *sql, std::vector<std::string> &texts)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt *stmt = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const unsigned char *text = sqlite3_column_text(stmt, c);
+            texts.emplace_back(text ? reinterpret_cast<const char *>(text) : "");
+        }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -56,7 +78,10 @@ int main(int argc, char *argv[])
     if (argc < 3) return 2;
     const std::string connection = argv[1], sql = argv[2];
     std::vector<std::string> texts;
-    auto read = std::async(std::launch::async, [&] { return ReadRows(connection.c_str(), sql.c_str(), texts); });
+    auto read = std::async(std::launch::async, [&] {
+        return connection.rfind("file:", 0) == 0 ? ReadEmbeddedRows(connection.c_str() + 5, sql.c_str(), texts)
+                                                 : ReadRows(connection.c_str(), sql.c_str(), texts);
+    });
     QApplication app(argc, argv);
     QWidget window;
     window.resize(400, 300);

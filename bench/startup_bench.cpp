@@ -5,10 +5,10 @@
 // program also starts with the libraries it opens on first use (the server's
 // client, the spreadsheet writer, the chart library) loaded at start, as when
 // it linked them. Also printed: how many shared libraries each process loads.
-// On a server, a floor is measured too: the bare window that also, on a
-// thread of its own started first thing, loads the server's client,
-// connects as the program does and reads the login's user list before its
-// window shows (bare_window_client). When even that floor is over the
+// A floor is measured too: the bare window that also, on a thread of its
+// own started first thing, opens the main database as the program does (on
+// a server: loads the client and connects) and reads the login's user list
+// before its window shows (bare_window_client). When even that floor is over the
 // limit, the bench says that the limit cannot be reached on this machine and
 // why, and still judges the program against the unchanged limit.
 
@@ -98,6 +98,9 @@ std::string ServerConninfo(const Setup::Options &o)
 // now.
 const char *const UserListSql = "SELECT * FROM MivoUser WHERE MivoUser.ObjectDate <= LOCALTIMESTAMP(0) AND "
                                 "MivoUser.ObjectEndDate >= LOCALTIMESTAMP(0) AND ( UserEnable = 'True')";
+const char *const EmbeddedUserListSql =
+    "SELECT * FROM MivoUser WHERE ObjectDate <= datetime('now', 'localtime') AND "
+    "ObjectEndDate >= datetime('now', 'localtime') AND UserEnable = 1 ORDER BY UserName";
 
 // The median time the server takes to start a session: connect to ready,
 // from a process whose client library is loaded already.
@@ -142,27 +145,35 @@ int main(int argc, char **argv)
             BenchSupport::Interleave([&] { return RunProcess(bare); }, [&] { return RunProcess(program); }, 11, 0);
         const double limit = engine == Db::Engine::Postgres ? 1.6 : 1.3;
         ok = BenchSupport::PrintComparison(name, "start-up to the login window / a bare Qt window", c, limit) && ok;
-        if (engine == Db::Engine::Postgres) {
-            const std::string conninfo = ServerConninfo(install.options());
-            const std::vector<std::string> floor{PELVARINE_BARE_WINDOW_CLIENT, conninfo, UserListSql};
-            const BenchSupport::Comparison f =
-                BenchSupport::Interleave([&] { return RunProcess(bare); }, [&] { return RunProcess(floor); }, 11, 0);
-            BenchSupport::PrintComparison(name,
-                                          "floor: a bare Qt window that loads the client, connects and reads the "
-                                          "user list on a thread / a bare Qt window",
-                                          f, 0);
-            const double session = SessionStartSeconds(conninfo, 11);
-            if (session >= 0)
-                std::printf("%s: the server's session start alone (connect to ready): median %s\n", name.c_str(),
-                            BenchSupport::Duration(session).c_str());
-            if (f.ok && f.ratio() >= limit)
-                std::printf("%s: the limit %g cannot be reached on this machine: a bare Qt window that only loads "
-                            "the server's client, connects and reads the user list already takes %.3f times a bare "
-                            "window (%s against %s; the server's session start alone takes %s); the program is "
-                            "still judged against %g\n",
-                            name.c_str(), limit, f.ratio(), BenchSupport::Duration(f.measured.median()).c_str(),
-                            BenchSupport::Duration(f.base.median()).c_str(),
-                            BenchSupport::Duration(std::max(session, 0.0)).c_str(), limit);
+        const bool server = engine == Db::Engine::Postgres;
+        const std::string conninfo = server ? ServerConninfo(install.options()) : std::string();
+        const std::vector<std::string> floor{
+            PELVARINE_BARE_WINDOW_CLIENT,
+            server ? conninfo : "file:" + (install.folder() + QStringLiteral("/main.sqlite")).toStdString(),
+            server ? UserListSql : EmbeddedUserListSql};
+        const BenchSupport::Comparison f =
+            BenchSupport::Interleave([&] { return RunProcess(bare); }, [&] { return RunProcess(floor); }, 11, 0);
+        BenchSupport::PrintComparison(name,
+                                      server ? "floor: a bare Qt window that loads the client, connects and reads the "
+                                               "user list on a thread / a bare Qt window"
+                                             : "floor: a bare Qt window that opens the main file and reads the user "
+                                               "list on a thread / a bare Qt window",
+                                      f, 0);
+        const double session = server ? SessionStartSeconds(conninfo, 11) : -1;
+        if (session >= 0)
+            std::printf("%s: the server's session start alone (connect to ready): median %s\n", name.c_str(),
+                        BenchSupport::Duration(session).c_str());
+        if (f.ok && f.ratio() >= limit) {
+            std::printf("%s: the limit %g cannot be reached on this machine: a bare Qt window that only %s and "
+                        "reads the user list already takes %.3f times a bare window (%s against %s",
+                        name.c_str(), limit,
+                        server ? "loads the server's client, connects" : "opens the main file (its schema read)",
+                        f.ratio(), BenchSupport::Duration(f.measured.median()).c_str(),
+                        BenchSupport::Duration(f.base.median()).c_str());
+            if (server)
+                std::printf("; the server's session start alone takes %s",
+                            BenchSupport::Duration(std::max(session, 0.0)).c_str());
+            std::printf("); the program is still judged against %g\n", limit);
         }
         const BenchSupport::Comparison linked = BenchSupport::Interleave(
             [&] { return RunProcess(bare); }, [&] { return RunProcess(program, preloaded.data()); }, 11, 0);
