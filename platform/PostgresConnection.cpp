@@ -11,6 +11,7 @@
 #include "core/Currency.h"
 
 #include <charconv>
+#include <string_view>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -120,10 +121,15 @@ QString serverText(const QString &sql)
             out += piece;
             continue;
         }
+        // The characters between the marks and the patterns go as they stand, a run at a time.
+        qsizetype from = 0;
         for (qsizetype i = 0; i < piece.size(); ++i) {
             const QChar c = piece[i];
             if (c == u'?') {
-                out += u'$' + QString::number(++n);
+                out += piece.mid(from, i - from);
+                out += u'$';
+                out += QString::number(++n);
+                from = i + 1;
                 continue;
             }
             if ((c == u'L' || c == u'l' || c == u'I' || c == u'i') && (i == 0 || !nameChar(piece[i - 1]))) {
@@ -132,13 +138,14 @@ QString serverText(const QString &sql)
                 if (word.size() == len
                     && word.compare(len == 5 ? QLatin1String("ILIKE") : QLatin1String("LIKE"), Qt::CaseInsensitive) == 0
                     && (i + len == piece.size() || !nameChar(piece[i + len]))) {
+                    out += piece.mid(from, i - from);
                     out += like;
                     i += len - 1;
-                    continue;
+                    from = i + 1;
                 }
             }
-            out += c;
         }
+        out += piece.mid(from);
     }
     return out;
 }
@@ -186,7 +193,8 @@ bool KeptWhenBound(const QByteArray &text)
     // made for the lists it was given, compares every row with each element
     // in turn; a plan made for the list at hand looks its elements up in a
     // hash. Such a text goes as a statement of its own each run.
-    if (text.contains("[]")) return false;
+    if (std::string_view(text.constData(), static_cast<size_t>(text.size())).find("[]") != std::string_view::npos)
+        return false;
     if (IsRead(text)) return true;
     if (!StartsWithWord(text, "INSERT")) return false;
     const QByteArray upper = text.toUpper();
