@@ -790,13 +790,15 @@ TEST_P(Driver, ReadStatementsAreUsedAgainByTheirText)
 }
 
 // The server keeps reads and row inserts that take bound values prepared in
-// the session: a new text is prepared and run in one round trip, a known one
-// runs by name; a text of spliced values is not kept. What is kept stays
-// right when the transaction that prepared it rolls back, when a preparation
-// fails, when another session changes the table's columns (run again at
-// once where the transaction goes on, a conflict worth running again where
-// it is all or nothing), when the connection is opened anew, and when more
-// texts come than are kept (the one unused longest goes, on the server too).
+// the session: a new text runs unnamed, one that comes again is prepared and
+// run in one round trip, a kept one runs by name; a text of spliced values
+// is not kept. Texts that come once, however many, take nothing of what is
+// kept. What is kept stays right when the transaction that prepared it rolls
+// back, when a preparation fails, when another session changes the table's
+// columns (run again at once where the transaction goes on, a conflict worth
+// running again where it is all or nothing), when the connection is opened
+// anew, and when more texts come again than are kept (the one unused longest
+// goes, on the server too).
 TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
 {
     SessionCounts *counts = SessionCountsOf(*conn);
@@ -827,12 +829,18 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
         QStringList expected;
         int prepared; // statements prepared by the run
     };
+    const QString inParentheses = "(SELECT Id FROM Probe WHERE Id = ?)";
+    const QString withTable = "WITH P AS (SELECT Id FROM Probe) SELECT Id FROM P WHERE Id = ?";
     const Run runs[] = {
-        {"a new read", select, {2}, {"2", "3"}, 1},
-        {"the same read with another value", select, {1}, {"1", "2", "3"}, 0},
+        {"a new read", select, {2}, {"2", "3"}, 0},
+        {"the same read with another value", select, {1}, {"1", "2", "3"}, 1},
+        {"the same read a third time", select, {3}, {"3"}, 0},
         {"a read of spliced values", "SELECT Id FROM Probe WHERE Id >= 3", {}, {"3"}, 0},
-        {"a read in parentheses", "(SELECT Id FROM Probe WHERE Id = ?)", {2}, {"2"}, 1},
-        {"a read with a common table", "WITH P AS (SELECT Id FROM Probe) SELECT Id FROM P WHERE Id = ?", {1}, {"1"}, 1},
+        {"the read of spliced values again", "SELECT Id FROM Probe WHERE Id >= 3", {}, {"3"}, 0},
+        {"a read in parentheses", inParentheses, {2}, {"2"}, 0},
+        {"the read in parentheses again", inParentheses, {3}, {"3"}, 1},
+        {"a read with a common table", withTable, {1}, {"1"}, 0},
+        {"the read with a common table again", withTable, {2}, {"2"}, 1},
         // A list bound as one array: planned for the list it is given each
         // time (a plan kept for any list compares each row with every
         // element), so never kept.
@@ -853,7 +861,7 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
         EXPECT_EQ(counts->statementsPrepared() - prepared, static_cast<quint64>(r.prepared)) << r.what;
         EXPECT_EQ(counts->roundTrips() - trips, 1u) << r.what;
     }
-    // An update is not kept; the row insert was kept with the first rows.
+    // An update is not kept; the row insert was kept with the second row.
     quint64 prepared = counts->statementsPrepared();
     ASSERT_TRUE(conn->execute("UPDATE Probe SET Name = ? WHERE Id = ?", {"m1", 1}));
     ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name) VALUES (?, ?)", {4, "n4"}));
@@ -861,7 +869,7 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
 
     // While a list asks for plans made for its values, its reads are not
     // kept (nor run by the name kept before); writes are kept as ever.
-    // Afterwards the same read is kept again.
+    // Afterwards the same read is kept once it comes again.
     const QString listRead = "SELECT Id FROM Probe WHERE Id <= ? ORDER BY Id";
     {
         const FreshPlans planned;
@@ -881,11 +889,13 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
     EXPECT_FALSE(FreshPlans::on());
     prepared = counts->statementsPrepared();
     EXPECT_EQ(ids(listRead, {1}), QStringList{"1"});
+    EXPECT_EQ(ids(listRead, {2}), (QStringList{"1", "2"}));
     EXPECT_EQ(counts->statementsPrepared(), prepared + 1);
 
     // Prepared in a transaction that rolls back: kept, and it still runs.
     const QString byName = "SELECT Id FROM Probe WHERE Name = ?";
     ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_EQ(ids(byName, {"n1"}), QStringList{});
     EXPECT_EQ(ids(byName, {"n2"}), QStringList{"2"});
     ASSERT_TRUE(conn->rollback());
     prepared = counts->statementsPrepared();
@@ -894,17 +904,22 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
 
     // A preparation that failed keeps nothing: the text runs once it can.
     const QString later = "SELECT A FROM Later WHERE A = ?";
-    ASSERT_TRUE(conn->beginTransaction());
     EXPECT_TRUE(ids(later, {1}).value(0).startsWith("failed")) << "no such table yet";
+    ASSERT_TRUE(conn->beginTransaction());
+    prepared = counts->statementsPrepared();
+    EXPECT_TRUE(ids(later, {1}).value(0).startsWith("failed")) << "prepared as it comes again, and refused";
+    EXPECT_EQ(counts->statementsPrepared(), prepared);
     ASSERT_TRUE(conn->execute("CREATE TABLE Later (A INTEGER)")) << conn->lastError().toStdString();
     ASSERT_TRUE(conn->execute("INSERT INTO Later (A) VALUES (1)"));
     EXPECT_EQ(ids(later, {1}), QStringList{"1"});
+    EXPECT_EQ(counts->statementsPrepared(), prepared + 1);
     ASSERT_TRUE(conn->commit());
 
     // Another session adds a column to the table of a kept read.
     const QString all = "SELECT * FROM Probe WHERE Id = ?";
     std::unique_ptr<Connection> other = install->connectMain();
     ASSERT_TRUE(other->isOpen());
+    EXPECT_EQ(ids(all, {1}), QStringList{"1"}) << "kept from its next run on";
     struct Change {
         const char *what;
         bool transaction, allOrNothing;
@@ -940,13 +955,29 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
         }
     }
 
-    // More texts than are kept: the one unused longest goes; the server
-    // holds what the session keeps once the next run outside a
-    // transaction released the others.
+    // More texts than are kept, each once: all run unnamed, and what is
+    // kept stays, on the server too.
     const QString one = "SELECT Id FROM Probe WHERE Id = ?";
     const int limit = static_cast<int>(counts->keptLimit());
+    ASSERT_EQ(ids(one, {3}), QStringList{"3"});
+    ASSERT_EQ(ids(one, {3}), QStringList{"3"});
+    const qsizetype keptBefore = counts->statementsKept();
+    const int serverBefore = serverKeeps();
+    prepared = counts->statementsPrepared();
+    for (int i = 0; i < limit + 10; ++i)
+        ASSERT_EQ(ids(QString("SELECT Id, %1 AS Once FROM Probe WHERE Id = ?").arg(i), {1}), QStringList{"1"}) << i;
+    EXPECT_EQ(counts->statementsPrepared(), prepared);
+    EXPECT_EQ(counts->statementsKept(), keptBefore);
+    EXPECT_EQ(serverKeeps(), serverBefore);
+    EXPECT_EQ(ids(one, {3}), QStringList{"3"});
+    EXPECT_EQ(counts->statementsPrepared(), prepared) << "still run by name";
+
+    // More texts that come again than are kept: the one unused longest
+    // goes; the server holds what the session keeps once the next run
+    // outside a transaction released the others.
     auto numbered = [](int i) { return QString("SELECT Id, %1 AS Mark FROM Probe WHERE Id = ?").arg(i); };
     for (int i = 0; i < limit + 10; ++i) {
+        ASSERT_EQ(ids(numbered(i), {1}), QStringList{"1"}) << i;
         ASSERT_EQ(ids(numbered(i), {1}), QStringList{"1"}) << i;
         ASSERT_EQ(ids(one, {3}), QStringList{"3"}) << i; // used all along
     }
@@ -957,7 +988,7 @@ TEST_P(Driver, ServerKeepsBoundStatementsPreparedForTheSession)
     EXPECT_EQ(ids(numbered(limit + 9), {1}), QStringList{"1"});
     EXPECT_EQ(counts->statementsPrepared(), prepared) << "the used ones are kept";
     EXPECT_EQ(ids(numbered(0), {1}), QStringList{"1"});
-    EXPECT_EQ(counts->statementsPrepared(), prepared + 1) << "the first of the numbered went";
+    EXPECT_EQ(counts->statementsPrepared(), prepared + 1) << "the first of the numbered went, prepared as it comes";
 
     // The server ends the session: the connection opens a new one, where
     // the kept statements are prepared again.
@@ -1305,7 +1336,8 @@ TEST_P(Driver, ReadsOfATransactionGoTogether)
     Recordset first, second, third, locks;
     const std::vector<ReadTogether> reads{{byId, {1}, &first}, {byId, {3}, &second}, {all, {}, &third}};
 
-    // Outside a transaction: one round trip, twice (kept prepared the first time).
+    // Outside a transaction: one round trip, twice (the text read twice
+    // kept prepared at its second read).
     quint64 trips = counts->roundTrips();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -1332,9 +1364,11 @@ TEST_P(Driver, ReadsOfATransactionGoTogether)
     EXPECT_EQ(column(second), QStringList{"P3"});
 
     // In an all-or-nothing transaction, after its first statement: the lock
-    // waiting to go ahead and the reads in one round trip, twice (the lock
-    // and a new text read twice prepared once, the first time).
-    for (int round = 0; round < 2; ++round) {
+    // waiting to go ahead and the reads in one round trip, each time. A new
+    // text read twice is prepared at its second read, in that round trip;
+    // the lock, a new text too, in the next one; after that nothing is.
+    const quint64 preparedIn[] = {1, 1, 0};
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(conn->beginTransaction());
         conn->setAllOrNothing();
@@ -1348,7 +1382,7 @@ TEST_P(Driver, ReadsOfATransactionGoTogether)
              {"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()", {}, &locks}}))
             << conn->lastError().toStdString();
         EXPECT_EQ(counts->roundTrips() - trips, 1u);
-        EXPECT_EQ(counts->statementsPrepared() - prepared, round == 0 ? 2u : 0u);
+        EXPECT_EQ(counts->statementsPrepared() - prepared, preparedIn[round]);
         EXPECT_EQ(column(first), QStringList{"P2"});
         EXPECT_EQ(column(second), QStringList{"new"});
         EXPECT_EQ(column(locks), QStringList{"1"});
@@ -1366,14 +1400,14 @@ TEST_P(Driver, ReadsOfATransactionGoTogether)
     EXPECT_FALSE(third.isOpen());
     EXPECT_FALSE(conn->commit());
     ASSERT_TRUE(conn->query(all, third));
-    EXPECT_EQ(column(third), (QStringList{"1", "2", "3", "10", "11"}));
+    EXPECT_EQ(column(third), (QStringList{"1", "2", "3", "10", "11", "12"}));
 }
 
 // The locks and the last statement of every action come again with the
-// next action: kept prepared in the session, prepared the first time in the
-// round trip that runs them. A preparation the server skipped (a statement
-// before it in its round trip failed) keeps nothing: the next action
-// prepares it again.
+// next action: kept prepared in the session, prepared the second time they
+// come in the round trip that runs them. A preparation the server skipped
+// (a statement before it in its round trip failed) keeps nothing: the next
+// action prepares it again.
 TEST_P(Driver, ActionLocksAndLastStatementsAreKeptPrepared)
 {
     TransactionEnd *end = TransactionEndOf(*conn);
@@ -1404,24 +1438,33 @@ TEST_P(Driver, ActionLocksAndLastStatementsAreKeptPrepared)
         if (ok) { EXPECT_EQ(counts->roundTrips() - trips, 2u); }
         return ok;
     };
-    quint64 prepared = counts->statementsPrepared();
-    ASSERT_TRUE(action({{lock, {81}}, {lock, {82}}, {locks, {"{83,84}"}}}, 1)) << conn->lastError().toStdString();
-    EXPECT_EQ(counts->statementsPrepared() - prepared, 3u) << "the two lock texts and the update, once each";
-    for (int add : {2, 3}) {
+    struct Action {
+        const char *what;
+        std::vector<std::pair<QString, QVariantList>> taken;
+        quint64 prepared;
+    };
+    const Action actions[] = {
+        {"the lock taken twice, prepared the second time", {{lock, {81}}, {lock, {82}}, {locks, {"{83,84}"}}}, 1},
+        {"the other lock text and the update come again", {{lock, {81}}, {locks, {"{83,84}"}}}, 2},
+        {"run again by name", {{lock, {81}}, {locks, {"{83,84}"}}}, 0},
+    };
+    quint64 prepared = 0;
+    int add = 0;
+    for (const Action &a : actions) {
         prepared = counts->statementsPrepared();
-        ASSERT_TRUE(action({{lock, {81}}, {locks, {"{83,84}"}}}, add)) << conn->lastError().toStdString();
-        EXPECT_EQ(counts->statementsPrepared(), prepared) << "run again by name";
+        ASSERT_TRUE(action(a.taken, ++add)) << a.what << ": " << conn->lastError().toStdString();
+        EXPECT_EQ(counts->statementsPrepared() - prepared, a.prepared) << a.what;
     }
     EXPECT_EQ(qty(), 6);
 
-    // The first lock ends in a conflict: the new text after it was never
-    // prepared, and is prepared by the next action.
+    // The first lock ends in a conflict: the new text after it, taken twice,
+    // was never prepared, and is prepared by the next action.
     std::unique_ptr<Connection> other = install->connectMain();
     ASSERT_TRUE(other->beginTransaction());
     ASSERT_TRUE(other->execute(lock, {81}));
     ASSERT_TRUE(conn->execute("SET lock_timeout = 200"));
     prepared = counts->statementsPrepared();
-    EXPECT_FALSE(action({{lock, {81}}, {pair, {8, 5}}}, 10));
+    EXPECT_FALSE(action({{lock, {81}}, {pair, {8, 5}}, {pair, {8, 6}}}, 10));
     EXPECT_EQ(conn->lastErrorKind(), ErrorKind::Conflict);
     EXPECT_EQ(counts->statementsPrepared(), prepared);
     ASSERT_TRUE(other->rollback());

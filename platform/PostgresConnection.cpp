@@ -11,9 +11,10 @@
 #include "core/Currency.h"
 
 #include <charconv>
+#include <string_view>
 #include <QDateTime>
 #include <QHash>
-#include <charconv>
+#include <QSet>
 #include <libpq-fe.h>
 
 namespace Db {
@@ -120,10 +121,15 @@ QString serverText(const QString &sql)
             out += piece;
             continue;
         }
+        // The characters between the marks and the patterns go as they stand, a run at a time.
+        qsizetype from = 0;
         for (qsizetype i = 0; i < piece.size(); ++i) {
             const QChar c = piece[i];
             if (c == u'?') {
-                out += u'$' + QString::number(++n);
+                out += piece.mid(from, i - from);
+                out += u'$';
+                out += QString::number(++n);
+                from = i + 1;
                 continue;
             }
             if ((c == u'L' || c == u'l' || c == u'I' || c == u'i') && (i == 0 || !nameChar(piece[i - 1]))) {
@@ -132,13 +138,14 @@ QString serverText(const QString &sql)
                 if (word.size() == len
                     && word.compare(len == 5 ? QLatin1String("ILIKE") : QLatin1String("LIKE"), Qt::CaseInsensitive) == 0
                     && (i + len == piece.size() || !nameChar(piece[i + len]))) {
+                    out += piece.mid(from, i - from);
                     out += like;
                     i += len - 1;
-                    continue;
+                    from = i + 1;
                 }
             }
-            out += c;
         }
+        out += piece.mid(from);
     }
     return out;
 }
@@ -186,7 +193,8 @@ bool KeptWhenBound(const QByteArray &text)
     // made for the lists it was given, compares every row with each element
     // in turn; a plan made for the list at hand looks its elements up in a
     // hash. Such a text goes as a statement of its own each run.
-    if (text.contains("[]")) return false;
+    if (std::string_view(text.constData(), static_cast<size_t>(text.size())).find("[]") != std::string_view::npos)
+        return false;
     if (IsRead(text)) return true;
     if (!StartsWithWord(text, "INSERT")) return false;
     const QByteArray upper = text.toUpper();
@@ -461,8 +469,7 @@ public:
                 // A text twice among the reads is prepared once.
                 for (const Part &before : parts)
                     if (part.name.isEmpty() && before.prepareNow && before.text == part.text) part.name = before.name;
-                part.prepareNow = part.name.isEmpty();
-                if (part.prepareNow) part.name = newKeptName();
+                if (part.name.isEmpty()) part.name = nameToRun(part.text, part.prepareNow);
             }
             parts.push_back(std::move(part));
         }
@@ -702,11 +709,10 @@ public:
         BoundValues bound(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) bound.set(static_cast<size_t>(i), params[i]);
         // The statement that ends every action comes again with the next
-        // one: kept prepared in the session (prepared now, in this round
-        // trip, the first time).
-        QByteArray name = n > 0 ? keptName(text) : QByteArray();
-        const bool prepareNow = n > 0 && name.isEmpty();
-        if (prepareNow) name = newKeptName();
+        // one: kept prepared in the session (prepared in this round trip
+        // the second time it comes).
+        bool prepareNow = false;
+        const QByteArray name = n > 0 ? nameToRun(text, prepareNow) : QByteArray();
         ++m_roundTrips;
         bool sent = true;
         const int ahead = sendAhead(sent);
@@ -796,15 +802,14 @@ public:
             return out ? query(sql, *out, params) : execute(sql, params, nullptr);
         clearError();
         // The locks of every action: kept prepared in the session, prepared
-        // in the round trip that takes a text the first time.
+        // in the round trip that takes a text the second time.
         QByteArray text = serverBytes(sql);
         QByteArray name = params.isEmpty() ? QByteArray() : keptName(text);
         bool prepare = false;
         if (!params.isEmpty() && name.isEmpty()) {
             for (const Unsent &u : m_unsent)
                 if (u.prepare && u.text == text) name = u.kept;
-            prepare = name.isEmpty();
-            if (prepare) name = newKeptName();
+            if (name.isEmpty()) name = nameToRun(text, prepare);
         }
         m_unsent.push_back({std::move(text), params, std::move(name), prepare, out});
         // A read or a write held back is no lock on its way (see holdsUnsent).
@@ -1045,6 +1050,40 @@ private:
         return known->name;
     }
 
+    // The name a text that takes bound values runs under: the one it is
+    // kept under; a new one, to prepare it under now (`prepareNow`), when it
+    // comes again; none the first time, when it runs unnamed. A text of
+    // values written into it mostly comes once: preparing it would only
+    // cost the server a named statement to let go of later, and the kept
+    // statements that do come again their room.
+    QByteArray nameToRun(const QByteArray &text, bool &prepareNow)
+    {
+        prepareNow = false;
+        if (QByteArray known = keptName(text); !known.isEmpty()) return known;
+        if (!seenBefore(text)) return QByteArray();
+        prepareNow = true;
+        return newKeptName();
+    }
+
+    // Whether the text came lately, by its hash (it is marked as come now).
+    // The hashes of the last SeenTexts texts at least are at hand: a text
+    // that comes again only after many others is taken for new.
+    bool seenBefore(const QByteArray &text)
+    {
+        const size_t hash = qHash(text);
+        if (m_seen.contains(hash) || m_seenBefore.contains(hash)) return true;
+        markSeen(hash);
+        return false;
+    }
+    void markSeen(size_t hash)
+    {
+        if (m_seen.size() >= SeenTexts) {
+            m_seenBefore = std::move(m_seen);
+            m_seen.clear();
+        }
+        m_seen.insert(hash);
+    }
+
     // A name no statement of the session had; room made for one more kept
     // statement by letting go of the one unused longest.
     QByteArray newKeptName()
@@ -1054,6 +1093,7 @@ private:
             for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
                 if (it->used < oldest->used) oldest = it;
             m_released.push_back(oldest->name);
+            markSeen(qHash(oldest.key()));
             m_prepared.erase(oldest);
         }
         return "pelvarine_" + QByteArray::number(++m_named);
@@ -1067,23 +1107,30 @@ private:
 
     // The kept statement of the text is let go (the server still holds it
     // until it is released).
+    // A text let go of came again before: it is prepared again at its next
+    // run (as one let go of for want of room, see newKeptName).
     void letGo(const QByteArray &text)
     {
         const auto known = m_prepared.find(text);
         if (known == m_prepared.end()) return;
         m_released.push_back(known->name);
+        markSeen(qHash(known.key()));
         m_prepared.erase(known);
     }
 
     void letAllGo()
     {
-        for (const Kept &kept : std::as_const(m_prepared)) m_released.push_back(kept.name);
+        for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it) {
+            m_released.push_back(it->name);
+            markSeen(qHash(it.key()));
+        }
         m_prepared.clear();
     }
 
     // A new session: the server holds none of them.
     void forgetKept()
     {
+        for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it) markSeen(qHash(it.key()));
         m_prepared.clear();
         m_released.clear();
         m_named = 0;
@@ -1631,9 +1678,8 @@ private:
         // Only a text that takes its values bound is the same again.
         // A read of a list over bound values is planned for them each run.
         const bool kept = n > 0 && statement.keptWhenBound && !(FreshPlans::on() && statement.read);
-        QByteArray name = kept ? keptName(text) : QByteArray();
-        const bool prepareNow = kept && name.isEmpty();
-        if (prepareNow) name = newKeptName();
+        bool prepareNow = false;
+        const QByteArray name = kept ? nameToRun(text, prepareNow) : QByteArray();
         PGresult *res = nullptr;
         if (prepareNow || m_beginPending || !m_unsent.empty() || (!m_inTransaction && !m_released.empty()))
             res = runPipelined(text, name, prepareNow, n, bound);
@@ -1652,8 +1698,8 @@ private:
             // prepared: the statement is prepared again at its next run.
             // A run that can go on runs again now; an all-or-nothing
             // transaction has failed with it, and is worth running again.
-            const bool outdated =
-                kept && !prepareNow && res && KeptPlanOutdated(pq().PQresultErrorField(res, PG_DIAG_SQLSTATE));
+            const bool outdated = !name.isEmpty() && !prepareNow && res
+                                  && KeptPlanOutdated(pq().PQresultErrorField(res, PG_DIAG_SQLSTATE));
             pq().PQclear(res);
             if (outdated) {
                 letGo(text);
@@ -1748,6 +1794,10 @@ private:
     };
     static constexpr qsizetype KeptStatements = 256;
     QHash<QByteArray, Kept> m_prepared;
+    // The texts seen lately, by their hashes (see seenBefore): the last ones,
+    // and those before them.
+    static constexpr qsizetype SeenTexts = 2 * KeptStatements;
+    QSet<size_t> m_seen, m_seenBefore;
     QHash<QString, ServerStatement> m_serverTexts; // see serverStatement
     std::vector<QByteArray> m_released;
     quint64 m_uses = 0;
