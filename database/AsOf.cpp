@@ -37,6 +37,14 @@ MaterialSqlBuilder &Builder()
 
 QString ViewName(const QString &table) { return table + QStringLiteral("Query"); }
 
+// Whether the word is the name of the table's subset, compared without case.
+bool IsViewName(QStringView word, const QString &table)
+{
+    constexpr QLatin1StringView suffix("Query");
+    return word.size() == table.size() + suffix.size() && word.startsWith(table, Qt::CaseInsensitive)
+           && word.endsWith(suffix, Qt::CaseInsensitive);
+}
+
 // What reads learn about a database once per session (and again after a
 // change of the tables): whether it has a MivoTableName table (only the
 // embedded engine can lack it: the dictionary) and which tables keep
@@ -388,10 +396,24 @@ bool IsNameChar(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
+// Whether the text is the upper-case word, its letters compared without
+// case (the words of a text are ASCII: see IsNameChar).
+bool IsKeyword(QStringView text, const char *word)
+{
+    if (text.isEmpty() || (text[0].unicode() & ~0x20) != word[0]) return false;
+    qsizetype i = 0;
+    for (; word[i]; ++i) {
+        if (i >= text.size()) return false;
+        const char16_t c = text[i].unicode();
+        if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != char16_t(word[i])) return false;
+    }
+    return i == text.size();
+}
+
 bool IsWord(QStringView word, const char *const *words, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        if (word.compare(QLatin1String(words[i]), Qt::CaseInsensitive) == 0) return true;
+        if (IsKeyword(word, words[i])) return true;
     return false;
 }
 
@@ -452,7 +474,7 @@ public:
 
     bool is(size_t i, const char *word) const
     {
-        return i < tokens_.size() && tokens_[i].word && text(i).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return i < tokens_.size() && tokens_[i].word && IsKeyword(text(i), word);
     }
     bool symbol(size_t i, char16_t c) const
     {
@@ -522,7 +544,6 @@ bool FindReferences(const QString &sql, const QStringList &tables, References &o
         if (t.isEmpty() || listed.contains(t) || !sql.contains(t)) continue;
         for (const QChar c : t)
             if (!IsNameChar(c)) return false;
-        if (sql.contains(ViewName(t), Qt::CaseInsensitive)) return false;
         listed << t;
     }
     if (listed.isEmpty()) return false;
@@ -545,6 +566,9 @@ bool FindReferences(const QString &sql, const QStringList &tables, References &o
             if (IsNameChar(c)) {
                 qsizetype j = i + 1;
                 while (j < end && IsNameChar(sql[j])) ++j;
+                // A text that names a subset reads the real table here.
+                for (const QString &t : listed)
+                    if (IsViewName(QStringView(sql).mid(i, j - i), t)) return false;
                 tokens.push_back({i, j, depth, true});
                 i = j;
                 continue;
@@ -578,12 +602,12 @@ bool FindReferences(const QString &sql, const QStringList &tables, References &o
     FromClause clause(sql, tokens, listed, out);
     if (!clause.is(0, "SELECT")) return false;
     size_t from = 0;
+    static const char *const others[] = {"SELECT", "UNION", "INTERSECT", "EXCEPT", "WITH"};
     for (size_t i = 1; i < tokens.size(); ++i) {
         if (!tokens[i].word) continue;
-        if (clause.is(i, "SELECT") || clause.is(i, "UNION") || clause.is(i, "INTERSECT") || clause.is(i, "EXCEPT")
-            || clause.is(i, "WITH"))
-            return false;
-        if (tokens[i].depth == 0 && clause.is(i, "FROM")) {
+        const QStringView word = clause.text(i);
+        if (IsWord(word, others, std::size(others))) return false;
+        if (tokens[i].depth == 0 && IsKeyword(word, "FROM")) {
             if (from) return false;
             from = i;
         }
@@ -623,24 +647,29 @@ QString WithConditions(const QString &sql, const References &ref, const QString 
     return out;
 }
 
-// The conditions of a subset on the rows the text calls `name`: false when
-// the subset has none that a WHERE can hold (first and last versions, an
-// unknown mode), "" when it keeps every row.
-bool SubsetConditions(bool versioned, const QString &name, const QString &dateSql, int viewMode, int index,
-                      QString &out)
+// Adds the conditions of a subset on the rows the text calls `name` to
+// `out` (after AND when it holds some already): false when the subset has
+// none that a WHERE can hold (first and last versions, an unknown mode).
+// dateSql: the date for a table that keeps versions, else its removal
+// date's literal.
+bool AddSubsetConditions(bool versioned, const QString &name, const QString &dateSql, int viewMode, QString &out)
 {
-    out.clear();
     if (viewMode == ViewAllVersions) return true;
-    const QString date = name + QStringLiteral(".ObjectDate");
-    const QString end = name + QStringLiteral(".ObjectEndDate");
+    if (versioned && viewMode != ViewAtDate) return false;
+    if (!out.isEmpty()) out += QLatin1StringView(" AND ");
+    out += name;
     if (!versioned) {
-        out = end + QStringLiteral(" > ")
-              + DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+        out += QLatin1StringView(".ObjectEndDate > ");
+        out += dateSql;
         return true;
     }
-    if (viewMode != ViewAtDate) return false;
     // Both ends of a version count, as in VersionViewSql.
-    out = date + QStringLiteral(" <= ") + dateSql + QStringLiteral(" AND ") + end + QStringLiteral(" >= ") + dateSql;
+    out += QLatin1StringView(".ObjectDate <= ");
+    out += dateSql;
+    out += QLatin1StringView(" AND ");
+    out += name;
+    out += QLatin1StringView(".ObjectEndDate >= ");
+    out += dateSql;
     return true;
 }
 
@@ -848,15 +877,13 @@ const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, qui
     const ShapeKey key{sql, tables, dateSql + u'|' + plainDate, static_cast<int>(engine), index, viewMode, versioned};
     return memo.of(key, [&] {
         WrittenText made;
-        QString conditions, one;
+        QString conditions;
+        conditions.reserve(96 * static_cast<qsizetype>(refs.refs.size()));
         int dates = 0;
         for (const TableReference &ref : refs.refs) {
             const bool dated = versioned & (quint64(1) << refs.read.indexOf(ref.table));
-            if (!SubsetConditions(dated, ref.name, dated ? dateSql : QString(), viewMode, index, one)) return made;
-            if (one.isEmpty()) continue;
-            if (!conditions.isEmpty()) conditions += QStringLiteral(" AND ");
-            conditions += one;
-            if (dated) dates += 2;
+            if (!AddSubsetConditions(dated, ref.name, dated ? dateSql : plainDate, viewMode, conditions)) return made;
+            if (dated && viewMode == ViewAtDate) dates += 2;
         }
         made.made = true;
         made.text = TranslateSql(WithConditions(sql, refs, conditions), engine);
