@@ -514,14 +514,14 @@ private:
             name = i++;
         }
         // Two items of one name: the text is in error, or needs the subsets' names.
-        const QString called = text(name).toString();
-        for (const QString &n : names_)
+        const QStringView called = text(name);
+        for (const QStringView n : names_)
             if (n.compare(called, Qt::CaseInsensitive) == 0) return false;
-        names_ << called;
-        const QString t = text(table).toString();
+        names_.push_back(called);
+        const QStringView t = text(table);
         if (listed_.contains(t)) {
-            out_.refs.push_back({t, called});
-            if (!out_.read.contains(t)) out_.read << t;
+            out_.refs.push_back({t.toString(), called.toString()});
+            if (!out_.read.contains(t)) out_.read << t.toString();
         }
         return true;
     }
@@ -530,7 +530,7 @@ private:
     const std::vector<Token> &tokens_;
     const QStringList &listed_;
     References &out_;
-    QStringList names_;
+    std::vector<QStringView> names_;
 };
 
 // Finds the references, or false for any other text (the subsets then go
