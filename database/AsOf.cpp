@@ -20,6 +20,7 @@
 #include <QSet>
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <unordered_map>
@@ -35,6 +36,14 @@ MaterialSqlBuilder &Builder()
 }
 
 QString ViewName(const QString &table) { return table + QStringLiteral("Query"); }
+
+// Whether the word is the name of the table's subset, compared without case.
+bool IsViewName(QStringView word, const QString &table)
+{
+    constexpr QLatin1StringView suffix("Query");
+    return word.size() == table.size() + suffix.size() && word.startsWith(table, Qt::CaseInsensitive)
+           && word.endsWith(suffix, Qt::CaseInsensitive);
+}
 
 // What reads learn about a database once per session (and again after a
 // change of the tables): whether it has a MivoTableName table (only the
@@ -364,16 +373,24 @@ QString VersionViewSql(const QString &table, const QString &dateSql, const QStri
     return text;
 }
 
-// A query that reads one listed table once, as the only table of one plain
-// SELECT: where the subset's conditions go. Such a query gets them written
-// straight into its own WHERE instead of a WITH member (which both engines
-// plan as a derived table: for a key read that costs as much as the read).
-struct SingleReference {
+// A plain SELECT that reads the listed tables only in its FROM clause, each
+// joined to the others (and to tables not listed) by INNER JOIN or a comma,
+// in parentheses or not: where the subsets' conditions go. Such a query gets
+// them written straight into its own WHERE instead of WITH members (which
+// both engines plan as derived tables: for a key read that costs as much as
+// the read). An inner join keeps a row only where each side has one, so a
+// side's conditions may as well stand in the WHERE.
+struct TableReference {
     QString table;
-    QString name;           // what the text calls the table: its alias, else the table
-    qsizetype whereAt = -1; // just after the text's WHERE, or -1 when it has none
-    qsizetype whereEnd = 0; // the end of the text's condition
-    qsizetype insertAt = 0; // without a WHERE: where one goes
+    QString name; // what the text calls the table: its alias, else the table
+};
+
+struct References {
+    std::vector<TableReference> refs; // each reference of a listed table, in the text's order
+    QStringList read;                 // the listed tables referenced, each once
+    qsizetype whereAt = -1;           // just after the text's WHERE, or -1 when it has none
+    qsizetype whereEnd = 0;           // the end of the text's condition
+    qsizetype insertAt = 0;           // without a WHERE: where one goes
 };
 
 bool IsNameChar(QChar c)
@@ -381,45 +398,167 @@ bool IsNameChar(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
+// Whether the text is the upper-case word, its letters compared without
+// case (the words of a text are ASCII: see IsNameChar).
+bool IsKeyword(QStringView text, const char *word)
+{
+    if (text.isEmpty() || (text[0].unicode() & ~0x20) != word[0]) return false;
+    qsizetype i = 0;
+    for (; word[i]; ++i) {
+        if (i >= text.size()) return false;
+        const char16_t c = text[i].unicode();
+        if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != char16_t(word[i])) return false;
+    }
+    return i == text.size();
+}
+
+bool IsWord(QStringView word, const char *const *words, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (IsKeyword(word, words[i])) return true;
+    return false;
+}
+
 // Whether the word is one that ends the FROM clause or the WHERE condition.
 bool EndsClause(QStringView word)
 {
     static const char *const words[] = {"WHERE",  "GROUP", "ORDER",  "LIMIT", "HAVING",
                                         "OFFSET", "FOR",   "WINDOW", "FETCH"};
-    for (const char *w : words)
-        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return IsWord(word, words, std::size(words));
 }
 
-// Finds the single reference, or false for any other text (the subsets then
-// go in front as WITH members). Occurrences of a listed name follow the
-// rewriting's rule (whole words with case, outside literals).
-bool FindSingleReference(const QString &sql, const QStringList &tables, SingleReference &ref)
+// Whether the word belongs to a join (or ends the FROM clause): never a
+// table's alias.
+bool JoinWord(QStringView word)
 {
-    QString table;
-    for (const QString &t : tables) {
-        if (t.isEmpty() || t == table || !sql.contains(t)) continue;
-        if (!table.isEmpty()) return false; // a second table (or one name inside another: the general way then)
-        table = t;
-    }
-    if (table.isEmpty()) return false;
-    const QString view = ViewName(table);
-    if (sql.contains(view, Qt::CaseInsensitive)) return false;
+    static const char *const words[] = {"INNER", "JOIN",  "LEFT", "RIGHT", "FULL",    "OUTER",  "CROSS",
+                                        "ON",    "USING", "AS",   "NOT",   "INDEXED", "NATURAL"};
+    return EndsClause(word) || IsWord(word, words, std::size(words));
+}
 
-    struct Token {
-        qsizetype start, end;
-        int depth;
-        bool word;
-    };
+struct Token {
+    qsizetype start, end;
+    int depth;
+    bool word;
+};
+
+// Reads the FROM clause from its tokens: items joined by commas and INNER
+// JOIN … ON, each a table (with or without an alias) or such a chain in
+// parentheses. Anything else is not read.
+class FromClause {
+public:
+    FromClause(const QString &sql, const std::vector<Token> &tokens, const QStringList &listed, References &out)
+        : sql_(sql), tokens_(tokens), listed_(listed), out_(out)
+    {
+    }
+
+    // The chain at `level` (0: the FROM clause itself), from token i on;
+    // i ends at the first token after it.
+    bool chain(size_t &i, int level)
+    {
+        if (!item(i, level)) return false;
+        while (i < tokens_.size() && tokens_[i].depth == level) {
+            if (symbol(i, u',')) {
+                if (!item(++i, level)) return false;
+                continue;
+            }
+            const size_t join = is(i, "INNER") ? i + 1 : i;
+            if (!is(join, "JOIN")) break;
+            i = join + 1;
+            if (!item(i, level) || !is(i, "ON")) return false;
+            // The join's condition, up to what follows it at this level.
+            const size_t on = ++i;
+            while (i < tokens_.size() && (tokens_[i].depth > level || !endsCondition(i))) ++i;
+            if (i == on) return false;
+        }
+        return true;
+    }
+
+    bool is(size_t i, const char *word) const
+    {
+        return i < tokens_.size() && tokens_[i].word && IsKeyword(text(i), word);
+    }
+    bool symbol(size_t i, char16_t c) const
+    {
+        return i < tokens_.size() && !tokens_[i].word && tokens_[i].end == tokens_[i].start + 1
+               && sql_[tokens_[i].start] == c;
+    }
+    // A word that is not a column's name (after a qualifier's dot).
+    bool keyword(size_t i) const { return tokens_[i].word && !(i > 0 && symbol(i - 1, u'.')); }
+    QStringView text(size_t i) const
+    {
+        return QStringView(sql_).mid(tokens_[i].start, tokens_[i].end - tokens_[i].start);
+    }
+
+private:
+    bool endsCondition(size_t i) const
+    {
+        if (symbol(i, u',') || symbol(i, u')') || symbol(i, u';')) return true;
+        return keyword(i) && JoinWord(text(i)) && !is(i, "ON") && !is(i, "AS") && !is(i, "NOT");
+    }
+
+    bool alias(size_t i) const { return i < tokens_.size() && tokens_[i].word && !JoinWord(text(i)); }
+
+    bool item(size_t &i, int level)
+    {
+        if (symbol(i, u'(')) {
+            if (!chain(++i, level + 1) || !symbol(i, u')') || tokens_[i].depth != level + 1) return false;
+            ++i;
+            return true;
+        }
+        if (!alias(i) || tokens_[i].depth != level) return false;
+        const size_t table = i++;
+        size_t name = table;
+        if (is(i, "AS")) {
+            if (!alias(++i)) return false;
+            name = i++;
+        } else if (alias(i)) {
+            name = i++;
+        }
+        // Two items of one name: the text is in error, or needs the subsets' names.
+        const QStringView called = text(name);
+        for (const QStringView n : names_)
+            if (n.compare(called, Qt::CaseInsensitive) == 0) return false;
+        names_.push_back(called);
+        const QStringView t = text(table);
+        if (listed_.contains(t)) {
+            out_.refs.push_back({t.toString(), called.toString()});
+            if (!out_.read.contains(t)) out_.read << t.toString();
+        }
+        return true;
+    }
+
+    const QString &sql_;
+    const std::vector<Token> &tokens_;
+    const QStringList &listed_;
+    References &out_;
+    std::vector<QStringView> names_;
+};
+
+// Finds the references, or false for any other text (the subsets then go
+// in front as WITH members). Occurrences of a listed name follow the
+// rewriting's rule (whole words with case, outside literals): each must be
+// a column's qualifier or a table the FROM clause reads.
+bool FindReferences(const QString &sql, const QStringList &tables, References &out)
+{
+    QStringList listed;
+    for (const QString &t : tables) {
+        if (t.isEmpty() || listed.contains(t) || !sql.contains(t)) continue;
+        for (const QChar c : t)
+            if (!IsNameChar(c)) return false;
+        listed << t;
+    }
+    if (listed.isEmpty()) return false;
+
     std::vector<Token> tokens;
     tokens.reserve(64);
     int depth = 0;
     int references = 0;
     for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
         if (p.kind != Db::SqlPiece::Plain) {
-            if (p.kind == Db::SqlPiece::QuotedName
-                && QStringView(sql).mid(p.start, p.length).contains(table, Qt::CaseInsensitive))
-                return false;
+            if (p.kind == Db::SqlPiece::QuotedName)
+                for (const QString &t : listed)
+                    if (QStringView(sql).mid(p.start, p.length).contains(t, Qt::CaseInsensitive)) return false;
             tokens.push_back({p.start, p.start + p.length, depth, false});
             continue;
         }
@@ -429,6 +568,9 @@ bool FindSingleReference(const QString &sql, const QStringList &tables, SingleRe
             if (IsNameChar(c)) {
                 qsizetype j = i + 1;
                 while (j < end && IsNameChar(sql[j])) ++j;
+                // A text that names a subset reads the real table here.
+                for (const QString &t : listed)
+                    if (IsViewName(QStringView(sql).mid(i, j - i), t)) return false;
                 tokens.push_back({i, j, depth, true});
                 i = j;
                 continue;
@@ -446,64 +588,52 @@ bool FindSingleReference(const QString &sql, const QStringList &tables, SingleRe
         }
         // Occurrences as the rewriting finds them: each must be a word of
         // its own here too.
-        for (qsizetype at = sql.indexOf(table, p.start); at >= 0 && at + table.size() <= end;
-             at = sql.indexOf(table, at + table.size())) {
-            if (IsLetter(sql, static_cast<int>(at)) || IsLetter(sql, static_cast<int>(at + table.size() + 1))) continue;
-            if ((at > 0 && IsNameChar(sql[at - 1]))
-                || (at + table.size() < sql.size() && IsNameChar(sql[at + table.size()])))
-                return false;
-            if (at + table.size() < sql.size() && sql[at + table.size()] == u'.') continue; // a column's qualifier
-            ++references;
-        }
+        for (const QString &table : listed)
+            for (qsizetype at = sql.indexOf(table, p.start); at >= 0 && at + table.size() <= end;
+                 at = sql.indexOf(table, at + table.size())) {
+                if (IsLetter(sql, static_cast<int>(at)) || IsLetter(sql, static_cast<int>(at + table.size() + 1)))
+                    continue;
+                if ((at > 0 && IsNameChar(sql[at - 1]))
+                    || (at + table.size() < sql.size() && IsNameChar(sql[at + table.size()])))
+                    return false;
+                if (at + table.size() < sql.size() && sql[at + table.size()] == u'.') continue; // a column's qualifier
+                ++references;
+            }
     }
-    if (references != 1 || depth != 0 || tokens.empty()) return false;
-    const auto text = [&](const Token &t) { return QStringView(sql).mid(t.start, t.end - t.start); };
-    const auto is = [&](size_t i, const char *word) {
-        return i < tokens.size() && tokens[i].word
-               && text(tokens[i]).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-    };
-    if (!is(0, "SELECT")) return false;
+    if (references == 0 || depth != 0 || tokens.empty()) return false;
+    FromClause clause(sql, tokens, listed, out);
+    if (!clause.is(0, "SELECT")) return false;
     size_t from = 0;
+    static const char *const others[] = {"SELECT", "UNION", "INTERSECT", "EXCEPT", "WITH"};
     for (size_t i = 1; i < tokens.size(); ++i) {
         if (!tokens[i].word) continue;
-        if (is(i, "SELECT") || is(i, "UNION") || is(i, "INTERSECT") || is(i, "EXCEPT") || is(i, "JOIN")
-            || is(i, "WITH"))
-            return false;
-        if (tokens[i].depth == 0 && is(i, "FROM")) {
+        const QStringView word = clause.text(i);
+        if (IsWord(word, others, std::size(others))) return false;
+        if (tokens[i].depth == 0 && IsKeyword(word, "FROM")) {
             if (from) return false;
             from = i;
         }
     }
-    if (!from || from + 1 >= tokens.size() || !tokens[from + 1].word || text(tokens[from + 1]) != table) return false;
-    size_t next = from + 2;
-    ref.table = table;
-    ref.name = table;
-    qsizetype afterFrom = tokens[from + 1].end;
-    if (is(next, "AS")) ++next;
-    if (next < tokens.size() && tokens[next].word && !EndsClause(text(tokens[next]))) {
-        ref.name = text(tokens[next]).toString();
-        afterFrom = tokens[next].end;
-        ++next;
-    } else if (next != from + 2) {
-        return false; // AS without a name
-    }
-    ref.insertAt = afterFrom;
+    if (!from) return false;
+    size_t next = from + 1;
+    if (!clause.chain(next, 0) || static_cast<int>(out.refs.size()) != references) return false;
+    out.insertAt = tokens[next - 1].end;
     if (next >= tokens.size()) return true;
-    if (text(tokens[next]) == u";") return next + 1 == tokens.size();
-    if (!tokens[next].word || !EndsClause(text(tokens[next]))) return false;
-    if (!is(next, "WHERE")) return true;
-    ref.whereAt = tokens[next].end;
-    ref.whereEnd = sql.size();
+    if (clause.symbol(next, u';')) return next + 1 == tokens.size();
+    if (!clause.keyword(next) || !EndsClause(clause.text(next))) return false;
+    if (!clause.is(next, "WHERE")) return true;
+    out.whereAt = tokens[next].end;
+    out.whereEnd = sql.size();
     for (size_t i = next + 1; i < tokens.size(); ++i)
-        if (tokens[i].depth == 0 && ((tokens[i].word && EndsClause(text(tokens[i]))) || text(tokens[i]) == u";")) {
-            ref.whereEnd = tokens[i].start;
+        if (tokens[i].depth == 0 && ((clause.keyword(i) && EndsClause(clause.text(i))) || clause.symbol(i, u';'))) {
+            out.whereEnd = tokens[i].start;
             break;
         }
     return true;
 }
 
 // The text with the conditions written in (none: the text as it stands).
-QString WithConditions(const QString &sql, const SingleReference &ref, const QString &conditions)
+QString WithConditions(const QString &sql, const References &ref, const QString &conditions)
 {
     if (conditions.isEmpty()) return sql;
     if (ref.whereAt < 0) return sql.left(ref.insertAt) + QStringLiteral(" WHERE ") + conditions + sql.mid(ref.insertAt);
@@ -519,24 +649,29 @@ QString WithConditions(const QString &sql, const SingleReference &ref, const QSt
     return out;
 }
 
-// The conditions of a subset on the rows the text calls `name`: false when
-// the subset has none that a WHERE can hold (first and last versions, an
-// unknown mode), "" when it keeps every row.
-bool SubsetConditions(bool versioned, const QString &name, const QString &dateSql, int viewMode, int index,
-                      QString &out)
+// Adds the conditions of a subset on the rows the text calls `name` to
+// `out` (after AND when it holds some already): false when the subset has
+// none that a WHERE can hold (first and last versions, an unknown mode).
+// dateSql: the date for a table that keeps versions, else its removal
+// date's literal.
+bool AddSubsetConditions(bool versioned, const QString &name, const QString &dateSql, int viewMode, QString &out)
 {
-    out.clear();
     if (viewMode == ViewAllVersions) return true;
-    const QString date = name + QStringLiteral(".ObjectDate");
-    const QString end = name + QStringLiteral(".ObjectEndDate");
+    if (versioned && viewMode != ViewAtDate) return false;
+    if (!out.isEmpty()) out += QLatin1StringView(" AND ");
+    out += name;
     if (!versioned) {
-        out = end + QStringLiteral(" > ")
-              + DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+        out += QLatin1StringView(".ObjectEndDate > ");
+        out += dateSql;
         return true;
     }
-    if (viewMode != ViewAtDate) return false;
     // Both ends of a version count, as in VersionViewSql.
-    out = date + QStringLiteral(" <= ") + dateSql + QStringLiteral(" AND ") + end + QStringLiteral(" >= ") + dateSql;
+    out += QLatin1StringView(".ObjectDate <= ");
+    out += dateSql;
+    out += QLatin1StringView(" AND ");
+    out += name;
+    out += QLatin1StringView(".ObjectEndDate >= ");
+    out += dateSql;
     return true;
 }
 
@@ -671,22 +806,21 @@ bool RunRead(Db::Connection *conn, const QString &full, const QString &sql, cons
 
 namespace {
 
-// A plain read of one table in the engine's dialect with its subset's
-// conditions written in: the text, and where the conditions' dates go among
-// the caller's values. Made once per shape of read (the caller's text and
-// tables, the engine and connection, the subset, whether the table keeps
-// versions, how the date is given) on each thread; the values are bound
-// afresh at every read.
-struct SingleRead {
+// A plain read with its subsets' conditions written in, in the engine's
+// dialect: the text, and where the conditions' dates go among the caller's
+// values. Made once per shape of read (the caller's text and tables, the
+// engine and connection, the mode, which tables keep versions, how the date
+// is given) on each thread; the values are bound afresh at every read.
+struct FoundReferences {
     bool found = false; // false: the text is no such read (the general way then)
-    SingleReference ref;
+    References refs;
 };
 
-struct SingleText {
-    bool made = false; // false: the subset has no conditions a WHERE can hold
+struct WrittenText {
+    bool made = false; // false: a subset has no conditions a WHERE can hold
     QString text;
     int before = 0; // the caller's values ahead of the dates
-    int dates = 0;  // the dates' marks: 0 or 2
+    int dates = 0;  // the dates' marks: two for each reference of a table read at a date
 };
 
 struct ShapeKey {
@@ -694,7 +828,7 @@ struct ShapeKey {
     QStringList tables;
     QString dateSql;
     int engine = 0, index = 0, viewMode = 0;
-    bool versioned = false;
+    quint64 versioned = 0;
     bool operator==(const ShapeKey &o) const
     {
         return engine == o.engine && index == o.index && viewMode == o.viewMode && versioned == o.versioned
@@ -724,31 +858,40 @@ private:
     QHash<Key, Value> kept_;
 };
 
-const SingleRead &SingleReadOf(const QString &sql, const QStringList &tables)
+const FoundReferences &ReferencesOf(const QString &sql, const QStringList &tables)
 {
-    thread_local ShapeMemo<ShapeKey, SingleRead> memo;
+    thread_local ShapeMemo<ShapeKey, FoundReferences> memo;
     return memo.of(ShapeKey{sql, tables, QString()}, [&] {
-        SingleRead read;
-        read.found = FindSingleReference(sql, tables, read.ref);
+        FoundReferences read;
+        read.found = FindReferences(sql, tables, read.refs);
         return read;
     });
 }
 
-const SingleText &SingleTextOf(Db::Engine engine, int index, int viewMode, bool versioned, const QString &dateSql,
-                               const QString &sql, const QStringList &tables, const SingleReference &ref)
+// versioned: bit i for refs.read[i]; dateSql the date's mark (or the
+// clock), plainDate the removal date's literal of the tables without
+// versions.
+const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, quint64 versioned, const QString &dateSql,
+                                 const QString &plainDate, const QString &sql, const QStringList &tables,
+                                 const References &refs)
 {
-    thread_local ShapeMemo<ShapeKey, SingleText> memo;
-    const ShapeKey key{sql, tables, dateSql, static_cast<int>(engine), index, viewMode, versioned};
+    thread_local ShapeMemo<ShapeKey, WrittenText> memo;
+    const ShapeKey key{sql, tables, dateSql + u'|' + plainDate, static_cast<int>(engine), index, viewMode, versioned};
     return memo.of(key, [&] {
-        SingleText made;
+        WrittenText made;
         QString conditions;
-        if (!SubsetConditions(versioned, ref.name, versioned ? dateSql : QString(), viewMode, index, conditions))
-            return made;
+        conditions.reserve(96 * static_cast<qsizetype>(refs.refs.size()));
+        int dates = 0;
+        for (const TableReference &ref : refs.refs) {
+            const bool dated = versioned & (quint64(1) << refs.read.indexOf(ref.table));
+            if (!AddSubsetConditions(dated, ref.name, dated ? dateSql : plainDate, viewMode, conditions)) return made;
+            if (dated && viewMode == ViewAtDate) dates += 2;
+        }
         made.made = true;
-        made.text = TranslateSql(WithConditions(sql, ref, conditions), engine);
-        // The conditions' two dates come where the conditions go.
-        made.before = MarksBefore(sql, ref.whereAt >= 0 ? ref.whereAt : ref.insertAt);
-        made.dates = conditions.isEmpty() ? 0 : 2;
+        made.text = TranslateSql(WithConditions(sql, refs, conditions), engine);
+        // The conditions' dates come where the conditions go.
+        made.before = MarksBefore(sql, refs.whereAt >= 0 ? refs.whereAt : refs.insertAt);
+        made.dates = dates;
         return made;
     });
 }
@@ -757,21 +900,26 @@ const SingleText &SingleTextOf(Db::Engine engine, int index, int viewMode, bool 
 Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
                           const QDateTime &date, int viewMode, const QVariantList &params)
 {
-    // A plain read of one table: its conditions go into the text itself.
+    // A plain read of tables joined by inner joins: their conditions go into
+    // the text itself.
     if (viewMode == ViewAtDate || viewMode == ViewAllVersions) {
-        const SingleRead &single = SingleReadOf(sql, tables);
-        if (single.found) {
-            const SingleReference &ref = single.ref;
-            const bool versioned = VersionedTables(conn, {ref.table}).contains(ref.table);
+        const FoundReferences &found = ReferencesOf(sql, tables);
+        if (found.found && found.refs.read.size() < 64) {
+            const References &refs = found.refs;
+            const QSet<QString> kept = VersionedTables(conn, refs.read);
+            quint64 versioned = 0;
+            for (qsizetype i = 0; i < refs.read.size(); ++i)
+                if (kept.contains(refs.read[i])) versioned |= quint64(1) << i;
+            const bool plain = versioned != (quint64(1) << refs.read.size()) - 1;
             const DateArgument at = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
             // A table without versions is read by its removal date's literal,
             // in the dialect of the connection in use: part of the shape.
-            const QString subsetDate =
-                versioned || viewMode == ViewAllVersions
-                    ? at.sql
-                    : DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
-            const SingleText &made =
-                SingleTextOf(conn->engine(), index, viewMode, versioned, subsetDate, sql, tables, ref);
+            const QString plainDate =
+                plain && viewMode != ViewAllVersions
+                    ? DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true)
+                    : QString();
+            const WrittenText &made =
+                WrittenTextOf(conn->engine(), index, viewMode, versioned, at.sql, plainDate, sql, tables, refs);
             if (made.made) return {made.text, WithDates(params, made.before, at, made.dates)};
         }
     }
@@ -799,7 +947,7 @@ Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &ta
     if (plain && viewMode != ViewAllVersions)
         shape += DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
     thread_local ShapeMemo<ShapeKey, std::pair<QString, int>> memo;
-    const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, true};
+    const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, 1};
     const std::pair<QString, int> &made = memo.of(key, [&] {
         int dates = 0; // the date's marks in the subsets, all in front of the caller's text
         // One dated subset per table that the text reads, in list order. Each is

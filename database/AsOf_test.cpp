@@ -520,6 +520,123 @@ TEST_P(AsOfRead, SingleTableReadsOfEveryShape)
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
 }
 
+// Reads of tables joined to each other read each table's subset, whether
+// the subsets' conditions are written into the text (tables joined by inner
+// joins and commas) or the subsets go in front of it: the rows are those of
+// the same text over the subsets, at dates where the versions and the
+// removed lot make a difference.
+TEST_P(AsOfRead, JoinedReadsGiveTheRowsOfTheirSubsets)
+{
+    struct Case {
+        const char *shape;
+        QStringList tables;
+        const char *sql;
+        QVariantList params = {};
+    };
+    const QStringList both = {"Product", "ProductLot"};
+    const std::vector<Case> cases = {
+        // Conditions written in.
+        {"an inner join without WHERE, a table without versions", both,
+         "SELECT Product.Name, ProductLot.LotNumber FROM Product INNER JOIN ProductLot "
+         "ON ProductLot.ProductID = Product.ObjectID ORDER BY ProductLot.LotNumber"},
+        {"aliases, a plain JOIN, OR in the WHERE", both,
+         "SELECT P.Name, L.LotNumber FROM ProductLot AS L JOIN Product P ON P.ObjectID = L.ProductID "
+         "WHERE P.Weight > 1 OR L.LotNumber = 'L-1' ORDER BY L.LotNumber, P.Name"},
+        {"a self-join",
+         {"Product", "Product"},
+         "SELECT A.Name, B.Name AS Next FROM Product AS A INNER JOIN Product AS B ON B.ObjectID = A.ObjectID + 1 "
+         "WHERE A.ObjectID >= 1 ORDER BY A.Name, B.Name"},
+        {"a comma list", both,
+         "SELECT P.Name, L.LotNumber FROM Product P, ProductLot L WHERE L.ProductID = P.ObjectID "
+         "ORDER BY L.LotNumber, P.Name"},
+        {"joins in parentheses",
+         {"Product", "ProductLot", "Product"},
+         "SELECT A.Name, L.LotNumber, B.Name AS Other FROM ((Product A INNER JOIN ProductLot L ON "
+         "(L.ProductID = A.ObjectID)) INNER JOIN Product B ON B.ObjectID <> A.ObjectID) ORDER BY A.Name, B.Name"},
+        {"a join in parentheses on the right", both,
+         "SELECT L.LotNumber, A.Name, B.Number FROM ProductLot L INNER JOIN (Product A INNER JOIN Product B "
+         "ON B.ObjectID = A.ObjectID) ON A.ObjectID = L.ProductID ORDER BY L.LotNumber, A.Name, B.Number"},
+        {"marks before and after the WHERE",
+         both,
+         "SELECT P.Name, ? AS Tag FROM Product P INNER JOIN ProductLot L ON L.ProductID = P.ObjectID "
+         "AND L.LotNumber <> ? WHERE P.Weight < ? AND P.Name <> '?' ORDER BY P.Name",
+         {"t", "L-9", 3.5}},
+        {"marks, GROUP BY and no WHERE",
+         {"Product"},
+         "SELECT P.Number, COUNT(*) AS N, ? AS Tag FROM Product P INNER JOIN Product Q ON Q.Number = P.Number "
+         "GROUP BY P.Number HAVING COUNT(*) > ? ORDER BY P.Number",
+         {"g", 0}},
+        {"a table not listed reads the real table",
+         {"Product"},
+         "SELECT P.Name, L.LotNumber FROM Product P INNER JOIN ProductLot L ON L.ProductID = P.ObjectID "
+         "ORDER BY P.Name"},
+        {"lower case, a semicolon, the table's name in a literal",
+         {"ProductLot", "Product"},
+         "select Product.Name from ProductLot inner join Product on Product.ObjectID = ProductLot.ProductID "
+         "where ProductLot.LotNumber <> 'Product' order by Product.Name;"},
+        // The subsets in front.
+        {"a left join", both,
+         "SELECT P.Name, L.LotNumber FROM Product P LEFT JOIN ProductLot L ON L.ProductID = P.ObjectID "
+         "ORDER BY P.Name, L.LotNumber"},
+        {"a join by USING", both,
+         "SELECT A.Name, L.LotNumber FROM Product A INNER JOIN ProductLot L USING (ObjectID) ORDER BY A.Name"},
+        {"a subquery in FROM", both,
+         "SELECT X.Name FROM (SELECT Name, ObjectID FROM Product) AS X INNER JOIN ProductLot L "
+         "ON L.ProductID = X.ObjectID ORDER BY X.Name"},
+        {"the table read in a subquery too",
+         {"Product", "ProductLot", "Product"},
+         "SELECT P.Name FROM Product P INNER JOIN ProductLot L ON L.ProductID = P.ObjectID "
+         "WHERE P.ObjectID IN (SELECT ObjectID FROM Product WHERE Weight > 1) ORDER BY P.Name"},
+        {"a union", both, "SELECT Name FROM Product UNION SELECT LotNumber FROM ProductLot ORDER BY 1"},
+        {"the caller's own WITH",
+         both,
+         "WITH H AS (SELECT ObjectID, Name FROM Product WHERE Weight >= ?) SELECT H.Name, L.LotNumber FROM H "
+         "INNER JOIN ProductLot L ON L.ProductID = H.ObjectID ORDER BY H.Name",
+         {0}},
+        {"a comment", both,
+         "SELECT P.Name FROM Product P INNER JOIN ProductLot L ON L.ProductID = P.ObjectID -- the lots\n"
+         "ORDER BY P.Name"},
+    };
+    const auto rows = [](Db::Recordset &rs) {
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.fieldCount(); ++i) row << rs.value(i).toString();
+            out << row.join('|');
+        }
+        return out;
+    };
+    Db::Connection *conn = direct.get();
+    // The same text over the subsets as this test writes them.
+    const auto subsets = [&](const Case &c, const QDateTime &date, int mode) {
+        QStringList views;
+        for (const QString &t : c.tables) views << t + "Query";
+        const QString front = "ProductQuery AS (" + GetVersionViewSQL("Product", date, "", mode)
+                              + "), ProductLotQuery AS (" + GetPlainViewSQL("ProductLot", mode, 1) + ")";
+        QString sql = ReplaceTableNames(c.tables, views, c.sql);
+        sql = sql.startsWith("WITH ") ? "WITH " + front + ", " + sql.mid(5) : "WITH " + front + " " + sql;
+        Db::Recordset rs;
+        EXPECT_TRUE(conn->query(sql, rs, c.params)) << sql.toStdString();
+        return rows(rs);
+    };
+    for (const Case &c : cases) {
+        Db::Recordset real;
+        ASSERT_TRUE(conn->query(c.sql, real, c.params)) << c.shape << ": " << conn->lastError().toStdString();
+        const QStringList tables = rows(real);
+        for (const char *date : {"2020-07-01 00:00:00", "2021-06-01 00:00:00"})
+            for (int mode : {1, 4}) {
+                const QStringList expected = subsets(c, At(date), mode);
+                if (mode == 1 && QString(date).startsWith("2020")) {
+                    EXPECT_NE(expected, tables) << c.shape << ": the subsets make no difference";
+                }
+                Db::Recordset rs;
+                ASSERT_TRUE(GetDBObjects(1, c.tables, c.sql, At(date), mode, rs, c.params)) << c.shape;
+                EXPECT_EQ(rows(rs), expected) << c.shape << " at " << date << " in mode " << mode;
+            }
+    }
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+}
+
 // The text a read runs is made once per shape: the same caller's text in
 // another mode or with another table list reads its own subset, each time.
 TEST_P(AsOfRead, TheSameTextInAnotherModeOrTableListReadsItsOwnSubset)
@@ -573,7 +690,7 @@ TEST_P(AsOfRead, BoundDatesKeepTheCallersValuesInPlaceAndTheTextTheSame)
          {"u"},
          {"Alpha old|u", "Beta|u", "Gamma|u"},
          {"Alpha|u", "Beta|u", "Gamma|u"}},
-        {"a join, the dates in front",
+        {"an inner join",
          {"Product", "ProductLot"},
          "SELECT Product.Name, ? AS Tag FROM Product INNER JOIN ProductLot ON ProductLot.ProductID = "
          "Product.ObjectID WHERE ProductLot.LotNumber <> ? ORDER BY Product.Name",
