@@ -2,6 +2,7 @@
 #include "ui/LongWork.h"
 #include "ui/PlainCellDelegate.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QStyle>
 #include <QItemSelectionModel>
@@ -364,7 +365,79 @@ bool FlexGrid::SetSort(int setting)
     return m_model->sortRows(first, last, keys, setting, [&](double done) { progress.report(done); });
 }
 
-void FlexGrid::updateDeferred() { m_model->setDeferred(!m_redraw || !m_visible || m_bulk > 0); }
+void FlexGrid::updateDeferred()
+{
+    const bool deferred = !m_redraw || !m_visible || m_bulk > 0;
+    if (deferred && !m_model->deferred()) noteShownCells();
+    m_model->setDeferred(deferred);
+    if (!deferred) m_shownWhenHeld.reset();
+}
+
+void FlexGrid::noteShownCells()
+{
+    m_shownWhenHeld.reset();
+    if (!isVisible() || m_model->rowCount() == 0) return;
+    const QRect area = viewport()->rect();
+    ShownCells shown;
+    shown.firstRow = rowAt(area.top());
+    if (shown.firstRow < 0) return;
+    shown.lastRow = rowAt(area.bottom());
+    if (shown.lastRow < 0) shown.lastRow = m_model->rowCount() - 1;
+    for (int c = 0; c < Cols(); ++c) {
+        const int x = columnViewportPosition(c);
+        if (!isColumnHidden(c) && x <= area.right() && x + columnWidth(c) > area.left()) shown.cols.push_back(c);
+    }
+    shown.cells.reserve(static_cast<size_t>(shown.lastRow - shown.firstRow + 1) * shown.cols.size());
+    for (int r = shown.firstRow; r <= shown.lastRow; ++r)
+        for (int c : shown.cols) shown.cells.emplace_back(m_model->text(r + 1, c), m_model->cellStyle(r + 1, c));
+    m_shownWhenHeld = std::move(shown);
+}
+
+void FlexGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // Only the held-back changes, shown at once, are compared with the
+    // screen (and only once); an assistive technology hears of every cell.
+    if (!m_shownWhenHeld || topLeft == bottomRight || !isVisible() || QAccessible::isActive()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const ShownCells before = std::move(*m_shownWhenHeld);
+    m_shownWhenHeld.reset();
+    const QRect area = viewport()->rect();
+    int top = rowAt(area.top()), bottom = rowAt(area.bottom());
+    if (top < 0) return; // no row on screen: nothing to draw again
+    if (bottom < 0) bottom = m_model->rowCount() - 1;
+    top = std::max(top, topLeft.row());
+    bottom = std::min(bottom, bottomRight.row());
+    std::vector<int> cols;
+    for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+        const int x = columnViewportPosition(c);
+        if (!isColumnHidden(c) && x <= area.right() && x + columnWidth(c) > area.left()) cols.push_back(c);
+    }
+    // Where each column was among the cells noted, -1 if it was not there.
+    std::vector<int> noted(cols.size(), -1);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const auto at = std::find(before.cols.begin(), before.cols.end(), cols[i]);
+        if (at != before.cols.end()) noted[i] = static_cast<int>(at - before.cols.begin());
+    }
+    const size_t width = before.cols.size();
+    QRegion changed;
+    for (int r = top; r <= bottom; ++r) {
+        const bool wasShown = r >= before.firstRow && r <= before.lastRow;
+        int first = -1, last = -1;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (wasShown && noted[i] >= 0) {
+                const auto &[text, style] =
+                    before.cells[static_cast<size_t>(r - before.firstRow) * width + static_cast<size_t>(noted[i])];
+                if (m_model->cellStyle(r + 1, cols[i]) == style && m_model->text(r + 1, cols[i]) == text) continue;
+            }
+            if (first < 0) first = cols[i];
+            last = cols[i];
+        }
+        if (first >= 0) changed += visualRect(m_model->index(r, first)) | visualRect(m_model->index(r, last));
+    }
+    if (!changed.isEmpty()) viewport()->update(changed);
+}
 
 void FlexGrid::SetRedraw(bool redraw)
 {

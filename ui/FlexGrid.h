@@ -23,7 +23,8 @@
 //
 // Bulk work: while Redraw is off, the grid is hidden through SetVisible, or
 // between beginBulkLoad and endBulkLoad, changes are not drawn; the view is
-// brought up to date once at the end.
+// brought up to date once at the end (with as many rows as before, only the
+// cells on screen whose text or look changed are drawn again).
 
 #include "ui/GridModel.h"
 
@@ -31,6 +32,8 @@
 #include <QStringList>
 #include <QTableView>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -151,6 +154,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -163,6 +168,15 @@ private:
     // puts them, each filled as a rectangle a pixel wide.
     void paintGridLines(const QRegion &region);
     void updateDeferred();
+    // The cells on screen as changes begin to be held back: their texts and
+    // looks. When the changes are shown, the cells that read as they did are
+    // not drawn again (a list loaded again with the same rows draws nothing).
+    struct ShownCells {
+        int firstRow = 0, lastRow = -1;                              // view rows
+        std::vector<int> cols;                                       // the columns on screen, in order
+        std::vector<std::pair<QString, GridModel::CellStyle>> cells; // row by row
+    };
+    void noteShownCells();
     // The view after a change of the current cell or selection.
     void showSelection();
     void applyColumnWidths();
@@ -196,6 +210,7 @@ private:
     bool m_syncing = false;
     bool m_dragging = false;
     int m_pendingTopRow = 0;
+    std::optional<ShownCells> m_shownWhenHeld;
     std::vector<int> m_widths;                      // twips; -1 the default width
     mutable std::vector<MeasuredHeader> m_measured; // by column
 };

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -231,15 +232,21 @@ TEST(FlexGridModel, ColumnTextsChangeOnlyTheirColumnInOneSignal)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(grid.SetColumnTexts(2, {"c0", "c1", "c2", "c3", "z"}));
     EXPECT_EQ(changed.count(), 1);
-    // While bulk loading nothing is signalled but the rows renewed once at the end.
+    // While bulk loading nothing is signalled but, the rows being as many
+    // as before, their cells changed once at the end.
     QSignalSpy reset(grid.gridModel(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(grid.gridModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(grid.gridModel(), &QAbstractItemModel::rowsRemoved);
     grid.beginBulkLoad();
     EXPECT_TRUE(grid.SetColumnTexts(0, {"n0", "n1"}));
     EXPECT_EQ(changed.count(), 1);
     grid.endBulkLoad();
     EXPECT_EQ(reset.count(), 0);
-    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed[1][0].value<QModelIndex>(), grid.gridModel()->index(0, 0));
+    EXPECT_EQ(changed[1][1].value<QModelIndex>(), grid.gridModel()->index(4, 2));
     EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("n1"));
     EXPECT_FALSE(grid.SetColumnTexts(3, {"out"}));
 }
@@ -910,4 +917,78 @@ TEST_F(ShownGrid, AReloadKeepsTheHeaderAndTheScrollAndShowsTheNewRows)
     EXPECT_EQ(grid.horizontalHeader()->count(), 4);
     EXPECT_TRUE(grid.isColumnHidden(1));
     EXPECT_EQ(grid.gridModel()->index(20, 3).data().toString(), QStringLiteral("w"));
+}
+
+// A list loaded again with as many rows: of the cells on screen only those
+// that read otherwise (text or look) are drawn again, and the screen shows
+// what drawing the whole view shows.
+TEST_F(ShownGrid, AReloadOfAsManyRowsDrawsOnlyTheCellsThatChanged)
+{
+    grid.SetCols(4);
+    grid.SetColWidth(2, 1200);
+    grid.SetColWidth(3, 0);
+    const auto texts = [](int i) { return QStringLiteral("r%1\t%1\tz%1\th%1").arg(i); };
+    for (int i = 1; i <= 200; ++i) grid.AddItem(texts(i));
+    ASSERT_TRUE(grid.SetTopRow(50));
+    grid.SetRow(3);
+    QTest::qWait(50);                                         // the view laid out and drawn
+    ASSERT_GE(grid.rowAt(grid.viewport()->height() - 1), 55); // rows 50 to 56 at least on screen
+
+    // The region drawn on the view, gathered over a reload.
+    struct Drawn : QObject {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } drawn;
+    grid.viewport()->installEventFilter(&drawn);
+    const auto cell = [&](int row, int col) { return grid.visualRect(grid.gridModel()->index(row - 1, col)); };
+    struct Case {
+        const char *name;
+        int row, col; // the cell that changes (row 0: none)
+        bool look;    // its back colour rather than its text
+        bool drawn;   // whether it is drawn again
+    };
+    // Each reload starts from the rows as filled: a cell changed by the
+    // case before is drawn again as it was.
+    const Case cases[] = {
+        {"the same rows", 0, 0, false, false},
+        {"a text on screen", 52, 1, false, true},
+        {"the same rows after a text", 52, 1, false, true},
+        {"a look on screen", 55, 0, true, true},
+        {"the same rows after a look", 55, 0, false, true},
+        {"a text below the screen", 190, 1, false, false},
+        {"a text in a hidden column", 53, 3, false, false},
+    };
+    for (const Case &c : cases) {
+        grid.SetRedraw(false);
+        grid.SetRows(1);
+        for (int i = 1; i <= 200; ++i) grid.AddItem(texts(i));
+        if (c.row > 0 && c.look) {
+            grid.SetRow(c.row);
+            grid.SetCol(c.col);
+            grid.SetCellBackColor(255);
+            grid.SetCol(0);
+        } else if (c.row > 0 && !QByteArray(c.name).startsWith("the same")) {
+            grid.SetTextMatrix(c.row, c.col, QStringLiteral("changed"));
+        }
+        grid.SetRow(3);
+        drawn.region = QRegion();
+        grid.SetRedraw(true);
+        QApplication::processEvents();
+        if (c.drawn) {
+            EXPECT_TRUE(drawn.region.contains(cell(c.row, c.col))) << c.name;
+            EXPECT_TRUE((drawn.region - (cell(c.row, 0) | cell(c.row, 2))).isEmpty()) << c.name;
+        } else {
+            EXPECT_TRUE(drawn.region.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(grid.TopRow(), 50) << c.name;
+        EXPECT_EQ(grid.selectionModel()->currentIndex(), grid.gridModel()->index(2, 0)) << c.name;
+        // What is on screen is what the whole view draws now.
+        const QImage shown = grid.screen()->grabWindow(grid.winId()).toImage();
+        grid.viewport()->repaint();
+        EXPECT_EQ(DifferentPixels(shown, grid.screen()->grabWindow(grid.winId()).toImage()), 0) << c.name;
+    }
 }

@@ -482,6 +482,14 @@ void GridModel::showDeferred()
         endResetModel();
         return;
     }
+    if (gridRows() == m_shownRows) {
+        // As many rows as the view knows (a list loaded again): their cells
+        // are told as changed, the rows staying where the view has them.
+        if (m_shownRows > 1 && m_cols > 0) emit dataChanged(index(0, 0), index(m_shownRows - 2, m_cols - 1));
+        if (m_headerChanged && m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+        emit rowsRenewed();
+        return;
+    }
     // The view drops the data rows it knows (read as empty while it does)
     // and takes the new ones; the header's sections stay as they are.
     std::vector<Row> rows = std::move(m_rows);

@@ -14,8 +14,9 @@
 // view hears of them once when deferring ends; a grid hidden or not redrawn
 // while thousands of rows arrive costs one change, not one signal per row.
 // With the same columns as before (a list loaded again) that change is the
-// data rows going and the new ones coming, the header staying as it is (its
-// texts told when they changed); otherwise the whole model resets.
+// data rows going and the new ones coming, or with as many rows as before
+// their cells changed, the header staying as it is (its texts told when they
+// changed); otherwise the whole model resets.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -116,7 +117,7 @@ public:
 
 signals:
     // Deferring ended with the columns as they were: the data rows were
-    // told as removed and inserted again (no reset came).
+    // told as removed and inserted again, or as changed (no reset came).
     void rowsRenewed();
 
 private:
