@@ -373,20 +373,34 @@ void FlexGrid::updateDeferred()
     if (!deferred) m_shownWhenHeld.reset();
 }
 
+bool FlexGrid::rowsOnScreen(int &first, int &last) const
+{
+    const QRect area = viewport()->rect();
+    first = rowAt(area.top());
+    if (first < 0) return false;
+    last = rowAt(area.bottom());
+    if (last < 0) last = m_model->rowCount() - 1;
+    return true;
+}
+
+std::vector<int> FlexGrid::columnsOnScreen(int first, int last) const
+{
+    const QRect area = viewport()->rect();
+    std::vector<int> cols;
+    for (int c = first; c <= last; ++c) {
+        const int x = columnViewportPosition(c);
+        if (!isColumnHidden(c) && x <= area.right() && x + columnWidth(c) > area.left()) cols.push_back(c);
+    }
+    return cols;
+}
+
 void FlexGrid::noteShownCells()
 {
     m_shownWhenHeld.reset();
     if (!isVisible() || m_model->rowCount() == 0) return;
-    const QRect area = viewport()->rect();
     ShownCells shown;
-    shown.firstRow = rowAt(area.top());
-    if (shown.firstRow < 0) return;
-    shown.lastRow = rowAt(area.bottom());
-    if (shown.lastRow < 0) shown.lastRow = m_model->rowCount() - 1;
-    for (int c = 0; c < Cols(); ++c) {
-        const int x = columnViewportPosition(c);
-        if (!isColumnHidden(c) && x <= area.right() && x + columnWidth(c) > area.left()) shown.cols.push_back(c);
-    }
+    if (!rowsOnScreen(shown.firstRow, shown.lastRow)) return;
+    shown.cols = columnsOnScreen(0, Cols() - 1);
     shown.cells.reserve(static_cast<size_t>(shown.lastRow - shown.firstRow + 1) * shown.cols.size());
     for (int r = shown.firstRow; r <= shown.lastRow; ++r)
         for (int c : shown.cols) shown.cells.emplace_back(m_model->text(r + 1, c), m_model->cellStyle(r + 1, c));
@@ -403,17 +417,11 @@ void FlexGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
     }
     const ShownCells before = std::move(*m_shownWhenHeld);
     m_shownWhenHeld.reset();
-    const QRect area = viewport()->rect();
-    int top = rowAt(area.top()), bottom = rowAt(area.bottom());
-    if (top < 0) return; // no row on screen: nothing to draw again
-    if (bottom < 0) bottom = m_model->rowCount() - 1;
+    int top = 0, bottom = 0;
+    if (!rowsOnScreen(top, bottom)) return; // no row on screen: nothing to draw again
     top = std::max(top, topLeft.row());
     bottom = std::min(bottom, bottomRight.row());
-    std::vector<int> cols;
-    for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
-        const int x = columnViewportPosition(c);
-        if (!isColumnHidden(c) && x <= area.right() && x + columnWidth(c) > area.left()) cols.push_back(c);
-    }
+    const std::vector<int> cols = columnsOnScreen(topLeft.column(), bottomRight.column());
     // Where each column was among the cells noted, -1 if it was not there.
     std::vector<int> noted(cols.size(), -1);
     for (size_t i = 0; i < cols.size(); ++i) {

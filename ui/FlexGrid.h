@@ -177,6 +177,10 @@ private:
         std::vector<std::pair<QString, GridModel::CellStyle>> cells; // row by row
     };
     void noteShownCells();
+    // The view rows on screen (false: none), and the shown columns among
+    // first..last that reach onto it.
+    bool rowsOnScreen(int &first, int &last) const;
+    std::vector<int> columnsOnScreen(int first, int last) const;
     // The view after a change of the current cell or selection.
     void showSelection();
     void applyColumnWidths();
