@@ -774,12 +774,20 @@ QString GetBoundVersionViewSQL(const QString &table, const QDateTime &date, cons
     return text;
 }
 
+namespace {
+// The removal date's literal in the dialect of the connection `index`: a
+// table without versions keeps the rows whose end is after it.
+QString RemovalDateLiteral(int index)
+{
+    return DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+}
+} // namespace
+
 QString GetPlainViewSQL(const QString &table, int viewMode, int index)
 {
     if (viewMode == ViewAllVersions) return QStringLiteral("SELECT * FROM ") + table;
-    const QDateTime removed = Db::dbTextToDateTime(RemovedEndDateText());
     return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectEndDate > ")
-           + DateToSQL(removed, true, true, index, true);
+           + RemovalDateLiteral(index);
 }
 
 bool MivoTableName(Db::Connection *conn, const QString &table)
@@ -914,10 +922,7 @@ Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &ta
             const DateArgument at = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
             // A table without versions is read by its removal date's literal,
             // in the dialect of the connection in use: part of the shape.
-            const QString plainDate =
-                plain && viewMode != ViewAllVersions
-                    ? DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true)
-                    : QString();
+            const QString plainDate = plain && viewMode != ViewAllVersions ? RemovalDateLiteral(index) : QString();
             const WrittenText &made =
                 WrittenTextOf(conn->engine(), index, viewMode, versioned, at.sql, plainDate, sql, tables, refs);
             if (made.made) return {made.text, WithDates(params, made.before, at, made.dates)};
@@ -944,8 +949,7 @@ Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &ta
         shape += dated ? u'1' : u'0';
         plain = plain || !dated;
     }
-    if (plain && viewMode != ViewAllVersions)
-        shape += DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+    if (plain && viewMode != ViewAllVersions) shape += RemovalDateLiteral(index);
     thread_local ShapeMemo<ShapeKey, std::pair<QString, int>> memo;
     const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, 1};
     const std::pair<QString, int> &made = memo.of(key, [&] {
