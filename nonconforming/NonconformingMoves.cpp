@@ -4,14 +4,11 @@
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
-#include "common/Messages.h"
 #include "database/Constants.h"
 #include "database/StockQuantity.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "platform/DbConnection.h"
-#include "platform/MessagePresenter.h"
-#include "shell/records/Rights.h"
 
 namespace MivoNonconforming {
 
