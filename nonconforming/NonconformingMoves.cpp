@@ -74,15 +74,16 @@ MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values
     return fields;
 }
 
-// The decision code of a row: empty is none (0); -1 for a text that is no
-// code of the list.
-int DecisionCode(const QString &text)
+// The code of a row's list (0 to last, at most 9): empty is none (0); -1
+// for a text that is no code of the list.
+int ListCode(const QString &text, int last)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0;
-    if (t.size() != 1 || t[0] < u'0' || t[0] > QChar(u'0' + LastDecision)) return -1;
+    if (t.size() != 1 || t[0] < u'0' || t[0] > QChar(u'0' + last)) return -1;
     return t[0].unicode() - u'0';
 }
+int DecisionCode(const QString &text) { return ListCode(text, LastDecision); }
 
 } // namespace
 
@@ -226,6 +227,7 @@ bool BookRejectedRows(const std::vector<RejectedBooking> &rows, MoveAnswer *answ
             Note(refused, refusal);
             if (!refusal.isEmpty() || quantity == Currency()) continue;
             for (const QString &key : RejectedChecks(row.personId, row.quantity, row.quantity)) Note(refused, key);
+            if (ListCode(row.rejectedType, LastRejectedType) < 0) Note(refused, QStringLiteral("ChooseReason"));
             booked.push_back({&row, quantity});
         }
         if (!refused.isEmpty()) return refused;
@@ -236,8 +238,7 @@ bool BookRejectedRows(const std::vector<RejectedBooking> &rows, MoveAnswer *answ
                 delivery = QDateTime(QDate::fromString(row->deliveryDate.trimmed().left(10), Qt::ISODate), QTime(0, 0));
             const QString day = delivery.isValid() ? delivery.date().toString(QStringLiteral("yyyy-MM-dd"))
                                                    : QStringLiteral("1753-01-01 00:00:00");
-            const QString reason =
-                MivoCommon::IsNumeric(row->rejectedType) ? row->rejectedType.trimmed() : QStringLiteral("0");
+            const QString reason = QString::number(ListCode(row->rejectedType, LastRejectedType));
             const QStringList names = {QStringLiteral("PersonID"), QStringLiteral("RejectedType"),
                                        QStringLiteral("Remark"), QStringLiteral("DeliveryDate")};
             const QStringList values = {row->personId, reason, row->remark, day};

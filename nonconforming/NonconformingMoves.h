@@ -92,6 +92,9 @@ constexpr int LastDecision = 6;
 // when no row has a quantity.
 bool SaveDecisions(const std::vector<IsolatorDecision> &rows, MoveAnswer *answer = nullptr);
 
+// The rejection reason codes (RejectedType) a returned row can be given.
+constexpr int LastRejectedType = 4;
+
 // One returned-goods row to book: the BlockedRejectedStore key, the
 // product, the responsible person, the purchase-invoice row, the rejection
 // reason, the remark, the delivery date as listed and the quantity as typed.
@@ -108,8 +111,9 @@ QStringList RejectedChecks(const QString &personId, const QString &quantity, con
 // BlockedRejectedStore row loses the quantity (re-read and refused when
 // smaller) and takes the person, reason, remark and the delivery day, and a
 // RejectedStore row receives it. Needs the "RejectedMaterials" right;
-// refused as MoveToIsolator is, with "NothingToBook" when no row has a
-// quantity.
+// refused as MoveToIsolator is, a reason that is no code of the list with
+// "ChooseReason" (empty counts as 0, none), and with "NothingToBook" when no
+// row has a quantity.
 bool BookRejectedRows(const std::vector<RejectedBooking> &rows, MoveAnswer *answer = nullptr);
 
 } // namespace MivoNonconforming

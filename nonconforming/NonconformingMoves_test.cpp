@@ -286,16 +286,28 @@ TEST_P(HostileMoves, RowsLeftAtZeroAreSkippedAndACallWithNothingToDoSaysSo)
     EXPECT_EQ(shown(), QStringList{"You have no right to do this."});
 }
 
-TEST_P(HostileMoves, ADecisionOutsideTheListIsRefused)
+TEST_P(HostileMoves, ADecisionOrReasonOutsideItsListIsRefused)
 {
     const QStringList before = everything();
-    for (const char *decision : {"7", "-1", "abc", "1 OR 1=1", "1.5", "1e2"}) {
+    for (const char *code : {"7", "-1", "abc", "1 OR 1=1", "1.5", "1e2"}) {
         MoveAnswer answer;
-        EXPECT_FALSE(SaveDecisions({{"1", "2", decision, ""}}, &answer)) << decision;
-        EXPECT_EQ(answer.refusals, QStringList{"ChooseDecision"}) << decision;
-        EXPECT_EQ(shown(), QStringList{"Please choose the decision from the list."}) << decision;
-        EXPECT_EQ(everything(), before) << decision;
+        EXPECT_FALSE(SaveDecisions({{"1", "2", code, ""}}, &answer)) << code;
+        EXPECT_EQ(answer.refusals, QStringList{"ChooseDecision"}) << code;
+        EXPECT_EQ(shown(), QStringList{"Please choose the decision from the list."}) << code;
+        EXPECT_FALSE(BookRejectedRows({{"1", "1", "1", "5", code, "", "", "2"}}, &answer)) << code;
+        EXPECT_EQ(answer.refusals, QStringList{"ChooseReason"}) << code;
+        EXPECT_EQ(shown(), QStringList{"Please choose the reason from the list."}) << code;
+        EXPECT_EQ(everything(), before) << code;
     }
+    // Past the last reason (a decision code, though).
+    MoveAnswer answer;
+    EXPECT_FALSE(BookRejectedRows({{"1", "1", "1", "5", "5", "", "", "2"}}, &answer));
+    EXPECT_EQ(answer.refusals, QStringList{"ChooseReason"});
+    shown();
+    EXPECT_EQ(everything(), before);
+    // The last reason of the list passes.
+    ASSERT_TRUE(BookRejectedRows({{"1", "1", "1", "5", "4", "", "", "2"}})) << shown().join('/').toStdString();
+    EXPECT_EQ(current("BlockedRejectedStore", 1, "RejectedType"), "4");
     // None (empty) and every code of the list pass.
     ASSERT_TRUE(SaveDecisions({{"1", "1", "", ""}, {"1", "1", "6", ""}})) << shown().join('/').toStdString();
     EXPECT_EQ(current("Isolator", 1, "RestQuantity"), "8");
