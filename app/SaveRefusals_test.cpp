@@ -160,6 +160,14 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
          "EnterDigitQuantity", "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
         {"booking", [](const QString &q) { return BookLines(1, {ManualLine(q)}).saved; }, nullptr, "EnterDigitQuantity",
          "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
+        // A row left empty or at 0 is left alone: a call of only such rows
+        // says that it had nothing to do.
+        {"move into the isolator", MoveIntoIsolator, "NothingToMove", "EnterDigitQuantity", "QuantityGreaterThanZero",
+         "NothingToMove", "QuantityTooLarge"},
+        {"isolator decision", DecideInIsolator, "NothingToDecide", "EnterDigitQuantity", "QuantityGreaterThanZero",
+         "NothingToDecide", "QuantityTooLarge"},
+        {"returned material booking", BookReturned, "NothingToBook", "EnterDigitQuantity", "QuantityGreaterThanZero",
+         "NothingToBook", "QuantityTooLarge"},
     };
     const QString before = Fingerprint(*direct);
     for (const auto &s : saves) {

@@ -7,6 +7,7 @@
 #include "database/Schema.h"
 #include "incoming/save/IncomeSave.h"
 #include "invoices/InvoiceData.h"
+#include "nonconforming/NonconformingMoves.h"
 #include "platform/DbConnection.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/RecordSave.h"
@@ -51,8 +52,27 @@ inline bool InvoiceWithDepot(Db::Connection &conn, int invoice, const char *numb
                      {invoice + 10, 1, 1, quantity, "2.5", 3, quantity, quantity, From, quantity});
 }
 
-// An article in stock, two invoices with open depot rows, and what the
-// saves point at.
+// Blocked stock of the article (BlockDepot 1, rest 10), 4 of it in the
+// isolator (Isolator 1), and a returned pump (BlockedRejectedStore 1, rest 10)
+// with its responsible person.
+inline bool NonconformingRows(Db::Connection &conn)
+{
+    return Insert(conn, "BlockDepot", 1,
+                  "MaterialID, MaterialType, MaterialIncomeID, ParentID, ParentType, UnitType, BlockType, "
+                  "PricePerUnit, LotNumber, BarCode, TotalQuantity, RestQuantity, Quantity, StoreDate",
+                  {1, 1, 1, 1, 8, 1, 2, "1.5", "L-5", "B-5", "14", "10", "14", From})
+           && Insert(conn, "Isolator", 1,
+                     "BlockDepotID, StoreDate, Quantity, RestQuantity, TotalQuantity, Remark, BlockText, DecisionID",
+                     {1, From, "4", "4", "4", "", "Cracks", 0})
+           && Insert(conn, "Person", 1, "FirstName, LastName", {"Ann", "Lee"})
+           && Insert(conn, "BlockedRejectedStore", 1,
+                     "Quantity, RestQuantity, TotalQuantity, PersonID, RejectedType, Remark, DepotID, StoreDate, "
+                     "ProductID",
+                     {"10", "10", "10", 1, 0, "", 220, From, 1});
+}
+
+// An article in stock, two invoices with open depot rows, nonconforming
+// stock, and what the saves point at.
 inline bool SeedRows(Db::Connection &conn)
 {
     return Insert(conn, "Article", 1, "Number, Name, AllQuantity", {"A-1", "Bolt", false})
@@ -63,7 +83,8 @@ inline bool SeedRows(Db::Connection &conn)
            && Insert(conn, "Supplier", 7, "Number, Name", {"S-7", "Steel works"})
            && Insert(conn, "ArticleEndStore", 1, StockTesting::ArticleStockColumns,
                      StockTesting::ArticleStockValues(1, 1, "L-1", "B-1", "20", "20", "0"))
-           && InvoiceWithDepot(conn, 200, "INV-1", "50") && InvoiceWithDepot(conn, 201, "INV-2", "8");
+           && InvoiceWithDepot(conn, 200, "INV-1", "50") && InvoiceWithDepot(conn, 201, "INV-2", "8")
+           && NonconformingRows(conn);
 }
 
 // The number of rows of every registered table, as one text.
@@ -154,6 +175,22 @@ inline MivoStock::BlockLine NewBlockLine(const QString &total)
     return line;
 }
 
+// The saves of nonconforming material, of one row with the quantity.
+inline bool MoveIntoIsolator(const QString &quantity)
+{
+    return MivoNonconforming::MoveToIsolator({{QStringLiteral("1"), quantity, QString(), QStringLiteral("Cracks")}});
+}
+inline bool DecideInIsolator(const QString &quantity)
+{
+    return MivoNonconforming::SaveDecisions({{QStringLiteral("1"), quantity, QStringLiteral("1"), QString()}});
+}
+inline bool BookReturned(const QString &quantity)
+{
+    return MivoNonconforming::BookRejectedRows(
+        {{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("220"), QStringLiteral("0"),
+          QString(), QString(), quantity}});
+}
+
 struct Service {
     const char *name;
     std::function<bool()> save;
@@ -185,6 +222,9 @@ inline std::vector<Service> Services()
         {"stock change", [] { return SaveChange(StockRowOne(), QStringLiteral("3")); }},
         {"stock block", [] { return SaveBlock(StockRowOne(), {NewBlockLine(QStringLiteral("4"))}); }},
         {"booking", [] { return BookLines(1, {ManualLine(QStringLiteral("5"))}).saved; }},
+        {"move into the isolator", [] { return MoveIntoIsolator(QStringLiteral("3")); }},
+        {"isolator decision", [] { return DecideInIsolator(QStringLiteral("3")); }},
+        {"returned material booking", [] { return BookReturned(QStringLiteral("3")); }},
         {"user",
          [] {
              MivoForms::RecordValues values;

@@ -195,7 +195,9 @@ bool frmBlockedMaterials::Save()
         moves.push_back({Cell(r, 1), Cell(r, 18), Cell(r, 8), Cell(r, 7)});
         notices.push_back({Cell(r, 0), Cell(r, 9), Cell(r, 18), Cell(r, 6), Cell(r, 7), Cell(r, 8)});
     }
-    if (!MoveToIsolator(moves)) return false;
+    // With nothing to move the list closes as before, once told so.
+    MoveAnswer answer;
+    if (!MoveToIsolator(moves, &answer)) return answer.nothing;
     // The notice goes to the template field, which sends nothing.
     MivoCommon::TextList lines(1);
     lines[1] = BlockedNoticeText(notices);
@@ -231,7 +233,8 @@ bool frmIsolator::Save()
 {
     std::vector<IsolatorDecision> decisions;
     for (int r = 1; r < m_grid->Rows(); ++r) decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
-    return SaveDecisions(decisions);
+    MoveAnswer answer;
+    return SaveDecisions(decisions, &answer) || answer.nothing;
 }
 
 } // namespace MivoNonconforming

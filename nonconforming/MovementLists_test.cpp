@@ -121,6 +121,30 @@ TEST_P(Lists, IsolatorDecidesFourOfTen)
     EXPECT_EQ(isolator(), (QStringList{"1|-4|6|10|1|kept apart|Cracks|scrapped", "3|2|2|2|0|kept apart|Cracks|"}));
 }
 
+TEST_P(Lists, OkWithNothingEnteredSaysSoWritesNothingAndCloses)
+{
+    isolatorRow(1, 1, "10", "10");
+    // Every row starts at 0 in the isolator; the blocked rows are set back to 0.
+    QWidget *isolatorList = openFromMenu("Isolator");
+    ASSERT_NE(isolatorList, nullptr);
+    ok(isolatorList);
+    EXPECT_FALSE(isolatorList->isVisible());
+    EXPECT_EQ(boxTexts(), QStringList{"Nothing was decided: enter a quantity above 0 for at least one row."});
+    presenter->boxes.clear();
+    QWidget *blockedList = openFromMenu("BlockedMaterials");
+    ASSERT_NE(blockedList, nullptr);
+    Platform::FlexGrid *g = grid(blockedList, "flexBlockedMaterials");
+    for (int r = 1; r < g->Rows(); ++r) g->SetTextMatrix(r, 18, "0");
+    ok(blockedList);
+    EXPECT_FALSE(blockedList->isVisible());
+    EXPECT_EQ(boxTexts(),
+              QStringList{"Nothing was moved into the isolator: enter a quantity above 0 for at least one row."});
+    EXPECT_EQ(isolator(), QStringList{"1|10|10|10|0|kept apart|Cracks|"});
+    EXPECT_EQ(current("BlockDepot", 1, "RestQuantity"), "10");
+    EXPECT_TRUE(qobject_cast<frmBlockedMaterials *>(blockedList)->MailField()->HandedLines().value(1).isEmpty())
+        << "no notice of a move that did not happen";
+}
+
 PELVARINE_BOTH_ENGINES(Lists);
 
 } // namespace

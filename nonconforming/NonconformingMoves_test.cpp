@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ TEST(QuantityChecks, RefuseWhatCannotMove)
         {"zero", "0", "5", {}},
         {"a fraction of the rest", "2.5", "5", {}},
         {"rest no number", "1", "", {digit}},
+        {"beyond what a quantity holds", "1e20", "5", {QStringLiteral("QuantityTooLarge")}},
     };
     for (const QuantityCase &c : cases)
         EXPECT_EQ(QuantityChecks(QString::fromLatin1(c.quantity), QString::fromLatin1(c.rest)), c.keys) << c.name;
@@ -128,6 +130,191 @@ TEST_P(Moves, RemarksReachTheRowsAsTyped)
     ASSERT_TRUE(MoveToIsolator({{"1", "1", remark, "Cracks"}}));
     EXPECT_EQ(rows("SELECT Remark FROM Isolator"), QStringList{remark});
 }
+
+// What another program may hand the saves in place of a quantity, with the
+// text the row editors answer for it: each names the quantity.
+struct HostileQuantity {
+    const char *name;
+    QString text;
+    const char *shown;
+};
+
+std::vector<HostileQuantity> HostileQuantities()
+{
+    const char *digit = "Please enter the quantity as a number.";
+    const char *negative = "The quantity must be greater than zero.";
+    const char *large = "The quantity is too large to be stored.";
+    return {
+        {"-5", QStringLiteral("-5"), negative},
+        {"-0.001", QStringLiteral("-0.001"), negative},
+        {"NaN", QStringLiteral("NaN"), digit},
+        {"inf", QStringLiteral("inf"), digit},
+        {"1e20", QStringLiteral("1e20"), large},
+        {"1e308", QStringLiteral("1e308"), large},
+        {"abc", QStringLiteral("abc"), digit},
+        {"1,5 in the C locale", QStringLiteral("1,5"), digit},
+        {"5,000 nines", QString(5000, u'9'), digit},
+        {"1 OR 1=1", QStringLiteral("1 OR 1=1"), digit},
+        {"a NUL", QStringLiteral("5") + QChar(0), digit},
+    };
+}
+
+// The three saves of the subsystem, each of one row of the quantity beside
+// a row the editor passes, over an isolator row and a returned product.
+class HostileMoves : public NonconformingTest {
+protected:
+    void SetUp() override
+    {
+        NonconformingTest::SetUp();
+        if (HasFatalFailure()) return;
+        isolatorRow(1, 1, "10", "10");
+        insertRow("Person", 1, NonconformingTesting::From, NonconformingTesting::Open, "FirstName, LastName",
+                  {"Ann", "Lee"});
+        insertRow("BlockedRejectedStore", 1, NonconformingTesting::From, NonconformingTesting::Open,
+                  "Quantity, RestQuantity, TotalQuantity, PersonID, RejectedType, Remark, DepotID, StoreDate, "
+                  "ProductID",
+                  {"10", "10", "10", 1, 0, "", 5, NonconformingTesting::From, 1});
+    }
+    struct Save {
+        const char *name;
+        std::function<bool(const QString &quantity, MoveAnswer *answer)> call;
+        const char *nothing;
+    };
+    static std::vector<Save> Saves()
+    {
+        return {
+            {"move into the isolator",
+             [](const QString &q, MoveAnswer *a) {
+                 return MoveToIsolator({{"2", "1", "", ""}, {"1", q, "", ""}}, a);
+             },
+             "Nothing was moved into the isolator: enter a quantity above 0 for at least one row."},
+            {"isolator decisions",
+             [](const QString &q, MoveAnswer *a) {
+                 return SaveDecisions({{"1", "1", "1", "x"}, {"1", q, "1", ""}}, a);
+             },
+             "Nothing was decided: enter a quantity above 0 for at least one row."},
+            {"returned material booking",
+             [](const QString &q, MoveAnswer *a) {
+                 return BookRejectedRows({{"1", "1", "1", "5", "0", "", "", "1"}, {"1", "1", "1", "5", "0", "", "", q}},
+                                         a);
+             },
+             "Nothing was booked: enter a quantity above 0 for at least one row."},
+        };
+    }
+    // Every row of the four tables, versions included.
+    QStringList everything()
+    {
+        QStringList all;
+        for (const char *table : {"BlockDepot", "Isolator", "BlockedRejectedStore", "RejectedStore"})
+            all << fixedRows(QStringLiteral("SELECT MainID, ObjectID, RestQuantity, ObjectEndDate FROM ") + table
+                             + QStringLiteral(" ORDER BY MainID"));
+        return all;
+    }
+    QStringList shown()
+    {
+        const QStringList texts = boxTexts();
+        presenter->boxes.clear();
+        return texts;
+    }
+};
+
+TEST_P(HostileMoves, EveryQuantityTheEditorsRefuseIsRefusedNamingTheQuantity)
+{
+    const QStringList before = everything();
+    for (const Save &save : Saves())
+        for (const HostileQuantity &q : HostileQuantities()) {
+            const std::string label = std::string(save.name) + " with " + q.name;
+            MoveAnswer answer;
+            EXPECT_FALSE(save.call(q.text, &answer)) << label;
+            EXPECT_EQ(answer.end, MivoForms::SaveEnd::Refused) << label;
+            EXPECT_FALSE(answer.nothing) << label;
+            EXPECT_EQ(shown(), QStringList{QString::fromLatin1(q.shown)}) << label;
+            EXPECT_EQ(everything(), before) << label;
+        }
+}
+
+TEST_P(HostileMoves, RowsLeftAtZeroAreSkippedAndACallWithNothingToDoSaysSo)
+{
+    const QStringList before = everything();
+    // Every row left at the quantity (a decision row also with a code
+    // outside the list, a returned row without a person: a row left alone
+    // is not checked), and no row at all.
+    const std::function<bool(const QString &, MoveAnswer *)> idle[] = {
+        [](const QString &q, MoveAnswer *a) {
+            return MoveToIsolator({{"2", "0", "", ""}, {"1", q, "", ""}}, a);
+        },
+        [](const QString &q, MoveAnswer *a) {
+            return SaveDecisions({{"1", "0", "1", "x"}, {"1", q, "9", ""}}, a);
+        },
+        [](const QString &q, MoveAnswer *a) {
+            return BookRejectedRows({{"1", "1", "", "5", "0", "", "", q}}, a);
+        },
+    };
+    const std::function<bool(MoveAnswer *)> none[] = {
+        [](MoveAnswer *a) { return MoveToIsolator({}, a); },
+        [](MoveAnswer *a) { return SaveDecisions({}, a); },
+        [](MoveAnswer *a) { return BookRejectedRows({}, a); },
+    };
+    const std::vector<Save> saves = Saves();
+    for (size_t i = 0; i < saves.size(); ++i) {
+        for (const QString &q : {QStringLiteral("0"), QString(), QStringLiteral("  "), QStringLiteral("-0")}) {
+            const std::string label = std::string(saves[i].name) + " with \"" + q.toStdString() + "\"";
+            MoveAnswer answer;
+            EXPECT_FALSE(idle[i](q, &answer)) << label;
+            EXPECT_EQ(answer.end, MivoForms::SaveEnd::Refused) << label;
+            EXPECT_TRUE(answer.nothing) << label;
+            EXPECT_EQ(shown(), QStringList{QString::fromLatin1(saves[i].nothing)}) << label;
+            EXPECT_EQ(everything(), before) << label;
+        }
+        MoveAnswer answer;
+        EXPECT_FALSE(none[i](&answer)) << saves[i].name;
+        EXPECT_TRUE(answer.nothing) << saves[i].name;
+        EXPECT_EQ(shown(), QStringList{QString::fromLatin1(saves[i].nothing)}) << saves[i].name;
+    }
+    EXPECT_EQ(everything(), before);
+    // A row left at 0 beside one with a quantity: the other is written alone.
+    MoveAnswer answer;
+    ASSERT_TRUE(MoveToIsolator({{"2", "0", "", ""}, {"1", "4", "", ""}}, &answer)) << shown().join('/').toStdString();
+    EXPECT_EQ(answer.end, MivoForms::SaveEnd::Saved);
+    EXPECT_EQ(current("BlockDepot", 2, "RestQuantity"), "5");
+    EXPECT_EQ(current("BlockDepot", 1, "RestQuantity"), "6");
+    // Without the right the user is told that, not that there was nothing to do.
+    denied = {"BlockedMaterials", "Isolator", "RejectedMaterials"};
+    EXPECT_FALSE(MoveToIsolator({}, &answer));
+    EXPECT_EQ(answer.end, MivoForms::SaveEnd::NoRight);
+    EXPECT_FALSE(answer.nothing);
+    EXPECT_EQ(shown(), QStringList{"You have no right to do this."});
+}
+
+TEST_P(HostileMoves, ADecisionOrReasonOutsideItsListIsRefused)
+{
+    const QStringList before = everything();
+    for (const char *code : {"7", "-1", "abc", "1 OR 1=1", "1.5", "1e2"}) {
+        MoveAnswer answer;
+        EXPECT_FALSE(SaveDecisions({{"1", "2", code, ""}}, &answer)) << code;
+        EXPECT_EQ(answer.refusals, QStringList{"ChooseDecision"}) << code;
+        EXPECT_EQ(shown(), QStringList{"Please choose the decision from the list."}) << code;
+        EXPECT_FALSE(BookRejectedRows({{"1", "1", "1", "5", code, "", "", "2"}}, &answer)) << code;
+        EXPECT_EQ(answer.refusals, QStringList{"ChooseReason"}) << code;
+        EXPECT_EQ(shown(), QStringList{"Please choose the reason from the list."}) << code;
+        EXPECT_EQ(everything(), before) << code;
+    }
+    // Past the last reason (a decision code, though).
+    MoveAnswer answer;
+    EXPECT_FALSE(BookRejectedRows({{"1", "1", "1", "5", "5", "", "", "2"}}, &answer));
+    EXPECT_EQ(answer.refusals, QStringList{"ChooseReason"});
+    shown();
+    EXPECT_EQ(everything(), before);
+    // The last reason of the list passes.
+    ASSERT_TRUE(BookRejectedRows({{"1", "1", "1", "5", "4", "", "", "2"}})) << shown().join('/').toStdString();
+    EXPECT_EQ(current("BlockedRejectedStore", 1, "RejectedType"), "4");
+    // None (empty) and every code of the list pass.
+    ASSERT_TRUE(SaveDecisions({{"1", "1", "", ""}, {"1", "1", "6", ""}})) << shown().join('/').toStdString();
+    EXPECT_EQ(current("Isolator", 1, "RestQuantity"), "8");
+    EXPECT_EQ(current("Isolator", 1, "DecisionID"), "6");
+}
+
+PELVARINE_BOTH_ENGINES(HostileMoves);
 
 // Two workstations, both having listed the blocked row with its rest of 10,
 // move the whole rest at the same time: one moves it, the other is refused,

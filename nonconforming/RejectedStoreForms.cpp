@@ -283,7 +283,8 @@ void frmRejectedMaterialStore::Choose()
         auto cell = [this, r](int c) { return m_grid->TextMatrix(r, c); };
         rows.push_back({cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(9), cell(15)});
     }
-    if (BookRejectedRows(rows)) close();
+    MoveAnswer answer;
+    if (BookRejectedRows(rows, &answer) || answer.nothing) close();
 }
 
 } // namespace MivoNonconforming

@@ -297,6 +297,23 @@ QString PlanQuantityRefusal(const QString &quantity, const QString &rest)
     return QString();
 }
 
+QString BlockQuantityRefusal(const QString &quantity)
+{
+    Currency q;
+    const QString key = MivoCommon::QuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
+    return key == QLatin1String("QuantityGreaterThanZero") ? QStringLiteral("BlockQuantityNegative") : key;
+}
+
+QStringList PlanMaterialChecks(const PlanData &plan)
+{
+    QStringList keys;
+    for (const PlanMaterialRow &row : plan.materials) {
+        const QString key = BlockQuantityRefusal(row.blockQuantity);
+        if (!key.isEmpty() && !keys.contains(key)) keys << key;
+    }
+    return keys;
+}
+
 QStringList PlanChecks(const PlanData &plan)
 {
     QStringList keys;
@@ -325,6 +342,8 @@ PlanSaveResult SavePlan(const PlanData &plan)
         result.planId.clear();
         result.unblocked.clear();
         refused = PlanChecks(plan);
+        for (const QString &key : PlanMaterialChecks(plan))
+            if (!refused.contains(key)) refused << key;
         if (!refused.isEmpty()) return refused;
         try {
             // One plan number at a time: no other save can take it before this one commits.

@@ -68,6 +68,16 @@ QString PlanQuantityRefusal(const QString &quantity, const QString &rest);
 // planned above 0.
 QStringList PlanChecks(const PlanData &plan);
 
+// The message key that refuses a quantity to block ("" when it passes), as
+// the planned quantity is refused: no number "EnterDigitQuantity", beyond
+// what a quantity holds "QuantityTooLarge", below 0 "BlockQuantityNegative".
+// 0 passes (nothing is blocked).
+QString BlockQuantityRefusal(const QString &quantity);
+
+// The checks of the plan's materials page: the refusals of the quantities
+// to block, each key once.
+QStringList PlanMaterialChecks(const PlanData &plan);
+
 // What could not be blocked of a material: the stock did not cover it.
 struct UnblockedMaterial {
     QString number, name;
@@ -82,7 +92,7 @@ struct PlanSaveResult {
     std::vector<UnblockedMaterial> unblocked;
 };
 
-// Saves the plan. The quantities the stock could not cover are shown in one
+// Saves the plan, refused with the checks of both pages. The quantities the stock could not cover are shown in one
 // warning before the action commits.
 PlanSaveResult SavePlan(const PlanData &plan);
 

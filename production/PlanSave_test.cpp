@@ -100,6 +100,55 @@ TEST_P(PlanSave, PlannedQuantitiesRefusedOrSkipped)
     EXPECT_EQ(current("OrderPlanning", "RestQuantity"), QStringList({"10", "0", "4"}));
 }
 
+// What another program may hand the save as a quantity to block, and the
+// key the materials page refuses it with (the planned quantity's keys).
+struct BlockCase {
+    const char *name;
+    QString text;
+    const char *key;
+};
+
+std::vector<BlockCase> HostileBlockQuantities()
+{
+    return {
+        {"-5", "-5", "BlockQuantityNegative"},
+        {"-0.001", "-0.001", "BlockQuantityNegative"},
+        {"NaN", "NaN", "EnterDigitQuantity"},
+        {"inf", "inf", "EnterDigitQuantity"},
+        {"1e20", "1e20", "QuantityTooLarge"},
+        {"1e308", "1e308", "QuantityTooLarge"},
+        {"abc", "abc", "EnterDigitQuantity"},
+        {"1,5 in the C locale", "1,5", "EnterDigitQuantity"},
+        {"5,000 nines", QString(5000, u'9'), "EnterDigitQuantity"},
+        {"1 OR 1=1", "1 OR 1=1", "EnterDigitQuantity"},
+        {"a NUL", QStringLiteral("5") + QChar(0), "EnterDigitQuantity"},
+        {"empty", "", "EnterDigitQuantity"},
+    };
+}
+
+TEST(PlanQuantity, BlockQuantityRefusal)
+{
+    for (const BlockCase &c : HostileBlockQuantities())
+        EXPECT_EQ(BlockQuantityRefusal(c.text), QString::fromLatin1(c.key)) << c.name;
+    for (const char *passes : {"0", "4", " 2.5 "}) EXPECT_EQ(BlockQuantityRefusal(passes), QString()) << passes;
+}
+
+TEST_P(PlanSave, BlockQuantitiesTheFormRefusesKeepTheWholePlanOut)
+{
+    stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+    for (const BlockCase &c : HostileBlockQuantities()) {
+        PlanData plan = Plan();
+        plan.materials = {Material("1", "1", "1", "4"), Material("1", "1", "1", "0")};
+        plan.materials[1].blockQuantity = c.text;
+        const PlanSaveResult result = SavePlan(plan);
+        EXPECT_FALSE(result.saved) << c.name;
+        EXPECT_EQ(result.refusals, QStringList({c.key})) << c.name;
+        EXPECT_EQ(boxes(), QStringList({c.key})) << c.name;
+        expectNothingSaved({"10"});
+        EXPECT_EQ(current("ArticleEndStore", "BlockedQuantity"), QStringList({"0"})) << c.name;
+    }
+}
+
 TEST_P(PlanSave, SameMaterialInTwoUnitsBlockedEach)
 {
     stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");

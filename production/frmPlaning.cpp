@@ -341,10 +341,7 @@ QStringList frmPlaning::CheckMaterialStep() const
 {
     QStringList keys;
     for (int r = 1; r < m_flexMaterials->Rows(); ++r) {
-        Currency value;
-        QString key = MivoCommon::QuantityRefusal(Cell(m_flexMaterials, r, BlockColumn).trimmed(),
-                                                  QStringLiteral("EnterDigitQuantity"), value, true);
-        if (key == QLatin1String("QuantityGreaterThanZero")) key = QStringLiteral("BlockQuantityNegative");
+        const QString key = BlockQuantityRefusal(Cell(m_flexMaterials, r, BlockColumn));
         if (!key.isEmpty() && !keys.contains(key)) keys << key;
     }
     return keys;
