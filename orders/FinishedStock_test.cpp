@@ -6,7 +6,7 @@
 #include "orders/FinishedStockFixture_test.h"
 
 #include "shell/records/Rights.h"
-#include "stock/service/LotClosingRace_test.h"
+#include "testing/ChangedElsewhere.h"
 
 namespace {
 
@@ -166,18 +166,23 @@ TEST_P(FinishedBooking, ALotClosedMeanwhileOnAnotherWorkstationIsNotBookedAgain)
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
     const struct {
         const char *name;
-        const char *table;
+        const char *table, *column;
         int key;
         FinishedLine line;
         FinishedRefusal refusal;
     } cases[] = {
-        {"a whole lot", "ProductLot", 1, line(40, 1, 0, "5", "S-1"), {"ProductLotClosed", "\"PL-1\""}},
-        {"a barcode", "ProductLotBarcode", 51, line(40, 5, 51, "1", "S-51"), {"ProductLotClosed", "\"PB-51\""}},
+        {"a whole lot", "ProductLot", "LotStatus", 1, line(40, 1, 0, "5", "S-1"), {"ProductLotClosed", "\"PL-1\""}},
+        {"a barcode",
+         "ProductLotBarcode",
+         "LotBarcodeStatus",
+         51,
+         line(40, 5, 51, "1", "S-51"),
+         {"ProductLotClosed", "\"PB-51\""}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         again();
-        StockTesting::ClosingElsewhere other(*install, c.table, c.key);
+        Testing::ChangedElsewhere other(*install, c.table, c.key, c.column, "4");
         const MivoOrders::FinishedBooking result = BookFinishedLines({c.line}, true);
         ASSERT_TRUE(other.committed());
         EXPECT_FALSE(result.saved);

@@ -6,7 +6,7 @@
 #include "product_control/save/ProductControlSave.h"
 
 #include "shell/records/Rights.h"
-#include "stock/service/LotClosingRace_test.h"
+#include "testing/ChangedElsewhere.h"
 
 #include <functional>
 
@@ -305,7 +305,7 @@ TEST_P(ProductControlSaveTest, ALotClosedMeanwhileOnAnotherWorkstationIsNotContr
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         again();
-        StockTesting::ClosingElsewhere other(*install, c.table, c.key);
+        Testing::ChangedElsewhere other(*install, c.table, c.key, c.column, "4");
         const ProductControlResult result = ProductControlDoAction(c.in, true);
         ASSERT_TRUE(other.committed());
         EXPECT_FALSE(result.saved);

@@ -5,7 +5,7 @@
 
 #include "database/FieldText.h"
 #include "shell/records/Rights.h"
-#include "stock/service/LotClosingRace_test.h"
+#include "testing/ChangedElsewhere.h"
 #include "testing/TableFixture.h"
 
 #include <functional>
@@ -326,7 +326,7 @@ TEST_P(Booking, ALotClosedMeanwhileOnAnotherWorkstationIsNotBookedAgain)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
     productLot(70, 1, "5");
-    StockTesting::ClosingElsewhere other(*install, "ProductLot", 70);
+    Testing::ChangedElsewhere other(*install, "ProductLot", 70, "LotStatus", "4");
     const BookingResult result = BookLines(10, {manual("5", 70, 0)}, true);
     ASSERT_TRUE(other.committed());
     EXPECT_FALSE(result.saved);

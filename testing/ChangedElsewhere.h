@@ -1,7 +1,7 @@
 #pragma once
-// Another workstation closing a lot or a lot barcode on a connection of its
-// own, for the race tests of the saves that check a lot's status: it locks
-// the record as every closing does, writes its closed version at once,
+// Another workstation changing one field of a record on a connection of its
+// own, for the race tests of the saves that check what they change: it
+// locks the record as every write does, writes its new version at once,
 // holds the lock about a second and commits, while the test saves through
 // the database layer. Only the server lets two writers overlap so.
 
@@ -13,23 +13,22 @@
 #include <atomic>
 #include <thread>
 
-namespace StockTesting {
+namespace Testing {
 
-class ClosingElsewhere {
+class ChangedElsewhere {
 public:
-    // table: "ProductLot" or "ProductLotBarcode". Returns once the closed
-    // version is written (not yet committed).
-    ClosingElsewhere(const Testing::Installation &install, const QString &table, qlonglong key)
+    // Returns once the new version is written (not yet committed).
+    ChangedElsewhere(const Installation &install, const QString &table, qlonglong key, const QString &field,
+                     const QString &value)
     {
-        m_thread = std::thread([&install, table, key, this] {
+        m_thread = std::thread([&install, table, key, field, value, this] {
             std::unique_ptr<Db::Connection> conn = install.connectMain();
             MivoDataBase::RecordVersion version;
             MivoDataBase::VersionRule rule;
             rule.useClock = true;
             MivoCommon::TextArray fields(3, 1);
-            fields(1, 1) = table == QStringLiteral("ProductLot") ? QStringLiteral("LotStatus")
-                                                                 : QStringLiteral("LotBarcodeStatus");
-            fields(2, 1) = QStringLiteral("4");
+            fields(1, 1) = field;
+            fields(2, 1) = value;
             bool ok = conn && conn->beginTransaction()
                       && MivoDataBase::LocateVersionOn(conn.get(), table, key, true, rule, version) == 0
                       && MivoDataBase::WriteVersionOn(conn.get(), fields, table, version) == 0;
@@ -43,13 +42,13 @@ public:
         });
         while (!m_written) std::this_thread::yield();
     }
-    ClosingElsewhere(const ClosingElsewhere &) = delete;
-    ClosingElsewhere &operator=(const ClosingElsewhere &) = delete;
-    ~ClosingElsewhere()
+    ChangedElsewhere(const ChangedElsewhere &) = delete;
+    ChangedElsewhere &operator=(const ChangedElsewhere &) = delete;
+    ~ChangedElsewhere()
     {
         if (m_thread.joinable()) m_thread.join();
     }
-    // Waits for the other workstation's end: true when its closing committed.
+    // Waits for the other workstation's end: true when its change committed.
     bool committed()
     {
         if (m_thread.joinable()) m_thread.join();
@@ -61,4 +60,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace StockTesting
+} // namespace Testing
