@@ -12,6 +12,8 @@
 #include <QThread>
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Testing {
 
@@ -20,15 +22,22 @@ public:
     // Returns once the new version is written (not yet committed).
     ChangedElsewhere(const Installation &install, const QString &table, qlonglong key, const QString &field,
                      const QString &value)
+        : ChangedElsewhere(install, table, key, {{field, value}})
     {
-        m_thread = std::thread([&install, table, key, field, value, this] {
+    }
+    ChangedElsewhere(const Installation &install, const QString &table, qlonglong key,
+                     const std::vector<std::pair<QString, QString>> &changes)
+    {
+        m_thread = std::thread([&install, table, key, changes, this] {
             std::unique_ptr<Db::Connection> conn = install.connectMain();
             MivoDataBase::RecordVersion version;
             MivoDataBase::VersionRule rule;
             rule.useClock = true;
-            MivoCommon::TextArray fields(3, 1);
-            fields(1, 1) = field;
-            fields(2, 1) = value;
+            MivoCommon::TextArray fields(3, static_cast<int>(changes.size()));
+            for (int i = 0; i < static_cast<int>(changes.size()); ++i) {
+                fields(1, i + 1) = changes[static_cast<size_t>(i)].first;
+                fields(2, i + 1) = changes[static_cast<size_t>(i)].second;
+            }
             bool ok = conn && conn->beginTransaction()
                       && MivoDataBase::LocateVersionOn(conn.get(), table, key, true, rule, version) == 0
                       && MivoDataBase::WriteVersionOn(conn.get(), fields, table, version) == 0;
