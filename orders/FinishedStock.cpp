@@ -89,6 +89,7 @@ bool ReadStored(const QString &table, const QString &ownerColumn, const QString 
 
 // The lines against their lots as stored now: each lot of its product and
 // each barcode of its lot, neither closed, with rest enough for the line.
+// The lots and barcodes stay locked to the end of the action.
 std::vector<FinishedRefusal> CheckStoredLots(const std::vector<FinishedLine> &lines)
 {
     std::vector<FinishedRefusal> refusals;
@@ -108,6 +109,9 @@ std::vector<FinishedRefusal> CheckStoredLots(const std::vector<FinishedLine> &li
         }
     }
     QHash<QString, StoredLot> lots, barcodes;
+    // Read under the lots' and barcodes' locks: a lot another workstation is
+    // closing is read once it committed, and refused.
+    if (!MivoQuality::LockProductLots(lotIds, barcodeIds)) return refusals;
     if (!ReadStored(QStringLiteral("ProductLot"), QStringLiteral("MaterialID"), QStringLiteral("Number"),
                     QStringLiteral("LotStatus"), lotIds, lots)
         || !ReadStored(QStringLiteral("ProductLotBarcode"), QStringLiteral("ProductLotID"), QStringLiteral("Barcode"),

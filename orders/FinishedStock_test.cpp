@@ -6,6 +6,7 @@
 #include "orders/FinishedStockFixture_test.h"
 
 #include "shell/records/Rights.h"
+#include "testing/ChangedElsewhere.h"
 
 namespace {
 
@@ -155,6 +156,46 @@ TEST_P(FinishedBooking, TextsOfALineAreStoredAsTypedNeverRunAsSql)
     EXPECT_EQ(rows("SELECT SerialNumber FROM ProductSerialNumber"), QStringList{serial});
     EXPECT_EQ(rows("SELECT LotNumber FROM ReadyProduction"), QStringList{l.lotNumber});
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList{"6"});
+}
+
+// On the server another workstation closes the lot (or barcode) while this
+// one books it: the booking waits for that closing, reads the lot as
+// closed and is refused, with nothing of it written and the lot closed once.
+TEST_P(FinishedBooking, ALotClosedMeanwhileOnAnotherWorkstationIsNotBookedAgain)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    const struct {
+        const char *name;
+        const char *table, *column;
+        int key;
+        FinishedLine line;
+        FinishedRefusal refusal;
+    } cases[] = {
+        {"a whole lot", "ProductLot", "LotStatus", 1, line(40, 1, 0, "5", "S-1"), {"ProductLotClosed", "\"PL-1\""}},
+        {"a barcode",
+         "ProductLotBarcode",
+         "LotBarcodeStatus",
+         51,
+         line(40, 5, 51, "1", "S-51"),
+         {"ProductLotClosed", "\"PB-51\""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        again();
+        Testing::ChangedElsewhere other(*install, c.table, c.key, c.column, "4");
+        const MivoOrders::FinishedBooking result = BookFinishedLines({c.line}, true);
+        ASSERT_TRUE(other.committed());
+        EXPECT_FALSE(result.saved);
+        ASSERT_FALSE(result.refusals.empty());
+        EXPECT_EQ(result.refusals.front(), c.refusal) << result.refusals.front().key.toStdString();
+        for (const char *table : {"OutgoingStock", "ReadyProduction", "ProductSerialNumber"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{"0"}) << table;
+        // The first version and the other workstation's closed one.
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ObjectID = %2").arg(c.table).arg(c.key)),
+                  QStringList{"2"});
+    }
+    // The lot of the barcode stays open: its other barcode is.
+    EXPECT_EQ(rows("SELECT LotStatus" + current("ProductLot") + " AND ObjectID = 5"), QStringList{"1"});
 }
 
 TEST_P(FinishedBooking, NoLinesIsAnEmptySave)

@@ -8,6 +8,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/SqlDialect.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "database/StockQuantity.h"
@@ -91,6 +92,38 @@ struct BlockNeed {
     Currency requested, blocked;
 };
 
+// The warehouse stock rows the query selects, read under their locks on the
+// server: a rest or blocked quantity another workstation is changing is
+// read once it committed, and stays as read until this action ends. The
+// rows are found first, then locked and read again (a row that came
+// meanwhile is left to the next plan).
+bool ReadLockedStock(const QString &table, const QString &sql, Db::Recordset &rs)
+{
+    using namespace MivoDataBase;
+    if (!GetDBObjects(MainIndex, {table}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) || !rs.isOpen()) return false;
+    LockSet *locks = ActionLocks();
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (!locks || !conn || !DialectOf(conn->engine()).takesTransactionLocks() || rs.recordCount() == 0) return true;
+    std::vector<qlonglong> keys;
+    QStringList ids;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        bool whole = false;
+        const qlonglong key = Key(GetFieldValue(rs.field(0), QString())).toLongLong(&whole);
+        if (!whole) continue;
+        keys.push_back(key);
+        ids << QString::number(key);
+    }
+    if (keys.empty()) return true;
+    if (!locks->takeAll(conn, table, keys)) {
+        RecordStatementFailure(conn, FailureRunTime);
+        return false;
+    }
+    const int order = static_cast<int>(sql.lastIndexOf(QStringLiteral(" ORDER BY ")));
+    const QString again =
+        sql.left(order) + QStringLiteral(" AND ObjectID IN (") + ids.join(u',') + u')' + sql.mid(order);
+    return GetDBObjects(MainIndex, {table}, again, MivoCommon::EmptyDate(), ViewAtDate, rs) && rs.isOpen();
+}
+
 // Blocks the quantities to block from the newest warehouse stock of each
 // material in its unit, one block line per stock row used. blocked receives
 // the quantity blocked per material row.
@@ -123,9 +156,7 @@ bool BlockStock(const PlanData &plan, const QString &planId, std::vector<Currenc
                 + info->endStoreTable + QStringLiteral(" WHERE MaterialID IN (") + ids.join(u',')
                 + QStringLiteral(") AND RestQuantity > 0 ORDER BY MaterialID ASC, StoreDate DESC, ObjectID DESC");
             Db::Recordset rs;
-            if (!GetDBObjects(MainIndex, {info->endStoreTable}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
-                || !rs.isOpen())
-                return Failed();
+            if (!ReadLockedStock(info->endStoreTable, sql, rs)) return Failed();
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                 const QString material = Key(GetFieldValue(rs.field(3), QStringLiteral("0")));
                 const QString unit = Key(GetFieldValue(rs.field(4), QStringLiteral("0")));

@@ -6,6 +6,8 @@
 
 #include "production/ProductionFixture_test.h"
 
+#include "testing/ChangedElsewhere.h"
+
 namespace {
 
 using namespace MivoProduction;
@@ -185,6 +187,24 @@ TEST_P(PlanSave, UncoveredQuantityWarnedAndRecorded)
     // What was blocked is what the row records, not what was asked.
     EXPECT_EQ(current("PlanningMaterials", "MissingQuantity, BlockQuantity"), QStringList({"40|30", "0|0"}));
     EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"0|10", "0|20"}));
+}
+
+// On the server another workstation blocks part of a stock row while the
+// plan blocks from it: the plan's block comes on top of the other one, read
+// once it committed, and neither is lost.
+TEST_P(PlanSave, StockBlockedMeanwhileElsewhereIsAddedTo)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+    Testing::ChangedElsewhere other(*install, "ArticleEndStore", 1,
+                                    {{"RestQuantity", "4"}, {"BlockedQuantity", "6"}, {"Quantity", "-6"}});
+    PlanData plan = Plan();
+    plan.materials = {Material("1", "1", "1", "3")};
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(other.committed());
+    ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
+    EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"1|9"}));
+    EXPECT_EQ(current("ArticleBlockStore", "EndStoreID, Quantity"), QStringList({"1|3"}));
 }
 
 TEST_P(PlanSave, FailingStepRollsEverythingBack)

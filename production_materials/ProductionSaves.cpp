@@ -18,6 +18,8 @@
 #include "shell/records/Rights.h"
 #include "shell/records/SaveRun.h"
 
+#include <limits>
+
 namespace MivoProductionMaterials {
 
 using MivoForms::RecordValues;
@@ -36,6 +38,25 @@ QString DateOrToday(const QString &text)
     QDateTime date = Db::dbTextToDateTime(text.trimmed());
     if (!date.isValid()) date = QDateTime(QDate::fromString(text.trimmed().left(10), Qt::ISODate), QTime(0, 0));
     return date.isValid() ? Db::dateTimeToDbText(date) : Today();
+}
+
+// Takes the lock of the record inside the running action on the server, so
+// that what is read of it next is its last committed version and no other
+// workstation changes it before the action ends. False with the action's
+// failure code set when it could not be taken.
+bool LockRecord(const QString &table, const QString &id)
+{
+    using namespace MivoDataBase;
+    LockSet *locks = ActionLocks();
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    bool whole = false;
+    const qlonglong key = IDToSQL(id.trimmed()).toLongLong(&whole);
+    if (!locks || !conn || !whole || key < std::numeric_limits<qint32>::min()
+        || key > std::numeric_limits<qint32>::max())
+        return true;
+    if (locks->take(conn, table, key)) return true;
+    RecordStatementFailure(conn, FailureRunTime);
+    return false;
 }
 
 // The rest shown as a quantity above 0; false when there is none to move.
@@ -204,7 +225,10 @@ bool SaveCalibrationLinks(const ProductionRow &row, const CalibrationLinks &link
             MivoForms::RowMessages refused = MivoForms::FromKeys(CalibrationChecks(row, links));
             if (!refused.isEmpty()) return refused;
             if (link && !Permitted(CalibratePermission).isEmpty()) return Permitted(CalibratePermission);
-            // The substitute as stored now: changing it needs its permission.
+            // The substitute as stored now, read under the row's lock (a
+            // substitute another workstation is changing is read once it
+            // committed): changing it needs its permission.
+            if (!LockRecord(production, row.id)) return MivoForms::RowMessages();
             const QString stored = GetOneValueBySQL(MainIndex,
                                                     QStringLiteral("SELECT ToolSubstituteID FROM ") + production
                                                         + QStringLiteral(" WHERE ObjectID = ") + IDToSQL(row.id),

@@ -13,6 +13,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "platform/DbConnection.h"
+#include "testing/ChangedElsewhere.h"
 
 namespace {
 
@@ -149,6 +150,26 @@ TEST_P(ProductionSaves, CalibrationLinksAskTheirPermissionsWhereTheyAreWritten)
         EXPECT_EQ(current("ToolProduction", 1, "ToolSubstituteID"), c.substituteAfter);
         EXPECT_EQ(boxes().isEmpty(), c.saved);
     }
+}
+
+// On the server another workstation sets the tool's substitute while this
+// user, without permission 3, saves the links with the substitute as the
+// editor showed it: the save reads the substitute once that change
+// committed, and refuses to change it back.
+TEST_P(ProductionSaves, ASubstituteSetMeanwhileIsNotChangedBackWithoutPermission)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    toolRow(1, 1, "1", "7");
+    toolRow(2, 2, "1");
+    permission(2, true);
+    permission(3, false);
+    again();
+    Testing::ChangedElsewhere other(*install, "ToolProduction", 1, "ToolSubstituteID", "2");
+    const bool saved = SaveCalibrationLinks(tool(1, "7", "0"), {"7", ""});
+    ASSERT_TRUE(other.committed());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(current("ToolProduction", 1, "ToolSubstituteID"), "2");
+    EXPECT_FALSE(boxes().isEmpty());
 }
 
 TEST_P(ProductionSaves, ASubstituteChosenAndCleared)

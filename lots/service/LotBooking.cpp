@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "common/MaterialType.h"
 #include "common/Messages.h"
 #include "core/TextArray.h"
 #include "core/Values.h"
@@ -18,6 +19,7 @@
 #include "platform/TransactionEnd.h"
 #include "shell/records/SaveRun.h"
 
+#include <array>
 #include <map>
 
 namespace MivoLots {
@@ -106,9 +108,10 @@ namespace {
 // False when a read failed (the action's failure code set).
 // The running number of the passed operation is read along (the action
 // holds the lock of the table of passed operations); empty when it was not.
-// The stock rows the take lists, when given, are read along too.
+// The stock rows the take lists, when given, are read along too, and the
+// operation's materials, which the take takes as stored.
 bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vector<LotRefusal> &refusals,
-                  QString &order, MivoDataBase::LotOperationStockRows *stock, bool &stockRead)
+                  QString &order, MivoDataBase::LotOperationStockRows *stock, bool &stockRead, Db::Recordset &materials)
 {
     const bool byLot = booking.barcodeType == WholeLot;
     if (booking.number.isEmpty()) {
@@ -128,7 +131,15 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
              MivoCommon::EmptyDate(),
              MivoDataBase::ViewAtDate,
              {MivoDataBase::IDToSQL(booking.operationId).toLongLong()},
-             &operation}};
+             &operation},
+            // In the order the operation's stock lists them.
+            {{QStringLiteral("OperationMaterial")},
+             QStringLiteral("SELECT MaterialID, MaterialType, Quantity, UnitType FROM OperationMaterial WHERE "
+                            "OperationID = ? ORDER BY MaterialType, ObjectID"),
+             MivoCommon::EmptyDate(),
+             MivoDataBase::ViewAtDate,
+             {MivoDataBase::IDToSQL(booking.operationId).toLongLong()},
+             &materials}};
         if (byLot)
             reads.push_back({{QStringLiteral("ProductLotBarcode")},
                              // Whether it has any: one row is enough.
@@ -181,6 +192,60 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     if (booking.extraInfo.size() > MaxExtraInfoConditions)
         refusals.push_back({QStringLiteral("TooManyExtraInfoConditions"), QString()});
     return true;
+}
+
+// The needs of the take (see TakeLotOperationStock) from the operation's
+// materials read: the quantity per piece and the unit as stored, the number
+// and name of the caller's need of the same material when it listed one.
+TextArray StoredNeeds(Db::Recordset &materials, const LotBooking &booking, const QString &key)
+{
+    std::vector<std::array<QString, 4>> stored;
+    for (materials.moveFirst(); !materials.eof(); materials.moveNext()) {
+        const QString material = MivoDataBase::GetFieldValue(materials.field(0), QString()).trimmed();
+        if (material.isEmpty()) continue;
+        stored.push_back({material, MivoDataBase::GetFieldValue(materials.field(1), QStringLiteral("0")).trimmed(),
+                          MivoDataBase::GetFieldValue(materials.field(2), QString()),
+                          MivoDataBase::GetFieldValue(materials.field(3), QString())});
+    }
+    TextArray needs(9, static_cast<int>(stored.size()));
+    for (int r = 1; r <= static_cast<int>(stored.size()); ++r) {
+        const auto &[material, type, perPiece, unit] = stored[static_cast<size_t>(r - 1)];
+        needs(1, r) = MivoDataBase::IDToSQL(material);
+        needs(2, r) = type;
+        needs(3, r) = NumberOr(perPiece, QStringLiteral("0"));
+        needs(5, r) = NumberOr(unit, QStringLiteral("0"));
+        needs(6, r) = MivoDataBase::IDToSQL(booking.operationId);
+        needs(7, r) = key;
+        for (const MaterialNeed &listed : booking.needs)
+            if (MivoDataBase::IDToSQL(listed.materialId.trimmed()) == needs(1, r)
+                && QString::number(listed.materialType) == type) {
+                needs(8, r) = listed.number;
+                needs(9, r) = listed.name;
+                break;
+            }
+    }
+    return needs;
+}
+
+// The number and name of need r for a shortfall message: as the caller
+// listed them, else read from the material's table.
+QString NeedName(const TextArray &needs, int r)
+{
+    QString number = needs(8, r), name = needs(9, r);
+    const MivoCommon::MaterialTypeInfo *type = MivoCommon::FindMaterialType(needs(2, r).toInt());
+    if (number.isEmpty() && name.isEmpty() && type && !type->materialTable.isEmpty()) {
+        MivoCommon::TextList names;
+        if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                         QStringLiteral("SELECT Number, Name FROM ") + type->materialTable
+                                             + QStringLiteral(" WHERE ObjectID = ") + needs(1, r),
+                                         {type->materialTable}, MivoCommon::EmptyDate(), names, QString(), QString(),
+                                         false)
+            == MivoDataBase::OneRow) {
+            number = names.value(1);
+            name = names.value(2);
+        }
+    }
+    return Quoted(number + QStringLiteral("   ") + name);
 }
 
 TextArray MaterialRecords(const TextArray &taken)
@@ -262,10 +327,12 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 MivoDataBase::LotOperationStockRows stock(rows, MivoCommon::EmptyDate());
                 bool stockRead = false;
                 QString order;
-                if (!CheckBooking(booking, result.lot, result.refusals, order, booking.needs.empty() ? nullptr : &stock,
-                                  stockRead))
+                Db::Recordset materials;
+                if (!CheckBooking(booking, result.lot, result.refusals, order,
+                                  booking.stockRows.empty() ? nullptr : &stock, stockRead, materials))
                     return {};
                 if (!result.refusals.empty()) return {result.refusals.front().key};
+                if (!materials.isOpen()) return Fail(), QStringList();
 
                 if (!MivoDataBase::ReserveActionKeys(keyTables, keyCounts)) return Fail(), QStringList();
 
@@ -284,27 +351,18 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 SendRecordsWithNext();
                 if (InsertLotOperation(record, key) != 0 || key.isEmpty()) return Fail(), QStringList();
 
-                // The materials out of the chosen stock rows, in their order.
-                TextArray needs(9, static_cast<int>(booking.needs.size()));
-                for (int r = 1; r <= static_cast<int>(booking.needs.size()); ++r) {
-                    const MaterialNeed &need = booking.needs[r - 1];
-                    needs(1, r) = MivoDataBase::IDToSQL(need.materialId);
-                    needs(2, r) = QString::number(need.materialType);
-                    needs(3, r) = NumberOr(need.perPiece, QStringLiteral("0"));
-                    needs(5, r) = NumberOr(need.unitType, QStringLiteral("0"));
-                    needs(6, r) = MivoDataBase::IDToSQL(booking.operationId);
-                    needs(7, r) = key;
-                    needs(8, r) = need.number;
-                    needs(9, r) = need.name;
-                }
+                // The operation's materials as stored (what the caller
+                // listed only names them), out of the chosen stock rows, in
+                // their order.
+                TextArray needs = StoredNeeds(materials, booking, key);
                 TextArray taken;
                 bool written = true;
-                if (!booking.needs.empty()) {
+                if (needs.UBound(2) > 0) {
                     if (!stockRead) stock.read(MivoDataBase::MainIndex);
                     written = MivoDataBase::TakeLotOperationStock(stock, needs, MivoCommon::EmptyDate(), taken,
                                                                   MivoCommon::TextToCurrency(booking.count));
                 }
-                if (!booking.needs.empty()) {
+                if (needs.UBound(2) > 0) {
                     TextArray materials = MaterialRecords(taken);
                     written = InsertRecords(materials, QStringLiteral("ProductLotMaterial")) == 0 && written;
                 }
@@ -317,8 +375,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                     Currency missing;
                     if (!MivoCommon::NumericCurrency(needs(4, r), missing)) return Fail(), QStringList();
                     if (missing != Currency())
-                        result.refusals.push_back({QStringLiteral("NotEnoughQuantityFor"),
-                                                   Quoted(needs(8, r) + QStringLiteral("   ") + needs(9, r))});
+                        result.refusals.push_back({QStringLiteral("NotEnoughQuantityFor"), NeedName(needs, r)});
                 }
                 if (!result.refusals.empty()) return {result.refusals.front().key};
                 if (!written || MivoDataBase::IsDBActionFailed()) return Fail(), QStringList();

@@ -3,7 +3,8 @@
 // lot is looked up by the number typed or scanned, the operation must be one
 // it may pass next, the machines and tools and the employees must fit the
 // operation; then one database action writes the passed operation, takes
-// the operation's materials out of the chosen production-stock rows and
+// the operation's materials (as stored, times the count of pieces) out of
+// the chosen production-stock rows and
 // writes the materials, machines and tools, extra information and employees
 // of the passage. Everything is checked inside that action, after the table
 // of passed operations is locked, so two workstations booking the same lot
@@ -34,6 +35,9 @@ struct LotBooking {
     QString workplaceId;
     // The chosen production-stock rows in the order they are used: key and kind.
     std::vector<std::pair<QString, int>> stockRows;
+    // The needs as the form loaded them: only their numbers and names are
+    // used (in a shortfall message); what is taken is the operation's
+    // materials as stored, read inside the booking's action.
     std::vector<MaterialNeed> needs;
     std::vector<MachineToolUse> machineTools;
     QStringList employees; // keys; empty ones are left out

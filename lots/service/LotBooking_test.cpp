@@ -34,8 +34,9 @@ protected:
         LotData::TearDown();
     }
 
-    // Product 40 passes A (1) then the obligatory B (2); product 42 passes
-    // T (3, two of tool 61) and E (4, two employees) in any order.
+    // Product 40 passes A (1, half a bolt a piece) then the obligatory B
+    // (2); product 42 passes T (3, two of tool 61) and E (4, two employees)
+    // in any order.
     void data()
     {
         operation(1, 1, true, 0, "2.5");
@@ -53,6 +54,8 @@ protected:
                   {3, 61, 11, 2});
         insertRow("Article", 11, Start, Open, "Number, Name, ExactQuantity", {"A-11", "Bolt", false});
         insertRow("Article", 12, Start, Open, "Number, Name, ExactQuantity", {"A-12", "Shim", true});
+        insertRow("OperationMaterial", 1, Start, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+                  {1, 11, 1, "0.5", 1});
         stock(1, 11, "3");
         stock(2, 11, "4");
         stock(3, 12, "3");
@@ -203,15 +206,27 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
          },
          {"WrongEmployeeCount"},
          ""},
+        {"two employees asked, one listed beside a blank row",
+         [](LotBooking &b, LotBookingTest &) {
+             b.number = "L-3";
+             b.productId = "42";
+             b.operationId = "4";
+             b.count = "1";
+             b.employees = {"5", " "};
+         },
+         {"WrongEmployeeCount"},
+         ""},
         {"eleven extra-information conditions",
          [](LotBooking &b, LotBookingTest &) {
              while (b.extraInfo.size() < 11) b.extraInfo << b.extraInfo.front();
          },
          {"TooManyExtraInfoConditions"},
          ""},
-        {"an exact-quantity material short: the other material's take rolls back too",
-         [](LotBooking &b, LotBookingTest &) {
-             b.needs.push_back({"12", 1, "0.5", "1", "A-12", "Shim"});
+        {"an exact-quantity material short (named though the caller did not list it): the other material's take "
+         "rolls back too",
+         [](LotBooking &, LotBookingTest &t) {
+             t.insertRow("OperationMaterial", 2, Start, Open,
+                         "OperationID, MaterialID, MaterialType, Quantity, UnitType", {1, 12, 1, "0.5", 1});
          },
          {"NotEnoughQuantityFor"},
          "\"A-12   Shim\""},
@@ -238,6 +253,49 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
                                   "ProductLotEmployee", "ProductLotExtraInfo"})
             EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList({"0"})) << table;
         EXPECT_EQ(rests(), QStringList({"3", "4", "3", "4"}));
+    }
+}
+
+// What is taken is the operation's need as stored, times the pieces,
+// whatever the caller lists as the need per piece (or when it lists none).
+TEST_P(LotBookingTest, TheOperationsStoredNeedIsTakenWhateverTheCallerLists)
+{
+    const struct {
+        const char *name;
+        std::vector<MaterialNeed> needs;
+    } cases[] = {
+        {"as loaded", {{"11", 1, "0.5", "1", "A-11", "Bolt"}}},
+        {"letters", {{"11", 1, "abc", "1", "A-11", "Bolt"}}},
+        {"not a number", {{"11", 1, "NaN", "1", "A-11", "Bolt"}}},
+        {"infinite", {{"11", 1, "inf", "1", "A-11", "Bolt"}}},
+        {"far too large", {{"11", 1, "1e20", "1", "A-11", "Bolt"}}},
+        {"below 0", {{"11", 1, "-5", "1", "A-11", "Bolt"}}},
+        {"a comma", {{"11", 1, "1,5", "1", "A-11", "Bolt"}}},
+        {"more than the stock holds", {{"11", 1, "100", "1", "A-11", "Bolt"}}},
+        {"none listed", {}},
+        {"another material instead", {{"12", 1, "5", "1", "A-12", "Shim"}}},
+    };
+    int id = 100;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear({"ArticleProduction"});
+        stock(1, 11, "3");
+        stock(2, 11, "4");
+        stock(3, 12, "3");
+        stock(4, 12, "4");
+        ++id;
+        lot(id, QStringLiteral("L-%1").arg(id), 40, 8, "10");
+        again();
+        LotBooking b = base();
+        b.number = QStringLiteral("L-%1").arg(id);
+        b.needs = c.needs;
+        const LotBookingResult result = BookLotOperation(b, true);
+        ASSERT_TRUE(result.booked);
+        // 0.5 a piece for 10 pieces: 3 from the first row, 2 from the second.
+        EXPECT_EQ(rests(), QStringList({"0", "2", "3", "4"}));
+        EXPECT_EQ(rows("SELECT MaterialID, Quantity" + current("ProductLotMaterial")
+                       + " AND ProductLotOperationID = " + result.operationKey + " ORDER BY MaterialProductionID"),
+                  QStringList({"11|3", "11|2"}));
     }
 }
 

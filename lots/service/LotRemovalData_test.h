@@ -29,6 +29,8 @@ public:
         insertRow("Employee", 5, Start, Open, "Number, Name", {"E-5", "Ann"});
         insertRow("Condition", 90, Start, Open, "Name", {"Colour"});
         insertRow("Article", 11, Start, Open, "Number, Name, ExactQuantity", {"A-11", "Bolt", false});
+        insertRow("OperationMaterial", 1, Start, Open, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+                  {1, 11, 1, "0.5", 1});
         insertRow("ArticleProduction", 1, Start, Open,
                   "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, "
                   "TotalQuantity, RestQuantity, Quantity, StoreDate, ProductID",

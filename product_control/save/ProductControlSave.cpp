@@ -13,6 +13,7 @@
 #include "lots/service/LotOperations.h"
 #include "shell/records/RecordSave.h"
 #include "shell/records/SaveRun.h"
+#include "stock/service/LotClosing.h"
 
 #include <utility>
 #include <vector>
@@ -56,6 +57,11 @@ QStringList CheckControl(const ProductControlInput &in, MivoQuality::LotInfo &lo
     QStringList keys =
         ControlEntryFindings(in.lotId, in.workplaceId, in.barcodeType, in.barcodeId, in.testId, in.quantity);
     if (!keys.isEmpty()) return keys;
+    // The lot and barcode the wizard read are locked before they are read
+    // again: a lot another workstation is closing is read once it
+    // committed (and refused), and the status written below replaces the
+    // one read here.
+    if (!MivoQuality::LockProductLots({in.lotId}, byLot ? QStringList() : QStringList{in.barcodeId})) return {};
     const QStringList next =
         MivoQuality::GetLotNextOperation(in.number, in.barcodeType, lot, MivoQuality::ControlFilter, true);
     // The number must still name the lot (and barcode) the wizard read.

@@ -6,6 +6,7 @@
 #include "product_control/save/ProductControlSave.h"
 
 #include "shell/records/Rights.h"
+#include "testing/ChangedElsewhere.h"
 
 #include <functional>
 
@@ -248,6 +249,71 @@ TEST_P(ProductControlSaveTest, RefusedControlsStoreNothing)
             EXPECT_EQ(count(table), QStringList({"0"})) << table;
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation WHERE OperationType = 2"), QStringList({"0"}));
         EXPECT_EQ(status("ProductLot", "LotStatus", 9), QStringList({"4"}));
+    }
+}
+
+// The employees and the extra information are counted as the wizard counts
+// them: a blank employee row is nobody, and ten conditions fit the record.
+TEST_P(ProductControlSaveTest, BlankEmployeeRowsAreNobodyAndTenConditionsFit)
+{
+    ASSERT_TRUE(direct->execute("UPDATE Operation SET EmployeeCount = 2 WHERE ObjectID = 2"));
+    const QStringList condition = {"Colour", "8", "0", "81", "90", "3", "0", "0", "red"};
+    const struct {
+        const char *name;
+        QStringList employees;
+        int conditions;
+        QStringList keys; // empty: saved
+    } cases[] = {
+        {"one employee and a blank row", {"5", ""}, 1, {"WrongEmployeeCount"}},
+        {"a row of blanks and one employee", {"  ", "6"}, 1, {"WrongEmployeeCount"}},
+        {"eleven conditions", {"5", "6"}, 11, {"TooManyExtraInfoConditions"}},
+        {"two employees and ten conditions", {"5", "6"}, 10, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        ProductControlInput in = lotInput();
+        in.employees = c.employees;
+        in.extraInfo.clear();
+        for (int i = 0; i < c.conditions; ++i) in.extraInfo << condition;
+        const ProductControlResult result = ProductControlDoAction(in);
+        EXPECT_EQ(result.refusals, c.keys);
+        EXPECT_EQ(result.saved, c.keys.isEmpty());
+        EXPECT_EQ(count("ProductLotControl"), QStringList({c.keys.isEmpty() ? "1" : "0"}));
+        EXPECT_EQ(count("ProductLotEmployee"), QStringList({c.keys.isEmpty() ? "2" : "0"}));
+        EXPECT_EQ(presenter->boxes.size(), c.keys.isEmpty() ? 0u : 1u);
+        again();
+    }
+    EXPECT_EQ(rows("SELECT ExtraInfoID10, CurrentText10" + current("ProductLotExtraInfo")), QStringList({"8|red"}));
+}
+
+// On the server another workstation closes the lot (or barcode) while this
+// one controls it: the control waits for that closing, reads the lot as
+// closed and is refused, and the lot stays closed.
+TEST_P(ProductControlSaveTest, ALotClosedMeanwhileOnAnotherWorkstationIsNotControlled)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    const struct {
+        const char *name;
+        const char *table, *column;
+        int key;
+        ProductControlInput in;
+    } cases[] = {
+        {"a lot", "ProductLot", "LotStatus", 1, lotInput()},
+        {"a barcode", "ProductLotBarcode", "LotBarcodeStatus", 21, barcodeInput()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        again();
+        Testing::ChangedElsewhere other(*install, c.table, c.key, c.column, "4");
+        const ProductControlResult result = ProductControlDoAction(c.in, true);
+        ASSERT_TRUE(other.committed());
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.refusals, QStringList({"ClosedLotControl"}));
+        EXPECT_EQ(status(c.table, c.column, c.key), QStringList({"4"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ObjectID = %2").arg(c.table).arg(c.key)),
+                  QStringList({"2"}));
+        EXPECT_EQ(count("ProductLotControl"), QStringList({"0"}));
     }
 }
 

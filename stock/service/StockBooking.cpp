@@ -110,6 +110,13 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
             lotIds << KeyText(Cell(*line, ColProductLotID));
     }
     if (lotIds.isEmpty() && barcodeIds.isEmpty()) return refusals;
+    // Read under the locks, the lots of the barcodes too (a barcode's
+    // closing may close its lot): a lot or barcode another workstation is
+    // closing is read once it committed, and refused.
+    QStringList lotsToLock = lotIds;
+    for (const BookingLine *line : lines)
+        if (!IsZeroKey(Cell(*line, ColProductLotID))) lotsToLock << KeyText(Cell(*line, ColProductLotID));
+    if (!MivoQuality::LockProductLots(lotsToLock, barcodeIds)) return refusals;
 
     struct Picked {
         QString name;

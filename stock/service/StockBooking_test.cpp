@@ -5,6 +5,7 @@
 
 #include "database/FieldText.h"
 #include "shell/records/Rights.h"
+#include "testing/ChangedElsewhere.h"
 #include "testing/TableFixture.h"
 
 #include <functional>
@@ -318,6 +319,24 @@ TEST_P(Booking, Cases)
 }
 
 // The failure messages of the refused saves that wrote something first.
+// On the server another workstation closes the picked lot while this one
+// books it: the booking waits for that closing, reads the lot as closed and
+// is refused, with nothing of it written and the lot closed once.
+TEST_P(Booking, ALotClosedMeanwhileOnAnotherWorkstationIsNotBookedAgain)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    productLot(70, 1, "5");
+    Testing::ChangedElsewhere other(*install, "ProductLot", 70, "LotStatus", "4");
+    const BookingResult result = BookLines(10, {manual("5", 70, 0)}, true);
+    ASSERT_TRUE(other.committed());
+    EXPECT_FALSE(result.saved);
+    ASSERT_EQ(result.refusals.size(), 1u);
+    EXPECT_EQ(result.refusals.front().key, "ProductLotClosed");
+    EXPECT_EQ(result.refusals.front().parameter, "\"PL-70\"");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SubModuleEndStore"), QStringList({"0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLot WHERE ObjectID = 70"), QStringList({"2"}));
+}
+
 TEST_P(Booking, WriteFailuresShowTheirMessage)
 {
     articleLot(1, "10", "");

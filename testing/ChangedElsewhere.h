@@ -1,0 +1,72 @@
+#pragma once
+// Another workstation changing one field of a record on a connection of its
+// own, for the race tests of the saves that check what they change: it
+// locks the record as every write does, writes its new version at once,
+// holds the lock about a second and commits, while the test saves through
+// the database layer. Only the server lets two writers overlap so.
+
+#include "core/TextArray.h"
+#include "database/VersionedWrites.h"
+#include "testing/TestEnvironment.h"
+
+#include <QThread>
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Testing {
+
+class ChangedElsewhere {
+public:
+    // Returns once the new version is written (not yet committed).
+    ChangedElsewhere(const Installation &install, const QString &table, qlonglong key, const QString &field,
+                     const QString &value)
+        : ChangedElsewhere(install, table, key, {{field, value}})
+    {
+    }
+    ChangedElsewhere(const Installation &install, const QString &table, qlonglong key,
+                     const std::vector<std::pair<QString, QString>> &changes)
+    {
+        m_thread = std::thread([&install, table, key, changes, this] {
+            std::unique_ptr<Db::Connection> conn = install.connectMain();
+            MivoDataBase::RecordVersion version;
+            MivoDataBase::VersionRule rule;
+            rule.useClock = true;
+            MivoCommon::TextArray fields(3, static_cast<int>(changes.size()));
+            for (int i = 0; i < static_cast<int>(changes.size()); ++i) {
+                fields(1, i + 1) = changes[static_cast<size_t>(i)].first;
+                fields(2, i + 1) = changes[static_cast<size_t>(i)].second;
+            }
+            bool ok = conn && conn->beginTransaction()
+                      && MivoDataBase::LocateVersionOn(conn.get(), table, key, true, rule, version) == 0
+                      && MivoDataBase::WriteVersionOn(conn.get(), fields, table, version) == 0;
+            m_written = true;
+            if (ok) {
+                QThread::msleep(1000);
+                ok = conn->commit();
+            }
+            if (!ok && conn) conn->rollback();
+            m_failed = !ok;
+        });
+        while (!m_written) std::this_thread::yield();
+    }
+    ChangedElsewhere(const ChangedElsewhere &) = delete;
+    ChangedElsewhere &operator=(const ChangedElsewhere &) = delete;
+    ~ChangedElsewhere()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // Waits for the other workstation's end: true when its change committed.
+    bool committed()
+    {
+        if (m_thread.joinable()) m_thread.join();
+        return !m_failed;
+    }
+
+private:
+    std::atomic<bool> m_written{false}, m_failed{false};
+    std::thread m_thread;
+};
+
+} // namespace Testing
