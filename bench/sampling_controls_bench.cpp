@@ -3,7 +3,8 @@
 // and through the control's value box (typed digits and Enter), per entry;
 // the limit is 5 ms. (2) Storing 4,000 rows of measured values (5 steps of
 // 800 samples) in one database action, against one prepared INSERT per row
-// of the same rows in one transaction on the engine's own client library;
+// of the same rows in one transaction on the engine's own client library
+// (pipelined on PostgreSQL, as the program sends its writes);
 // on SQLite and (when PELVARINE_TEST_PG names a server) on PostgreSQL; the
 // limit is 3 times the plain inserts.
 
@@ -165,7 +166,7 @@ struct Run {
     int income = 0, plainKey = 10000000;
     sqlite3 *lite = nullptr;
     sqlite3_stmt *liteInsert = nullptr;
-    PGconn *pg = nullptr;
+    std::unique_ptr<BenchSupport::RawClient> pg; // the server's raw client (its transaction pipelined)
 };
 Run *g_run = nullptr;
 
@@ -196,25 +197,20 @@ double PlainInserts()
     const auto start = std::chrono::steady_clock::now();
     const bool postgres = r.engine == Db::Engine::Postgres;
     auto exec = [&](const char *sql) {
-        if (postgres) {
-            PGresult *res = PQexec(r.pg, sql);
-            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-            PQclear(res);
-            return ok;
-        }
+        if (postgres) return r.pg->exec(sql);
         return sqlite3_exec(r.lite, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     if (!exec(postgres ? "BEGIN" : "BEGIN IMMEDIATE")) return -1;
     for (int row = 1; row <= Steps * 800; ++row) {
         const std::vector<QByteArray> values = PlainRow(r.plainKey++, row, postgres);
         if (postgres) {
-            std::vector<const char *> ptrs;
-            for (const QByteArray &v : values) ptrs.push_back(v.constData());
-            PGresult *res =
-                PQexecPrepared(r.pg, "plain", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
-            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-            PQclear(res);
-            if (!ok) return -1;
+            BenchSupport::RawRow row;
+            row.reserve(values.size());
+            for (const QByteArray &v : values) row.push_back(BenchSupport::RawValue::Str(v.toStdString()));
+            if (!r.pg->run(0, row)) {
+                r.pg->rollback();
+                return -1;
+            }
         } else {
             for (size_t i = 0; i < values.size(); ++i)
                 sqlite3_bind_text(r.liteInsert, static_cast<int>(i + 1), values[i].constData(),
@@ -269,13 +265,8 @@ bool Prepare(Run &run)
                                   nullptr)
                == SQLITE_OK;
     }
-    run.pg = PQconnectdb((Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog)
-                             .toUtf8()
-                             .constData());
-    PGresult *res = PQprepare(run.pg, "plain", InsertSql(QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
-    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-    PQclear(res);
-    return ok;
+    run.pg = BenchSupport::RawClientOf(*run.install);
+    return run.pg->prepare(InsertSql(QStringLiteral("?")).toStdString()) == 0;
 }
 
 } // namespace
@@ -303,7 +294,7 @@ int main(int argc, char **argv)
         presenter.boxes.clear();
         if (run.liteInsert) sqlite3_finalize(run.liteInsert);
         if (run.lite) sqlite3_close(run.lite);
-        if (run.pg) PQfinish(run.pg);
+        run.pg.reset();
         g_run = nullptr;
         CloseInstallation();
     }
