@@ -93,27 +93,51 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
 
     // The raw client runs what the as-of read runs: the same columns with the
     // versions' conditions on a date bound (as the program binds the
-    // server's second), and the key bound; prepared once.
+    // server's second), and the key bound; prepared once. The key reads run
+    // the very statement the program runs (a sample key marks the key's
+    // place among its values).
     const auto raw = RawClientOf(install);
     const std::string dated = "ObjectDate <= ? AND ObjectEndDate >= ?";
     const std::string wholeRaw =
         (QStringLiteral("SELECT ") + Columns).toStdString() + " FROM BenchRecord WHERE " + dated;
-    const std::string pairRaw = "SELECT A.ObjectID, A.Name, B.Name FROM BenchRecord AS A INNER JOIN BenchRecord AS B "
-                                "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectDate <= ? AND A.ObjectEndDate >= ? "
-                                "AND B.ObjectDate <= ? AND B.ObjectEndDate >= ? AND A.ObjectID = ?";
-    if (!raw->prepareAll({wholeRaw, wholeRaw + " AND ObjectID = ?", pairRaw, wholeRaw + " ORDER BY Number"})) {
+    const QString whole = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM BenchRecord");
+    const QString pair =
+        QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM BenchRecord AS A INNER JOIN BenchRecord AS B "
+                       "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
+    if (!raw->prepareAll({wholeRaw, wholeRaw + " ORDER BY Number"})) {
         std::printf("%s: the raw client could not prepare its queries: FAILED (%s)\n", name.c_str(),
                     raw->error().c_str());
         return false;
     }
-    const RawValue now = RawValue::Str(Db::dateTimeToDbText(QDateTime::currentDateTime()).toStdString());
-    const auto keyed = [&](int key, int dates) {
-        RawRow values(static_cast<size_t>(dates), now);
-        values.push_back(RawValue::Int(key));
-        return values;
+    constexpr long long SampleKey = 987654321;
+    struct KeyRead {
+        int statement = -1;
+        RawRow values;
+        size_t keyAt = 0;
+        long long read(BenchSupport::RawClient &client, int key)
+        {
+            values[keyAt] = RawValue::Int(key);
+            return client.read(statement, values);
+        }
     };
+    const auto sameRead = [&](const QStringList &tables, const QString &sql, KeyRead &out) {
+        out.statement = PrepareSameRead(*raw, tables, sql + QString::number(SampleKey), {}, out.values);
+        for (size_t i = 0; i < out.values.size(); ++i)
+            if (out.values[i].kind == RawValue::Integer && out.values[i].integer == SampleKey) {
+                out.keyAt = i;
+                return out.statement >= 0;
+            }
+        return false;
+    };
+    KeyRead keyRead, pairRead;
+    if (!sameRead(article, whole + QStringLiteral(" WHERE ObjectID = "), keyRead)
+        || !sameRead({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")}, pair, pairRead)) {
+        std::printf("%s: the raw client could not prepare the key reads: FAILED (%s)\n", name.c_str(),
+                    raw->error().c_str());
+        return false;
+    }
+    const RawValue now = RawValue::Str(Db::dateTimeToDbText(QDateTime::currentDateTime()).toStdString());
 
-    const QString whole = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM BenchRecord");
     ok = PrintComparison(name, "as-of read of 100,000 records / the raw client on the same rows",
                          Interleave(
                              [&] {
@@ -137,13 +161,13 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
              && AsOf(article,
                      whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(key) + QStringLiteral(" + 1"), 1)
              && AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(key), 1)
-             && raw->read(1, keyed(key, 2)) == 1 && raw->read(1, keyed(key + 1, 2)) == 1;
+             && keyRead.read(*raw, key) == 1 && keyRead.read(*raw, key + 1) == 1 && pairRead.read(*raw, key) == 1;
     }
     const auto asOfKey = [&] {
         return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey()), 1);
     };
     ok = PrintComparison(name, "as-of read by key / the raw client by key",
-                         Interleave([&] { return raw->read(1, keyed(NextKey(), 2)) == 1; }, asOfKey), 1.5)
+                         Interleave([&] { return keyRead.read(*raw, NextKey()) == 1; }, asOfKey), 1.5)
          && ok;
     ok = PrintComparison(name, "as-of read by key / plain SELECT by key (our own layer)",
                          Interleave(
@@ -156,15 +180,12 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
                          1.5)
          && ok;
 
-    const QString pair =
-        QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM BenchRecord AS A INNER JOIN BenchRecord AS B "
-                       "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
     const auto asOfPair = [&] {
         return AsOf({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")}, pair + QString::number(NextKey()),
                     1);
     };
     ok = PrintComparison(name, "as-of key read joined to the same table / the raw client's self-join",
-                         Interleave([&] { return raw->read(2, keyed(NextKey(), 4)) == 1; }, asOfPair), 1.5)
+                         Interleave([&] { return pairRead.read(*raw, NextKey()) == 1; }, asOfPair), 1.5)
          && ok;
     ok = PrintComparison(name, "as-of key read joined to the same table / plain self-join (our own layer)",
                          Interleave(
@@ -181,7 +202,7 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     ok = PrintComparison(name, "as-of read ordered by a case-insensitive text / the raw client, same order",
                          Interleave(
                              [&] {
-                                 return raw->read(3, {now, now}) == Records;
+                                 return raw->read(1, {now, now}) == Records;
                              },
                              asOfOrdered, 7, 0.3),
                          1.5)

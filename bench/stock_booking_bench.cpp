@@ -12,6 +12,7 @@
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
+#include "platform/SessionCounts.h"
 #include "shell/records/Rights.h"
 #include "stock/service/StockBooking.h"
 #include "testing/TestEnvironment.h"
@@ -192,9 +193,14 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                         QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
                     return -1.0;
                 const std::vector<BookingLine> lines = Scanned(firstLot, QStringLiteral("S%1-").arg(turn));
+                Db::SessionCounts *counts = Db::SessionCountsOf(*MivoCommon::GetOpenConnection());
+                const quint64 trips = counts ? counts->roundTrips() : 0;
                 const auto start = std::chrono::steady_clock::now();
                 const BookingResult result = BookLines(1, lines, true);
                 const double seconds = Since(start);
+                if (counts && turn == 1)
+                    std::printf("%s: round trips of one save: %llu\n", name.c_str(),
+                                static_cast<unsigned long long>(counts->roundTrips() - trips));
                 if (!result.saved || result.booked.size() != static_cast<size_t>(Lines)) {
                     std::fprintf(stderr, "booking failed\n");
                     return -1.0;
