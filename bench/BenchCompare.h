@@ -142,7 +142,9 @@ inline bool PrintComparison(const std::string &prefix, const std::string &what, 
 // The raw client: the engine's own library (sqlite3, libpq) used directly,
 // as the baseline of the database benchmarks. Each statement is prepared
 // once, its values are bound (converted to what the library takes before
-// the timed part), and a transaction is begun and ended by plain commands.
+// the timed part), and a transaction is begun and ended by plain commands;
+// on PostgreSQL the statements of a transaction are pipelined (see
+// RawPostgres).
 
 // One bound value, ready for either library: SQLite binds the number or the
 // text, PostgreSQL always the text.
@@ -296,6 +298,11 @@ private:
     std::vector<sqlite3_stmt *> m_statements;
 };
 
+// On PostgreSQL a transaction is pipelined, as the program sends its
+// writes: from BEGIN on, a statement whose rows are not read is sent without
+// waiting for its answer (libpq's pipeline mode); a read, and the end of the
+// transaction, send what waits and take every answer in one round trip
+// (a statement that failed is reported there).
 class RawPostgres final : public RawClient {
 public:
     explicit RawPostgres(const std::string &conninfo) : m_conn(PQconnectdb(conninfo.c_str())) {}
@@ -311,6 +318,7 @@ public:
             else
                 text += c;
         }
+        if (!awaitAll()) return -1;
         const std::string name = "raw" + std::to_string(m_names.size());
         PGresult *r = PQprepare(m_conn, name.c_str(), text.c_str(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -322,20 +330,40 @@ public:
     }
     bool run(int statement, const RawRow &values) override
     {
-        m_pointers.resize(values.size());
-        for (size_t i = 0; i < values.size(); ++i)
-            m_pointers[i] = values[i].kind == RawValue::Null ? nullptr : values[i].text.c_str();
+        bind(values);
+        if (m_pipelined) {
+            const bool sent =
+                PQsendQueryPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
+                                    static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0)
+                == 1;
+            if (!sent) return failed();
+            // An answer of a few bytes each; a long run of them is taken now
+            // and then, so that neither side waits on a full buffer.
+            return ++m_waiting < MaxWaiting || awaitAll();
+        }
         PGresult *r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
                                      static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0);
         return finished(r);
     }
     long long read(int statement, const RawRow &values) override
     {
-        m_pointers.resize(values.size());
-        for (size_t i = 0; i < values.size(); ++i)
-            m_pointers[i] = values[i].kind == RawValue::Null ? nullptr : values[i].text.c_str();
-        PGresult *r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
-                                     static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0);
+        bind(values);
+        PGresult *r = nullptr;
+        if (m_pipelined) {
+            if (PQsendQueryPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
+                                    static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0)
+                != 1) {
+                failed();
+                return -1;
+            }
+            ++m_waiting;
+            if (!awaitAll(&r)) {
+                PQclear(r);
+                return -1;
+            }
+        } else
+            r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(), static_cast<int>(values.size()),
+                               m_pointers.data(), nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             finished(r);
             return -1;
@@ -359,13 +387,80 @@ public:
         PQclear(r);
         return rows;
     }
-    bool exec(const char *sql) override { return finished(PQexec(m_conn, sql)); }
+    bool exec(const char *sql) override
+    {
+        const std::string_view text(sql);
+        const bool starts = text.rfind("BEGIN", 0) == 0;
+        const bool ends = text == "COMMIT" || text == "ROLLBACK";
+        if (starts && !m_pipelined) {
+            if (!awaitAll() || PQenterPipelineMode(m_conn) != 1) return failed();
+            m_pipelined = true;
+        }
+        if (!m_pipelined) return finished(PQexec(m_conn, sql));
+        if (PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) return failed();
+        ++m_waiting;
+        if (!ends) return true;
+        const bool ok = awaitAll();
+        m_pipelined = false;
+        PQexitPipelineMode(m_conn);
+        // A failure earlier in the pipeline leaves the transaction open and
+        // failed: ended here.
+        if (!ok && text == "COMMIT") PQclear(PQexec(m_conn, "ROLLBACK"));
+        return ok;
+    }
     std::string error() const override { return m_error.empty() ? PQerrorMessage(m_conn) : m_error; }
 
 protected:
     const char *beginText() const override { return "BEGIN"; }
 
 private:
+    static constexpr int MaxWaiting = 256;
+
+    void bind(const RawRow &values)
+    {
+        m_pointers.resize(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            m_pointers[i] = values[i].kind == RawValue::Null ? nullptr : values[i].text.c_str();
+    }
+    bool failed()
+    {
+        m_error = PQerrorMessage(m_conn);
+        return false;
+    }
+    // Sends what waits in the pipeline and takes every answer; the last
+    // statement's result is handed to `last` when asked. False when a
+    // statement failed.
+    bool awaitAll(PGresult **last = nullptr)
+    {
+        if (!m_pipelined || m_waiting == 0) return true;
+        if (PQpipelineSync(m_conn) != 1) return failed();
+        bool ok = true;
+        int answered = 0;
+        for (int nulls = 0; nulls <= m_waiting + 1;) {
+            PGresult *r = PQgetResult(m_conn);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            ++answered;
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                if (ok) m_error = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(r);
+                ok = false;
+            }
+            if (last && answered == m_waiting) {
+                if (*last) PQclear(*last);
+                *last = r;
+            } else
+                PQclear(r);
+        }
+        m_waiting = 0;
+        return ok;
+    }
     bool finished(PGresult *r)
     {
         const ExecStatusType status = PQresultStatus(r);
@@ -375,6 +470,8 @@ private:
         return ok;
     }
     PGconn *m_conn;
+    bool m_pipelined = false;
+    int m_waiting = 0;
     std::vector<std::string> m_names;
     std::vector<const char *> m_pointers;
     std::string m_error;

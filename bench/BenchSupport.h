@@ -7,6 +7,7 @@
 #include "common/Files.h"
 #include "core/Currency.h"
 #include "common/Globals.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "materials/types/MaterialTypes.h"
@@ -103,6 +104,23 @@ inline RawValue RawValueOf(const QVariant &v)
             return RawValue::Double(v.value<Currency>().toDouble(), v.value<Currency>().toString().toStdString());
         return RawValue::Str(v.toString().toStdString());
     }
+}
+
+// The raw client's copy of a dated read: the very statement GetDBObjects
+// runs for these arguments on the main connection (the same text, the date
+// bound as the program binds it), prepared on `raw`; its number, or -1. The
+// values to bind go to `values`.
+inline int PrepareSameRead(RawClient &raw, const QStringList &tables, const QString &sql, const QVariantList &params,
+                           RawRow &values, const QDateTime &date = MivoCommon::EmptyDate(),
+                           int viewMode = MivoDataBase::ViewAtDate)
+{
+    QString text;
+    QVariantList bound;
+    if (!MivoDataBase::DatedReadText(MivoDataBase::MainIndex, tables, sql, date, viewMode, params, text, bound))
+        return -1;
+    values.clear();
+    for (const QVariant &v : bound) values.push_back(RawValueOf(v));
+    return raw.prepare(text.toStdString());
 }
 
 // Closes the database layer's connections and lets the installation drop

@@ -1,14 +1,13 @@
-// Reading as of a date against plain SELECTs of the same rows, on the same
-// connection, on each engine of the run: 100,000 current records of a
-// versioned table that also holds three older versions of each.
+// Reading as of a date against the raw client running the same query
+// (prepared once, the date and key bound, every value taken out), on each
+// engine of the run: 100,000 current records of a versioned table that also
+// holds three older versions of each.
 //  - the whole table;
 //  - one record by its key;
-//  - one record joined to the next one of the same table, against the
-//    plain self-join of the current rows;
-//  - the whole table ordered by a case-insensitive text column, against the
-//    same read ordered by the column as plain text;
-//  - the plain read of the whole table against the raw client running the
-//    same query (prepared once, every value taken out).
+//  - one record joined to the next one of the same table;
+//  - the whole table ordered by a case-insensitive text column.
+// A second line compares each with our own layer's plain SELECT of the
+// current rows (the order: with the same read ordered as plain text).
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -92,8 +91,62 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     const QStringList article{QStringLiteral("BenchRecord")};
     bool ok = true;
 
+    // The raw client runs what the as-of read runs: the same columns with the
+    // versions' conditions on a date bound (as the program binds the
+    // server's second), and the key bound; prepared once. The key reads run
+    // the very statement the program runs (a sample key marks the key's
+    // place among its values).
+    const auto raw = RawClientOf(install);
+    const std::string dated = "ObjectDate <= ? AND ObjectEndDate >= ?";
+    const std::string wholeRaw =
+        (QStringLiteral("SELECT ") + Columns).toStdString() + " FROM BenchRecord WHERE " + dated;
     const QString whole = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM BenchRecord");
-    ok = PrintComparison(name, "as-of read of 100,000 records / plain SELECT",
+    const QString pair =
+        QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM BenchRecord AS A INNER JOIN BenchRecord AS B "
+                       "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
+    if (!raw->prepareAll({wholeRaw, wholeRaw + " ORDER BY Number"})) {
+        std::printf("%s: the raw client could not prepare its queries: FAILED (%s)\n", name.c_str(),
+                    raw->error().c_str());
+        return false;
+    }
+    constexpr long long SampleKey = 987654321;
+    struct KeyRead {
+        int statement = -1;
+        RawRow values;
+        size_t keyAt = 0;
+        long long read(BenchSupport::RawClient &client, int key)
+        {
+            values[keyAt] = RawValue::Int(key);
+            return client.read(statement, values);
+        }
+    };
+    const auto sameRead = [&](const QStringList &tables, const QString &sql, KeyRead &out) {
+        out.statement = PrepareSameRead(*raw, tables, sql + QString::number(SampleKey), {}, out.values);
+        for (size_t i = 0; i < out.values.size(); ++i)
+            if (out.values[i].kind == RawValue::Integer && out.values[i].integer == SampleKey) {
+                out.keyAt = i;
+                return out.statement >= 0;
+            }
+        return false;
+    };
+    KeyRead keyRead, pairRead;
+    if (!sameRead(article, whole + QStringLiteral(" WHERE ObjectID = "), keyRead)
+        || !sameRead({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")}, pair, pairRead)) {
+        std::printf("%s: the raw client could not prepare the key reads: FAILED (%s)\n", name.c_str(),
+                    raw->error().c_str());
+        return false;
+    }
+    const RawValue now = RawValue::Str(Db::dateTimeToDbText(QDateTime::currentDateTime()).toStdString());
+
+    ok = PrintComparison(name, "as-of read of 100,000 records / the raw client on the same rows",
+                         Interleave(
+                             [&] {
+                                 return raw->read(0, {now, now}) == Records;
+                             },
+                             [&] { return AsOf(article, whole, Records); }, 7, 0.3),
+                         1.5)
+         && ok;
+    ok = PrintComparison(name, "as-of read of 100,000 records / plain SELECT (our own layer)",
                          Interleave([&] { return Plain(whole + QStringLiteral(" WHERE ") + CurrentRows(), Records); },
                                     [&] { return AsOf(article, whole, Records); }, 7, 0.3),
                          1.5)
@@ -101,64 +154,67 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
 
     // Every key of the cycle once each way (and the next one, for the join).
     for (int i = 0; i < KeyCycle && ok; ++i) {
-        const QString key = QString::number(NextKey());
-        ok = Plain(whole + QStringLiteral(" WHERE ObjectID = ") + key + QStringLiteral(" AND ") + CurrentRows(), 1)
-             && AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key + QStringLiteral(" + 1"), 1)
-             && AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + key, 1);
+        const int key = NextKey();
+        ok = Plain(whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(key) + QStringLiteral(" AND ")
+                       + CurrentRows(),
+                   1)
+             && AsOf(article,
+                     whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(key) + QStringLiteral(" + 1"), 1)
+             && AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(key), 1)
+             && keyRead.read(*raw, key) == 1 && keyRead.read(*raw, key + 1) == 1 && pairRead.read(*raw, key) == 1;
     }
-    ok = PrintComparison(
-             name, "as-of read by key / plain SELECT by key",
-             Interleave(
-                 [&] {
-                     return Plain(whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey())
-                                      + QStringLiteral(" AND ") + CurrentRows(),
-                                  1);
-                 },
-                 [&] {
-                     return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey()), 1);
-                 }),
-             1.5)
+    const auto asOfKey = [&] {
+        return AsOf(article, whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey()), 1);
+    };
+    ok = PrintComparison(name, "as-of read by key / the raw client by key",
+                         Interleave([&] { return keyRead.read(*raw, NextKey()) == 1; }, asOfKey), 1.5)
+         && ok;
+    ok = PrintComparison(name, "as-of read by key / plain SELECT by key (our own layer)",
+                         Interleave(
+                             [&] {
+                                 return Plain(whole + QStringLiteral(" WHERE ObjectID = ") + QString::number(NextKey())
+                                                  + QStringLiteral(" AND ") + CurrentRows(),
+                                              1);
+                             },
+                             asOfKey),
+                         1.5)
          && ok;
 
-    const QString pair =
-        QStringLiteral("SELECT A.ObjectID, A.Name, B.Name FROM BenchRecord AS A INNER JOIN BenchRecord AS B "
-                       "ON B.ObjectID = A.ObjectID + 1 WHERE A.ObjectID = ");
-    ok = PrintComparison(name, "as-of key read joined to the same table / the plain self-join of the current rows",
+    const auto asOfPair = [&] {
+        return AsOf({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")}, pair + QString::number(NextKey()),
+                    1);
+    };
+    ok = PrintComparison(name, "as-of key read joined to the same table / the raw client's self-join",
+                         Interleave([&] { return pairRead.read(*raw, NextKey()) == 1; }, asOfPair), 1.5)
+         && ok;
+    ok = PrintComparison(name, "as-of key read joined to the same table / plain self-join (our own layer)",
                          Interleave(
                              [&] {
                                  return Plain(pair + QString::number(NextKey()) + QStringLiteral(" AND A.")
                                                   + CurrentRows() + QStringLiteral(" AND B.") + CurrentRows(),
                                               1);
                              },
-                             [&] {
-                                 return AsOf({QStringLiteral("BenchRecord"), QStringLiteral("BenchRecord")},
-                                             pair + QString::number(NextKey()), 1);
-                             }),
+                             asOfPair),
                          1.5)
          && ok;
 
+    const auto asOfOrdered = [&] { return AsOf(article, whole + QStringLiteral(" ORDER BY Number"), Records); };
+    ok = PrintComparison(name, "as-of read ordered by a case-insensitive text / the raw client, same order",
+                         Interleave(
+                             [&] {
+                                 return raw->read(1, {now, now}) == Records;
+                             },
+                             asOfOrdered, 7, 0.3),
+                         1.5)
+         && ok;
     const QString plainOrder = engine == Db::Engine::Postgres
                                    ? QStringLiteral("CAST(Number AS TEXT) COLLATE \"default\"")
                                    : QStringLiteral("Number COLLATE BINARY");
     ok = PrintComparison(
-             name, "as-of read ordered by a case-insensitive text / ordered by plain text",
+             name, "as-of read ordered by a case-insensitive text / ordered by plain text (our own layer)",
              Interleave([&] { return AsOf(article, whole + QStringLiteral(" ORDER BY ") + plainOrder, Records); },
-                        [&] { return AsOf(article, whole + QStringLiteral(" ORDER BY Number"), Records); }, 7, 0.3),
+                        asOfOrdered, 7, 0.3),
              1.3)
-         && ok;
-
-    // The raw client: the same query prepared once, every value taken out.
-    const auto raw = RawClientOf(install);
-    const int wholeRaw = raw->prepare((whole + QStringLiteral(" WHERE ") + CurrentRows()).toStdString());
-    if (wholeRaw < 0) {
-        std::printf("%s: the raw client could not prepare its query: FAILED\n", name.c_str());
-        return false;
-    }
-    ok = PrintComparison(name, "plain read of 100,000 rows / the raw client on the same query",
-                         Interleave([&] { return raw->read(wholeRaw, {}) == Records; },
-                                    [&] { return Plain(whole + QStringLiteral(" WHERE ") + CurrentRows(), Records); },
-                                    7, 0.3),
-                         1.3)
          && ok;
     return ok;
 }

@@ -2,12 +2,13 @@
 // raw SQL on the engine's own client library (sqlite3 or libpq: each
 // statement prepared once, its values bound, in one transaction):
 //  - the tree of 10,000 categories loaded as the manager loads it, against
-//    the raw read of the same rows;
+//    the raw client running the tree's very statement;
 //  - the report over 100,000 documents (half of them with an older
 //    version) searched over a year, loaded into its grid, against the raw
-//    read of the same rows;
+//    client running the report's very statement;
 //  - 1,000 documents moved in one paste, against the same versioned
-//    updates (the current version closed, the new one written) in raw SQL.
+//    updates (the current version closed, the new one written) in raw SQL,
+//    pipelined on PostgreSQL as the program sends its writes.
 // Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
@@ -28,11 +29,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace MivoDataBase;
 
@@ -100,105 +98,6 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
-// A statement of the raw side: prepared once on the engine's own client
-// library, run with its values bound, every value of every row read.
-class Raw {
-public:
-    virtual ~Raw() = default;
-    virtual bool prepare(const char *name, const QString &sql) = 0;
-    // Runs the statement; the rows it read, -1 on failure.
-    virtual int run(const char *name, const std::vector<QByteArray> &values) = 0;
-    virtual bool exec(const char *sql) = 0;
-};
-
-class SqliteRaw final : public Raw {
-public:
-    explicit SqliteRaw(const QString &path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(m_db, 10000);
-    }
-    ~SqliteRaw() override
-    {
-        for (auto &[name, statement] : m_statements) sqlite3_finalize(statement);
-        sqlite3_close(m_db);
-    }
-    bool prepare(const char *name, const QString &sql) override
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) return false;
-        m_statements[name] = statement;
-        return true;
-    }
-    int run(const char *name, const std::vector<QByteArray> &values) override
-    {
-        sqlite3_stmt *s = m_statements[name];
-        for (size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].constData(), static_cast<int>(values[i].size()),
-                              SQLITE_TRANSIENT);
-        int rows = 0, step;
-        std::size_t bytes = 0;
-        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                sqlite3_column_text(s, c);
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
-            }
-        }
-        sqlite3_reset(s);
-        return step == SQLITE_DONE && bytes + 1 > 0 ? rows : -1;
-    }
-    bool exec(const char *sql) override { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-private:
-    sqlite3 *m_db = nullptr;
-    std::map<std::string, sqlite3_stmt *> m_statements;
-};
-
-class PostgresRaw final : public Raw {
-public:
-    explicit PostgresRaw(const QString &conninfo) { m_conn = PQconnectdb(conninfo.toUtf8().constData()); }
-    ~PostgresRaw() override { PQfinish(m_conn); }
-    bool prepare(const char *name, const QString &sql) override
-    {
-        QString text;
-        int n = 0;
-        for (QChar ch : sql) text += ch == u'?' ? QStringLiteral("$%1").arg(++n) : QString(ch);
-        PGresult *r = PQprepare(m_conn, name, text.toUtf8().constData(), 0, nullptr);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(m_conn));
-        PQclear(r);
-        return ok;
-    }
-    int run(const char *name, const std::vector<QByteArray> &values) override
-    {
-        std::vector<const char *> ptrs;
-        for (const QByteArray &v : values) ptrs.push_back(v.constData());
-        PGresult *r = PQexecPrepared(m_conn, name, static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
-        const ExecStatusType status = PQresultStatus(r);
-        int rows = -1;
-        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-            rows = PQntuples(r);
-            std::size_t bytes = 0;
-            for (int i = 0; i < rows; ++i)
-                for (int c = 0; c < PQnfields(r); ++c) bytes += std::strlen(PQgetvalue(r, i, c));
-            if (bytes + 1 == 0) rows = -1;
-        }
-        PQclear(r);
-        return rows;
-    }
-    bool exec(const char *sql) override
-    {
-        PGresult *r = PQexec(m_conn, sql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    }
-
-private:
-    PGconn *m_conn = nullptr;
-};
-
 // DOCUMENTS_ONLY=tree|report|moves runs that comparison alone (to profile it).
 bool Wanted(const char *measure)
 {
@@ -206,82 +105,54 @@ bool Wanted(const char *measure)
     return !only || !*only || std::strcmp(only, measure) == 0;
 }
 
-// The as-of condition of a table read now, as the program's reads make it.
-QString Current(const char *table)
-{
-    return QStringLiteral("%1.ObjectDate <= ? AND %1.ObjectEndDate > ?").arg(QLatin1String(table));
-}
-
-QByteArray Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8(); }
-
-bool Run(Db::Engine engine, const Testing::Installation &install, const std::string &name)
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
     SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     MivoDocuments::RegisterDocumentForms();
-    std::unique_ptr<Raw> raw;
-    if (engine == Db::Engine::Sqlite)
-        raw = std::make_unique<SqliteRaw>(install.folder() + QStringLiteral("/main.sqlite"));
-    else
-        raw = std::make_unique<PostgresRaw>(Testing::PostgresConninfo() + QStringLiteral(" dbname=")
-                                            + install.options().catalog);
-    bool ok = raw->prepare("tree", QStringLiteral("SELECT ObjectID AS ID, Number, Name, ParentCategoryID AS ParentID "
-                                                  "FROM DocumentCategory WHERE ")
-                                       + Current("DocumentCategory") + QStringLiteral(" ORDER BY Name"));
-    QStringList joins;
-    for (const char *t : {"Document", "CommonClass", "CommonStatus", "CommonType", "Employee"}) joins << Current(t);
-    ok = ok
-         && raw->prepare(
-             "report",
-             QStringLiteral("SELECT Document.Number, Document.ObjectID, Document.ParentID, Document.ParentType, "
-                            "Document.CommonClassID, Document.CommonStatusID, Document.CommonTypeID, "
-                            "Document.EmployeeID, Document.DocumentDate, Document.Name, CommonClass.Name, "
-                            "CommonStatus.Name, CommonType.Name, Employee.Number, Employee.Name FROM Document "
-                            "INNER JOIN CommonClass ON Document.CommonClassID = CommonClass.ObjectID INNER JOIN "
-                            "CommonStatus ON Document.CommonStatusID = CommonStatus.ObjectID INNER JOIN CommonType ON "
-                            "Document.CommonTypeID = CommonType.ObjectID INNER JOIN Employee ON Document.EmployeeID = "
-                            "Employee.ObjectID WHERE ")
-                 + joins.join(QStringLiteral(" AND "))
-                 + QStringLiteral(" AND Document.DocumentDate >= ? AND Document.DocumentDate <= ? ORDER BY "
-                                  "Document.ObjectID"));
+    // The raw client runs the very statements of the tree and the report
+    // (prepared once, the date bound as the program binds it), and the
+    // moves' versioned updates in one transaction (pipelined on PostgreSQL).
+    const std::unique_ptr<RawClient> raw = RawClientOf(install);
+    const QString treeSql = QStringLiteral(
+        "SELECT ObjectID AS ID, Number, Name, ParentCategoryID AS ParentID FROM DocumentCategory ORDER BY Name");
+    RawRow treeValues, reportValues;
+    const int treeRaw = PrepareSameRead(*raw, {QStringLiteral("DocumentCategory")}, treeSql, {}, treeValues);
+    const MivoForms::ListQuery reportQuery =
+        MivoDocuments::DocumentReportQuery(QDate(2023, 1, 1), QDate(2023, 12, 31), {}, {}, {}, {});
+    const int reportRaw = PrepareSameRead(*raw, reportQuery.tables, reportQuery.sql, reportQuery.params, reportValues);
     // A versioned update: the current version closed, the new one written as its copy.
-    ok = ok
-         && raw->prepare("close", QStringLiteral("UPDATE Document SET ObjectEndDate = ? WHERE ObjectID = ? AND "
-                                                 "ObjectEndDate = '9999-12-31 23:59:59'"))
-         && raw->prepare(
-             "copy",
-             QStringLiteral("INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, "
-                            "Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, "
-                            "ParentID, ParentType) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, Name, "
-                            "Number, Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, ?, ?, "
-                            "ParentType FROM Document WHERE ObjectID = ? AND ObjectEndDate = ?"));
-    if (!ok) {
-        std::fprintf(stderr, "%s: the raw statements could not be prepared\n", name.c_str());
+    const int closeRaw = raw->prepare("UPDATE Document SET ObjectEndDate = ? WHERE ObjectID = ? AND "
+                                      "ObjectEndDate = '9999-12-31 23:59:59'");
+    const int copyRaw =
+        raw->prepare("INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, "
+                     "Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, "
+                     "ParentID, ParentType) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, Name, "
+                     "Number, Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, ?, ?, "
+                     "ParentType FROM Document WHERE ObjectID = ? AND ObjectEndDate = ?");
+    bool ok = true;
+    if (treeRaw < 0 || reportRaw < 0 || closeRaw < 0 || copyRaw < 0) {
+        std::fprintf(stderr, "%s: the raw statements could not be prepared: %s\n", name.c_str(), raw->error().c_str());
         return false;
     }
 
     // The tree as the manager loads it.
     QTreeWidget tree;
-    const QString treeSql = QStringLiteral(
-        "SELECT ObjectID AS ID, Number, Name, ParentCategoryID AS ParentID FROM DocumentCategory ORDER BY Name");
     if (Wanted("tree"))
-        ok = PrintComparison(name, "tree of 10,000 categories loaded as the manager loads it / raw read of the rows",
-                             Interleave(
-                                 [&] {
-                                     const QByteArray now = Now();
-                                     return raw->run("tree", {now, now}) == Categories;
-                                 },
-                                 [&] {
-                                     return LoadDBTreeView(MainIndex, &tree, {QStringLiteral("DocumentCategory")},
-                                                           treeSql, MivoCommon::EmptyDate(), true, true,
-                                                           QStringLiteral("CategoryOpen"),
-                                                           QStringLiteral("CategoryClose"), QString())
-                                            && tree.topLevelItemCount() == 1;
-                                 },
-                                 5, 0.5),
-                             2)
-             && ok;
+        ok =
+            PrintComparison(name, "tree of 10,000 categories loaded as the manager loads it / raw read of the rows",
+                            Interleave([&] { return raw->read(treeRaw, treeValues) == Categories; },
+                                       [&] {
+                                           return LoadDBTreeView(MainIndex, &tree, {QStringLiteral("DocumentCategory")},
+                                                                 treeSql, MivoCommon::EmptyDate(), true, true,
+                                                                 QStringLiteral("CategoryOpen"),
+                                                                 QStringLiteral("CategoryClose"), QString())
+                                                  && tree.topLevelItemCount() == 1;
+                                       },
+                                       5, 0.5),
+                            2)
+            && ok;
 
     // The report searched over a year.
     MivoDocuments::frmDocumentsReport report;
@@ -291,17 +162,7 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     report.findChild<QDateEdit *>(QStringLiteral("dtpFromDate"))->setDate(QDate(2023, 1, 1));
     report.findChild<QDateEdit *>(QStringLiteral("dtpToDate"))->setDate(QDate(2023, 12, 31));
     auto *grid = report.findChild<Platform::FlexGrid *>(QStringLiteral("flexMaterialIncome"));
-    auto readRaw = [&raw] {
-        const QByteArray now = Now();
-        std::vector<QByteArray> values;
-        for (int t = 0; t < 5; ++t) {
-            values.push_back(now);
-            values.push_back(now);
-        }
-        values.push_back("2023-01-01 00:00:00");
-        values.push_back("2023-12-31 23:59:59");
-        return raw->run("report", values);
-    };
+    auto readRaw = [&] { return static_cast<int>(raw->read(reportRaw, reportValues)); };
     const int found = Wanted("report") ? readRaw() : 0;
     if (Wanted("report"))
         ok = PrintComparison(
@@ -328,20 +189,21 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
                  name, "1,000 documents moved in one paste / raw versioned updates in one transaction",
                  InterleaveTimed(
                      [&] {
-                         const QByteArray target = QByteArray::number(2 + (++rawMoves % 2));
+                         const RawValue target = RawValue::Int(2 + (++rawMoves % 2));
                          stamp = stamp.addSecs(2);
-                         const QByteArray at = stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-                         const QByteArray closed =
-                             stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+                         const RawValue at =
+                             RawValue::Str(stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+                         const RawValue closed = RawValue::Str(
+                             stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
                          const auto start = std::chrono::steady_clock::now();
-                         if (!raw->exec(engine == Db::Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN")) return -1.0;
-                         for (int i = 0; i < Moved; ++i) {
-                             const QByteArray id = QByteArray::number(RawFirst + i);
-                             if (raw->run("close", {closed, id}) < 0
-                                 || raw->run("copy", {at, at, target, id, closed}) < 0)
-                                 return -1.0;
+                         if (!raw->begin()) return -1.0;
+                         bool written = true;
+                         for (int i = 0; written && i < Moved; ++i) {
+                             const RawValue id = RawValue::Int(RawFirst + i);
+                             written =
+                                 raw->run(closeRaw, {closed, id}) && raw->run(copyRaw, {at, at, target, id, closed});
                          }
-                         return raw->exec("COMMIT") ? Since(start) : -1.0;
+                         return raw->end(written, "raw move") ? Since(start) : -1.0;
                      },
                      [&] {
                          // Moves may follow each other within a second: the stamp

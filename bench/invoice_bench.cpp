@@ -1,8 +1,11 @@
 // On each engine of the run:
 //  - saving a purchase invoice of 500 rows, each with its depot row, in one
 //    database action, against the same 1,001 rows written by the raw client
-//    (three INSERTs prepared once, values bound, one transaction);
+//    (three INSERTs prepared once, values bound, one transaction, pipelined
+//    on PostgreSQL);
 //  - the invoice list loading 100,000 invoices into its grid, against the
+//    raw client running the list's very statement (prepared once, its values
+//    bound, every value taken out), and as a second line against our own
 //    as-of read alone of the same rows.
 // Baseline and measured work run in turns.
 
@@ -163,7 +166,24 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
     const MivoForms::ListQuery query = MivoInvoices::InvoiceListQuery(QStringLiteral("Invoice"), QDate::currentDate(),
                                                                       QDate::currentDate(), 1, QString());
-    ok = PrintComparison(name, "invoice list of 100,000 invoices loaded into its grid / the as-of read alone",
+    const auto load = [&] {
+        const bool loaded = list->ReloadInvoiceList() && grid->Rows() >= Invoices + 1;
+        QApplication::processEvents();
+        return loaded;
+    };
+    const auto raw = RawClientOf(install);
+    RawRow values;
+    const int statement = PrepareSameRead(*raw, query.tables, query.sql, query.params, values);
+    if (statement < 0) {
+        std::printf("%s: the raw client could not prepare the list's statement: FAILED (%s)\n", name.c_str(),
+                    raw->error().c_str());
+        return false;
+    }
+    ok = PrintComparison(name, "invoice list of 100,000 invoices loaded into its grid / the raw client, same statement",
+                         Interleave([&] { return raw->read(statement, values) >= Invoices; }, load, 5, 0.5), 2)
+         && ok;
+    ok = PrintComparison(name,
+                         "invoice list of 100,000 invoices loaded into its grid / the as-of read alone (our own layer)",
                          Interleave(
                              [&] {
                                  Db::Recordset rs;
@@ -171,12 +191,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                                                      ViewAtDate, rs, query.params)
                                         && rs.recordCount() >= Invoices;
                              },
-                             [&] {
-                                 const bool loaded = list->ReloadInvoiceList() && grid->Rows() >= Invoices + 1;
-                                 QApplication::processEvents();
-                                 return loaded;
-                             },
-                             5, 0.5),
+                             load, 5, 0.5),
                          2)
          && ok;
     return ok;

@@ -1,8 +1,11 @@
 // On each engine of the run: loading the generic list with 100,000 records
 // into its grid (query, rows into the model, the view ready to paint)
-// against the as-of read alone of the same rows, on the same connection; and
-// sorting the loaded list (on the rows the grid holds, no new query)
-// against sorting its keys alone. Baseline and list work run in turns.
+// against the raw client running the list's very statement (prepared once,
+// every value taken out), and as a second line against our own as-of read
+// alone; and sorting the loaded list by a column (on the rows the grid
+// holds, no new query) against a plain program sorting the same rows: their
+// keys folded to one case once, the rows' order sorted by them, the rows
+// moved into it. Baseline and list work run in turns.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -17,6 +20,9 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
+#include <numeric>
+#include <string_view>
 
 #include <cstdio>
 #include <memory>
@@ -41,9 +47,11 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
+const QString ListSql = QStringLiteral("SELECT Number, ObjectID, '', Name FROM Organization ORDER BY Number");
+
 bool AsOfRead()
 {
-    const QString sql = QStringLiteral("SELECT Number, ObjectID, '', Name FROM Organization ORDER BY Number");
+    const QString &sql = ListSql;
     Db::Recordset rs;
     return GetDBObjects(MainIndex, {QStringLiteral("Organization")}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs)
            && rs.recordCount() == Records;
@@ -61,35 +69,90 @@ MivoForms::frmCommon *OpenList()
     return list;
 }
 
-bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
+// The loaded rows as a plain program holds them, sorted by one column as
+// the grid sorts (without case, stable, up then down): the keys folded once
+// into one buffer, the rows' order sorted by them and the rows (and their
+// keys) moved into it.
+class PlainRows {
+public:
+    PlainRows(const Platform::FlexGrid &grid, int column)
+    {
+        std::vector<size_t> starts;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            Row row;
+            for (int c = 0; c < grid.Cols() && c < static_cast<int>(row.size()); ++c) row[c] = grid.TextMatrix(r, c);
+            starts.push_back(m_buffer.size());
+            m_buffer += row[static_cast<size_t>(column)].toCaseFolded().toStdString();
+            m_rows.push_back(std::move(row));
+        }
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : m_buffer.size();
+            m_keys.emplace_back(m_buffer.data() + starts[i], end - starts[i]);
+        }
+    }
+    bool sortInTurn()
+    {
+        std::vector<quint32> order(m_rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        if (m_up)
+            std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return m_keys[a] < m_keys[b]; });
+        else
+            std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return m_keys[a] > m_keys[b]; });
+        m_up = !m_up;
+        std::vector<Row> rows;
+        std::vector<std::string_view> keys;
+        rows.reserve(m_rows.size());
+        keys.reserve(m_keys.size());
+        for (quint32 from : order) {
+            rows.push_back(std::move(m_rows[from]));
+            keys.push_back(m_keys[from]);
+        }
+        m_rows.swap(rows);
+        m_keys.swap(keys);
+        return !m_rows.empty();
+    }
+
+private:
+    using Row = std::array<QString, 4>;
+    bool m_up = true;
+    std::string m_buffer;
+    std::vector<std::string_view> m_keys;
+    std::vector<Row> m_rows;
+};
+
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
     bool ok = true;
     std::unique_ptr<MivoForms::frmCommon> list(OpenList());
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
-    ok = PrintComparison(name, "list of 100,000 records loaded into its grid / the as-of read alone",
-                         Interleave(
-                             AsOfRead,
-                             [&] {
-                                 const bool loaded = list->LoadList() && grid->Rows() == Records + 1;
-                                 QApplication::processEvents(); // the view takes the new rows and is ready to paint
-                                 return loaded;
-                             },
-                             5, 0.5),
-                         2)
+    const auto load = [&] {
+        const bool loaded = list->LoadList() && grid->Rows() == Records + 1;
+        QApplication::processEvents(); // the view takes the new rows and is ready to paint
+        return loaded;
+    };
+    const auto raw = RawClientOf(install);
+    RawRow values;
+    const int statement = PrepareSameRead(*raw, {QStringLiteral("Organization")}, ListSql, {}, values);
+    if (statement < 0) {
+        std::printf("%s: the raw client could not prepare the list's statement: FAILED\n", name.c_str());
+        return false;
+    }
+    ok = PrintComparison(name, "list of 100,000 records loaded into its grid / the raw client, same statement",
+                         Interleave([&] { return raw->read(statement, values) == Records; }, load, 5, 0.5), 2)
+         && ok;
+    ok = PrintComparison(name, "list of 100,000 records loaded into its grid / the as-of read alone (our own layer)",
+                         Interleave(AsOfRead, load, 5, 0.5), 2)
          && ok;
 
-    // Sorting the loaded list by its name column, against sorting those
-    // names alone in plain C++.
-    // The keys in one buffer, folded to one case: the grid's order is without case.
-    BenchSupport::CompactKeys compact;
-    for (int r = 1; r < grid->Rows(); ++r) compact.add(grid->TextMatrix(r, 3).toCaseFolded().toStdString());
-    compact.finish();
+    // Sorting the loaded list by its name column, against a plain program
+    // sorting the same rows.
+    PlainRows plain(*grid, 3);
     bool gridUp = true;
     ok = PrintComparison(name,
-                         "loaded list of 100,000 records sorted by a column / its case-folded keys in one buffer "
-                         "sorted in plain C++",
-                         Interleave([&] { return compact.sortInTurn(); },
+                         "loaded list of 100,000 records sorted by a column / the same rows sorted by a plain "
+                         "program",
+                         Interleave([&] { return plain.sortInTurn(); },
                                     [&] {
                                         grid->SetRow(1);
                                         grid->SetCol(3);

@@ -5,9 +5,10 @@
 // up). Each measured against the raw client reading the same rows with the
 // engine's own library, in turns:
 //  - "Result" of the list (query, rows into the grid with the date column
-//    and the total, the view ready to paint), against the raw SELECT of the
-//    same current rows and columns;
-//  - "Result" of the report, against the raw GROUP BY of the same rows.
+//    and the total, the view ready to paint), against the raw client running
+//    the list's very statement (prepared once, its values bound);
+//  - "Result" of the report, against the raw client running the report's
+//    statement.
 // The list's total, the report's total and the raw sum must be equal. Also
 // printed, without a limit: the workbook export of the loaded list against
 // the same grid written as CSV.
@@ -117,38 +118,6 @@ struct Kind {
     std::string columns; // the kind's own columns 7 and 12 to 19 of the list
 };
 
-std::string RawListSql(const Kind &k)
-{
-    const std::string m = k.material, p = k.production, q = k.parent;
-    return "SELECT " + m + ".Number, " + p + ".ObjectID, " + p + ".MaterialID, " + p + "." + k.parentColumn + ", " + p
-           + ".WorkplaceID, " + p + ".WarehouseID, " + p + ".MaterialIncomeID, " + k.columns + p + ".StoreDate, " + p
-           + ".Reason, " + p + ".UnitType, " + p + ".PricePerUnit, " + p + ".BarcodeType, " + p + ".LotNumberType, " + m
-           + ".Name, " + q + ".Number, " + q + ".Name, Workplace.Number, Workplace.Name, Warehouse.Number, "
-           + "Warehouse.Name, " + p + ".LotNumber, " + p + ".BarCode, " + p + ".TotalQuantity, " + p
-           + ".RestQuantity FROM (((" + m + " INNER JOIN " + p + " ON " + p + ".MaterialID = " + m + ".ObjectID AND "
-           + Current(k.production) + ") INNER JOIN " + q + " ON " + p + "." + k.parentColumn + " = " + q
-           + ".ObjectID AND " + Current(k.parent) + ") LEFT OUTER JOIN Workplace ON " + p
-           + ".WorkplaceID = Workplace.ObjectID AND " + Current("Workplace") + ") INNER JOIN Warehouse ON " + p
-           + ".WarehouseID = Warehouse.ObjectID AND " + Current("Warehouse") + " WHERE " + Current(k.material) + " AND "
-           + p + ".RestQuantity > 0" + (k.type == 1 ? " AND " + p + ".ProductType = 8" : std::string()) + " ORDER BY "
-           + m + ".Number, " + m + ".Name, " + p + ".StoreDate, " + q + ".Number, " + q + ".Name, " + p + ".ObjectID";
-}
-
-std::string RawReportSql(const Kind &k)
-{
-    const std::string m = k.material, p = k.production, q = k.parent;
-    return "SELECT MAX(" + m + ".Number), MAX(" + p + ".ObjectID), MAX(" + p + ".MaterialID), MAX(" + p + "."
-           + k.parentColumn + "), MAX(" + p + ".WorkplaceID), MAX(" + m + ".Name), MAX(" + q + ".Number), MAX(" + q
-           + ".Name), MAX(Workplace.Number), MAX(Workplace.Name), SUM(" + p + ".RestQuantity) FROM ((" + m
-           + " INNER JOIN " + p + " ON " + p + ".MaterialID = " + m + ".ObjectID AND " + Current(k.production)
-           + ") INNER JOIN " + q + " ON " + p + "." + k.parentColumn + " = " + q + ".ObjectID AND " + Current(k.parent)
-           + ") LEFT OUTER JOIN Workplace ON " + p + ".WorkplaceID = Workplace.ObjectID AND " + Current("Workplace")
-           + " WHERE " + Current(k.material) + " AND " + p + ".RestQuantity > 0"
-           + (k.type == 1 ? " AND " + p + ".ProductType = 8" : std::string()) + " GROUP BY " + p + ".MaterialID, " + p
-           + "." + k.parentColumn + " ORDER BY MAX(" + m + ".Number), MAX(" + m + ".Name), MAX(" + q + ".Number), MAX("
-           + q + ".Name), MAX(Workplace.Number), MAX(Workplace.Name)";
-}
-
 std::string RawSumSql(const Kind &k)
 {
     const std::string p = k.production;
@@ -182,16 +151,9 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     };
     bool all = true;
     MivoCommon::SetSpreadsheetOpener([](const QString &) { return true; });
-    int prepared = 0; // statements of the raw client so far
     for (const Kind &k : kinds) {
         if (!Wanted("PRODUCTION_KIND", k.material)) continue;
         const std::string prefix = name + " " + k.material;
-        if (!raw->prepareAll({RawListSql(k), RawReportSql(k), RawSumSql(k)})) {
-            std::fprintf(stderr, "%s: %s\n", prefix.c_str(), raw->error().c_str());
-            return false;
-        }
-        const int base = prepared;
-        prepared += 3;
         auto list = std::make_unique<frmProductionIncomeOut>();
         list->SetAction(2);
         list->SetMaterialType(k.type);
@@ -203,24 +165,37 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         report->resize(1000, 700);
         report->show();
         QApplication::processEvents();
+        // The raw client runs the very statements of the list and the
+        // report (their filters as the forms stand), prepared once.
+        RawRow listValues, reportValues;
+        const MivoForms::ListQuery listQuery = BuildProductionQuery(list->Filter(), QString()),
+                                   reportQuery = BuildProductionReportQuery(report->Filter());
+        const int listRaw = PrepareSameRead(*raw, listQuery.tables, listQuery.sql, listQuery.params, listValues);
+        const int reportRaw =
+            PrepareSameRead(*raw, reportQuery.tables, reportQuery.sql, reportQuery.params, reportValues);
+        if (listRaw < 0 || reportRaw < 0) {
+            std::fprintf(stderr, "%s: %s\n", prefix.c_str(), raw->error().c_str());
+            return false;
+        }
         auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexStockIncome"));
         long long listed = 0, groups = 0;
         const char *only = std::getenv("PRODUCTION_ONLY");
         const bool whole = !only || !*only;
         if (Wanted("PRODUCTION_ONLY", "list"))
-            all = PrintComparison(prefix, "list of 100,000 rows by Result (grid, dates, total) / the raw SELECT",
-                                  Interleave([&] { return (listed = raw->read(base, {})) > 0; },
-                                             [&] {
-                                                 const int loaded = list->LoadRecordset();
-                                                 QApplication::processEvents();
-                                                 return loaded > 0;
-                                             },
-                                             5, 0.5),
-                                  1.5)
+            all = PrintComparison(
+                      prefix, "list of 100,000 rows by Result (grid, dates, total) / the raw client, same statement",
+                      Interleave([&] { return (listed = raw->read(listRaw, listValues)) > 0; },
+                                 [&] {
+                                     const int loaded = list->LoadRecordset();
+                                     QApplication::processEvents();
+                                     return loaded > 0;
+                                 },
+                                 5, 0.5),
+                      1.5)
                   && all;
         if (Wanted("PRODUCTION_ONLY", "report"))
-            all = PrintComparison(prefix, "report by Result (grouped lines, total) / the raw GROUP BY",
-                                  Interleave([&] { return (groups = raw->read(base + 1, {})) > 0; },
+            all = PrintComparison(prefix, "report by Result (grouped lines, total) / the raw client, same statement",
+                                  Interleave([&] { return (groups = raw->read(reportRaw, reportValues)) > 0; },
                                              [&] {
                                                  const int loaded = report->LoadRecordset();
                                                  QApplication::processEvents();

@@ -1,14 +1,17 @@
 // Whole-table reads through the program's connection against the engine's
 // own client library doing the same work, on each engine of the run: a table
-// of 100,000 and one of 1,000,000 rows (key, date, two texts, an amount).
-// The raw side prepares its statement once and reads every row into the
-// same kinds of values the program holds (whole numbers, dates, texts,
-// amounts). Also printed: how much longer the large read takes than the
-// small one, which stays near ten times when the read grows with its rows.
+// of 100,000 and one of 1,000,000 rows (key, a date of its own for each row,
+// two texts, an amount). The raw side prepares its statement once and reads
+// every row into the same kinds of values the program holds (whole numbers,
+// dates, texts, amounts). Also the small table read as of a date, as lists
+// read, against the raw client running the same conditions with the date
+// bound; and how much longer the large read takes than the small one,
+// against the raw client's own growth on the same rows.
 // Baseline and measured work run in turns; the medians are compared.
 
 #include "bench/BenchSupport.h"
 #include "core/Currency.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "testing/TestEnvironment.h"
@@ -38,6 +41,9 @@ QString Select(const Table &t)
     return QStringLiteral("SELECT ObjectID, ObjectDate, Number, Name, Price FROM ") + QString::fromLatin1(t.name);
 }
 
+// The dated read's conditions, the date bound.
+const char *const DatedConditions = " WHERE ObjectDate <= ? AND ObjectEndDate >= ?";
+
 bool Fill(Db::Connection &conn)
 {
     QString error;
@@ -50,15 +56,19 @@ bool Fill(Db::Connection &conn)
                           true,
                           {}});
     if (!conn.beginTransaction() || !CreateTables(conn, tables, true, &error)) return false;
+    // Every row a date of its own (a minute apart), as real records have.
+    const QString date = conn.engine() == Db::Engine::Postgres
+                             ? QStringLiteral("TIMESTAMP '2023-01-01 08:30:00' + i * INTERVAL '1 minute'")
+                             : QStringLiteral("datetime('2023-01-01 08:30:00', '+' || i || ' minutes')");
     for (const Table &t : {Small, Large}) {
         const QString sql =
             QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Price) "
                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                           "SELECT i, '2023-01-01 08:30:00', '%3', 1, 'A-' || ((i * 31) % %2), "
+                           "SELECT i, %4, '%3', 1, 'A-' || ((i * 31) % %2), "
                            "'Article number ' || i, i * 0.25 FROM n")
                 .arg(QString::fromLatin1(t.name))
                 .arg(t.rows)
-                .arg(OpenEndDateText());
+                .arg(OpenEndDateText(), date);
         if (!conn.execute(sql)) return false;
     }
     return conn.commit();
@@ -80,6 +90,8 @@ class RawReader {
 public:
     virtual ~RawReader() = default;
     virtual bool read(const Table &t) = 0;
+    // The small table with the dated conditions, `date` bound to both.
+    virtual bool readDated(const std::string &date) = 0;
 };
 
 class SqliteRaw final : public RawReader {
@@ -92,15 +104,28 @@ public:
             sqlite3_prepare_v2(m_db, Select(t).toUtf8().constData(), -1, &st, nullptr);
             m_statements.push_back(st);
         }
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(m_db, (Select(Small) + QLatin1StringView(DatedConditions)).toUtf8().constData(), -1, &st,
+                           nullptr);
+        m_statements.push_back(st);
     }
     ~SqliteRaw() override
     {
         for (sqlite3_stmt *st : m_statements) sqlite3_finalize(st);
         sqlite3_close(m_db);
     }
-    bool read(const Table &t) override
+    bool read(const Table &t) override { return readWith(m_statements[&t == &Small ? 0 : 1], t); }
+    bool readDated(const std::string &date) override
     {
-        sqlite3_stmt *st = m_statements[&t == &Small ? 0 : 1];
+        sqlite3_stmt *st = m_statements[2];
+        if (!st) return false;
+        for (int at : {1, 2}) sqlite3_bind_text(st, at, date.data(), static_cast<int>(date.size()), SQLITE_STATIC);
+        return readWith(st, Small);
+    }
+
+private:
+    bool readWith(sqlite3_stmt *st, const Table &t)
+    {
         if (!st) return false;
         std::deque<QVariant> cells; // the row count is not known before the end
         int rc;
@@ -115,8 +140,6 @@ public:
         sqlite3_reset(st);
         return rc == SQLITE_DONE && cells.size() == static_cast<size_t>(t.rows) * 5;
     }
-
-private:
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
 };
@@ -131,12 +154,29 @@ public:
             m_ok = PQresultStatus(r) == PGRES_COMMAND_OK && m_ok;
             PQclear(r);
         }
+        QString dated = Select(Small) + QLatin1StringView(DatedConditions);
+        dated.replace(dated.indexOf(u'?'), 1, QStringLiteral("$1"))
+            .replace(dated.indexOf(u'?'), 1, QStringLiteral("$2"));
+        PGresult *r = PQprepare(m_conn, "dated", dated.toUtf8().constData(), 0, nullptr);
+        m_ok = PQresultStatus(r) == PGRES_COMMAND_OK && m_ok;
+        PQclear(r);
     }
     ~PostgresRaw() override { PQfinish(m_conn); }
     bool read(const Table &t) override
     {
         if (!m_ok) return false;
-        PGresult *res = PQexecPrepared(m_conn, t.name, 0, nullptr, nullptr, nullptr, 0);
+        return take(PQexecPrepared(m_conn, t.name, 0, nullptr, nullptr, nullptr, 0), t);
+    }
+    bool readDated(const std::string &date) override
+    {
+        if (!m_ok) return false;
+        const char *const values[] = {date.c_str(), date.c_str()};
+        return take(PQexecPrepared(m_conn, "dated", 2, values, nullptr, nullptr, 0), Small);
+    }
+
+private:
+    bool take(PGresult *res, const Table &t)
+    {
         const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == t.rows;
         const int rows = PQntuples(res);
         std::vector<QVariant> cells;
@@ -152,8 +192,6 @@ public:
         PQclear(res);
         return ok;
     }
-
-private:
     PGconn *m_conn = nullptr;
     bool m_ok = true;
 };
@@ -161,10 +199,14 @@ private:
 // The program's read, every value then asked for once: a recordset makes a
 // server text into a string only when it is first read, and the raw side
 // makes every one.
-bool ProgramRead(const Table &t)
+bool ProgramRead(const Table &t, bool dated = false)
 {
     Db::Recordset rs;
-    if (!RunQuery(MivoCommon::GetOpenConnection(), Select(t), rs) || rs.recordCount() != t.rows) return false;
+    if (dated ? !GetDBObjects(MainIndex, {QString::fromLatin1(t.name)}, Select(t), MivoCommon::EmptyDate(), ViewAtDate,
+                              rs)
+              : !RunQuery(MivoCommon::GetOpenConnection(), Select(t), rs))
+        return false;
+    if (rs.recordCount() != t.rows) return false;
     const int rows = rs.rawRowCount(), columns = rs.fieldCount();
     bool valid = true;
     for (int r = 0; r < rows; ++r)
@@ -186,16 +228,23 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     ok = PrintComparison(name, "read of 100,000 rows / the raw client", small, 1.3) && ok;
     Comparison large = Interleave([&] { return raw->read(Large); }, [&] { return ProgramRead(Large); }, 5, 0);
     ok = PrintComparison(name, "read of 1,000,000 rows / the raw client", large, 1.3) && ok;
-    Comparison growth;
-    growth.ok = small.ok && large.ok;
-    growth.base = small.measured;
-    growth.measured = large.measured;
-    ok = PrintComparison(name, "read of 1,000,000 rows / read of 100,000 rows", growth, 12) && ok;
-    Comparison rawGrowth;
-    rawGrowth.ok = growth.ok;
-    rawGrowth.base = small.base;
-    rawGrowth.measured = large.base;
-    PrintComparison(name, "raw client: 1,000,000 rows / 100,000 rows (for reference)", rawGrowth, 0);
+    // The as-of read binds the second of the server's clock; the raw client
+    // binds this second (every row is older than either).
+    const std::string now = Db::dateTimeToDbText(QDateTime::currentDateTime()).toStdString();
+    ok = PrintComparison(
+             name, "as-of read of 100,000 rows (as lists read) / the raw client, same conditions",
+             Interleave([&] { return raw->readDated(now); }, [&] { return ProgramRead(Small, true); }, 7, 0.3), 1.3)
+         && ok;
+    // Growth from 100,000 to 1,000,000 rows, against the raw client's own.
+    const double growth = small.measured.median() > 0 ? large.measured.median() / small.measured.median() : 0;
+    const double rawGrowth = small.base.median() > 0 ? large.base.median() / small.base.median() : 0;
+    const double ratio = rawGrowth > 0 ? growth / rawGrowth : 0;
+    const bool grew = small.ok && large.ok && ratio > 0 && ratio < 1.2;
+    std::printf("%s: growth 100,000 -> 1,000,000 rows / the raw client's growth: %.2fx against %.2fx, ratio %.3f "
+                "(must stay below 1.2)%s\n",
+                name.c_str(), growth, rawGrowth, ratio, grew ? "" : " EXCEEDED");
+    std::fflush(stdout);
+    ok = grew && ok;
     return ok;
 }
 

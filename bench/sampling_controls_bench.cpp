@@ -3,7 +3,8 @@
 // and through the control's value box (typed digits and Enter), per entry;
 // the limit is 5 ms. (2) Storing 4,000 rows of measured values (5 steps of
 // 800 samples) in one database action, against one prepared INSERT per row
-// of the same rows in one transaction on the engine's own client library;
+// of the same rows in one transaction on the engine's raw client (values
+// made beforehand, pipelined on PostgreSQL as the program sends its writes);
 // on SQLite and (when PELVARINE_TEST_PG names a server) on PostgreSQL; the
 // limit is 3 times the plain inserts.
 
@@ -20,8 +21,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -163,9 +162,10 @@ struct Run {
     std::unique_ptr<Db::Connection> direct;
     SamplingModel model;
     int income = 0, plainKey = 10000000;
-    sqlite3 *lite = nullptr;
-    sqlite3_stmt *liteInsert = nullptr;
-    PGconn *pg = nullptr;
+    // The raw client (its transaction pipelined on the server) and its rows,
+    // made beforehand: only the key is set in the timed part.
+    std::unique_ptr<BenchSupport::RawClient> raw;
+    std::vector<BenchSupport::RawRow> rows;
 };
 Run *g_run = nullptr;
 
@@ -194,36 +194,13 @@ double PlainInserts()
 {
     Run &r = *g_run;
     const auto start = std::chrono::steady_clock::now();
-    const bool postgres = r.engine == Db::Engine::Postgres;
-    auto exec = [&](const char *sql) {
-        if (postgres) {
-            PGresult *res = PQexec(r.pg, sql);
-            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-            PQclear(res);
-            return ok;
-        }
-        return sqlite3_exec(r.lite, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    };
-    if (!exec(postgres ? "BEGIN" : "BEGIN IMMEDIATE")) return -1;
-    for (int row = 1; row <= Steps * 800; ++row) {
-        const std::vector<QByteArray> values = PlainRow(r.plainKey++, row, postgres);
-        if (postgres) {
-            std::vector<const char *> ptrs;
-            for (const QByteArray &v : values) ptrs.push_back(v.constData());
-            PGresult *res =
-                PQexecPrepared(r.pg, "plain", static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
-            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-            PQclear(res);
-            if (!ok) return -1;
-        } else {
-            for (size_t i = 0; i < values.size(); ++i)
-                sqlite3_bind_text(r.liteInsert, static_cast<int>(i + 1), values[i].constData(),
-                                  static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(r.liteInsert) != SQLITE_DONE) return -1;
-            sqlite3_reset(r.liteInsert);
-        }
+    if (!r.raw->begin()) return -1;
+    bool ok = true;
+    for (BenchSupport::RawRow &row : r.rows) {
+        row[0] = BenchSupport::RawValue::Int(r.plainKey++);
+        if (!(ok = r.raw->run(0, row))) break;
     }
-    if (!exec("COMMIT")) return -1;
+    if (!r.raw->end(ok, "plain inserts")) return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -261,21 +238,19 @@ bool Prepare(Run &run)
     for (int k = 0; k < Steps; ++k)
         for (int row = 1; row <= 800; ++row)
             for (int c = 1; c <= Criteria; c += 5) run.model.SetCell(k, row, c, QString::number(row % 12));
-    if (run.engine == Db::Engine::Sqlite) {
-        const QByteArray path = QFile::encodeName(run.install->folder() + QStringLiteral("/main.sqlite"));
-        sqlite3_open_v2(path.constData(), &run.lite, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(run.lite, 10000);
-        return sqlite3_prepare_v2(run.lite, InsertSql(QStringLiteral("?")).toUtf8().constData(), -1, &run.liteInsert,
-                                  nullptr)
-               == SQLITE_OK;
+    const bool postgres = run.engine == Db::Engine::Postgres;
+    for (int row = 1; row <= Steps * 800; ++row) {
+        BenchSupport::RawRow values;
+        for (const QByteArray &v : PlainRow(0, row, postgres)) {
+            bool whole = false;
+            const qlonglong number = v.toLongLong(&whole);
+            values.push_back(whole ? BenchSupport::RawValue::Int(number)
+                                   : BenchSupport::RawValue::Str(v.toStdString()));
+        }
+        run.rows.push_back(std::move(values));
     }
-    run.pg = PQconnectdb((Testing::PostgresConninfo() + QStringLiteral(" dbname=") + run.install->options().catalog)
-                             .toUtf8()
-                             .constData());
-    PGresult *res = PQprepare(run.pg, "plain", InsertSql(QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
-    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-    PQclear(res);
-    return ok;
+    run.raw = BenchSupport::RawClientOf(*run.install);
+    return run.raw->prepare(InsertSql(QStringLiteral("?")).toStdString()) == 0;
 }
 
 } // namespace
@@ -301,9 +276,7 @@ int main(int argc, char **argv)
              && ok;
         for (const auto &b : presenter.boxes) std::fprintf(stderr, "message: %s\n", qPrintable(b.text));
         presenter.boxes.clear();
-        if (run.liteInsert) sqlite3_finalize(run.liteInsert);
-        if (run.lite) sqlite3_close(run.lite);
-        if (run.pg) PQfinish(run.pg);
+        run.raw.reset();
         g_run = nullptr;
         CloseInstallation();
     }

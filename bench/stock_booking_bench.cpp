@@ -1,15 +1,18 @@
 // On each engine of the run: booking 1,000 scanned lines of accepted lots
 // in one save (the barcode check, 1,000 warehouse rows, 1,000 lots lowered
-// as new versions), against the same writes done by the raw client
-// (statements prepared once, values bound, one transaction): per line the
-// warehouse row inserted, the lot's version closed and its new version
-// inserted. Baseline and measured work run in turns; the lots of each turn
-// are written beforehand, untimed.
+// as new versions), against the same reads and writes done by the raw client
+// (statements prepared once, values bound, one transaction, pipelined on
+// PostgreSQL): the barcodes looked up in the warehouse rows and the lots
+// read, in slices of 500 bound values; per line the warehouse row inserted,
+// the lot's version closed and its new version inserted. Baseline and
+// measured work run in turns; the lots of each turn are written beforehand,
+// untimed.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
+#include "platform/SessionCounts.h"
 #include "shell/records/Rights.h"
 #include "stock/service/StockBooking.h"
 #include "testing/TestEnvironment.h"
@@ -24,6 +27,14 @@ using namespace MivoStock;
 namespace {
 
 constexpr int Lines = 1000;
+constexpr int Slice = 500; // the bound values of one read, as the booking reads
+
+std::string Marks(int count)
+{
+    std::string marks;
+    for (int i = 0; i < count; ++i) marks += i ? ", ?" : "?";
+    return marks;
+}
 const QString Stamp = QStringLiteral("2024-01-01 10:00:00");
 
 double Since(std::chrono::steady_clock::time_point start)
@@ -97,7 +108,10 @@ public:
              "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
              "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
              "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
-             "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, ?, 8, 0)"});
+             "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, ?, 8, 0)",
+             "SELECT BarCode FROM ArticleEndStore WHERE BarCode IN (" + Marks(Slice) + ")",
+             "SELECT * FROM ArticleStore WHERE ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectID IN (" + Marks(Slice)
+                 + ")"});
         const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
         const RawValue stamp = RawValue::Str(Stamp.toStdString()), expiry = RawValue::Str("2027-06-30 00:00:00");
         const RawValue closed = RawValue::Str("2024-01-01 09:59:59");
@@ -114,11 +128,20 @@ public:
     double book(int firstLot, int firstKey, const std::string &prefix)
     {
         using BenchSupport::RawValue;
-        for (int i = 0; i < Lines; ++i)
+        std::vector<BenchSupport::RawRow> barcodes(Lines / Slice), lots(Lines / Slice);
+        const RawValue now = RawValue::Str(Stamp.toStdString());
+        for (int i = 0; i < Lines; ++i) {
             m_endStores[static_cast<size_t>(i)][5] = RawValue::Str(prefix + std::to_string(i));
+            BenchSupport::RawRow &lot = lots[static_cast<size_t>(i / Slice)];
+            if (lot.empty()) lot = {now, now};
+            lot.push_back(RawValue::Int(firstLot + i));
+            barcodes[static_cast<size_t>(i / Slice)].push_back(m_endStores[static_cast<size_t>(i)][5]);
+        }
         const auto start = std::chrono::steady_clock::now();
         if (!m_client->begin()) return -1;
         bool ok = true;
+        for (size_t s = 0; ok && s < barcodes.size(); ++s)
+            ok = m_client->read(3, barcodes[s]) == 0 && m_client->read(4, lots[s]) == Slice;
         for (int i = 0; ok && i < Lines; ++i) {
             const RawValue lot = RawValue::Int(firstLot + i), key = RawValue::Int(firstKey + i);
             BenchSupport::RawRow &endStore = m_endStores[static_cast<size_t>(i)];
@@ -152,7 +175,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     }
     int turn = 0, plainTurn = 0;
     const bool ok = PrintComparison(
-        name, "1,000 scanned lines booked in one save / the same writes by the raw client",
+        name, "1,000 scanned lines booked in one save / the same reads and writes by the raw client",
         InterleaveTimed(
             [&] {
                 ++plainTurn;
@@ -170,9 +193,14 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                         QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
                     return -1.0;
                 const std::vector<BookingLine> lines = Scanned(firstLot, QStringLiteral("S%1-").arg(turn));
+                Db::SessionCounts *counts = Db::SessionCountsOf(*MivoCommon::GetOpenConnection());
+                const quint64 trips = counts ? counts->roundTrips() : 0;
                 const auto start = std::chrono::steady_clock::now();
                 const BookingResult result = BookLines(1, lines, true);
                 const double seconds = Since(start);
+                if (counts && turn == 1)
+                    std::printf("%s: round trips of one save: %llu\n", name.c_str(),
+                                static_cast<unsigned long long>(counts->roundTrips() - trips));
                 if (!result.saved || result.booked.size() != static_cast<size_t>(Lines)) {
                     std::fprintf(stderr, "booking failed\n");
                     return -1.0;

@@ -1,8 +1,10 @@
 // On each engine of the run: the stock list of articles with 100,000 stock
 // rows (1,000 articles, 20 products, 5 warehouses) loaded into its grid by
 // "Result" (query, rows into the grid with the date column and the total,
-// the view ready to paint), against the as-of read alone of the same query
-// on the same connection. Baseline and list work run in turns.
+// the view ready to paint), against the raw client running the list's very
+// statement (prepared once, its values bound, every value taken out), and as
+// a second line against our own as-of read alone of the same query. Baseline
+// and list work run in turns.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -65,7 +67,7 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
-bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
+bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
     auto list = std::make_unique<MivoStock::frmStockIncomeOut>();
@@ -76,7 +78,24 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
     QApplication::processEvents();
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexStockIncome"));
     const MivoForms::ListQuery query = MivoStock::BuildStockQuery(list->Filter(), QString());
-    return PrintComparison(name, "stock list of 100,000 rows loaded into its grid / the as-of read alone",
+    const auto load = [&] {
+        const bool loaded = list->LoadRecordset() == Rows && grid->Rows() == Rows + 1;
+        QApplication::processEvents();
+        return loaded;
+    };
+    const auto raw = RawClientOf(install);
+    RawRow values;
+    const int statement = PrepareSameRead(*raw, query.tables, query.sql, query.params, values);
+    if (statement < 0) {
+        std::printf("%s: the raw client could not prepare the list's statement: FAILED (%s)\n", name.c_str(),
+                    raw->error().c_str());
+        return false;
+    }
+    const bool first =
+        PrintComparison(name, "stock list of 100,000 rows loaded into its grid / the raw client, same statement",
+                        Interleave([&] { return raw->read(statement, values) == Rows; }, load, 5, 0.5), 2);
+    return PrintComparison(name,
+                           "stock list of 100,000 rows loaded into its grid / the as-of read alone (our own layer)",
                            Interleave(
                                [&] {
                                    Db::Recordset rs;
@@ -84,13 +103,9 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
                                                        ViewAtDate, rs, query.params)
                                           && rs.recordCount() == Rows;
                                },
-                               [&] {
-                                   const bool loaded = list->LoadRecordset() == Rows && grid->Rows() == Rows + 1;
-                                   QApplication::processEvents();
-                                   return loaded;
-                               },
-                               5, 0.5),
-                           2);
+                               load, 5, 0.5),
+                           2)
+           && first;
 }
 
 } // namespace

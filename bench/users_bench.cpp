@@ -2,7 +2,7 @@
 // a menu right for every menu item, all ticked, every permission and a
 // 10-entry toolbar in one database action), against the same rows written
 // by one prepared INSERT each in one transaction on the engine's own client
-// library. On SQLite and (when PELVARINE_TEST_PG names a server) on
+// library (pipelined on PostgreSQL, as the program sends its writes). On SQLite and (when PELVARINE_TEST_PG names a server) on
 // PostgreSQL. Baseline and save run in turns; the comparison prints its
 // medians, minimums and ratio on one line.
 
@@ -149,44 +149,30 @@ private:
     std::vector<sqlite3_stmt *> m_inserts;
 };
 
+// On the server the raw client's transaction is pipelined, as the program
+// sends its writes.
 class PostgresPlain final : public PlainInserter {
 public:
     explicit PostgresPlain(const QString &conninfo)
+        : m_client(BenchSupport::RawClient::Postgres(conninfo.toStdString()))
     {
-        m_conn = PQconnectdb(conninfo.toUtf8().constData());
-        int i = 0;
-        for (const PlainTable &t : PlainTables()) {
-            PGresult *r = PQprepare(m_conn, ("plain_" + std::to_string(i++)).c_str(),
-                                    InsertSql(t, QStringLiteral("$%n")).toUtf8().constData(), 0, nullptr);
-            m_ok = m_ok && PQresultStatus(r) == PGRES_COMMAND_OK;
-            PQclear(r);
-        }
+        for (const PlainTable &t : PlainTables())
+            m_ok = m_client->prepare(InsertSql(t, QStringLiteral("?")).toStdString()) >= 0 && m_ok;
     }
-    ~PostgresPlain() override { PQfinish(m_conn); }
     bool insertUser(int key) override
     {
-        if (!m_ok || !plain("BEGIN")) return false;
+        if (!m_ok || !m_client->begin()) return false;
+        bool ok = true;
         for (const auto &[table, values] : PlainRows(key, true)) {
-            std::vector<const char *> ptrs;
-            for (const QByteArray &v : values) ptrs.push_back(v.constData());
-            PGresult *res = PQexecPrepared(m_conn, ("plain_" + std::to_string(table)).c_str(),
-                                           static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
-            const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-            PQclear(res);
-            if (!ok) return false;
+            BenchSupport::RawRow row;
+            for (const QByteArray &v : values) row.push_back(BenchSupport::RawValue::Str(v.toStdString()));
+            ok = ok && m_client->run(table, row);
         }
-        return plain("COMMIT");
+        return m_client->end(ok, "plain inserts");
     }
 
 private:
-    bool plain(const char *sql)
-    {
-        PGresult *r = PQexec(m_conn, sql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    }
-    PGconn *m_conn = nullptr;
+    std::unique_ptr<BenchSupport::RawClient> m_client;
     bool m_ok = true;
 };
 

@@ -904,9 +904,86 @@ const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, qui
     });
 }
 
+// A key written into the caller's text as a whole number compared with
+// ObjectID ("ObjectID = 123", the column alone or after its table's name)
+// becomes a bound key, its number put among the caller's values in the
+// place of its mark: every key read of one shape is then the same text,
+// which each engine prepares once and runs again (and the shapes kept below
+// stay one). False when the text holds no such key.
+bool BindWrittenKeys(const QString &sql, const QVariantList &params, QString &outSql, QVariantList &outParams)
+{
+    static const QString column = QStringLiteral("ObjectID");
+    if (!sql.contains(column, Qt::CaseInsensitive)) return false;
+    const auto nameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    struct Key {
+        qsizetype start, end; // the number's place in the text
+        int marksBefore;
+        qlonglong value;
+    };
+    std::vector<Key> keys;
+    int marks = 0;
+    for (const Db::SqlPiece &p : Db::ScanSql(sql)) {
+        if (p.kind != Db::SqlPiece::Plain) continue;
+        const qsizetype end = p.start + p.length;
+        for (qsizetype i = p.start; i < end; ++i) {
+            if (sql[i] == u'?') {
+                ++marks;
+                continue;
+            }
+            if (i + column.size() > end || (i > p.start && nameChar(sql[i - 1]))
+                || QStringView(sql).mid(i, column.size()).compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            qsizetype at = i + column.size();
+            if (at < end && nameChar(sql[at])) continue;
+            while (at < end && sql[at].isSpace()) ++at;
+            if (at >= end || sql[at] != u'=' || (at + 1 < end && sql[at + 1] == u'=')) continue;
+            ++at;
+            while (at < end && sql[at].isSpace()) ++at;
+            const qsizetype digits = at;
+            while (at < end && sql[at].isDigit()) ++at;
+            if (at == digits || (at < end && (nameChar(sql[at]) || sql[at] == u'.'))) continue;
+            bool ok = false;
+            const qlonglong value = QStringView(sql).mid(digits, at - digits).toLongLong(&ok);
+            if (!ok) continue;
+            keys.push_back({digits, at, marks, value});
+            i = at - 1;
+        }
+    }
+    if (keys.empty()) return false;
+    outSql.clear();
+    outSql.reserve(sql.size() + 16 * static_cast<qsizetype>(keys.size()));
+    outParams.clear();
+    outParams.reserve(params.size() + static_cast<qsizetype>(keys.size()));
+    qsizetype from = 0;
+    int taken = 0;
+    for (const Key &k : keys) {
+        outSql += QStringView(sql).mid(from, k.start - from);
+        outSql += BoundKey();
+        from = k.end;
+        for (; taken < k.marksBefore && taken < params.size(); ++taken) outParams << params[taken];
+        outParams << k.value;
+    }
+    outSql += QStringView(sql).mid(from);
+    for (; taken < params.size(); ++taken) outParams << params[taken];
+    return true;
+}
+
+Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
+                            const QDateTime &date, int viewMode, const QVariantList &params);
+
 // The text the engine runs for a read at a date, and its values.
 Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
                           const QDateTime &date, int viewMode, const QVariantList &params)
+{
+    QString keyed;
+    QVariantList keyedParams;
+    if (BindWrittenKeys(sql, params, keyed, keyedParams))
+        return FullReadOf(conn, index, tables, keyed, date, viewMode, keyedParams);
+    return FullReadOf(conn, index, tables, sql, date, viewMode, params);
+}
+
+Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
+                            const QDateTime &date, int viewMode, const QVariantList &params)
 {
     // A plain read of tables joined by inner joins: their conditions go into
     // the text itself.
@@ -1000,6 +1077,18 @@ bool GetDBObjects(int index, const QStringList &tables, const QString &sql, cons
     }
     const Db::ReadTogether read = FullRead(conn, index, tables, sql, date, viewMode, params);
     return RunRead(conn, read.sql, sql, read.params, out);
+}
+
+bool DatedReadText(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
+                   const QVariantList &params, QString &text, QVariantList &values)
+{
+    ConnectionUse use(index);
+    Db::Connection *conn = use.ok() ? use.connection() : nullptr;
+    if (!conn) return false;
+    Db::ReadTogether read = FullRead(conn, index, tables, sql, date, viewMode, params);
+    text = std::move(read.sql);
+    values = std::move(read.params);
+    return true;
 }
 
 bool GetDBObjectsTogether(int index, const std::vector<DBObjectsRead> &reads)

@@ -29,6 +29,13 @@ enum ViewMode : int { ViewAtDate = 1, ViewFirstVersion = 2, ViewLastVersion = 3,
 bool GetDBObjects(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
                   Db::Recordset &out, const QVariantList &params = {});
 
+// The statement GetDBObjects runs for the same arguments on the connection
+// `index`, in the engine's dialect with '?' marks, and the values bound to
+// them (the date's among the caller's): for running the very same read by
+// other means. False when the connection cannot be used.
+bool DatedReadText(int index, const QStringList &tables, const QString &sql, const QDateTime &date, int viewMode,
+                   const QVariantList &params, QString &text, QVariantList &values);
+
 // The dated subset of a table that keeps versions; objectId, when given,
 // restricts it to one record. Empty for an unknown view mode.
 QString GetVersionViewSQL(const QString &table, const QDateTime &date, const QString &objectId, int viewMode);

@@ -8,6 +8,7 @@
 #include "database/SqlLiterals.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
+#include "platform/SessionCounts.h"
 
 #include <QElapsedTimer>
 
@@ -735,6 +736,72 @@ TEST_P(AsOfRead, BoundDatesKeepTheCallersValuesInPlaceAndTheTextTheSame)
     EXPECT_EQ(conn->statementsCompiled(), compiled + (GetParam() == Db::Engine::Sqlite ? 1 : 0));
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
     EXPECT_EQ(ReadTest::LogCount("GetDBObject"), 0);
+}
+
+// A key written into the text is bound: reads of other keys run the text
+// the engine prepared for the first (the embedded engine compiles it once,
+// the server prepares it once when it comes again), with the caller's
+// values kept in place around it.
+TEST_P(AsOfRead, KeysWrittenIntoTheTextAreBoundAndTheTextPreparedOnce)
+{
+    struct Case {
+        const char *shape;
+        QStringList tables;
+        const char *sql; // %1: the key as written
+        QVariantList params;
+        std::vector<std::pair<int, QStringList>> reads; // key, Name|Tag at 2021-06-01
+    };
+    const std::vector<Case> cases = {
+        {"the key alone",
+         {"Product"},
+         "SELECT Name, ? AS Tag FROM Product WHERE ObjectID = %1",
+         {"t"},
+         {{1, {"Alpha|t"}}, {2, {"Beta|t"}}, {3, {"Gamma|t"}}, {4, {}}}},
+        {"after its table's name, marks before and after, joined",
+         {"Product", "ProductLot"},
+         "SELECT P.Name, ? AS Tag FROM Product P INNER JOIN ProductLot L ON L.ProductID = P.ObjectID "
+         "WHERE L.LotNumber <> ? AND P.objectid=%1 AND L.LotNumber <> ?",
+         {"u", "X", "Y"},
+         {{1, {"Alpha|u"}}, {2, {"Beta|u"}}, {3, {}}, {1, {"Alpha|u"}}}},
+        {"in a sum, a literal that looks like one kept",
+         {"Product"},
+         "SELECT Name, 'ObjectID = 7' AS Tag FROM Product WHERE ObjectID = %1 + 1 OR ObjectID = 9",
+         {},
+         {{0, {"Alpha|ObjectID = 7"}}, {1, {"Beta|ObjectID = 7"}}, {2, {"Gamma|ObjectID = 7"}}, {5, {}}}},
+    };
+    Db::Connection *conn = GetConnection(1);
+    ASSERT_NE(conn, nullptr);
+    const auto prepared = [&] {
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        return counts ? counts->statementsPrepared() : conn->statementsCompiled();
+    };
+    // After the first read of a shape (which also learns about its tables)
+    // the embedded engine compiles nothing more, the server prepares the
+    // text once, when it comes again.
+    const quint64 again = Db::SessionCountsOf(*conn) ? 1 : 0;
+    for (const Case &c : cases) {
+        quint64 before = 0;
+        bool first = true;
+        for (const auto &[key, expected] : c.reads) {
+            Db::Recordset rs;
+            ASSERT_TRUE(GetDBObjects(1, c.tables, QString::fromLatin1(c.sql).arg(key), At("2021-06-01 00:00:00"), 1, rs,
+                                     c.params))
+                << c.shape << " " << key;
+            QStringList out;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out << rs.value("Name").toString() + "|" + rs.value("Tag").toString();
+            EXPECT_EQ(out, expected) << c.shape << " " << key;
+            if (first) before = prepared();
+            first = false;
+        }
+        EXPECT_EQ(prepared(), before + again) << c.shape;
+    }
+    // Not a key: compared otherwise, or not a whole number.
+    Db::Recordset rs;
+    ASSERT_TRUE(GetDBObjects(1, {"Product"}, "SELECT Name FROM Product WHERE ObjectID >= 2 ORDER BY Name",
+                             At("2021-06-01 00:00:00"), 1, rs));
+    EXPECT_EQ(Column(rs, "Name"), (QStringList{"Beta", "Gamma"}));
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
 }
 
 TEST_P(AsOfRead, MaterialQueryTextRuns)

@@ -10,7 +10,9 @@
 #include "documents/frmDocumentsReport.h"
 
 #include "common/ReturnArray.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/Schema.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -477,3 +479,67 @@ TEST_P(DocumentManager, TheReportListsTheDocumentsOfTheDaysAndOpensThem)
 PELVARINE_BOTH_ENGINES(DocumentManager);
 
 } // namespace
+
+// The report over many documents of a few classes and statuses reads each
+// document of the days once: a code list the engine reads before the
+// documents leads it to that list's own documents of the days (by an index
+// that starts with its key), never to every document of the days again for
+// each of its entries.
+TEST_P(DocumentManager, TheReportReadsEachDocumentOfTheDaysOnce)
+{
+    auto conn = install->connectMain();
+    const bool pg = GetParam() == Db::Engine::Postgres;
+    const QString day =
+        pg ? "(DATE '2023-01-01' + (i % 730))::timestamp" : "datetime('2023-01-01', '+' || (i % 730) || ' days')";
+    ASSERT_TRUE(conn->beginTransaction());
+    // Five of each code list (the fixture holds the first ones).
+    const std::vector<std::pair<const char *, int>> lists = {
+        {"CommonClass", 2}, {"CommonStatus", 3}, {"CommonType", 2}, {"Employee", 2}};
+    for (const auto &[table, first] : lists)
+        for (int i = first; i <= 5; ++i)
+            ASSERT_TRUE(
+                conn->execute(QString("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
+                                      "Name) VALUES (%2, '%3', '%4', 1, 'N-%2', 'Code %2')")
+                                  .arg(table)
+                                  .arg(i)
+                                  .arg(From, Open)));
+    ASSERT_TRUE(conn->execute(
+        QString("INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, CommonClassID, "
+                "CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, ParentID, ParentType) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "SELECT 1000 + i, '%1', '%2', 1, 'M-' || i, 'Many ' || i, 1 + i % 5, 1 + (i / 5) % 5, 1 + i % 3, "
+                "1 + (i / 3) % 5, %3, 3, 2 "
+                "FROM n")
+            .arg(From, Open, day)));
+    ASSERT_TRUE(conn->commit());
+    ASSERT_TRUE(MivoDataBase::RefreshStatistics(*conn));
+
+    const MivoForms::ListQuery query =
+        MivoDocuments::DocumentReportQuery(QDate(2023, 1, 1), QDate(2023, 12, 31), {}, {}, {}, {});
+    Db::Recordset rs;
+    ASSERT_TRUE(MivoDataBase::GetDBObjects(1, query.tables, query.sql, MivoCommon::EmptyDate(), 1, rs, query.params));
+    EXPECT_EQ(rs.recordCount(), 1540);
+    if (pg) return; // the server joins the code lists by hashing them once
+
+    QString text;
+    QVariantList values;
+    ASSERT_TRUE(MivoDataBase::DatedReadText(1, query.tables, query.sql, MivoCommon::EmptyDate(), 1, query.params, text,
+                                            values));
+    Db::Recordset plan;
+    ASSERT_TRUE(conn->query("EXPLAIN QUERY PLAN " + text, plan, values)) << qPrintable(conn->lastError());
+    QStringList before; // the tables read before the documents
+    bool documents = false;
+    for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+        const QString step = plan.value("detail").toString();
+        const QStringList words = step.split(' ');
+        if (words.size() < 2 || (words[0] != "SEARCH" && words[0] != "SCAN")) continue;
+        if (words[1] != "Document") {
+            if (!documents) before << words[1];
+            continue;
+        }
+        documents = true;
+        for (const QString &table : before)
+            EXPECT_TRUE(step.contains(table + "ID=?")) << qPrintable(step) << " after " << qPrintable(table);
+    }
+    EXPECT_TRUE(documents);
+}

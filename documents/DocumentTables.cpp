@@ -27,7 +27,11 @@ void RegisterDocumentTables()
          {name, number, description, Column("CommonClassID"), Column("CommonStatusID"), Column("CommonTypeID"),
           Column("EmployeeID"), Column("DocumentDate", ColumnKind::DateTime), Column("ParentID"), Column("ParentType")},
          true,
-         {ColumnNames({"ParentType", "ParentID"}), ColumnNames({"DocumentDate"})}},
+         // The report's class and status lists are small: the embedded
+         // engine reads them first and finds each pair's documents of the
+         // dates here, rather than the dates' documents again for each pair.
+         {ColumnNames({"ParentType", "ParentID"}), ColumnNames({"DocumentDate"}),
+          ColumnNames({"CommonClassID", "CommonStatusID", "DocumentDate"})}},
         {QStringLiteral("DocumentFile"),
          {Column("DocumentID"), Column("CommonFileID"), Column("FileOrder")},
          true,

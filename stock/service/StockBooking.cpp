@@ -11,6 +11,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/StockQuantity.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "material_data/StockChanges.h"
@@ -450,6 +451,10 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                 QStringList keys;
                 if (!InsertRecords(rows, endStore, keys)) return Failed(), QStringList();
 
+                // The lowered rests of the accepted lots the lines come from:
+                // the rows located and written together (a few round trips on
+                // a server, not three a line), tested in the lines' order.
+                std::vector<StockQuantityChange> lowered;
                 for (size_t i = 0; i < booking.size(); ++i) {
                     const BookingLine &line = *booking[i];
                     bool ok = true;
@@ -458,13 +463,22 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                                  ? MivoQuality::CloseProductLot(Cell(line, ColProductLotBarcodeID), 1)
                                  : MivoQuality::CloseProductLot(Cell(line, ColProductLotID), 2);
                     } else if (!IsZeroKey(Cell(line, ColSourceID)) && !store.isEmpty()) {
-                        ok = ChangeDBStockQuantity(MainIndex, store, KeyText(Cell(line, ColSourceID)),
-                                                   QStringLiteral("EndStoreID"), keys.value(static_cast<int>(i)),
-                                                   -LineQuantity(line), QStringLiteral("StoreDate"),
-                                                   QStringLiteral("Reason"), QString());
+                        const QString endStoreId = keys.value(static_cast<int>(i));
+                        const Currency amount = -LineQuantity(line);
+                        ok = amount != Currency();
+                        StockQuantityChange change{KeyText(Cell(line, ColSourceID)), amount,
+                                                   MivoCommon::TextArray(2, endStoreId.isEmpty() ? 0 : 1)};
+                        if (!endStoreId.isEmpty()) {
+                            change.fields(1, 1) = QStringLiteral("EndStoreID");
+                            change.fields(2, 1) = endStoreId;
+                        }
+                        lowered.push_back(std::move(change));
                     }
                     if (!ok) return Failed(), QStringList();
                 }
+                if (!lowered.empty()
+                    && ChangeDBStockQuantities(store, lowered, QStringLiteral("StoreDate")) != FailureNone)
+                    return Failed(), QStringList();
             } catch (...) {
                 MivoCommon::ReportCaught("BookLines");
                 SetDBActionFailureCode(FailureRunTime);
