@@ -83,8 +83,10 @@ TEST_P(IncomeCancelRace, CancellationTakesBackWhatAMoveMeanwhilePutIntoTheIsolat
                         QStringLiteral("cancel"));
     ASSERT_TRUE(waitingForLocks(2)) << "the cancellation never waited for the blocked row";
     ASSERT_TRUE(holder->commit());
-    EXPECT_TRUE(outcome(*move, QStringLiteral("move")).startsWith(QStringLiteral("ok ")));
-    EXPECT_TRUE(outcome(*cancel, QStringLiteral("cancel")).startsWith(QStringLiteral("ok ")));
+    const QString moved = outcome(*move, QStringLiteral("move"));
+    const QString cancelled = outcome(*cancel, QStringLiteral("cancel"));
+    EXPECT_TRUE(moved.startsWith(QStringLiteral("ok "))) << moved.toStdString();
+    EXPECT_TRUE(cancelled.startsWith(QStringLiteral("ok "))) << cancelled.toStdString();
     EXPECT_EQ(current("Isolator", "BlockDepotID, Quantity, RestQuantity"), QStringList{"1|3|-5|0"})
         << "the moved quantity is taken back with the inspection";
     EXPECT_EQ(current("BlockDepot", "Quantity, RestQuantity"), QStringList{"3|-3|0"});
