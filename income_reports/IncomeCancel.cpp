@@ -74,32 +74,48 @@ bool CancelStoreRows(const QString &store, const QString &income)
 }
 
 // The blocked rows of the inspection and the isolator rows fed from them.
-// An isolator row is emptied while still whole (no decision taken on it); a
-// blocked row is emptied of what it still holds. A blocked row with nothing
-// left is refused unless its quantity went into isolator rows this action
-// has just emptied: then it is taken back with them.
+// The blocked rows are locked first and their rests read under the locks: a
+// move into the isolator takes from a blocked row and adds its isolator row
+// while it holds that row's lock, so neither can change before this action
+// ends. An isolator row is emptied while still whole (no decision taken on
+// it); a blocked row is emptied of what it still holds. A blocked row with
+// nothing left is refused unless its quantity went into isolator rows this
+// action has just emptied: then it is taken back with them.
 bool CancelBlockedRows(qint32 materialType, const QString &income)
 {
+    // The rows an inspection blocked are written with it, never later.
     QList<QStringList> blocked;
     if (!ReadRows({QStringLiteral("BlockDepot")},
-                  QStringLiteral("SELECT ObjectID, RestQuantity FROM BlockDepot WHERE MaterialIncomeID = ? AND "
-                                 "MaterialType = ? ORDER BY ObjectID"),
+                  QStringLiteral("SELECT ObjectID FROM BlockDepot WHERE MaterialIncomeID = ? AND MaterialType = ? "
+                                 "ORDER BY ObjectID"),
                   {Key(income), materialType}, blocked))
         return ReadFailed();
-    for (const QStringList &block : blocked) {
+    if (blocked.isEmpty()) return true;
+    QStringList keys;
+    for (const QStringList &block : blocked) keys << block.value(0);
+    std::vector<RecordVersion> versions;
+    std::vector<qint32> answers;
+    if (LocateRecordVersions(QStringLiteral("BlockDepot"), keys, versions, answers,
+                             QStringLiteral("ChangeDBStockQuantityArray"), false)
+        != 0)
+        return ReadFailed();
+    for (size_t i = 0; i < versions.size(); ++i) {
+        if (!Passed(answers[i])) return false;
+        const QString &block = keys[static_cast<qsizetype>(i)];
         QList<QStringList> isolated;
         if (!ReadRows({QStringLiteral("Isolator")},
                       QStringLiteral("SELECT ObjectID FROM Isolator WHERE BlockDepotID = ? ORDER BY ObjectID"),
-                      {Key(block.value(0))}, isolated))
+                      {Key(block)}, isolated))
             return ReadFailed();
         for (const QStringList &row : isolated)
             if (!Passed(ChangeDBQuantity(MainIndex, QStringLiteral("Isolator"), row.value(0), MivoCommon::EmptyDate(),
                                          QStringLiteral("StoreDate"), true)))
                 return false;
         Currency rest;
-        const bool empty = MivoCommon::NumericCurrency(block.value(1), rest) && rest == Currency();
+        const QString restText = GetFieldValue(versions[i].row.field(QStringLiteral("RestQuantity")), QString());
+        const bool empty = MivoCommon::NumericCurrency(restText, rest) && rest == Currency();
         if (empty && !isolated.isEmpty()) continue;
-        if (!Passed(ChangeDBQuantity(MainIndex, QStringLiteral("BlockDepot"), block.value(0), MivoCommon::EmptyDate(),
+        if (!Passed(ChangeDBQuantity(MainIndex, QStringLiteral("BlockDepot"), block, MivoCommon::EmptyDate(),
                                      QStringLiteral("StoreDate"), false)))
             return false;
     }
@@ -116,10 +132,28 @@ MivoCommon::TextArray Fields(const QString &name, const QString &value)
 
 bool HasDepot(const QString &depotId) { return !depotId.trimmed().isEmpty() && depotId.trimmed() != u'0'; }
 
+// The record locked and its latest version read; false (the action failed)
+// when it cannot or the record is gone.
+bool LockFirst(const QString &table, const QString &key)
+{
+    RecordVersion version;
+    return Passed(
+        LocateRecordVersion(table, key, MivoCommon::EmptyDate(), false, version, QStringLiteral("UpdateDBObject")));
+}
+
 QStringList CancelWrites(const CancelTarget &target)
 {
     const MivoCommon::MaterialTypeInfo &kind = MivoCommon::MaterialTypeOf(target.materialType);
     const QString income = kind.incomeTable;
+    // The depot row's lock first (without one, the viewed inspection's): it
+    // keeps two cancellations, and an inspection saved on the row meanwhile,
+    // apart, so that the inspections in force and the row's total are read
+    // as they stand.
+    if (HasDepot(target.depotId)) {
+        if (!LockFirst(QStringLiteral("Depot"), target.depotId)) return {};
+    } else if (!income.isEmpty()) {
+        if (!LockFirst(income, target.incomeId)) return {};
+    }
     if (!income.isEmpty()) {
         // The inspections still in force on the depot row (or the viewed one
         // alone); inspections cancelled before are not taken back twice.

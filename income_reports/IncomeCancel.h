@@ -4,9 +4,13 @@
 // the stock rows they created are emptied (accepted rows of the type's store,
 // blocked rows and the isolator rows fed from them) and the depot row gets
 // its whole quantity back as quantity still to inspect. One database action
-// behind the "CancelMaterialIncome" right, read where it writes; a stock row
-// that has moved on refuses the whole action with the message of its write
-// ("NoQuantityForCancel", "DifferentTotalAndRestQuantity", "ZeroQuantity").
+// behind the "CancelMaterialIncome" right, read where it writes: the depot
+// row (without one, the inspection) and the blocked rows are locked before
+// they and what hangs on them are read, so that another workstation's move
+// into the isolator or cancellation is either wholly before or wholly after
+// it. A stock row that has moved on refuses the whole action with the
+// message of its write ("NoQuantityForCancel",
+// "DifferentTotalAndRestQuantity", "ZeroQuantity").
 
 #include <QString>
 

@@ -49,6 +49,12 @@ TEST_P(IncomeCancel, RefusedWithNothingChanged)
              t.isolatorRow(k, k, "10", "6");
          },
          "20", "The total and the remaining quantity differ, so the quantity cannot be cancelled."},
+        {"a blocked row partly moved into an isolator row on which a decision was taken",
+         [](IncomeCancel &t, int k) {
+             t.blockRow(k, k, "10", "4");
+             t.isolatorRow(k, k, "6", "2");
+         },
+         "20", "The total and the remaining quantity differ, so the quantity cannot be cancelled."},
         {"a blocked row emptied without the isolator", [](IncomeCancel &t, int k) { t.blockRow(k, k, "10", "0"); },
          "20", "There is no quantity left to cancel."},
         {"an inspection of quantity zero", [](IncomeCancel &t, int k) { t.storeRow(k, k, "10", "10"); }, "0",
@@ -95,6 +101,19 @@ TEST_P(IncomeCancel, BlockedRowGoneIntoAnUndecidedIsolatorRowIsTakenBack)
     ASSERT_TRUE(CancelMaterialIncome({1, "1", "221", "20"})) << boxTexts().join('|').toStdString();
     EXPECT_EQ(current("Isolator", "Quantity, RestQuantity"), QStringList{"4|-8|0"});
     EXPECT_EQ(current("BlockDepot", "RestQuantity"), QStringList{"3|0"});
+    EXPECT_EQ(current("ArticleIncome", "IncomeStatus"), QStringList{"1|3"});
+    EXPECT_EQ(current("Depot", "RestQuantity, TestQuantity"), QStringList{"221|20|20"});
+}
+
+TEST_P(IncomeCancel, BlockedRowPartlyMovedIntoAnUndecidedIsolatorRowIsTakenBackWithIt)
+{
+    income({.id = 1});
+    blockRow(3, 1, "8", "5");
+    isolatorRow(4, 3, "3", "3");
+    blockRow(6, 1, "2", "2");
+    ASSERT_TRUE(CancelMaterialIncome({1, "1", "221", "20"})) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(current("Isolator", "Quantity, RestQuantity"), QStringList{"4|-3|0"});
+    EXPECT_EQ(current("BlockDepot", "Quantity, RestQuantity"), (QStringList{"3|-5|0", "6|-2|0"}));
     EXPECT_EQ(current("ArticleIncome", "IncomeStatus"), QStringList{"1|3"});
     EXPECT_EQ(current("Depot", "RestQuantity, TestQuantity"), QStringList{"221|20|20"});
 }

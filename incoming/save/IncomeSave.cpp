@@ -366,24 +366,40 @@ private:
 
     // The depot row's counters: a final inspection takes its quantity out of
     // the rest; the first test of the list lowers the test quantity. Written
-    // only while the rest still reads as it did when the quantity was chosen.
+    // only while the counters they are worked out from still read, under the
+    // row's lock, as they did when the quantity was chosen: the rest, and the
+    // test quantity where it is lowered (another inspection's first test
+    // lowers it without touching the rest).
     bool UpdateDepot()
     {
         const QString depot = m_ctx.depotId;
         if (depot.isEmpty() || depot == QStringLiteral("0")) return true;
         const Currency q = Amount(m_ctx.quantity);
+        const bool firstTest = IsFirstIncomeTest(m_ctx);
         std::vector<std::pair<QString, QString>> pairs;
         if (m_final) {
             pairs.push_back({QStringLiteral("Quantity"), (-q).toString()});
             pairs.push_back({QStringLiteral("RestQuantity"), (Amount(m_ctx.depotRestQuantity) - q).toString()});
             pairs.push_back({QStringLiteral("StoreDate"), EmptyDateText});
         }
-        if (IsFirstIncomeTest(m_ctx))
+        if (firstTest)
             pairs.push_back({QStringLiteral("TestQuantity"), (Amount(m_ctx.depotTestQuantity) - q).toString()});
         if (pairs.empty()) return true;
-        return UpdateDBObjectChecked(Fields(pairs), QStringLiteral("Depot"), depot, MivoCommon::EmptyDate(),
-                                     m_ctx.depotRestQuantity, QStringLiteral("RestQuantity"), false)
-               == FailureNone;
+        TextArray read(3, firstTest ? 2 : 1);
+        read(1, 1) = QStringLiteral("RestQuantity");
+        read(2, 1) = m_ctx.depotRestQuantity;
+        read(3, 1) = QStringLiteral("=");
+        if (firstTest) {
+            read(1, 2) = QStringLiteral("TestQuantity");
+            read(2, 2) = m_ctx.depotTestQuantity;
+            read(3, 2) = QStringLiteral("=");
+        }
+        const qint32 answer =
+            UpdateDBSubObject(Fields(pairs), QStringLiteral("Depot"), depot, MivoCommon::EmptyDate(), read, false);
+        // Told as the checked write tells a changed rest.
+        if (answer == FailureCondition && DBActionFailureCode() == FailureCondition)
+            SetDBActionFailureCode(FailureWrongQuantity);
+        return answer == FailureNone;
     }
 
     const IncomeSaveInput &m_in;

@@ -449,6 +449,14 @@ TEST_P(IncomeSave, AnyFailureLeavesNothingStored)
     const std::vector<Case> cases = {
         {"the depot row's rest changed since it was read",
          [](IncomeSaveInput &in) { in.context.depotRestQuantity = QStringLiteral("95"); }, "someone else"},
+        {"the depot row's test quantity changed since it was read",
+         [](IncomeSaveInput &in) { in.context.depotTestQuantity = QStringLiteral("95"); }, "someone else"},
+        {"the first of two tests, the test quantity changed since it was read",
+         [](IncomeSaveInput &in) {
+             in.context.testCount = 2;
+             in.context.depotTestQuantity = QStringLiteral("95");
+         },
+         "someone else"},
         {"the sampling could not be stored", [](IncomeSaveInput &in) { in.sampling = Sampling(true); },
          "could not be saved"},
         {"eleven extra-information values of one lot",
@@ -498,6 +506,23 @@ TEST_P(IncomeSave, TwoInspectorsOfOneDepotRowOneIsRefused)
     EXPECT_TRUE(shown().contains(QStringLiteral("someone else"))) << shown().toStdString();
 }
 
+// The first test of a list lowers only the depot row's test quantity: of two
+// inspectors who both read it as 100, the second is refused instead of
+// writing 90 over the first one's 90.
+TEST_P(IncomeSave, TwoFirstTestsOfOneDepotRowOneIsRefused)
+{
+    depot(1);
+    IncomeSaveInput in = input(1);
+    in.context.testCount = 2;
+    ASSERT_TRUE(IncomeDoAction(in)) << shown().toStdString();
+    const QString after = written();
+    EXPECT_EQ(depotCounters(1), QStringLiteral("100|100|90"));
+    EXPECT_FALSE(IncomeDoAction(in));
+    EXPECT_EQ(written(), after);
+    EXPECT_EQ(depotCounters(1), QStringLiteral("100|100|90"));
+    EXPECT_TRUE(shown().contains(QStringLiteral("someone else"))) << shown().toStdString();
+}
+
 // On the server the second inspector's change of the depot row is under way
 // on its own connection while this one saves: this save waits for it and is
 // then refused, with nothing of it written.
@@ -538,6 +563,49 @@ TEST_P(IncomeSave, ConcurrentInspectorHoldingTheDepotRowWins)
     ASSERT_FALSE(failed);
     EXPECT_FALSE(saved);
     EXPECT_EQ(depotCounters(1), QStringLiteral("70|-30|100"));
+    QStringList expected = before.split(u' ');
+    expected.last() = QStringLiteral("2"); // the other inspector's version of the depot row
+    EXPECT_EQ(written(), expected.join(u' '));
+    EXPECT_TRUE(shown().contains(QStringLiteral("someone else"))) << shown().toStdString();
+}
+
+// The same while the other inspector's first test of a list lowers only the
+// test quantity: the rest this save checks stays as it read it, the test
+// quantity it lowers does not, and it is refused instead of losing the
+// other's change.
+TEST_P(IncomeSave, ConcurrentFirstTestHoldingTheDepotRowWins)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    depot(1);
+    const QString before = written();
+    std::atomic<bool> locked{false}, failed{false};
+    std::thread other([&] {
+        auto conn = install->connectMain();
+        if (!conn->beginTransaction()) {
+            failed = true;
+            locked = true;
+            return;
+        }
+        MivoDataBase::RecordVersion version;
+        MivoDataBase::VersionRule rule;
+        rule.useClock = true;
+        if (MivoDataBase::LocateVersionOn(conn.get(), "Depot", 1, true, rule, version) != 0) failed = true;
+        locked = true;
+        QThread::msleep(800);
+        MivoCommon::TextArray fields(3, 1);
+        fields(1, 1) = "TestQuantity";
+        fields(2, 1) = "70";
+        if (failed || MivoDataBase::WriteVersionOn(conn.get(), fields, "Depot", version) != 0 || !conn->commit()) {
+            failed = true;
+            conn->rollback();
+        }
+    });
+    while (!locked) std::this_thread::yield();
+    const bool saved = IncomeDoAction(input(1));
+    other.join();
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(depotCounters(1), QStringLiteral("100|100|70"));
     QStringList expected = before.split(u' ');
     expected.last() = QStringLiteral("2"); // the other inspector's version of the depot row
     EXPECT_EQ(written(), expected.join(u' '));
