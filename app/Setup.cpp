@@ -406,14 +406,29 @@ bool CreateMissingTables(Db::Connection &conn, QString *error)
     QSet<QString> present;
     for (const QString &name : MivoDataBase::TableNames(conn)) present.insert(name.toLower());
     std::vector<MivoDataBase::TableDecl> missing;
-    for (const MivoDataBase::TableDecl &t : MivoDataBase::RegisteredTables())
-        if (!present.contains(t.name.toLower())) missing.push_back(t);
-    if (missing.empty()) return true;
+    // Indexes declared since a table was made: an index is only ever added at
+    // the end of its table's list, so its name is new to an older database.
+    QStringList indexes;
+    for (const MivoDataBase::TableDecl &t : MivoDataBase::RegisteredTables()) {
+        if (!present.contains(t.name.toLower())) {
+            missing.push_back(t);
+            continue;
+        }
+        for (const QString &statement : MivoDataBase::CreateTableSql(t, conn.engine()))
+            if (statement.startsWith(QLatin1String("CREATE INDEX ")))
+                indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + statement.mid(13);
+    }
     if (!conn.beginTransaction()) return Fail(error, conn.lastError());
     if (!MivoDataBase::CreateTables(conn, missing, true, error)) {
         conn.rollback();
         return false;
     }
+    for (const QString &statement : indexes)
+        if (!conn.execute(statement)) {
+            const QString cause = conn.lastError();
+            conn.rollback();
+            return Fail(error, cause);
+        }
     if (!conn.commit()) return Fail(error, conn.lastError());
     return true;
 }

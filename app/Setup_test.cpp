@@ -164,10 +164,17 @@ TEST_P(SetupTest, AnOlderInstallationGetsNewTablesAndTexts)
     auto main = install.connectMain();
     ASSERT_TRUE(main->execute("DROP TABLE DocumentCategory"));
     ASSERT_TRUE(main->execute("DELETE FROM MivoTableName WHERE TableName = 'DocumentCategory'"));
+    // An index declared after the table was made is added to the table as it stands.
+    ASSERT_TRUE(main->execute("DROP INDEX ix_document_3"));
     ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*main, 0)); // made before stamps
     QString error;
     EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
     Db::Recordset rs;
+    ASSERT_TRUE(main->query(GetParam() == Db::Engine::Postgres
+                                ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_document_3'"
+                                : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_document_3'",
+                            rs));
+    EXPECT_EQ(rs.value(0).toInt(), 1);
     EXPECT_TRUE(main->query("SELECT COUNT(*) FROM DocumentCategory", rs));
     ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'DocumentCategory'", rs));
     EXPECT_EQ(rs.value(0).toInt(), 1);

@@ -74,6 +74,8 @@ bool Fill(Db::Connection &conn)
                      "'OP-' || i, 'Operation', 1, " + yes + ", 1, 2", Operations)
            && series("OperationPlanRow", "OperationPlanID, OperationID, OrderRow, Obligatory", "1, i, i, " + no,
                      Operations)
+           && series("OperationMaterial", "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+                     "i, 11, 1, 0.01, 1", Operations)
            && series("OperationMachineTool", "OperationID, MaterialID, MaterialType, Quantity", "i, 61, 11, 1",
                      Operations)
            && series("ArticleProduction",
@@ -195,7 +197,9 @@ public:
              "INSERT INTO ProductLotExtraInfo (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ProductLotOperationID, "
              "ExtraInfoID1, ExtraInfoRowID1, ConditionID1, ConditionType1, CurrentText1) VALUES (?, "
              "'2024-01-01 10:00:00', '"
-                 + Open().toStdString() + "', 1, ?, 8, 81, 90, 3, 'red')"});
+                 + Open().toStdString() + "', 1, ?, 8, 81, 90, 3, 'red')",
+             "SELECT MaterialID, MaterialType, Quantity, UnitType FROM OperationMaterial WHERE OperationID = ? AND"
+                 + current});
     }
     bool ok() const { return m_ok; }
     std::string error() const { return m_client->error(); }
@@ -208,7 +212,7 @@ public:
         for (int op = 1; ok && op <= Operations; ++op) {
             ok = m_client->read(0, {RawValue::Str("BL-" + std::to_string(lot))}) == 1
                  && m_client->read(1, {RawValue::Int(lot)}) >= 0 && m_client->read(2, {}) == Operations
-                 && m_client->read(3, {RawValue::Int(op)}) == 1;
+                 && m_client->read(3, {RawValue::Int(op)}) == 1 && m_client->read(13, {RawValue::Int(op)}) == 1;
             if (!ok || !m_client->begin()) return -1;
             const RawValue k = RawValue::Int(++key), operation = RawValue::Int(op);
             rest -= 1;
