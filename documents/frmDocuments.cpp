@@ -551,7 +551,16 @@ void frmDocuments::DropOnKey(const QString &target)
 {
     try {
         if (m_dragKeys.size() == 1 && m_dragKeys.first() == target) return;
-        if (!IsValidDrop(target, m_dragKeys)) return;
+        if (!IsValidDrop(target, m_dragKeys)) {
+            // A category removed on another workstation since the tree was
+            // read: said, and the tree read again.
+            if (IsGoneCategory(target)) {
+                MivoCommon::ShowMessage(QStringLiteral("CategoryNotCurrent"), Platform::vbExclamation);
+                LoadCategories();
+                UpdateToolbarState();
+            }
+            return;
+        }
         if (MoveItems(target, m_dragKeys) != MoveResult::Moved) {
             // Nothing was stored: the tree shows the categories where they are.
             LoadCategories();
