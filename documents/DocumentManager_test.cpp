@@ -493,6 +493,8 @@ TEST_P(DocumentManager, TheReportListsTheDocumentsOfTheDaysAndOpensThem)
     ASSERT_NE(report, nullptr);
     auto *grid = report->findChild<Platform::FlexGrid *>("flexMaterialIncome");
     ASSERT_NE(grid, nullptr);
+    // Captioned as the menu command names it, not as the document manager.
+    EXPECT_EQ(report->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Documents report");
     EXPECT_EQ(grid->Rows(), 1) << "the search does not run on opening";
     EXPECT_EQ(grid->Cols(), 15);
     EXPECT_EQ(grid->TextMatrix(0, 9), "Name");
