@@ -162,6 +162,30 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     EXPECT_TRUE(list(m).isEmpty());
 }
 
+// Without any category the manager is no dead end: "Category" makes the
+// first one at the top of the tree, and documents can then be filed in it.
+TEST_P(DocumentManager, AnEmptyTreeTakesAFirstCategoryAtTheTop)
+{
+    ASSERT_TRUE(direct->execute("DELETE FROM DocumentCategory"));
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(tree(m).isEmpty());
+    EXPECT_TRUE(m->Button("Category")->isEnabled());
+    EXPECT_FALSE(m->Button("Document")->isEnabled());
+    toolbar(m, "Category");
+    QWidget *category = top();
+    ASSERT_EQ(category->objectName(), "frmCommonSingle");
+    category->findChild<QLineEdit *>("txtNumber")->setText("C-1");
+    category->findChild<QLineEdit *>("txtName")->setText("Quality manual");
+    ok(category);
+    EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT Name, ParentCategoryID FROM DocumentCategory"), QStringList({"Quality manual|0"}));
+    EXPECT_EQ(tree(m), QStringList({">Quality manual"}));
+    showCategory(m, "Quality manual");
+    EXPECT_TRUE(m->Button("Category")->isEnabled());
+    EXPECT_TRUE(m->Button("Document")->isEnabled());
+}
+
 TEST_P(DocumentManager, BackAndForwardStepThroughTheCategoriesShown)
 {
     frmDocuments *m = openManager();
