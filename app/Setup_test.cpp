@@ -184,11 +184,12 @@ TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
         return main->query(sql, rs) && !rs.eof() ? rs.value(0).toInt() : -1;
     };
 
-    // Stamped: a table dropped behind the program's back is not looked for.
-    ASSERT_TRUE(main->execute("DROP TABLE DocumentCategory"));
+    // Stamped: a table dropped behind the program's back is not looked for
+    // (one without set-up rows, which the upgrade would read).
+    ASSERT_TRUE(main->execute("DROP TABLE CommonClass"));
     QString error;
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DocumentCategory"), -1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonClass"), -1);
 
     // A subsystem declares a new table: everything missing is made, once.
     MivoDataBase::RegisterTables(
@@ -198,7 +199,7 @@ TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
     EXPECT_FALSE(MivoDataBase::SchemaStampCurrent(*main));
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM StampProbe WHERE Width = 0"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DocumentCategory"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonClass"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'StampProbe'"), 1);
     EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), redeclared);
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
