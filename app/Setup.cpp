@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
+#include "documents/DocumentSetup.h"
 #include "invoices/Currencies.h"
 #include "platform/HeapReserve.h"
 #include "platform/Sodium.h"
@@ -81,6 +82,10 @@ void RegisterSeeds()
     // The currencies invoices are written in.
     RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
         return MivoInvoices::FillCurrencies(conn, error);
+    });
+    // The document manager's top category and the document card's statuses and types.
+    RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
+        return MivoDocuments::FillDocumentCodes(conn, error);
     });
     // The first administrator may use every menu item.
     RegisterSeed([](Db::Connection &conn, const Options &options, QString *error) {
@@ -443,11 +448,14 @@ bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
         if (!CreateMissingTables(conn, error)) return false;
         MivoDataBase::StoreSchemaStamp(conn, MivoDataBase::DeclaredSchemaStamp());
     }
-    // The currencies are filled once: a database that has them is not locked
-    // for them again at every start (one read instead of an action).
+    // The currencies and the document manager's codes are filled once: a
+    // database that has them is not locked for them again at every start
+    // (reads instead of an action).
     Db::Recordset rs;
-    if (conn.query(QStringLiteral("SELECT 1 FROM CurrencyType LIMIT 1"), rs) && !rs.eof()) return true;
-    return MivoInvoices::FillCurrencies(conn, error);
+    if (!(conn.query(QStringLiteral("SELECT 1 FROM CurrencyType LIMIT 1"), rs) && !rs.eof())
+        && !MivoInvoices::FillCurrencies(conn, error))
+        return false;
+    return MivoDocuments::FillDocumentCodes(conn, error);
 }
 
 namespace {

@@ -38,7 +38,8 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly = false)
 bool StartProgram();
 // Brings the main database of an existing installation up to what this
 // version sets up: tables it lacks are created, set-up data whose table is
-// still empty is filled (the currencies). False with the reason.
+// still empty is filled (the currencies, the document manager's top
+// category, statuses and types). False with the reason.
 bool UpgradeMainDatabase(Db::Connection &conn, QString *error);
 
 // The dictionary file, made from the program's own texts and stamped with

@@ -3,6 +3,7 @@
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
+#include "documents/DocumentSetup.h"
 #include "invoices/Currencies.h"
 
 #include "testing/TestEnvironment.h"
@@ -103,6 +104,68 @@ TEST_P(SetupTest, CurrenciesComeWithTheSetUpAndTheUpgrade)
     EXPECT_EQ(currencies().size(), 1);
 }
 
+// The document manager's set-up rows: a new installation gets the top
+// category and the statuses and types of the document card; an installation
+// made by an earlier version gets what it has none of at its next start, once
+// (a category tree its users emptied stays empty; statuses of other kinds
+// keep their keys).
+TEST_P(SetupTest, TheDocumentCodesComeWithTheSetUpAndTheUpgrade)
+{
+    Testing::Installation install(GetParam(), Setup::Install);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    auto main = install.connectMain();
+    const auto rows = [&main](const QString &sql) {
+        Db::Recordset rs;
+        EXPECT_TRUE(main->query(sql, rs)) << sql.toStdString();
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i) cells << rs.value(i).toString();
+            out << cells.join('|');
+        }
+        return out;
+    };
+    const auto named = [](const QStringList &names, int firstKey, int owner) {
+        QStringList out;
+        for (int i = 0; i < names.size(); ++i)
+            out << QString::number(firstKey + i) + '|' + QString::number(i + 1) + '|' + names[i] + '|'
+                       + QString::number(owner);
+        return out;
+    };
+    const QString open = " WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY ObjectID";
+    const auto categories = [&] {
+        return rows("SELECT ObjectID, Number, Name, ParentCategoryID FROM DocumentCategory" + open);
+    };
+    const auto statuses = [&] {
+        return rows("SELECT ObjectID, Number, Name, CommonStatusType FROM CommonStatus" + open);
+    };
+    const auto types = [&] { return rows("SELECT ObjectID, Number, Name, CommonTypeType FROM CommonType" + open); };
+    const QStringList statusNames = MivoDocuments::SetUpStatusNames(), typeNames = MivoDocuments::SetUpTypeNames();
+    EXPECT_EQ(categories(), QStringList({"1|1|" + MivoDocuments::SetUpCategoryName() + "|0"}));
+    EXPECT_EQ(statuses(), named(statusNames, 1, 1));
+    EXPECT_EQ(types(), named(typeNames, 1, 1));
+    EXPECT_GE(statusNames.size(), 2);
+    EXPECT_GE(typeNames.size(), 2);
+
+    // Made by an earlier version: filled at the next start, and only once.
+    for (const char *table : {"DocumentCategory", "CommonStatus", "CommonType"})
+        ASSERT_TRUE(main->execute(QString("DELETE FROM ") + table));
+    ASSERT_TRUE(main->execute("INSERT INTO CommonStatus (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
+                              "Name, CommonStatusType) VALUES (7, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, "
+                              "'X', 'Other kind', 2)"));
+    QString error;
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+        EXPECT_EQ(categories(), QStringList({"1|1|" + MivoDocuments::SetUpCategoryName() + "|0"}));
+        EXPECT_EQ(statuses(), QStringList("7|X|Other kind|2") + named(statusNames, 8, 1));
+        EXPECT_EQ(types(), named(typeNames, 1, 1));
+    }
+    // The users' own tree, even when emptied, is left as it is.
+    ASSERT_TRUE(main->execute("UPDATE DocumentCategory SET ObjectEndDate = '2001-01-01 00:00:00'"));
+    EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+    EXPECT_TRUE(categories().isEmpty());
+}
+
 // A new installation carries the stamp of the tables it was made from, and
 // its upgrade compares nothing while the declarations stay the same. A
 // subsystem that declares a new table (or changes one) changes the stamp:
@@ -121,11 +184,12 @@ TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
         return main->query(sql, rs) && !rs.eof() ? rs.value(0).toInt() : -1;
     };
 
-    // Stamped: a table dropped behind the program's back is not looked for.
-    ASSERT_TRUE(main->execute("DROP TABLE DocumentCategory"));
+    // Stamped: a table dropped behind the program's back is not looked for
+    // (one without set-up rows, which the upgrade would read).
+    ASSERT_TRUE(main->execute("DROP TABLE CommonClass"));
     QString error;
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DocumentCategory"), -1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonClass"), -1);
 
     // A subsystem declares a new table: everything missing is made, once.
     MivoDataBase::RegisterTables(
@@ -135,7 +199,7 @@ TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
     EXPECT_FALSE(MivoDataBase::SchemaStampCurrent(*main));
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM StampProbe WHERE Width = 0"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DocumentCategory"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonClass"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'StampProbe'"), 1);
     EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), redeclared);
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();

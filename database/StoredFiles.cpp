@@ -32,6 +32,13 @@ QString ExtensionOf(const QString &path)
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+// Whether a stored extension can end a file name: no NUL (the name written
+// would stop short of the path reported) and no folder separator.
+bool IsFileNameExtension(const QString &extension)
+{
+    return !extension.contains(QChar(u'\0')) && !extension.contains(u'/');
+}
+
 // The last temporary copy of each base name and extension, replaced by the next.
 QHash<QString, QString> &LastCopies()
 {
@@ -78,6 +85,8 @@ bool LoadFileFromDB(const Db::Field &field, QString &path)
     const QByteArray value = field.value.toByteArray();
     if (value.size() < 1 + ExtensionWidth) return Fail(procedure, 9, QStringLiteral("Subscript out of range"));
     const QString extension = QString::fromLatin1(value.right(ExtensionWidth)).trimmed();
+    if (!IsFileNameExtension(extension))
+        return Fail(procedure, 52, QStringLiteral("Bad file name or number: the stored extension"));
     const QByteArray content = value.left(value.size() - 1 - ExtensionWidth);
     const QString full = path + u'.' + extension;
 

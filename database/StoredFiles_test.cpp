@@ -4,6 +4,7 @@
 #include "database/WriteFixture_test.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -107,6 +108,36 @@ TEST_F(StoredFile, WhatCannotBeStoredOrWrittenBack)
         EXPECT_EQ(path, dir.path() + "/out");
     }
     EXPECT_EQ(LogCount("LoadFileFromDB"), loads + 2);
+}
+
+// A stored extension that no file name can end with (written by another
+// program or damaged) is refused when the file is read back: no file is
+// left behind and no path is handed on.
+TEST_F(StoredFile, AnExtensionNoFileNameCanHoldIsRefusedOnTheWayBack)
+{
+    const QByteArray content("bytes");
+    const QList<QByteArray> extensions = {QByteArray("pd\0f", 4), QByteArray("\0\0\0\0\0\0", 6), QByteArray("txt\0", 4),
+                                          QByteArray("/../x", 5)};
+    for (const QByteArray &extension : extensions) {
+        const QByteArray value = content + '\0' + extension.rightJustified(6, ' ');
+        ASSERT_EQ(value.size(), content.size() + 7);
+        const Db::Field field{"FileContent", Db::adLongVarBinary, 0, value};
+        const int loads = LogCount("LoadFileFromDB");
+        QString path = dir.path() + "/out";
+        EXPECT_FALSE(LoadFileFromDB(field, path)) << extension.toHex().toStdString();
+        EXPECT_EQ(path, dir.path() + "/out");
+        EXPECT_EQ(WriteTemporaryCopy(field, "TempDocument"), QString()) << extension.toHex().toStdString();
+        EXPECT_EQ(LogCount("LoadFileFromDB"), loads + 2);
+        // Nothing written, here or in the private temporary folder (which holds the error log).
+        const auto written = [](const QString &folder, const QString &pattern) {
+            return QDir(folder)
+                .entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)
+                .join(u' ')
+                .toStdString();
+        };
+        EXPECT_EQ(written(dir.path(), "out*"), "") << extension.toHex().toStdString();
+        EXPECT_EQ(written(MivoCommon::GetTempFolder(), "TempDocument*"), "") << extension.toHex().toStdString();
+    }
 }
 
 TEST_F(StoredFile, TemporaryCopiesArePrivateAndReplaceTheirPredecessor)

@@ -10,12 +10,17 @@
 #include "documents/frmDocumentsReport.h"
 
 #include "common/ReturnArray.h"
+#include "common/Messages.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/CurrentUser.h"
 #include "database/Schema.h"
+#include "documents/DocumentTables.h"
+#include "testing/OwnServer.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/records/RecordSave.h"
 #include "ui/FlexGrid.h"
 #include "ui/TreeRoutines.h"
 
@@ -157,6 +162,30 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     m->OpenSelectedItem();
     EXPECT_EQ(m->GetID(), "4");
     EXPECT_TRUE(list(m).isEmpty());
+}
+
+// Without any category the manager is no dead end: "Category" makes the
+// first one at the top of the tree, and documents can then be filed in it.
+TEST_P(DocumentManager, AnEmptyTreeTakesAFirstCategoryAtTheTop)
+{
+    ASSERT_TRUE(direct->execute("DELETE FROM DocumentCategory"));
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(tree(m).isEmpty());
+    EXPECT_TRUE(m->Button("Category")->isEnabled());
+    EXPECT_FALSE(m->Button("Document")->isEnabled());
+    toolbar(m, "Category");
+    QWidget *category = top();
+    ASSERT_EQ(category->objectName(), "frmCommonSingle");
+    category->findChild<QLineEdit *>("txtNumber")->setText("C-1");
+    category->findChild<QLineEdit *>("txtName")->setText("Quality manual");
+    ok(category);
+    EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(rows("SELECT Name, ParentCategoryID FROM DocumentCategory"), QStringList({"Quality manual|0"}));
+    EXPECT_EQ(tree(m), QStringList({">Quality manual"}));
+    showCategory(m, "Quality manual");
+    EXPECT_TRUE(m->Button("Category")->isEnabled());
+    EXPECT_TRUE(m->Button("Document")->isEnabled());
 }
 
 TEST_P(DocumentManager, BackAndForwardStepThroughTheCategoriesShown)
@@ -366,6 +395,66 @@ TEST_P(DocumentManager, ACycleMadeMeanwhileElsewhereIsRefusedUnderTheLock)
     EXPECT_EQ(current("DocumentCategory", "ParentCategoryID"), QStringList({"1|0", "2|1", "3|2", "4|2"}));
 }
 
+// A move or a drop onto a category that is not current: removed through its
+// card, never there, or a key that is no key ("c1 OR 1=1" once filed the
+// items under parent 0). The check sits inside the move, under the lock, and
+// in the drop check; the move names the reason and writes nothing.
+TEST_P(DocumentManager, NoMoveOntoACategoryThatIsGone)
+{
+    QString removed = "4";
+    ASSERT_TRUE(MivoForms::RecordSave(45).Save(3, {}, removed)) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(current("DocumentCategory", "ParentCategoryID"), QStringList({"1|0", "2|1", "3|1"}));
+    const QStringList state = moveState();
+    const QString gone = "The category to move into no longer exists; it may have been removed on another "
+                         "workstation. Nothing was moved.";
+    for (const char *target : {"c4", "c99", "c1 OR 1=1", "c0", "c-1", "cabc", "C 2"}) {
+        for (const QStringList &keys : {QStringList{"d11"}, QStringList{"c3"}, QStringList{"d13", "c2"}}) {
+            SCOPED_TRACE(std::string(target) + " <- " + keys.join(' ').toStdString());
+            EXPECT_FALSE(MivoDocuments::IsValidDrop(target, keys));
+            presenter->boxes.clear();
+            EXPECT_EQ(MivoDocuments::MoveItems(target, keys), MivoDocuments::MoveResult::Refused);
+            EXPECT_EQ(boxTexts(), QStringList({gone}));
+            EXPECT_EQ(moveState(), state);
+        }
+    }
+    // The current categories still take what is moved.
+    EXPECT_TRUE(MivoDocuments::IsValidDrop("c3", {"d11"}));
+    EXPECT_EQ(MivoDocuments::MoveItems("c3", {"d11"}), MivoDocuments::MoveResult::Moved);
+    EXPECT_EQ(current("Document", "ParentID"), QStringList({"11|3", "12|2", "13|3"}));
+}
+
+// A tree read before another workstation removed a category: a plain drag
+// onto it says so, moves nothing, and shows the tree as it stands.
+TEST_P(DocumentManager, ADropOntoACategoryRemovedElsewhereSinceTheTreeWasRead)
+{
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    showCategory(m, "Drawings");
+    ASSERT_TRUE(direct->execute(
+        QString("UPDATE DocumentCategory SET ObjectEndDate = '2001-01-01 00:00:00' WHERE ObjectID = 3")));
+    QStringList state = moveState();
+    presenter->boxes.clear();
+    m->SetDragKeys({"d12", "c4"});
+    m->DropOnKey("c3");
+    EXPECT_EQ(moveState(), state);
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.startsWith("The category to move into no longer exists"))
+        << presenter->boxes[0].text.toStdString();
+    EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Drawings>Old"}));
+    EXPECT_EQ(list(m), QStringList({"Old||", "Data sheet|Open|Manual", "Guide|Open|Manual"}));
+
+    // The same when the check before the move passed and the category went
+    // before the move took its lock.
+    ASSERT_TRUE(MivoDocuments::IsValidDrop("c4", {"d12"}));
+    ASSERT_TRUE(direct->execute(
+        QString("UPDATE DocumentCategory SET ObjectEndDate = '2001-01-01 00:00:00' WHERE ObjectID = 4")));
+    state = moveState();
+    presenter->boxes.clear();
+    EXPECT_EQ(MivoDocuments::MoveItems("c4", {"d12"}), MivoDocuments::MoveResult::Refused);
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(moveState(), state);
+}
+
 TEST_P(DocumentManager, TheChooserHandsOneDocumentToTheTestEditorAndTheMaterialCards)
 {
     struct Case {
@@ -430,6 +519,8 @@ TEST_P(DocumentManager, TheReportListsTheDocumentsOfTheDaysAndOpensThem)
     ASSERT_NE(report, nullptr);
     auto *grid = report->findChild<Platform::FlexGrid *>("flexMaterialIncome");
     ASSERT_NE(grid, nullptr);
+    // Captioned as the menu command names it, not as the document manager.
+    EXPECT_EQ(report->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Documents report");
     EXPECT_EQ(grid->Rows(), 1) << "the search does not run on opening";
     EXPECT_EQ(grid->Cols(), 15);
     EXPECT_EQ(grid->TextMatrix(0, 9), "Name");
@@ -477,6 +568,74 @@ TEST_P(DocumentManager, TheReportListsTheDocumentsOfTheDaysAndOpensThem)
 }
 
 PELVARINE_BOTH_ENGINES(DocumentManager);
+
+// The moves with the database server stopped under the running program: the
+// right is read inside the move's action, so a lost server is named as such
+// (never a missing right) and nothing is written.
+TEST(DocumentMovesWithoutServer, AMoveNamesTheLostConnectionAndWritesNothing)
+{
+    Testing::OwnServer server;
+    ASSERT_TRUE(server.ok()) << "no PostgreSQL server could be started: run the tests through scripts/test.sh";
+    Testing::RecordingPresenter presenter;
+    auto install = server.install();
+    ASSERT_TRUE(install->ok()) << install->error().toStdString();
+    ASSERT_TRUE(Testing::UseInstallation(*install));
+    MivoDocuments::RegisterDocumentTables();
+    MivoCommon::SetMessageLookup([](const QString &key) { return key; });
+    const auto state = [&install] {
+        auto direct = install->connectMain();
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query("SELECT ObjectID, ParentCategoryID, ObjectEndDate FROM DocumentCategory WHERE "
+                                  "ObjectID > 100 UNION ALL SELECT ObjectID, ParentID, ObjectEndDate FROM Document "
+                                  "WHERE ObjectID > 100 ORDER BY 1, 3",
+                                  rs));
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) out << rs.value(0).toString() + '|' + rs.value(1).toString();
+        return out;
+    };
+    {
+        auto direct = install->connectMain();
+        const QString insert = "INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, %2) "
+                               "VALUES (?, ?, ?, 1, ?, ?, ?)";
+        for (const auto &[id, parent] : {std::pair{101, 0}, std::pair{102, 101}, std::pair{103, 101}})
+            ASSERT_TRUE(direct->execute(insert.arg("DocumentCategory", "ParentCategoryID"),
+                                        {id, From, Open, "C-" + QString::number(id), "Category", parent}));
+        ASSERT_TRUE(direct->execute(insert.arg("Document", "ParentID"), {111, From, Open, "D-111", "Sheet", 102}));
+    }
+    const QStringList before = state();
+    ASSERT_EQ(before.size(), 4);
+
+    // Up, the clerk's right is read and refused; down, it cannot be read.
+    MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("clerk"));
+    EXPECT_EQ(MivoDocuments::MoveItems("c103", {"d111"}), MivoDocuments::MoveResult::Refused);
+    EXPECT_EQ(Testing::BoxTexts(presenter), QStringList{"NoRight"});
+    presenter.boxes.clear();
+    ASSERT_TRUE(server.stop());
+    const auto named = [&](const char *what) {
+        QCoreApplication::processEvents();
+        QStringList messages = Testing::BoxTexts(presenter);
+        for (const auto &r : presenter.reports) messages << r.text;
+        presenter.boxes.clear();
+        presenter.reports.clear();
+        ASSERT_EQ(messages.size(), 1) << what << ": " << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages[0].startsWith("DatabaseConnectionLost") && messages[0].contains("127.0.0.1"))
+            << what << ": " << messages[0].toStdString();
+    };
+    EXPECT_EQ(MivoDocuments::MoveItems("c103", {"d111"}), MivoDocuments::MoveResult::Failed);
+    named("the clerk's move");
+    // The same for a user with the right.
+    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+    EXPECT_EQ(MivoDocuments::MoveItems("c103", {"d111", "c102"}), MivoDocuments::MoveResult::Failed);
+    named("a move with the right");
+    MivoForms::SetCommandRightCheck({});
+
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(state(), before);
+    MivoCommon::SetMessageLookup({});
+    MivoDataBase::SetCurrentUser(QString(), QString());
+    Testing::LeaveInstallation();
+    install.reset();
+}
 
 } // namespace
 

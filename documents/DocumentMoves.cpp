@@ -3,12 +3,16 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "core/Values.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/Schema.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "material_data/MaterialData.h"
-#include "platform/MessagePresenter.h"
-#include "shell/records/Rights.h"
+#include "shell/records/RecordKinds.h"
+#include "shell/records/RecordSave.h"
+#include "shell/records/SaveRun.h"
 
 #include <exception>
 
@@ -27,6 +31,24 @@ bool FitsUnder(const QString &targetId, const QString &categoryId)
 {
     if (categoryId == targetId) return false;
     return !MivoMaterialData::IsParentCategory(targetId, categoryId);
+}
+
+// Whether the category is current and not removed: its version in force
+// has no end (one removed in this very second is still in force as of now,
+// yet nothing may be filed under it). A read that fails answers Unread.
+enum class Current { Yes, No, Unread };
+Current IsCurrentCategory(const QString &categoryId)
+{
+    if (!MivoCommon::IsKeyText(categoryId)) return Current::No;
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("DocumentCategory")},
+                                    QStringLiteral("SELECT ObjectID FROM DocumentCategory WHERE ObjectID = ")
+                                        + categoryId + QStringLiteral(" AND ObjectEndDate = ?"),
+                                    MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs,
+                                    {MivoDataBase::OpenEndDateText()})
+        || !rs.isOpen())
+        return Current::Unread;
+    return rs.eof() ? Current::No : Current::Yes;
 }
 
 MivoCommon::TextArray Fields(std::initializer_list<std::pair<const char *, QString>> values)
@@ -58,11 +80,22 @@ QString ItemID(const QString &key) { return key.size() > 1 ? key.mid(1) : QStrin
 bool IsCategoryKey(const QString &key) { return StartsWith(key, 'c'); }
 bool IsDocumentKey(const QString &key) { return StartsWith(key, 'd'); }
 
+bool IsGoneCategory(const QString &key)
+{
+    try {
+        return IsCategoryKey(key) && IsCurrentCategory(ItemID(key)) == Current::No;
+    } catch (...) {
+        return MivoCommon::ReportCaught("IsGoneCategory", false);
+    }
+}
+
 bool IsValidDrop(const QString &target, const QStringList &keys)
 {
     try {
         if (IsCategoryKey(target)) {
             const QString targetId = ItemID(target);
+            // Removed meanwhile, never there or no key at all: nothing goes there.
+            if (IsCurrentCategory(targetId) != Current::Yes) return false;
             for (const QString &key : keys)
                 if (IsCategoryKey(key) && !FitsUnder(targetId, ItemID(key))) return false;
             return true;
@@ -82,61 +115,75 @@ MoveResult MoveItems(const QString &target, const QStringList &keys)
 {
     using namespace MivoDataBase;
     if (target.size() <= 1) return MoveResult::Refused;
-    // Checked here, where the move is written, whatever form asked.
-    if (!MivoForms::UserHasKindRight(1)) {
-        MivoForms::ShowNoRight();
-        return MoveResult::Refused;
-    }
-    const QString targetId = IDToSQL(ItemID(target));
-    bool refused = false;
-    const bool moved = RunDBAction(MainIndex, [&] {
-        refused = false;
-        try {
-            // One move of categories at a time: the parents tested below
-            // cannot change on another workstation before this one commits.
-            Db::Connection *conn = MivoCommon::GetOpenConnection();
-            if (LockSet *locks = ActionLocks();
-                conn && locks && !locks->take(conn, QStringLiteral("DocumentCategory"), LockSet::TableLock)) {
-                RecordStatementFailure(conn, FailureRunTime);
-                return;
-            }
-            if (!IsCategoryKey(target)) {
-                // Nothing can be filed under a document.
-                SetDBActionFailureCode(FailureRunTime);
-                return;
-            }
-            CurrentView now;
-            QStringList documents;
-            for (const QString &key : keys) {
-                if (key.size() <= 1) continue;
-                const QString id = IDToSQL(ItemID(key));
-                if (IsCategoryKey(key)) {
-                    if (!FitsUnder(targetId, id)) {
-                        refused = true;
-                        SetDBActionFailureCode(FailureSilent);
-                        return;
-                    }
-                    UpdateDBObject(Fields({{"ParentCategoryID", targetId}}), QStringLiteral("DocumentCategory"), id,
-                                   MivoCommon::EmptyDate(), false);
-                    if (IsDBActionFailed()) return;
-                } else if (IsDocumentKey(key)) {
-                    documents << id;
+    // The right of the documents' command, read inside the action whatever
+    // form asked, as every save reads it.
+    const MivoForms::RecordKind *kind = MivoForms::FindRecordKind(1);
+    MivoForms::SaveRight right;
+    right.commands = kind ? kind->commands : QStringList{QStringLiteral("Documents")};
+    const QString targetId = ItemID(target);
+    // A move that would make a category its own ancestor is refused without
+    // a word, as the drop the tree refuses; a target that is gone is named.
+    const QString cycle = QStringLiteral("CategoryUnderItself"), gone = QStringLiteral("CategoryNotCurrent");
+    QStringList refusals;
+    const MivoForms::SaveEnd end = MivoForms::RunSave(
+        right,
+        [&]() -> QStringList {
+            try {
+                // One move of categories at a time: the parents and the
+                // target tested below cannot change on another workstation
+                // before this one commits.
+                Db::Connection *conn = MivoCommon::GetOpenConnection();
+                if (LockSet *locks = ActionLocks();
+                    conn && locks && !locks->take(conn, QStringLiteral("DocumentCategory"), LockSet::TableLock)) {
+                    RecordStatementFailure(conn, FailureRunTime);
+                    return {};
                 }
+                if (!IsCategoryKey(target)) {
+                    // Nothing can be filed under a document.
+                    SetDBActionFailureCode(FailureRunTime);
+                    return {};
+                }
+                CurrentView now;
+                switch (IsCurrentCategory(targetId)) {
+                case Current::Yes: break;
+                case Current::No: return {gone};
+                case Current::Unread: RecordStatementFailure(conn, FailureRunTime); return {};
+                }
+                QStringList documents;
+                for (const QString &key : keys) {
+                    if (key.size() <= 1) continue;
+                    const QString id = IDToSQL(ItemID(key));
+                    if (IsCategoryKey(key)) {
+                        if (!FitsUnder(targetId, id)) return {cycle};
+                        UpdateDBObject(Fields({{"ParentCategoryID", targetId}}), QStringLiteral("DocumentCategory"), id,
+                                       MivoCommon::EmptyDate(), false);
+                        if (IsDBActionFailed()) return {};
+                    } else if (IsDocumentKey(key)) {
+                        documents << id;
+                    }
+                }
+                // The documents in one go: each gets its new version as a
+                // single update writes it.
+                if (!documents.isEmpty())
+                    UpdateDBObjects(
+                        Fields({{"ParentID", targetId}, {"DocumentDate", QStringLiteral("0100-01-01 00:00:00")}}),
+                        QStringLiteral("Document"), documents);
+            } catch (const std::exception &e) {
+                MivoCommon::ReportError(QStringLiteral("MoveItems"), QStringLiteral("5"), QString::fromUtf8(e.what()),
+                                        QString(), false);
+                SetDBActionFailureCode(FailureRunTime);
             }
-            // The documents in one go: each gets its new version as a single
-            // update writes it.
-            if (!documents.isEmpty())
-                UpdateDBObjects(
-                    Fields({{"ParentID", targetId}, {"DocumentDate", QStringLiteral("0100-01-01 00:00:00")}}),
-                    QStringLiteral("Document"), documents);
-        } catch (const std::exception &e) {
-            MivoCommon::ReportError(QStringLiteral("MoveItems"), QStringLiteral("5"), QString::fromUtf8(e.what()),
-                                    QString(), false);
-            SetDBActionFailureCode(FailureRunTime);
-        }
-    });
-    if (moved) return MoveResult::Moved;
-    return refused ? MoveResult::Refused : MoveResult::Failed;
+            return {};
+        },
+        true, &refusals);
+    switch (end) {
+    case MivoForms::SaveEnd::Saved: return MoveResult::Moved;
+    case MivoForms::SaveEnd::NoRight: return MoveResult::Refused;
+    case MivoForms::SaveEnd::Refused:
+        if (refusals.contains(gone)) MivoForms::ShowCheckMessages({gone});
+        return MoveResult::Refused;
+    default: return MoveResult::Failed;
+    }
 }
 
 } // namespace MivoDocuments

@@ -336,7 +336,8 @@ void frmDocuments::UpdateToolbarState()
     const QString key = GetCurrentKey();
     Button(QStringLiteral("Paste"))->setEnabled(CanPaste(key));
     const bool category = IsCategoryKey(key);
-    Button(QStringLiteral("Category"))->setEnabled(category);
+    // An empty tree takes a first category at its top.
+    Button(QStringLiteral("Category"))->setEnabled(category || m_tree->topLevelItemCount() == 0);
     Button(QStringLiteral("Document"))->setEnabled(category);
     Button(QStringLiteral("Properties"))->setEnabled(category || IsDocumentKey(key));
 }
@@ -373,7 +374,12 @@ void frmDocuments::OpenCategory(const QString &id, int action)
     ShowMivoForm(form, this, false);
 }
 
-void frmDocuments::OpenCategoryForm(int action) { OpenCategory(GetID(), action); }
+void frmDocuments::OpenCategoryForm(int action)
+{
+    // The first category of an empty tree goes to the top (parent 0).
+    const bool first = action == 1 && m_tree->topLevelItemCount() == 0;
+    OpenCategory(first ? QStringLiteral("0") : GetID(), action);
+}
 
 void frmDocuments::OpenDocumentForm(int action)
 {
@@ -551,7 +557,16 @@ void frmDocuments::DropOnKey(const QString &target)
 {
     try {
         if (m_dragKeys.size() == 1 && m_dragKeys.first() == target) return;
-        if (!IsValidDrop(target, m_dragKeys)) return;
+        if (!IsValidDrop(target, m_dragKeys)) {
+            // A category removed on another workstation since the tree was
+            // read: said, and the tree read again.
+            if (IsGoneCategory(target)) {
+                MivoCommon::ShowMessage(QStringLiteral("CategoryNotCurrent"), Platform::vbExclamation);
+                LoadCategories();
+                UpdateToolbarState();
+            }
+            return;
+        }
         if (MoveItems(target, m_dragKeys) != MoveResult::Moved) {
             // Nothing was stored: the tree shows the categories where they are.
             LoadCategories();

@@ -83,7 +83,7 @@ frmDocumentsReport::frmDocumentsReport(QWidget *parent)
 
 void frmDocumentsReport::PrepareTexts()
 {
-    m_caption->setCaption(QStringLiteral("Documents"));
+    m_caption->setCaption(QStringLiteral("DocumentsReport"));
     m_grid->SetTag(QStringLiteral("List 0###0 DocumentNumber 0###9 DocumentName 0###10 CommonClassName 0###11 "
                                   "CommonStatusName 0###12 CommonTypeName 0###13 EmployeeNumber 0###14 EmployeeName"));
 }

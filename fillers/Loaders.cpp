@@ -317,14 +317,17 @@ bool LoadDBTreeView(int index, QTreeWidget *tree, const QStringList &tables, con
     // persistent index for each of them, and it shows a leaf alike either
     // way. The tree lays its rows out once, later: the openings are only
     // recorded.
-    const bool updates = tree->updatesEnabled();
+    // Put back as it was: a tree whose window holds its updates while a
+    // form opens (updates off through its parent only) follows the window
+    // again afterwards, instead of staying off for good and never painting.
+    const bool heldByItself = tree->testAttribute(Qt::WA_ForceUpdatesDisabled);
     tree->setUpdatesEnabled(false);
     batch.commit();
     if (expand) {
         tree->expandRecursively(QModelIndex(), 0); // no node opened: the layout is put off
         for (QTreeWidgetItem *node : parents) node->setExpanded(true);
     }
-    tree->setUpdatesEnabled(updates);
+    tree->setUpdatesEnabled(!heldByItself);
     if (tree->topLevelItemCount() > 0) {
         QTreeWidgetItem *first = tree->topLevelItem(0);
         tree->setCurrentItem(first);

@@ -83,6 +83,28 @@ TEST_P(Loaders, TreeFromParentLinks)
     EXPECT_EQ(ReadTest::LogCount("LoadDBTreeView"), 0);
 }
 
+// A tree loaded while its window holds its updates (as the main window does
+// while a form opens) paints again once the window lets them go; one whose
+// own updates were off stays so.
+TEST_P(Loaders, TreeLoadedWhileItsWindowHoldsUpdatesPaintsAfterwards)
+{
+    folder(1, 0, "N1", "Root");
+    QWidget window;
+    auto *tree = new QTreeWidget(&window);
+    window.setUpdatesEnabled(false);
+    ASSERT_TRUE(load(*tree));
+    EXPECT_FALSE(tree->updatesEnabled());
+    window.setUpdatesEnabled(true);
+    EXPECT_TRUE(tree->updatesEnabled());
+
+    tree->setUpdatesEnabled(false);
+    ASSERT_TRUE(load(*tree));
+    EXPECT_FALSE(tree->updatesEnabled());
+    tree->setUpdatesEnabled(true);
+    ASSERT_TRUE(load(*tree));
+    EXPECT_TRUE(tree->updatesEnabled());
+}
+
 // Each node is added once, under its parent, with its siblings in the
 // query's order: a child whose name sorts before its parent's keeps its place
 // before a brother sorting after the parent. Indexes count roots first, then

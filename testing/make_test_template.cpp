@@ -69,6 +69,31 @@ int main(int argc, char *argv[])
         err << "pelvarine-test-template: " << error << "\n";
         return 1;
     }
+    // The tests of the document manager write their own categories, statuses
+    // and types: the copies start without the set-up's (the set-up's own
+    // tests install afresh).
+    {
+        Db::ConnectionSpec spec;
+        spec.engine = server ? Db::Engine::Postgres : Db::Engine::Sqlite;
+        if (server) {
+            spec.host = options.host;
+            spec.port = options.port;
+            spec.user = options.user;
+            spec.database = options.catalog;
+        } else {
+            spec.path = options.folder + QStringLiteral("/main.sqlite");
+        }
+        auto main = Db::Connection::create(spec);
+        if (!main->open()) {
+            err << "pelvarine-test-template: " << main->lastError() << "\n";
+            return 1;
+        }
+        for (const char *table : {"DocumentCategory", "CommonStatus", "CommonType"})
+            if (!main->execute(QStringLiteral("DELETE FROM ") + QLatin1String(table))) {
+                err << "pelvarine-test-template: " << main->lastError() << "\n";
+                return 1;
+            }
+    }
     // Nobody connects to the template, so copies of it never wait for a session to end.
     if (server
         && !admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog
