@@ -8,6 +8,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/RecordFormParts.h"
+#include "shell/SaveNotice.h"
 #include "ui/FlexGrid.h"
 #include "users/MailSend.h"
 
@@ -196,6 +197,8 @@ bool frmBlockedMaterials::Save()
         notices.push_back({Cell(r, 0), Cell(r, 9), Cell(r, 18), Cell(r, 6), Cell(r, 7), Cell(r, 8)});
     }
     if (!MoveToIsolator(moves)) return false;
+    MivoForms::TellSaved(moves.empty() ? QStringLiteral("NothingMovedToIsolator") : QStringLiteral("MovedToIsolator"),
+                         {QString::number(moves.size())});
     // The notice goes to the template field, which sends nothing.
     MivoCommon::TextList lines(1);
     lines[1] = BlockedNoticeText(notices);
@@ -230,8 +233,17 @@ void frmIsolator::TakeBack(int row, const NonconformingRow &entries)
 bool frmIsolator::Save()
 {
     std::vector<IsolatorDecision> decisions;
-    for (int r = 1; r < m_grid->Rows(); ++r) decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
-    return SaveDecisions(decisions);
+    int decided = 0;
+    for (int r = 1; r < m_grid->Rows(); ++r) {
+        decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
+        Currency quantity;
+        if (!Cell(r, 1).isEmpty() && TypedQuantity(Cell(r, 21), quantity) && quantity > Currency()) ++decided;
+    }
+    if (!SaveDecisions(decisions)) return false;
+    MivoForms::TellSaved(decided == 0 ? QStringLiteral("NothingDecidedInIsolator")
+                                      : QStringLiteral("IsolatorDecisionsSaved"),
+                         {QString::number(decided)});
+    return true;
 }
 
 } // namespace MivoNonconforming
