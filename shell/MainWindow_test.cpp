@@ -318,8 +318,9 @@ TEST_P(MainWindowTest, ASavesConfirmationIsOneLineOnTheStatusBar)
     MivoDataBase::SetCurrentUser("1", "admin");
     frmMivoMain main;
     main.show();
-    MivoCommon::SetMessageLookup(
-        [](const QString &key) { return key == "Stored" ? QStringLiteral("Plan ### saved:#%#rows: ###.") : QString(); });
+    MivoCommon::SetMessageLookup([](const QString &key) {
+        return key == "Stored" ? QStringLiteral("Plan ### saved:#%#rows: ###.") : QString();
+    });
     const std::shared_ptr<void> restore(nullptr, [](void *) { MivoDataBase::InstallMessageLookup(); });
     MivoForms::ClearSaveNotice();
     EXPECT_EQ(MivoForms::LastSaveNotice(), "");
