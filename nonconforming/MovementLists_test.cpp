@@ -120,7 +120,14 @@ TEST_P(Lists, IsolatorDecidesFourOfTen)
     EXPECT_EQ(g->TextMatrix(1, 11), "1");
     EXPECT_EQ(g->TextMatrix(1, 22), "Scrap");
     screenshot(list, "nonconforming_isolator");
+    // Without the right the save is refused: nothing written, nothing confirmed.
+    denied.insert("Isolator");
     MivoForms::ClearSaveNotice();
+    ok(list);
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "");
+    denied.clear();
     ok(list);
     EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("IsolatorDecisionsSaved", {"1"}));
     EXPECT_EQ(isolator(), (QStringList{"1|-4|6|10|1|kept apart|Cracks|scrapped", "3|2|2|2|0|kept apart|Cracks|"}));

@@ -214,7 +214,14 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
 
     // OK: saved with its blocks, the oil's 2 left unblocked and said so; the
     // status bar tells the plan and its order rows.
+    // Without the right the save is refused and confirms nothing.
+    denied.insert("CreateProductionPlan");
     MivoForms::ClearSaveNotice();
+    ok(wizard);
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Planning WHERE Number = 'PL-1'"), QStringList({"0"}));
+    denied.clear();
     ok(wizard);
     EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("PlanSaved", {"PL-1", "2"}));
     const QStringList boxes = shown();
