@@ -108,6 +108,37 @@ QString GetMaterialSqlColumns(qint32 materialType, const QString &tableName)
     return out;
 }
 
+namespace {
+
+// The word naming the parent in captions: products for the product-typed
+// kinds (whose parent may be a sub-module of a product) and for kinds
+// without a parent.
+QString ParentCaptionWord(qint32 materialType)
+{
+    const MaterialTypeInfo &t = MaterialTypeOf(materialType);
+    if (t.productTyped || t.parentKey.isEmpty()) return QStringLiteral("Product");
+    return t.parentKey;
+}
+
+} // namespace
+
+QString ParentNumberCaptionKey(qint32 materialType)
+{
+    return QStringLiteral("Full") + ParentCaptionWord(materialType) + QStringLiteral("Number");
+}
+
+QString ParentNameCaptionKey(qint32 materialType)
+{
+    return QStringLiteral("Full") + ParentCaptionWord(materialType) + QStringLiteral("Name");
+}
+
+QString StoreDateCaptionKey(qint32 materialType)
+{
+    return MaterialTypeOf(materialType).storeColumns.value(1) == QLatin1String("StartDate")
+               ? QStringLiteral("StartDate")
+               : QStringLiteral("ExpiryDate");
+}
+
 qint32 GetCriteriaBlockTypeColor(qint32 criteriaBlockType)
 {
     const auto rgb = [](int r, int g, int b) { return static_cast<qint32>(b * 65536 + g * 256 + r); };

@@ -134,6 +134,14 @@ void SetProductLotControl(MaterialTypeInfo &info);
 // " AS ", name and ", "; the table name prefixes the type's own columns.
 // Empty for a type without store columns.
 QString GetMaterialSqlColumns(qint32 materialType, const QString &tableName);
+// The caption keys of the columns whose meaning follows the type: the number
+// and the name of the record a material belongs to ("FullProductNumber",
+// "FullDepartmentName", "FullMachineNumber" …), and the date a stored row
+// keeps in its second store column ("ExpiryDate"; "StartDate" where that
+// column holds a calibration's start).
+QString ParentNumberCaptionKey(qint32 materialType);
+QString ParentNameCaptionKey(qint32 materialType);
+QString StoreDateCaptionKey(qint32 materialType);
 // Row colour of a criteria block type as a Windows colour value
 // (blue * 65536 + green * 256 + red): 2 yellow, 3 red, others white.
 qint32 GetCriteriaBlockTypeColor(qint32 criteriaBlockType);

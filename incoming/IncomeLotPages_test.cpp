@@ -418,6 +418,32 @@ TEST_P(LotPages, MoreThanTenValuesAreRefused)
     EXPECT_EQ(dialog->CheckForm(), QStringList{"TooManyLotExtraInfo"});
 }
 
+// Cancel on a lot card whose quantity or count box was left empty (the
+// focus in it) closes the card without asking for a number.
+TEST_P(LotPages, CancelOnAnEmptyLotCardChecksNothing)
+{
+    QWidget *w = MivoForms::NewForm(QStringLiteral("frmMaterialIncome"));
+    ASSERT_NE(w, nullptr);
+    w->setProperty("MaterialType", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(w, nullptr, true));
+    QApplication::processEvents();
+    IncomeLotPages *pages = static_cast<MivoIncoming::frmMaterialIncome *>(w)->LotPages();
+    ASSERT_NE(pages, nullptr);
+    pages->SetDefaultLot("8", "3", "8");
+    pages->PrepareLotPage();
+    for (const char *box : {"txtQuantity", "txtCount"}) {
+        ASSERT_TRUE(pages->OpenLotDialog(1));
+        QWidget *dialog = Top();
+        ASSERT_EQ(dialog->objectName(), "frmPartIncome");
+        Type(dialog, box, QString());
+        ASSERT_TRUE(dialog->findChild<QLineEdit *>(box)->hasFocus()) << box;
+        Click(dialog->findChild<QWidget *>("tcCaption"), "cmdClose");
+        EXPECT_EQ(Boxes(), QStringList()) << box;
+        EXPECT_EQ(Top(), w) << box;
+    }
+    EXPECT_EQ(pages->LotGrid()->Rows(), 1);
+}
+
 TEST_P(LotPages, WizardHandsTheDialogsAnswerToItsLots)
 {
     QWidget *w = MivoForms::NewForm(QStringLiteral("frmMaterialIncome"));

@@ -19,6 +19,7 @@
 #include "shell/records/RecordSave.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -146,7 +147,14 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     grid->setColumnStretch(2, 1);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
-    connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
+    connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
+        // Cancel checks nothing: the focus leaving a box as the card closes
+        // must not ask for a value the user is throwing away.
+        const QPointer<frmPartIncome> self(this);
+        m_leaving = true;
+        close();
+        if (self) m_leaving = false;
+    });
     connect(m_cboProductType, &QComboBox::currentIndexChanged, this, [this] { ProductTypeChanged(); });
     connect(m_cmdChooseParent, &QPushButton::clicked, this, [this] {
         MivoForms::EmptyReturnArray();
@@ -160,13 +168,13 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     connect(m_flexExtraInfo, &Platform::FlexGrid::DblClick, this, [this] { OpenExtraInfoEditor(4); });
     // Leaving a box with a value it cannot take keeps the focus there.
     connect(m_txtCount, &QLineEdit::editingFinished, this, [this] {
-        if (!m_txtCount->isReadOnly()
+        if (!m_leaving && isVisible() && !m_txtCount->isReadOnly()
             && MivoCommon::CheckValueCondition(m_txtCount->text(), true, QStringLiteral(">"), QStringLiteral("0"),
                                                QString()))
             m_txtCount->setFocus();
     });
     connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] {
-        if (!m_txtQuantity->isReadOnly()
+        if (!m_leaving && isVisible() && !m_txtQuantity->isReadOnly()
             && MivoCommon::CheckValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString()))
             m_txtQuantity->setFocus();
     });

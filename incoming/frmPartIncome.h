@@ -141,6 +141,7 @@ private:
     QString m_parentId, m_parentNumber, m_parentName;
     qint32 m_materialType = 0, m_greatNumber = 0, m_blockType = 0, m_barcodeLength = 0;
     bool m_setPeriod = false;
+    bool m_leaving = false; // Cancel is closing the card
     int m_pending = 0;
 };
 

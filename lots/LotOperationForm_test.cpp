@@ -4,6 +4,7 @@
 // employee added by number, then a lot processed: its passage is written,
 // the stock lowered in grid order and the next operation offered.
 
+#include "shell/SaveNotice.h"
 #include "lots/LotFormFixture_test.h"
 #include "lots/frmLotOperationWorkplace.h"
 #include "routing/RoutingKinds.h"
@@ -210,8 +211,13 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     form->findChild<QLineEdit *>("txtCount")->setText("4");
     shoot(form, "lot_operation_ready.png");
     presenter->boxes.clear();
+    MivoForms::ClearSaveNotice();
     click(form, "cmdProcessLot");
     EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    // The status bar tells what was booked.
+    EXPECT_EQ(MivoForms::LastSaveNotice(),
+              MivoForms::SaveNoticeText("LotOperationBooked",
+                                        {"L-1", form->findChild<QLineEdit *>("txtOperation")->text().trimmed(), "4"}));
 
     // One passage, 2 bolts taken: 1 from the picked row, 1 from the oldest.
     const QStringList passed = rows("SELECT ObjectID, ProductLotID, ProductLotBarcodeID, OperationPlanRowID, "
@@ -242,8 +248,10 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
               QStringList({"2"}));
     shoot(form, "lot_operation_booked.png");
 
-    // A passes once: the same number again is refused, nothing written.
+    // A passes once: the same number again is refused, nothing written or told.
+    MivoForms::ClearSaveNotice();
     click(form, "cmdProcessLot");
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "");
     EXPECT_EQ(boxTexts(), QStringList({"The lot may not pass the chosen operation now."}));
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
 }

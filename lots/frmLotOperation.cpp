@@ -18,6 +18,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "shell/SaveNotice.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
@@ -870,6 +871,8 @@ bool frmLotOperation::ProcessLot()
             const QStringList cells = {m_cboBarcodeType->currentText(), m_foundLot.lotId,
                                        QString::number(booking.barcodeType), booking.number, booking.count};
             for (int c = 0; c < cells.size(); ++c) m_flexLot->SetTextMatrix(r, c, cells[c]);
+            MivoForms::TellSaved(QStringLiteral("LotOperationBooked"),
+                                 {booking.number, m_txtOperation->text().trimmed(), booking.count});
         }
         // After a booking that passed its checks the stock shown is read
         // again, whether it was saved or not.

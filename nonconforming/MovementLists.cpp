@@ -8,6 +8,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/RecordFormParts.h"
+#include "shell/SaveNotice.h"
 #include "ui/FlexGrid.h"
 #include "users/MailSend.h"
 
@@ -198,6 +199,7 @@ bool frmBlockedMaterials::Save()
     // With nothing to move the list closes as before, once told so.
     MoveAnswer answer;
     if (!MoveToIsolator(moves, &answer)) return answer.nothing;
+    MivoForms::TellSaved(QStringLiteral("MovedToIsolator"), {QString::number(moves.size())});
     // The notice goes to the template field, which sends nothing.
     MivoCommon::TextList lines(1);
     lines[1] = BlockedNoticeText(notices);
@@ -232,9 +234,17 @@ void frmIsolator::TakeBack(int row, const NonconformingRow &entries)
 bool frmIsolator::Save()
 {
     std::vector<IsolatorDecision> decisions;
-    for (int r = 1; r < m_grid->Rows(); ++r) decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
+    int decided = 0;
+    for (int r = 1; r < m_grid->Rows(); ++r) {
+        decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
+        Currency quantity;
+        if (!Cell(r, 1).isEmpty() && TypedQuantity(Cell(r, 21), quantity) && quantity > Currency()) ++decided;
+    }
+    // With nothing decided the list closes as before, once told so.
     MoveAnswer answer;
-    return SaveDecisions(decisions, &answer) || answer.nothing;
+    if (!SaveDecisions(decisions, &answer)) return answer.nothing;
+    MivoForms::TellSaved(QStringLiteral("IsolatorDecisionsSaved"), {QString::number(decided)});
+    return true;
 }
 
 } // namespace MivoNonconforming

@@ -7,6 +7,7 @@
 #include "shell/FormStack.h"
 #include "ui/FlexGrid.h"
 #include "users/MailSend.h"
+#include "shell/SaveNotice.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -65,8 +66,10 @@ TEST_P(Lists, MoveFourWithTheNotificationText)
 
     auto *blocked = qobject_cast<frmBlockedMaterials *>(list);
     ASSERT_NE(blocked, nullptr);
+    MivoForms::ClearSaveNotice();
     ok(list);
     EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("MovedToIsolator", {"2"}));
     EXPECT_EQ(isolator(), (QStringList{"1|4|4|4|0|see the lab|Cracks|", "2|5|5|5|0||Cracks|"}));
     EXPECT_EQ(current("BlockDepot", 3, "RestQuantity"), "2");
     const QString cr(QChar(13));
@@ -117,7 +120,16 @@ TEST_P(Lists, IsolatorDecidesFourOfTen)
     EXPECT_EQ(g->TextMatrix(1, 11), "1");
     EXPECT_EQ(g->TextMatrix(1, 22), "Scrap");
     screenshot(list, "nonconforming_isolator");
+    // Without the right the save is refused: nothing written, nothing confirmed.
+    denied.insert("Isolator");
+    MivoForms::ClearSaveNotice();
     ok(list);
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "");
+    denied.clear();
+    ok(list);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("IsolatorDecisionsSaved", {"1"}));
     EXPECT_EQ(isolator(), (QStringList{"1|-4|6|10|1|kept apart|Cracks|scrapped", "3|2|2|2|0|kept apart|Cracks|"}));
 }
 

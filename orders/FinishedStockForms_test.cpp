@@ -14,6 +14,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/StackedForm.h"
 #include "testing/OpenFromMenu.h"
+#include "shell/SaveNotice.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -208,8 +209,10 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     ASSERT_EQ(lines->Rows(), 3);
     screenshot(booking, "finished_booking");
 
+    MivoForms::ClearSaveNotice();
     ok(booking);
     EXPECT_EQ(FormStack::Count(), 0) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("FinishedBooked", {"2"}));
     EXPECT_EQ(rows("SELECT s.SerialNumber, r.LotNumber, r.BarCode FROM ProductSerialNumber s"
                    " JOIN ReadyProduction r ON s.ReadyProductionID = r.ObjectID ORDER BY s.ObjectID"),
               QStringList({"S-1|PL-1|", "S-21|PL-2|PB-21"}));
@@ -224,8 +227,10 @@ TEST_P(FinishedForms, ARefusedBookingKeepsTheFormAndItsLines)
     addLine(booking, found("1", "", "PL-1", "", "5"), "S-1");
     // Booked by another workstation meanwhile.
     ASSERT_TRUE(direct->execute("UPDATE ProductLot SET LotStatus = 4 WHERE ObjectID = 1"));
+    MivoForms::ClearSaveNotice();
     ok(booking);
     EXPECT_EQ(boxes(), QStringList{"ProductLotClosed\"PL-1\""});
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "") << "a refused booking confirms nothing";
     EXPECT_EQ(top(), booking);
     EXPECT_EQ(grid(booking, "flexStockProducts")->Rows(), 2);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OutgoingStock"), QStringList{"0"});

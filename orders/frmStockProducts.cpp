@@ -9,6 +9,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/RecordFormParts.h"
+#include "shell/SaveNotice.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 
@@ -140,7 +141,9 @@ bool frmStockProducts::TakeLine(const FinishedLine &line)
 bool frmStockProducts::Book()
 {
     if (m_action != 2) return false;
-    if (!BookFinishedLines(Lines()).saved) return false;
+    const std::vector<FinishedLine> lines = Lines();
+    if (!BookFinishedLines(lines).saved) return false;
+    if (!lines.empty()) MivoForms::TellSaved(QStringLiteral("FinishedBooked"), {QString::number(lines.size())});
     close();
     return true;
 }

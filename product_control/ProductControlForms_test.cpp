@@ -26,6 +26,7 @@
 #include "testing/FormShots.h"
 #include "testing/OpenFromMenu.h"
 #include "ui/FlexGrid.h"
+#include "shell/SaveNotice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -312,8 +313,10 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
     EXPECT_EQ(wizard->CurrentPageKey(), "8");
     // One employee is needed.
     presenter->boxes.clear();
+    MivoForms::ClearSaveNotice();
     ok(wizard);
     EXPECT_EQ(boxTexts(), QStringList({"The operation asks for more employees."}));
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "") << "a refused save confirms nothing";
     auto *employee = child<QLineEdit>(wizard, "txtEmployee");
     employee->setText("E-99");
     EXPECT_FALSE(wizard->FindEmployee());
@@ -328,6 +331,8 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
     ok(wizard);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_FALSE(wizard->isVisible());
+    // The status bar tells the lot and its counts.
+    EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("LotControlSaved", {"L-5", "0", "10"}));
 
     // The control and the lot's status.
     const QStringList control =

@@ -22,6 +22,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
+#include "shell/SaveNotice.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
@@ -602,6 +603,12 @@ ProductControlInput frmProductControl::Input() const
     return in;
 }
 
-bool frmProductControl::Save() { return ProductControlDoAction(Input()).saved; }
+bool frmProductControl::Save()
+{
+    const ProductControlInput in = Input();
+    if (!ProductControlDoAction(in).saved) return false;
+    MivoForms::TellSaved(QStringLiteral("LotControlSaved"), {in.number, in.accepted, in.rejected});
+    return true;
+}
 
 } // namespace MivoProductControl

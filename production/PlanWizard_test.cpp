@@ -7,6 +7,7 @@
 
 #include "production/frmPlaning.h"
 #include "shell/FormStack.h"
+#include "shell/SaveNotice.h"
 
 namespace {
 
@@ -211,8 +212,18 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     EXPECT_EQ(times->TextMatrix(weld, 8), "0.125");
     screenshot(wizard, "plan_wizard_4_times");
 
-    // OK: saved with its blocks, the oil's 2 left unblocked and said so.
+    // OK: saved with its blocks, the oil's 2 left unblocked and said so; the
+    // status bar tells the plan and its order rows.
+    // Without the right the save is refused and confirms nothing.
+    denied.insert("CreateProductionPlan");
+    MivoForms::ClearSaveNotice();
     ok(wizard);
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Planning WHERE Number = 'PL-1'"), QStringList({"0"}));
+    denied.clear();
+    ok(wizard);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("PlanSaved", {"PL-1", "2"}));
     const QStringList boxes = shown();
     ASSERT_EQ(boxes.size(), 1) << boxes.join(' ').toStdString();
     EXPECT_TRUE(boxes[0].startsWith("PlanningNotBlocked")) << boxes[0].toStdString();

@@ -10,6 +10,7 @@
 #include "material_data/PlanNeeds.h"
 #include "platform/MessagePresenter.h"
 #include "shell/RecordFormParts.h"
+#include "shell/SaveNotice.h"
 #include "shell/records/RecordSave.h"
 #include "ui/FlexGrid.h"
 #include "ui/DesktopOpen.h"
@@ -347,6 +348,17 @@ QStringList frmPlaning::CheckMaterialStep() const
     return keys;
 }
 
-bool frmPlaning::Save() { return SavePlan(Plan()).saved; }
+bool frmPlaning::Save()
+{
+    const PlanData plan = Plan();
+    if (!SavePlan(plan).saved) return false;
+    int planned = 0;
+    for (const PlanOrderRow &row : plan.orders) {
+        Currency quantity;
+        if (MivoCommon::NumericCurrency(row.quantity.trimmed(), quantity) && quantity > Currency()) ++planned;
+    }
+    MivoForms::TellSaved(QStringLiteral("PlanSaved"), {plan.number, QString::number(planned)});
+    return true;
+}
 
 } // namespace MivoProduction

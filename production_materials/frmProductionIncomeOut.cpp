@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 
 namespace MivoProductionMaterials {
 
@@ -93,8 +94,8 @@ void frmProductionIncomeOut::LoadForm()
     const std::pair<int, const char *> headers[] = {
         {ColNumber, "Number"},
         {ColName, "Name"},
-        {ColParentNumber, "FullProductNumber"},
-        {ColParentName, "FullProductName"},
+        {ColParentNumber, nullptr},
+        {ColParentName, nullptr},
         {ColWorkplaceNumber, "FullWorkplaceNumber"},
         {ColWorkplaceName, "FullWorkplaceName"},
         {ColWarehouseNumber, "FullWarehouseNumber"},
@@ -105,13 +106,22 @@ void frmProductionIncomeOut::LoadForm()
         {ColTotal, "TotalQuantity"},
         {ColRest, "RestQuantity"},
     };
+    // The parent's columns are captioned for what the kind's rows hold there.
     for (const auto &[column, key] : headers)
-        spec += QStringLiteral(" 0###") + QString::number(column) + u' ' + QString::fromLatin1(key);
+        spec += QStringLiteral(" 0###") + QString::number(column) + u' '
+                + (key                         ? QString::fromLatin1(key)
+                   : column == ColParentNumber ? MivoCommon::ParentNumberCaptionKey(m_materialType)
+                                               : MivoCommon::ParentNameCaptionKey(m_materialType));
     const bool chooser = m_action == 4;
     m_cmdCalibrate->setVisible(m_action == 2 && MivoCommon::MaterialTypeOf(m_materialType).IsCalibrated());
     m_cmdReturn->setVisible(!chooser);
     m_cmdReport->setEnabled(IsFormRegistered(QStringLiteral("frmProductionIncomeOutReport")));
     LoadListForm(spec);
+    // The lot and the barcode tell the pieces of one material apart: they
+    // stand beside the number, on screen however narrow the window.
+    QHeaderView *header = m_grid->horizontalHeader();
+    int at = header->visualIndex(ColNumber);
+    for (int column : {ColLotNumber, ColBarCode}) header->moveSection(header->visualIndex(column), ++at);
     m_caption->setOKvisible(chooser);
 }
 

@@ -1,13 +1,16 @@
 #include "shell/MainWindow.h"
 
 #include "common/ErrorLog.h"
+#include "common/Messages.h"
 #include "common/Settings.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
+#include "database/Texts.h"
 #include "fillers/Loaders.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/Menu.h"
+#include "shell/SaveNotice.h"
 #include "shell/StackedForm.h"
 #include "testing/ClipCheck.h"
 #include "testing/EngineTest.h"
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 
 using namespace MivoForms;
 
@@ -303,6 +307,30 @@ TEST_P(MainWindowTest, MenuCommandsAndTheCalendar)
     EXPECT_FALSE(main.OpenFromMenu(&plain, 2, 0, 0, false));
     EXPECT_TRUE(main.MenuTree()->isEnabled());
     EXPECT_FALSE(main.StepList()->isEnabled());
+    main.close();
+}
+
+// A save's confirmation stands on the status bar in one line, its places
+// filled, over the user and catalog panels but not the clock; it is kept
+// as the last notice until cleared.
+TEST_P(MainWindowTest, ASavesConfirmationIsOneLineOnTheStatusBar)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    frmMivoMain main;
+    main.show();
+    MivoCommon::SetMessageLookup([](const QString &key) {
+        return key == "Stored" ? QStringLiteral("Plan ### saved:#%#rows: ###.") : QString();
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void *) { MivoDataBase::InstallMessageLookup(); });
+    MivoForms::ClearSaveNotice();
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "");
+    MivoForms::TellSaved("Stored", {"PL-1", "3"});
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "Plan PL-1 saved: rows: 3.");
+    EXPECT_EQ(main.statusBar()->currentMessage(), "Plan PL-1 saved: rows: 3.");
+    EXPECT_TRUE(presenter->boxes.empty()) << "no box interrupts the work";
+    // A key without a text still says what was stored.
+    MivoForms::TellSaved("Unknown", {"7"});
+    EXPECT_EQ(main.statusBar()->currentMessage(), "Unknown 7");
     main.close();
 }
 

@@ -31,8 +31,10 @@ void frmStockIncomeOutReport::LoadForm()
     ResetGrid({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 2000}, {7, 2000}});
     m_caption->setCaption(QStringLiteral("StoreReport"));
     m_caption->setOKvisible(false);
-    LoadStockForm(QStringLiteral("List 0###0 ArticleNumber 0###5 ArticleName 0###6 FullProductNumber 0###7 "
-                                 "FullProductName 0###8 FullWarehouseNumber 0###9 FullWarehouseName 0###10 Quantity"));
+    LoadStockForm(QStringLiteral("List 0###0 ArticleNumber 0###5 ArticleName 0###6 ")
+                  + MivoCommon::ParentNumberCaptionKey(m_materialType) + QStringLiteral(" 0###7 ")
+                  + MivoCommon::ParentNameCaptionKey(m_materialType)
+                  + QStringLiteral(" 0###8 FullWarehouseNumber 0###9 FullWarehouseName 0###10 Quantity"));
 }
 
 void RegisterStockReport()

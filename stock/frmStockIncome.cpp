@@ -6,6 +6,8 @@
 #include "common/Globals.h"
 #include "ui/GridRoutines.h"
 #include "common/MaterialType.h"
+#include "common/Messages.h"
+#include "platform/MessagePresenter.h"
 #include "common/ReturnArray.h"
 #include "core/Numbers.h"
 #include "database/Connections.h"
@@ -19,6 +21,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
+#include "shell/SaveNotice.h"
 #include "stock/frmOutStockIncome.h"
 #include "stock/frmStockIncomeRow.h"
 
@@ -166,7 +169,7 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     entry->addStretch(1);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
-        if (SaveLines(false)) close();
+        if (SaveLines(true)) close();
     });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
         MivoCommon::ClearReturnArray();
@@ -205,7 +208,7 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
         ShowCurrentEntry(false);
     });
     connect(m_cmdSave, &QPushButton::clicked, this, [this] {
-        SaveLines(true);
+        SaveLines(false);
         ShowCurrentEntry(false);
     });
 }
@@ -222,9 +225,12 @@ void frmStockIncome::LoadForm()
     m_grid->SetColWidth(ColStoreDateText, 2200);
     m_grid->SetColWidth(ColWarehouseName, 1800);
     m_caption->setCaption(CaptionKey(m_materialType));
-    m_grid->SetTag(QStringLiteral("List 0###0 ArticleNumber 0###18 ArticleName 0###19 FullProductNumber "
-                                  "0###20 FullProductName 0###21 FullWarehouseNumber 0###22 FullWarehouseName "
-                                  "0###23 StoreDate 0###26 Quantity 0###27 Barcode 0###28 LotNumber"));
+    // The parent's columns are captioned for what the kind's lines hold there.
+    m_grid->SetTag(QStringLiteral("List 0###0 ArticleNumber 0###18 ArticleName 0###19 ")
+                   + MivoCommon::ParentNumberCaptionKey(m_materialType) + QStringLiteral(" 0###20 ")
+                   + MivoCommon::ParentNameCaptionKey(m_materialType)
+                   + QStringLiteral(" 0###21 FullWarehouseNumber 0###22 FullWarehouseName "
+                                    "0###23 StoreDate 0###26 Quantity 0###27 Barcode 0###28 LotNumber"));
     MivoCommon::SetComboTypeTag(m_cboBarcodeType, 37);
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
     SetFormLanguage();
@@ -451,21 +457,74 @@ std::vector<BookingLine> frmStockIncome::Lines() const
     return lines;
 }
 
-bool frmStockIncome::SaveLines(bool removeBooked)
+namespace {
+
+// The lines a save left in the list, each with what it lacks; after the save
+// they are the list's lines 1.. in their order. Nothing booked when none of
+// the lines was complete.
+void TellLinesLeft(const std::vector<std::pair<BookingLine, QString>> &left, int booked)
+{
+    constexpr int Named = 15;
+    const int shown = std::min(static_cast<int>(left.size()), Named);
+    const bool more = static_cast<int>(left.size()) > Named;
+    MivoCommon::TextArray keys(shown + (more ? 2 : 1), 1);
+    QStringList params;
+    if (booked > 0) {
+        keys(1, 1) = QStringLiteral("BookingLinesLeft");
+        params << QString::number(booked);
+    } else {
+        keys(1, 1) = QStringLiteral("BookingNothingBooked");
+    }
+    for (int i = 0; i < shown; ++i) {
+        const BookingLine &line = left[static_cast<size_t>(i)].first;
+        keys(i + 2, 1) = left[static_cast<size_t>(i)].second;
+        params << QString::number(i + 1)
+               << (line.value(ColMaterialNumber) + QStringLiteral("  ") + line.value(ColMaterialName)).trimmed();
+    }
+    if (more) {
+        keys(shown + 2, 1) = QStringLiteral("BookingMoreLinesLeft");
+        params << QString::number(static_cast<int>(left.size()) - Named);
+    }
+    MivoCommon::ShowMessagesWithParameters(keys, MivoCommon::TextList::fromItems(params), Platform::vbExclamation);
+}
+
+} // namespace
+
+bool frmStockIncome::SaveLines(bool tellLinesLeft)
 {
     try {
         if (m_action == 4) return true;
         if (m_action < 1 || m_action > 3) return false;
         AcceptEntry();
-        const BookingResult result = BookLines(m_materialType, Lines());
-        if (!result.saved) return false;
-        // Only a committed save takes its lines out of the grid.
-        if (removeBooked) {
-            std::vector<int> rows = result.booked;
-            std::sort(rows.rbegin(), rows.rend());
-            for (int index : rows) MivoCommon::DeleteFlexRow(*m_grid, index + 1);
+        const std::vector<BookingLine> lines = Lines();
+        if (lines.empty()) return true;
+        std::vector<std::pair<BookingLine, QString>> left;
+        for (const BookingLine &line : lines) {
+            const QString gap = BookingLineGap(m_materialType, line);
+            if (!gap.isEmpty()) left.emplace_back(line, gap);
         }
-        return true;
+        // No complete line: nothing is written, and the user learns which
+        // line lacks what.
+        if (left.size() == lines.size()) {
+            TellLinesLeft(left, 0);
+            return false;
+        }
+        const BookingResult result = BookLines(m_materialType, lines);
+        if (!result.saved) return false;
+        // Only a committed save takes its lines out of the grid; the
+        // incomplete ones stay, now the list's first lines.
+        std::vector<int> rows = result.booked;
+        std::sort(rows.rbegin(), rows.rend());
+        for (int index : rows) MivoCommon::DeleteFlexRow(*m_grid, index + 1);
+        const int booked = static_cast<int>(result.booked.size());
+        if (left.empty())
+            TellSaved(QStringLiteral("BookedIntoStore"), {QString::number(booked)});
+        else if (tellLinesLeft)
+            TellLinesLeft(left, booked);
+        else
+            TellSaved(QStringLiteral("BookedIntoStoreLinesLeft"),
+                      {QString::number(booked), QString::number(static_cast<int>(left.size()))});
+        return left.empty();
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("DoAction"), QStringLiteral("5"), QString::fromUtf8(e.what()), QString(),
                                 true);

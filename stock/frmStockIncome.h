@@ -47,9 +47,12 @@ public:
 
     // Lists the accepted lots waiting to be booked (the grid emptied first).
     bool LoadRecordset();
-    // Books the complete lines; with removal the booked lines leave the grid
-    // once the save is committed.
-    bool SaveLines(bool removeBooked);
+    // Books the complete lines; the booked lines leave the grid once the
+    // save is committed, and the status bar tells how many were booked.
+    // With no complete line nothing is booked and a box names each line and
+    // what it lacks; so it does, with tellLinesLeft, for the lines a save
+    // left. True when every line was booked.
+    bool SaveLines(bool tellLinesLeft);
     // The grid's lines as booking lines.
     std::vector<BookingLine> Lines() const;
     int EntryMode() const;

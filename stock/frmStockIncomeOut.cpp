@@ -79,13 +79,20 @@ void frmStockIncomeOut::LoadForm()
     for (int c : {23, 27, 28, 29}) m_grid->SetColWidth(c, 1800);
     m_caption->setCaption(CaptionKey(m_materialType));
     QString spec = QStringLiteral("List");
-    const std::pair<int, const char *> headers[] = {
-        {0, "ArticleNumber"},    {19, "ArticleName"},         {20, "FullProductNumber"},
-        {21, "FullProductName"}, {22, "FullWarehouseNumber"}, {23, "FullWarehouseName"},
-        {24, "StoreDate"},       {25, "LotNumber"},           {26, "Barcode"},
-        {27, "TotalQuantity"},   {28, "RestQuantity"},        {29, "BlockQuantity"}};
-    for (const auto &[column, key] : headers)
-        spec += QStringLiteral(" 0###") + QString::number(column) + u' ' + QString::fromLatin1(key);
+    // The parent's columns are captioned for what the kind's rows hold there.
+    const std::pair<int, QString> headers[] = {{0, QStringLiteral("ArticleNumber")},
+                                               {19, QStringLiteral("ArticleName")},
+                                               {20, MivoCommon::ParentNumberCaptionKey(m_materialType)},
+                                               {21, MivoCommon::ParentNameCaptionKey(m_materialType)},
+                                               {22, QStringLiteral("FullWarehouseNumber")},
+                                               {23, QStringLiteral("FullWarehouseName")},
+                                               {24, QStringLiteral("StoreDate")},
+                                               {25, QStringLiteral("LotNumber")},
+                                               {26, QStringLiteral("Barcode")},
+                                               {27, QStringLiteral("TotalQuantity")},
+                                               {28, QStringLiteral("RestQuantity")},
+                                               {29, QStringLiteral("BlockQuantity")}};
+    for (const auto &[column, key] : headers) spec += QStringLiteral(" 0###") + QString::number(column) + u' ' + key;
     m_cmdChange->setVisible(m_action == 2);
     // Blocking needs the user's permission of type 1 (asked again when saving).
     m_cmdBlock->setVisible(m_action == 2 && MivoDataBase::GetUserPermission(1));

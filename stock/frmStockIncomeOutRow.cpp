@@ -16,6 +16,7 @@
 #include "database/Scalars.h"
 #include "database/Schema.h"
 #include "database/SqlLiterals.h"
+#include "fillers/FormTranslation.h"
 #include "fillers/GridLoaders.h"
 #include "platform/DbConnection.h"
 #include "ui/FlexGrid.h"
@@ -434,6 +435,20 @@ void frmStockIncomeOutRow::LockForm(bool locked)
 
 void frmStockIncomeOutRow::ApplyLayout()
 {
+    // The parent and the date are captioned for what the kind's rows hold
+    // there (a tool's department and calibration start).
+    const std::pair<const char *, QString> captions[] = {
+        {"lblParent", MivoCommon::MaterialTypeOf(m_materialType).productTyped
+                              || MivoCommon::MaterialTypeOf(m_materialType).parentKey.isEmpty()
+                          ? QStringLiteral("Product")
+                          : MivoCommon::MaterialTypeOf(m_materialType).parentKey},
+        {"lblStartDate", MivoCommon::StoreDateCaptionKey(m_materialType)}};
+    for (const auto &[name, key] : captions)
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name));
+            label && label->property("Tag").toString() != key) {
+            label->setProperty("Tag", key);
+            MivoDataBase::SetFormLanguage({label});
+        }
     const bool income = MivoCommon::MaterialTypeOf(m_materialType).productTyped;
     for (QWidget *w : std::initializer_list<QWidget *>{m_cboProductType, m_lblProductType, m_lblOrderRow, m_txtOrderRow,
                                                        m_cmdChooseOrder})

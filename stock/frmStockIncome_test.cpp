@@ -9,6 +9,7 @@
 #include "stock/frmOutStockIncome.h"
 
 #include "ui/ComboRoutines.h"
+#include "common/Messages.h"
 #include "database/FieldText.h"
 #include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
@@ -18,6 +19,7 @@
 #include "shell/records/Rights.h"
 #include "materials/MaterialKinds.h"
 #include "reference/ReferenceKinds.h"
+#include "shell/SaveNotice.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
@@ -97,6 +99,22 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // The line of a box, or of the status bar, for a message key and its values.
+    static QString Part(const QString &key, const QStringList &values)
+    {
+        return MivoCommon::FillParameters(MivoCommon::LookupMessage(key), MivoCommon::TextList::fromItems(values));
+    }
+    static QString Notice(const QString &key, const QStringList &values)
+    {
+        return MivoForms::SaveNoticeText(key, values);
+    }
+    QString TakeBox()
+    {
+        if (presenter->boxes.empty()) return QString();
+        const QString text = presenter->boxes.front().text;
+        presenter->boxes.clear();
+        return text;
+    }
     static QStringList Column(FlexGrid *grid, int c)
     {
         QStringList out;
@@ -148,9 +166,12 @@ TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)
     EXPECT_EQ(mode->text(), barcodeMode);
     Picture(w, "scanned");
 
-    // Only the complete line is booked and leaves the grid.
+    // Only the complete line is booked and leaves the grid; the status bar
+    // tells it, and that the other line stays.
+    MivoForms::ClearSaveNotice();
     Click(w, "cmdSave");
     EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(MivoForms::LastSaveNotice(), Notice("BookedIntoStoreLinesLeft", {"1", "1"}));
     EXPECT_EQ(Column(grid, ColSourceID), QStringList({"2"}));
     EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity, ArticleStoreID FROM ArticleEndStore"),
               QStringList({"B-01|L-7|50|1"}));
@@ -164,11 +185,81 @@ TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)
     grid->SetRow(1);
     Scan(entry, "B-01");
     Scan(entry, "L-8");
+    MivoForms::ClearSaveNotice();
     Click(w, "cmdSave");
     EXPECT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "") << "a refused save confirms nothing";
     EXPECT_EQ(Column(grid, ColBarCode), QStringList({"B-01"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"1"}));
     Picture(w, "refused");
+}
+
+// OK on a list whose lines lack their barcode (one given only a lot number
+// in the line editor) books nothing and says which line lacks what; the
+// list stays open with every line. Once a line is complete OK books it,
+// names the line left, and stays; OK closes only when every line was booked,
+// and the status bar tells how many.
+TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    auto top = [] { return FormStack::At(FormStack::Count()); };
+    auto ok = [](QWidget *form) {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    };
+    const QString bolt = "A-11  Bolt";
+    Click(w, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 3);
+    MivoForms::ClearSaveNotice();
+
+    // Change: only a lot number for the first line.
+    grid->SetRow(1);
+    Click(w, "cmdChange");
+    QWidget *editor = top();
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeRow");
+    editor->findChild<QLineEdit *>("txtLotNumber")->setText("L-1");
+    ok(editor);
+    ASSERT_EQ(top(), w);
+    EXPECT_EQ(grid->TextMatrix(1, ColLotNumber), "L-1");
+
+    ok(w);
+    EXPECT_EQ(top(), w) << "nothing booked: the list stays open";
+    const QString nothing = TakeBox();
+    for (const QString &part : {MivoCommon::LookupMessage("BookingNothingBooked"),
+                                Part("BookingLineNoBarcode", {"1", bolt}), Part("BookingLineNoLotNumber", {"2", bolt})})
+        EXPECT_TRUE(nothing.contains(part)) << nothing.toStdString() << " lacks " << part.toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"0"}));
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "");
+    EXPECT_EQ(grid->Rows(), 3);
+    Picture(w, "nothing-booked");
+
+    // The first line complete: it is booked, the second named and kept.
+    auto *entry = w->findChild<QLineEdit *>("txtBarcode");
+    grid->SetRow(1);
+    Scan(entry, "K-01");
+    Scan(entry, "L-1");
+    ASSERT_EQ(grid->TextMatrix(1, ColBarCode), "K-01");
+    ok(w);
+    EXPECT_EQ(top(), w) << "a line is left: the list stays open";
+    const QString left = TakeBox();
+    EXPECT_TRUE(left.contains(Part("BookingLinesLeft", {"1"}))) << left.toStdString();
+    EXPECT_TRUE(left.contains(Part("BookingLineNoLotNumber", {"1", bolt}))) << left.toStdString();
+    EXPECT_EQ(Column(grid, ColSourceID), QStringList({"2"}));
+    EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity FROM ArticleEndStore"), QStringList({"K-01|L-1|50"}));
+
+    // The last line complete: OK books it, closes and tells it.
+    grid->SetRow(1);
+    Scan(entry, "K-02");
+    Scan(entry, "L-2");
+    ASSERT_EQ(grid->TextMatrix(1, ColLotNumber), "L-2");
+    ok(w);
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_NE(top(), w) << "every line booked: closed";
+    EXPECT_EQ(MivoForms::LastSaveNotice(), Notice("BookedIntoStore", {"1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"2"}));
 }
 
 // Two lines given one barcode: the save refuses both and keeps them; lines

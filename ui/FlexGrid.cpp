@@ -432,17 +432,18 @@ void FlexGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
     QRegion changed;
     for (int r = top; r <= bottom; ++r) {
         const bool wasShown = r >= before.firstRow && r <= before.lastRow;
-        int first = -1, last = -1;
+        // The span of the row's changed cells on screen (a column moved in
+        // the header may stand anywhere in it).
+        QRect span;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (wasShown && noted[i] >= 0) {
                 const auto &[text, style] =
                     before.cells[static_cast<size_t>(r - before.firstRow) * width + static_cast<size_t>(noted[i])];
                 if (m_model->cellStyle(r + 1, cols[i]) == style && m_model->text(r + 1, cols[i]) == text) continue;
             }
-            if (first < 0) first = cols[i];
-            last = cols[i];
+            span |= visualRect(m_model->index(r, cols[i]));
         }
-        if (first >= 0) changed += visualRect(m_model->index(r, first)) | visualRect(m_model->index(r, last));
+        if (!span.isEmpty()) changed += span;
     }
     if (!changed.isEmpty()) viewport()->update(changed);
 }

@@ -322,16 +322,20 @@ BookingLine MakeBookingLine(const QStringList &cells)
     return line;
 }
 
-bool IsLineBookable(int materialType, const BookingLine &line)
+QString BookingLineGap(int materialType, const BookingLine &line)
 {
-    if (Cell(line, ColLotNumber).isEmpty()) return false;
-    if (!MivoCommon::MaterialTypeOf(materialType).storedByProductLot && Cell(line, ColBarCode).isEmpty()) return false;
-    if (Cell(line, ColSourceID).isEmpty()) return false;
+    if (Cell(line, ColLotNumber).isEmpty()) return QStringLiteral("BookingLineNoLotNumber");
+    if (!MivoCommon::MaterialTypeOf(materialType).storedByProductLot && Cell(line, ColBarCode).isEmpty())
+        return QStringLiteral("BookingLineNoBarcode");
+    if (Cell(line, ColSourceID).isEmpty()) return QStringLiteral("BookingLineNoSource");
+    if (IsZeroKey(Cell(line, ColWarehouseID))) return QStringLiteral("BookingLineNoWarehouse");
     Currency quantity;
-    if (!MivoCommon::NumericCurrency(Cell(line, ColQuantity), quantity)) return false;
-    if (IsZeroKey(Cell(line, ColWarehouseID))) return false;
-    return quantity > Currency();
+    if (!MivoCommon::NumericCurrency(Cell(line, ColQuantity), quantity) || !(quantity > Currency()))
+        return QStringLiteral("BookingLineNoQuantity");
+    return QString();
 }
+
+bool IsLineBookable(int materialType, const BookingLine &line) { return BookingLineGap(materialType, line).isEmpty(); }
 
 QString BookingCommand(int materialType) { return MivoCommon::MaterialTypeOf(materialType).bookingCommand; }
 

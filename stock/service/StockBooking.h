@@ -58,6 +58,10 @@ BookingLine MakeBookingLine(const QStringList &cells);
 // The line is complete: lot number (and, but for sub-modules, barcode),
 // a source key, a warehouse, and a quantity above 0.
 bool IsLineBookable(int materialType, const BookingLine &line);
+// Why a line is not complete, as the message key naming what it lacks
+// (its "###" places take the line's number and its material); empty for a
+// complete line.
+QString BookingLineGap(int materialType, const BookingLine &line);
 
 // A refusal: a message key and its parameter.
 struct BookingRefusal {
