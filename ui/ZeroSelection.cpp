@@ -29,7 +29,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusIn || !watched->isWidgetType() || !SelectsItsZero(watched)) return false;
+        // The focus coming, or a click into a box that has it already.
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::FocusIn && type != QEvent::MouseButtonPress) || !watched->isWidgetType()
+            || !SelectsItsZero(watched))
+            return false;
         // After the event that brought the focus: a click places the cursor
         // first, and the selection must follow it.
         QPointer<QWidget> box = static_cast<QWidget *>(watched);
