@@ -531,6 +531,53 @@ TEST(CommonListSql, KindsFiltersAndPatterns)
     EXPECT_EQ(MivoForms::FindRecordKind(3), nullptr);
 }
 
+// Every chooser a card opens for a record kind offers Add New, which opens
+// the kind's card, when the user may make records of the kind: the generic
+// list of every registered kind with a card, the parent chooser of every
+// material type that has one and the workplace card's department tree.
+TEST_P(ListFormTest, EveryChooserOfAKindOffersAddNew)
+{
+    QStringList lacking;
+    // The chooser on top of the opener, its Add New tried, then everything above the opener closed.
+    const auto check = [&](QWidget *opener, const QString &what, bool opened) {
+        QWidget *chooser = top();
+        if (!opened || chooser == opener) {
+            lacking << what + ": no chooser";
+            return;
+        }
+        auto *add = chooser->findChild<QPushButton *>("cmdAddNew");
+        if (!add || !add->isVisibleTo(chooser) || !add->isEnabled()) {
+            lacking << what + ": no Add New in " + chooser->objectName();
+        } else {
+            QTest::mouseClick(add, Qt::LeftButton);
+            QApplication::processEvents();
+            if (top() == chooser) lacking << what + ": Add New opened nothing";
+        }
+        for (int tries = 0; top() != opener && tries < 5; ++tries) captionClose(top());
+        ASSERT_EQ(top(), opener) << what.toStdString();
+    };
+    AskingForm asking;
+    ASSERT_TRUE(asking.show());
+    for (const int kind : MivoForms::RecordKindCodes()) {
+        if (MivoForms::FormNameByType(kind).isEmpty() || !MivoForms::IsRecordKindAvailable(kind)) continue;
+        const bool opened = MivoForms::OpenCommonChooser(&asking, kind, true, true, 0, QString(), "0") == kind;
+        check(&asking, QStringLiteral("the list of kind %1").arg(kind), opened);
+    }
+    for (int type = 1; type <= 12; ++type) {
+        const MivoForms::RecordKind *kind = MivoForms::FindMaterialKind(type);
+        if (!kind || (kind->parentForm.isEmpty() && !kind->parentByProductType && kind->parentListType == 0)) continue;
+        const bool opened = MivoForms::OpenParentChooser(type, &asking, 8, true, true);
+        check(&asking, QStringLiteral("the parent chooser of material type %1").arg(type), opened);
+    }
+    QWidget *card = MivoForms::CreateFormByType(13);
+    ASSERT_NE(card, nullptr);
+    card->setProperty("Action", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+    click(card, "cmdChooseDepartment");
+    check(card, QStringLiteral("the workplace's department"), true);
+    EXPECT_TRUE(lacking.isEmpty()) << lacking.join(u'\n').toStdString();
+}
+
 PELVARINE_BOTH_ENGINES(ListFormTest);
 
 } // namespace

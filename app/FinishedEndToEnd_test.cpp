@@ -172,11 +172,11 @@ TEST_P(FinishedEndToEnd, ALotIsBookedIntoTheOutgoingStoreAndOfferedToAnInvoiceRo
     QWidget *chooser = top();
     ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
     FlexGrid *stock = grid(chooser, "flexStockProducts");
-    EXPECT_EQ(shownRows(stock, {5, 6, 7, 9, 10}), QStringList({"PL-1//S-1/5/-5", "PL-5/PB-52/S-52/3/-3"}));
+    EXPECT_EQ(shownRows(stock, {5, 6, 7, 9, 10}), QStringList({"PL-1//S-1/5/5", "PL-5/PB-52/S-52/3/3"}));
     const int whole = rowOf(stock, 5, "PL-1");
     stock->SetRow(whole);
     stock->SetRowSel(whole);
-    stock->SetTextMatrix(whole, 10, "-2");
+    stock->SetTextMatrix(whole, 10, "2");
     ok(chooser);
     ASSERT_EQ(top(), row) << shown().join(u'\n').toStdString();
     EXPECT_EQ(box(row, "txtQuantity")->text(), "2");

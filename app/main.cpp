@@ -3,6 +3,7 @@
 #include "app/Setup.h"
 #include "app/FontsAhead.h"
 #include "ui/ReadOnlyLook.h"
+#include "ui/ZeroSelection.h"
 #include "ui/WidgetPresenter.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
     Platform::InstallReadOnlyLook();
+    Platform::InstallZeroSelection();
     if (!Setup::StartProgram()) return 1;
     // Start-up measurements: leave as soon as the login window is up.
     if (qEnvironmentVariableIsSet("PELVARINE_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &app, &QCoreApplication::quit);

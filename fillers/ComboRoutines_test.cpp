@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<Db::Connection> main;
 };
 
-TEST_P(ComboReaders, CurrenciesInAbbreviationOrderWithTheSecondPreselected)
+TEST_P(ComboReaders, CurrenciesInAbbreviationOrderWithTheFirstPreselected)
 {
     AddCurrency(1, "USD", MivoDataBase::OpenEndDateText());
     AddCurrency(2, "CHF", MivoDataBase::OpenEndDateText());
@@ -69,8 +69,9 @@ TEST_P(ComboReaders, CurrenciesInAbbreviationOrderWithTheSecondPreselected)
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(0), "CHF");
     EXPECT_EQ(combo.itemText(2), "USD");
-    EXPECT_EQ(combo.currentText(), "EUR");
-    EXPECT_EQ(GetComboValue(&combo), "3"); // the currency's key
+    // No default currency stored: the first, as the settings form shows it.
+    EXPECT_EQ(combo.currentText(), "CHF");
+    EXPECT_EQ(GetComboValue(&combo), "2"); // the currency's key
 }
 
 // The stored default names the currency by its key, whatever its place in

@@ -27,6 +27,7 @@
 #include "shell/records/RecordSave.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,7 @@ using namespace MivoForms;
 
 namespace {
 enum { MarkerMaterial = 30, MarkerLots = 31 };
-enum { OrderQuantityColumn = 13 };
+enum { OrderRestColumn = 12, OrderQuantityColumn = 13 };
 
 // The finished-product chooser belongs to the customer orders; a program
 // built without them offers no lots to take.
@@ -173,10 +174,18 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
                         QStringLiteral("List 0###0 Number 0###6 SpecialNumber 0###7 DocumentTypeText 0###8 Units "
                                        "0###9 DeliveryDate 0###10 OrderDate 0###11 TotalQuantity 0###12 "
                                        "RestQuantity 0###13 Quantity"));
-    m_txtOrderQuantity = TaggedTextBox(body, "txtOrderQuantity", QString());
+    // The quantity given to the selected order row: typed (Enter), or what
+    // the row's quantity still has to give (Allocate or a double click).
+    auto *orderQuantity = new QLabel(tr("Quantity for the order row"), body);
+    orderQuantity->setObjectName(QStringLiteral("lblOrderQuantity"));
+    orderQuantity->setProperty("Tag", QStringLiteral("InvoiceOrderQuantity"));
+    orderQuantity->setWordWrap(true);
+    m_txtOrderQuantity = TaggedTextBox(body, "txtOrderQuantity", QStringLiteral("InvoiceOrderQuantityText"));
     m_txtOrderQuantity->setAlignment(Qt::AlignRight);
-    m_fraOrders =
-        GridFrame(body, "fraOrders", tr("Orders"), QStringLiteral("InvoiceOrders"), m_flexOrders, {m_txtOrderQuantity});
+    m_txtOrderQuantity->installEventFilter(this);
+    m_cmdAllocate = TaggedButton(body, "cmdAllocate", tr("Allocate"), QStringLiteral("InvoiceAllocate"));
+    m_fraOrders = GridFrame(body, "fraOrders", tr("Orders"), QStringLiteral("InvoiceOrders"), m_flexOrders,
+                            {orderQuantity, m_txtOrderQuantity, m_cmdAllocate});
     AddBelow(m_fraOrders);
     for (int c : {1, 2, 3}) m_flexBOM->SetColWidth(c, 0);
     for (int c = 1; c <= 5; ++c) m_flexOrders->SetColWidth(c, 0);
@@ -191,15 +200,36 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     connect(m_txtUnitPrice, &QLineEdit::editingFinished, this, [this] { CalculateRow(); });
     connect(m_flexBOM, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexBOM, 4); });
     connect(m_flexOrders, &Platform::FlexGrid::SelChange, this, [this] { OrderRowSelected(); });
-    connect(m_txtOrderQuantity, &QLineEdit::editingFinished, this, [this] { StoreOrderQuantity(); });
     connect(m_txtOrderQuantity, &QLineEdit::returnPressed, this, [this] {
-        // Enter stores the quantity and moves to the next order line.
-        if (m_flexOrders->Rows() < 2) return;
+        // Enter gives the quantity to the order row and moves to the next one.
+        if (!Allocate() || m_flexOrders->Rows() < 2) return;
         const int next = m_flexOrders->Row() + 1 < m_flexOrders->Rows() ? m_flexOrders->Row() + 1 : 1;
         m_flexOrders->SetRow(next);
-        MivoCommon::SelectFlexRow(*m_flexOrders, 4);
+        m_flexOrders->SetRowSel(next);
         OrderRowSelected();
     });
+    connect(m_cmdAllocate, &QPushButton::clicked, this, [this] { Allocate(); });
+    connect(m_flexOrders, &Platform::FlexGrid::DblClick, this, [this] {
+        if (m_txtOrderQuantity->isReadOnly() || m_flexOrders->Row() < 1) return;
+        m_txtOrderQuantity->clear();
+        Allocate();
+    });
+}
+
+bool frmInvoiceRow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the box keeps what was typed in it for its order row.
+    if (watched == m_txtOrderQuantity && event->type() == QEvent::FocusOut && m_txtOrderQuantity->isModified()
+        && !m_txtOrderQuantity->text().isEmpty())
+        StoreOrderQuantity();
+    return RowEditorOf::eventFilter(watched, event);
+}
+
+void frmInvoiceRow::PrepareRow()
+{
+    // A quantity typed but not yet given goes with OK as well.
+    if (m_outgoing && m_txtOrderQuantity->isModified() && !m_txtOrderQuantity->text().isEmpty()) StoreOrderQuantity();
+    CalculateRow();
 }
 
 void frmInvoiceRow::SetUpRow()
@@ -234,6 +264,7 @@ void frmInvoiceRow::LockControls(bool locked)
     m_cmdAddNewBOM->setEnabled(false);
     m_cmdDeleteBOM->setEnabled(false);
     m_txtOrderQuantity->setReadOnly(locked);
+    m_cmdAllocate->setEnabled(!locked);
 }
 
 void frmInvoiceRow::ClearFields()
@@ -451,17 +482,57 @@ void frmInvoiceRow::OrderRowSelected()
     const QString text = m_flexOrders->TextMatrix(row, OrderQuantityColumn);
     m_txtOrderQuantity->setText(PositiveAmount(text, q) ? text : QString());
     m_txtOrderQuantity->setFocus();
+    m_txtOrderQuantity->selectAll();
 }
 
-void frmInvoiceRow::StoreOrderQuantity()
+QString frmInvoiceRow::UnallocatedFor(int orderRow) const
 {
-    const QString text = m_txtOrderQuantity->text();
-    if (text.isEmpty() || m_txtOrderQuantity->isReadOnly()) return;
-    if (MivoCommon::CheckValueCondition(text, false, QString(), QString(), QString())) {
-        m_txtOrderQuantity->setFocus();
-        return;
+    // What the row's quantity has not given to the other order rows, at most
+    // the order row's rest.
+    Currency left;
+    if (!MivoCommon::NumericCurrency(m_txtQuantity->text(), left)) return QString();
+    for (int r = 1; r < m_flexOrders->Rows(); ++r) {
+        Currency given;
+        if (r != orderRow && PositiveAmount(m_flexOrders->TextMatrix(r, OrderQuantityColumn), given)) left -= given;
     }
-    if (m_flexOrders->Row() > 0) m_flexOrders->SetTextMatrix(m_flexOrders->Row(), OrderQuantityColumn, text);
+    Currency rest;
+    if (MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(orderRow, OrderRestColumn), rest) && rest < left)
+        left = rest;
+    return left > Currency() ? left.toString() : QString();
+}
+
+bool frmInvoiceRow::StoreOrderQuantity()
+{
+    const int row = m_flexOrders->Row();
+    const QString text = m_txtOrderQuantity->text().trimmed();
+    if (text.isEmpty() || m_txtOrderQuantity->isReadOnly() || row < 1) return false;
+    // Not below 0 (0 takes the allocation back) and not above the order row's rest.
+    const QString rest = m_flexOrders->TextMatrix(row, OrderRestColumn);
+    Currency limit;
+    const bool bounded = MivoCommon::NumericCurrency(rest, limit);
+    if (MivoCommon::CheckValueCondition(text, false, bounded ? QStringLiteral("><") : QStringLiteral(">="),
+                                        QStringLiteral("0"), bounded ? limit.toString() : QString())) {
+        m_txtOrderQuantity->setFocus();
+        m_txtOrderQuantity->selectAll();
+        return false;
+    }
+    Currency given;
+    MivoCommon::NumericCurrency(text, given);
+    m_flexOrders->SetTextMatrix(row, OrderQuantityColumn, given.toString());
+    m_txtOrderQuantity->setModified(false);
+    return true;
+}
+
+bool frmInvoiceRow::Allocate()
+{
+    const int row = m_flexOrders->Row();
+    if (m_txtOrderQuantity->isReadOnly() || row < 1 || row >= m_flexOrders->Rows()) return false;
+    if (m_txtOrderQuantity->text().trimmed().isEmpty()) {
+        const QString left = UnallocatedFor(row);
+        if (left.isEmpty()) return false;
+        m_txtOrderQuantity->setText(left);
+    }
+    return StoreOrderQuantity();
 }
 
 void frmInvoiceRow::OpenProductChooser()

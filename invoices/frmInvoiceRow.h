@@ -82,7 +82,8 @@ protected:
     void ShowRow(const InvoiceRowValue &value) override;
     MivoForms::RowMessages CheckRow(const InvoiceRowValue &value) const override;
     QList<QStringList> ReturnCells(const InvoiceRowValue &value) const override;
-    void PrepareRow() override { CalculateRow(); }
+    void PrepareRow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LockControls(bool locked);
@@ -91,7 +92,12 @@ private:
     void OpenProductChooser();
     bool LoadOrders();
     void OrderRowSelected();
-    void StoreOrderQuantity();
+    // The order-quantity box's quantity into the selected order row; false
+    // (the message shown) when refused or nothing to give.
+    bool StoreOrderQuantity();
+    // As StoreOrderQuantity; an empty box gives what is left to allocate.
+    bool Allocate();
+    QString UnallocatedFor(int orderRow) const;
     QString MaterialTable() const;
 
     bool m_outgoing = false;
@@ -106,7 +112,7 @@ private:
     QLineEdit *m_txtName, *m_txtUnits, *m_txtQuantity, *m_txtUnitPrice, *m_txtPrice, *m_txtTax, *m_txtTotalPrice,
         *m_txtOrderQuantity;
     QLabel *m_lblUnitPriceCurrency, *m_lblPriceCurrency, *m_lblTotalPriceCurrency;
-    QPushButton *m_cmdChooseMaterial, *m_cmdAddNewBOM, *m_cmdDeleteBOM, *m_cmdSelectQuantity;
+    QPushButton *m_cmdChooseMaterial, *m_cmdAddNewBOM, *m_cmdDeleteBOM, *m_cmdSelectQuantity, *m_cmdAllocate;
     QGroupBox *m_fraBOM, *m_fraOrders;
     Platform::FlexGrid *m_flexBOM, *m_flexOrders;
 };

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -275,6 +276,36 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     EXPECT_EQ(answer.value(10, 2), "-2");
     EXPECT_EQ(answer.value(14, 2), "902");
     EXPECT_EQ(answer.value(20, 2), "-3");
+}
+
+// A new invoice preselects the currency the settings show: the stored
+// default, or with none stored the first of the list, as the settings form
+// shows it.
+TEST_P(InvoiceForms, NewInvoicesPreselectTheSettingsCurrency)
+{
+    const auto shown = [](QWidget *form) { return form->findChild<QComboBox *>("cboCurrency")->currentText(); };
+    // The settings list the currencies of the program's tables.
+    if (!MivoDataBase::FindTableDecl(QStringLiteral("CurrencyType")))
+        MivoDataBase::RegisterTables({{QStringLiteral("CurrencyType"),
+                                       {MivoDataBase::Column("Abbreviation", MivoDataBase::ColumnKind::Text, 10)},
+                                       true,
+                                       {}}});
+    for (const char *stored : {"", "2"}) {
+        SCOPED_TRACE(stored);
+        if (*stored)
+            insertRow("MivoProperty", 900, Start, Open, "Number, Name, Value", {"", "DefaultCurrency", stored});
+        QWidget *settings = MivoForms::SharedForm(QStringLiteral("frmProperty"));
+        ASSERT_NE(settings, nullptr);
+        settings->setProperty("Action", 2);
+        ASSERT_TRUE(MivoForms::ShowMivoForm(settings, nullptr, true));
+        const QString setting = shown(settings);
+        EXPECT_EQ(setting, *stored ? "USD" : "EUR");
+        closeForm(settings);
+        QWidget *invoice = openInvoice(1, QString());
+        EXPECT_EQ(shown(invoice), setting);
+        EXPECT_EQ(invoice->findChild<QLabel *>("lblTotalPriceCurrency")->text(), setting);
+        closeForm(invoice);
+    }
 }
 
 PELVARINE_BOTH_ENGINES(InvoiceForms);

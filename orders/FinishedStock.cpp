@@ -350,7 +350,7 @@ std::vector<FinishedRefusal> TakeRefusals(const QList<QStringList> &chosen)
         bool restNumeric = false, takenNumeric = false;
         const Currency rest = CellCurrency(row, OutRestQuantity, restNumeric);
         const Currency taken = CellCurrency(row, OutTaken, takenNumeric);
-        if (restNumeric && takenNumeric && -taken > rest)
+        if (restNumeric && takenNumeric && taken > rest)
             refusals.push_back({QStringLiteral("NotEnoughQuantityFor"),
                                 ProductText(row.value(OutProductNumber), row.value(OutProductName))});
     }
@@ -364,9 +364,11 @@ QList<QStringList> TakenRows(const QString &invoiceRowKey, const QList<QStringLi
         bool numeric = false;
         const Currency taken = CellCurrency(row, OutTaken, numeric);
         // A row that takes nothing would refuse the whole invoice at its save.
-        if (!numeric || !(taken < Currency())) continue;
+        if (!numeric || !(taken > Currency())) continue;
         QStringList cells{invoiceRowKey};
         for (int c = 0; c < OutColumns; ++c) cells << row.value(c);
+        // The stock keeps what goes out as a negative change.
+        cells[OutTaken + 1] = (-taken).toString();
         rows << cells;
     }
     return rows;

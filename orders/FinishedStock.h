@@ -75,7 +75,7 @@ enum ChooserColumn : int {
     OutSerialNumber = 7,
     OutTotalQuantity = 8,
     OutRestQuantity = 9,
-    OutTaken = 10, // the quantity taken, not above 0
+    OutTaken = 10, // the quantity taken out, as the user types it: not below 0
     OutColumns = 11
 };
 
@@ -89,7 +89,8 @@ MivoForms::ListQuery FinishedStockQuery(const QString &productId, int materialTy
 // as "NotEnoughQuantityFor" with the product in double quotes.
 std::vector<FinishedRefusal> TakeRefusals(const QList<QStringList> &chosen);
 // The rows the invoice row takes: those whose taken quantity is a number
-// below 0, each as the invoice row's key followed by the chooser columns.
+// above 0, each as the invoice row's key followed by the chooser columns,
+// the taken quantity as the stock change (negative: it goes out).
 QList<QStringList> TakenRows(const QString &invoiceRowKey, const QList<QStringList> &chosen);
 
 } // namespace MivoOrders

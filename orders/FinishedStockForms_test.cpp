@@ -251,30 +251,31 @@ TEST_P(FinishedForms, TheChooserListsTheProductsLotsAndHandsBackWhatIsTaken)
     EXPECT_EQ(box(chooser, "txtProduct")->text(), "P-40   Pump");
     EXPECT_FALSE(chooser->findChild<QPushButton *>("cmdChooseProduct")->isEnabled()) << "the row's product stays";
     Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
-    EXPECT_EQ(cells(lots, {2, 7, 9, 10}), QStringList({"901|S-901|3|-3", "904|S-904a|4|-4", "904|S-904b|4|-4"}));
+    // What goes out is shown and typed as a positive quantity.
+    EXPECT_EQ(cells(lots, {2, 7, 9, 10}), QStringList({"901|S-901|3|3", "904|S-904a|4|4", "904|S-904b|4|4"}));
     // The loaded list's total is that of the selected lot, not of the column.
-    EXPECT_EQ(box(chooser, "txtTotal")->text(), "-3");
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "3");
 
-    // Typing: above 0 is refused, Enter stores and moves on, the total follows the block.
+    // Typing: below 0 is refused, Enter stores and moves on, the total follows the block.
     lots->SetRow(1);
     lots->SetRowSel(1);
     emit lots->SelChange();
-    type(chooser, "2", Qt::Key_Return);
-    EXPECT_EQ(boxes(), QStringList{"CheckValueLessThanOrEqualТо0"});
-    EXPECT_EQ(lots->TextMatrix(1, 10), "-3");
-    type(chooser, "-1", Qt::Key_Return);
-    EXPECT_EQ(lots->TextMatrix(1, 10), "-1");
+    type(chooser, "-2", Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{"CheckValueGreaterThanOrEqualТо0"});
+    EXPECT_EQ(lots->TextMatrix(1, 10), "3");
+    type(chooser, "1", Qt::Key_Return);
+    EXPECT_EQ(lots->TextMatrix(1, 10), "1");
     EXPECT_EQ(lots->Row(), 2);
-    EXPECT_EQ(box(chooser, "txtQuantity")->text(), "-4");
+    EXPECT_EQ(box(chooser, "txtQuantity")->text(), "4");
     type(chooser, "0", Qt::Key_Down);
     EXPECT_EQ(lots->TextMatrix(2, 10), "0");
     EXPECT_EQ(lots->Row(), 2);
-    type(chooser, "-6", Qt::Key_Return);
+    type(chooser, "6", Qt::Key_Return);
     EXPECT_EQ(lots->Row(), 3);
     lots->SetRow(1);
     lots->SetRowSel(3);
     emit lots->SelChange();
-    EXPECT_EQ(box(chooser, "txtTotal")->text(), "-11");
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "11");
     screenshot(chooser, "finished_chooser");
 
     // More than a lot's rest is refused; the lot that takes nothing stays out.
@@ -328,8 +329,8 @@ TEST_P(FinishedForms, ViewedTheChooserShowsTheKeptChoiceOnly)
     const QList<QStringList> kept = {{"3", "P-40", "40", "901", "", "Pump", "L901", "", "", "5", "3", "-2"}};
     ASSERT_TRUE(QMetaObject::invokeMethod(chooser, "LoadStockProducts", Q_ARG(QList<QStringList>, kept)));
     ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
-    EXPECT_EQ(cells(grid(chooser, "flexStockProducts"), {2, 5, 9, 10}), QStringList({"901|L901|3|-2"}));
-    EXPECT_EQ(box(chooser, "txtTotal")->text(), "-2");
+    EXPECT_EQ(cells(grid(chooser, "flexStockProducts"), {2, 5, 9, 10}), QStringList({"901|L901|3|2"}));
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "2");
     EXPECT_FALSE(chooser->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
 }
 
@@ -379,7 +380,7 @@ TEST_P(FinishedForms, ALotGoesFromTheLotsThroughTheStoreOntoAnInvoice)
     lots->SetRow(1);
     lots->SetRowSel(1);
     emit lots->SelChange();
-    type(chooser, "-2", Qt::Key_Return);
+    type(chooser, "2", Qt::Key_Return);
     ok(chooser);
     ASSERT_EQ(top(), row);
     EXPECT_EQ(box(row, "txtQuantity")->text(), "2");
@@ -394,6 +395,116 @@ TEST_P(FinishedForms, ALotGoesFromTheLotsThroughTheStoreOntoAnInvoice)
                    " WHERE r.OutgoingInvoiceRowID = i.ObjectID AND r.ObjectEndDate = '9999-12-31 23:59:59'"),
               QStringList{"1"});
     EXPECT_EQ(rows("SELECT LotStatus" + current("ProductLot") + " AND ObjectID = 1"), QStringList{"4"});
+}
+
+// As a user walks it, with the mouse and the keys: Exports, a new shipment,
+// its new invoice for Acme, a row of pumps whose quantity is typed as it
+// goes out (10), given to Acme's two open order rows by typing (Enter) and
+// by a double click; saved, the orders' rests fall.
+TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
+{
+    readyLot(901, 40, 8, "10", {"S-901"});
+    order(500, "O-1", 1, "2026-01-02 00:00:00");
+    orderRow(600, 500, 40, "2026-02-01 00:00:00", 1);
+    order(501, "O-2", 1, "2026-01-03 00:00:00");
+    orderRow(601, 501, 40, "2026-03-01 00:00:00", 1);
+    const char *allocation = "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID";
+    insertRow("OrderInvoice", 700, From, Open, allocation, {600, "4", "4", 0});
+    insertRow("OrderInvoice", 701, From, Open, allocation, {601, "10", "10", 0});
+    MivoDataBase::InstallComboServices();
+    const auto centre = [](Platform::FlexGrid *g, int row, int col) {
+        return g->visualRect(g->gridModel()->index(row - 1, col)).center();
+    };
+    const auto activate = [](QWidget *form) {
+        QApplication::setActiveWindow(form->window());
+        QApplication::processEvents();
+    };
+
+    QWidget *exports = Testing::OpenFromMenu("Export");
+    ASSERT_NE(exports, nullptr);
+    click(exports, "cmdAddNew");
+    QWidget *shipment = top();
+    ASSERT_EQ(shipment->objectName(), "frmExport");
+    click(shipment, "cmdAddNewInvoice");
+    QWidget *invoices = top();
+    ASSERT_EQ(invoices->objectName(), "frmInvoices");
+    click(invoices, "cmdAddNew");
+    QWidget *invoice = top();
+    ASSERT_EQ(invoice->objectName(), "frmInvoice");
+    box(invoice, "txtNumber")->setText("OUT-5");
+    box(invoice, "txtTax")->setText("0");
+    click(invoice, "cmdChooseSupplier");
+    grid(top(), "flexCommon")->SetRow(1);
+    ok(top());
+    ASSERT_EQ(top(), invoice);
+    click(invoice, "cmdAddNewRow");
+    auto *row = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+    ASSERT_NE(row, nullptr);
+    click(row, "cmdChooseMaterial");
+    QWidget *products = top();
+    ASSERT_EQ(cells(grid(products, "flexCommon"), {0}), QStringList({"P-40", "P-41"}));
+    grid(products, "flexCommon")->SetRow(1);
+    ok(products);
+    ASSERT_EQ(top(), row);
+
+    // The lot's rest goes out as 10, typed as 10.
+    click(row, "cmdSelectQuantity");
+    QWidget *chooser = top();
+    ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
+    activate(chooser);
+    Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
+    ASSERT_EQ(cells(lots, {5, 9, 10}), QStringList({"L901|10|10"}));
+    QTest::mouseClick(lots->viewport(), Qt::LeftButton, {}, centre(lots, 1, 5));
+    QLineEdit *taken = box(chooser, "txtQuantity");
+    EXPECT_EQ(QApplication::focusWidget(), taken);
+    QTest::keyClick(taken, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(taken, "10");
+    QTest::keyClick(taken, Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(lots->TextMatrix(1, 10), "10");
+    EXPECT_EQ(box(chooser, "txtTotal")->text(), "10");
+    ok(chooser);
+    ASSERT_EQ(top(), row) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(box(row, "txtQuantity")->text(), "10");
+
+    // The price per unit shows 0: what is typed replaces it.
+    activate(row);
+    QLineEdit *price = box(row, "txtUnitPrice");
+    ASSERT_EQ(price->text(), "0");
+    QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(3, price->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(price, "100");
+    QTest::keyClick(price, Qt::Key_Tab);
+    EXPECT_EQ(price->text(), "100");
+    EXPECT_EQ(box(row, "txtPrice")->text(), "1000.00");
+
+    // The older order row gets 4 typed with Enter, the next the rest of the row's 10 by a double click.
+    Platform::FlexGrid *orders = grid(row, "flexOrders");
+    ASSERT_EQ(cells(orders, {0, 12, 13}), QStringList({"O-1|4|0", "O-2|10|0"}));
+    QTest::mouseClick(orders->viewport(), Qt::LeftButton, {}, centre(orders, 1, 0));
+    QLineEdit *given = box(row, "txtOrderQuantity");
+    EXPECT_EQ(QApplication::focusWidget(), given);
+    QTest::keyClicks(given, "5");
+    QTest::keyClick(given, Qt::Key_Return);
+    EXPECT_TRUE(boxes().value(0).startsWith("CheckValueBetween")) << "not above the order row's rest";
+    EXPECT_EQ(orders->TextMatrix(1, 13), "0");
+    QTest::keyClick(given, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(given, "4");
+    QTest::keyClick(given, Qt::Key_Return);
+    EXPECT_EQ(orders->Row(), 2) << "Enter moves to the next order row";
+    QTest::mouseDClick(orders->viewport(), Qt::LeftButton, {}, centre(orders, 2, 0));
+    EXPECT_EQ(cells(orders, {0, 13}), QStringList({"O-1|4", "O-2|6"}));
+    EXPECT_TRUE(boxes().isEmpty());
+    screenshot(row, "invoice_row_orders");
+    ok(row);
+    ASSERT_EQ(top(), invoice) << boxes().join(u'\n').toStdString();
+    ok(invoice);
+    ASSERT_EQ(top(), invoices) << boxes().join(u'\n').toStdString();
+
+    EXPECT_EQ(fixedRows("SELECT ObjectID, RestQuantity" + current("OrderInvoice") + " ORDER BY ObjectID"),
+              QStringList({"700|0", "701|4"}));
+    EXPECT_EQ(fixedRows("SELECT RestQuantity, Quantity" + current("ReadyProduction")), QStringList({"0|-10"}));
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("OrderInvoice") + " AND OutgoingInvoiceRowID > 0"), QStringList{"2"});
 }
 
 PELVARINE_BOTH_ENGINES(FinishedForms);

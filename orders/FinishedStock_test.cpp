@@ -222,9 +222,9 @@ TEST(FinishedTakes, OnlyLotsThatTakeSomethingGoBackAndNoneTakesMoreThanItsRest)
         bool returned, refused;
     };
     const std::vector<Case> cases = {
-        {"the whole rest", "-3", "3", true, false},    {"part of the rest", "-1.25", "3", true, false},
-        {"more than the rest", "-5", "3", true, true}, {"nothing taken", "0", "3", false, false},
-        {"an empty take", "", "3", false, false},      {"a take above 0", "2", "3", false, false},
+        {"the whole rest", "3", "3", true, false},    {"part of the rest", "1.25", "3", true, false},
+        {"more than the rest", "5", "3", true, true}, {"nothing taken", "0", "3", false, false},
+        {"an empty take", "", "3", false, false},     {"a take below 0", "-2", "3", false, false},
         {"no number", "x", "3", false, false},
     };
     for (const Case &c : cases) {
@@ -233,12 +233,14 @@ TEST(FinishedTakes, OnlyLotsThatTakeSomethingGoBackAndNoneTakesMoreThanItsRest)
         EXPECT_EQ(back.size(), c.returned ? 1 : 0) << c.name;
         EXPECT_EQ(MivoOrders::TakeRefusals(chosen).size(), c.refused ? 1u : 0u) << c.name;
     }
-    // The returned row: the invoice row's key, then the chooser's columns.
+    // The returned row: the invoice row's key, then the chooser's columns,
+    // the quantity taken out as the stock's change.
     const QList<QStringList> back =
-        MivoOrders::TakenRows("7", {chosenRow("901", "3", "0"), chosenRow("902", "3", "-2")});
+        MivoOrders::TakenRows("7", {chosenRow("901", "3", "0"), chosenRow("902", "3", "2")});
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0], QStringList({"7", "P-40", "40", "902", "9", "Pump", "L", "", "S", "5", "3", "-2"}));
-    EXPECT_EQ(MivoOrders::TakeRefusals({chosenRow("901", "3", "-5")}).front(),
+    EXPECT_EQ(MivoOrders::TakenRows("7", {chosenRow("902", "3", "1.25")}).value(0).value(11), "-1.25");
+    EXPECT_EQ(MivoOrders::TakeRefusals({chosenRow("901", "3", "5")}).front(),
               (FinishedRefusal{"NotEnoughQuantityFor", "\"P-40 Pump\""}));
 }
 

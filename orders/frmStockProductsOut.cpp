@@ -96,21 +96,10 @@ MivoForms::ListQuery frmStockProductsOut::Query() const { return FinishedStockQu
 
 void frmStockProductsOut::Loaded()
 {
-    // Each lot starts with its whole rest taken.
+    // Each lot starts with its whole rest taken (the rest is listed only above 0).
     QStringList taken;
     taken.reserve(m_grid->Rows());
-    for (int r = 1; r < m_grid->Rows(); ++r) {
-        // The rest is listed only above 0, as the plain text of its value.
-        const QString rest = m_grid->TextMatrix(r, OutRestQuantity);
-        if (rest.isEmpty() || rest.startsWith(u'-')) {
-            taken << rest;
-            continue;
-        }
-        QString negated;
-        negated.reserve(rest.size() + 1);
-        negated.append(u'-').append(rest);
-        taken << negated;
-    }
+    for (int r = 1; r < m_grid->Rows(); ++r) taken << m_grid->TextMatrix(r, OutRestQuantity);
     m_grid->SetColumnTexts(OutTaken, taken);
 }
 
@@ -151,8 +140,13 @@ bool frmStockProductsOut::LoadStockProducts(const QList<QStringList> &rows)
     EnsureLoaded();
     m_grid->SetRows(1);
     m_grid->SetRows(static_cast<int>(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
+    for (int r = 0; r < rows.size(); ++r) {
         for (int c = 1; c < rows[r].size() && c <= OutColumns; ++c) m_grid->SetTextMatrix(r + 1, c - 1, rows[r][c]);
+        // Kept as the stock change; shown as the quantity taken out.
+        Currency change;
+        if (MivoCommon::NumericCurrency(m_grid->TextMatrix(r + 1, OutTaken), change))
+            m_grid->SetTextMatrix(r + 1, OutTaken, (-change).toString());
+    }
     ShowTotal();
     return true;
 }
@@ -213,7 +207,7 @@ bool frmStockProductsOut::CommitQuantity()
 {
     const QString text = m_txtQuantity->text();
     if (text.isEmpty() || m_txtQuantity->isReadOnly()) return true;
-    if (MivoCommon::CheckValueCondition(text, false, QStringLiteral("<="), QStringLiteral("0"), QString())) {
+    if (MivoCommon::CheckValueCondition(text, false, QStringLiteral(">="), QStringLiteral("0"), QString())) {
         m_txtQuantity->setFocus();
         return false;
     }

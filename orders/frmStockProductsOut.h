@@ -1,10 +1,11 @@
 #pragma once
 // The finished-product chooser of an outgoing invoice row: the product's
 // finished-product stock lots with a rest, one row per serial number. The
-// user selects a block of lots and types per lot the quantity taken (not
-// above 0; each lot starts with its whole rest taken); OK hands the lots
-// that take something back to the invoice row, which takes them off the
-// stock when the invoice is saved. Nothing is stored here.
+// user selects a block of lots and types per lot the quantity taken out, as
+// a positive number (0 takes nothing; each lot starts with its whole rest
+// taken); OK hands the lots that take something back to the invoice row,
+// each with its stock change (negative), which the invoice's save takes off
+// the stock. Nothing is stored here.
 
 #include "shell/WorkingList.h"
 
@@ -44,7 +45,8 @@ public:
     void SetMaterialName(const QString &text);
 
     // Shows an earlier choice (each row the invoice row's key, then the
-    // list's columns) instead of the list.
+    // list's columns, the taken quantity as the stock change) instead of
+    // the list.
     Q_INVOKABLE bool LoadStockProducts(const QList<QStringList> &rows);
     Q_INVOKABLE bool SecondryFormReturn() override;
 
@@ -53,7 +55,7 @@ public:
     // The rows of the chosen block, in grid order.
     QList<QStringList> ChosenRows() const;
     // The quantity box's text written into the current lot, when it is a
-    // number not above 0; false (the message shown) when refused.
+    // number not below 0; false (the message shown) when refused.
     bool CommitQuantity();
 
 protected:

@@ -35,6 +35,8 @@ int OpenDepartmentChooser(QWidget *card)
         QWidget *tree = SharedForm(QStringLiteral("frmDepartments"));
         if (!tree || FormStack::PositionOf(tree) > 0) return 0;
         tree->setProperty("Action", 4);
+        // As every chooser of a kind: Add New as the user's right of the kind allows.
+        QMetaObject::invokeMethod(tree, "LockButtons", Q_ARG(bool, !UserHasKindRight(16)));
         return ShowMivoForm(tree, card, false) ? 16 : 0;
     } catch (...) {
         return MivoCommon::ReportCaught("OpenDepartmentChooser", 0);

@@ -383,6 +383,53 @@ TEST_P(PlaceCards, ChoosersFromACardAddOnlyWithTheKindsRight)
     }
 }
 
+// A new installation has no department: the workplace card's department
+// chooser makes the first one (with the right of the departments), and the
+// card takes it.
+TEST_P(PlaceCards, TheWorkplacesDepartmentIsMadeFromItsChooser)
+{
+    ASSERT_TRUE(direct->execute("DELETE FROM Department"));
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        denied.clear();
+        if (!right) denied = {"Departments"};
+        QWidget *list = openFromMenu("Workplaces");
+        ASSERT_NE(list, nullptr);
+        click(list, "cmdAddNew");
+        QWidget *card = top();
+        ASSERT_EQ(card->objectName(), "frmWorkplace");
+        type(card, "txtNumber", "P-1");
+        type(card, "txtName", "Press");
+        click(card, "cmdChooseDepartment");
+        QWidget *chooser = top();
+        ASSERT_NE(chooser, card);
+        auto *addNew = chooser->findChild<QPushButton *>("cmdAddNew");
+        ASSERT_NE(addNew, nullptr);
+        EXPECT_TRUE(addNew->isVisibleTo(chooser));
+        EXPECT_EQ(addNew->isEnabled(), right);
+        if (!right) {
+            FormTesting::CloseStackedForms();
+            MivoForms::RegisterShell();
+            MivoReference::RegisterReferenceForms();
+            continue;
+        }
+        click(chooser, "cmdAddNew");
+        QWidget *editor = top();
+        ASSERT_NE(editor, chooser);
+        type(editor, "txtNumber", "D-9");
+        type(editor, "txtName", "Pressing");
+        ok(editor);
+        ASSERT_EQ(top(), chooser) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+        choose("Pressing");
+        ASSERT_EQ(top(), card);
+        EXPECT_EQ(text(card, "txtDepartment"), "D-9   Pressing");
+        ok(card);
+        ASSERT_EQ(top(), list) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+        auto stored = read("SELECT d.Name FROM Workplace w JOIN Department d ON d.ObjectID = w.DepartmentID");
+        EXPECT_EQ(stored.value(0).toString(), "Pressing");
+    }
+}
+
 TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
 {
     QWidget *list = openFromMenu("AdministrationSubModules");

@@ -70,6 +70,8 @@ std::vector<std::pair<DepartmentRow, QString>> ArrangeDepartments(const std::vec
 frmDepartments::frmDepartments(QWidget *parent) : SharedRecordForm(parent)
 {
     setObjectName(QStringLiteral("frmDepartments"));
+    // The chooser of the department kind: openers lock its buttons by that kind's right.
+    m_formType = 16;
     resize(TwipsToPixels(4920), TwipsToPixels(4350));
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
@@ -130,10 +132,27 @@ void frmDepartments::LoadForm()
     SetFormLanguage();
     m_tree->clear();
     LoadDepartments();
-    const bool maintain = m_action == 2;
-    m_cmdAddNew->setVisible(maintain);
-    m_cmdRename->setVisible(maintain);
+    ShowButtons();
     m_caption->setOKvisible(m_action == 4);
+}
+
+bool frmDepartments::LockButtons(bool blnLock)
+{
+    m_locked = blnLock;
+    ShowButtons();
+    return true;
+}
+
+void frmDepartments::ShowButtons()
+{
+    // Maintained from the menu, or chosen from: a card's user may make the
+    // department he is looking for.
+    const bool shown = m_action == 2 || m_action == 4;
+    const bool enabled = m_action == 2 || !m_locked;
+    for (QPushButton *button : {m_cmdAddNew, m_cmdRename}) {
+        button->setVisible(shown);
+        button->setEnabled(enabled);
+    }
 }
 
 bool frmDepartments::LoadDepartments()

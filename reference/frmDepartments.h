@@ -1,8 +1,10 @@
 #pragma once
 // The department tree: maintained from the menu (new departments under the
-// selected one, renaming), or opened as a chooser that hands the selected
-// department back. Rows whose parent is missing, or that hang in a circle,
-// are shown at the top so that every department stays reachable.
+// selected one, renaming), or opened as a chooser (Action 4) that hands the
+// selected department back and, as every chooser of a record kind, offers
+// Add New and Rename unless the opener locks them (the user's right of the
+// departments). Rows whose parent is missing, or that hang in a circle, are
+// shown at the top so that every department stays reachable.
 
 #include "shell/RecordFormParts.h"
 
@@ -40,11 +42,8 @@ public:
     void SetStartPosition(bool workingList);
     Q_INVOKABLE QString GetID() const;
     Q_INVOKABLE bool SetFormLanguage();
-    Q_INVOKABLE bool LockButtons(bool blnLock)
-    {
-        Q_UNUSED(blnLock);
-        return true;
-    }
+    // Locks (or unlocks) adding and renaming in the chooser.
+    Q_INVOKABLE bool LockButtons(bool blnLock);
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
@@ -54,10 +53,12 @@ private:
     bool LoadDepartments();
     void OpenDepartment(qint32 action);
     void ChooseOK();
+    void ShowButtons();
 
     MivoForms::MivoCaption *m_caption;
     QTreeWidget *m_tree;
     QPushButton *m_cmdAddNew, *m_cmdRename;
+    bool m_locked = false;
 };
 
 void RegisterDepartmentForm();

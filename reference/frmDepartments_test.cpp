@@ -137,7 +137,13 @@ TEST_P(DepartmentTree, ChoosesTheSelectedDepartment)
     department(13, "D-2", "Building", 0);
     QWidget *form = open(4, false);
     EXPECT_FALSE(form->property("StartPosition").toBool());
-    EXPECT_FALSE(form->findChild<QPushButton *>("cmdAddNew")->isVisibleTo(form));
+    // As every chooser of a kind: Add New unless the opener locks it.
+    EXPECT_TRUE(form->findChild<QPushButton *>("cmdAddNew")->isVisibleTo(form));
+    EXPECT_TRUE(form->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    QMetaObject::invokeMethod(form, "LockButtons", Q_ARG(bool, true));
+    EXPECT_FALSE(form->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    EXPECT_FALSE(form->findChild<QPushButton *>("cmdRename")->isEnabled());
+    QMetaObject::invokeMethod(form, "LockButtons", Q_ARG(bool, false));
     ok(form);
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     ASSERT_EQ(answer.UBound(1), 3);

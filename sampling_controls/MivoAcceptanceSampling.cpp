@@ -311,6 +311,7 @@ bool MivoAcceptanceSampling::LoadFlexData(int k, int q)
         grid->SetCol(1);
     }
     connect(grid, &Platform::FlexGrid::RowColChange, this, [this, k] { CellChanged(k); });
+    connect(grid, &Platform::FlexGrid::KeyPress, this, [this, k](int key) { TypedIntoCell(k, key); });
     return true;
 }
 
@@ -394,11 +395,53 @@ bool MivoAcceptanceSampling::ShowCellInfo(int k)
     m_picYesNo->setVisible(!value);
     m_showing = false;
     Judge(k);
+    m_typed.clear();
     if (value) {
         m_txtValue->setFocus();
         m_txtValue->selectAll();
+    } else if (m_picYesNo->isVisibleTo(this) && grid->isVisibleTo(this)) {
+        // The answer is typed into the cell itself.
+        grid->setFocus();
     }
     return true;
+}
+
+bool MivoAcceptanceSampling::IsYesNoCell(int k) const
+{
+    const Platform::FlexGrid *grid = Grid(k);
+    const int c = grid ? grid->Col() : 0;
+    return grid && grid->Row() >= 1 && c >= 1 && c <= m_model.CriteriaCount()
+           && m_model.CriteriaValue(c, CritType) != QStringLiteral("1");
+}
+
+void MivoAcceptanceSampling::TypedIntoCell(int k, int key)
+{
+    if (k != m_model.CurrentStep() || !IsYesNoCell(k)) return;
+    if (key == 13) {
+        MoveFrom(NavigationKey::Enter);
+        return;
+    }
+    const QChar typed(key);
+    if (!typed.isLetter()) return;
+    // The answer's caption or its beginning ("Y", "Ye", "yes"), as the options read.
+    const auto answerOf = [this](const QString &text) {
+        const bool yes = m_optValue[0]->text().startsWith(text, Qt::CaseInsensitive);
+        const bool no = m_optValue[1]->text().startsWith(text, Qt::CaseInsensitive);
+        return yes == no ? -1 : yes ? 0 : 1;
+    };
+    m_typed += typed;
+    int answer = answerOf(m_typed);
+    if (answer < 0) {
+        // A letter that does not go on from the ones before begins again.
+        m_typed = typed;
+        answer = answerOf(m_typed);
+    }
+    if (answer < 0) {
+        m_typed.clear();
+        return;
+    }
+    m_optValue[answer]->setChecked(true);
+    Answer(answer);
 }
 
 void MivoAcceptanceSampling::MarkRow(int k, int row)
@@ -472,6 +515,11 @@ void MivoAcceptanceSampling::Answer(int option)
 void MivoAcceptanceSampling::EnterKey(NavigationKey key)
 {
     if (!TakeValue()) return;
+    MoveFrom(key);
+}
+
+void MivoAcceptanceSampling::MoveFrom(NavigationKey key)
+{
     const int k = m_model.CurrentStep();
     Platform::FlexGrid *grid = Grid(k);
     if (!grid) return;

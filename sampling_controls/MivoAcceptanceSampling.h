@@ -142,6 +142,13 @@ private:
     bool TakeValue();
     void Answer(int option);
     void EnterKey(NavigationKey key);
+    // To the next cell the key names, from the current one.
+    void MoveFrom(NavigationKey key);
+    // Whether the current cell of the step is a yes/no criterion's.
+    bool IsYesNoCell(int k) const;
+    // A key typed into the grid: in a yes/no cell the answer's caption, or
+    // its first letters, answers as its option does; Enter moves on.
+    void TypedIntoCell(int k, int key);
     void AddDataFileButtons(QBoxLayout *buttons);
 
     SamplingModel m_model;
@@ -156,6 +163,7 @@ private:
     qint32 m_dataStepNumber = 0, m_storedTestType = 1;
     bool m_supplierLock = false, m_manufacturerLock = false;
     bool m_showing = false;
+    QString m_typed; // the letters typed into the current yes/no cell
     // Captions of the outcome keys in the current language.
     QHash<QString, QString> m_captions;
 

@@ -3,6 +3,7 @@
 #include "ui/FlexGrid.h"
 #include "testing/EngineTest.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
@@ -144,6 +145,42 @@ TEST_P(SamplingControl, ValuesTypedIntoTheGridDecideTheSteps)
     EXPECT_EQ(Current(1), std::make_pair(1, 2));
     EXPECT_EQ(control->BlockType(), 4) << "2 defectives reach rejection 2, one of them a stop";
     EXPECT_EQ(control->findChild<QLabel *>("lblInfo")->text().isEmpty(), false);
+}
+
+// A yes/no cell takes its answer typed into the grid, as its options give
+// it: the caption or its first letters, either case; Enter moves on.
+TEST_P(SamplingControl, YesNoCellsTakeTheAnswerTypedIntoThem)
+{
+    QApplication::setActiveWindow(control.get());
+    Platform::FlexGrid *first = control->Grid(0);
+    first->SetRow(1);
+    first->SetCol(2);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), first) << "the cell takes the typing";
+    auto *yes = control->findChild<QRadioButton *>("optValue0");
+    auto *no = control->findChild<QRadioButton *>("optValue1");
+    struct Case {
+        const char *typed, *cell;
+    };
+    const Case cases[] = {{"No", "No"}, {"y", "Yes"}, {"n", "No"}, {"YES", "Yes"}, {"x", "Yes"}, {"yn", "No"}};
+    for (const Case &c : cases) {
+        QTest::keyClicks(first, QString::fromLatin1(c.typed));
+        EXPECT_EQ(first->TextMatrix(1, 2), QString::fromLatin1(c.cell)) << c.typed;
+        EXPECT_EQ(control->Model().Cell(0, 1, 2), QString::fromLatin1(c.cell)) << c.typed;
+        EXPECT_EQ((c.cell[0] == 'Y' ? yes : no)->isChecked(), true) << c.typed;
+    }
+    EXPECT_EQ(Back(0, 1), 255) << "a failed stopping criterion marks the row red, as its option does";
+    EXPECT_EQ(control->StopCount(), 1);
+
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(Current(0), std::make_pair(2, 2)) << "Enter moves down the column";
+    QTest::keyClicks(first, "y");
+    EXPECT_EQ(first->TextMatrix(2, 2), QStringLiteral("Yes"));
+    EXPECT_EQ(first->TextMatrix(1, 2), QStringLiteral("No")) << "the cell before keeps its answer";
+    // A number cell takes nothing typed into the grid.
+    first->SetCol(1);
+    QTest::keyClicks(first, "n");
+    EXPECT_EQ(first->TextMatrix(2, 1), QStringLiteral("5"));
 }
 
 TEST_P(SamplingControl, StoredTestTypeFollowsTheTest)

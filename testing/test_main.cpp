@@ -2,6 +2,7 @@
 // folders redirected to test locations and the widget message boxes and file
 // dialogs installed (as the program installs them; tests script them).
 #include "ui/ReadOnlyLook.h"
+#include "ui/ZeroSelection.h"
 #include "ui/WidgetPresenter.h"
 // folders redirected to test locations and the material types registered as
 // the program registers them at start.
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
     Platform::InstallReadOnlyLook();
+    Platform::InstallZeroSelection();
     MivoMaterials::RegisterMaterialTypes();
     MivoReference::RegisterSubModuleType();
     ::testing::InitGoogleTest(&argc, argv);

@@ -112,8 +112,8 @@ bool LoadCurrencyCombo(QComboBox *combo)
     const QString setting =
         g_services.propertyValue ? g_services.propertyValue(QStringLiteral("DefaultCurrency")) : QString();
     if (!IsNumeric(setting)) {
-        // No default currency yet: the second of the list.
-        if (combo->count() > 1) combo->setCurrentIndex(1);
+        // No default currency yet: the first of the list, as the settings show it.
+        if (combo->count() > 0) combo->setCurrentIndex(0);
         return true;
     }
     const double d = NumericValue(setting);

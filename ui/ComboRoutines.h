@@ -36,7 +36,8 @@ bool SelectComboByID(QComboBox *combo, qint32 value, bool writeText, const QStri
 bool SetComboText(QComboBox *combo, const QString &text);
 // The currencies by abbreviation, each item carrying its currency's key; the
 // currency whose key the property "DefaultCurrency" holds selected (no
-// property: the second item; a key of no listed currency: the first).
+// property, or a key of no listed currency: the first, as the settings
+// form shows it).
 bool LoadCurrencyCombo(QComboBox *combo);
 // Whether an item has the combo box's current text (exact), or begins with it;
 // case is ignored.

@@ -138,7 +138,7 @@ TEST(ComboRoutines, BlockTypeLevelsAndLabelColours)
 }
 
 // The currency list: items carry their currency's key (read through the side
-// array), the default currency property names one by its key, else the second.
+// array), the default currency property names one by its key, else the first.
 TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrencyByKey)
 {
     QStringList currencies; // "abbreviation=key"
@@ -175,8 +175,8 @@ TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrencyByKey)
     const Case cases[] = {
         {"default currency by key", three, "1", "USD", "1", true},
         {"a key equal to another's position", three, "3", "EUR", "3", true},
-        {"no property: the second", three, "", "EUR", "3", true},
-        {"not numeric: the second", three, "EUR", "EUR", "3", true},
+        {"no property: the first", three, "", "CHF", "7", true},
+        {"not numeric: the first", three, "EUR", "CHF", "7", true},
         {"no such key: the first stays", three, "9", "CHF", "7", true},
         {"a single currency stays selected", {"EUR=3"}, "", "EUR", "3", true},
         {"no currency", {}, "", "", "-1", true},

@@ -11,9 +11,11 @@
 #include "users/Passwords.h"
 #include "users/UserTables.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace MivoDataBase;
@@ -322,6 +324,38 @@ TEST_P(Users, PasswordChangeWritesANewVersion)
     EXPECT_EQ(rs.value("UserLanguage").toInt(), 3);
     presenter->boxes.clear();
     EXPECT_FALSE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("old-pass"), 2));
+    EXPECT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("new-pass"), 2));
+}
+
+// Typed as a user does: Enter goes from box to box, and in the last presses OK.
+TEST_P(Users, EnterInTheLastPasswordBoxPressesOK)
+{
+    addUser(2, QStringLiteral("Maria"), QStringLiteral("old-pass"), true, 3);
+    MivoUsers::frmMivoPassword form;
+    form.setProperty("Action", 2);
+    form.setProperty("ID", QStringLiteral("2"));
+    form.setProperty("UserName", QStringLiteral("Maria"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *current = form.findChild<QLineEdit *>("txtPassword");
+    current->setFocus();
+    QApplication::processEvents();
+    presenter->boxes.clear();
+    const std::pair<const char *, const char *> typed[] = {
+        {"old-pass", "txtNewPassword"}, {"new-pass", "txtRetypePassword"}, {"new-pass", nullptr}};
+    for (const auto &[text, next] : typed) {
+        QWidget *box = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QLineEdit *>(box), nullptr);
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        if (next) {
+            EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit *>(next)) << text;
+            EXPECT_TRUE(presenter->boxes.empty()) << "no OK before the last box";
+        }
+    }
+    EXPECT_EQ(boxTexts(), QStringList({"Your password was changed."}));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(SetMainUser(QStringLiteral("Maria"), QStringLiteral("new-pass"), 2));
 }
 

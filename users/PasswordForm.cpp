@@ -114,6 +114,10 @@ frmMivoPassword::frmMivoPassword(QWidget *parent) : QDialog(parent)
 
     connect(m_ok, &QPushButton::clicked, this, &frmMivoPassword::Accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter moves on to the next box; in the last one it presses OK.
+    connect(m_password, &QLineEdit::returnPressed, m_newPassword, qOverload<>(&QWidget::setFocus));
+    connect(m_newPassword, &QLineEdit::returnPressed, m_retype, qOverload<>(&QWidget::setFocus));
+    connect(m_retype, &QLineEdit::returnPressed, m_ok, &QPushButton::click);
 }
 
 QString frmMivoPassword::UserName() const { return m_userName->text(); }

@@ -1,6 +1,7 @@
 #pragma once
-// The password change: the current password, the new one twice; OK stores
-// the new password's stored form as a new version of the user's row.
+// The password change: the current password, the new one twice; OK (or
+// Enter in the last box) stores the new password's stored form as a new
+// version of the user's row.
 
 #include <QDialog>
 
