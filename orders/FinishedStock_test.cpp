@@ -5,6 +5,8 @@
 
 #include "orders/FinishedStockFixture_test.h"
 
+#include "common/Messages.h"
+#include "orders/OrderTables.h"
 #include "shell/records/Rights.h"
 
 namespace {
@@ -155,6 +157,30 @@ TEST_P(FinishedBooking, TextsOfALineAreStoredAsTypedNeverRunAsSql)
     EXPECT_EQ(rows("SELECT SerialNumber FROM ProductSerialNumber"), QStringList{serial});
     EXPECT_EQ(rows("SELECT LotNumber FROM ReadyProduction"), QStringList{l.lotNumber});
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList{"6"});
+}
+
+TEST_P(FinishedBooking, SerialNumberBeyondItsFieldRefusedNamingTheField)
+{
+    MivoOrders::RegisterOrderTables(); // as the program declares them at start
+    MivoCommon::SetMessageLookup([](const QString &key) {
+        return key.startsWith(QLatin1String("Text")) ? key + QStringLiteral(": ### (###) ###") : key;
+    });
+    const QStringList before = written();
+    const struct {
+        QString serial;
+        const char *shown;
+    } refused[] = {
+        {QString(101, u'S'), "TextTooLongForField: SerialNumber (ProductSerialNumber) 100"},
+        {QString(100000, u'S'), "TextTooLongForField: SerialNumber (ProductSerialNumber) 100"},
+        {QStringLiteral("S-") + QChar(0), "TextWithZeroByte: SerialNumber (ProductSerialNumber) 100"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_FALSE(BookFinishedLines({line(40, 1, 0, "5", c.serial)}).saved) << c.shown;
+        EXPECT_EQ(boxes(), QStringList{c.shown});
+        EXPECT_EQ(written(), before) << c.shown;
+    }
+    ASSERT_TRUE(BookFinishedLines({line(40, 1, 0, "5", QString(100, u'S'))}).saved);
+    EXPECT_EQ(rows("SELECT SerialNumber FROM ProductSerialNumber"), QStringList{QString(100, u'S')});
 }
 
 TEST_P(FinishedBooking, NoLinesIsAnEmptySave)
