@@ -90,9 +90,12 @@ bool RecordTextRefusal(int code, const QString &table, const QString &column)
 {
     const DeclaredText *declared = DeclaredTextColumn(table, column);
     Refused &refused = LastRefusal();
-    refused.field = declared ? declared->name : column;
-    refused.table = table;
-    refused.length = declared ? declared->length : 0;
+    // The first text an action refused is the one its message names.
+    if (!IsDBActionActive() || !IsTextRefusal(DBActionFailureCode())) {
+        refused.field = declared ? declared->name : column;
+        refused.table = table;
+        refused.length = declared ? declared->length : 0;
+    }
     SetDBActionFailureCode(code);
     MivoCommon::ReportError(
         QStringLiteral("UpdateCurrentDBFields"), QString::number(code),

@@ -153,14 +153,16 @@ TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
     }
 }
 
-// A write that fails after the refused text, and the refusal a caller
-// answers for it, do not hide the field.
+// A text refused after the first, and a write that fails after it, do not
+// hide the field that was refused first.
 TEST_P(TextRules, LaterFailuresOfTheActionKeepTheRefusedField)
 {
     begin();
     QString key;
     auto fields = Fields({{"Code", QString(21, u'x')}});
     InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    auto other = Fields({{"Note", QStringLiteral("x") + QChar(0)}});
+    InsertDBObject(other, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
     SetDBActionFailureCode(FailureRunTime);
     EXPECT_NE(UpdateDBObject(Fields({{"Count", "1"}}), Probe, "77", MivoCommon::EmptyDate(), false), 0);
     EXPECT_EQ(DBActionFailureCode(), FailureTextTooLong);

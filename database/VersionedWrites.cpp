@@ -525,7 +525,7 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         }
 
         const bool ok = WriteFieldValues(row, fields, table, versionDate, true);
-        // A refused text writes nothing, inside an action or not.
+        // A refused text sends no statement.
         if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
         row.setValue(facts->endColumn, OpenEndDateText());
         if (!keys.empty()) row.setValue(facts->keyColumn, keys.front());
