@@ -30,7 +30,8 @@ protected:
         App::RegisterSubsystems();
         // The refusals of a text with their parameters, other keys as they are.
         MivoCommon::SetMessageLookup([](const QString &key) {
-            return key.startsWith(QLatin1String("Text")) ? key + QStringLiteral(": ### (###) ###") : key;
+            if (key == QLatin1String("TextWithZeroByte")) return key + QStringLiteral(": ### (###)");
+            return key == QLatin1String("TextTooLongForField") ? key + QStringLiteral(": ### (###) ###") : key;
         });
         MivoDataBase::SetCurrentUser(QStringLiteral("900"), QStringLiteral("clerk"));
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
@@ -59,9 +60,10 @@ protected:
 // earns (empty: stored).
 std::vector<std::pair<QString, QString>> Texts(int length, const QString &field, const QString &table)
 {
-    const QString where = field + QStringLiteral(" (") + table + QStringLiteral(") ") + QString::number(length);
-    return {{QString(length + 1, u'7'), QStringLiteral("TextTooLongForField: ") + where},
-            {QString(100000, u'7'), QStringLiteral("TextTooLongForField: ") + where},
+    const QString where = field + QStringLiteral(" (") + table + u')';
+    const QString tooLong = QStringLiteral("TextTooLongForField: ") + where + u' ' + QString::number(length);
+    return {{QString(length + 1, u'7'), tooLong},
+            {QString(100000, u'7'), tooLong},
             {QStringLiteral("N-") + QChar(0) + QStringLiteral("1"), QStringLiteral("TextWithZeroByte: ") + where},
             {QString(length, u'7'), QString()}};
 }

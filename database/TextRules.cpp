@@ -113,9 +113,10 @@ QString TextRefusalMessageKey(int code)
     return QString();
 }
 
-QStringList TextRefusalParameters()
+QStringList TextRefusalParameters(int code)
 {
     const Refused &refused = LastRefusal();
+    if (code != FailureTextTooLong) return {refused.field, refused.table};
     return {refused.field, refused.table, QString::number(refused.length)};
 }
 

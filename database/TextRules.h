@@ -32,9 +32,9 @@ int TextRefusal(const QString &table, const QString &column, const QString &text
 // Records a refused text as the action's failure, with the field for the
 // message; the answer is false.
 bool RecordTextRefusal(int code, const QString &table, const QString &column);
-// The message key of a text refusal and its parameters (the field, its
-// table, the length it holds).
+// The message key of a text refusal and its parameters: the field and its
+// table, and for a text too long the length the field holds.
 QString TextRefusalMessageKey(int code);
-QStringList TextRefusalParameters();
+QStringList TextRefusalParameters(int code);
 
 } // namespace MivoDataBase

@@ -6,6 +6,7 @@
 
 #include "common/Messages.h"
 #include "database/TextRules.h"
+#include "database/Texts.h"
 #include "database/VersionedWrites.h"
 #include "database/WriteFixture_test.h"
 
@@ -35,17 +36,16 @@ protected:
                                                 {}}};
         RegisterTables(tables);
         ASSERT_NO_FATAL_FAILURE(createTables(tables));
-        MivoCommon::SetMessageLookup(
-            [](const QString &key) { return IsTextMessage(key) ? key + QStringLiteral(": ### / ### / ###") : key; });
+        // The refusals with their parameters: the field, its table and the length.
+        MivoCommon::SetMessageLookup([](const QString &key) {
+            if (key == QLatin1String("TextWithZeroByte")) return key + QStringLiteral(": ### / ###");
+            return key == QLatin1String("TextTooLongForField") ? key + QStringLiteral(": ### / ### / ###") : key;
+        });
     }
     void TearDown() override
     {
         MivoCommon::SetMessageLookup({});
         WriteTest::TearDown();
-    }
-    static bool IsTextMessage(const QString &key)
-    {
-        return key == QLatin1String("TextTooLongForField") || key == QLatin1String("TextWithZeroByte");
     }
     QStringList shown()
     {
@@ -74,12 +74,12 @@ std::vector<Hostile> HostileTexts()
         {"exactly the length", "Code", QString(20, u'x'), {}},
         {"the length in letters beyond ASCII", "Code", QString(20, QChar(0x00E9)), {}},
         {"100,000 characters", "Code", QString(100000, u'9'), "TextTooLongForField: Code / TextProbe / 20"},
-        {"a zero byte", "Code", zero, "TextWithZeroByte: Code / TextProbe / 20"},
+        {"a zero byte", "Code", zero, "TextWithZeroByte: Code / TextProbe"},
         {"one over a column declared without a size", "Wide", QString(256, u'w'),
          "TextTooLongForField: Wide / TextProbe / 255"},
         {"255 characters in a column declared without a size", "Wide", QString(255, u'w'), {}},
         {"100,000 characters in a long text", "Note", QString(100000, u'n'), {}},
-        {"a zero byte in a long text", "Note", zero, "TextWithZeroByte: Note / TextProbe / 0"},
+        {"a zero byte in a long text", "Note", zero, "TextWithZeroByte: Note / TextProbe"},
     };
 }
 
@@ -168,6 +168,24 @@ TEST_P(TextRules, LaterFailuresOfTheActionKeepTheRefusedField)
     EXPECT_EQ(DBActionFailureCode(), FailureTextTooLong);
     EXPECT_FALSE(commit());
     EXPECT_EQ(shown(), QStringList{"TextTooLongForField: Code / TextProbe / 20"});
+}
+
+// The messages as the dictionary words them.
+TEST_P(TextRules, TheMessagesNameTheFieldInTheDictionarysWords)
+{
+    InstallMessageLookup(); // the installation's dictionary
+    for (const auto &[text, message] :
+         {std::pair{QString(21, u'x'), "The text for the field Code (TextProbe) is longer than the 20 characters the "
+                                       "field holds, so nothing was saved."},
+          std::pair{QStringLiteral("x") + QChar(0), "The text for the field Code (TextProbe) holds a character that no "
+                                                    "text may hold (a zero byte), so nothing was saved."}}) {
+        begin();
+        QString key;
+        auto fields = Fields({{"Code", text}});
+        InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(shown(), QStringList{message});
+    }
 }
 
 TEST(TextRulesDeclared, LengthsComeFromTheDeclarationWithoutCase)

@@ -58,7 +58,7 @@ void ShowFailure(int code)
     if (code == FailureSilent) return;
     const QString key = FailureMessageKey(code);
     if (IsTextRefusal(code)) {
-        MivoCommon::ShowMessage(key, Platform::vbExclamation, TextRefusalParameters());
+        MivoCommon::ShowMessage(key, Platform::vbExclamation, TextRefusalParameters(code));
         return;
     }
     if (code == FailureConnectionLost) {

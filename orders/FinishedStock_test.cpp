@@ -163,7 +163,8 @@ TEST_P(FinishedBooking, SerialNumberBeyondItsFieldRefusedNamingTheField)
 {
     MivoOrders::RegisterOrderTables(); // as the program declares them at start
     MivoCommon::SetMessageLookup([](const QString &key) {
-        return key.startsWith(QLatin1String("Text")) ? key + QStringLiteral(": ### (###) ###") : key;
+        if (key == QLatin1String("TextWithZeroByte")) return key + QStringLiteral(": ### (###)");
+        return key == QLatin1String("TextTooLongForField") ? key + QStringLiteral(": ### (###) ###") : key;
     });
     const QStringList before = written();
     const struct {
@@ -172,7 +173,7 @@ TEST_P(FinishedBooking, SerialNumberBeyondItsFieldRefusedNamingTheField)
     } refused[] = {
         {QString(101, u'S'), "TextTooLongForField: SerialNumber (ProductSerialNumber) 100"},
         {QString(100000, u'S'), "TextTooLongForField: SerialNumber (ProductSerialNumber) 100"},
-        {QStringLiteral("S-") + QChar(0), "TextWithZeroByte: SerialNumber (ProductSerialNumber) 100"},
+        {QStringLiteral("S-") + QChar(0), "TextWithZeroByte: SerialNumber (ProductSerialNumber)"},
     };
     for (const auto &c : refused) {
         EXPECT_FALSE(BookFinishedLines({line(40, 1, 0, "5", c.serial)}).saved) << c.shown;

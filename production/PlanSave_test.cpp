@@ -234,7 +234,8 @@ TEST_P(PlanSave, NumberBeyondItsFieldRefusedNamingTheField)
 {
     MivoProduction::RegisterPlanningTables(); // as the program declares them at start
     MivoCommon::SetMessageLookup([](const QString &key) {
-        return key.startsWith(QLatin1String("Text")) ? key + QStringLiteral(": ### (###) ###") : key;
+        if (key == QLatin1String("TextWithZeroByte")) return key + QStringLiteral(": ### (###)");
+        return key == QLatin1String("TextTooLongForField") ? key + QStringLiteral(": ### (###) ###") : key;
     });
     const QString zero = QStringLiteral("PL") + QChar(0) + QStringLiteral("1");
     const struct {
@@ -242,7 +243,7 @@ TEST_P(PlanSave, NumberBeyondItsFieldRefusedNamingTheField)
     } refused[] = {
         {QString(101, u'7'), "TextTooLongForField: Number (Planning) 100"},
         {QString(100000, u'7'), "TextTooLongForField: Number (Planning) 100"},
-        {zero, "TextWithZeroByte: Number (Planning) 100"},
+        {zero, "TextWithZeroByte: Number (Planning)"},
     };
     for (const auto &c : refused) {
         PlanData plan = Plan();
