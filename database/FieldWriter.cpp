@@ -8,6 +8,7 @@
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
 #include "database/StoredFiles.h"
+#include "database/TextRules.h"
 #include "database/Transactions.h"
 
 #include <QLocale>
@@ -494,6 +495,9 @@ bool WriteValueAt(EditRow &row, int i, const QString &table, const QString &fiel
     } else if (type == Db::adBoolean) {
         if (!BoolValue(value, out, error)) return Report(table, field, value, error);
     } else {
+        // A text fits its declared length and holds no zero byte.
+        if (const int refused = TextRefusal(table, row.name(i), value))
+            return RecordTextRefusal(refused, table, row.name(i));
         row.setValue(i, QVariant(value));
         return true;
     }

@@ -88,7 +88,9 @@ private:
 // Dates: the date test; the empty date becomes the version date; the empty
 // text leaves the column as it is. Bytes: the empty text is Null, the path of
 // an existing file stores the file, the path of a missing file leaves the
-// column as it is. Booleans: True/False (any case), -1, 1, 0.
+// column as it is. Booleans: True/False (any case), -1, 1, 0. Texts: within
+// the column's declared length and without a zero byte, else refused with
+// the failure code of TextRules.h, which names the field.
 // A value that its column cannot take, or a field the table lacks, records
 // failure 12, is logged and answers false. An empty field name does nothing.
 bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value,

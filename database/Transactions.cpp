@@ -7,6 +7,7 @@
 #include "database/Connections.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
+#include "database/TextRules.h"
 #include "platform/MessagePresenter.h"
 #include "platform/ReadsTogether.h"
 #include "platform/TransactionEnd.h"
@@ -56,6 +57,10 @@ void ShowFailure(int code)
 {
     if (code == FailureSilent) return;
     const QString key = FailureMessageKey(code);
+    if (IsTextRefusal(code)) {
+        MivoCommon::ShowMessage(key, Platform::vbExclamation, TextRefusalParameters(code));
+        return;
+    }
     if (code == FailureConnectionLost) {
         ConnectionLossShown();
         MivoCommon::ShowMessageWithParameter(key, A().lostCause, Platform::vbCritical);
@@ -164,6 +169,9 @@ void SetDBActionFailureCode(int code)
     // A conflict or a lost connection decides how the action ends: a later
     // failure of a write that ran on regardless does not hide it.
     if (IsRetryable(A().failureCode) && A().actionActive) return;
+    // Nor does the failure of a write that followed a refused text hide
+    // the field that was refused (unless the action is to run again).
+    if (IsTextRefusal(A().failureCode) && A().actionActive && !IsRetryable(code)) return;
     A().failureCode = code;
 }
 int DBActionFailureCode() { return A().failureCode; }
@@ -539,6 +547,8 @@ QString FailureMessageKey(int code)
     case FailureBusy: return QStringLiteral("DatabaseBusy");
     case FailureConnectionLost: return QStringLiteral("DatabaseConnectionLost");
     case FailureSilent: return QString();
+    case FailureTextTooLong:
+    case FailureTextZeroByte: return TextRefusalMessageKey(code);
     default: return QStringLiteral("CannotSaveData");
     }
 }

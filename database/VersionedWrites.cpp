@@ -9,6 +9,7 @@
 #include "database/FieldWriter.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
+#include "database/TextRules.h"
 #include "database/Transactions.h"
 #include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
@@ -524,6 +525,8 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         }
 
         const bool ok = WriteFieldValues(row, fields, table, versionDate, true);
+        // A refused text sends no statement.
+        if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
         row.setValue(facts->endColumn, OpenEndDateText());
         if (!keys.empty()) row.setValue(facts->keyColumn, keys.front());
         if (!InsertRows(conn, table, rows, facts.get())) return ConnectionFailure(conn, procedure, table);
@@ -934,11 +937,16 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
         const bool together = IsServer(conn);
         if (together) {
             ok = WriteFieldValues(row, fields, table, versionDate, true);
+            if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
             std::vector<EditRow> rows;
             rows.push_back(std::move(row));
             qint32 answer = FailureNone;
             if (ok && CloseAndInsert(conn, table, {{versionDate, {mainId.toLongLong()}}}, rows, answer)) return answer;
             row = std::move(rows.front());
+        } else {
+            ok = WriteFieldValues(row, fields, table, versionDate, true);
+            // A refused text closes nothing.
+            if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
         }
         qint64 closed = 0;
         if (!conn->execute(QStringLiteral("UPDATE ") + table
@@ -946,10 +954,10 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
                            {versionDate.addSecs(-1), mainId, versionDate}, &closed))
             return StatementFailed;
         if (closed != 1) return FailureNotFound;
-        if (!together) ok = WriteFieldValues(row, fields, table, versionDate, true);
         if (!InsertRows(conn, table, {row})) return StatementFailed;
     } else {
         ok = WriteFieldValues(row, fields, table, versionDate, version.versioned);
+        if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
         if (!UpdateRowInPlace(conn, table, row, mainId)) return StatementFailed;
     }
     return ok ? FailureNone : FailureFieldValue;

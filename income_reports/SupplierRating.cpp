@@ -130,8 +130,13 @@ bool ComputeRating(const RatingFilter &filter, RatingResult &out, const std::fun
         ok = false;
     if (Read(BlockedQuantityQuery(filter), rs) && !rs.eof()) {
         const Currency blocked = Amount(Text(rs, 0)), inspected = Amount(Text(rs, 1));
-        if (inspected > Currency())
-            out.ppm = QString::number(std::llround(blocked.toDouble() / inspected.toDouble() * 1000000.0));
+        if (inspected > Currency()) {
+            // Exactly from the quantities, halves up: through doubles a
+            // half (0.29 of 1.28: 226562.5) can come out a hair below it.
+            const __int128 twice = static_cast<__int128>(blocked.raw()) * 2000000;
+            const __int128 parts = (twice + inspected.raw()) / (static_cast<__int128>(inspected.raw()) * 2);
+            out.ppm = QString::number(static_cast<qlonglong>(parts));
+        }
     }
 
     // The names of each row as they stood at its latest inspection.

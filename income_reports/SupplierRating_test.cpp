@@ -134,6 +134,52 @@ TEST_P(SupplierRating, DeliveriesInspectedTwiceCountOnce)
     EXPECT_EQ(r.ratingName, "");
 }
 
+TEST_P(SupplierRating, AnInspectionInTheLastSecondOfAVersionShowsItsName)
+{
+    // The latest inspection that chose "Good" falls on the last second
+    // before the value was renamed "Fine".
+    depot(223, "5");
+    income({.id = 6, .depot = 223, .quantity = "5", .date = "2024-03-09 23:59:59"});
+    evaluation("ArticleIncomeSupplierEvaluation", 6, {{11, "100", "60", 1}});
+    RatingResult r;
+    ComputeRating(March(), r);
+    ASSERT_FALSE(r.grids.empty());
+    EXPECT_EQ(Rows(r.grids[0]).value(0), "11|Quality|Good|60|100|3/2");
+    EXPECT_EQ(r.missingNames, 1) << "only the value that had no name yet";
+
+    // A second later it has its new name.
+    ASSERT_TRUE(direct->execute("UPDATE ArticleIncome SET IncomeDate = '2024-03-10 00:00:00' WHERE ObjectID = 6"));
+    ComputeRating(March(), r);
+    EXPECT_EQ(Rows(r.grids[0]).value(0), "11|Quality|Fine|60|100|3/2");
+}
+
+TEST_P(SupplierRating, PartsPerMillionRoundHalvesUp)
+{
+    // Each case in a month of its own: the blocked and the accepted quantity.
+    const struct {
+        int month;
+        const char *blocked, *accepted, *ppm;
+    } cases[] = {
+        {5, "1", "399999", "3"},        // 2.5
+        {6, "0.29", "0.99", "226563"},  // 226562.5, a hair below through doubles
+        {7, "0.0003", "0.3197", "938"}, // 937.5
+        {8, "1", "400000", "2"},        // 2.499 99…
+        {9, "7", "0", "1000000"},
+    };
+    int id = 10;
+    for (const auto &c : cases) {
+        const QByteArray date = QStringLiteral("2024-%1-02 10:00:00").arg(c.month, 2, 10, QChar(u'0')).toLatin1();
+        income({.id = id++, .quantity = c.blocked, .date = date.constData(), .blockType = 2});
+        income({.id = id++, .quantity = c.accepted, .date = date.constData()});
+        RatingFilter month = March();
+        month.from = QDate(2024, c.month, 1);
+        month.to = QDate(2024, c.month, 28);
+        RatingResult r;
+        ComputeRating(month, r);
+        EXPECT_EQ(r.ppm, QString::fromLatin1(c.ppm)) << c.blocked << " of " << c.blocked << " + " << c.accepted;
+    }
+}
+
 TEST_P(SupplierRating, RowsBehindComeFromTheSideRated)
 {
     auto behind = [this](const RatingFilter &filter, int slot, const char *value) {

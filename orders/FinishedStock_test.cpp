@@ -5,6 +5,8 @@
 
 #include "orders/FinishedStockFixture_test.h"
 
+#include "common/Messages.h"
+#include "orders/OrderTables.h"
 #include "shell/records/Rights.h"
 #include "testing/ChangedElsewhere.h"
 
@@ -196,6 +198,31 @@ TEST_P(FinishedBooking, ALotClosedMeanwhileOnAnotherWorkstationIsNotBookedAgain)
     }
     // The lot of the barcode stays open: its other barcode is.
     EXPECT_EQ(rows("SELECT LotStatus" + current("ProductLot") + " AND ObjectID = 5"), QStringList{"1"});
+}
+
+TEST_P(FinishedBooking, SerialNumberBeyondItsFieldRefusedNamingTheField)
+{
+    MivoOrders::RegisterOrderTables(); // as the program declares them at start
+    MivoCommon::SetMessageLookup([](const QString &key) {
+        if (key == QLatin1String("TextWithZeroByte")) return key + QStringLiteral(": ### (###)");
+        return key == QLatin1String("TextTooLongForField") ? key + QStringLiteral(": ### (###) ###") : key;
+    });
+    const QStringList before = written();
+    const struct {
+        QString serial;
+        const char *shown;
+    } refused[] = {
+        {QString(101, u'S'), "TextTooLongForField: SerialNumber (ProductSerialNumber) 100"},
+        {QString(100000, u'S'), "TextTooLongForField: SerialNumber (ProductSerialNumber) 100"},
+        {QStringLiteral("S-") + QChar(0), "TextWithZeroByte: SerialNumber (ProductSerialNumber)"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_FALSE(BookFinishedLines({line(40, 1, 0, "5", c.serial)}).saved) << c.shown;
+        EXPECT_EQ(boxes(), QStringList{c.shown});
+        EXPECT_EQ(written(), before) << c.shown;
+    }
+    ASSERT_TRUE(BookFinishedLines({line(40, 1, 0, "5", QString(100, u'S'))}).saved);
+    EXPECT_EQ(rows("SELECT SerialNumber FROM ProductSerialNumber"), QStringList{QString(100, u'S')});
 }
 
 TEST_P(FinishedBooking, NoLinesIsAnEmptySave)

@@ -6,7 +6,10 @@
 
 #include "production/ProductionFixture_test.h"
 
+#include "common/MaterialType.h"
 #include "testing/ChangedElsewhere.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -253,6 +256,75 @@ TEST_P(PlanSave, TakenNumberStaleRestAndMissingRightRefused)
     EXPECT_EQ(second.refusals, QStringList({"ExistingNumber"}));
     EXPECT_EQ(count("Planning"), 1);
     EXPECT_EQ(current("OrderPlanning", "RestQuantity"), QStringList({"6", "0", "4"}));
+}
+
+TEST_P(PlanSave, StockOfEveryBlockableTypeIsBlockedFromItsOwnTables)
+{
+    // Every registered type with warehouse and block stores: the five a plan
+    // blocks (articles, consumables, packing materials, machines and their
+    // spare parts) each from its own stock, the others left as they are.
+    const QList<int> blockable = {1, 3, 4, 5, 6};
+    std::vector<const MivoCommon::MaterialTypeInfo *> types;
+    for (const qint32 type : MivoCommon::RegisteredMaterialTypes()) {
+        const MivoCommon::MaterialTypeInfo *info = MivoCommon::FindMaterialType(type);
+        if (info && !info->endStoreTable.isEmpty() && !info->blockStoreTable.isEmpty()) types.push_back(info);
+    }
+    ASSERT_GE(types.size(), 7u);
+    PlanData plan = Plan();
+    int stockId = 1;
+    for (const MivoCommon::MaterialTypeInfo *info : types) {
+        stock(info->endStoreTable.toLatin1().constData(), stockId++, 1, "10", 1, "2025-01-01 00:00:00");
+        plan.materials.push_back(Material("1", QByteArray::number(info->type).constData(), "1", "4"));
+    }
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
+    EXPECT_TRUE(result.unblocked.empty());
+    stockId = 1;
+    for (const MivoCommon::MaterialTypeInfo *info : types) {
+        SCOPED_TRACE(info->endStoreTable.toStdString());
+        const QString id = QString::number(stockId++);
+        if (blockable.contains(info->type)) {
+            EXPECT_EQ(current(info->endStoreTable, "RestQuantity, BlockedQuantity"), QStringList({"6|4"}));
+            EXPECT_EQ(current(info->blockStoreTable, "EndStoreID, Quantity, PlanningID"),
+                      QStringList({id + "|4|" + result.planId}));
+        } else {
+            EXPECT_EQ(current(info->endStoreTable, "RestQuantity, BlockedQuantity"), QStringList({"10|0"}));
+            EXPECT_EQ(count(info->blockStoreTable), 0);
+        }
+    }
+    for (const int type : blockable)
+        EXPECT_TRUE(std::any_of(types.begin(), types.end(), [type](auto *info) { return info->type == type; })) << type;
+}
+
+// A plan number its field cannot hold is refused by the write, naming the
+// field; the number check does not take a zero byte for a failed read.
+TEST_P(PlanSave, NumberBeyondItsFieldRefusedNamingTheField)
+{
+    MivoProduction::RegisterPlanningTables(); // as the program declares them at start
+    MivoCommon::SetMessageLookup([](const QString &key) {
+        if (key == QLatin1String("TextWithZeroByte")) return key + QStringLiteral(": ### (###)");
+        return key == QLatin1String("TextTooLongForField") ? key + QStringLiteral(": ### (###) ###") : key;
+    });
+    const QString zero = QStringLiteral("PL") + QChar(0) + QStringLiteral("1");
+    const struct {
+        QString number, shown;
+    } refused[] = {
+        {QString(101, u'7'), "TextTooLongForField: Number (Planning) 100"},
+        {QString(100000, u'7'), "TextTooLongForField: Number (Planning) 100"},
+        {zero, "TextWithZeroByte: Number (Planning)"},
+    };
+    for (const auto &c : refused) {
+        PlanData plan = Plan();
+        plan.number = c.number;
+        const PlanSaveResult result = SavePlan(plan);
+        EXPECT_FALSE(result.saved) << c.shown.toStdString();
+        EXPECT_EQ(boxes(), QStringList{c.shown});
+        expectNothingSaved({});
+    }
+    PlanData plan = Plan();
+    plan.number = QString(100, u'7');
+    ASSERT_TRUE(SavePlan(plan).saved) << boxes().join(' ').toStdString();
+    EXPECT_EQ(current("Planning", "Number"), QStringList{plan.number});
 }
 
 PELVARINE_BOTH_ENGINES(PlanSave);

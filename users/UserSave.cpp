@@ -182,6 +182,9 @@ QString CheckAdministratorLeft(const QString &deletedId)
 
 qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
 {
+    // No stored name holds a zero byte (the writes refuse such a text,
+    // naming the field): nobody has it, and its write says why not.
+    if (name.contains(QChar(0))) return 0;
     QString sql = QStringLiteral("SELECT MivoUser.UserName FROM MivoUser WHERE MivoUser.UserName = ")
                   + MivoDataBase::QuoteText(name);
     const QString except = MivoDataBase::IDToSQL(exceptId);

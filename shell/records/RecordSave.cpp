@@ -144,6 +144,9 @@ RecordSave::Check RecordSave::NumberAndName(const QString &table, const QString 
 
 qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition)
 {
+    // No stored number holds a zero byte (the writes refuse such a text,
+    // naming the field): the number is free, and its write says why not.
+    if (number.contains(QChar(0))) return 0;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table
                         + QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number)
                         + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);

@@ -1,6 +1,7 @@
 #include "shell/records/SaveRun.h"
 
 #include "database/Connections.h"
+#include "database/TextRules.h"
 #include "database/Transactions.h"
 #include "shell/records/RecordSave.h"
 #include "shell/records/Rights.h"
@@ -59,6 +60,12 @@ SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage, 
             }
             refused = body();
             if (refused.isEmpty()) return;
+            // A write refused a text: its message names the field, which a
+            // refusal answered after it ("CannotSaveData") would hide.
+            if (IsTextRefusal(DBActionFailureCode())) {
+                refused.clear();
+                return;
+            }
             // A check that could not read what it checks because the
             // connection broke or another user's change held a lock refuses
             // nothing: the action failed as the read did.

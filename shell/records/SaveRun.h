@@ -7,7 +7,9 @@
 //   - refused by a check: the check's message keys;
 //   - the server connection broke: "DatabaseConnectionLost" with the cause;
 //   - other users' changes held the locks through every retry: "DatabaseBusy";
-//   - a write failed: the message of its failure code ("CannotSaveData" …).
+//   - a write failed: the message of its failure code ("CannotSaveData" …);
+//     a text its field cannot hold is named with the field, even when the
+//     body answered a refusal of its own after the write.
 // A lost connection is never taken for a missing right: rights that could
 // not be read fail the action as the read failed.
 

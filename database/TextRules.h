@@ -1,0 +1,40 @@
+#pragma once
+// The rule every written text obeys, on both engines: it fits the length its
+// column is declared with (the table's declaration, not what the engine
+// enforces: a server column holds any length) and holds no zero byte. The
+// field writer refuses a text that breaks it; the action then fails with one
+// of the codes below, and its message names the field and the reason.
+
+#include <QString>
+#include <QStringList>
+
+namespace MivoDataBase {
+
+// Failure codes of a refused text, beside those of DBActionFailure.
+inline constexpr int FailureTextTooLong = 16;
+inline constexpr int FailureTextZeroByte = 17;
+inline bool IsTextRefusal(int code) { return code == FailureTextTooLong || code == FailureTextZeroByte; }
+
+// A declared text column: its name as declared and its length (0: a long
+// text, no length).
+struct DeclaredText {
+    QString name;
+    int length = 0;
+};
+// The declaration of a text column of a registered or dictionary table (the
+// names compare without case); nullptr for a column not declared as text.
+// A text column declared without a size holds 255 characters.
+const DeclaredText *DeclaredTextColumn(const QString &table, const QString &column);
+
+// The failure code that refuses the text for the column (0 when it fits).
+int TextRefusal(const QString &table, const QString &column, const QString &text);
+
+// Records a refused text as the action's failure, with the field for the
+// message; the answer is false.
+bool RecordTextRefusal(int code, const QString &table, const QString &column);
+// The message key of a text refusal and its parameters: the field and its
+// table, and for a text too long the length the field holds.
+QString TextRefusalMessageKey(int code);
+QStringList TextRefusalParameters(int code);
+
+} // namespace MivoDataBase

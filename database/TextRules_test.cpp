@@ -1,0 +1,223 @@
+// Texts within their fields, on both engines: a text longer than its
+// column's declared length, or holding a zero byte, is refused by every
+// write (one record, many records, an update, many updates); the action
+// writes nothing and its message names the field, its table and the length.
+// A server column holds any length: only the declaration bounds it.
+
+#include "common/Messages.h"
+#include "database/TextRules.h"
+#include "database/Texts.h"
+#include "database/VersionedWrites.h"
+#include "database/WriteFixture_test.h"
+
+#include <functional>
+
+using namespace MivoDataBase;
+using namespace WriteTesting;
+
+namespace {
+
+const char *const Probe = "TextProbe";
+
+class TextRules : public WriteTest {
+protected:
+    void SetUp() override
+    {
+        WriteTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Declared as a subsystem declares its tables: Code holds 20, Wide
+        // (no size) 255, Note any length.
+        const std::vector<TableDecl> tables = {{Probe,
+                                                {{"Code", ColumnKind::Text, 20},
+                                                 {"Wide", ColumnKind::Text},
+                                                 {"Note", ColumnKind::LongText},
+                                                 {"Count", ColumnKind::Integer}},
+                                                true,
+                                                {}}};
+        RegisterTables(tables);
+        ASSERT_NO_FATAL_FAILURE(createTables(tables));
+        // The refusals with their parameters: the field, its table and the length.
+        MivoCommon::SetMessageLookup([](const QString &key) {
+            if (key == QLatin1String("TextWithZeroByte")) return key + QStringLiteral(": ### / ###");
+            return key == QLatin1String("TextTooLongForField") ? key + QStringLiteral(": ### / ### / ###") : key;
+        });
+    }
+    void TearDown() override
+    {
+        MivoCommon::SetMessageLookup({});
+        WriteTest::TearDown();
+    }
+    QStringList shown()
+    {
+        QStringList out;
+        for (const auto &b : presenter->boxes) out << b.text;
+        for (const auto &r : presenter->reports) out << r.text.section(u'#', 0, 0);
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        return out;
+    }
+    int rowsOf(const char *table) { return count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)); }
+};
+
+struct Hostile {
+    const char *what;
+    const char *field;
+    QString text;
+    QString message; // empty: the text is stored as it is
+};
+
+std::vector<Hostile> HostileTexts()
+{
+    const QString zero = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    return {
+        {"one over the length", "Code", QString(21, u'x'), "TextTooLongForField: Code / TextProbe / 20"},
+        {"exactly the length", "Code", QString(20, u'x'), {}},
+        {"the length in letters beyond ASCII", "Code", QString(20, QChar(0x00E9)), {}},
+        {"100,000 characters", "Code", QString(100000, u'9'), "TextTooLongForField: Code / TextProbe / 20"},
+        {"a zero byte", "Code", zero, "TextWithZeroByte: Code / TextProbe"},
+        {"one over a column declared without a size", "Wide", QString(256, u'w'),
+         "TextTooLongForField: Wide / TextProbe / 255"},
+        {"255 characters in a column declared without a size", "Wide", QString(255, u'w'), {}},
+        {"100,000 characters in a long text", "Note", QString(100000, u'n'), {}},
+        {"a zero byte in a long text", "Note", zero, "TextWithZeroByte: Note / TextProbe"},
+    };
+}
+
+// Each hostile text through every kind of write, each in its own action.
+TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
+{
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    struct Write {
+        const char *name;
+        std::function<qint32(const QString &field, const QString &text)> run;
+    };
+    const std::vector<Write> writes = {
+        {"insert",
+         [](const QString &field, const QString &text) {
+             auto fields = Fields({{"Count", "1"}, {field, text}});
+             QString key;
+             return InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+         }},
+        {"insert of many",
+         [](const QString &field, const QString &text) {
+             MivoCommon::TextArray records(2, 2);
+             records(1, 0) = "Count";
+             records(2, 0) = field;
+             records(1, 1) = records(1, 2) = "1";
+             records(2, 1) = "fine";
+             records(2, 2) = text;
+             return InsertMultipleDBObject(records, Probe, MivoCommon::EmptyDate());
+         }},
+        {"update",
+         [](const QString &field, const QString &text) {
+             return UpdateDBObject(Fields({{field, text}}), Probe, "1", MivoCommon::EmptyDate(), false);
+         }},
+        {"update of many",
+         [](const QString &field, const QString &text) {
+             return UpdateDBObjectsEach({Fields({{field, "fine"}}), Fields({{field, text}})}, Probe, {"1", "2"});
+         }},
+    };
+    for (const Write &write : writes) {
+        for (const Hostile &c : HostileTexts()) {
+            SCOPED_TRACE(std::string(write.name) + ": " + c.what);
+            const int before = rowsOf(Probe);
+            begin();
+            const qint32 answer = write.run(QString::fromLatin1(c.field), c.text);
+            const bool committed = commit();
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(answer, 0);
+                EXPECT_TRUE(committed);
+                EXPECT_TRUE(shown().isEmpty());
+                EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = "
+                                               "'9999-12-31 23:59:59' AND LENGTH(%1) = %2")
+                                    .arg(c.field)
+                                    .arg(c.text.size())),
+                          1)
+                    << "stored whole";
+                // Back to the rows as they were for the next case.
+                ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectID > 2"));
+                ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectEndDate <> '9999-12-31 23:59:59'"));
+                ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Code = 'old', Wide = 'old', Note = 'old'"));
+                continue;
+            }
+            EXPECT_NE(answer, 0);
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(shown(), QStringList{c.message});
+            EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Code = 'old' AND Wide = 'old' AND Note = 'old' "
+                            "AND ObjectEndDate = '9999-12-31 23:59:59'"),
+                      2)
+                << "the records as they were";
+        }
+    }
+}
+
+// A text refused after the first, and a write that fails after it, do not
+// hide the field that was refused first.
+TEST_P(TextRules, LaterFailuresOfTheActionKeepTheRefusedField)
+{
+    begin();
+    QString key;
+    auto fields = Fields({{"Code", QString(21, u'x')}});
+    InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    auto other = Fields({{"Note", QStringLiteral("x") + QChar(0)}});
+    InsertDBObject(other, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    SetDBActionFailureCode(FailureRunTime);
+    EXPECT_NE(UpdateDBObject(Fields({{"Count", "1"}}), Probe, "77", MivoCommon::EmptyDate(), false), 0);
+    EXPECT_EQ(DBActionFailureCode(), FailureTextTooLong);
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(shown(), QStringList{"TextTooLongForField: Code / TextProbe / 20"});
+}
+
+// The messages as the dictionary words them.
+TEST_P(TextRules, TheMessagesNameTheFieldInTheDictionarysWords)
+{
+    InstallMessageLookup(); // the installation's dictionary
+    for (const auto &[text, message] :
+         {std::pair{QString(21, u'x'), "The text for the field Code (TextProbe) is longer than the 20 characters the "
+                                       "field holds, so nothing was saved."},
+          std::pair{QStringLiteral("x") + QChar(0), "The text for the field Code (TextProbe) holds a character that no "
+                                                    "text may hold (a zero byte), so nothing was saved."}}) {
+        begin();
+        QString key;
+        auto fields = Fields({{"Code", text}});
+        InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(shown(), QStringList{message});
+    }
+}
+
+TEST(TextRulesDeclared, LengthsComeFromTheDeclarationWithoutCase)
+{
+    RegisterTables({{"TextProbeDecl",
+                     {{"Code", ColumnKind::Text, 20},
+                      {"Wide", ColumnKind::Text},
+                      {"Note", ColumnKind::LongText},
+                      {"Count", ColumnKind::Integer}},
+                     true,
+                     {}}});
+    const struct {
+        const char *table, *column, *name;
+        int length;
+    } cases[] = {{"TextProbeDecl", "Code", "Code", 20},
+                 {"textprobedecl", "code", "Code", 20},
+                 {"TextProbeDecl", "Wide", "Wide", 255},
+                 {"TextProbeDecl", "NOTE", "Note", 0},
+                 {"MivoMessage", "Name", "Name", 100}};
+    for (const auto &c : cases) {
+        const DeclaredText *d = DeclaredTextColumn(c.table, c.column);
+        ASSERT_NE(d, nullptr) << c.table << "." << c.column;
+        EXPECT_EQ(d->name, c.name);
+        EXPECT_EQ(d->length, c.length) << c.table << "." << c.column;
+    }
+    EXPECT_EQ(DeclaredTextColumn("TextProbeDecl", "Count"), nullptr);
+    EXPECT_EQ(DeclaredTextColumn("TextProbeDecl", "Missing"), nullptr);
+    EXPECT_EQ(DeclaredTextColumn("NoSuchTable", "Code"), nullptr);
+    EXPECT_EQ(TextRefusal("NoSuchTable", "Code", QString(1000, u'x')), 0) << "no declaration, no length";
+    EXPECT_EQ(TextRefusal("NoSuchTable", "Code", QString(1, QChar(0))), FailureTextZeroByte);
+}
+
+PELVARINE_BOTH_ENGINES(TextRules);
+
+} // namespace
