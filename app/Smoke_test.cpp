@@ -4,7 +4,9 @@
 // again with the new password, then every enabled menu command: its form
 // opens and lists, and every enabled button that opens a record or a chooser
 // does so. Any entry in the error log fails the walk, and so does any text
-// of a form that does not fit its space at a main window of 1024 × 768.
+// of a form (its grids' headers and first rows included) that does not fit
+// its space at a main window of 1024 × 768 or of 1600 × 1000, and a main
+// window that a form made wider than the screen.
 // Screenshots of the main window and of every form go to smoke/ in the
 // build folder.
 //
@@ -171,6 +173,32 @@ protected:
             tabs->setCurrentIndex(shown);
         }
     }
+    // The form at the small screen the walk runs at and on a large one; the
+    // main window, whatever the form asks for, stays as wide as the screen.
+    void CheckClippingAtBothSizes(QWidget *form, const QString &where)
+    {
+        CheckClipping(form, where);
+        ExpectMainWindowFits(where);
+        auto *main = MivoForms::frmMivoMain::Instance();
+        if (!main || form->window() != main) return;
+        main->resize(LargeScreen);
+        QApplication::processEvents();
+        CheckClipping(form, where + " at 1600 x 1000");
+        main->resize(SmallScreen);
+        QApplication::processEvents();
+        ExpectMainWindowFits(where);
+    }
+    void ExpectMainWindowFits(const QString &where)
+    {
+        auto *main = MivoForms::frmMivoMain::Instance();
+        if (!main) return;
+        QApplication::processEvents();
+        EXPECT_EQ(main->width(), SmallScreen.width())
+            << where.toStdString() << ": the main window grew past the screen";
+        EXPECT_LE(main->minimumSizeHint().width(), SmallScreen.width()) << where.toStdString();
+    }
+    static constexpr QSize SmallScreen{1024, 768}, LargeScreen{1600, 1000};
+
     void ExpectNothingClipped()
     {
         QStringList lines;
@@ -261,7 +289,7 @@ protected:
             if (FormStack::Count() == depth + 1) {
                 QWidget *opened = top();
                 Shot(opened, name + "_" + b);
-                CheckClipping(opened, where);
+                CheckClippingAtBothSizes(opened, where);
                 ExpectCleanLog(where);
                 if (b == "cmdAddNew") ++recordFormsOpened;
                 if (level < 5) TryOpeningButtons(opened, where, level + 1);
@@ -366,7 +394,7 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
         if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
         QApplication::processEvents();
         Shot(main, "command_" + command);
-        CheckClipping(form, command);
+        CheckClippingAtBothSizes(form, command);
         ExpectCleanLog(command);
         TryOpeningButtons(form, command, 1);
         CloseDownTo(0);

@@ -12,6 +12,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -107,7 +108,7 @@ frmMaterialIncomeReport::frmMaterialIncomeReport(QWidget *parent)
     };
     auto date = [this](int row, const char *label, const QString &text, const QString &tag, const char *name) {
         AddSearchLabel(row, 3, label, text, tag);
-        auto *box = new QDateEdit(this);
+        auto *box = new Platform::DateBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
         AddSearchWidget(box, row, 4);

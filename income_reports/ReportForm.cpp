@@ -3,6 +3,7 @@
 #include "common/ReturnArray.h"
 #include "shell/Caption.h"
 #include "shell/RecordFormParts.h"
+#include "ui/DateBox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -82,7 +83,7 @@ QLineEdit *ReportForm::Box(const char *name)
 
 QDateEdit *ReportForm::Day(const char *name)
 {
-    auto *day = new QDateEdit(this);
+    auto *day = new Platform::DateBox(this);
     day->setObjectName(QString::fromLatin1(name));
     day->setCalendarPopup(true);
     return day;

@@ -17,6 +17,7 @@
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "shell/records/RecordSave.h"
+#include "ui/DateBox.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -117,7 +118,7 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     grid->addWidget(m_chkIsolator, 6, 1, 1, 2);
     m_lblStartDate = FieldLabel(pane, "lblStartDate", tr("Expiry date"), QStringLiteral("ExpiryDate"));
     grid->addWidget(m_lblStartDate, 7, 0);
-    m_dtpStartDate = new QDateEdit(pane);
+    m_dtpStartDate = new Platform::DateBox(pane);
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
     grid->addWidget(m_dtpStartDate, 7, 1);

@@ -16,6 +16,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/RecordFormParts.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -59,7 +60,7 @@ DatedList::DatedList(const ListDescription &description, const QString &numberTa
     m_txtNumber = TaggedTextBox(this, "txtNumber", numberTag);
     AddSearchWidget(m_txtNumber, 0, 1, 3);
     auto date = [this](const char *name, int column) {
-        auto *box = new QDateEdit(this);
+        auto *box = new Platform::DateBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
         AddSearchWidget(box, 1, column);

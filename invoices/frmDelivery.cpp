@@ -15,6 +15,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/PaneLayout.h"
+#include "ui/DateBox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -54,7 +55,7 @@ frmDelivery::frmDelivery(QWidget *parent) : RecordForm(parent)
     lblDeliveryDate->setObjectName(QStringLiteral("lblDeliveryDate"));
     lblDeliveryDate->setProperty("Tag", QStringLiteral("DeliveryDate"));
     grid->addWidget(lblDeliveryDate, 1, 0);
-    m_dtpDeliveryDate = new QDateEdit(pane);
+    m_dtpDeliveryDate = new Platform::DateBox(pane);
     m_dtpDeliveryDate->setObjectName(QStringLiteral("dtpDeliveryDate"));
     m_dtpDeliveryDate->setCalendarPopup(true);
     m_dtpDeliveryDate->setMinimumWidth(TwipsToPixels(1815));

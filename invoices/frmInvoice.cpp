@@ -25,6 +25,7 @@
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "shell/records/RecordSave.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -93,7 +94,7 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
     grid->addWidget(m_txtNumber, 0, BoxColumn);
     grid->addWidget(Caption(pane, "lblInvoiceDate", tr("Invoice date"), QStringLiteral("InvoiceDate")), 0,
                     Label2Column);
-    m_dtpInvoiceDate = new QDateEdit(pane);
+    m_dtpInvoiceDate = new Platform::DateBox(pane);
     m_dtpInvoiceDate->setObjectName(QStringLiteral("dtpInvoiceDate"));
     m_dtpInvoiceDate->setCalendarPopup(true);
     m_dtpInvoiceDate->setMinimumWidth(TwipsToPixels(1815));

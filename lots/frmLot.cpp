@@ -29,6 +29,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/DateBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,7 +83,7 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
     setProperty("Tag", QStringLiteral("Lot"));
     QWidget *pane = Pane();
 
-    m_dtpLotDate = new QDateEdit(pane);
+    m_dtpLotDate = new Platform::DateBox(pane);
     m_dtpLotDate->setObjectName(QStringLiteral("dtpLotDate"));
     m_dtpLotDate->setCalendarPopup(true);
     AddPaneRow(pane, CaptionLabel(pane, "lblLotDate", tr("Date"), QStringLiteral("StoreDate")), m_dtpLotDate);

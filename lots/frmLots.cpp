@@ -10,6 +10,7 @@
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -81,7 +82,7 @@ frmLots::frmLots(QWidget *parent)
         },
         [] { return 7; });
     auto date = [this](const char *name, int column) {
-        auto *box = new QDateEdit(this);
+        auto *box = new Platform::DateBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
         AddSearchWidget(box, 4, column);
@@ -103,8 +104,8 @@ void frmLots::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("Lots"));
     MivoCommon::SetComboTypeTag(m_cboType, 24);
-    m_grid->SetTag(QStringLiteral("LotsList 0###0 Number 0###6 DeliveryDate 0###7 FullProductNumber 0###8 "
-                                  "FullProductName 0###9 ProductNumber 0###10 DeliveryDate"));
+    m_grid->SetTag(QStringLiteral("LotsList 0###0 LotNumber 0###6 LotDate 0###7 FullProductNumber 0###8 "
+                                  "FullProductName 0###9 OrderNumber 0###10 OrderDate"));
 }
 
 void frmLots::ClearSearch()

@@ -13,6 +13,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -49,7 +50,7 @@ void DayRangeReport::AddDays(int fromRow)
 {
     auto day = [this](int row, const char *label, const QString &text, const QString &tag, const char *name) {
         AddSearchLabel(row, 0, label, text, tag);
-        auto *box = new QDateEdit(this);
+        auto *box = new Platform::DateBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
         AddSearchWidget(box, row, 1);

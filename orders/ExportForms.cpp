@@ -18,6 +18,7 @@
 #include "shell/RecordFormParts.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/DateBox.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ frmExport::frmExport(QWidget *parent) : RecordCard(QStringLiteral("frmExport"), 
     QWidget *pane = Pane();
     m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("ExportNumberText"));
     m_txtNumber->setMaxLength(100);
-    m_dtpExportDate = new QDateEdit(pane);
+    m_dtpExportDate = new Platform::DateBox(pane);
     m_dtpExportDate->setObjectName(QStringLiteral("dtpExportDate"));
     m_dtpExportDate->setCalendarPopup(true);
     auto *first = new QHBoxLayout;
@@ -254,7 +255,6 @@ frmExports::frmExports(QWidget *parent)
     : DatedList({.formName = QStringLiteral("frmExports"),
                  .gridColumns = 3,
                  .heightTwips = 6825,
-                 .localDates = false,
                  .chooseKey = QStringLiteral("ChooseExport")},
                 QStringLiteral("ExportsNumberText"), parent)
 {

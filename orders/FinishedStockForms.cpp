@@ -19,7 +19,7 @@ void RegisterFinishedStockForms()
     RecordKind booking;
     booking.formType = FinishedBookingKind;
     booking.table = QStringLiteral("OutgoingStock");
-    booking.cardTitleKey = QStringLiteral("BookInTheStore");
+    booking.cardTitleKey = QStringLiteral("FinishedProductsStore");
     booking.commands = {FinishedBookingCommand};
     RegisterRecordKind(booking);
 

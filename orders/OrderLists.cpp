@@ -6,6 +6,7 @@
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 #include "ui/FlexGrid.h"
+#include "ui/DateBox.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -27,7 +28,7 @@ OrderSearchList::OrderSearchList(const ListDescription &description, QWidget *pa
         1, "lblProduct", tr("Product"), QStringLiteral("Product"), "txtProduct", "cmdChooseProduct",
         [this] { return OpenMaterialChooser(this, ProductType, true) != 0; }, [] { return 4; });
     auto date = [this](const char *name, int column) {
-        auto *box = new QDateEdit(this);
+        auto *box = new Platform::DateBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
         AddSearchWidget(box, 2, column);
@@ -74,7 +75,6 @@ frmOrders::frmOrders(QWidget *parent)
                        .gridColumns = 7,
                        .widthTwips = 9000,
                        .heightTwips = 6825,
-                       .localDates = false,
                        .chooseKey = QStringLiteral("ChooseOrder"),
                        .planEachLoad = true},
                       parent)
@@ -115,7 +115,6 @@ frmOrderRows::frmOrderRows(QWidget *parent)
                        .gridColumns = 13,
                        .widthTwips = 11000,
                        .heightTwips = 6825,
-                       .localDates = false,
                        .chooseKey = QStringLiteral("ChooseOrder"),
                        .planEachLoad = true},
                       parent)

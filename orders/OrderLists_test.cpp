@@ -10,9 +10,12 @@
 #include "orders/OrderData.h"
 #include "testing/OpenFromMenu.h"
 
+#include <QLocale>
 #include <QDateEdit>
 
 namespace {
+
+QString Shown(const QDate &day) { return QLocale().toString(day, QLocale::ShortFormat); }
 
 using namespace OrderTesting;
 
@@ -107,7 +110,7 @@ TEST_P(OrderLists, ChoosersHandBackTheirColumns)
     g->SetRow(1);
     MivoCommon::ClearReturnArray();
     ok(list);
-    EXPECT_EQ(returned(), QStringList({"1", "O-1", "1", "X-1", "C-1", "Acme", "2026-05-01"}));
+    EXPECT_EQ(returned(), QStringList({"1", "O-1", "1", "X-1", "C-1", "Acme", Shown(QDate(2026, 5, 1))}));
 
     QWidget *rowsList = MivoForms::NewForm(QStringLiteral("frmOrderRows"));
     ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
@@ -118,7 +121,7 @@ TEST_P(OrderLists, ChoosersHandBackTheirColumns)
     MivoCommon::ClearReturnArray();
     ok(rowsList);
     EXPECT_EQ(returned(), QStringList({"21", "O-2", "2", "2", "41", "8", "X-2", "P-41", "Valve", "C-2", "Brill",
-                                       "2026-05-02", "2026-06-07"}));
+                                       Shown(QDate(2026, 5, 2)), Shown(QDate(2026, 6, 7))}));
     // With no row listed OK says so and keeps the list.
     rowsList = MivoForms::NewForm(QStringLiteral("frmOrderRows"));
     ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
@@ -188,7 +191,8 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
     ASSERT_EQ(top(), list);
     auto *g = grid(list, "flexCommon");
     ASSERT_EQ(g->Rows(), 2) << "the list loads again";
-    EXPECT_EQ(cells(g, {0, 2}), QStringList({"E-1|" + today}));
+    // The list shows the day in the desktop's format.
+    EXPECT_EQ(cells(g, {0, 2}), QStringList({"E-1|" + Shown(MivoDataBase::GetServerDate(true).date())}));
     const QString id = g->TextMatrix(1, 1);
     EXPECT_EQ(rows("SELECT ExportID, InvoiceID" + current("ExportInvoice") + " ORDER BY InvoiceID"),
               QStringList({id + "|801", id + "|802"}));

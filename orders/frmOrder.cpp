@@ -21,6 +21,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -83,7 +84,7 @@ frmOrder::frmOrder(QWidget *parent) : RecordCard(QStringLiteral("frmOrder"), 829
 
     m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("OrderNumberText"));
     m_txtNumber->setMaxLength(100);
-    m_dtpOrderDate = new QDateEdit(pane);
+    m_dtpOrderDate = new Platform::DateBox(pane);
     m_dtpOrderDate->setObjectName(QStringLiteral("dtpOrderDate"));
     m_dtpOrderDate->setCalendarPopup(true);
     m_cmdAddNewRow = button("cmdAddNewRow", tr("Add New"), QStringLiteral("AddNew"));

@@ -11,6 +11,7 @@
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -65,7 +66,7 @@ frmOrderRow::frmOrderRow(QWidget *parent)
     AddRow(RowLabel("lblQuantity", tr("Quantity"), QStringLiteral("Quantity")),
            {m_txtQuantity, RowLabel("lblUnits", tr("Units"), QStringLiteral("Units")), m_txtUnits});
 
-    m_dtpDeliveryDate = new QDateEdit(body);
+    m_dtpDeliveryDate = new Platform::DateBox(body);
     m_dtpDeliveryDate->setObjectName(QStringLiteral("dtpDeliveryDate"));
     m_dtpDeliveryDate->setCalendarPopup(true);
     AddRow(RowLabel("lblDeliveryDate", tr("Delivery date"), QStringLiteral("DeliveryDate")),

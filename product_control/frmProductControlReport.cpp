@@ -11,6 +11,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -112,7 +113,7 @@ frmProductControlReport::frmProductControlReport(QWidget *parent)
     m_txtOperation = AddChosenField(4, "lblOperation", tr("Operation"), QStringLiteral("Operation"), "txtOperation",
                                     "cmdChooseOperation", chooser(15), four);
     auto date = [this](const char *name, int column) {
-        auto *box = new QDateEdit(this);
+        auto *box = new Platform::DateBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
         AddSearchWidget(box, 5, column);

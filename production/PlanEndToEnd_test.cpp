@@ -9,6 +9,7 @@
 #include "production/frmPlaningView.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include <QLocale>
 
 namespace {
 
@@ -103,7 +104,8 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     ASSERT_NE(plans, nullptr);
     Platform::FlexGrid *planList = grid(plans, "flexCommon");
     ASSERT_EQ(gridRows(planList, {0, 2, 3}),
-              QStringList({"PL-90|" + today.toString(Qt::ISODate) + "|" + today.addDays(7).toString(Qt::ISODate)}));
+              QStringList({"PL-90|" + QLocale().toString(today, QLocale::ShortFormat) + "|"
+                           + QLocale().toString(today.addDays(7), QLocale::ShortFormat)}));
     screenshot(plans, "plan_list");
     planList->SetRow(1);
     click(plans, "cmdView");

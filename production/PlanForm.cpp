@@ -3,6 +3,7 @@
 #include "database/Connections.h"
 #include "shell/RecordFormParts.h"
 #include "ui/FlexGrid.h"
+#include "ui/DateBox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -26,10 +27,9 @@ QLabel *Label(QWidget *page, const char *name, const QString &text, const QStrin
 
 QDateEdit *DateBox(QWidget *page, const char *name)
 {
-    auto *box = new QDateEdit(page);
+    auto *box = new Platform::DateBox(page);
     box->setObjectName(QString::fromLatin1(name));
     box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return box;
 }
 

@@ -4,6 +4,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "ui/FlexGrid.h"
+#include "ui/DateBox.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -25,17 +26,15 @@ ListQuery PlanListQuery(const QDate &day, const QString &number)
 }
 
 frmPlannings::frmPlannings(QWidget *parent)
-    : WorkingList({.formName = QStringLiteral("frmPlannings"),
-                   .gridColumns = 4,
-                   .localDates = false,
-                   .chooseKey = QStringLiteral("ChoosePlanning")},
-                  parent)
+    : WorkingList(
+        {.formName = QStringLiteral("frmPlannings"), .gridColumns = 4, .chooseKey = QStringLiteral("ChoosePlanning")},
+        parent)
 {
     m_txtNumber = AddSearchText(0, "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
                                 QStringLiteral("PlanningsNumberText"));
     m_txtNumber->setMaxLength(100);
     AddSearchLabel(1, 0, "lblDate", tr("Date"), QStringLiteral("StoreDate"));
-    m_dtpDate = new QDateEdit(this);
+    m_dtpDate = new Platform::DateBox(this);
     m_dtpDate->setObjectName(QStringLiteral("dtpDate"));
     m_dtpDate->setCalendarPopup(true);
     AddSearchWidget(m_dtpDate, 1, 1);

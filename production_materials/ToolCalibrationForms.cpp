@@ -14,6 +14,7 @@
 #include "shell/HistoryGrid.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,10 +58,9 @@ bool IsPendingKey(const QString &key) { return key.trimmed().isEmpty() || key.tr
 frmToolCalibrate::frmToolCalibrate(QWidget *parent)
     : RowEditorOf("frmToolCalibrate", QString(), QStringLiteral("Calibration"), 5400, 3000, parent)
 {
-    m_dtpStartDate = new QDateEdit(Body());
+    m_dtpStartDate = new Platform::DateBox(Body());
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
-    m_dtpStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     AddRow(RowLabel("lblStartDate", tr("Start date"), QStringLiteral("StartDate")), {Line({m_dtpStartDate})});
     m_txtPeriod = TaggedTextBox(Body(), "txtPeriod", QString());
     m_txtPeriod->setAlignment(Qt::AlignRight);

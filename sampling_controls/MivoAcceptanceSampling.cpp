@@ -75,9 +75,13 @@ void MivoAcceptanceSampling::BuildPanel()
     m_cmdCheck = button("cmdCheck", "Check");
     m_cmdCheck->setProperty("Tag", QStringLiteral("SamplingCheck"));
     m_cmdNext = button("cmdNext", ">>");
-    AddDataFileButtons(buttons);
     buttons->addStretch(1);
     left->addLayout(buttons);
+    // Export and import on a line of their own: the page fits a small screen.
+    auto *files = new QHBoxLayout;
+    AddDataFileButtons(files);
+    files->addStretch(1);
+    left->addLayout(files);
     // The state of the sampling on a line of its own under the buttons.
     m_lblInfo = Label(this, "lblInfo", nullptr);
     m_lblInfo->setWordWrap(true);
@@ -88,7 +92,10 @@ void MivoAcceptanceSampling::BuildPanel()
     frame->setObjectName(QStringLiteral("fraCriteria"));
     auto *g = new QGridLayout(frame);
     int row = 0;
+    // A long criterion, tool or limit wraps: the page never asks for more
+    // width than a small screen gives it.
     auto pair = [&](QLabel *caption, QLabel *value) {
+        value->setWordWrap(true);
         g->addWidget(caption, row, 0);
         g->addWidget(value, row++, 1);
     };

@@ -2,6 +2,7 @@
 
 #include "ui/FlexGrid.h"
 #include "testing/EngineTest.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -181,6 +182,25 @@ TEST_P(SamplingControl, YesNoCellsTakeTheAnswerTypedIntoThem)
     first->SetCol(1);
     QTest::keyClicks(first, "n");
     EXPECT_EQ(first->TextMatrix(2, 1), QStringLiteral("5"));
+}
+
+TEST_P(SamplingControl, LongCriterionAndToolNamesWrapInsteadOfWideningThePage)
+{
+    TextArray criteria = TwoCriteria();
+    const QString longName = QStringLiteral("Outer diameter of the bearing seat, measured at twenty degrees");
+    for (int i = 1; i <= 2; ++i) {
+        criteria(CritName, i) = longName;
+        criteria(CritToolBarCode, i) = QStringLiteral("T-000000000123456789");
+        criteria(CritToolName, i) = QStringLiteral("Digital outside micrometer with a ratchet stop, 0 to 25 mm");
+        criteria(CritValueFrom, i) = QStringLiteral("12.3456789012345");
+        criteria(CritValueTo, i) = QStringLiteral("12.3556789012345");
+    }
+    control->SetStepsArray(TwoSteps());
+    ASSERT_TRUE(control->LoadAllWith(criteria));
+    QApplication::processEvents();
+    EXPECT_EQ(control->findChild<QLabel *>("lblCriteriaValue")->text(), QStringLiteral("N1   ") + longName);
+    // The room the wizard's page has in the main window on a 1024 px screen.
+    EXPECT_EQ(Testing::UnfitAt(control.get(), QSize(640, 600)), "");
 }
 
 TEST_P(SamplingControl, StoredTestTypeFollowsTheTest)

@@ -260,6 +260,9 @@ frmMivoMain::frmMivoMain(QWidget *parent) : QMainWindow(parent)
     m_panel->setObjectName(QStringLiteral("picMainMenu"));
     m_work = new QStackedWidget(central);
     m_work->setObjectName(QStringLiteral("mdiWork"));
+    // The work area takes the room the window has: a form that asks for more
+    // never widens the window past the screen (and keeps it so after it closes).
+    m_work->setMinimumSize(1, 1);
     row->addWidget(m_panel);
     row->addWidget(m_work, 1);
     setCentralWidget(central);

@@ -261,6 +261,28 @@ TEST_P(MainWindowTest, PanesInOrderFillTheWindowAndGrowWithIt)
     main.close();
 }
 
+TEST_P(MainWindowTest, AFormThatAsksForMoreRoomNeverWidensTheWindow)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    MivoCommon::SaveUserSetting("WindowState", "0");
+    frmMivoMain main;
+    main.show();
+    main.resize(1024, 768);
+    QApplication::processEvents();
+    auto *wide = new QWidget;
+    wide->setMinimumSize(1500, 1200);
+    main.WorkArea()->addWidget(wide);
+    main.WorkArea()->setCurrentWidget(wide);
+    QApplication::processEvents();
+    EXPECT_EQ(main.size(), QSize(1024, 768));
+    main.WorkArea()->removeWidget(wide);
+    delete wide;
+    QApplication::processEvents();
+    EXPECT_EQ(main.size(), QSize(1024, 768));
+    EXPECT_LE(main.minimumSizeHint().width(), 1024);
+    main.close();
+}
+
 TEST_P(MainWindowTest, MenuCommandsAndTheCalendar)
 {
     MivoDataBase::SetCurrentUser("1", "admin");

@@ -18,6 +18,7 @@
 #include "shell/PaneLayout.h"
 #include "shell/records/RecordSave.h"
 #include "stock/service/StockBooking.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -119,7 +120,7 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     m_periodLine = Line({m_txtPeriod, m_cboPeriodUnit, m_cboTimeUnit});
     AddRow(m_lblPeriod, {m_periodLine});
     m_lblStartDate = RowLabel("lblStartDate", tr("Start Date"), QStringLiteral("ExpiryDate"));
-    m_dtpStartDate = new QDateEdit(pane);
+    m_dtpStartDate = new Platform::DateBox(pane);
     m_dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
     m_dtpStartDate->setCalendarPopup(true);
     m_dtpStartDate->setMinimumWidth(TwipsToPixels(narrow));

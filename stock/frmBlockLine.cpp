@@ -11,6 +11,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/RecordFormParts.h"
 #include "shell/records/RecordSave.h"
+#include "ui/DateBox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -52,7 +53,7 @@ frmStockIncomeBlock::frmStockIncomeBlock(QWidget *parent) : StackedForm(parent)
     };
     const int boxWidth = TwipsToPixels(1800);
     label("lblDate", tr("Date"), QStringLiteral("StoreDate"), 1);
-    m_dtpStoreDate = new QDateEdit(this);
+    m_dtpStoreDate = new Platform::DateBox(this);
     m_dtpStoreDate->setObjectName(QStringLiteral("dtpStoreDate"));
     m_dtpStoreDate->setCalendarPopup(true);
     m_dtpStoreDate->setMinimumWidth(boxWidth);

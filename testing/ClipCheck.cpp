@@ -16,6 +16,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 #include <algorithm>
 
@@ -71,6 +72,9 @@ QString PathOf(const QWidget *w, const QWidget *root)
     return parts.join('/');
 }
 
+// The rows of a table whose texts are measured: those a person sees first.
+constexpr int CheckedRows = 8;
+
 class Walker {
 public:
     explicit Walker(const QWidget *root) : m_root(root) {}
@@ -90,6 +94,8 @@ public:
             checkTabs(tabs);
         else if (auto *header = qobject_cast<const QHeaderView *>(w))
             checkHeader(header);
+        else if (auto *table = qobject_cast<const QTableView *>(w))
+            checkCells(table);
         if (found.size() == before) checkCutOff(w);
         for (QObject *child : w->children())
             if (child->isWidgetType()) walk(static_cast<const QWidget *>(child));
@@ -220,6 +226,33 @@ private:
             int need = TextWidth(fm, text) + 2 * margin;
             if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i) need += mark + margin;
             if (need > size) add(header, text, need, size, "header");
+        }
+    }
+
+    // The texts of a table's first rows must fit their columns.
+    void checkCells(const QTableView *table)
+    {
+        const QAbstractItemModel *model = table->model();
+        if (!model) return;
+        const QModelIndex root = table->rootIndex();
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const int rows = std::min(model->rowCount(root), CheckedRows);
+        const int cols = model->columnCount(root);
+        for (int r = 0; r < rows; ++r) {
+            if (table->isRowHidden(r)) continue;
+            for (int c = 0; c < cols; ++c) {
+                const int width = table->columnWidth(c);
+                if (table->isColumnHidden(c) || width <= 0) continue;
+                const QModelIndex index = model->index(r, c, root);
+                const QString text = model->data(index, Qt::DisplayRole).toString();
+                if (text.trimmed().isEmpty()) continue;
+                const QVariant font = model->data(index, Qt::FontRole);
+                const QFontMetrics fm =
+                    font.canConvert<QFont>() ? QFontMetrics(font.value<QFont>()) : table->fontMetrics();
+                int need = TextWidth(fm, text) + 2 * margin;
+                if (model->data(index, Qt::DecorationRole).isValid()) need += table->iconSize().width() + margin;
+                if (need > width) add(table, text, need, width, "cell");
+            }
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Finds text a person cannot read in full on a shown form: every visible
 // label, button (check boxes and radio buttons included), group box title,
-// tab and header section of a table or tree view whose text, measured with
+// tab, header section of a table or tree view and cell of a table's first
+// rows whose text, measured with
 // the widget's font and the style's margins, is wider (or taller) than the
 // space the widget has on screen, and every framed box, push button or entry
 // box cut off by the edge of what holds it. The space is the widget's own rectangle clipped by its
@@ -20,7 +21,7 @@ struct ClippedText {
     QString text;      // the text that does not fit ("" for a cut-off box)
     int needed = 0;    // pixels the text needs
     int available = 0; // pixels it has
-    QString what;      // "label", "button", "group box", "tab", "header", "cut off"
+    QString what;      // "label", "button", "group box", "tab", "header", "cell", "cut off"
 };
 
 // Every offender under root (root included), in the order of the widget tree.

@@ -129,6 +129,39 @@ TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
              view->setColumnWidth(1, 0); // hidden on purpose
          },
          "window/grd/head", "header"},
+        {"cell of a first row narrower than its text",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(3, 2, w);
+             model->setHorizontalHeaderLabels({"Kind", "Id"});
+             model->setItem(1, 0, new QStandardItem("Manufacturer"));
+             auto *view = new QTableView(w);
+             view->setObjectName("grd");
+             view->setModel(model);
+             view->setGeometry(0, 0, 300, 200);
+             view->setColumnWidth(0, view->fontMetrics().horizontalAdvance("Kind") + 12);
+         },
+         "window/grd", "cell"},
+        {"cells that fit, and a long text far down the list",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(40, 2, w);
+             model->setItem(0, 0, new QStandardItem("ORD-1"));
+             model->setItem(39, 0, new QStandardItem(Long));
+             auto *view = new QTableView(w);
+             view->setModel(model);
+             view->setGeometry(0, 0, 300, 200);
+             view->setColumnWidth(0, 80);
+         },
+         "", ""},
+        {"table with rows scrolls to its last columns",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(2, 3, w);
+             model->setHorizontalHeaderLabels({"Supplier", "Name", "Lock"});
+             auto *view = new QTableView(w);
+             view->setModel(model);
+             view->setGeometry(0, 0, 300, 200);
+             for (int c = 0; c < 3; ++c) view->setColumnWidth(c, 130);
+         },
+         "", ""},
         {"label inside a scroll area is reached by scrolling",
          [](QWidget *w) {
              auto *area = new QScrollArea(w);

@@ -215,6 +215,8 @@ void FlexGrid::clampSelection()
 void FlexGrid::afterRowCountChange(int before)
 {
     const int row = m_row, col = m_col;
+    // Rows came or went among the first ones: their texts size the columns.
+    if (std::min(before, Rows()) <= FittedRows + 1 && !m_model->deferred()) applyColumnWidths();
     // A grid that gets its first data rows makes row 1 current.
     if (before <= 1 && Rows() > 1 && m_row == 0 && m_rowSel == 0) m_row = m_rowSel = 1;
     clampSelection();
@@ -265,8 +267,9 @@ void FlexGrid::applyColumnWidth(int col)
     if (w != 0) {
         const int pixels =
             w < 0 ? horizontalHeader()->defaultSectionSize() : std::max(1, (w + TwipsPerPixel / 2) / TwipsPerPixel);
-        // A caption is never cut: the column is at least as wide as its header text.
-        setColumnWidth(col, std::max(pixels, headerTextWidth(col)));
+        // A caption is never cut, nor a text of the first rows: the column is
+        // at least as wide as its header text and those cells' texts.
+        setColumnWidth(col, std::max({pixels, headerTextWidth(col), contentTextWidth(col)}));
     }
     m_syncing = false;
 }
@@ -294,6 +297,39 @@ int FlexGrid::headerTextWidth(int col) const
     if (sortShown) width += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
     measured = {text, header->font(), header->style(), dpi, sortShown, width};
     return width;
+}
+
+int FlexGrid::contentTextWidth(int col) const
+{
+    // A grid off screen reads no texts (a source's rows are made when read):
+    // it is fitted when it is shown.
+    const int last = std::min(Rows() - 1, FittedRows);
+    if (last < 1 || !isVisible()) return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QFontMetrics plain = fontMetrics();
+    std::optional<QFontMetrics> bold;
+    int width = 0;
+    for (int r = 1; r <= last; ++r) {
+        const QString text = m_model->text(r, col);
+        if (text.isEmpty()) continue;
+        const QFontMetrics *fm = &plain;
+        if (m_model->cellStyle(r, col).bold) {
+            if (!bold) {
+                QFont f = font();
+                f.setBold(true);
+                bold.emplace(f);
+            }
+            fm = &*bold;
+        }
+        for (const QString &line : text.split(QLatin1Char('\n'))) width = std::max(width, fm->horizontalAdvance(line));
+    }
+    return width > 0 ? width + 2 * margin : 0;
+}
+
+void FlexGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (!m_model->deferred()) applyColumnWidths();
 }
 
 void FlexGrid::applyColumnWidths()
@@ -409,6 +445,9 @@ void FlexGrid::noteShownCells()
 
 void FlexGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
+    // A text of the first rows changed: its column may need more room.
+    if (topLeft.row() < FittedRows && !m_model->deferred() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+        for (int c = topLeft.column(); c <= bottomRight.column(); ++c) applyColumnWidth(c);
     // Only the held-back changes, shown at once, are compared with the
     // screen (and only once); an assistive technology hears of every cell.
     if (!m_shownWhenHeld || topLeft == bottomRight || !isVisible() || QAccessible::isActive()) {

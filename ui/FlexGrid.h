@@ -12,7 +12,8 @@
 // ColSel. Selection mode 1 (by row) always selects whole rows.
 //
 // Widths are in twips (15 twips = 1 pixel); a width of 0 hides the column. A
-// shown column is at least as wide as its header text, whatever width it got.
+// shown column is at least as wide as its header text and the texts of its
+// first data rows, whatever width it got (ColWidth still reads the width given).
 // Colours are the old colour values (red + 256 * green + 65536 * blue); -1 is
 // the default look. CellBackColor, CellForeColor and CellFontBold read and
 // write the current cell (Row, Col).
@@ -154,6 +155,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -187,6 +189,9 @@ private:
     void applyColumnWidth(int col);
     // The pixels the header text of a column needs (0 without a text).
     int headerTextWidth(int col) const;
+    // The pixels the widest text of a column's first FittedRows data rows needs.
+    int contentTextWidth(int col) const;
+    static constexpr int FittedRows = 8;
     // What the header text width was last measured for: a grid's widths are
     // applied again on every reload, its captions rarely change.
     struct MeasuredHeader {

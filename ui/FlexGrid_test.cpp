@@ -300,6 +300,53 @@ TEST(FlexGridModel, ColumnIsAtLeastAsWideAsItsHeaderText)
     EXPECT_EQ(grid.columnWidth(0), 40);
 }
 
+TEST(FlexGridModel, ShownColumnIsAsWideAsTheTextsOfItsFirstRows)
+{
+    FlexGrid grid;
+    grid.SetCols(3);
+    grid.SetColWidth(0, 600); // 40 px
+    grid.SetColWidth(1, 600);
+    grid.SetColWidth(2, 600);
+    grid.resize(600, 400);
+    grid.show();
+    const QString order = QStringLiteral("ORD-000123"), kind = QStringLiteral("Manufacturer");
+    auto needs = [&grid](const QString &text, bool bold = false) {
+        QFont font = grid.font();
+        font.setBold(bold);
+        return QFontMetrics(font).horizontalAdvance(text);
+    };
+    // Texts written cell by cell, a bold one among them, and a row added.
+    grid.SetRows(3);
+    grid.SetTextMatrix(1, 0, order);
+    grid.SetRow(2);
+    grid.SetCol(1);
+    grid.SetCellFontBold(true);
+    grid.SetTextMatrix(2, 1, kind);
+    grid.AddItem(QStringLiteral("\t\t") + kind);
+    EXPECT_GT(grid.columnWidth(0), needs(order));
+    EXPECT_GT(grid.columnWidth(1), needs(kind, true));
+    EXPECT_GT(grid.columnWidth(2), needs(kind));
+    EXPECT_EQ(grid.ColWidth(0), 600) << "the width given stays what the program reads";
+    // A list loaded at once; a long text far down the list leaves its column be.
+    std::vector<QStringList> rows(30, QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    rows[0][2] = order;
+    rows[20][1] = QStringLiteral("A text far down the list that is far too long");
+    grid.SetRedraw(false);
+    grid.setRowsData(std::move(rows));
+    grid.SetRedraw(true);
+    EXPECT_EQ(grid.columnWidth(0), 40);
+    EXPECT_EQ(grid.columnWidth(1), 40);
+    EXPECT_GT(grid.columnWidth(2), needs(order));
+    // A grid loaded while hidden is fitted when it is shown.
+    FlexGrid hidden;
+    hidden.SetCols(1);
+    hidden.SetColWidth(0, 600);
+    hidden.setRowsData({QStringList{kind}});
+    EXPECT_EQ(hidden.columnWidth(0), 40);
+    hidden.show();
+    EXPECT_GT(hidden.columnWidth(0), needs(kind));
+}
+
 TEST(FlexGridModel, ColumnFollowsItsHeaderTextThroughReloadsAndFontChanges)
 {
     FlexGrid grid;
