@@ -7,9 +7,19 @@
 #include "app/Subsystems.h"
 #include "database/CurrentUser.h"
 #include "fillers/Loaders.h"
+#include "incoming/frmMaterialIncome.h"
+#include "sampling_controls/MivoAcceptanceSampling.h"
+#include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
+#include "shell/MenuDispatcher.h"
 #include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
 
 namespace AppTesting {
 
@@ -29,6 +39,64 @@ protected:
     {
         MivoForms::SetCommandRightCheck({});
         MivoDataBase::SetCurrentUser(QString(), QString());
+    }
+};
+
+// A walk through the forms as a user makes it: menu commands, buttons,
+// typed boxes and the inspection wizard's steps.
+class WizardWalkTest : public EndToEndTest {
+protected:
+    // The menu command run as the main window runs it.
+    QWidget *OpenCommand(const char *command)
+    {
+        QWidget *opened = nullptr;
+        EXPECT_TRUE(MivoForms::RunMenuCommand(command, nullptr,
+                                              [&opened](QWidget *form, int action, int materialType, int, bool) {
+                                                  form->setProperty("MaterialType", materialType);
+                                                  form->setProperty("Action", action);
+                                                  opened = form;
+                                                  return MivoForms::ShowMivoForm(form, nullptr, true);
+                                              }));
+        QApplication::processEvents();
+        EXPECT_NE(opened, nullptr) << command;
+        if (opened) opened->resize(1100, 680);
+        QApplication::processEvents();
+        return opened;
+    }
+    static QWidget *Top() { return FormStack::At(FormStack::Count()); }
+    static int Step(QWidget *w) { return static_cast<MivoIncoming::frmMaterialIncome *>(w)->CurrentPageKey().toInt(); }
+    static void Click(QWidget *w, const char *name)
+    {
+        auto *button = w->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void Caption(QWidget *w, const char *signal)
+    {
+        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
+        QApplication::processEvents();
+    }
+    // Typed into a box and ended with Enter, as a user or a scanner does.
+    static void Type(QWidget *w, const char *box, const QString &text)
+    {
+        auto *edit = w->findChild<QLineEdit *>(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static void Measure(MivoSamplingControls::MivoAcceptanceSampling *control, const char *text)
+    {
+        QLineEdit *box = control->ValueBox();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
     }
 };
 

@@ -39,7 +39,7 @@ using AppTesting::Open;
 using Platform::FlexGrid;
 const char *const Now = " AND ObjectEndDate >= '9999-12-31 23:59:59'";
 
-class IncomeEndToEnd : public AppTesting::EndToEndTest {
+class IncomeEndToEnd : public AppTesting::WizardWalkTest {
 protected:
     // What the cards, the invoice and the delivery forms store.
     void Data()
@@ -106,58 +106,6 @@ protected:
         insertRow("Workplace", 1, From, Open, "Number, Name", {"WP-1", "Press"});
     }
 
-    // The menu command run as the main window runs it.
-    QWidget *OpenCommand(const char *command)
-    {
-        QWidget *opened = nullptr;
-        EXPECT_TRUE(MivoForms::RunMenuCommand(command, nullptr,
-                                              [&opened](QWidget *form, int action, int materialType, int, bool) {
-                                                  form->setProperty("MaterialType", materialType);
-                                                  form->setProperty("Action", action);
-                                                  opened = form;
-                                                  return MivoForms::ShowMivoForm(form, nullptr, true);
-                                              }));
-        QApplication::processEvents();
-        EXPECT_NE(opened, nullptr) << command;
-        if (opened) opened->resize(1100, 680);
-        QApplication::processEvents();
-        return opened;
-    }
-    static QWidget *Top() { return FormStack::At(FormStack::Count()); }
-    static int Step(QWidget *w) { return static_cast<MivoIncoming::frmMaterialIncome *>(w)->CurrentPageKey().toInt(); }
-    static void Click(QWidget *w, const char *name)
-    {
-        auto *button = w->findChild<QPushButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void Caption(QWidget *w, const char *signal)
-    {
-        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
-        QApplication::processEvents();
-    }
-    // Typed into a box and ended with Enter, as a user or a scanner does.
-    static void Type(QWidget *w, const char *box, const QString &text)
-    {
-        auto *edit = w->findChild<QLineEdit *>(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    static void Measure(MivoSamplingControls::MivoAcceptanceSampling *control, const char *text)
-    {
-        QLineEdit *box = control->ValueBox();
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QString::fromLatin1(text));
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static QString Label(QWidget *w, const char *label) { return w->findChild<QLabel *>(label)->text(); }
     static QStringList Column(FlexGrid *grid, int c)
     {

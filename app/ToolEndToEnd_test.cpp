@@ -42,7 +42,7 @@ using AppTesting::Open;
 using Platform::FlexGrid;
 const char *const Now = " AND ObjectEndDate >= '9999-12-31 23:59:59'";
 
-class ToolEndToEnd : public AppTesting::EndToEndTest {
+class ToolEndToEnd : public AppTesting::WizardWalkTest {
 protected:
     void Data()
     {
@@ -100,56 +100,6 @@ protected:
                       {900, type, true});
     }
 
-    QWidget *OpenCommand(const char *command)
-    {
-        QWidget *opened = nullptr;
-        EXPECT_TRUE(MivoForms::RunMenuCommand(command, nullptr,
-                                              [&opened](QWidget *form, int action, int materialType, int, bool) {
-                                                  form->setProperty("MaterialType", materialType);
-                                                  form->setProperty("Action", action);
-                                                  opened = form;
-                                                  return MivoForms::ShowMivoForm(form, nullptr, true);
-                                              }));
-        QApplication::processEvents();
-        EXPECT_NE(opened, nullptr) << command;
-        if (opened) opened->resize(1100, 680);
-        QApplication::processEvents();
-        return opened;
-    }
-    static QWidget *Top() { return FormStack::At(FormStack::Count()); }
-    static int Step(QWidget *w) { return static_cast<MivoIncoming::frmMaterialIncome *>(w)->CurrentPageKey().toInt(); }
-    static void Click(QWidget *w, const char *name)
-    {
-        auto *button = w->findChild<QPushButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void Caption(QWidget *w, const char *signal)
-    {
-        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
-        QApplication::processEvents();
-    }
-    static void Type(QWidget *w, const char *box, const QString &text)
-    {
-        auto *edit = w->findChild<QLineEdit *>(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    static void Measure(MivoSamplingControls::MivoAcceptanceSampling *control, const char *text)
-    {
-        QLineEdit *box = control->ValueBox();
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QString::fromLatin1(text));
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static QString Header(FlexGrid *grid, int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); }
     static QStringList Column(FlexGrid *grid, int c)
     {

@@ -5,6 +5,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/Openers.h"
 #include "shell/records/Rights.h"
+#include "ui/DateBox.h"
 #include "ui/FlexGrid.h"
 
 #include <QDateEdit>
@@ -52,7 +53,7 @@ frmDocumentsReport::frmDocumentsReport(QWidget *parent)
 {
     auto date = [this](int row, const char *label, const QString &text, const QString &tag, const char *name) {
         AddSearchLabel(row, 0, label, text, tag);
-        auto *box = new QDateEdit(this);
+        auto *box = new Platform::DateBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
         AddSearchWidget(box, row, 1);
