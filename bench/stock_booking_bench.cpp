@@ -208,7 +208,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                 return seconds;
             },
             1, 5),
-        3);
+        1.5);
     MivoForms::SetCommandRightCheck({});
     return ok;
 }
