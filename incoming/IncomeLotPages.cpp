@@ -11,6 +11,7 @@
 #include "common/ValueChecks.h"
 #include "fillers/ListSavers.h"
 #include "ui/FlexGrid.h"
+#include "ui/DateBox.h"
 #include "shell/FormRegistry.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
@@ -107,9 +108,8 @@ QWidget *IncomeLotPages::BuildPersonPage(QWidget *host)
     choose->setObjectName(QStringLiteral("cmdChoosePerson"));
     grid->addWidget(choose, 0, 2);
     grid->addWidget(Label(page, "lblDeliveryDate", tr("Date"), QStringLiteral("Date")), 1, 0);
-    m_dtpDeliveryDate = new QDateTimeEdit(page);
+    m_dtpDeliveryDate = new Platform::DateTimeBox(page);
     m_dtpDeliveryDate->setObjectName(QStringLiteral("dtpDeliveryDate"));
-    m_dtpDeliveryDate->setCalendarPopup(true);
     m_dtpDeliveryDate->setMinimumWidth(MivoForms::TwipsToPixels(2400));
     grid->addWidget(m_dtpDeliveryDate, 1, 1, Qt::AlignLeft);
     grid->setColumnStretch(3, 1);

@@ -27,6 +27,20 @@ QDate Typed(const QString &text, const QString &format)
     return day.isValid() && day.year() >= 1000 ? day : QDate();
 }
 
+QDateTime TypedWithTime(const QString &text, const QString &format)
+{
+    const QDateTime value = QLocale().toDateTime(text, format);
+    return value.isValid() && value.date().year() >= 1000 ? value : QDateTime();
+}
+
+// The desktop's time format without the time zone the long one ends with.
+QString TimeFormat(QLocale::FormatType type)
+{
+    QString format = QLocale().timeFormat(type);
+    format.remove(QStringLiteral(" t"));
+    return format.trimmed();
+}
+
 bool IsTextKey(const QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) return true;
@@ -37,7 +51,115 @@ bool IsTextKey(const QKeyEvent *event)
 
 } // namespace
 
-DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
+template <class Edit>
+bool TypedDateEdit<Edit>::InRange(const QDateTime &value) const
+{
+    return value.isValid() && value >= this->minimumDateTime() && value <= this->maximumDateTime();
+}
+
+template <class Edit>
+QValidator::State TypedDateEdit<Edit>::validate(QString &input, int &) const
+{
+    // While typing, anything may be on its way to a value, and a value begun
+    // ("31.01.2027" of "31.01.2027 14:30") is not taken: the text is taken as
+    // a whole, or refused, when the box is left or Enter is pressed.
+    if (!m_typing && InRange(ValueOfText(input))) return QValidator::Acceptable;
+    return QValidator::Intermediate;
+}
+
+template <class Edit>
+void TypedDateEdit<Edit>::fixup(QString &) const
+{
+}
+
+template <class Edit>
+QDateTime TypedDateEdit<Edit>::dateTimeFromText(const QString &text) const
+{
+    const QDateTime value = ValueOfText(text);
+    return value.isValid() ? value : this->dateTime();
+}
+
+template <class Edit>
+QString TypedDateEdit<Edit>::textFromDateTime(const QDateTime &dateTime) const
+{
+    return TextOfValue(dateTime);
+}
+
+template <class Edit>
+void TypedDateEdit<Edit>::StartTyping()
+{
+    if (m_typing) return;
+    m_typing = true;
+    QObject::disconnect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, CursorSlot);
+}
+
+template <class Edit>
+bool TypedDateEdit<Edit>::TakeTyped()
+{
+    if (!m_typing) return true;
+    m_typing = false;
+    QObject::connect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, CursorSlot);
+    const QString text = this->lineEdit()->text();
+    if (text == TextOfValue(this->dateTime())) return true;
+    const QDateTime value = ValueOfText(text);
+    if (InRange(value)) {
+        // The value is what the box shows of it: seconds the desktop's time
+        // format leaves out are not kept out of sight.
+        const QDateTime shown = ValueOfText(TextOfValue(value));
+        this->setDateTime(shown.isValid() ? shown : value);
+        return true;
+    }
+    // Give the last value back before the message, so that the box never
+    // holds a text it does not mean.
+    const QDateTime kept = this->dateTime();
+    this->lineEdit()->setText(TextOfValue(kept));
+    if (!m_refusing) {
+        m_refusing = true;
+        if (value.isValid())
+            MivoCommon::ShowMessage(QStringLiteral("DateOutOfRange"), vbExclamation,
+                                    {TextOfValue(this->minimumDateTime()), TextOfValue(this->maximumDateTime())});
+        else
+            MivoCommon::ShowMessage(QStringLiteral("DateNotValid"), vbExclamation,
+                                    {text.trimmed(), TextOfValue(kept), IsoTextOfValue(kept)});
+        m_refusing = false;
+    }
+    return false;
+}
+
+template <class Edit>
+void TypedDateEdit<Edit>::keyPressEvent(QKeyEvent *event)
+{
+    if (IsTextKey(event) && !this->isReadOnly()) {
+        // Typed text goes into the box as it is, without QDateTimeEdit's
+        // parts: a whole value is typed over the selection.
+        StartTyping();
+        QAbstractSpinBox::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!TakeTyped()) {
+            this->lineEdit()->selectAll();
+            event->accept();
+            return;
+        }
+    } else if (m_typing && !TakeTyped()) {
+        event->accept();
+        return;
+    }
+    Edit::keyPressEvent(event);
+}
+
+template <class Edit>
+void TypedDateEdit<Edit>::focusOutEvent(QFocusEvent *event)
+{
+    TakeTyped();
+    Edit::focusOutEvent(event);
+}
+
+template class TypedDateEdit<QDateEdit>;
+template class TypedDateEdit<QDateTimeEdit>;
+
+DateBox::DateBox(QWidget *parent) : TypedDateEdit<QDateEdit>(parent)
 {
     setDisplayFormat(DisplayFormat());
     setCalendarPopup(true);
@@ -49,103 +171,63 @@ QDate DateBox::DateOfText(const QString &raw)
 {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return {};
-    const QDate iso = QDate::fromString(text, Qt::ISODate);
+    // Qt's ISO reading passes over what follows the date; a date box takes
+    // the date alone.
+    const QDate iso = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (iso.isValid()) return iso;
     const QLocale locale;
-    for (const QString &format : {DisplayFormat(), locale.dateFormat(QLocale::ShortFormat),
-                                  WithFullYear(locale.dateFormat(QLocale::LongFormat))}) {
+    // The desktop's short format itself is not read: where it has a year of
+    // two digits, "31.01.27" would be taken as 1927.
+    for (const QString &format : {DisplayFormat(), WithFullYear(locale.dateFormat(QLocale::LongFormat))}) {
         const QDate day = Typed(text, format);
         if (day.isValid()) return day;
     }
     return {};
 }
 
-QValidator::State DateBox::validate(QString &input, int &) const
-{
-    const QDate day = DateOfText(input);
-    if (day.isValid() && day >= minimumDate() && day <= maximumDate()) return QValidator::Acceptable;
-    // Anything may be on its way to a date; what is left that is none is
-    // refused when the box is left.
-    return QValidator::Intermediate;
-}
-
-void DateBox::fixup(QString &) const {}
-
-QDateTime DateBox::dateTimeFromText(const QString &text) const
+QDateTime DateBox::ValueOfText(const QString &text) const
 {
     const QDate day = DateOfText(text);
-    return day.isValid() ? QDateTime(day, QTime(0, 0)) : dateTime();
+    return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
 }
 
-QString DateBox::textFromDateTime(const QDateTime &dateTime) const
+QString DateBox::TextOfValue(const QDateTime &value) const { return QLocale().toString(value.date(), DisplayFormat()); }
+
+QString DateBox::IsoTextOfValue(const QDateTime &value) const { return value.date().toString(Qt::ISODate); }
+
+DateTimeBox::DateTimeBox(QWidget *parent) : TypedDateEdit<QDateTimeEdit>(parent)
 {
-    return QLocale().toString(dateTime.date(), DisplayFormat());
+    setDisplayFormat(DisplayFormat());
+    setCalendarPopup(true);
 }
 
-void DateBox::StartTyping()
+QString DateTimeBox::DisplayFormat()
 {
-    if (m_typing) return;
-    m_typing = true;
-    disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, CursorSlot);
+    return DateBox::DisplayFormat() + QLatin1Char(' ') + TimeFormat(QLocale::ShortFormat);
 }
 
-bool DateBox::TakeTyped()
+QDateTime DateTimeBox::DateTimeOfText(const QString &raw)
 {
-    if (!m_typing) return true;
-    m_typing = false;
-    connect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, CursorSlot);
-    const QString text = lineEdit()->text();
-    if (text == textFromDateTime(dateTime())) return true;
-    const QDate day = DateOfText(text);
-    if (day.isValid() && day >= minimumDate() && day <= maximumDate()) {
-        setDate(day);
-        return true;
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) return {};
+    const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+    if (iso.isValid() && iso.date().year() >= 1000) return iso;
+    for (const QString &time : {TimeFormat(QLocale::ShortFormat), TimeFormat(QLocale::LongFormat)}) {
+        const QDateTime value = TypedWithTime(text, DateBox::DisplayFormat() + QLatin1Char(' ') + time);
+        if (value.isValid()) return value;
     }
-    // Give the last date back before the message, so that the box never
-    // holds a text it does not mean.
-    const QDate kept = date();
-    lineEdit()->setText(textFromDateTime(dateTime()));
-    if (!m_refusing) {
-        m_refusing = true;
-        if (day.isValid())
-            MivoCommon::ShowMessage(QStringLiteral("DateOutOfRange"), vbExclamation,
-                                    {textFromDateTime(QDateTime(minimumDate(), QTime(0, 0))),
-                                     textFromDateTime(QDateTime(maximumDate(), QTime(0, 0)))});
-        else
-            MivoCommon::ShowMessage(
-                QStringLiteral("DateNotValid"), vbExclamation,
-                {text.trimmed(), textFromDateTime(QDateTime(kept, QTime(0, 0))), kept.toString(Qt::ISODate)});
-        m_refusing = false;
-    }
-    return false;
+    // A date alone is the start of its day.
+    const QDate day = DateBox::DateOfText(text);
+    return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
 }
 
-void DateBox::keyPressEvent(QKeyEvent *event)
-{
-    if (IsTextKey(event) && !isReadOnly()) {
-        // Typed text goes into the box as it is, without QDateTimeEdit's
-        // parts: a whole date is typed over the selection.
-        StartTyping();
-        QAbstractSpinBox::keyPressEvent(event);
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!TakeTyped()) {
-            lineEdit()->selectAll();
-            event->accept();
-            return;
-        }
-    } else if (m_typing && !TakeTyped()) {
-        event->accept();
-        return;
-    }
-    QDateEdit::keyPressEvent(event);
-}
+QDateTime DateTimeBox::ValueOfText(const QString &text) const { return DateTimeOfText(text); }
 
-void DateBox::focusOutEvent(QFocusEvent *event)
+QString DateTimeBox::TextOfValue(const QDateTime &value) const { return QLocale().toString(value, DisplayFormat()); }
+
+QString DateTimeBox::IsoTextOfValue(const QDateTime &value) const
 {
-    TakeTyped();
-    QDateEdit::focusOutEvent(event);
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 } // namespace Platform

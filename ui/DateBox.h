@@ -1,16 +1,57 @@
 #pragma once
-// The date box of every form. It shows the desktop's short date format (with
-// the year in full) and takes a whole date typed over its text, in that
-// format, the desktop's long format or as yyyy-MM-dd, keeping exactly the day
-// typed. Text that is no date is refused with a message when the box is left
-// or Enter is pressed, and the box keeps its last date. The arrow keys step
-// the part of the date under the cursor, the calendar opens from the button.
+// The date boxes of every form. A date box shows the desktop's short date
+// format (with the year in full) and takes a whole date typed over its text,
+// in that format, the desktop's long format or as yyyy-MM-dd, keeping exactly
+// the day typed. A date-and-time box shows the same date and the desktop's
+// short time and takes a date and time typed in that format or as ISO
+// (yyyy-MM-dd HH:mm or yyyy-MM-ddTHH:mm:ss); a date typed alone stands for
+// midnight of that day. Text that is none is refused with a message when the
+// box is left or Enter is pressed, and the box keeps its last value. The arrow
+// keys step the part under the cursor, the calendar opens from the button.
 
 #include <QDateEdit>
 
 namespace Platform {
 
-class DateBox : public QDateEdit {
+// What both boxes share: typed text goes into the box as it is and is taken
+// as a whole when the box is left or Enter is pressed. Edit is QDateEdit or
+// QDateTimeEdit; the box says what a text means and how a value is shown.
+template <class Edit>
+class TypedDateEdit : public Edit {
+public:
+    using Edit::Edit;
+
+protected:
+    // The value a typed text names, or an invalid date and time.
+    virtual QDateTime ValueOfText(const QString &text) const = 0;
+    // A value as the box shows it, and as ISO for the message on a wrong text.
+    virtual QString TextOfValue(const QDateTime &value) const = 0;
+    virtual QString IsoTextOfValue(const QDateTime &value) const = 0;
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    QDateTime dateTimeFromText(const QString &text) const override;
+    QString textFromDateTime(const QDateTime &dateTime) const override;
+
+private:
+    bool InRange(const QDateTime &value) const;
+    // Typing over the text: the box stops moving the cursor between the
+    // parts of the value until the text is taken or given back.
+    void StartTyping();
+    // Takes the typed text: true when it was a value (or nothing was typed);
+    // otherwise says so and gives back the last value.
+    bool TakeTyped();
+
+    bool m_typing = false;
+    bool m_refusing = false;
+};
+
+extern template class TypedDateEdit<QDateEdit>;
+extern template class TypedDateEdit<QDateTimeEdit>;
+
+class DateBox : public TypedDateEdit<QDateEdit> {
     Q_OBJECT
 public:
     explicit DateBox(QWidget *parent = nullptr);
@@ -21,23 +62,26 @@ public:
     static QString DisplayFormat();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    QValidator::State validate(QString &input, int &pos) const override;
-    void fixup(QString &input) const override;
-    QDateTime dateTimeFromText(const QString &text) const override;
-    QString textFromDateTime(const QDateTime &dateTime) const override;
+    QDateTime ValueOfText(const QString &text) const override;
+    QString TextOfValue(const QDateTime &value) const override;
+    QString IsoTextOfValue(const QDateTime &value) const override;
+};
 
-private:
-    // Typing over the text: the box stops moving the cursor between the
-    // parts of the date until the text is taken or given back.
-    void StartTyping();
-    // Takes the typed text: true when it was a date (or nothing was typed);
-    // otherwise says so and gives back the last date.
-    bool TakeTyped();
+class DateTimeBox : public TypedDateEdit<QDateTimeEdit> {
+    Q_OBJECT
+public:
+    explicit DateTimeBox(QWidget *parent = nullptr);
 
-    bool m_typing = false;
-    bool m_refusing = false;
+    // The date and time a typed text names (a date alone: its midnight), or
+    // an invalid date and time.
+    static QDateTime DateTimeOfText(const QString &text);
+    // The date box's format followed by the desktop's short time format.
+    static QString DisplayFormat();
+
+protected:
+    QDateTime ValueOfText(const QString &text) const override;
+    QString TextOfValue(const QDateTime &value) const override;
+    QString IsoTextOfValue(const QDateTime &value) const override;
 };
 
 } // namespace Platform
