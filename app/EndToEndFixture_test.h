@@ -5,6 +5,8 @@
 // right; all of it undone after the test.
 
 #include "app/Subsystems.h"
+#include "core/Currency.h"
+#include "database/FieldText.h"
 #include "database/CurrentUser.h"
 #include "fillers/Loaders.h"
 #include "incoming/frmMaterialIncome.h"
@@ -14,6 +16,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
+#include "ui/FlexGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -97,6 +100,38 @@ protected:
         QTest::keyClicks(box, QString::fromLatin1(text));
         QTest::keyClick(box, Qt::Key_Return);
         QApplication::processEvents();
+    }
+    static QStringList Column(Platform::FlexGrid *grid, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
+        return out;
+    }
+    // The texts of the message boxes shown since the last call.
+    QStringList Boxes()
+    {
+        QStringList out;
+        for (const auto &box : presenter->boxes) out << box.text;
+        presenter->boxes.clear();
+        return out;
+    }
+    // The rows a query answers, the cells of a row joined by '|'; amounts
+    // written without trailing zeros.
+    QStringList rows(const QString &sql)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const QString text = MivoDataBase::GetFieldValue(rs.field(i), QString());
+                Currency c;
+                cells << (Currency::parse(text, c) ? c.toString() : text);
+            }
+            out << cells.join(u'|');
+        }
+        return out;
     }
 };
 

@@ -101,38 +101,9 @@ protected:
     }
 
     static QString Header(FlexGrid *grid, int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); }
-    static QStringList Column(FlexGrid *grid, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
-        return out;
-    }
     static void Picture(QWidget *w, const QString &name)
     {
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/e2e-tool-") + name + ".png");
-    }
-    QStringList Boxes()
-    {
-        QStringList out;
-        for (const auto &box : presenter->boxes) out << box.text;
-        presenter->boxes.clear();
-        return out;
-    }
-    QStringList rows(const QString &sql)
-    {
-        Db::Recordset rs;
-        EXPECT_TRUE(direct->query(sql, rs)) << sql.toStdString();
-        QStringList out;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const QString text = MivoDataBase::GetFieldValue(rs.field(i), QString());
-                Currency c;
-                cells << (Currency::parse(text, c) ? c.toString() : text);
-            }
-            out << cells.join(u'|');
-        }
-        return out;
     }
 };
 
