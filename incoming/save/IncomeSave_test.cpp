@@ -5,6 +5,7 @@
 #include "database/VersionedWrites.h"
 #include "sampling_controls/SamplingStore.h"
 #include "shell/records/Rights.h"
+#include "testing/ChangedElsewhere.h"
 #include "testing/TableFixture.h"
 
 #include <QCoreApplication>
@@ -578,32 +579,9 @@ TEST_P(IncomeSave, ConcurrentFirstTestHoldingTheDepotRowWins)
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
     depot(1);
     const QString before = written();
-    std::atomic<bool> locked{false}, failed{false};
-    std::thread other([&] {
-        auto conn = install->connectMain();
-        if (!conn->beginTransaction()) {
-            failed = true;
-            locked = true;
-            return;
-        }
-        MivoDataBase::RecordVersion version;
-        MivoDataBase::VersionRule rule;
-        rule.useClock = true;
-        if (MivoDataBase::LocateVersionOn(conn.get(), "Depot", 1, true, rule, version) != 0) failed = true;
-        locked = true;
-        QThread::msleep(800);
-        MivoCommon::TextArray fields(3, 1);
-        fields(1, 1) = "TestQuantity";
-        fields(2, 1) = "70";
-        if (failed || MivoDataBase::WriteVersionOn(conn.get(), fields, "Depot", version) != 0 || !conn->commit()) {
-            failed = true;
-            conn->rollback();
-        }
-    });
-    while (!locked) std::this_thread::yield();
+    Testing::ChangedElsewhere other(*install, "Depot", 1, "TestQuantity", "70");
     const bool saved = IncomeDoAction(input(1));
-    other.join();
-    ASSERT_FALSE(failed);
+    ASSERT_TRUE(other.committed());
     EXPECT_FALSE(saved);
     EXPECT_EQ(depotCounters(1), QStringLiteral("100|100|70"));
     QStringList expected = before.split(u' ');
