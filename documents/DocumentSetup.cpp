@@ -52,9 +52,9 @@ QStringList SetUpStatusNames()
 
 QStringList SetUpTypeNames()
 {
-    return {QStringLiteral("Procedure"),     QStringLiteral("Work instruction"),
-            QStringLiteral("Specification"), QStringLiteral("Drawing"),
-            QStringLiteral("Form"),          QStringLiteral("Record")};
+    return {QStringLiteral("Procedure"),  QStringLiteral("Work instruction"),
+            QStringLiteral("Data sheet"), QStringLiteral("Drawing"),
+            QStringLiteral("Form"),       QStringLiteral("Record")};
 }
 
 bool FillDocumentCodes(Db::Connection &conn, QString *error)
