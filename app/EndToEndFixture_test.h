@@ -19,6 +19,7 @@
 #include "ui/FlexGrid.h"
 
 #include <QApplication>
+#include <array>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -68,30 +69,7 @@ protected:
     }
     static QWidget *Top() { return FormStack::At(FormStack::Count()); }
     static int Step(QWidget *w) { return static_cast<MivoIncoming::frmMaterialIncome *>(w)->CurrentPageKey().toInt(); }
-    static void Click(QWidget *w, const char *name)
-    {
-        auto *button = w->findChild<QPushButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void Caption(QWidget *w, const char *signal)
-    {
-        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
-        QApplication::processEvents();
-    }
     // Typed into a box and ended with Enter, as a user or a scanner does.
-    static void Type(QWidget *w, const char *box, const QString &text)
-    {
-        auto *edit = w->findChild<QLineEdit *>(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static void Measure(MivoSamplingControls::MivoAcceptanceSampling *control, const char *text)
     {
         QLineEdit *box = control->ValueBox();
@@ -101,11 +79,42 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
         QApplication::processEvents();
     }
-    static QStringList Column(Platform::FlexGrid *grid, int c)
+    // Test 7 (its number and name given) with its one measured criterion 70
+    // between from and to, and one sampling step for lots of 1 to 1,000; the
+    // test asked for on the material's card.
+    void MeasuredTest(int material, int materialType, const char *testName,
+                      const std::array<const char *, 5> &criterion, const std::array<int, 3> &plan)
     {
-        QStringList out;
-        for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
-        return out;
+        insertRow("Test", 7, From, Open, "Number, Name, TestType, ResultTestType, NormalBlockType",
+                  {"T-7", testName, 6, 1, 0});
+        insertRow("Criteria", 70, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue",
+                  {criterion[0], criterion[1], 1, criterion[2], criterion[3], criterion[4]});
+        insertRow("TestCriteria", 71, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {7, 70, 2, 1});
+        insertRow("TestSamplingPlanStep", 13, From, Open,
+                  "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+                  "CumulativeSampleSize",
+                  {7, 1, 1, 1000, plan[0], plan[1], plan[2], plan[0]});
+        insertRow("MaterialTest", 81, From, Open, "MaterialID, MaterialType, TestID, OrderRow",
+                  {material, materialType, 7, 1});
+    }
+    // Delivery 300 with supplier 1's purchase invoice 200 of the material,
+    // its row 210 and the depot row 220 the invoice made; and employee 1 and
+    // workplace 1, who take what is booked.
+    void Delivered(int material, int materialType, const char *quantity, const char *price, int unit)
+    {
+        insertRow("Delivery", 300, From, Open, "Number, DeliveryDate", {"D-1", "2024-05-06 00:00:00"});
+        insertRow("Invoice", 200, From, Open, "Number, InvoiceDate, SupplierID, InvoiceStatus",
+                  {"INV-1", "2024-05-06 00:00:00", 1, 0});
+        insertRow("DeliveryInvoice", 301, From, Open, "DeliveryID, InvoiceID", {300, 200});
+        insertRow("InvoiceRow", 210, From, Open,
+                  "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
+                  {200, material, materialType, quantity, price, unit});
+        insertRow("Depot", 220, From, Open,
+                  "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity,"
+                  " RestQuantity, TestQuantity",
+                  {210, material, materialType, quantity, price, unit, quantity, quantity, quantity});
+        insertRow("Employee", 1, From, Open, "Number, Name", {"E-1", "Ann"});
+        insertRow("Workplace", 1, From, Open, "Number, Name", {"WP-1", "Press"});
     }
     // The texts of the message boxes shown since the last call.
     QStringList Boxes()

@@ -22,6 +22,7 @@
 #include "shell/FormStack.h"
 #include "shell/MenuDispatcher.h"
 #include "stock/service/StockBooking.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,6 +34,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using Testing::Caption;
+using Testing::Click;
+using Testing::Column;
+using Testing::Type;
 
 using AppTesting::From;
 using AppTesting::Open;
@@ -79,31 +85,10 @@ protected:
                   "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, SupplierFixed, TestID",
                   {100, 1, 1, "SN-9", 2, true, 0});
         // The test: 5 pieces of any lot measured for their length; 2 out of range still accept, 3 reject.
-        insertRow("Test", 7, From, Open, "Number, Name, TestType, ResultTestType, NormalBlockType",
-                  {"T-7", "Dimensions", 6, 1, 0});
-        insertRow("Criteria", 70, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue",
-                  {"L", "Length", 1, "10", "20", "15"});
-        insertRow("TestCriteria", 71, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {7, 70, 2, 1});
-        insertRow("TestSamplingPlanStep", 13, From, Open,
-                  "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
-                  "CumulativeSampleSize",
-                  {7, 1, 1, 1000, 5, 2, 3, 5});
-        insertRow("MaterialTest", 81, From, Open, "MaterialID, MaterialType, TestID, OrderRow", {100, 1, 7, 1});
-        // The delivery with its purchase invoice of 50 bolts and the depot row the invoice made.
-        insertRow("Delivery", 300, From, Open, "Number, DeliveryDate", {"D-1", "2024-05-06 00:00:00"});
-        insertRow("Invoice", 200, From, Open, "Number, InvoiceDate, SupplierID, InvoiceStatus",
-                  {"INV-1", "2024-05-06 00:00:00", 1, 0});
-        insertRow("DeliveryInvoice", 301, From, Open, "DeliveryID, InvoiceID", {300, 200});
-        insertRow("InvoiceRow", 210, From, Open,
-                  "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
-                  {200, 100, 1, "50", "2.5", 3});
-        insertRow("Depot", 220, From, Open,
-                  "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity,"
-                  " RestQuantity, TestQuantity",
-                  {210, 100, 1, "50", "2.5", 3, "50", "50", "50"});
-        // Who takes the bolts, and where.
-        insertRow("Employee", 1, From, Open, "Number, Name", {"E-1", "Ann"});
-        insertRow("Workplace", 1, From, Open, "Number, Name", {"WP-1", "Press"});
+        MeasuredTest(100, 1, "Dimensions", {"L", "Length", "10", "20", "15"}, {5, 2, 3});
+        // The delivery with its purchase invoice of 50 bolts and the depot row
+        // the invoice made; who takes the bolts, and where.
+        Delivered(100, 1, "50", "2.5", 3);
     }
 
     static QString Label(QWidget *w, const char *label) { return w->findChild<QLabel *>(label)->text(); }

@@ -23,6 +23,7 @@
 #include "shell/SaveNotice.h"
 #include "stock/service/StockBooking.h"
 #include "ui/FlexGrid.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,6 +37,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using Testing::Caption;
+using Testing::Click;
+using Testing::Column;
+using Testing::Type;
 
 using AppTesting::From;
 using AppTesting::Open;
@@ -71,29 +77,8 @@ protected:
                   "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, SupplierFixed, TestID",
                   {110, 11, 1, "", 2, true, 0});
         // The test: both pieces measured, none may be out of range.
-        insertRow("Test", 7, From, Open, "Number, Name, TestType, ResultTestType, NormalBlockType",
-                  {"T-7", "Accuracy", 6, 1, 0});
-        insertRow("Criteria", 70, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue",
-                  {"E", "Error", 1, "0", "5", "1"});
-        insertRow("TestCriteria", 71, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {7, 70, 2, 1});
-        insertRow("TestSamplingPlanStep", 13, From, Open,
-                  "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
-                  "CumulativeSampleSize",
-                  {7, 1, 1, 1000, 2, 0, 1, 2});
-        insertRow("MaterialTest", 81, From, Open, "MaterialID, MaterialType, TestID, OrderRow", {110, 11, 7, 1});
-        insertRow("Delivery", 300, From, Open, "Number, DeliveryDate", {"D-1", "2024-05-06 00:00:00"});
-        insertRow("Invoice", 200, From, Open, "Number, InvoiceDate, SupplierID, InvoiceStatus",
-                  {"INV-1", "2024-05-06 00:00:00", 1, 0});
-        insertRow("DeliveryInvoice", 301, From, Open, "DeliveryID, InvoiceID", {300, 200});
-        insertRow("InvoiceRow", 210, From, Open,
-                  "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType",
-                  {200, 110, 11, "2", "80", 1});
-        insertRow("Depot", 220, From, Open,
-                  "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, TotalQuantity,"
-                  " RestQuantity, TestQuantity",
-                  {210, 110, 11, "2", "80", 1, "2", "2", "2"});
-        insertRow("Employee", 1, From, Open, "Number, Name", {"E-1", "Ann"});
-        insertRow("Workplace", 1, From, Open, "Number, Name", {"WP-1", "Press"});
+        MeasuredTest(110, 11, "Accuracy", {"E", "Error", "0", "5", "1"}, {2, 0, 1});
+        Delivered(110, 11, "2", "80", 1);
         // The storekeeper may calibrate tools and name their substitutes.
         for (int type : {2, 3})
             insertRow("MivoUserPermissions", 900 + type, From, Open, "MivoUserID, PermissionType, PermissionEnable",

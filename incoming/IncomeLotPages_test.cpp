@@ -18,6 +18,7 @@
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using Testing::Click;
+using Testing::Column;
+using Testing::Type;
 
 using MivoIncoming::IncomeLotPages;
 using Platform::FlexGrid;
@@ -107,31 +112,7 @@ protected:
         return host;
     }
     static QWidget *Top() { return FormStack::At(FormStack::Count()); }
-    static void Click(QWidget *w, const char *name)
-    {
-        auto *button = w->findChild<QPushButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void Type(QWidget *w, const char *box, const QString &text, bool enter = false)
-    {
-        auto *edit = w->findChild<QLineEdit *>(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        if (enter) QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static QString Text(QWidget *w, const char *label) { return w->findChild<QLabel *>(label)->text(); }
-    static QStringList Column(FlexGrid *grid, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
-        return out;
-    }
     // The page or dialog at the work area's size on a small screen:
     // everything fits; then its picture.
     static void Picture(QWidget *w, const QString &name)
@@ -196,9 +177,9 @@ TEST_P(LotPages, DefaultLotsCopiesDeleteAndView)
     ASSERT_EQ(Top(), dialog);
     EXPECT_EQ(Column(info, 8), (QStringList{"blue", "scratched"}));
     EXPECT_EQ(Column(info, 2), (QStringList{"3", "3"}));
-    Type(dialog, "txtQuantity", "10");
-    Type(dialog, "txtCount", "2");
-    Type(dialog, "txtBarCode", "123456");
+    Type(dialog, "txtQuantity", "10", false);
+    Type(dialog, "txtCount", "2", false);
+    Type(dialog, "txtBarCode", "123456", false);
     Picture(dialog, "dialog-add");
     Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
     ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
@@ -254,14 +235,14 @@ TEST_P(LotPages, BarcodesRowAfterRow)
     grid->SetRow(1);
     auto *box = page->findChild<QLineEdit *>("txtBarCode");
     // Five characters where the material wants six: kept in the box, not written.
-    Type(page, "txtBarCode", "12345", true);
+    Type(page, "txtBarCode", "12345");
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_EQ(box->text(), "12345");
     EXPECT_EQ(Column(grid, MivoIncoming::LotBarcode), (QStringList{"", ""}));
-    Type(page, "txtBarCode", "100001", true);
+    Type(page, "txtBarCode", "100001");
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(box->text(), "");
-    Type(page, "txtBarCode", "100002", true);
+    Type(page, "txtBarCode", "100002");
     EXPECT_EQ(grid->Row(), 1) << "after the last row the first";
     EXPECT_EQ(box->text(), "100001");
     EXPECT_EQ(Column(grid, MivoIncoming::LotBarcode), (QStringList{"100001", "100002"}));
@@ -269,7 +250,7 @@ TEST_P(LotPages, BarcodesRowAfterRow)
 
     // Any length without a barcode length.
     host->context.barcodeLength = 0;
-    Type(page, "txtBarCode", "7", true);
+    Type(page, "txtBarCode", "7");
     EXPECT_EQ(grid->TextMatrix(1, MivoIncoming::LotBarcode), "7");
 
     // Deleting every lot leaves the box empty and both sums 0.
@@ -435,7 +416,7 @@ TEST_P(LotPages, CancelOnAnEmptyLotCardChecksNothing)
         ASSERT_TRUE(pages->OpenLotDialog(1));
         QWidget *dialog = Top();
         ASSERT_EQ(dialog->objectName(), "frmPartIncome");
-        Type(dialog, box, QString());
+        Type(dialog, box, QString(), false);
         ASSERT_TRUE(dialog->findChild<QLineEdit *>(box)->hasFocus()) << box;
         Click(dialog->findChild<QWidget *>("tcCaption"), "cmdClose");
         EXPECT_EQ(Boxes(), QStringList()) << box;

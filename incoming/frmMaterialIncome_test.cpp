@@ -39,6 +39,7 @@
 #include "database/Schema.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +51,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using Testing::Click;
+using Testing::Column;
+using Testing::Type;
 
 using Platform::FlexGrid;
 const char *const From = "2000-01-01 00:00:00";
@@ -153,26 +158,7 @@ protected:
     }
     static auto *Wizard(QWidget *w) { return static_cast<MivoIncoming::frmMaterialIncome *>(w); }
     static int Step(QWidget *w) { return Wizard(w)->CurrentPageKey().toInt(); }
-    static void Click(QWidget *w, const char *name)
-    {
-        QTest::mouseClick(w->findChild<QPushButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void Type(QWidget *w, const char *box, const QString &text)
-    {
-        auto *edit = w->findChild<QLineEdit *>(box);
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static QString Text(QWidget *w, const char *label) { return w->findChild<QLabel *>(label)->text(); }
-    static QStringList Column(FlexGrid *grid, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
-        return out;
-    }
     // The page at the work area's size on a small screen: everything fits;
     // then its picture.
     static void Picture(QWidget *w, const QString &name)

@@ -19,6 +19,7 @@
 #include "shell/ShellRegistrations.h"
 #include "stock/StockForms.h"
 #include "stock/service/StockTestData_test.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using Testing::Caption;
+using Testing::Click;
+using Testing::Type;
 
 using Platform::FlexGrid;
 using StockTesting::From;
@@ -52,28 +57,6 @@ protected:
         MivoDataBase::SetCurrentUser(QString(), QString());
     }
     static QWidget *top() { return FormStack::At(FormStack::Count()); }
-    static void Click(QWidget *w, const char *name)
-    {
-        auto *button = w->findChild<QPushButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void Caption(QWidget *w, const char *signal)
-    {
-        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
-        QApplication::processEvents();
-    }
-    static void Type(QWidget *w, const char *box, const QString &text)
-    {
-        auto *edit = w->findChild<QLineEdit *>(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->setFocus();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static QString Text(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name)->text(); }
     static QString Amount(const QString &text)
     {

@@ -23,6 +23,7 @@
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +35,9 @@
 #include <memory>
 
 namespace {
+
+using Testing::Click;
+using Testing::TypeInto;
 
 using Platform::FlexGrid;
 using namespace MivoStock;
@@ -84,20 +88,6 @@ protected:
         if (opened) opened->resize(1000, 600);
         QApplication::processEvents();
         return opened;
-    }
-    static void Click(QWidget *w, const char *name)
-    {
-        QTest::mouseClick(w->findChild<QPushButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    static void Scan(QLineEdit *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
     // The line of a box, or of the status bar, for a message key and its values.
     static QString Part(const QString &key, const QStringList &values)
@@ -153,14 +143,14 @@ TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)
 
     // Barcode with lot: the barcode, then the lot number of the same line.
     const QString barcodeMode = mode->text();
-    Scan(entry, "B-1"); // three characters where the material wants four: kept back
+    TypeInto(entry, "B-1"); // three characters where the material wants four: kept back
     EXPECT_EQ(grid->TextMatrix(1, ColBarCode), "");
     EXPECT_EQ(entry->text(), "B-1");
-    Scan(entry, "B-01");
+    TypeInto(entry, "B-01");
     EXPECT_EQ(grid->TextMatrix(1, ColBarCode), "B-01");
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_NE(mode->text(), barcodeMode) << "lot-number mode";
-    Scan(entry, "L-7");
+    TypeInto(entry, "L-7");
     EXPECT_EQ(grid->TextMatrix(1, ColLotNumber), "L-7");
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(mode->text(), barcodeMode);
@@ -183,8 +173,8 @@ TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)
     // The same barcode again is refused, and the line stays.
     ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
     grid->SetRow(1);
-    Scan(entry, "B-01");
-    Scan(entry, "L-8");
+    TypeInto(entry, "B-01");
+    TypeInto(entry, "L-8");
     MivoForms::ClearSaveNotice();
     Click(w, "cmdSave");
     EXPECT_EQ(presenter->boxes.size(), 1u);
@@ -239,8 +229,8 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
     // The first line complete: it is booked, the second named and kept.
     auto *entry = w->findChild<QLineEdit *>("txtBarcode");
     grid->SetRow(1);
-    Scan(entry, "K-01");
-    Scan(entry, "L-1");
+    TypeInto(entry, "K-01");
+    TypeInto(entry, "L-1");
     ASSERT_EQ(grid->TextMatrix(1, ColBarCode), "K-01");
     ok(w);
     EXPECT_EQ(top(), w) << "a line is left: the list stays open";
@@ -252,8 +242,8 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
 
     // The last line complete: OK books it, closes and tells it.
     grid->SetRow(1);
-    Scan(entry, "K-02");
-    Scan(entry, "L-2");
+    TypeInto(entry, "K-02");
+    TypeInto(entry, "L-2");
     ASSERT_EQ(grid->TextMatrix(1, ColLotNumber), "L-2");
     ok(w);
     EXPECT_TRUE(presenter->boxes.empty());
@@ -278,9 +268,9 @@ TEST_P(BookingForm, DuplicateBarcodesAndManualCopies)
     ASSERT_TRUE(MivoCommon::SelectComboByID(type, 1, false, QString()));
     emit type->activated(type->currentIndex());
     grid->SetRow(1);
-    Scan(entry, "D-01");
+    TypeInto(entry, "D-01");
     EXPECT_EQ(grid->Row(), 2);
-    Scan(entry, "D-01");
+    TypeInto(entry, "D-01");
     for (int r = 1; r <= 2; ++r) grid->SetTextMatrix(r, ColLotNumber, QStringLiteral("L"));
     Click(w, "cmdSave");
     ASSERT_EQ(presenter->boxes.size(), 1u);
@@ -427,7 +417,7 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     emit type->activated(type->currentIndex());
     grid->SetRow(3);
     auto *entry = w->findChild<QLineEdit *>("txtBarcode");
-    for (const char *barcode : {"H-01", "H-02", "H-03"}) Scan(entry, barcode);
+    for (const char *barcode : {"H-01", "H-02", "H-03"}) TypeInto(entry, barcode);
     Click(w, "cmdSave");
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2"}));

@@ -1,0 +1,58 @@
+#pragma once
+// What a user does to a form in a form test: clicks a button, types into a
+// box (ending with Enter, as a user or a scanner does), asks the caption bar
+// for a command; and the texts of a grid's column as the grid shows them.
+
+#include "ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace Testing {
+
+inline void Click(QWidget *w, const char *name)
+{
+    auto *button = w->findChild<QPushButton *>(name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The caption bar's command (its signal's name) as its button or key sends it.
+inline void Caption(QWidget *w, const char *signal)
+{
+    QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
+    QApplication::processEvents();
+}
+
+// The box's text replaced by typing: all of it selected and deleted, the new
+// text typed, then Enter unless told otherwise.
+inline void TypeInto(QLineEdit *edit, const QString &text, bool enter = true)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    if (enter) QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+inline void Type(QWidget *w, const char *box, const QString &text, bool enter = true)
+{
+    auto *edit = w->findChild<QLineEdit *>(box);
+    ASSERT_NE(edit, nullptr) << box;
+    TypeInto(edit, text, enter);
+}
+
+// The texts of column c below the header row.
+inline QStringList Column(Platform::FlexGrid *grid, int c)
+{
+    QStringList out;
+    for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
+    return out;
+}
+
+} // namespace Testing
