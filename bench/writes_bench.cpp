@@ -16,6 +16,7 @@
 #include "database/Schema.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
+#include "platform/SessionCounts.h"
 #include "testing/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -184,6 +185,11 @@ std::vector<MivoCommon::TextArray> SingleRecords()
 double ActionSingleInserts(std::vector<MivoCommon::TextArray> &arrays)
 {
     if (!BeginAction()) return -1;
+    // On the server the round trips of the first run are printed: the
+    // machine's load moves the times, not them.
+    static bool counted = false;
+    Db::SessionCounts *counts = counted ? nullptr : Db::SessionCountsOf(*MivoCommon::GetOpenConnection());
+    const quint64 trips = counts ? counts->roundTrips() : 0;
     const auto start = std::chrono::steady_clock::now();
     QString key;
     for (auto &a : arrays)
@@ -193,7 +199,14 @@ double ActionSingleInserts(std::vector<MivoCommon::TextArray> &arrays)
             RollbackDBAction(MainIndex, false);
             return -1;
         }
-    return CommitDBAction(MainIndex, false) ? Since(start) : -1;
+    if (!CommitDBAction(MainIndex, false)) return -1;
+    const double seconds = Since(start);
+    if (counts) {
+        counted = true;
+        std::printf("PostgreSQL: round trips of %d single inserts in one action: %llu\n", Records,
+                    static_cast<unsigned long long>(counts->roundTrips() - trips));
+    }
+    return seconds;
 }
 
 // One update inside an action that is rolled back, so that the record keeps

@@ -412,6 +412,59 @@ bool LockSet::reserveAfterMax(Db::Connection *conn, const QString &table, int co
     return keepTaken(rs, name, taken, next);
 }
 
+bool LockSet::reserveUnused(Db::Connection *conn, const QString &table, qlonglong first, int count,
+                            std::vector<qlonglong> &taken, qlonglong &next)
+{
+    taken.clear();
+    if (count <= 0) return true;
+    if (!DialectOf(conn->engine()).takesTransactionLocks()) {
+        if (first != 0) {
+            next = first + count;
+            return reserveRange(conn, table, first, count, taken);
+        }
+        return reserveAfterMax(conn, table, count, taken, next);
+    }
+    const QString name = table.toLower();
+    const QString tried = QStringLiteral("SELECT k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) "
+                                         "FROM generate_series(%1, %2) AS k ORDER BY k");
+    QString lockSql, usedSql;
+    QVariantList lockParams{name}, usedParams;
+    if (first == 0) {
+        const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + table + u')';
+        lockSql = tried.arg(max + QStringLiteral(" + 1"), max + QStringLiteral(" + ?::bigint"));
+        lockParams << count;
+        // The 0 of an empty table is bound: the text stays prepared.
+        usedSql = QStringLiteral("SELECT COALESCE(MAX(ObjectID), ?) FROM ") + table;
+        usedParams << 0;
+    } else {
+        lockSql = tried.arg(QStringLiteral("?::bigint"), QStringLiteral("?::bigint"));
+        lockParams << first << first + count - 1;
+        usedSql = QStringLiteral("SELECT DISTINCT ObjectID FROM ") + table
+                  + QStringLiteral(" WHERE ObjectID BETWEEN ? AND ?");
+        usedParams << first << first + count - 1;
+        next = first + count;
+    }
+    Db::Recordset rs, used;
+    Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
+    const bool read = together ? together->queryTogether({{lockSql, lockParams, &rs}, {usedSql, usedParams, &used}})
+                               : conn->query(lockSql, rs, lockParams) && conn->query(usedSql, used, usedParams);
+    if (!read) return false;
+    std::vector<qlonglong> locked;
+    keepTaken(rs, name, locked, next);
+    if (first == 0) {
+        // Keys up to the largest read again are given up (held, never given out).
+        const qlonglong largest = used.eof() ? 0 : used.value(0).toLongLong();
+        for (qlonglong k : locked)
+            if (k > largest) taken.push_back(k);
+        return true;
+    }
+    std::set<qlonglong> inUse;
+    for (; !used.eof(); used.moveNext()) inUse.insert(used.value(0).toLongLong());
+    for (qlonglong k : locked)
+        if (!inUse.count(k)) taken.push_back(k);
+    return true;
+}
+
 namespace {
 
 // The server's reservation of counts[i] keys after the largest of

@@ -64,6 +64,13 @@ public:
     // in the same round trip; `next` receives the key after the range.
     bool reserveAfterMax(Db::Connection *conn, const QString &table, int count, std::vector<qlonglong> &taken,
                          qlonglong &next);
+    // reserveRange (reserveAfterMax when `first` is 0) less the keys that
+    // a commit took meanwhile, read on the server once the locks are held,
+    // in the same round trip (where the connection sends reads together):
+    // the keys of the range used already, or those up to the table's
+    // largest key read again. `next` receives the key after the range.
+    bool reserveUnused(Db::Connection *conn, const QString &table, qlonglong first, int count,
+                       std::vector<qlonglong> &taken, qlonglong &next);
     // reserveAfterMax for several tables in one round trip: counts[i] keys
     // of tables[i]; taken[i] and next[i] answer for it. On the server
     // taken[i] holds only keys that no commit took meanwhile (read again

@@ -370,8 +370,10 @@ bool BlankRow(Db::Connection *conn, const QString &table, EditRow &blank)
 // prepared once and run for each of them (a connection that cannot run rows
 // so takes them out of the rows into as few multi-row INSERTs as they allow).
 // `facts`, when given, are the table's: the statements of rows made from
-// its blank row are those it keeps.
-bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &rows, TableFacts *facts = nullptr)
+// its blank row are those it keeps. `withNext`: nothing the caller does next
+// waits for the rows' answer (see RowRunner::executeRowsWithNext).
+bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &rows, TableFacts *facts = nullptr,
+                bool withNext = false)
 {
     Db::RowRunner *const runner = Db::RowRunnerOf(*conn);
     const bool rowByRow = runner != nullptr;
@@ -389,10 +391,11 @@ bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow>
             // The values are bound where they lie in the rows.
             const QString sql =
                 known ? facts->insertOf(table, cols) : InsertHead(table, rows[at], cols) + RowPlaces(cols.size());
-            const bool ok =
-                runner->executeRows(sql, end - at, perRow, [&rows, &cols, at](size_t r, int i) -> const QVariant & {
-                    return rows[at + r].value(cols[static_cast<size_t>(i)]);
-                });
+            const auto valueAt = [&rows, &cols, at](size_t r, int i) -> const QVariant & {
+                return rows[at + r].value(cols[static_cast<size_t>(i)]);
+            };
+            const bool ok = withNext ? runner->executeRowsWithNext(sql, end - at, perRow, valueAt)
+                                     : runner->executeRows(sql, end - at, perRow, valueAt);
             if (!ok) return false;
             at = end;
             continue;
@@ -529,7 +532,11 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
         row.setValue(facts->endColumn, OpenEndDateText());
         if (!keys.empty()) row.setValue(facts->keyColumn, keys.front());
-        if (!InsertRows(conn, table, rows, facts.get())) return ConnectionFailure(conn, procedure, table);
+        // Inside an action the record goes to the server with the action's
+        // next statement (a failure there fails the action all the same), so
+        // that records inserted one by one do not wait for each other.
+        if (!InsertRows(conn, table, rows, facts.get(), ActionLocks() != nullptr))
+            return ConnectionFailure(conn, procedure, table);
         if (!keys.empty()) MarkOwnVersion(table, keys.front(), versionDate);
         return ok ? FailureNone : FailureFieldValue;
     });
@@ -693,10 +700,11 @@ bool ReserveKeys(Db::Connection *conn, const QString &table, qlonglong key, int 
 
 // The keys of `count` new records from those the action reserved for the
 // table. When too few are left, a run of keys is reserved: on the server
-// their locks are tried in one round trip (the first run starts after the
-// table's largest key, read in the same round trip) and the keys that a
-// commit took meanwhile are read in another, once the locks are held. Each
-// run is twice as long as the one before, up to a limit.
+// their locks are tried and the keys that a commit took meanwhile read once
+// they are held, in one round trip (the first run starts after the table's
+// largest key, read in the same round trip). Each run is twice as long as
+// the one before, up to a limit: records inserted one by one cost a few
+// reservations, and their inserts go with them.
 bool TakeActionKeys(Db::Connection *conn, const QString &table, int count, TableKeys &reserved, LockSet &locks,
                     std::vector<qlonglong> &keys)
 {
@@ -706,24 +714,8 @@ bool TakeActionKeys(Db::Connection *conn, const QString &table, int count, Table
         const int need = std::max(static_cast<int>(wanted - reserved.free.size()), reserved.batch);
         reserved.batch = std::min(reserved.batch * 2, LongestRun);
         std::vector<qlonglong> taken;
-        if (reserved.next == 0) {
-            if (!locks.reserveAfterMax(conn, table, need, taken, reserved.next)) return false;
-        } else {
-            if (!locks.reserveRange(conn, table, reserved.next, need, taken)) return false;
-            reserved.next += need;
-        }
-        if (taken.empty()) continue;
-        std::set<qlonglong> inUse;
-        if (IsServer(conn)) {
-            Db::Recordset used;
-            if (!conn->query(QStringLiteral("SELECT DISTINCT ObjectID FROM ") + table
-                                 + QStringLiteral(" WHERE ObjectID BETWEEN ? AND ?"),
-                             used, {taken.front(), taken.back()}))
-                return false;
-            for (; !used.eof(); used.moveNext()) inUse.insert(used.value(0).toLongLong());
-        }
-        for (qlonglong k : taken)
-            if (!inUse.count(k)) reserved.free.push_back(k);
+        if (!locks.reserveUnused(conn, table, reserved.next, need, taken, reserved.next)) return false;
+        for (qlonglong k : taken) reserved.free.push_back(k);
     }
     while (keys.size() < wanted && !reserved.free.empty()) {
         keys.push_back(reserved.free.front());

@@ -8,6 +8,7 @@
 #include "platform/SessionCounts.h"
 
 #include <QThread>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -653,6 +654,145 @@ TEST_P(Writes, KeysReservedAheadAreTakenInByTheReservationThatFollows)
     if (server) other->rollback();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Plain"), 1);
+}
+
+namespace {
+// Records R1..Rn of Item counted 1..n, inserted one by one in the running
+// action; their keys, or those answered so far when an insert failed.
+QStringList InsertOneByOne(int n, std::vector<qint32> *answers = nullptr)
+{
+    QStringList keys;
+    for (int i = 1; i <= n; ++i) {
+        QString key;
+        auto fields = Fields({{"Name", QString("R%1").arg(i)}, {"Count", QString::number(i)}});
+        const qint32 answer = InsertDBObject(fields, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+        if (answers) answers->push_back(answer);
+        keys << key;
+    }
+    return keys;
+}
+
+QStringList KeysFrom(qlonglong first, qlonglong n)
+{
+    QStringList keys;
+    for (qlonglong k = first; k < first + n; ++k) keys << QString::number(k);
+    return keys;
+}
+} // namespace
+
+// Records inserted one by one in an action take the keys after the largest
+// in turn and are stored as given; on the server they go with the action's
+// key reservations, whose runs grow, so that many records cost a few round
+// trips (about one for each doubling of their number), and the keys of the
+// last run left unused are taken by the next action.
+TEST_P(Writes, RecordsInsertedOneByOneGoWithTheirKeyReservations)
+{
+    const bool server = GetParam() == Db::Engine::Postgres;
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    qlonglong first = 10;
+    for (const int n : {30, 300}) {
+        SCOPED_TRACE(n);
+        begin();
+        const QDateTime d = GetActionDate();
+        Db::Connection *conn = MivoCommon::GetOpenConnection();
+        ASSERT_NE(conn, nullptr);
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        const QStringList keys = InsertOneByOne(n);
+        ASSERT_TRUE(commit());
+        if (server) {
+            ASSERT_NE(counts, nullptr);
+            // One reservation for each doubling; the first record's statement
+            // prepared, the commit, now and then the clock.
+            EXPECT_LE(counts->roundTrips() - before, static_cast<quint64>(std::ceil(std::log2(n))) + 5);
+        }
+        EXPECT_EQ(keys, KeysFrom(first, n));
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Item WHERE ObjectID >= %1").arg(first)), n);
+        for (int i = 1; i <= n; ++i) {
+            const auto v = versions("Item", first + i - 1);
+            ASSERT_EQ(v.size(), 1u) << i;
+            EXPECT_EQ(v[0].row.value("Name").toString(), QString("R%1").arg(i));
+            EXPECT_EQ(v[0].row.value("Count").toInt(), i);
+            EXPECT_EQ(v[0].start, d);
+            EXPECT_EQ(v[0].end, OpenEnd);
+            EXPECT_EQ(v[0].user, "7");
+        }
+        first += n;
+    }
+}
+
+// A record the server refuses fails the action as it fails it when its
+// insert is answered at once, wherever the refusal is answered on the
+// server (with a later key reservation, or with the commit): rolled back,
+// a run-time failure, nothing of it stored, and the next action takes the
+// same keys.
+TEST_P(Writes, ARecordRefusedAmongOnesInsertedOneByOneFailsTheWholeAction)
+{
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    ASSERT_TRUE(direct->execute(GetParam() == Db::Engine::Postgres
+                                    ? "ALTER TABLE Item ADD CONSTRAINT RefusedCount CHECK (Count <> 5 AND Count <> 8)"
+                                    : "CREATE TRIGGER RefusedCount BEFORE INSERT ON Item WHEN NEW.Count IN (5, 8) "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused count'); END"))
+        << direct->lastError().toStdString();
+    for (const int n : {6, 8}) {
+        SCOPED_TRACE(n);
+        begin();
+        std::vector<qint32> answers;
+        InsertOneByOne(n, &answers);
+        ASSERT_EQ(answers.size(), static_cast<size_t>(n));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(answers[static_cast<size_t>(i)], 0) << i + 1;
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(DBActionFailureCode(), FailureRunTime);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), 1);
+    }
+    begin();
+    EXPECT_EQ(InsertOneByOne(4), KeysFrom(10, 4));
+    ASSERT_TRUE(commit());
+}
+
+// Another workstation inserting while the action inserts one by one: each
+// passes over the keys the other holds or committed meanwhile, no key is
+// given twice, and together they leave no key unused between theirs.
+TEST_P(Writes, TwoWorkstationsInsertingAtOnceGetDistinctKeysWithoutGaps)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    row("Item", 9, "2001-01-01 00:00:00", "9999-12-31 23:59:59");
+    std::unique_ptr<Db::Connection> other = install->connectMain();
+    // The other workstation's insert: its keys reserved as an action
+    // reserves them, its records stored and committed.
+    QStringList theirs;
+    auto theyInsert = [&](int wanted) {
+        ASSERT_TRUE(other->beginTransaction());
+        LockSet locks;
+        std::vector<qlonglong> keys, more;
+        // From the largest key on, a key at a time past the ones held.
+        qlonglong next = 0;
+        for (int tries = 0; static_cast<int>(keys.size()) < wanted && tries < 10; ++tries) {
+            ASSERT_TRUE(
+                locks.reserveUnused(other.get(), "Item", next, wanted - static_cast<int>(keys.size()), more, next));
+            keys.insert(keys.end(), more.begin(), more.end());
+        }
+        for (const qlonglong key : keys) {
+            ASSERT_TRUE(other->execute("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, Name) VALUES (?, ?, ?, "
+                                       "'theirs')",
+                                       {key, At("2001-01-01 00:00:00"), OpenEnd}))
+                << other->lastError().toStdString();
+            theirs << QString::number(key);
+        }
+        ASSERT_TRUE(other->commit());
+    };
+    begin();
+    QStringList mine = InsertOneByOne(1);
+    ASSERT_NO_FATAL_FAILURE(theyInsert(2)); // while this action holds its first key
+    mine << InsertOneByOne(2);
+    ASSERT_NO_FATAL_FAILURE(theyInsert(1)); // while it holds the rest of its run of four
+    mine << InsertOneByOne(3);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(mine, QStringList({"10", "13", "14", "15", "16", "18"}));
+    EXPECT_EQ(theirs, QStringList({"11", "12", "17"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), 10);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ObjectID) FROM Item"), 10);
+    EXPECT_EQ(count("SELECT MAX(ObjectID) FROM Item"), 18);
 }
 
 TEST_P(Writes, ChangesOfOneRecordInOneActionKeepOneVersionThatNeverStartsInTheFuture)

@@ -1540,8 +1540,16 @@ TEST_P(Driver, HeldRowsGoWithTheNextStatement)
     trips = counts->roundTrips();
     ASSERT_TRUE(runner->executeEach(insert, {7}, 1));
     EXPECT_GT(counts->roundTrips(), trips);
+    // Rows given to go with the next statement are held; the run after
+    // them is not (it sends them first).
+    const QVariant ten = 10;
+    trips = counts->roundTrips();
+    ASSERT_TRUE(runner->executeRowsWithNext(insert, 1, 1, [&ten](size_t, int) -> const QVariant & { return ten; }));
+    EXPECT_EQ(counts->roundTrips(), trips);
+    ASSERT_TRUE(runner->executeEach(insert, {11}, 1));
+    EXPECT_GT(counts->roundTrips(), trips);
     ASSERT_TRUE(conn->commit());
-    const QStringList stored = {"1|one", "2|two", "3|three", "4", "5", "6|six", "7"};
+    const QStringList stored = {"1|one", "2|two", "3|three", "4", "5", "6|six", "7", "10", "11"};
     EXPECT_EQ(rowsSeenBy(*other), stored);
 
     // A held row fails (its key is taken): the read it went with fails with

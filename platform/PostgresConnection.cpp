@@ -930,6 +930,15 @@ public:
         return false;
     }
 
+    bool executeRowsWithNext(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt) override
+    {
+        const bool holding = m_holdRows;
+        m_holdRows = m_inTransaction && m_allOrNothing;
+        const bool ok = executeRows(sql, rows, perRow, valueAt, nullptr);
+        m_holdRows = holding && m_inTransaction && m_allOrNothing;
+        return ok;
+    }
+
 private:
     // Rows held back to go with the transaction's next statement (see
     // sendRowsWithNext): a few rows of a statement the session keeps
