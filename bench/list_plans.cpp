@@ -11,7 +11,7 @@
 // LIST_PLANS_SLOW (milliseconds, 50 by default) prints the plans of the
 // SELECTs at least that slow only. LIST_PLANS_ENGINE=sqlite|postgres runs
 // one engine; LIST_PLANS_KEEP=FILE keeps a copy of the filled SQLite file,
-// and on PostgreSQL waits (the catalog printed) until FILE exists, for
+// and on PostgreSQL waits (the catalog printed) until FILE.go exists, for
 // trying statements by hand.
 
 #include "app/Subsystems.h"
@@ -292,9 +292,10 @@ int main(int argc, char **argv)
         if (!filled) return 1;
         Run(engine, install, BenchSupport::EngineName(engine));
         if (pg && !keep.isEmpty()) {
-            std::printf("catalog %s kept until %s exists\n", qPrintable(install.options().catalog), qPrintable(keep));
+            const QString go = keep + QStringLiteral(".go");
+            std::printf("catalog %s kept until %s exists\n", qPrintable(install.options().catalog), qPrintable(go));
             std::fflush(stdout);
-            while (!QFile::exists(keep)) QThread::sleep(2);
+            while (!QFile::exists(go)) QThread::sleep(2);
         }
         BenchSupport::CloseInstallation();
     }
