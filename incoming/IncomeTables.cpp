@@ -71,7 +71,9 @@ void RegisterStoreTables()
           Column("Quantity", ColumnKind::Currency), Column("WarehouseID"), Column("ParentID"), Column("ParentType"),
           Column("ExpiryDate", ColumnKind::DateTime), Column("Period"), Column("PeriodUnitType")},
          true,
-         {ColumnNames({"MaterialIncomeID", "MaterialType"}), ColumnNames({"RestQuantity"})}});
+         // The blocked-materials list reads each kind's rows with a rest.
+         {ColumnNames({"MaterialIncomeID", "MaterialType"}), ColumnNames({"RestQuantity"}),
+          ColumnNames({"MaterialType", "RestQuantity"})}});
     tables.push_back(
         {QStringLiteral("BlockedRejectedStore"),
          {Column("Quantity", ColumnKind::Currency), Column("RestQuantity", ColumnKind::Currency),

@@ -10,7 +10,9 @@
 #include "ui/FlexGrid.h"
 
 #include "common/ReturnArray.h"
+#include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/Schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,6 +140,70 @@ TEST_P(LotForms, ListFromTheMenuWithItsFilters)
     ASSERT_GE(r.UBound(1), 2);
     EXPECT_EQ(r(1, 1), "1");
     EXPECT_EQ(r(2, 1), "L-B");
+}
+
+// Among many lots of other days the list finds a day's lots of the kind by
+// their start date (on SQLite: not by reading every current lot) and lists
+// what it listed before.
+TEST_P(LotForms, ADaysLotsAreFoundByTheirStartDate)
+{
+    datedLot(1, "L-B", 40, 8, day(0, "18:00:00"));
+    datedLot(2, "L-A", 40, 8, day(0), 6);
+    datedLot(3, "L-C", 41, 8, day(1));
+    datedLot(4, "L-D", 50, 10, day(0));
+    auto conn = install->connectMain();
+    const bool pg = GetParam() == Db::Engine::Postgres;
+    const QString start = pg ? QStringLiteral("(DATE '2020-01-01' + (i % 730))::timestamp")
+                             : QStringLiteral("datetime('2020-01-01', '+' || (i % 730) || ' days')");
+    ASSERT_TRUE(conn->execute(
+        QStringLiteral("INSERT INTO ProductLot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, LotStartDate, "
+                       "LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, RestQuantity, "
+                       "Quantity) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "SELECT 100 + i, '%1', '%2', 1, 'M-' || i, %3, 1, CASE WHEN i % 4 = 0 THEN 10 ELSE 8 END, "
+                       "40, 0, 2, 2, 2 FROM n")
+            .arg(Start, Open, start)))
+        << qPrintable(conn->lastError());
+    ASSERT_TRUE(MivoDataBase::RefreshStatistics(*conn));
+
+    const struct {
+        int type;
+        QDate from, to;
+        int count;
+        QStringList first; // the first four
+    } cases[] = {
+        {8, today, today, 2, {"L-A", "L-B"}},
+        {8, today, today.addDays(1), 3, {"L-A", "L-B", "L-C"}},
+        {10, today, today, 1, {"L-D"}},
+        {8, QDate(2020, 1, 2), QDate(2020, 1, 2), 28, {"M-1", "M-10221", "M-10951", "M-11681"}},
+        {10, QDate(2020, 1, 2), QDate(2020, 1, 2), 0, {}},
+    };
+    for (const auto &c : cases) {
+        const MivoForms::ListQuery query = MivoLots::LotListQuery(c.type, {}, {}, {}, c.from, c.to);
+        Db::Recordset rs;
+        ASSERT_TRUE(
+            MivoDataBase::GetDBObjects(1, query.tables, query.sql, MivoCommon::EmptyDate(), 1, rs, query.params));
+        QStringList lots;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) lots << rs.value(QStringLiteral("LotNumber")).toString();
+        EXPECT_EQ(lots.size(), c.count) << c.type << " " << qPrintable(c.from.toString(Qt::ISODate));
+        EXPECT_EQ(lots.mid(0, 4), c.first) << c.type << " " << qPrintable(c.from.toString(Qt::ISODate));
+    }
+    if (pg) return; // the server finds them by the dates already
+
+    const MivoForms::ListQuery query = MivoLots::LotListQuery(8, {}, {}, {}, today, today);
+    QString text;
+    QVariantList values;
+    ASSERT_TRUE(MivoDataBase::DatedReadText(1, query.tables, query.sql, MivoCommon::EmptyDate(), 1, query.params, text,
+                                            values));
+    Db::Recordset plan;
+    ASSERT_TRUE(conn->query(QStringLiteral("EXPLAIN QUERY PLAN ") + text, plan, values))
+        << qPrintable(conn->lastError());
+    QStringList lotsRead;
+    for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+        const QString step = plan.value(QStringLiteral("detail")).toString();
+        if (step.contains(QLatin1String(" ProductLot "))) lotsRead << step;
+    }
+    ASSERT_EQ(lotsRead.size(), 1) << qPrintable(lotsRead.join(QLatin1String(" | ")));
+    EXPECT_TRUE(lotsRead.first().contains(QLatin1String("LotStartDate>?"))) << qPrintable(lotsRead.first());
 }
 
 TEST_P(LotForms, NewLotWithScannedBarcodes)

@@ -51,7 +51,9 @@ void RegisterLotTables()
          {Column("Number", ColumnKind::Text, 100), Column("LotStartDate", ColumnKind::DateTime), Column("LotStatus"),
           Column("MaterialType"), Column("MaterialID"), Column("CustomerOrderRowID"), total, rest, quantity},
          true,
-         {ColumnNames({"Number"}), ColumnNames({"MaterialID", "MaterialType"})}},
+         // The lot list looks up a kind's lots started in its days.
+         {ColumnNames({"Number"}), ColumnNames({"MaterialID", "MaterialType"}),
+          ColumnNames({"MaterialType", "LotStartDate"})}},
         {QStringLiteral("ProductLotBarcode"),
          {Column("ProductLotID"), Column("Barcode", ColumnKind::Text, 100), total, rest, quantity,
           Column("LotBarcodeStatus")},

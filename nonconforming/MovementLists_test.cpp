@@ -4,6 +4,10 @@
 
 #include "nonconforming/MovementLists.h"
 #include "nonconforming/NonconformingFixture_test.h"
+#include "nonconforming/NonconformingQueries.h"
+#include "common/Globals.h"
+#include "database/AsOf.h"
+#include "database/Schema.h"
 #include "shell/FormStack.h"
 #include "ui/FlexGrid.h"
 #include "users/MailSend.h"
@@ -41,6 +45,64 @@ TEST_P(Lists, BlockedMaterialsListsEveryKindWithARest)
     EXPECT_EQ(column(g, 7), (QStringList{"Cracks", "Cracks", "Noise"}));
     EXPECT_EQ(g->TextMatrix(0, 9), "Material name");
     screenshot(list, "nonconforming_blocked_materials");
+}
+
+// Among many emptied blocked rows of every listed kind the list still shows
+// the rows with a rest, and each kind's part reads only that kind's rows
+// with a rest (on SQLite: never every blocked row again for each kind).
+TEST_P(Lists, TheBlockedListReadsOnlyEachKindsRowsWithARest)
+{
+    auto conn = install->connectMain();
+    const QString series =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    // 200 materials, parents and inspections of every listed kind.
+    for (const char *table : {"Article", "ArticleIncome", "Consumable", "ConsumableIncome", "Machine", "MachineIncome",
+                              "MachineSparePart", "MachineSparePartIncome", "PackingMaterial", "PackingMaterialIncome",
+                              "Tool", "ToolIncome", "Product", "Department"})
+        ASSERT_TRUE(conn->execute(QStringLiteral("INSERT INTO %1 (ObjectID, ObjectDate, ObjectEndDate, ObjectUser) ")
+                                      .arg(QLatin1String(table))
+                                  + series.arg(200)
+                                  + QStringLiteral("SELECT 100 + i, '%1', '%2', 1 FROM n")
+                                        .arg(NonconformingTesting::From, NonconformingTesting::Open)))
+            << table << ": " << qPrintable(conn->lastError());
+    ASSERT_TRUE(conn->execute(
+        QStringLiteral("INSERT INTO BlockDepot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, "
+                       "MaterialType, MaterialIncomeID, ParentID, ParentType, UnitType, BlockType, TotalQuantity, "
+                       "RestQuantity, Quantity, StoreDate) ")
+        + series.arg(20000)
+        + QStringLiteral("SELECT 1000 + i, '%1', '%2', 1, 100 + i % 200, CASE i % 6 WHEN 0 THEN 1 WHEN 1 THEN 3 "
+                         "WHEN 2 THEN 5 WHEN 3 THEN 6 WHEN 4 THEN 4 ELSE 11 END, 100 + i % 200, 100 + i % 200, 8, 1, "
+                         "2, 5, 0, 5, '%1' FROM n")
+              .arg(NonconformingTesting::From, NonconformingTesting::Open)))
+        << qPrintable(conn->lastError());
+    ASSERT_TRUE(MivoDataBase::RefreshStatistics(*conn));
+
+    const MivoForms::ListQuery query = BlockedMaterialsQuery();
+    Db::Recordset rs;
+    ASSERT_TRUE(MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, query.tables, query.sql, MivoCommon::EmptyDate(),
+                                           MivoDataBase::ViewAtDate, rs, query.params));
+    QStringList listed;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) listed << rs.value(QStringLiteral("BlockDepotID")).toString();
+    EXPECT_EQ(listed, (QStringList{"1", "2", "3"}));
+    if (GetParam() == Db::Engine::Postgres) return; // the server reads the blocked rows once and sorts them
+
+    QString text;
+    QVariantList values;
+    ASSERT_TRUE(MivoDataBase::DatedReadText(MivoDataBase::MainIndex, query.tables, query.sql, MivoCommon::EmptyDate(),
+                                            MivoDataBase::ViewAtDate, query.params, text, values));
+    Db::Recordset plan;
+    ASSERT_TRUE(conn->query(QStringLiteral("EXPLAIN QUERY PLAN ") + text, plan, values))
+        << qPrintable(conn->lastError());
+    int reads = 0;
+    for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+        const QString step = plan.value(QStringLiteral("detail")).toString();
+        if (!step.contains(QLatin1String(" BlockDepot "))) continue;
+        ++reads;
+        EXPECT_TRUE(step.startsWith(QLatin1String("SEARCH")) && step.contains(QLatin1String("MaterialType=?"))
+                    && step.contains(QLatin1String("RestQuantity>?")))
+            << qPrintable(step);
+    }
+    EXPECT_GT(reads, 0);
 }
 
 TEST_P(Lists, MoveFourWithTheNotificationText)

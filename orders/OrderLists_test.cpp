@@ -94,6 +94,66 @@ TEST_P(OrderLists, SearchByRowDatesNumbersAndProduct)
     }
 }
 
+// Among many orders of other periods both lists find a period's rows by
+// their delivery date (on SQLite: not by reading every current row), and
+// list what they listed before.
+TEST_P(OrderLists, APeriodsRowsAreFoundByTheirDeliveryDate)
+{
+    orders();
+    const bool pg = GetParam() == Db::Engine::Postgres;
+    auto conn = install->connectMain();
+    const QString day = pg ? QStringLiteral("(DATE '2024-01-01' + (i % 730))::timestamp")
+                           : QStringLiteral("datetime('2024-01-01', '+' || (i % 730) || ' days')");
+    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                          "3000) ");
+    ASSERT_TRUE(conn->beginTransaction());
+    ASSERT_TRUE(conn->execute(
+        QStringLiteral("INSERT INTO CustomerOrder (ObjectID, ObjectDate, ObjectEndDate, "
+                       "ObjectUser, Number, CustomerID, OrderDate, Status, DocumentType) ")
+        + series
+        + QStringLiteral("SELECT 100 + i, '%1', '%2', 1, 'M-' || i, 1 + i % 2, %3, 1, 4 FROM n").arg(From, Open, day)))
+        << qPrintable(conn->lastError());
+    ASSERT_TRUE(conn->execute(QStringLiteral("INSERT INTO CustomerOrderRow (ObjectID, ObjectDate, ObjectEndDate, "
+                                             "ObjectUser, CustomerOrderID, MaterialID, MaterialType, UnitType, "
+                                             "Quantity, DeliveryDate, MaterialOrder) ")
+                              + series
+                              + QStringLiteral("SELECT 1000 + i, '%1', '%2', 1, 100 + i, 40 + i % 2, 8, 1, 3, %3, 1 "
+                                               "FROM n")
+                                    .arg(From, Open, day)))
+        << qPrintable(conn->lastError());
+    ASSERT_TRUE(conn->commit());
+    ASSERT_TRUE(MivoDataBase::RefreshStatistics(*conn));
+
+    const MivoOrders::OrderSearch search{QDate(2026, 6, 5), QDate(2026, 6, 9), {}, {}, {}};
+    EXPECT_EQ(listed(MivoOrders::OrderListQuery(search)), QStringList({"O-1", "O-2", "O-4'"}));
+    QStringList rows = listed(MivoOrders::OrderRowListQuery(search), 1);
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"11", "12", "13", "21", "41"}));
+    rows = listed(MivoOrders::OrderRowListQuery({QDate(2024, 1, 2), QDate(2024, 1, 2), {}, {}, {}}), 1);
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"1001", "1731", "2461", "3191", "3921"}));
+    if (pg) return; // the server finds them by the dates already
+
+    for (const MivoForms::ListQuery &query :
+         {MivoOrders::OrderListQuery(search), MivoOrders::OrderRowListQuery(search)}) {
+        QString text;
+        QVariantList values;
+        ASSERT_TRUE(MivoDataBase::DatedReadText(MivoDataBase::MainIndex, query.tables, query.sql,
+                                                MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, query.params, text,
+                                                values));
+        Db::Recordset plan;
+        ASSERT_TRUE(conn->query(QStringLiteral("EXPLAIN QUERY PLAN ") + text, plan, values))
+            << qPrintable(conn->lastError());
+        QStringList rowsRead;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext()) {
+            const QString step = plan.value(QStringLiteral("detail")).toString();
+            if (step.contains(QLatin1String(" CustomerOrderRow "))) rowsRead << step;
+        }
+        ASSERT_EQ(rowsRead.size(), 1) << qPrintable(rowsRead.join(QLatin1String(" | ")));
+        EXPECT_TRUE(rowsRead.first().contains(QLatin1String("DeliveryDate>?"))) << qPrintable(rowsRead.first());
+    }
+}
+
 // As choosers both lists hand back the selected row: the key first, then
 // the grid's other columns in order.
 TEST_P(OrderLists, ChoosersHandBackTheirColumns)

@@ -22,7 +22,9 @@ void RegisterOrderTables()
           Column("Quantity", ColumnKind::Currency), Column("DeliveryDate", ColumnKind::DateTime),
           Column("MaterialOrder")},
          true,
-         {ColumnNames({"CustomerOrderID", "MaterialOrder"}), ColumnNames({"MaterialID", "MaterialType"})}},
+         // The order lists search the rows by their delivery dates.
+         {ColumnNames({"CustomerOrderID", "MaterialOrder"}), ColumnNames({"MaterialID", "MaterialType"}),
+          ColumnNames({"DeliveryDate"})}},
         // Per order row: the quantity still to invoice.
         {QStringLiteral("OrderInvoice"),
          {Column("CustomerOrderRowID"), Column("TotalQuantity", ColumnKind::Currency),

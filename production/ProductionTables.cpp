@@ -15,7 +15,9 @@ std::vector<MivoDataBase::TableDecl> PlanningTables()
           Column("ToDate", ColumnKind::DateTime), Column("StoreDate", ColumnKind::DateTime), quantity("WorkTime"),
           quantity("OverTime"), Column("Finished", ColumnKind::Boolean)},
          true,
-         {ColumnNames({"Number"})}},
+         // The list of the plans whose period holds a day looks them up by
+         // the end of their period.
+         {ColumnNames({"Number"}), ColumnNames({"ToDate", "FromDate"})}},
         {QStringLiteral("PlanningOrder"),
          {Column("PlanningID"), Column("OrderPlanningID"), quantity("TotalQuantity"), quantity("RestQuantity"),
           quantity("Quantity")},

@@ -1,6 +1,7 @@
 #include "production/frmPlannings.h"
 
 #include "database/Connections.h"
+#include "database/Schema.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "ui/FlexGrid.h"
@@ -16,9 +17,15 @@ using namespace MivoForms;
 
 ListQuery PlanListQuery(const QDate &day, const QString &number)
 {
+    // No period ends after the open end, so its bound keeps every plan; with
+    // both bounds on the end of the period the embedded engine counts on few
+    // plans in the range and finds them by the index on it, where with the
+    // lower bound alone it read every plan in number order to spare the sort.
+    static const QDateTime openEnd = Db::dbTextToDateTime(MivoDataBase::OpenEndDateText());
     ListConditions where;
     where.toDay(QStringLiteral("Planning.FromDate"), day)
         .fromDay(QStringLiteral("Planning.ToDate"), day)
+        .compare(QStringLiteral("Planning.ToDate"), QStringLiteral("<="), openEnd)
         .like(QStringLiteral("Planning.Number"), number);
     return MakeListQuery(QStringLiteral("SELECT Planning.Number, Planning.ObjectID, Planning.FromDate, Planning.ToDate"
                                         " FROM Planning"),
