@@ -525,44 +525,6 @@ struct RawTableRows {
     }
 };
 
-// Sort keys as a plain program holds them: laid out one after another in one
-// buffer (folded to one case beforehand when the order is without case), and
-// sorted by their bytes.
-class CompactKeys {
-public:
-    void add(const std::string &key)
-    {
-        m_starts.push_back(m_buffer.size());
-        m_buffer += key;
-    }
-    // Once every key is added.
-    void finish()
-    {
-        m_views.clear();
-        for (size_t i = 0; i < m_starts.size(); ++i) {
-            const size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_buffer.size();
-            m_views.emplace_back(m_buffer.data() + m_starts[i], end - m_starts[i]);
-        }
-    }
-    // Sorts up, the next time down, and so on (as a grid's column sorted
-    // again).
-    bool sortInTurn()
-    {
-        if (m_up)
-            std::stable_sort(m_views.begin(), m_views.end());
-        else
-            std::stable_sort(m_views.begin(), m_views.end(), std::greater<>());
-        m_up = !m_up;
-        return !m_views.empty();
-    }
-
-private:
-    bool m_up = true;
-    std::string m_buffer;
-    std::vector<size_t> m_starts;
-    std::vector<std::string_view> m_views;
-};
-
 // The zone is read once at start, as the program does, not at every local
 // time conversion of a date read from the database.
 inline void SetZoneAsTheProgram()
