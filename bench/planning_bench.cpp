@@ -4,9 +4,10 @@
 // sub-modules of the next level):
 //  - the wizard's four pages computed as the wizard computes them (order
 //    rows, materials against stock and production, machines and tools,
-//    working times), against the raw client running the same reads: the
-//    order rows, for each product, kind and level the plans of the parents
-//    and their rows, the six stock sums, the calendar and the number check;
+//    working times), against the raw client running the same statements
+//    (those the wizard sends, recorded from one walk: the order rows, for
+//    each level the plans of the parents and the rows of every kind, the
+//    six stock sums, the calendar and the number check);
 //    the queries of the needs routines printed for the 100 order rows and
 //    for one order row of each product (they must be equal);
 //  - the save of that plan with a block of each material, against the raw
@@ -20,6 +21,7 @@
 #include "database/CurrentUser.h"
 #include "material_data/PlanNeeds.h"
 #include "production/PlanForms.h"
+#include "production/PlanPages.h"
 #include "production/PlanSave.h"
 #include "production/frmPlaning.h"
 #include "shell/records/Rights.h"
@@ -208,109 +210,85 @@ bool Walk(bool onePerProduct, MivoProduction::PlanData *plan = nullptr)
     return true;
 }
 
-// The raw client's reads of the same pages, prepared once.
+// The dated reads the program makes, recorded while the wizard walks its
+// pages: the linker sends the program's calls of GetDBObjects here first
+// (see CMakeLists.txt), and they go on to the real one.
+struct RecordedRead {
+    QStringList tables;
+    QString sql;
+    QDateTime date;
+    int viewMode;
+    QVariantList params;
+};
+std::vector<RecordedRead> *g_recorded = nullptr;
+
+} // namespace
+
+#define DATED_READ _ZN12MivoDataBase12GetDBObjectsEiRK5QListI7QStringERKS1_RK9QDateTimeiRN2Db9RecordsetERKS0_I8QVariantE
+#define WRAPPED(prefix, name) WRAPPED_(prefix, name)
+#define WRAPPED_(prefix, name) prefix##name
+extern "C" bool WRAPPED(__real_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
+                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
+                                             const QVariantList &params);
+extern "C" bool WRAPPED(__wrap_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
+                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
+                                             const QVariantList &params)
+{
+    if (g_recorded && index == MainIndex) g_recorded->push_back({tables, sql, date, viewMode, params});
+    return WRAPPED(__real_, DATED_READ)(index, tables, sql, date, viewMode, rs, params);
+}
+
+namespace {
+
+// The raw client's reads of the same pages: the wizard's very statements
+// (the order rows of its first page and every dated read it made while
+// walking to page 4, recorded), each prepared once with its values bound as
+// the program binds them, and every value of every row taken out.
 class RawPages {
 public:
     explicit RawPages(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
     {
-        const std::string open = "'" + OpenEndDateText().toStdString() + "'";
-        auto current = [&open](const std::string &table) { return table + ".ObjectEndDate = " + open; };
-        m_ok =
-            add("SELECT Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate, OrderPlanning.ObjectID,"
-                " CustomerOrderRow.CustomerOrderID, OrderPlanning.CustomerOrderRowID, CustomerOrderRow.MaterialID,"
-                " CustomerOrderRow.MaterialType, Product.Name, CustomerOrder.Number, CustomerOrder.SpecialNumber,"
-                " OrderPlanning.TotalQuantity, OrderPlanning.RestQuantity FROM OrderPlanning"
-                " INNER JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = OrderPlanning.CustomerOrderRowID"
-                " INNER JOIN CustomerOrder ON CustomerOrder.ObjectID = CustomerOrderRow.CustomerOrderID"
-                " INNER JOIN Product ON Product.ObjectID = CustomerOrderRow.MaterialID"
-                " WHERE OrderPlanning.RestQuantity > 0 AND OrderPlanning.ObjectID < "
-                + std::to_string(RawBase) + " AND " + current("OrderPlanning") + " AND " + current("CustomerOrderRow")
-                + " AND " + current("CustomerOrder") + " AND " + current("Product")
-                + " ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
-        // The rows of the plans in `in` of one kind, with those of their sub-modules.
-        auto linked = [&](const std::string &link, const std::string &master, int type, const std::string &in) {
-            return "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, " + link + ".ObjectID, " + link
-                   + ".MaterialID, " + link + ".MaterialType, " + link + ".UnitType, Operation.ObjectID, " + master
-                   + ".Number, " + master + ".Name, " + link + ".Quantity FROM " + link + " INNER JOIN Operation ON "
-                   + link
-                   + ".OperationID = Operation.ObjectID INNER JOIN OperationPlanRow ON OperationPlanRow.OperationID ="
-                     " Operation.ObjectID INNER JOIN "
-                   + master + " ON " + link + ".MaterialID = " + master
-                   + ".ObjectID WHERE OperationPlanRow.OperationPlanID IN " + in + " AND " + link
-                   + ".MaterialType = " + std::to_string(type) + " AND " + current(link) + " AND "
-                   + current("Operation") + " AND " + current("OperationPlanRow") + " AND " + current(master);
-        };
-        // Every product's plans of one level in one read, as the wizard reads them.
-        for (int kind = 0; kind < 3 && m_ok; ++kind)
-            for (int level = 0; level <= Levels && m_ok; ++level) {
-                std::string ids, products;
-                for (int k = 1; k <= Products; ++k) {
-                    products += (products.empty() ? "(" : ", ") + std::to_string(k);
-                    for (int p = (1 << level) - 1; p < (1 << (level + 1)) - 1; ++p)
-                        ids += (ids.empty() ? "(" : ", ") + std::to_string(PlanKey(k, p));
-                }
-                ids += ")";
-                products += ")";
-                const std::string parents = level == 0 ? "Product" : "SubModule";
-                m_texts.push_back("SELECT ObjectID, OperationPlanID FROM " + parents + " WHERE ObjectID IN "
-                                  + (level == 0 ? products : ids) + " AND " + current(parents));
-                std::string rows;
-                if (kind == 0)
-                    rows = linked("OperationMaterial", "Article", 1, ids) + " UNION ALL "
-                           + linked("OperationMaterial", "Consumable", 3, ids) + " UNION ALL "
-                           + linked("OperationMaterial", "PackingMaterial", 4, ids);
-                else if (kind == 1)
-                    rows = linked("OperationMachineTool", "Machine", 5, ids) + " UNION ALL "
-                           + linked("OperationMachineTool", "Tool", 11, ids);
-                else
-                    rows = "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, Operation.ObjectID,"
-                           " Operation.EmployeeTime, Operation.EmployeeTimeUnitType, Operation.EmployeeCount,"
-                           " Operation.Price, Operation.Number, Operation.Name, 0 FROM Operation INNER JOIN"
-                           " OperationPlanRow ON OperationPlanRow.OperationID = Operation.ObjectID WHERE"
-                           " OperationPlanRow.OperationPlanID IN "
-                           + ids + " AND " + current("Operation") + " AND " + current("OperationPlanRow");
-                m_texts.push_back(rows + " UNION ALL " + linked("OperationMaterial", "SubModule", 10, ids));
+        std::vector<RecordedRead> recorded;
+        g_recorded = &recorded;
+        const bool walked = Walk(false);
+        g_recorded = nullptr;
+        if (!walked) {
+            std::fprintf(stderr, "the wizard did not reach page 4\n");
+            return;
+        }
+        recorded.insert(recorded.begin(), {MivoProduction::OrderRowsTables(),
+                                           MivoProduction::OrderRowsSql(),
+                                           MivoCommon::EmptyDate(),
+                                           ViewAtDate,
+                                           {}});
+        for (const RecordedRead &r : recorded) {
+            Read read;
+            read.statement =
+                BenchSupport::PrepareSameRead(*m_client, r.tables, r.sql, r.params, read.values, r.date, r.viewMode);
+            if (read.statement < 0) {
+                std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), qPrintable(r.sql));
+                return;
             }
-        for (const char *table : {"ArticleEndStore", "ConsumableEndStore", "PackingMaterialEndStore",
-                                  "ArticleProduction", "ConsumableProduction", "PackingMaterialProduction"})
-            m_ok = m_ok
-                   && add(std::string("SELECT MaterialID, SUM(RestQuantity) FROM ") + table
-                          + " WHERE RestQuantity > 0 AND " + current(table) + " GROUP BY MaterialID");
-        m_ok = m_ok
-               && add("SELECT SUM(WorkHours) FROM MivoCalendar WHERE WorkDate BETWEEN '2026-01-01 00:00:00' AND"
-                      " '2026-01-08 23:59:59' AND "
-                      + current("MivoCalendar"))
-               && add("SELECT COUNT(*) FROM Planning WHERE Number = 'BENCH' AND " + current("Planning"));
-        for (const std::string &sql : m_texts)
-            if (m_ok && !m_client->exec(sql.c_str())) {
-                std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), sql.c_str());
-                m_ok = false;
-            }
+            m_reads.push_back(std::move(read));
+        }
+        m_ok = true;
     }
     bool ok() const { return m_ok; }
+    size_t count() const { return m_reads.size(); }
     bool read()
     {
-        for (int s = 0; s < m_count; ++s)
-            if (m_client->read(s, {}) < 0) return false;
-        for (const std::string &sql : m_texts)
-            if (!m_client->exec(sql.c_str())) return false;
+        for (const Read &r : m_reads)
+            if (m_client->read(r.statement, r.values) < 0) return false;
         return true;
     }
 
 private:
-    bool add(const std::string &sql)
-    {
-        if (m_client->prepare(sql) < 0) {
-            std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), sql.c_str());
-            return false;
-        }
-        ++m_count;
-        return true;
-    }
+    struct Read {
+        int statement = -1;
+        BenchSupport::RawRow values;
+    };
     std::unique_ptr<BenchSupport::RawClient> m_client;
-    // The reads whose keys come from the read before: run as they stand.
-    std::vector<std::string> m_texts;
-    int m_count = 0;
+    std::vector<Read> m_reads;
     bool m_ok = false;
 };
 
@@ -469,8 +447,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
             std::printf("%s: the raw client could not prepare its reads: FAILED\n", name.c_str());
             return false;
         }
+        std::printf("%s: the wizard's reads of pages 1 to 4: %zu statements\n", name.c_str(), pages.count());
         ok = PrintComparison(name,
-                             "plan wizard, pages 1 to 4 over 100 order rows of 20 products / the raw client's reads",
+                             "plan wizard, pages 1 to 4 over 100 order rows of 20 products / the raw client, same "
+                             "statements",
                              Interleave([&] { return pages.read(); }, [] { return Walk(false); }, 7, 0.3), 2)
              && ok;
     }
