@@ -114,7 +114,9 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     const MivoForms::ListQuery passedQuery = MivoLots::PassedOperationsQuery(QStringLiteral("1"), 2, {}, {});
     const MivoLots::BookedMaterialsQuery bookedQuery = MivoLots::BookedMaterialsSql(QStringLiteral("1"));
     const MivoForms::ListQuery finderQuery = MivoLots::LotFinderQuery(10, QStringLiteral("7"), {}, {});
-    const int passed = PrepareSameRead(*raw, passedQuery.tables, passedQuery.sql, passedQuery.params, passedValues);
+    // The passed-operations list plans each load for its values, as the program sends it.
+    const int passed = PrepareSameRead(*raw, passedQuery.tables, passedQuery.sql, passedQuery.params, passedValues,
+                                       MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, true);
     const int booked = PrepareSameRead(*raw, bookedQuery.tables, bookedQuery.sql, bookedQuery.params, bookedValues);
     const int finding = PrepareSameRead(*raw, finderQuery.tables, finderQuery.sql, finderQuery.params, finderValues);
     if (passed < 0 || booked < 0 || finding < 0) {

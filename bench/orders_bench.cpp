@@ -94,7 +94,9 @@ bool Compare(const std::string &name, const char *what, MivoOrders::OrderSearchL
     list.findChild<QDateEdit *>(QStringLiteral("dtpToDate"))->setDate(QDate(2026, 12, 31));
     const MivoForms::ListQuery query = queryOf(list.Search());
     RawRow values;
-    const int statement = PrepareSameRead(raw, query.tables, query.sql, query.params, values);
+    // Both lists plan each load for its values, as the program sends them.
+    const int statement =
+        PrepareSameRead(raw, query.tables, query.sql, query.params, values, MivoCommon::EmptyDate(), ViewAtDate, true);
     if (statement < 0) {
         std::printf("%s: the raw client could not prepare the list's statement: FAILED (%s)\n", name.c_str(),
                     raw.error().c_str());
