@@ -1,8 +1,7 @@
 // On each engine of the run, over 100,000 finished-product stock lots of 20
 // products (5,000 each), every lot with its serial number: the list of the
 // finished-product chooser of one product, loaded into its grid, against
-// the raw client reading the same rows and columns of the current versions
-// by plain SQL; and booking 500 product lots into the outgoing store in one
+// the raw client running the chooser's very statement; and booking 500 product lots into the outgoing store in one
 // save (the lots checked, per line three records and the lot closed as a
 // new version) against the raw client doing the same inserts and status
 // changes in one transaction. Baseline and measured work run in turns; the
@@ -69,26 +68,18 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
-// The same rows and columns of the current versions by plain SQL.
-std::string Current(const char *alias)
-{
-    return std::string(" AND ") + alias + ".ObjectEndDate = '" + OpenEndDateText().toStdString() + "'";
-}
-
 bool CompareList(const std::string &name, const Testing::Installation &install)
 {
     using namespace BenchSupport;
     const auto raw = RawClientOf(install);
+    // The chooser's very statement; the list plans each load for its values,
+    // as the program sends it.
+    const MivoForms::ListQuery list = MivoOrders::FinishedStockQuery(QString::number(Chosen), 8);
+    RawRow values;
     const int query =
-        raw->prepare("SELECT p.Number, p.ObjectID, r.ObjectID, s.ObjectID, p.Name, r.LotNumber, r.BarCode,"
-                     " s.SerialNumber, r.TotalQuantity, r.RestQuantity"
-                     " FROM (ReadyProduction r INNER JOIN Product p ON r.MaterialID = p.ObjectID)"
-                     " INNER JOIN ProductSerialNumber s ON r.ObjectID = s.ReadyProductionID"
-                     " WHERE r.RestQuantity > 0 AND r.MaterialID = "
-                     + std::to_string(Chosen) + " AND r.MaterialType = 8" + Current("r") + Current("p") + Current("s")
-                     + " ORDER BY p.Number, p.Name");
+        PrepareSameRead(*raw, list.tables, list.sql, list.params, values, MivoCommon::EmptyDate(), ViewAtDate, true);
     if (query < 0) {
-        std::printf("%s: the raw client could not prepare its query: FAILED (%s)\n", name.c_str(),
+        std::printf("%s: the raw client could not prepare the list's statement: FAILED (%s)\n", name.c_str(),
                     raw->error().c_str());
         return false;
     }
@@ -100,16 +91,17 @@ bool CompareList(const std::string &name, const Testing::Installation &install)
     chooser->resize(1000, 700);
     chooser->show();
     QApplication::processEvents();
-    return PrintComparison(name, "finished-product chooser, 5,000 of 100,000 lots with serial numbers / the raw client",
-                           Interleave([&] { return raw->read(query, {}) == Expected; },
-                                      [&] {
-                                          chooser->Reload();
-                                          const bool loaded = chooser->Grid()->Rows() == Expected + 1;
-                                          QApplication::processEvents();
-                                          return loaded;
-                                      },
-                                      5, 0.5),
-                           1.5);
+    return PrintComparison(
+        name, "finished-product chooser, 5,000 of 100,000 lots with serial numbers / the raw client, same statement",
+        Interleave([&] { return raw->read(query, values) == Expected; },
+                   [&] {
+                       chooser->Reload();
+                       const bool loaded = chooser->Grid()->Rows() == Expected + 1;
+                       QApplication::processEvents();
+                       return loaded;
+                   },
+                   5, 0.5),
+        1.5);
 }
 
 // Lines product lots with keys from first on, rest 4 each, of product 1.

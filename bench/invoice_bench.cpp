@@ -3,10 +3,10 @@
 //    database action, against the same 1,001 rows written by the raw client
 //    (three INSERTs prepared once, values bound, one transaction, pipelined
 //    on PostgreSQL);
-//  - the invoice list loading 100,000 invoices into its grid, against the
-//    raw client running the list's very statement (prepared once, its values
-//    bound, every value taken out), and as a second line against our own
-//    as-of read alone of the same rows.
+//  - the invoice list loading 100,000 invoices of the last year (one day
+//    each) into its grid, against the raw client running the list's very
+//    statement (prepared once, its values bound, every value taken out), and
+//    as a second line against our own as-of read alone of the same rows.
 // Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
@@ -20,6 +20,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,8 @@ constexpr int Invoices = 100000;
 constexpr int Rows = 500;
 
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+// The list shows the invoices of the last year, one day of it each.
+const QDate FirstDay = QDate::currentDate().addDays(-364);
 
 bool Fill(Db::Connection &conn)
 {
@@ -40,10 +43,14 @@ bool Fill(Db::Connection &conn)
         QStringLiteral("INSERT INTO Invoice (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, InvoiceDate, "
                        "InvoiceStatus, SupplierID, Tax, Price, TotalPrice, DocumentType, CurrencyType, StoreDate) "
                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'I-' || ((i * 7919) % %1), '%3', 1, 7, 20, 10, 12, "
+                       "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'I-' || ((i * 7919) % %1), %3, 1, 7, 20, 10, 12, "
                        "1, 1, '2020-01-01 00:00:00' FROM n")
             .arg(Invoices)
-            .arg(OpenEndDateText(), Today);
+            .arg(OpenEndDateText(), conn.engine() == Db::Engine::Postgres
+                                        ? QStringLiteral("TIMESTAMP '%1' + (i % 365) * INTERVAL '1 day'")
+                                              .arg(FirstDay.toString(QStringLiteral("yyyy-MM-dd")))
+                                        : QStringLiteral("datetime('%1', '+' || (i % 365) || ' days')")
+                                              .arg(FirstDay.toString(QStringLiteral("yyyy-MM-dd"))));
     return conn.execute(sql) && conn.commit();
 }
 
@@ -163,9 +170,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     list->resize(800, 600);
     list->show();
     QApplication::processEvents();
+    list->findChild<QDateEdit *>(QStringLiteral("dtpFromDate"))->setDate(FirstDay);
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
-    const MivoForms::ListQuery query = MivoInvoices::InvoiceListQuery(QStringLiteral("Invoice"), QDate::currentDate(),
-                                                                      QDate::currentDate(), 1, QString());
+    const MivoForms::ListQuery query =
+        MivoInvoices::InvoiceListQuery(QStringLiteral("Invoice"), FirstDay, QDate::currentDate(), 1, QString());
     const auto load = [&] {
         const bool loaded = list->ReloadInvoiceList() && grid->Rows() >= Invoices + 1;
         QApplication::processEvents();
