@@ -1,8 +1,9 @@
 // On each engine of the run:
 //  - saving a purchase invoice of 500 rows, each with its depot row, in one
 //    database action, against the same 1,001 rows written by the raw client
-//    (three INSERTs prepared once, values bound, one transaction, pipelined
-//    on PostgreSQL);
+//    with the reads the save makes (the last-change stamp, the number's
+//    check), statements prepared once, values bound, one transaction,
+//    pipelined on PostgreSQL;
 //  - the invoice list loading 100,000 invoices of the last year (one day
 //    each) into its grid, against the raw client running the list's very
 //    statement (prepared once, its values bound, every value taken out), and
@@ -74,9 +75,11 @@ MivoInvoices::InvoiceData Invoice(int number)
     return data;
 }
 
-// The same rows by the raw client: the header, then each row and its depot
-// row, by three statements prepared once, in one transaction. The values are
-// made beforehand; only the keys are set in the timed part.
+// The same save by the raw client, in one transaction: the last-change stamp
+// and the number's check read as the program reads them, the header, then
+// each row and its depot row, and the stamp moved on; every statement
+// prepared once. The values are made beforehand; only the keys are set in
+// the timed part.
 class Plain {
 public:
     explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
@@ -92,7 +95,14 @@ public:
              "INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
              "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
              "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
-             "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)"});
+             "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)",
+             "SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
+             "ORDER BY ObjectDate DESC LIMIT 1",
+             "SELECT COUNT(*) FROM Invoice WHERE Invoice.ObjectDate <= ? AND Invoice.ObjectEndDate >= ? AND "
+             "(Invoice.Number = ? AND InvoiceStatus <> 3)",
+             "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate "
+             "FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY "
+             "ObjectDate DESC LIMIT 1) AND Value < ?"});
         const RawValue open = RawValue::Str(OpenEndDateText().toStdString()),
                        now = RawValue::Str("2024-01-01 10:00:00");
         m_header = {RawValue(), now, open, RawValue::Str(Today.toStdString()), RawValue(), now};
@@ -108,11 +118,15 @@ public:
     double save(int firstKey)
     {
         using BenchSupport::RawValue;
-        const auto start = std::chrono::steady_clock::now();
-        if (!m_client->begin()) return -1;
         m_header[0] = RawValue::Int(firstKey);
         m_header[4] = RawValue::Str("PLAIN-" + std::to_string(firstKey));
-        bool ok = m_client->run(0, m_header);
+        const RawValue now =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const BenchSupport::RawRow stampRead = {now, now}, check = {now, now, m_header[4]},
+                                   stampWrite = {now, now, now, now};
+        const auto start = std::chrono::steady_clock::now();
+        if (!m_client->begin()) return -1;
+        bool ok = m_client->read(3, stampRead) >= 0 && m_client->read(4, check) == 1 && m_client->run(0, m_header);
         for (int r = 1; ok && r <= Rows; ++r) {
             BenchSupport::RawRow &row = m_rows[static_cast<size_t>(r - 1)];
             BenchSupport::RawRow &depot = m_depots[static_cast<size_t>(r - 1)];
@@ -122,6 +136,7 @@ public:
             depot[3] = row[0];
             ok = m_client->run(1, row) && m_client->run(2, depot);
         }
+        ok = ok && m_client->run(5, stampWrite);
         return m_client->end(ok, "plain save") ? Since(start) : -1;
     }
 
