@@ -552,6 +552,34 @@ struct RawTableRows {
     }
 };
 
+// Statements every save of the program sends, for the raw client's copies
+// of a save: the last-change stamp read first (values: the moment twice)
+// and moved on last (values: the new stamp, the moment twice, the new stamp
+// again), and the read of a record's latest version under its lock before
+// it is closed (values: the key twice).
+inline std::string StampReadText()
+{
+    return "SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
+           "ORDER BY ObjectDate DESC LIMIT 1";
+}
+inline std::string StampWriteText()
+{
+    return "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate FROM "
+           "MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY ObjectDate "
+           "DESC LIMIT 1) AND Value < ?";
+}
+inline std::string LatestVersionText(const std::string &table, bool server)
+{
+    return "SELECT * FROM " + table
+           + " WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate AND (ObjectEndDate, "
+             "ObjectDate) = (SELECT ObjectEndDate, ObjectDate FROM "
+           + table
+           + " WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectEndDate DESC, ObjectDate DESC LIMIT "
+             "1) "
+             "ORDER BY MainID DESC LIMIT 1"
+           + (server ? " FOR UPDATE" : "");
+}
+
 // The zone is read once at start, as the program does, not at every local
 // time conversion of a date read from the database.
 inline void SetZoneAsTheProgram()

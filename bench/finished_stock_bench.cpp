@@ -155,8 +155,7 @@ public:
         const std::string lotColumns = "Number, LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, "
                                        "TotalQuantity, RestQuantity, Quantity";
         m_ok = m_client->prepareAll(
-            {"SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
-             "ORDER BY ObjectDate DESC LIMIT 1",
+            {BenchSupport::StampReadText(),
              "SELECT ObjectID, MaterialID, Number, LotStatus, RestQuantity FROM ProductLot WHERE ProductLot.ObjectDate "
              "<= ? AND ProductLot.ObjectEndDate >= ? AND ObjectID IN ("
                  + marks + ")",
@@ -178,9 +177,7 @@ public:
                  + ") SELECT ObjectID, ?, ?, ObjectUser, Number, LotStartDate, ?, MaterialType, MaterialID, "
                    "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity FROM ProductLot WHERE ObjectID IN ("
                  + marks + ") AND ObjectEndDate = ? ORDER BY MainID",
-             "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate "
-             "FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY "
-             "ObjectDate DESC LIMIT 1) AND Value < ?"});
+             BenchSupport::StampWriteText()});
     }
     bool ok() const { return m_ok; }
     double book(int firstLot, int firstKey)

@@ -96,13 +96,10 @@ public:
              "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
              "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
              "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)",
-             "SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
-             "ORDER BY ObjectDate DESC LIMIT 1",
+             BenchSupport::StampReadText(),
              "SELECT COUNT(*) FROM Invoice WHERE Invoice.ObjectDate <= ? AND Invoice.ObjectEndDate >= ? AND "
              "(Invoice.Number = ? AND InvoiceStatus <> 3)",
-             "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate "
-             "FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY "
-             "ObjectDate DESC LIMIT 1) AND Value < ?"});
+             BenchSupport::StampWriteText()});
         const RawValue open = RawValue::Str(OpenEndDateText().toStdString()),
                        now = RawValue::Str("2024-01-01 10:00:00");
         m_header = {RawValue(), now, open, RawValue::Str(Today.toStdString()), RawValue(), now};

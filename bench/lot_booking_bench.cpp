@@ -203,22 +203,14 @@ public:
              "SELECT MaterialID, MaterialType, Quantity, UnitType FROM OperationMaterial WHERE OperationID = ? AND"
                  + current,
              // The booking's other reads and its stamp, as it sends them.
-             "SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
-             "ORDER BY ObjectDate DESC LIMIT 1",
+             BenchSupport::StampReadText(),
              "SELECT (SELECT COALESCE(MAX(ObjectID), ?) FROM ProductLotOperation), (SELECT COALESCE(MAX(ObjectID), ?) "
              "FROM ProductLotMaterial), (SELECT COALESCE(MAX(ObjectID), ?) FROM ProductLotMachineTool), (SELECT "
              "COALESCE(MAX(ObjectID), ?) FROM ProductLotExtraInfo), (SELECT COALESCE(MAX(ObjectID), ?) FROM "
              "ProductLotEmployee)",
              "SELECT EmployeeCount FROM Operation WHERE ObjectID = ? AND" + current,
              "SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ? AND" + current + " LIMIT 1",
-             "SELECT * FROM ArticleProduction WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate AND (ObjectEndDate, "
-             "ObjectDate) = (SELECT ObjectEndDate, ObjectDate FROM ArticleProduction WHERE ObjectID = ? AND "
-             "ObjectEndDate >= ObjectDate ORDER BY ObjectEndDate DESC, ObjectDate DESC LIMIT 1) ORDER BY MainID DESC "
-             "LIMIT 1"
-                 + std::string(server ? " FOR UPDATE" : ""),
-             "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate "
-             "FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY "
-             "ObjectDate DESC LIMIT 1) AND Value < ?"});
+             BenchSupport::LatestVersionText("ArticleProduction", server), BenchSupport::StampWriteText()});
     }
     bool ok() const { return m_ok; }
     std::string error() const { return m_client->error(); }

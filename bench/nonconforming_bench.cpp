@@ -105,8 +105,7 @@ public:
         std::string marks;
         for (int i = 0; i < Moved; ++i) marks += i ? ", ?" : "?";
         m_ok = m_client->prepareAll(
-            {"SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
-             "ORDER BY ObjectDate DESC LIMIT 1",
+            {BenchSupport::StampReadText(),
              "SELECT * FROM BlockDepot WHERE ObjectID IN (" + marks
                  + ") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectID, ObjectEndDate DESC, "
                    "ObjectDate DESC, MainID DESC"
@@ -119,9 +118,7 @@ public:
              "INSERT INTO Isolator (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, BlockDepotID, StoreDate, "
              "Quantity, RestQuantity, TotalQuantity, Remark, BlockText, DecisionID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
              "?, ?, ?)",
-             "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate "
-             "FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY "
-             "ObjectDate DESC LIMIT 1) AND Value < ?"});
+             BenchSupport::StampWriteText()});
         const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
         const RawValue stamp = RawValue::Str(Stamp), closed = RawValue::Str("2024-06-01 09:59:59");
         const RawValue one = RawValue::Int(1), zero = RawValue::Int(0);

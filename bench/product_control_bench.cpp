@@ -253,8 +253,7 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         "INSERT INTO ProductLotEmployee (" + system
             + "ProductLotOperationID, EmployeeID) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 1)",
         // The save's reads and its stamp, as it sends them (12 on).
-        "SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
-        "ORDER BY ObjectDate DESC LIMIT 1",
+        BenchSupport::StampReadText(),
         "SELECT Product.OperationPlanID, ProductLot.RestQuantity, ProductLot.LotStatus, ProductLot.Number, '', "
         "ProductLot.ObjectID, 0, ProductLot.MaterialID, ProductLot.MaterialType, ProductLot.CustomerOrderRowID, "
         "ProductLot.TotalQuantity FROM Product INNER JOIN ProductLot ON ProductLot.MaterialID = Product.ObjectID "
@@ -276,13 +275,8 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         "OperationPlanRow.ObjectEndDate >= ? AND (ObjectID = ? AND OperationPlanID = 1 AND OperationID = 1)",
         "SELECT EmployeeCount FROM Operation WHERE Operation.ObjectDate <= ? AND Operation.ObjectEndDate >= ? AND "
         "(ObjectID = ?)",
-        "SELECT * FROM ProductLot WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate AND (ObjectEndDate, ObjectDate) = "
-        "(SELECT ObjectEndDate, ObjectDate FROM ProductLot WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER "
-        "BY ObjectEndDate DESC, ObjectDate DESC LIMIT 1) ORDER BY MainID DESC LIMIT 1"
-            + std::string(engine == Db::Engine::Postgres ? " FOR UPDATE" : ""),
-        "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate FROM "
-        "MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY ObjectDate "
-        "DESC LIMIT 1) AND Value < ?",
+        BenchSupport::LatestVersionText("ProductLot", engine == Db::Engine::Postgres),
+        BenchSupport::StampWriteText(),
     };
     for (const std::string &sql : writes)
         if (raw->prepare(sql) < 0) {
