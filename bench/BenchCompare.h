@@ -187,7 +187,11 @@ class RawClient {
 public:
     virtual ~RawClient() = default;
     // The statement, with '?' marks, prepared once; its number, or -1.
-    virtual int prepare(const std::string &sql) = 0;
+    // plannedEachRun: a read the program has the server plan for its values
+    // each time it runs (a list over a period or a search), sent so here too:
+    // on PostgreSQL as an unnamed statement each run, its text and values
+    // together; SQLite plans every statement so.
+    virtual int prepare(const std::string &sql, bool plannedEachRun = false) = 0;
     // The statements in order, numbered from 0 on a fresh client; false when
     // one could not be prepared.
     bool prepareAll(std::initializer_list<std::string> statements)
@@ -237,7 +241,7 @@ public:
         for (sqlite3_stmt *st : m_statements) sqlite3_finalize(st);
         sqlite3_close(m_db);
     }
-    int prepare(const std::string &sql) override
+    int prepare(const std::string &sql, bool = false) override
     {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK || !st)
@@ -307,7 +311,7 @@ class RawPostgres final : public RawClient {
 public:
     explicit RawPostgres(const std::string &conninfo) : m_conn(PQconnectdb(conninfo.c_str())) {}
     ~RawPostgres() override { PQfinish(m_conn); }
-    int prepare(const std::string &sql) override
+    int prepare(const std::string &sql, bool plannedEachRun = false) override
     {
         // '?' marks become $1, $2 … (the benchmarks' statements hold no '?' in literals).
         std::string text;
@@ -319,6 +323,17 @@ public:
                 text += c;
         }
         if (!awaitAll()) return -1;
+        if (plannedEachRun) {
+            // Checked once as a prepared statement would be, then sent as text.
+            PGresult *r = PQprepare(m_conn, "", text.c_str(), 0, nullptr);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            if (!ok) m_error = PQresultErrorMessage(r);
+            PQclear(r);
+            if (!ok) return -1;
+            m_names.emplace_back();
+            m_texts.push_back(std::move(text));
+            return static_cast<int>(m_names.size()) - 1;
+        }
         const std::string name = "raw" + std::to_string(m_names.size());
         PGresult *r = PQprepare(m_conn, name.c_str(), text.c_str(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -326,33 +341,26 @@ public:
         PQclear(r);
         if (!ok) return -1;
         m_names.push_back(name);
+        m_texts.emplace_back();
         return static_cast<int>(m_names.size()) - 1;
     }
     bool run(int statement, const RawRow &values) override
     {
         bind(values);
         if (m_pipelined) {
-            const bool sent =
-                PQsendQueryPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
-                                    static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0)
-                == 1;
-            if (!sent) return failed();
+            if (!send(statement, values)) return failed();
             // An answer of a few bytes each; a long run of them is taken now
             // and then, so that neither side waits on a full buffer.
             return ++m_waiting < MaxWaiting || awaitAll();
         }
-        PGresult *r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
-                                     static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0);
-        return finished(r);
+        return finished(execute(statement, values));
     }
     long long read(int statement, const RawRow &values) override
     {
         bind(values);
         PGresult *r = nullptr;
         if (m_pipelined) {
-            if (PQsendQueryPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(),
-                                    static_cast<int>(values.size()), m_pointers.data(), nullptr, nullptr, 0)
-                != 1) {
+            if (!send(statement, values)) {
                 failed();
                 return -1;
             }
@@ -362,8 +370,7 @@ public:
                 return -1;
             }
         } else
-            r = PQexecPrepared(m_conn, m_names[static_cast<size_t>(statement)].c_str(), static_cast<int>(values.size()),
-                               m_pointers.data(), nullptr, nullptr, 0);
+            r = execute(statement, values);
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             finished(r);
             return -1;
@@ -416,6 +423,25 @@ protected:
 private:
     static constexpr int MaxWaiting = 256;
 
+    // The statement with the bound values, sent into the pipeline; whether it went.
+    bool send(int statement, const RawRow &values)
+    {
+        const size_t at = static_cast<size_t>(statement);
+        const int n = static_cast<int>(values.size());
+        if (!m_texts[at].empty())
+            return PQsendQueryParams(m_conn, m_texts[at].c_str(), n, nullptr, m_pointers.data(), nullptr, nullptr, 0)
+                   == 1;
+        return PQsendQueryPrepared(m_conn, m_names[at].c_str(), n, m_pointers.data(), nullptr, nullptr, 0) == 1;
+    }
+    // The statement with the bound values, run and waited for.
+    PGresult *execute(int statement, const RawRow &values)
+    {
+        const size_t at = static_cast<size_t>(statement);
+        const int n = static_cast<int>(values.size());
+        if (!m_texts[at].empty())
+            return PQexecParams(m_conn, m_texts[at].c_str(), n, nullptr, m_pointers.data(), nullptr, nullptr, 0);
+        return PQexecPrepared(m_conn, m_names[at].c_str(), n, m_pointers.data(), nullptr, nullptr, 0);
+    }
     void bind(const RawRow &values)
     {
         m_pointers.resize(values.size());
@@ -473,6 +499,7 @@ private:
     bool m_pipelined = false;
     int m_waiting = 0;
     std::vector<std::string> m_names;
+    std::vector<std::string> m_texts; // of the statements planned each run, by number
     std::vector<const char *> m_pointers;
     std::string m_error;
     long long m_sink = 0;
@@ -525,43 +552,33 @@ struct RawTableRows {
     }
 };
 
-// Sort keys as a plain program holds them: laid out one after another in one
-// buffer (folded to one case beforehand when the order is without case), and
-// sorted by their bytes.
-class CompactKeys {
-public:
-    void add(const std::string &key)
-    {
-        m_starts.push_back(m_buffer.size());
-        m_buffer += key;
-    }
-    // Once every key is added.
-    void finish()
-    {
-        m_views.clear();
-        for (size_t i = 0; i < m_starts.size(); ++i) {
-            const size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_buffer.size();
-            m_views.emplace_back(m_buffer.data() + m_starts[i], end - m_starts[i]);
-        }
-    }
-    // Sorts up, the next time down, and so on (as a grid's column sorted
-    // again).
-    bool sortInTurn()
-    {
-        if (m_up)
-            std::stable_sort(m_views.begin(), m_views.end());
-        else
-            std::stable_sort(m_views.begin(), m_views.end(), std::greater<>());
-        m_up = !m_up;
-        return !m_views.empty();
-    }
-
-private:
-    bool m_up = true;
-    std::string m_buffer;
-    std::vector<size_t> m_starts;
-    std::vector<std::string_view> m_views;
-};
+// Statements every save of the program sends, for the raw client's copies
+// of a save: the last-change stamp read first (values: the moment twice)
+// and moved on last (values: the new stamp, the moment twice, the new stamp
+// again), and the read of a record's latest version under its lock before
+// it is closed (values: the key twice).
+inline std::string StampReadText()
+{
+    return "SELECT Value FROM MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? "
+           "ORDER BY ObjectDate DESC LIMIT 1";
+}
+inline std::string StampWriteText()
+{
+    return "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange' AND ObjectDate = (SELECT ObjectDate FROM "
+           "MivoProperty WHERE Name = 'LastDateChange' AND ObjectDate <= ? AND ObjectEndDate >= ? ORDER BY ObjectDate "
+           "DESC LIMIT 1) AND Value < ?";
+}
+inline std::string LatestVersionText(const std::string &table, bool server)
+{
+    return "SELECT * FROM " + table
+           + " WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate AND (ObjectEndDate, "
+             "ObjectDate) = (SELECT ObjectEndDate, ObjectDate FROM "
+           + table
+           + " WHERE ObjectID = ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectEndDate DESC, ObjectDate DESC LIMIT "
+             "1) "
+             "ORDER BY MainID DESC LIMIT 1"
+           + (server ? " FOR UPDATE" : "");
+}
 
 // The zone is read once at start, as the program does, not at every local
 // time conversion of a date read from the database.

@@ -109,10 +109,11 @@ inline RawValue RawValueOf(const QVariant &v)
 // The raw client's copy of a dated read: the very statement GetDBObjects
 // runs for these arguments on the main connection (the same text, the date
 // bound as the program binds it), prepared on `raw`; its number, or -1. The
-// values to bind go to `values`.
+// values to bind go to `values`. plannedEachRun: the program reads it under
+// Db::FreshPlans (a list that plans each load), see RawClient::prepare.
 inline int PrepareSameRead(RawClient &raw, const QStringList &tables, const QString &sql, const QVariantList &params,
                            RawRow &values, const QDateTime &date = MivoCommon::EmptyDate(),
-                           int viewMode = MivoDataBase::ViewAtDate)
+                           int viewMode = MivoDataBase::ViewAtDate, bool plannedEachRun = false)
 {
     QString text;
     QVariantList bound;
@@ -120,7 +121,7 @@ inline int PrepareSameRead(RawClient &raw, const QStringList &tables, const QStr
         return -1;
     values.clear();
     for (const QVariant &v : bound) values.push_back(RawValueOf(v));
-    return raw.prepare(text.toStdString());
+    return raw.prepare(text.toStdString(), plannedEachRun);
 }
 
 // Closes the database layer's connections and lets the installation drop

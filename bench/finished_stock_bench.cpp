@@ -1,11 +1,10 @@
 // On each engine of the run, over 100,000 finished-product stock lots of 20
 // products (5,000 each), every lot with its serial number: the list of the
 // finished-product chooser of one product, loaded into its grid, against
-// the raw client reading the same rows and columns of the current versions
-// by plain SQL; and booking 500 product lots into the outgoing store in one
+// the raw client running the chooser's very statement; and booking 500 product lots into the outgoing store in one
 // save (the lots checked, per line three records and the lot closed as a
-// new version) against the raw client doing the same inserts and status
-// changes in one transaction. Baseline and measured work run in turns; the
+// new version) against the raw client sending the same statements in one
+// transaction. Baseline and measured work run in turns; the
 // lots of each booking turn are written beforehand, untimed.
 
 #include "bench/BenchSupport.h"
@@ -69,26 +68,18 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
-// The same rows and columns of the current versions by plain SQL.
-std::string Current(const char *alias)
-{
-    return std::string(" AND ") + alias + ".ObjectEndDate = '" + OpenEndDateText().toStdString() + "'";
-}
-
 bool CompareList(const std::string &name, const Testing::Installation &install)
 {
     using namespace BenchSupport;
     const auto raw = RawClientOf(install);
+    // The chooser's very statement; the list plans each load for its values,
+    // as the program sends it.
+    const MivoForms::ListQuery list = MivoOrders::FinishedStockQuery(QString::number(Chosen), 8);
+    RawRow values;
     const int query =
-        raw->prepare("SELECT p.Number, p.ObjectID, r.ObjectID, s.ObjectID, p.Name, r.LotNumber, r.BarCode,"
-                     " s.SerialNumber, r.TotalQuantity, r.RestQuantity"
-                     " FROM (ReadyProduction r INNER JOIN Product p ON r.MaterialID = p.ObjectID)"
-                     " INNER JOIN ProductSerialNumber s ON r.ObjectID = s.ReadyProductionID"
-                     " WHERE r.RestQuantity > 0 AND r.MaterialID = "
-                     + std::to_string(Chosen) + " AND r.MaterialType = 8" + Current("r") + Current("p") + Current("s")
-                     + " ORDER BY p.Number, p.Name");
+        PrepareSameRead(*raw, list.tables, list.sql, list.params, values, MivoCommon::EmptyDate(), ViewAtDate, true);
     if (query < 0) {
-        std::printf("%s: the raw client could not prepare its query: FAILED (%s)\n", name.c_str(),
+        std::printf("%s: the raw client could not prepare the list's statement: FAILED (%s)\n", name.c_str(),
                     raw->error().c_str());
         return false;
     }
@@ -100,16 +91,17 @@ bool CompareList(const std::string &name, const Testing::Installation &install)
     chooser->resize(1000, 700);
     chooser->show();
     QApplication::processEvents();
-    return PrintComparison(name, "finished-product chooser, 5,000 of 100,000 lots with serial numbers / the raw client",
-                           Interleave([&] { return raw->read(query, {}) == Expected; },
-                                      [&] {
-                                          chooser->Reload();
-                                          const bool loaded = chooser->Grid()->Rows() == Expected + 1;
-                                          QApplication::processEvents();
-                                          return loaded;
-                                      },
-                                      5, 0.5),
-                           1.5);
+    return PrintComparison(
+        name, "finished-product chooser, 5,000 of 100,000 lots with serial numbers / the raw client, same statement",
+        Interleave([&] { return raw->read(query, values) == Expected; },
+                   [&] {
+                       chooser->Reload();
+                       const bool loaded = chooser->Grid()->Rows() == Expected + 1;
+                       QApplication::processEvents();
+                       return loaded;
+                   },
+                   5, 0.5),
+        1.5);
 }
 
 // Lines product lots with keys from first on, rest 4 each, of product 1.
@@ -147,51 +139,80 @@ std::vector<MivoOrders::FinishedLine> LinesOf(int firstLot)
     return lines;
 }
 
-// The same writes by the raw client, statements prepared once and values
-// made beforehand (only the keys set in the timed part), in one
-// transaction: per line the outgoing-store record, the lot's version closed
-// and its closed version inserted, the stock lot and its serial number.
+// The booking by the raw client, statement for statement as the program
+// sends it, prepared once with their values made beforehand (only the keys
+// set in the timed part), in one transaction: the last-change stamp read,
+// the lots read for their check and again under their locks, per line the
+// outgoing-store record, the stock lot and its serial number, the lots'
+// versions closed and their closed versions written by one statement each,
+// and the stamp moved on.
 class Plain {
 public:
-    explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
+    Plain(std::unique_ptr<BenchSupport::RawClient> client, bool server) : m_client(std::move(client))
     {
+        std::string marks;
+        for (int i = 0; i < Lines; ++i) marks += i ? ", ?" : "?";
+        const std::string lotColumns = "Number, LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, "
+                                       "TotalQuantity, RestQuantity, Quantity";
         m_ok = m_client->prepareAll(
-            {"INSERT INTO OutgoingStock (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, MaterialType, "
+            {BenchSupport::StampReadText(),
+             "SELECT ObjectID, MaterialID, Number, LotStatus, RestQuantity FROM ProductLot WHERE ProductLot.ObjectDate "
+             "<= ? AND ProductLot.ObjectEndDate >= ? AND ObjectID IN ("
+                 + marks + ")",
+             "SELECT MainID, ObjectID, ObjectDate, ObjectEndDate FROM ProductLot WHERE ObjectID IN (" + marks
+                 + ") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectID, ObjectEndDate DESC, "
+                   "ObjectDate DESC, MainID DESC"
+                 + std::string(server ? " FOR UPDATE" : ""),
+             "INSERT INTO OutgoingStock (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, MaterialType, "
              "LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, ProductLotID, ProductLotBarcodeID, "
              "CustomerOrderRowID, StoreDate) VALUES (?, ?, ?, 1, 1, 8, ?, '', 4, 4, 4, ?, 0, 0, ?)",
-             "UPDATE ProductLot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ?",
-             "INSERT INTO ProductLot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, LotStartDate, "
-             "LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity) "
-             "VALUES (?, ?, ?, 1, ?, '2020-01-01 00:00:00', 4, 8, 1, 0, 4, 4, 4)",
              "INSERT INTO ReadyProduction (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, MaterialType, "
              "LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, ProductLotID, ProductLotBarcodeID, "
              "OutgoingInvoiceRowID, StoreDate, OutgoingStockID) VALUES (?, ?, ?, 1, 1, 8, ?, '', 4, 4, 4, ?, 0, 0, ?, "
              "?)",
              "INSERT INTO ProductSerialNumber (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, OutgoingStockID, "
-             "ProductLotID, ProductLotBarcodeID, SerialNumber, ReadyProductionID) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?)"});
+             "ProductLotID, ProductLotBarcodeID, SerialNumber, ReadyProductionID) VALUES (?, ?, ?, 1, ?, ?, 0, ?, ?)",
+             "UPDATE ProductLot SET ObjectEndDate = ? WHERE ObjectID IN (" + marks + ") AND ObjectEndDate >= ?",
+             "INSERT INTO ProductLot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, " + lotColumns
+                 + ") SELECT ObjectID, ?, ?, ObjectUser, Number, LotStartDate, ?, MaterialType, MaterialID, "
+                   "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity FROM ProductLot WHERE ObjectID IN ("
+                 + marks + ") AND ObjectEndDate = ? ORDER BY MainID",
+             BenchSupport::StampWriteText()});
     }
     bool ok() const { return m_ok; }
     double book(int firstLot, int firstKey)
     {
+        using BenchSupport::RawRow;
         using BenchSupport::RawValue;
         const RawValue open = RawValue::Str(OpenEndDateText().toStdString());
         const RawValue stamp = RawValue::Str(Stamp.toStdString()), closed = RawValue::Str("2024-01-01 09:59:59");
-        std::vector<BenchSupport::RawRow> stock, closes, versions, ready, serials;
+        const RawValue now =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        RawRow lots;
+        std::vector<RawRow> stock, ready, serials;
         for (int i = 0; i < Lines; ++i) {
             const RawValue lot = RawValue::Int(firstLot + i), key = RawValue::Int(firstKey + i);
             const RawValue number = RawValue::Str("PL-" + std::to_string(firstLot + i));
+            lots.push_back(lot);
             stock.push_back({key, stamp, open, number, lot, stamp});
-            closes.push_back({closed, lot, open});
-            versions.push_back({lot, stamp, open, number});
             ready.push_back({key, stamp, open, number, lot, stamp, key});
             serials.push_back({key, stamp, open, key, lot, RawValue::Str("SN-P-" + std::to_string(firstLot + i)), key});
         }
+        RawRow check = {now, now}, locked = lots, close = {closed}, version = {stamp, open, RawValue::Int(4)};
+        check.insert(check.end(), lots.begin(), lots.end());
+        locked.push_back(open);
+        close.insert(close.end(), lots.begin(), lots.end());
+        close.push_back(open);
+        version.insert(version.end(), lots.begin(), lots.end());
+        version.push_back(closed);
+        const RawRow stampRead = {now, now}, stampWrite = {now, now, now, now};
         const auto start = std::chrono::steady_clock::now();
         if (!m_client->begin()) return -1;
-        bool ok = true;
+        bool ok = m_client->read(0, stampRead) >= 0 && m_client->read(1, check) == Lines
+                  && m_client->read(2, locked) == Lines;
         for (size_t i = 0; ok && i < stock.size(); ++i)
-            ok = m_client->run(0, stock[i]) && m_client->run(1, closes[i]) && m_client->run(2, versions[i])
-                 && m_client->run(3, ready[i]) && m_client->run(4, serials[i]);
+            ok = m_client->run(3, stock[i]) && m_client->run(4, ready[i]) && m_client->run(5, serials[i]);
+        ok = ok && m_client->run(6, close) && m_client->run(7, version) && m_client->run(8, stampWrite);
         return m_client->end(ok, "plain booking") ? Since(start) : -1;
     }
 
@@ -205,14 +226,14 @@ bool CompareBooking(const std::string &name, const Testing::Installation &instal
     using namespace BenchSupport;
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     auto direct = install.connectMain();
-    Plain plain(RawClientOf(install));
+    Plain plain(RawClientOf(install), install.engine() == Db::Engine::Postgres);
     if (!plain.ok()) {
         std::printf("%s: the raw client could not prepare its statements: FAILED\n", name.c_str());
         return false;
     }
     int turn = 0, plainTurn = 0;
     const bool ok = PrintComparison(
-        name, "500 product lots booked into the outgoing store in one save / the same writes by the raw client",
+        name, "500 product lots booked into the outgoing store in one save / the raw client, same statements",
         InterleaveTimed(
             [&] {
                 ++plainTurn;

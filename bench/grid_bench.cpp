@@ -4,9 +4,12 @@
 //  - loading them row by row with drawing off (as older loaders add them),
 //    against the same;
 //  - sorting the loaded grid by one column (a whole-row sort, the view kept
-//    up to date), against sorting the key texts alone in plain C++ (case-folded, in one buffer).
+//    up to date), against a plain program sorting the same rows the same
+//    way (without case, stable, up then down; its keys folded to one case
+//    once, the rows moved into their order).
 
 #include "bench/BenchCompare.h"
+#include "bench/PlainSort.h"
 #include "ui/FlexGrid.h"
 
 #include <QApplication>
@@ -88,24 +91,22 @@ int main(int argc, char **argv)
     grid.resize(800, 600);
     grid.show();
     QApplication::processEvents();
-    // The keys in one buffer, folded to one case: the grid's order is without case.
-    BenchSupport::CompactKeys compact;
-    for (int r = 1; r < grid.Rows(); ++r) compact.add(grid.TextMatrix(r, 1).toCaseFolded().toStdString());
-    compact.finish();
+    // The same rows held by a plain program as they were built (a list of
+    // texts each).
+    BenchSupport::PlainRows<QStringList> plain(grid, 1);
     bool gridUp = true;
-    ok = PrintComparison(
-             "grid", "sorting 100,000 rows by one column / sorting their case-folded keys in one buffer in plain C++",
-             Interleave([&] { return compact.sortInTurn(); },
-                        [&] {
-                            grid.SetRow(1);
-                            grid.SetCol(1);
-                            const bool sorted = grid.SetSort(gridUp ? 1 : 2);
-                            gridUp = !gridUp;
-                            QApplication::processEvents();
-                            return sorted;
-                        },
-                        7, 0.3),
-             2)
+    ok = PrintComparison("grid", "sorting 100,000 rows by one column / the same rows sorted by a plain program",
+                         Interleave([&] { return plain.sortInTurn(); },
+                                    [&] {
+                                        grid.SetRow(1);
+                                        grid.SetCol(1);
+                                        const bool sorted = grid.SetSort(gridUp ? 1 : 2);
+                                        gridUp = !gridUp;
+                                        QApplication::processEvents();
+                                        return sorted;
+                                    },
+                                    7, 0.3),
+                         2)
          && ok;
     return ok ? 0 : 1;
 }

@@ -2,12 +2,12 @@
 // 20,000 inspections of articles by one supplier with supplier and
 // manufacturer evaluations in all ten slots (four values per slot, each
 // chosen by 5,000 inspections). The whole rating (ten grids, deliveries,
-// blocked share, result, rating row and the names) against the raw client
-// running the same statements on the same rows (each table's versions valid
-// now, as the program reads them); and the inspections behind
-// one value chosen by 5,000 inspections loaded into their list (names
-// included) against the raw client reading the same join. Baseline and
-// measured work run in turns.
+// blocked share, the names, result and rating row) against the raw client
+// running the program's very statements (the texts its as-of reads send,
+// prepared once, values bound as the program binds them); and the
+// inspections behind one value chosen by 5,000 inspections loaded into
+// their list (names included) against the raw client running the list's
+// statement. Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
 #include "database/Connections.h"
@@ -115,36 +115,49 @@ struct RawStatement {
     BenchSupport::RawRow values;
 };
 
-bool Prepare(BenchSupport::RawClient &raw, const MivoForms::ListQuery &query, std::vector<RawStatement> &out)
+// The query's very statement as the program's as-of read sends it,
+// prepared on the raw client with its values.
+bool Prepare(BenchSupport::RawClient &raw, const QStringList &tables, const QString &sql, const QVariantList &params,
+             std::vector<RawStatement> &out, int viewMode = ViewAtDate, bool plannedEachRun = false)
 {
-    // The raw SQLite reader takes the first byte of every text it reads, so
-    // the empty placeholder columns are given one blank.
-    QString sql = query.sql;
-    sql.replace(QStringLiteral("'' AS"), QStringLiteral("' ' AS"));
-    // The versions valid now of every table the program reads at the
-    // working date, as its reads take them (the moment written into the
-    // text, as they write it): the conditions go first in the WHERE.
-    const QString where = QStringLiteral(" WHERE ");
-    const qsizetype at = sql.indexOf(where);
-    if (at < 0) {
-        std::fprintf(stderr, "no WHERE to add the as-of conditions to: %s\n", qPrintable(sql));
+    RawStatement s;
+    s.number = BenchSupport::PrepareSameRead(raw, tables, sql, params, s.values, MivoCommon::EmptyDate(), viewMode,
+                                             plannedEachRun);
+    if (s.number < 0) {
+        std::fprintf(stderr, "prepare failed: %s\n%s\n", raw.error().c_str(), qPrintable(sql));
         return false;
     }
-    const QString now = u'\'' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + u'\'';
-    QStringList current;
-    for (const QString &table : query.tables)
-        current << table + QStringLiteral(".ObjectDate <= ") + now + QStringLiteral(" AND ") + table
-                       + QStringLiteral(".ObjectEndDate >= ") + now;
-    sql.insert(at + where.size(), current.join(QStringLiteral(" AND ")) + QStringLiteral(" AND "));
-    const int number = raw.prepare(sql.toStdString());
-    if (number < 0) {
-        std::fprintf(stderr, "prepare failed: %s\n", raw.error().c_str());
-        return false;
-    }
-    BenchSupport::RawRow values;
-    for (const QVariant &v : query.params) values.push_back(BenchSupport::RawValueOf(v));
-    out.push_back({number, values});
+    out.push_back(std::move(s));
     return true;
+}
+
+bool Prepare(BenchSupport::RawClient &raw, const MivoForms::ListQuery &query, std::vector<RawStatement> &out,
+             bool plannedEachRun = false)
+{
+    return Prepare(raw, query.tables, query.sql, query.params, out, ViewAtDate, plannedEachRun);
+}
+
+// The names of the rating rows: every version of the values chosen and of
+// their criteria, read by their keys as the rating reads them.
+bool PrepareNames(BenchSupport::RawClient &raw, const RatingFilter &year, std::vector<RawStatement> &out)
+{
+    RatingResult r;
+    if (!ComputeRating(year, r)) return false;
+    QStringList keys;
+    for (const RatingSlot &grid : r.grids)
+        for (const QStringList &row : grid.rows) {
+            const QString key = IDToSQL(row[RatingCol::CriteriaRowID]);
+            if (!keys.contains(key)) keys << key;
+        }
+    const QString sql =
+        QStringLiteral(
+            "SELECT SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.ObjectDate, "
+            "SupplierCriteriaRow.ObjectEndDate, SupplierCriteria.ObjectDate, SupplierCriteria.ObjectEndDate, "
+            "SupplierCriteria.Name, SupplierCriteriaRow.CriteriaName FROM SupplierCriteriaRow INNER JOIN "
+            "SupplierCriteria ON SupplierCriteria.ObjectID = SupplierCriteriaRow.SupplierCriteriaID WHERE "
+            "SupplierCriteriaRow.ObjectID IN (")
+        + keys.join(QStringLiteral(", ")) + u')';
+    return Prepare(raw, {}, sql, {}, out, ViewAllVersions);
 }
 
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
@@ -156,14 +169,15 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     std::vector<RawStatement> rating;
     for (int slot = 1; slot <= 10; ++slot)
         if (!Prepare(*raw, RatingSlotQuery(year, slot), rating)) return false;
-    for (const MivoForms::ListQuery &q : {DeliveriesQuery(year), BlockedQuantityQuery(year), RatingSchemeQuery(year)})
+    for (const MivoForms::ListQuery &q : {DeliveriesQuery(year), BlockedQuantityQuery(year)})
         if (!Prepare(*raw, q, rating)) return false;
-    bool all = PrintComparison(name, "rating of 20,000 inspections, ten slots / the raw client running its statements",
+    if (!PrepareNames(*raw, year, rating) || !Prepare(*raw, RatingSchemeQuery(year), rating)) return false;
+    bool all = PrintComparison(name, "rating of 20,000 inspections, ten slots / the raw client, same statements",
                                Interleave(
                                    [&] {
                                        long long rows = 0;
                                        for (const RawStatement &s : rating) rows += raw->read(s.number, s.values);
-                                       return rows == 10 * 4 + 1 + 1 + 4;
+                                       return rows == 10 * 4 + 1 + 1 + 40 + 4;
                                    },
                                    [&] {
                                        RatingResult r;
@@ -174,13 +188,14 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                                1.5);
 
     std::vector<RawStatement> behind;
-    if (!Prepare(*raw, RatingIncomesQuery(year, 1, QStringLiteral("101")), behind)) return false;
+    // The list plans each load for its values, as the program sends it.
+    if (!Prepare(*raw, RatingIncomesQuery(year, 1, QStringLiteral("101")), behind, true)) return false;
     auto list = std::make_unique<frmMaterialSupplierIncomeView>();
     list->SetSlot(1);
     list->SetCriteriaRowID(QStringLiteral("101"));
     all = PrintComparison(name,
-                          "inspections behind a value chosen 5,000 times into their list / the raw client reading "
-                          "the same join",
+                          "inspections behind a value chosen 5,000 times into their list / the raw client, same "
+                          "statement",
                           Interleave([&] { return raw->read(behind[0].number, behind[0].values) == Incomes / 4; },
                                      [&] { return list->ShowRows(year) && list->Grid()->Rows() == Incomes / 4 + 1; }, 5,
                                      0.5),

@@ -2,9 +2,10 @@
 // one database action (income record, a sampling of 5 steps of 125 samples on
 // 10 criteria, the supplier's evaluation, 100 lots with 10 extra-information
 // values each, the depot row's counters), against the same rows written by
-// the raw client: one INSERT a table prepared once, values bound, and the
-// depot row's closing UPDATE, in one transaction. Baseline and measured work
-// run in turns.
+// the raw client with the save's own reads (the last-change stamp, the depot
+// row under its lock): one INSERT a table prepared once, values bound, the
+// depot row's closing UPDATE and the stamp moved on, in one transaction.
+// Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -138,14 +139,18 @@ qlonglong MaxMainId(Db::Connection &conn, const QString &table)
     return rs.value(0).toLongLong();
 }
 
-// The rows one save wrote, written again by the raw client: one prepared
-// INSERT a table (and the depot row's closing UPDATE) in one transaction.
+// The rows one save wrote, written again by the raw client with the save's
+// own reads, in one transaction: the last-change stamp read, one prepared
+// INSERT a table, the depot row read under its lock and its version closed,
+// and the stamp moved on.
 class Plain {
 public:
-    Plain(std::unique_ptr<BenchSupport::RawClient> client, std::vector<BenchSupport::RawTableRows> tables)
+    Plain(std::unique_ptr<BenchSupport::RawClient> client, std::vector<BenchSupport::RawTableRows> tables, bool server)
         : m_client(std::move(client)), m_tables(std::move(tables))
     {
-        m_ok = m_client->prepare("UPDATE Depot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate >= ?") == 0;
+        m_ok = m_client->prepareAll({"UPDATE Depot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate >= ?",
+                                     BenchSupport::StampReadText(), BenchSupport::LatestVersionText("Depot", server),
+                                     BenchSupport::StampWriteText()});
         for (BenchSupport::RawTableRows &t : m_tables) m_ok = m_ok && t.prepare(*m_client);
         m_close = {BenchSupport::RawValue::Str("2024-01-01 09:59:59"), BenchSupport::RawValue::Int(0),
                    BenchSupport::RawValue::Str(MivoDataBase::OpenEndDateText().toStdString())};
@@ -159,11 +164,21 @@ public:
     }
     double save(qlonglong keyOffset, int depotId)
     {
+        using BenchSupport::RawValue;
+        const RawValue now =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const RawValue depot = RawValue::Int(depotId);
+        m_close[1] = depot;
         const auto start = std::chrono::steady_clock::now();
         if (!m_client->begin()) return -1;
-        m_close[1] = BenchSupport::RawValue::Int(depotId);
-        bool ok = m_client->run(0, m_close);
-        for (BenchSupport::RawTableRows &t : m_tables) ok = ok && t.insert(*m_client, keyOffset);
+        bool ok = m_client->read(1, {now, now}) >= 0;
+        for (BenchSupport::RawTableRows &t : m_tables)
+            if (t.table != "Depot") ok = ok && t.insert(*m_client, keyOffset);
+        // The depot row last, as the save closes it after the records.
+        ok = ok && m_client->read(2, {depot, depot}) == 1 && m_client->run(0, m_close);
+        for (BenchSupport::RawTableRows &t : m_tables)
+            if (t.table == "Depot") ok = ok && t.insert(*m_client, keyOffset);
+        ok = ok && m_client->run(3, {now, now, now, now});
         return m_client->end(ok, "plain save") ? Since(start) : -1;
     }
 
@@ -230,7 +245,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         std::printf("%s: %s %zu rows\n", name.c_str(), qPrintable(table), c.rows.size());
         captured.push_back(std::move(c));
     }
-    Plain plain(RawClientOf(install), std::move(captured));
+    Plain plain(RawClientOf(install), std::move(captured), install.engine() == Db::Engine::Postgres);
     if (!plain.ok()) {
         std::printf("%s: the raw client could not prepare its statements: FAILED\n", name.c_str());
         return false;

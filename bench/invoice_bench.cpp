@@ -1,12 +1,13 @@
 // On each engine of the run:
 //  - saving a purchase invoice of 500 rows, each with its depot row, in one
 //    database action, against the same 1,001 rows written by the raw client
-//    (three INSERTs prepared once, values bound, one transaction, pipelined
-//    on PostgreSQL);
-//  - the invoice list loading 100,000 invoices into its grid, against the
-//    raw client running the list's very statement (prepared once, its values
-//    bound, every value taken out), and as a second line against our own
-//    as-of read alone of the same rows.
+//    with the reads the save makes (the last-change stamp, the number's
+//    check), statements prepared once, values bound, one transaction,
+//    pipelined on PostgreSQL;
+//  - the invoice list loading 100,000 invoices of the last year (one day
+//    each) into its grid, against the raw client running the list's very
+//    statement (prepared once, its values bound, every value taken out), and
+//    as a second line against our own as-of read alone of the same rows.
 // Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
@@ -20,6 +21,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -32,6 +34,8 @@ constexpr int Invoices = 100000;
 constexpr int Rows = 500;
 
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+// The list shows the invoices of the last year, one day of it each.
+const QDate FirstDay = QDate::currentDate().addDays(-364);
 
 bool Fill(Db::Connection &conn)
 {
@@ -40,10 +44,14 @@ bool Fill(Db::Connection &conn)
         QStringLiteral("INSERT INTO Invoice (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, InvoiceDate, "
                        "InvoiceStatus, SupplierID, Tax, Price, TotalPrice, DocumentType, CurrencyType, StoreDate) "
                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'I-' || ((i * 7919) % %1), '%3', 1, 7, 20, 10, 12, "
+                       "SELECT i, '2020-01-01 00:00:00', '%2', 1, 'I-' || ((i * 7919) % %1), %3, 1, 7, 20, 10, 12, "
                        "1, 1, '2020-01-01 00:00:00' FROM n")
             .arg(Invoices)
-            .arg(OpenEndDateText(), Today);
+            .arg(OpenEndDateText(), conn.engine() == Db::Engine::Postgres
+                                        ? QStringLiteral("TIMESTAMP '%1' + (i % 365) * INTERVAL '1 day'")
+                                              .arg(FirstDay.toString(QStringLiteral("yyyy-MM-dd")))
+                                        : QStringLiteral("datetime('%1', '+' || (i % 365) || ' days')")
+                                              .arg(FirstDay.toString(QStringLiteral("yyyy-MM-dd"))));
     return conn.execute(sql) && conn.commit();
 }
 
@@ -67,9 +75,11 @@ MivoInvoices::InvoiceData Invoice(int number)
     return data;
 }
 
-// The same rows by the raw client: the header, then each row and its depot
-// row, by three statements prepared once, in one transaction. The values are
-// made beforehand; only the keys are set in the timed part.
+// The same save by the raw client, in one transaction: the last-change stamp
+// and the number's check read as the program reads them, the header, then
+// each row and its depot row, and the stamp moved on; every statement
+// prepared once. The values are made beforehand; only the keys are set in
+// the timed part.
 class Plain {
 public:
     explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
@@ -85,7 +95,11 @@ public:
              "INSERT INTO Depot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
              "InvoiceRowID, MaterialID, MaterialType, Quantity, PricePerUnit, "
              "UnitType, TotalQuantity, RestQuantity, StoreDate, TestQuantity) "
-             "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)"});
+             "VALUES (?, ?, ?, 1, ?, ?, 1, ?, 2.25, 1, ?, ?, ?, ?)",
+             BenchSupport::StampReadText(),
+             "SELECT COUNT(*) FROM Invoice WHERE Invoice.ObjectDate <= ? AND Invoice.ObjectEndDate >= ? AND "
+             "(Invoice.Number = ? AND InvoiceStatus <> 3)",
+             BenchSupport::StampWriteText()});
         const RawValue open = RawValue::Str(OpenEndDateText().toStdString()),
                        now = RawValue::Str("2024-01-01 10:00:00");
         m_header = {RawValue(), now, open, RawValue::Str(Today.toStdString()), RawValue(), now};
@@ -101,11 +115,15 @@ public:
     double save(int firstKey)
     {
         using BenchSupport::RawValue;
-        const auto start = std::chrono::steady_clock::now();
-        if (!m_client->begin()) return -1;
         m_header[0] = RawValue::Int(firstKey);
         m_header[4] = RawValue::Str("PLAIN-" + std::to_string(firstKey));
-        bool ok = m_client->run(0, m_header);
+        const RawValue now =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const BenchSupport::RawRow stampRead = {now, now}, check = {now, now, m_header[4]},
+                                   stampWrite = {now, now, now, now};
+        const auto start = std::chrono::steady_clock::now();
+        if (!m_client->begin()) return -1;
+        bool ok = m_client->read(3, stampRead) >= 0 && m_client->read(4, check) == 1 && m_client->run(0, m_header);
         for (int r = 1; ok && r <= Rows; ++r) {
             BenchSupport::RawRow &row = m_rows[static_cast<size_t>(r - 1)];
             BenchSupport::RawRow &depot = m_depots[static_cast<size_t>(r - 1)];
@@ -115,6 +133,7 @@ public:
             depot[3] = row[0];
             ok = m_client->run(1, row) && m_client->run(2, depot);
         }
+        ok = ok && m_client->run(5, stampWrite);
         return m_client->end(ok, "plain save") ? Since(start) : -1;
     }
 
@@ -163,9 +182,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     list->resize(800, 600);
     list->show();
     QApplication::processEvents();
+    list->findChild<QDateEdit *>(QStringLiteral("dtpFromDate"))->setDate(FirstDay);
     auto *grid = list->findChild<Platform::FlexGrid *>(QStringLiteral("flexCommon"));
-    const MivoForms::ListQuery query = MivoInvoices::InvoiceListQuery(QStringLiteral("Invoice"), QDate::currentDate(),
-                                                                      QDate::currentDate(), 1, QString());
+    const MivoForms::ListQuery query =
+        MivoInvoices::InvoiceListQuery(QStringLiteral("Invoice"), FirstDay, QDate::currentDate(), 1, QString());
     const auto load = [&] {
         const bool loaded = list->ReloadInvoiceList() && grid->Rows() >= Invoices + 1;
         QApplication::processEvents();

@@ -8,6 +8,7 @@
 // moved into it. Baseline and list work run in turns.
 
 #include "bench/BenchSupport.h"
+#include "bench/PlainSort.h"
 #include "common/Globals.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -19,10 +20,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <array>
-#include <numeric>
-#include <string_view>
 
 #include <cstdio>
 #include <memory>
@@ -69,57 +67,6 @@ MivoForms::frmCommon *OpenList()
     return list;
 }
 
-// The loaded rows as a plain program holds them, sorted by one column as
-// the grid sorts (without case, stable, up then down): the keys folded once
-// into one buffer, the rows' order sorted by them and the rows (and their
-// keys) moved into it.
-class PlainRows {
-public:
-    PlainRows(const Platform::FlexGrid &grid, int column)
-    {
-        std::vector<size_t> starts;
-        for (int r = 1; r < grid.Rows(); ++r) {
-            Row row;
-            for (int c = 0; c < grid.Cols() && c < static_cast<int>(row.size()); ++c) row[c] = grid.TextMatrix(r, c);
-            starts.push_back(m_buffer.size());
-            m_buffer += row[static_cast<size_t>(column)].toCaseFolded().toStdString();
-            m_rows.push_back(std::move(row));
-        }
-        for (size_t i = 0; i < starts.size(); ++i) {
-            const size_t end = i + 1 < starts.size() ? starts[i + 1] : m_buffer.size();
-            m_keys.emplace_back(m_buffer.data() + starts[i], end - starts[i]);
-        }
-    }
-    bool sortInTurn()
-    {
-        std::vector<quint32> order(m_rows.size());
-        std::iota(order.begin(), order.end(), 0);
-        if (m_up)
-            std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return m_keys[a] < m_keys[b]; });
-        else
-            std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return m_keys[a] > m_keys[b]; });
-        m_up = !m_up;
-        std::vector<Row> rows;
-        std::vector<std::string_view> keys;
-        rows.reserve(m_rows.size());
-        keys.reserve(m_keys.size());
-        for (quint32 from : order) {
-            rows.push_back(std::move(m_rows[from]));
-            keys.push_back(m_keys[from]);
-        }
-        m_rows.swap(rows);
-        m_keys.swap(keys);
-        return !m_rows.empty();
-    }
-
-private:
-    using Row = std::array<QString, 4>;
-    bool m_up = true;
-    std::string m_buffer;
-    std::vector<std::string_view> m_keys;
-    std::vector<Row> m_rows;
-};
-
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
@@ -147,7 +94,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
 
     // Sorting the loaded list by its name column, against a plain program
     // sorting the same rows.
-    PlainRows plain(*grid, 3);
+    PlainRows<std::array<QString, 4>> plain(*grid, 3);
     bool gridUp = true;
     ok = PrintComparison(name,
                          "loaded list of 100,000 records sorted by a column / the same rows sorted by a plain "

@@ -4,10 +4,12 @@
 //   the take from the first of 50 chosen production rows, the five record
 //   tables, one action a scan), against the raw client making the same
 //   reads and writes with statements prepared once (the lot, its last
-//   operation and its plan read; per scan one transaction: the running
-//   number, the passed operation, the 50 stock rows read, one row's version
-//   closed and its new version written, and the material, machine, employee
-//   and extra-information rows); the time per scan is printed;
+//   operation and its plan read; per scan one transaction: the last-change
+//   stamp, the keys' highest, the operation's employees and the lot's
+//   barcode read, the running number, the passed operation, the 50 stock
+//   rows read, one row read under its lock, its version closed and its new
+//   version written, the material, machine, employee and extra-information
+//   rows, and the stamp moved on); the time per scan is printed;
 // - the lot card's check of a lot's 500 barcodes in one query, against the
 //   raw query of the same barcodes bound into one IN list.
 // Baseline and measured work run in turns; each turn's lot is written
@@ -145,7 +147,7 @@ LotBooking Scan(int lot, int operation)
 // The same reads and writes by the raw client.
 class Plain {
 public:
-    explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
+    Plain(std::unique_ptr<BenchSupport::RawClient> client, bool server) : m_client(std::move(client))
     {
         std::string ids;
         for (int r = 1; r <= StockRows; ++r) ids += (r > 1 ? ", " : "") + std::to_string(r);
@@ -199,7 +201,16 @@ public:
              "'2024-01-01 10:00:00', '"
                  + Open().toStdString() + "', 1, ?, 8, 81, 90, 3, 'red')",
              "SELECT MaterialID, MaterialType, Quantity, UnitType FROM OperationMaterial WHERE OperationID = ? AND"
-                 + current});
+                 + current,
+             // The booking's other reads and its stamp, as it sends them.
+             BenchSupport::StampReadText(),
+             "SELECT (SELECT COALESCE(MAX(ObjectID), ?) FROM ProductLotOperation), (SELECT COALESCE(MAX(ObjectID), ?) "
+             "FROM ProductLotMaterial), (SELECT COALESCE(MAX(ObjectID), ?) FROM ProductLotMachineTool), (SELECT "
+             "COALESCE(MAX(ObjectID), ?) FROM ProductLotExtraInfo), (SELECT COALESCE(MAX(ObjectID), ?) FROM "
+             "ProductLotEmployee)",
+             "SELECT EmployeeCount FROM Operation WHERE ObjectID = ? AND" + current,
+             "SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ? AND" + current + " LIMIT 1",
+             BenchSupport::LatestVersionText("ArticleProduction", server), BenchSupport::StampWriteText()});
     }
     bool ok() const { return m_ok; }
     std::string error() const { return m_client->error(); }
@@ -207,6 +218,9 @@ public:
     double pass(int lot, long long &key, long long &rest)
     {
         using BenchSupport::RawValue;
+        const RawValue now =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const RawValue zero = RawValue::Int(0), one = RawValue::Int(1);
         const auto start = std::chrono::steady_clock::now();
         bool ok = true;
         for (int op = 1; ok && op <= Operations; ++op) {
@@ -216,11 +230,14 @@ public:
             if (!ok || !m_client->begin()) return -1;
             const RawValue k = RawValue::Int(++key), operation = RawValue::Int(op);
             rest -= 1;
-            // The stock row's new version: close it and insert it again.
-            ok = m_client->read(4, {}) == 1 && m_client->run(5, {k, RawValue::Int(lot), operation, operation, k})
-                 && m_client->read(6, {}) == StockRows && m_client->run(7, {})
+            ok = m_client->read(14, {now, now}) >= 0 && m_client->read(15, {zero, zero, zero, zero, zero}) == 1
+                 && m_client->read(16, {operation}) == 1 && m_client->read(17, {RawValue::Int(lot)}) >= 0;
+            // The stock row's new version: read under its lock, closed and inserted again.
+            ok = ok && m_client->read(4, {}) == 1 && m_client->run(5, {k, RawValue::Int(lot), operation, operation, k})
+                 && m_client->read(6, {}) == StockRows && m_client->read(18, {one, one}) == 1 && m_client->run(7, {})
                  && m_client->run(8, {RawValue::Int(rest), operation}) && m_client->run(9, {k, operation, k})
-                 && m_client->run(10, {k, operation, k}) && m_client->run(11, {k, k}) && m_client->run(12, {k, k});
+                 && m_client->run(10, {k, operation, k}) && m_client->run(11, {k, k}) && m_client->run(12, {k, k})
+                 && m_client->run(19, {now, now, now, now});
             if (!m_client->end(ok, "plain scan")) return -1;
         }
         return Since(start) / Operations;
@@ -238,7 +255,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     if (const char *only = std::getenv("LOT_BOOKING_ENGINE"); only && *only && name != only) return true;
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     auto direct = install.connectMain();
-    Plain plain(RawClientOf(install));
+    Plain plain(RawClientOf(install), install.engine() == Db::Engine::Postgres);
     if (!plain.ok()) {
         std::printf("%s: the raw client could not prepare its statements: FAILED (%s)\n", name.c_str(),
                     plain.error().c_str());
@@ -281,8 +298,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
             std::printf("%s: the counted scans were not booked: FAILED\n", name.c_str());
             return false;
         }
+        // The raw client waits for its five reads before the transaction,
+        // its seven inside it and the commit.
         if (counts)
-            std::printf("%s: round trips per scan: %.1f (the raw client: 15)\n", name.c_str(),
+            std::printf("%s: round trips per scan: %.1f (the raw client: 13)\n", name.c_str(),
                         static_cast<double>(counts->roundTrips() - before) / Counted);
     }
 

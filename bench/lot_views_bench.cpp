@@ -1,14 +1,13 @@
 // On each engine of the run, for a lot with 2,000 passed operations and
 // 20,000 booked material rows, and 100,000 lots and barcodes of 100
 // sub-modules:
-// - the passed-operations list of the lot loaded into its grid, against the
-//   raw client reading the same rows (the current versions of the passed
-//   operations with their workplaces and operations);
+// - the passed-operations list of the lot loaded into its grid;
 // - the removal's booked materials of the lot (one grouped query over the
-//   lot's history, read into the list the save checks), against the raw
-//   client's grouped query;
-// - the lot finder searched for one sub-module and loaded into its grid,
-//   against the raw client's query of the same open lots and barcodes.
+//   lot's history, read into the list the save checks);
+// - the lot finder searched for one sub-module and loaded into its grid;
+// each against the raw client running the program's very statement (the
+// text its as-of read sends, prepared once, the moment and keys bound as
+// the program binds them, every value taken out).
 // Baseline and measured work run in turns, on the same database.
 
 #include "bench/BenchSupport.h"
@@ -104,70 +103,27 @@ bool WantedEngine(const std::string &name)
     return !only || !*only || name == only;
 }
 
-// The as-of condition of a table read now, as the program's reads make it
-// (two values: the moment, twice).
-std::string Current(const std::string &table)
-{
-    return table + ".ObjectDate <= ? AND " + table + ".ObjectEndDate >= ?";
-}
-
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
     if (!WantedEngine(name)) return true;
     auto raw = RawClientOf(install);
-    std::string booked;
-    for (const auto &[type, table] : {std::pair{1, "Article"}, std::pair{3, "Consumable"},
-                                      std::pair{4, "PackingMaterial"}, std::pair{10, "SubModule"}}) {
-        const std::string t = std::to_string(type);
-        booked += std::string(booked.empty() ? "" : " UNION ALL ") + "SELECT L.MaterialProductionID, L.MaterialID, " + t
-                  + ", L.UnitType, L.OperationID, MAX(L.ObjectID), MAX(L.ProductLotOperationID), MAX(" + table
-                  + ".Number), MAX(" + table + ".Name), MAX(L.LotNumber), MAX(L.BarCode), MAX(Operation.Number), "
-                  + "MAX(Operation.Name), SUM(L.Quantity) FROM ProductLotMaterial L INNER JOIN " + table
-                  + " ON L.MaterialID = " + table
-                  + ".ObjectID INNER JOIN Operation ON L.OperationID = Operation.ObjectID INNER JOIN "
-                    "ProductLotOperation ON L.ProductLotOperationID = ProductLotOperation.ObjectID WHERE "
-                  + Current("L") + " AND " + Current(table) + " AND " + Current("Operation") + " AND "
-                  + Current("ProductLotOperation") + " AND ProductLotOperation.ProductLotID = ? AND L.MaterialType = "
-                  + t + " GROUP BY L.MaterialID, L.MaterialType, L.MaterialProductionID, L.OperationID, L.UnitType";
-    }
-    const bool prepared = raw->prepareAll(
-        {"SELECT Workplace.Number, ProductLotOperation.ObjectID, ProductLotOperation.OperationID, "
-         "ProductLotOperation.WorkplaceID, ProductLotOperation.OperationDate, ProductLotOperation.OperationObligatory, "
-         "ProductLotOperation.OperationType, Workplace.Name, Operation.Number, Operation.Name, "
-         // The flag and the type again, as the list reads them for their captions.
-         "ProductLotOperation.OperationObligatory, ProductLotOperation.OperationType, "
-         "ProductLotOperation.OperationPrice, ProductLotOperation.OperationDate FROM ProductLotOperation INNER JOIN "
-         "Operation ON ProductLotOperation.OperationID = Operation.ObjectID INNER JOIN Workplace ON "
-         "ProductLotOperation.WorkplaceID = Workplace.ObjectID WHERE "
-             + Current("ProductLotOperation") + " AND " + Current("Operation") + " AND " + Current("Workplace")
-             + " AND ProductLotOperation.ProductLotID = ? AND ProductLotOperation.BarcodeType = 2 ORDER BY "
-               "ProductLotOperation.OrderRow",
-         booked,
-         "SELECT ProductLot.Number, ProductLot.ObjectID, B.ObjectID, ProductLot.CustomerOrderRowID, "
-         "ProductLot.LotStatus, B.LotBarcodeStatus, ProductLot.RestQuantity, B.RestQuantity, NULL, B.Barcode, NULL "
-         "FROM ProductLot LEFT OUTER JOIN (SELECT * FROM ProductLotBarcode WHERE "
-             + Current("ProductLotBarcode") + ") B ON ProductLot.ObjectID = B.ProductLotID WHERE "
-             + Current("ProductLot")
-             + " AND ProductLot.MaterialType = 10 AND ProductLot.MaterialID = ? AND ProductLot.LotStatus <> 4 AND "
-               "((B.ObjectID IS NULL AND ProductLot.RestQuantity > 0) OR (B.LotBarcodeStatus <> 4 AND "
-               "B.RestQuantity > 0)) ORDER BY ProductLot.Number, B.Barcode"});
-    if (!prepared) {
-        std::printf("%s: the raw client could not prepare its statements: FAILED (%s)\n", name.c_str(),
+    // The program's very statements for the three reads, prepared once with
+    // their values bound as the program binds them.
+    RawRow passedValues, bookedValues, finderValues;
+    const MivoForms::ListQuery passedQuery = MivoLots::PassedOperationsQuery(QStringLiteral("1"), 2, {}, {});
+    const MivoLots::BookedMaterialsQuery bookedQuery = MivoLots::BookedMaterialsSql(QStringLiteral("1"));
+    const MivoForms::ListQuery finderQuery = MivoLots::LotFinderQuery(10, QStringLiteral("7"), {}, {});
+    // The passed-operations list plans each load for its values, as the program sends it.
+    const int passed = PrepareSameRead(*raw, passedQuery.tables, passedQuery.sql, passedQuery.params, passedValues,
+                                       MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, true);
+    const int booked = PrepareSameRead(*raw, bookedQuery.tables, bookedQuery.sql, bookedQuery.params, bookedValues);
+    const int finding = PrepareSameRead(*raw, finderQuery.tables, finderQuery.sql, finderQuery.params, finderValues);
+    if (passed < 0 || booked < 0 || finding < 0) {
+        std::printf("%s: the raw client could not prepare the program's statements: FAILED (%s)\n", name.c_str(),
                     raw->error().c_str());
         return false;
     }
-    // The moment of the read, bound for each table, then the key.
-    auto values = [](int tables, long long key, int repeat = 1) {
-        const RawValue now =
-            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
-        RawRow row;
-        for (int r = 0; r < repeat; ++r) {
-            for (int t = 0; t < tables; ++t) row.insert(row.end(), {now, now});
-            row.push_back(RawValue::Int(key));
-        }
-        return row;
-    };
 
     auto list = std::make_unique<MivoLots::frmLotPassedOperations>();
     list->SetID(QStringLiteral("1"));
@@ -179,7 +135,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     bool all = true;
     if (Wanted("passed"))
         all = PrintComparison(name, "passed operations of a lot (2,000) loaded into the list / the raw read",
-                              Interleave([&] { return raw->read(0, values(3, 1)) == Operations; },
+                              Interleave([&] { return raw->read(passed, passedValues) == Operations; },
                                          [&] {
                                              const bool loaded = list->Load() == Operations;
                                              QApplication::processEvents();
@@ -189,10 +145,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                               1.5);
 
     // 20,000 rows in 500 production rows × 50 operations … grouped.
-    const long long groups = raw->read(1, values(4, 1, 4));
+    const long long groups = raw->read(booked, bookedValues);
     if (Wanted("booked"))
         all = PrintComparison(name, "booked materials of the lot (20,000 rows, one grouped query) / the raw read",
-                              Interleave([&] { return raw->read(1, values(4, 1, 4)) == groups; },
+                              Interleave([&] { return raw->read(booked, bookedValues) == groups; },
                                          [&] {
                                              std::vector<MivoLots::BookedMaterial> read;
                                              return MivoLots::ReadBookedMaterials(QStringLiteral("1"), read)
@@ -210,10 +166,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     finder->resize(800, 600);
     finder->show();
     QApplication::processEvents();
-    const long long found = raw->read(2, values(2, 7));
+    const long long found = raw->read(finding, finderValues);
     if (Wanted("finder"))
         all = PrintComparison(name, "lot finder over 100,000 lots and barcodes, one sub-module / the raw read",
-                              Interleave([&] { return raw->read(2, values(2, 7)) == found; },
+                              Interleave([&] { return raw->read(finding, finderValues) == found; },
                                          [&] {
                                              const bool loaded = finder->Load() == found;
                                              QApplication::processEvents();

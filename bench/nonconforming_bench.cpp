@@ -1,16 +1,14 @@
 // Nonconforming material on each engine of the run, against raw SQL on the
 // engine's own client library (statements prepared once, values bound):
-//  - 1,000 blocked rows moved into the isolator in one OK (per row the rest
-//    read again under its lock, the row's version closed when the rest
-//    suffices and its lowered version written, an Isolator row inserted),
-//    against the same reads, conditional updates and inserts in one
-//    transaction; the blocked rows of each turn are written beforehand,
+//  - 1,000 blocked rows moved into the isolator in one OK (the rows read
+//    again together under their locks, their versions closed, per row its
+//    lowered version and an Isolator row written, the last-change stamp read
+//    and moved on), against the raw client sending the same statements in
+//    one transaction; the blocked rows of each turn are written beforehand,
 //    untimed;
 //  - the isolator report of a year over 100,000 Isolator rows loaded into
-//    its grid, against the raw SELECT of the same rows and columns.
-// Baseline and measured work run in turns. (The raw side selects NULL for
-// the report's empty unit and decision captions: the raw SQLite reader takes
-// a byte of every text, which an empty text does not have.)
+//    its grid, against the raw client running the report's very statement.
+// Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -18,6 +16,7 @@
 #include "database/CurrentUser.h"
 #include "database/Schema.h"
 #include "nonconforming/NonconformingMoves.h"
+#include "nonconforming/NonconformingQueries.h"
 #include "nonconforming/NonconformingReports.h"
 #include "shell/records/Rights.h"
 #include "ui/FlexGrid.h"
@@ -92,56 +91,101 @@ bool Fill(Db::Connection &conn)
     return conn.commit();
 }
 
-// The move by the raw client: four statements prepared once, their values
-// made beforehand (only the keys are set in the timed part).
+// The move by the raw client, statement for statement as the program sends
+// it, prepared once with their values made beforehand (only the keys are set
+// in the timed part): the last-change stamp read, the 1,000 rows read
+// together under their locks, their versions closed by one UPDATE, per row
+// its lowered version (the values read) and its Isolator row inserted, and
+// the stamp moved on.
 class Plain {
 public:
     Plain(std::unique_ptr<BenchSupport::RawClient> client, bool server) : m_client(std::move(client))
     {
         using BenchSupport::RawValue;
-        const std::string columns = "MaterialID, MaterialType, MaterialIncomeID, ParentID, ParentType, UnitType, "
-                                    "BlockType, PricePerUnit, LotNumber, BarCode, TotalQuantity";
+        std::string marks;
+        for (int i = 0; i < Moved; ++i) marks += i ? ", ?" : "?";
         m_ok = m_client->prepareAll(
-            {"SELECT * FROM BlockDepot WHERE ObjectID = ? AND ObjectEndDate = ?"
+            {BenchSupport::StampReadText(),
+             "SELECT * FROM BlockDepot WHERE ObjectID IN (" + marks
+                 + ") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectID, ObjectEndDate DESC, "
+                   "ObjectDate DESC, MainID DESC"
                  + std::string(server ? " FOR UPDATE" : ""),
-             "UPDATE BlockDepot SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND RestQuantity >= 4",
-             "INSERT INTO BlockDepot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, " + columns
-                 + ", RestQuantity, Quantity, StoreDate) SELECT ObjectID, ?, ?, ObjectUser, " + columns
-                 + ", RestQuantity - 4, -4, ? FROM BlockDepot WHERE ObjectID = ? AND ObjectEndDate = ?",
+             "UPDATE BlockDepot SET ObjectEndDate = ? WHERE ObjectID IN (" + marks + ") AND ObjectEndDate >= ?",
+             "INSERT INTO BlockDepot (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, DepotID, MaterialID, "
+             "MaterialType, MaterialIncomeID, BlockType, LotNumber, BarCode, StoreDate, PricePerUnit, UnitType, "
+             "TotalQuantity, RestQuantity, Quantity, WarehouseID, ParentID, ParentType, ExpiryDate, Period, "
+             "PeriodUnitType) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              "INSERT INTO Isolator (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, BlockDepotID, StoreDate, "
-             "Quantity, "
-             "RestQuantity, TotalQuantity, Remark, BlockText, DecisionID, Comment) VALUES (?, ?, ?, 1, ?, ?, 4, 4, 4, "
-             "?, 'Cracks', 0, '')"});
+             "Quantity, RestQuantity, TotalQuantity, Remark, BlockText, DecisionID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+             "?, ?, ?)",
+             BenchSupport::StampWriteText()});
         const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
         const RawValue stamp = RawValue::Str(Stamp), closed = RawValue::Str("2024-06-01 09:59:59");
-        for (int i = 0; i < Moved; ++i) {
-            m_reads.push_back({RawValue(), open});
-            m_closes.push_back({closed, RawValue(), open});
-            m_versions.push_back({stamp, open, stamp, RawValue(), closed});
-            m_inserts.push_back({RawValue(), stamp, open, RawValue(), stamp, RawValue::Str("see the lab")});
+        const RawValue one = RawValue::Int(1), zero = RawValue::Int(0);
+        m_read.assign(Moved + 1, open);
+        m_close.assign(Moved + 2, open);
+        m_close[0] = closed;
+        for (int i = 1; i <= Moved; ++i) {
+            // The blocked row i of BlockedRows, lowered by the 4 moved.
+            const std::string n = std::to_string(i);
+            m_versions.push_back({RawValue(),
+                                  stamp,
+                                  open,
+                                  one,
+                                  zero,
+                                  RawValue::Int(1 + i % 1000),
+                                  one,
+                                  RawValue::Int(i),
+                                  RawValue::Int(2),
+                                  RawValue::Str("L-" + n),
+                                  RawValue::Str("B-" + n),
+                                  stamp,
+                                  RawValue::Double(1.5, "1.5"),
+                                  one,
+                                  RawValue::Int(10),
+                                  RawValue::Int(6),
+                                  RawValue::Int(-4),
+                                  zero,
+                                  RawValue::Int(1 + i % 20),
+                                  RawValue::Int(8),
+                                  RawValue(),
+                                  zero,
+                                  zero});
+            m_inserts.push_back({RawValue(), stamp, open, one, RawValue(), stamp, RawValue::Int(4), RawValue::Int(4),
+                                 RawValue::Int(4), RawValue::Str("see the lab"), RawValue::Str("Cracks"), zero});
         }
     }
     bool ok() const { return m_ok; }
     double move(int firstBlocked, int firstKey)
     {
         using BenchSupport::RawValue;
-        const auto start = std::chrono::steady_clock::now();
-        if (!m_client->begin()) return -1;
-        bool ok = true;
-        for (int i = 0; ok && i < Moved; ++i) {
+        for (int i = 0; i < Moved; ++i) {
             const size_t at = static_cast<size_t>(i);
             const RawValue blocked = RawValue::Int(firstBlocked + i);
-            m_reads[at][0] = m_closes[at][1] = m_versions[at][3] = m_inserts[at][3] = blocked;
+            m_read[at] = m_close[at + 1] = m_versions[at][0] = m_inserts[at][4] = blocked;
             m_inserts[at][0] = RawValue::Int(firstKey + i);
-            ok = m_client->read(0, m_reads[at]) == 1 && m_client->run(1, m_closes[at])
-                 && m_client->run(2, m_versions[at]) && m_client->run(3, m_inserts[at]);
         }
+        // The stamp as of now, as the program reads and moves it on.
+        const RawValue now =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        m_stampRead = {now, now};
+        m_stampWrite = {now, now, now, now};
+        const auto start = std::chrono::steady_clock::now();
+        if (!m_client->begin()) return -1;
+        bool ok =
+            m_client->read(0, m_stampRead) >= 0 && m_client->read(1, m_read) == Moved && m_client->run(2, m_close);
+        for (int i = 0; ok && i < Moved; ++i) {
+            const size_t at = static_cast<size_t>(i);
+            ok = m_client->run(3, m_versions[at]) && m_client->run(4, m_inserts[at]);
+        }
+        ok = ok && m_client->run(5, m_stampWrite);
         return m_client->end(ok, "plain move") ? Since(start) : -1;
     }
 
 private:
     std::unique_ptr<BenchSupport::RawClient> m_client;
-    std::vector<BenchSupport::RawRow> m_reads, m_closes, m_versions, m_inserts;
+    BenchSupport::RawRow m_stampRead, m_stampWrite, m_read, m_close;
+    std::vector<BenchSupport::RawRow> m_versions, m_inserts;
     bool m_ok = false;
 };
 
@@ -192,32 +236,16 @@ bool CompareMoves(const Testing::Installation &install, const std::string &name)
         2);
 }
 
-// The as-of condition of a table read now, as the program's reads make it.
-std::string Current(const char *table)
-{
-    return std::string(table) + ".ObjectDate <= ? AND " + table + ".ObjectEndDate > ?";
-}
-
 bool CompareReport(const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
     std::unique_ptr<RawClient> raw = RawClientOf(install);
-    std::string asOf;
-    for (const char *table : {"BlockDepot", "Isolator", "Product", "Article"})
-        asOf += (asOf.empty() ? "" : " AND ") + Current(table);
-    const bool prepared = raw->prepareAll(
-        {"SELECT Article.Number, Isolator.ObjectID, BlockDepot.ObjectID, BlockDepot.MaterialID, "
-         "BlockDepot.MaterialType, BlockDepot.ParentID, BlockDepot.UnitType, BlockDepot.BlockType, "
-         "Isolator.BlockText, Isolator.Remark, Isolator.Comment, Isolator.DecisionID, Article.Name, Product.Number, "
-         "Product.Name, BlockDepot.PricePerUnit, NULL AS UnitName, BlockDepot.LotNumber, BlockDepot.BarCode, "
-         "Isolator.TotalQuantity, Isolator.RestQuantity, Isolator.Quantity, NULL AS DecisionName FROM BlockDepot "
-         "INNER JOIN Isolator ON "
-         "Isolator.BlockDepotID = BlockDepot.ObjectID INNER JOIN Product ON BlockDepot.ParentID = Product.ObjectID "
-         "INNER JOIN Article ON Article.ObjectID = BlockDepot.MaterialID WHERE "
-         + asOf
-         + " AND BlockDepot.MaterialType = ? AND Isolator.StoreDate >= ? AND Isolator.StoreDate <= ? ORDER BY "
-           "Isolator.ObjectID"});
-    if (!prepared) {
+    // The report's very statement for articles over 2024.
+    const MivoForms::ListQuery query =
+        MivoNonconforming::IsolatorReportQuery(1, QDate(2024, 1, 1), QDate(2024, 12, 31), QString(), QString());
+    RawRow values;
+    const int statement = PrepareSameRead(*raw, query.tables, query.sql, query.params, values);
+    if (statement < 0) {
         std::printf("%s: the raw client could not prepare the report: FAILED (%s)\n", name.c_str(),
                     raw->error().c_str());
         return false;
@@ -229,17 +257,10 @@ bool CompareReport(const Testing::Installation &install, const std::string &name
     report.findChild<QDateEdit *>(QStringLiteral("dtpFromDate"))->setDate(QDate(2024, 1, 1));
     report.findChild<QDateEdit *>(QStringLiteral("dtpToDate"))->setDate(QDate(2024, 12, 31));
     auto *grid = report.findChild<Platform::FlexGrid *>(QStringLiteral("flexIsolator"));
-    auto readRaw = [&raw] {
-        const RawValue now =
-            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
-        RawRow values;
-        for (int t = 0; t < 4; ++t) values.insert(values.end(), {now, now});
-        values.insert(values.end(),
-                      {RawValue::Int(1), RawValue::Str("2024-01-01 00:00:00"), RawValue::Str("2024-12-31 23:59:59")});
-        return raw->read(0, values);
-    };
-    return PrintComparison(name, "isolator report of a year over 100,000 rows loaded into its grid / raw SELECT",
-                           Interleave([&] { return readRaw() == Isolated; },
+    return PrintComparison(name,
+                           "isolator report of a year over 100,000 rows loaded into its grid / the raw client, same "
+                           "statement",
+                           Interleave([&] { return raw->read(statement, values) == Isolated; },
                                       [&] {
                                           const int loaded = report.Load();
                                           QApplication::processEvents();

@@ -4,14 +4,16 @@
 // sub-modules of the next level):
 //  - the wizard's four pages computed as the wizard computes them (order
 //    rows, materials against stock and production, machines and tools,
-//    working times), against the raw client running the same reads: the
-//    order rows, for each product, kind and level the plans of the parents
-//    and their rows, the six stock sums, the calendar and the number check;
+//    working times), against the raw client running the same statements
+//    (those the wizard sends, recorded from one walk: the order rows, for
+//    each level the plans of the parents and the rows of every kind, the
+//    six stock sums, the calendar and the number check);
 //    the queries of the needs routines printed for the 100 order rows and
 //    for one order row of each product (they must be equal);
 //  - the save of that plan with a block of each material, against the raw
-//    client writing the same rows in one transaction (versions of the
-//    trackers and stock rows closed and written anew), on rows of its own.
+//    client sending the save's statements in one transaction (its reads, the
+//    versions of the trackers and stock rows closed and written anew set-wise,
+//    the stamp), on rows of its own.
 // Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
@@ -20,6 +22,7 @@
 #include "database/CurrentUser.h"
 #include "material_data/PlanNeeds.h"
 #include "production/PlanForms.h"
+#include "production/PlanPages.h"
 #include "production/PlanSave.h"
 #include "production/frmPlaning.h"
 #include "shell/records/Rights.h"
@@ -208,137 +211,126 @@ bool Walk(bool onePerProduct, MivoProduction::PlanData *plan = nullptr)
     return true;
 }
 
-// The raw client's reads of the same pages, prepared once.
+// The dated reads the program makes, recorded while the wizard walks its
+// pages: the linker sends the program's calls of GetDBObjects here first
+// (see CMakeLists.txt), and they go on to the real one.
+struct RecordedRead {
+    QStringList tables;
+    QString sql;
+    QDateTime date;
+    int viewMode;
+    QVariantList params;
+};
+std::vector<RecordedRead> *g_recorded = nullptr;
+
+} // namespace
+
+#define DATED_READ _ZN12MivoDataBase12GetDBObjectsEiRK5QListI7QStringERKS1_RK9QDateTimeiRN2Db9RecordsetERKS0_I8QVariantE
+#define WRAPPED(prefix, name) WRAPPED_(prefix, name)
+#define WRAPPED_(prefix, name) prefix##name
+extern "C" bool WRAPPED(__real_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
+                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
+                                             const QVariantList &params);
+extern "C" bool WRAPPED(__wrap_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
+                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
+                                             const QVariantList &params)
+{
+    if (g_recorded && index == MainIndex) g_recorded->push_back({tables, sql, date, viewMode, params});
+    return WRAPPED(__real_, DATED_READ)(index, tables, sql, date, viewMode, rs, params);
+}
+
+namespace {
+
+// The raw client's reads of the same pages: the wizard's very statements
+// (the order rows of its first page and every dated read it made while
+// walking to page 4, recorded), each prepared once with its values bound as
+// the program binds them, and every value of every row taken out.
 class RawPages {
 public:
     explicit RawPages(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
     {
-        const std::string open = "'" + OpenEndDateText().toStdString() + "'";
-        auto current = [&open](const std::string &table) { return table + ".ObjectEndDate = " + open; };
-        m_ok =
-            add("SELECT Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate, OrderPlanning.ObjectID,"
-                " CustomerOrderRow.CustomerOrderID, OrderPlanning.CustomerOrderRowID, CustomerOrderRow.MaterialID,"
-                " CustomerOrderRow.MaterialType, Product.Name, CustomerOrder.Number, CustomerOrder.SpecialNumber,"
-                " OrderPlanning.TotalQuantity, OrderPlanning.RestQuantity FROM OrderPlanning"
-                " INNER JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = OrderPlanning.CustomerOrderRowID"
-                " INNER JOIN CustomerOrder ON CustomerOrder.ObjectID = CustomerOrderRow.CustomerOrderID"
-                " INNER JOIN Product ON Product.ObjectID = CustomerOrderRow.MaterialID"
-                " WHERE OrderPlanning.RestQuantity > 0 AND OrderPlanning.ObjectID < "
-                + std::to_string(RawBase) + " AND " + current("OrderPlanning") + " AND " + current("CustomerOrderRow")
-                + " AND " + current("CustomerOrder") + " AND " + current("Product")
-                + " ORDER BY Product.Number, CustomerOrderRow.DeliveryDate, CustomerOrder.OrderDate");
-        // The rows of the plans in `in` of one kind, with those of their sub-modules.
-        auto linked = [&](const std::string &link, const std::string &master, int type, const std::string &in) {
-            return "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, " + link + ".ObjectID, " + link
-                   + ".MaterialID, " + link + ".MaterialType, " + link + ".UnitType, Operation.ObjectID, " + master
-                   + ".Number, " + master + ".Name, " + link + ".Quantity FROM " + link + " INNER JOIN Operation ON "
-                   + link
-                   + ".OperationID = Operation.ObjectID INNER JOIN OperationPlanRow ON OperationPlanRow.OperationID ="
-                     " Operation.ObjectID INNER JOIN "
-                   + master + " ON " + link + ".MaterialID = " + master
-                   + ".ObjectID WHERE OperationPlanRow.OperationPlanID IN " + in + " AND " + link
-                   + ".MaterialType = " + std::to_string(type) + " AND " + current(link) + " AND "
-                   + current("Operation") + " AND " + current("OperationPlanRow") + " AND " + current(master);
-        };
-        // Every product's plans of one level in one read, as the wizard reads them.
-        for (int kind = 0; kind < 3 && m_ok; ++kind)
-            for (int level = 0; level <= Levels && m_ok; ++level) {
-                std::string ids, products;
-                for (int k = 1; k <= Products; ++k) {
-                    products += (products.empty() ? "(" : ", ") + std::to_string(k);
-                    for (int p = (1 << level) - 1; p < (1 << (level + 1)) - 1; ++p)
-                        ids += (ids.empty() ? "(" : ", ") + std::to_string(PlanKey(k, p));
-                }
-                ids += ")";
-                products += ")";
-                const std::string parents = level == 0 ? "Product" : "SubModule";
-                m_texts.push_back("SELECT ObjectID, OperationPlanID FROM " + parents + " WHERE ObjectID IN "
-                                  + (level == 0 ? products : ids) + " AND " + current(parents));
-                std::string rows;
-                if (kind == 0)
-                    rows = linked("OperationMaterial", "Article", 1, ids) + " UNION ALL "
-                           + linked("OperationMaterial", "Consumable", 3, ids) + " UNION ALL "
-                           + linked("OperationMaterial", "PackingMaterial", 4, ids);
-                else if (kind == 1)
-                    rows = linked("OperationMachineTool", "Machine", 5, ids) + " UNION ALL "
-                           + linked("OperationMachineTool", "Tool", 11, ids);
-                else
-                    rows = "SELECT OperationPlanRow.OperationPlanID, OperationPlanRow.ObjectID, Operation.ObjectID,"
-                           " Operation.EmployeeTime, Operation.EmployeeTimeUnitType, Operation.EmployeeCount,"
-                           " Operation.Price, Operation.Number, Operation.Name, 0 FROM Operation INNER JOIN"
-                           " OperationPlanRow ON OperationPlanRow.OperationID = Operation.ObjectID WHERE"
-                           " OperationPlanRow.OperationPlanID IN "
-                           + ids + " AND " + current("Operation") + " AND " + current("OperationPlanRow");
-                m_texts.push_back(rows + " UNION ALL " + linked("OperationMaterial", "SubModule", 10, ids));
+        std::vector<RecordedRead> recorded;
+        g_recorded = &recorded;
+        const bool walked = Walk(false);
+        g_recorded = nullptr;
+        if (!walked) {
+            std::fprintf(stderr, "the wizard did not reach page 4\n");
+            return;
+        }
+        recorded.insert(recorded.begin(), {MivoProduction::OrderRowsTables(),
+                                           MivoProduction::OrderRowsSql(),
+                                           MivoCommon::EmptyDate(),
+                                           ViewAtDate,
+                                           {}});
+        for (const RecordedRead &r : recorded) {
+            Read read;
+            read.statement =
+                BenchSupport::PrepareSameRead(*m_client, r.tables, r.sql, r.params, read.values, r.date, r.viewMode);
+            if (read.statement < 0) {
+                std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), qPrintable(r.sql));
+                return;
             }
-        for (const char *table : {"ArticleEndStore", "ConsumableEndStore", "PackingMaterialEndStore",
-                                  "ArticleProduction", "ConsumableProduction", "PackingMaterialProduction"})
-            m_ok = m_ok
-                   && add(std::string("SELECT MaterialID, SUM(RestQuantity) FROM ") + table
-                          + " WHERE RestQuantity > 0 AND " + current(table) + " GROUP BY MaterialID");
-        m_ok = m_ok
-               && add("SELECT SUM(WorkHours) FROM MivoCalendar WHERE WorkDate BETWEEN '2026-01-01 00:00:00' AND"
-                      " '2026-01-08 23:59:59' AND "
-                      + current("MivoCalendar"))
-               && add("SELECT COUNT(*) FROM Planning WHERE Number = 'BENCH' AND " + current("Planning"));
-        for (const std::string &sql : m_texts)
-            if (m_ok && !m_client->exec(sql.c_str())) {
-                std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), sql.c_str());
-                m_ok = false;
-            }
+            m_reads.push_back(std::move(read));
+        }
+        m_ok = true;
     }
     bool ok() const { return m_ok; }
+    size_t count() const { return m_reads.size(); }
     bool read()
     {
-        for (int s = 0; s < m_count; ++s)
-            if (m_client->read(s, {}) < 0) return false;
-        for (const std::string &sql : m_texts)
-            if (!m_client->exec(sql.c_str())) return false;
+        for (const Read &r : m_reads)
+            if (m_client->read(r.statement, r.values) < 0) return false;
         return true;
     }
 
 private:
-    bool add(const std::string &sql)
-    {
-        if (m_client->prepare(sql) < 0) {
-            std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), sql.c_str());
-            return false;
-        }
-        ++m_count;
-        return true;
-    }
+    struct Read {
+        int statement = -1;
+        BenchSupport::RawRow values;
+    };
     std::unique_ptr<BenchSupport::RawClient> m_client;
-    // The reads whose keys come from the read before: run as they stand.
-    std::vector<std::string> m_texts;
-    int m_count = 0;
+    std::vector<Read> m_reads;
     bool m_ok = false;
 };
 
 // ---- the save --------------------------------------------------------------
 
-// The raw client's writes of a saved plan on its own trackers and stock rows:
-// the header, per material a new version of its newest stock row with one
-// more blocked and a block row, per order row its plan row and a new version
-// of its tracker, then the material, machine and time rows.
+// The raw client's save of the plan on its own trackers and stock rows,
+// statement for statement as the program sends it, in one transaction: the
+// last-change stamp and the number's check read, the header, the stock rows
+// of the materials read, then read again under their locks, their versions
+// closed by one UPDATE and their new versions (one more blocked) written by
+// one multi-row INSERT, a block row per material, per order row its plan
+// row, the trackers read under their locks, closed and written anew the same
+// way, the material, machine and time rows, and the stamp moved on.
 class RawSave {
 public:
-    RawSave(std::unique_ptr<BenchSupport::RawClient> client, const MivoProduction::PlanData &plan)
+    RawSave(std::unique_ptr<BenchSupport::RawClient> client, const MivoProduction::PlanData &plan, bool server)
         : m_client(std::move(client)), m_plan(plan)
     {
         const std::string cols = "ObjectID, ObjectDate, ObjectEndDate, ObjectUser";
+        const std::string materials = materialList();
+        const size_t stocks = m_blocked.size();
+        const std::string locked = " AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectID, "
+                                   "ObjectEndDate DESC, ObjectDate DESC, MainID DESC"
+                                   + std::string(server ? " FOR UPDATE" : "");
+        const std::string stockRow = "(?, ?, ?, 1, ?, -1, ?, ?, ?, '2026-01-01 00:00:00', ?, 1, 1, 8)";
+        const std::string trackerRow = "(?, ?, ?, 1, ?, ?, ?, 1, ?)";
         m_ok = m_client->prepareAll({
             "INSERT INTO Planning (" + cols
                 + ", Number, FromDate, ToDate, StoreDate, WorkTime, OverTime)"
                   " VALUES (?, ?, ?, 1, ?, '2026-01-01', '2026-01-08', ?, 0, 0)",
             "SELECT ObjectID, RestQuantity, BlockedQuantity, MaterialID, UnitType FROM ArticleEndStore WHERE"
-            " MaterialID IN ("
-                + materialList() + ") AND ObjectID >= " + std::to_string(RawBase)
-                + " AND RestQuantity > 0 AND ObjectEndDate = ? ORDER BY MaterialID, StoreDate DESC, ObjectID DESC",
-            "UPDATE ArticleEndStore SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ?",
+            " ArticleEndStore.ObjectDate <= ? AND ArticleEndStore.ObjectEndDate >= ? AND (MaterialID IN ("
+                + materials + ") AND ObjectID >= " + std::to_string(RawBase)
+                + " AND RestQuantity > 0) ORDER BY MaterialID, StoreDate DESC, ObjectID DESC",
+            "SELECT * FROM ArticleEndStore WHERE ObjectID IN (" + Marks(stocks, "?") + ")" + locked,
+            "UPDATE ArticleEndStore SET ObjectEndDate = ? WHERE ObjectID IN (" + Marks(stocks, "?")
+                + ") AND ObjectEndDate >= ?",
             "INSERT INTO ArticleEndStore (" + cols
                 + ", MaterialID, Quantity, TotalQuantity, RestQuantity,"
-                  " BlockedQuantity, StoreDate, ChangeDate, WarehouseID, UnitType, ProductType)"
-                  " VALUES (?, ?, ?, 1, ?, -1, ?, ?, ?, '2026-01-01 00:00:00', ?, 1, 1, 8)",
+                  " BlockedQuantity, StoreDate, ChangeDate, WarehouseID, UnitType, ProductType) VALUES "
+                + Marks(stocks, stockRow),
             "INSERT INTO ArticleBlockStore (" + cols
                 + ", EndStoreID, Quantity, TotalQuantity, RestQuantity,"
                   " StoreDate, BlockQuantityType, BlockQuantityReason, PlanningID) VALUES (?, ?, ?, 1, ?, 1, 1, 1,"
@@ -346,11 +338,12 @@ public:
             "INSERT INTO PlanningOrder (" + cols
                 + ", PlanningID, OrderPlanningID, TotalQuantity, RestQuantity,"
                   " Quantity) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 1)",
-            "UPDATE OrderPlanning SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = ? AND RestQuantity "
-            "= ?",
+            "SELECT * FROM OrderPlanning WHERE ObjectID IN (" + Marks(OrderRows, "?") + ")" + locked,
+            "UPDATE OrderPlanning SET ObjectEndDate = ? WHERE ObjectID IN (" + Marks(OrderRows, "?")
+                + ") AND ObjectEndDate >= ?",
             "INSERT INTO OrderPlanning (" + cols
-                + ", CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity,"
-                  " StoreDate) VALUES (?, ?, ?, 1, ?, ?, ?, 1, ?)",
+                + ", CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate) VALUES "
+                + Marks(OrderRows, trackerRow),
             "INSERT INTO PlanningMaterials (" + cols
                 + ", PlanningID, MaterialID, MaterialType, UnitType, Quantity,"
                   " OperationPlanMaterialID, StockQuantity, ProductionQuantity, OutgoingQuantity, MissingQuantity,"
@@ -361,6 +354,10 @@ public:
             "INSERT INTO PlanningTimes (" + cols
                 + ", PlanningID, OperationPlanRowID, OperationID, WorkTime, OverTime,"
                   " EmployeeCount) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 0, 0)",
+            BenchSupport::StampReadText(),
+            "SELECT COUNT(*) FROM Planning WHERE Planning.ObjectDate <= ? AND Planning.ObjectEndDate >= ? AND "
+            "(Planning.Number = ?)",
+            BenchSupport::StampWriteText(),
         });
     }
     bool ok() const { return m_ok; }
@@ -369,56 +366,82 @@ public:
     // seconds after 2000-01-01.
     double save(int n, long long &key)
     {
+        using BenchSupport::RawRow;
         using BenchSupport::RawValue;
         const RawValue open = RawValue::Str(OpenEndDateText().toStdString());
         const RawValue now = RawValue::Str(QDateTime(QDate(2000, 1, 1), QTime(0, 0))
                                                .addSecs(n)
                                                .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                                .toStdString());
+        const RawValue moment =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
         const long long rest = 1000000000LL - (n - 1);
         auto number = [](long long v) { return RawValue::Int(v); };
-        const auto start = std::chrono::steady_clock::now();
-        bool ok = m_client->begin();
+        const RawValue planNumber = RawValue::Str("RAW-" + std::to_string(n));
+        // The values, made before the timed part.
+        RawRow stockIds, stockRows, trackerIds, trackerRows;
+        std::vector<RawRow> blocks, orders, materials, machines, times;
         const long long plan = ++key;
-        ok = ok && m_client->run(0, {number(plan), now, open, RawValue::Str("RAW-" + std::to_string(n)), now});
-        ok = ok && m_client->read(1, {open}) >= 0;
-        for (int a = 1; ok && a <= Articles; ++a) {
-            if (!m_blocked.count(a)) continue;
+        for (int a : m_blocked) {
             const long long stock = RawBase + a * 3 + 2; // the newest of the article's rows
-            ok =
-                m_client->run(2, {now, number(stock), open})
-                && m_client->run(3, {number(stock), now, open, number(a), number(1000000000LL),
-                                     number(1000000000LL - n), number(n), now})
-                && m_client->run(4, {number(++key), now, open, number(stock), RawValue::Str("No 'RAW'"), number(plan)});
+            stockIds.push_back(number(stock));
+            stockRows.insert(stockRows.end(), {number(stock), now, open, number(a), number(1000000000LL),
+                                               number(1000000000LL - n), number(n), now});
+            blocks.push_back({number(++key), now, open, number(stock), RawValue::Str("No 'RAW'"), number(plan)});
         }
-        for (int i = 0; ok && i < OrderRows; ++i) {
+        for (int i = 0; i < OrderRows; ++i) {
             const long long tracker = RawBase + i;
-            ok = m_client->run(
-                     5, {number(++key), now, open, number(plan), number(tracker), number(1000000000LL), number(rest)})
-                 && m_client->run(6, {now, number(tracker), open, number(rest)})
-                 && m_client->run(
-                     7, {number(tracker), now, open, number(tracker), number(1000000000LL), number(rest - 1), now});
+            trackerIds.push_back(number(tracker));
+            trackerRows.insert(trackerRows.end(), {number(tracker), now, open, number(tracker), number(1000000000LL),
+                                                   number(rest - 1), now});
+            orders.push_back(
+                {number(++key), now, open, number(plan), number(tracker), number(1000000000LL), number(rest)});
         }
         for (const auto &m : m_plan.materials)
-            ok = ok
-                 && m_client->run(8, {number(++key), now, open, number(plan), number(m.materialId.toLongLong()),
-                                      RawValue::Str(m.quantity.toStdString()),
-                                      number(m.operationMaterialId.toLongLong()), number(1000000000LL), number(1)});
+            materials.push_back({number(++key), now, open, number(plan), number(m.materialId.toLongLong()),
+                                 RawValue::Str(m.quantity.toStdString()), number(m.operationMaterialId.toLongLong()),
+                                 number(1000000000LL), number(1)});
         for (const auto &m : m_plan.machines)
-            ok = ok
-                 && m_client->run(9, {number(++key), now, open, number(plan), number(m.materialId.toLongLong()),
-                                      RawValue::Str(m.hours.toStdString()),
-                                      number(m.operationMachineToolId.toLongLong())});
+            machines.push_back({number(++key), now, open, number(plan), number(m.materialId.toLongLong()),
+                                RawValue::Str(m.hours.toStdString()), number(m.operationMachineToolId.toLongLong())});
         for (const auto &t : m_plan.times)
-            ok =
-                ok
-                && m_client->run(10, {number(++key), now, open, number(plan), number(t.operationPlanRowId.toLongLong()),
-                                      number(t.operationId.toLongLong()), RawValue::Str(t.workTime.toStdString())});
+            times.push_back({number(++key), now, open, number(plan), number(t.operationPlanRowId.toLongLong()),
+                             number(t.operationId.toLongLong()), RawValue::Str(t.workTime.toStdString())});
+        RawRow stockLock = stockIds, stockClose = {now}, trackerLock = trackerIds, trackerClose = {now};
+        stockLock.push_back(open);
+        stockClose.insert(stockClose.end(), stockIds.begin(), stockIds.end());
+        stockClose.push_back(open);
+        trackerLock.push_back(open);
+        trackerClose.insert(trackerClose.end(), trackerIds.begin(), trackerIds.end());
+        trackerClose.push_back(open);
+
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = m_client->begin() && m_client->read(13, {moment, moment}) >= 0
+                  && m_client->read(14, {moment, moment, planNumber}) == 1
+                  && m_client->run(0, {number(plan), now, open, planNumber, now})
+                  && m_client->read(1, {moment, moment}) >= 0
+                  && m_client->read(2, stockLock) == static_cast<long long>(m_blocked.size())
+                  && m_client->run(3, stockClose) && m_client->run(4, stockRows);
+        for (const RawRow &b : blocks) ok = ok && m_client->run(5, b);
+        for (const RawRow &o : orders) ok = ok && m_client->run(6, o);
+        ok = ok && m_client->read(7, trackerLock) == OrderRows && m_client->run(8, trackerClose)
+             && m_client->run(9, trackerRows);
+        for (const RawRow &m : materials) ok = ok && m_client->run(10, m);
+        for (const RawRow &m : machines) ok = ok && m_client->run(11, m);
+        for (const RawRow &t : times) ok = ok && m_client->run(12, t);
+        ok = ok && m_client->run(15, {moment, moment, moment, moment});
         if (!m_client->end(ok, "raw plan save")) return -1;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
 private:
+    // `count` copies of `one`, separated by commas.
+    static std::string Marks(size_t count, const std::string &one)
+    {
+        std::string marks;
+        for (size_t i = 0; i < count; ++i) marks += (i ? ", " : "") + one;
+        return marks;
+    }
     std::string materialList()
     {
         std::string ids;
@@ -469,8 +492,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
             std::printf("%s: the raw client could not prepare its reads: FAILED\n", name.c_str());
             return false;
         }
+        std::printf("%s: the wizard's reads of pages 1 to 4: %zu statements\n", name.c_str(), pages.count());
         ok = PrintComparison(name,
-                             "plan wizard, pages 1 to 4 over 100 order rows of 20 products / the raw client's reads",
+                             "plan wizard, pages 1 to 4 over 100 order rows of 20 products / the raw client, same "
+                             "statements",
                              Interleave([&] { return pages.read(); }, [] { return Walk(false); }, 7, 0.3), 2)
              && ok;
     }
@@ -487,7 +512,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         std::printf("%s: the raw client's rows could not be written: FAILED\n", name.c_str());
         return false;
     }
-    RawSave raw(RawClientOf(install), plan);
+    RawSave raw(RawClientOf(install), plan, install.engine() == Db::Engine::Postgres);
     if (!raw.ok()) {
         std::printf("%s: the raw client could not prepare its writes: FAILED\n", name.c_str());
         return false;
@@ -495,7 +520,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     int rawSaves = 0, saves = 0;
     long long rawKey = 50000000;
     ok = PrintComparison(
-             name, "plan save with its blocks (100 order rows) in one action / the same writes by the raw client",
+             name, "plan save with its blocks (100 order rows) in one action / the raw client, same statements",
              InterleaveTimed(
                  [&] { return raw.save(++rawSaves, rawKey); },
                  [&] {

@@ -3,12 +3,14 @@
 // bound):
 //  - the report of a year's controls over 100,000 controls of products with
 //    their lot operations, operations and workplaces, loaded into its grid,
-//    against the raw read of the same rows;
+//    against the raw client running the report's very statement;
 //  - the save of a control with a sampling of 500 samples of 20 criteria
 //    (the lookup of the lot and its next control, the control operation,
 //    the control, the lot's status, the sampling, extra information and an
-//    employee, in one action), against the same inserts and updates in one
-//    raw transaction.
+//    employee, in one action), against the raw client making the save's
+//    reads (the last-change stamp, the lot, its last operation, its plan,
+//    the plan row, the operation's employees, the lot under its lock) and
+//    the same inserts and updates in one transaction.
 // Baseline and measured work run in turns.
 
 #include "bench/BenchSupport.h"
@@ -166,26 +168,14 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     MivoProductControl::RegisterProductControlForms();
     std::unique_ptr<RawClient> raw = RawClientOf(install);
-    auto current = [](const char *table) {
-        return QStringLiteral("%1.ObjectDate <= ? AND %1.ObjectEndDate > ?").arg(QLatin1String(table)).toStdString();
-    };
-    std::string asOf;
-    for (const char *t : {"ProductLotControl", "Product", "ProductLotOperation", "Operation", "Workplace"})
-        asOf += current(t) + " AND ";
-    bool ok = raw->prepareAll({
-        "SELECT Product.Number, ProductLotControl.ObjectID, ProductLotOperation.ObjectID, Product.ObjectID, "
-        "Workplace.ObjectID, Operation.ObjectID, ProductLotControl.MaterialType, ProductLotControl.BlockType, "
-        "ProductLotControl.ControlDate, ProductLotOperation.OperationObligatory, Product.Name, Workplace.Number, "
-        "Workplace.Name, Operation.Number, Operation.Name, ProductLotControl.Quantity FROM (((ProductLotControl "
-        "INNER JOIN Product ON ProductLotControl.MaterialID = Product.ObjectID) INNER JOIN ProductLotOperation ON "
-        "ProductLotOperation.ObjectID = ProductLotControl.ProductLotOperationID) INNER JOIN Operation ON "
-        "ProductLotOperation.OperationID = Operation.ObjectID) INNER JOIN Workplace ON "
-        "ProductLotOperation.WorkplaceID = Workplace.ObjectID WHERE "
-            + asOf
-            + "ProductLotControl.MaterialType = ? AND ProductLotControl.ControlStatus = ? AND "
-              "ProductLotControl.ControlDate >= ? AND ProductLotControl.ControlDate <= ? ORDER BY "
-              "ProductLotControl.ControlDate, ProductLotControl.ObjectID",
-    });
+    // The report's very statement for products' controls of status 1 over
+    // 2023; the report plans each load for its values, as the program sends it.
+    const MivoForms::ListQuery reportQuery = MivoProductControl::ProductControlReportQuery(
+        8, 1, QDate(2023, 1, 1), QDate(2023, 12, 31), QString(), QString(), QString());
+    RawRow reportValues;
+    const int reportStatement = PrepareSameRead(*raw, reportQuery.tables, reportQuery.sql, reportQuery.params,
+                                                reportValues, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, true);
+    bool ok = reportStatement >= 0;
     if (!ok) {
         std::fprintf(stderr, "%s: the raw report could not be prepared: %s\n", name.c_str(), raw->error().c_str());
         return false;
@@ -199,30 +189,20 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
     QApplication::processEvents();
     report.findChild<QDateEdit *>(QStringLiteral("dtpFromDate"))->setDate(QDate(2023, 1, 1));
     report.findChild<QDateEdit *>(QStringLiteral("dtpToDate"))->setDate(QDate(2023, 12, 31));
-    auto readRaw = [&raw] {
-        const std::string now =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
-        RawRow values;
-        for (int t = 0; t < 10; ++t) values.push_back(RawValue::Str(now));
-        values.push_back(RawValue::Int(8));
-        values.push_back(RawValue::Int(1));
-        values.push_back(RawValue::Str("2023-01-01 00:00:00"));
-        values.push_back(RawValue::Str("2023-12-31 23:59:59"));
-        return raw->read(0, values);
-    };
+    auto readRaw = [&] { return raw->read(reportStatement, reportValues); };
     const long long found = readRaw();
-    ok = PrintComparison(name, "report of a year over 100,000 controls loaded into its grid / raw read of the rows",
-                         Interleave([&] { return found > 30000 && readRaw() == found; },
-                                    [&] {
-                                        const int loaded = report.Load();
-                                        QApplication::processEvents();
-                                        if (loaded != found)
-                                            std::fprintf(stderr, "report: %d rows loaded, %lld read raw\n", loaded,
-                                                         found);
-                                        return loaded == found && report.Grid()->Rows() == found + 1;
-                                    },
-                                    5, 0.5),
-                         1.5)
+    ok = PrintComparison(
+             name, "report of a year over 100,000 controls loaded into its grid / the raw client, same statement",
+             Interleave([&] { return found > 30000 && readRaw() == found; },
+                        [&] {
+                            const int loaded = report.Load();
+                            QApplication::processEvents();
+                            if (loaded != found)
+                                std::fprintf(stderr, "report: %d rows loaded, %lld read raw\n", loaded, found);
+                            return loaded == found && report.Grid()->Rows() == found + 1;
+                        },
+                        5, 0.5),
+             1.5)
          && ok;
     report.close();
 
@@ -272,6 +252,31 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
             + extraMarks + ")",
         "INSERT INTO ProductLotEmployee (" + system
             + "ProductLotOperationID, EmployeeID) VALUES (?, ?, '9999-12-31 23:59:59', 1, ?, 1)",
+        // The save's reads and its stamp, as it sends them (12 on).
+        BenchSupport::StampReadText(),
+        "SELECT Product.OperationPlanID, ProductLot.RestQuantity, ProductLot.LotStatus, ProductLot.Number, '', "
+        "ProductLot.ObjectID, 0, ProductLot.MaterialID, ProductLot.MaterialType, ProductLot.CustomerOrderRowID, "
+        "ProductLot.TotalQuantity FROM Product INNER JOIN ProductLot ON ProductLot.MaterialID = Product.ObjectID "
+        "WHERE Product.ObjectDate <= ? AND Product.ObjectEndDate >= ? AND ProductLot.ObjectDate <= ? AND "
+        "ProductLot.ObjectEndDate >= ? AND ProductLot.MaterialType = 8 AND ProductLot.Number = ? UNION ALL SELECT "
+        "SubModule.OperationPlanID, ProductLot.RestQuantity, ProductLot.LotStatus, ProductLot.Number, '', "
+        "ProductLot.ObjectID, 0, ProductLot.MaterialID, ProductLot.MaterialType, ProductLot.CustomerOrderRowID, "
+        "ProductLot.TotalQuantity FROM SubModule INNER JOIN ProductLot ON ProductLot.MaterialID = SubModule.ObjectID "
+        "WHERE SubModule.ObjectDate <= ? AND SubModule.ObjectEndDate >= ? AND ProductLot.ObjectDate <= ? AND "
+        "ProductLot.ObjectEndDate >= ? AND ProductLot.MaterialType = 10 AND ProductLot.Number = ?",
+        "SELECT OperationID FROM ProductLotOperation WHERE ProductLotOperation.ObjectDate <= ? AND "
+        "ProductLotOperation.ObjectEndDate >= ? AND (ProductLotID = ?) ORDER BY OrderRow DESC, ObjectID DESC LIMIT 1",
+        "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID, OperationPlanRow.Obligatory, "
+        "Operation.OperationType, Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
+        "OperationPlanRow.OperationID = Operation.ObjectID WHERE Operation.ObjectDate <= ? AND Operation.ObjectEndDate "
+        ">= ? AND OperationPlanRow.ObjectDate <= ? AND OperationPlanRow.ObjectEndDate >= ? AND "
+        "(OperationPlanRow.OperationPlanID = ?) ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID",
+        "SELECT ObjectID FROM OperationPlanRow WHERE OperationPlanRow.ObjectDate <= ? AND "
+        "OperationPlanRow.ObjectEndDate >= ? AND (ObjectID = ? AND OperationPlanID = 1 AND OperationID = 1)",
+        "SELECT EmployeeCount FROM Operation WHERE Operation.ObjectDate <= ? AND Operation.ObjectEndDate >= ? AND "
+        "(ObjectID = ?)",
+        BenchSupport::LatestVersionText("ProductLot", engine == Db::Engine::Postgres),
+        BenchSupport::StampWriteText(),
     };
     for (const std::string &sql : writes)
         if (raw->prepare(sql) < 0) {
@@ -285,10 +290,19 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         stamp = stamp.addSecs(2);
         const std::string at = stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
         const std::string closed = stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+        const RawValue now = RawValue::Str(at), lot = RawValue::Int(RawLot), one = RawValue::Int(1);
+        const RawValue moment =
+            RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const RawValue number = RawValue::Str("LS-2");
         const auto start = std::chrono::steady_clock::now();
         if (!raw->begin()) return -1.0;
-        const RawValue now = RawValue::Str(at), lot = RawValue::Int(RawLot);
-        bool written = raw->read(1, {}) == 1;
+        bool written =
+            raw->read(12, {moment, moment}) >= 0
+            && raw->read(13, {moment, moment, moment, moment, number, moment, moment, moment, moment, number}) == 1
+            && raw->read(14, {moment, moment, lot}) >= 0 && raw->read(15, {moment, moment, moment, moment, one}) >= 1
+            && raw->read(16, {moment, moment, one}) == 1 && raw->read(17, {moment, moment, one}) == 1
+            && raw->read(18, {lot, lot}) == 1;
+        written = written && raw->read(1, {}) == 1;
         const RawValue operation = RawValue::Int(++key), control = RawValue::Int(++key),
                        sampling = RawValue::Int(++key);
         written = written && raw->run(2, {operation, now, lot, RawValue::Int(0), now, RawValue::Int(key)})
@@ -313,7 +327,8 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
             for (int f = 0; f < 10; ++f)
                 extra.push_back(f == 9 ? RawValue::Str(slot == 1 ? "red" : "")
                                        : RawValue::Int(slot == 1 && f < 4 ? 8 : 0));
-        written = written && raw->run(10, extra) && raw->run(11, {RawValue::Int(++key), now, operation});
+        written = written && raw->run(10, extra) && raw->run(11, {RawValue::Int(++key), now, operation})
+                  && raw->run(19, {moment, moment, moment, moment});
         return raw->end(written, "raw save") ? Since(start) : -1.0;
     };
     auto save = [&]() -> double {
@@ -329,8 +344,8 @@ bool Run(Db::Engine engine, const Testing::Installation &install, const std::str
         return result.saved ? Since(start) : -1.0;
     };
     ok = PrintComparison(name,
-                         "control with 500 samples of 20 criteria saved in one action / raw inserts and updates in "
-                         "one transaction",
+                         "control with 500 samples of 20 criteria saved in one action / the raw client, same reads "
+                         "and writes in one transaction",
                          InterleaveTimed(rawSave, save, 1, 7), 2)
          && ok;
     MivoForms::SetCommandRightCheck({});

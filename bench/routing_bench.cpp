@@ -1,5 +1,5 @@
 // The routing cards on each engine of the run, against the raw client
-// reading or writing the same rows: opening an operation plan of 1,000
+// reading the same rows or sending the save's statements: opening an operation plan of 1,000
 // operations and an operation with 500 material and 500 machine rows (the
 // card loads its record and its grids with their joins), and saving the plan
 // after one operation was moved one place down, which writes only the two
@@ -151,8 +151,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     auto raw = RawClientOf(install);
     // 0: the plan's rows with their operations; 1 and 2: the operation's
     // materials and machines with theirs, of every kind the card lists; 3
-    // and 4: a versioned update of a plan row (the current version closed,
-    // the new one written).
+    // and 4: the two moved plan rows' versions closed and their new ones
+    // written, set-wise as the save sends them; 5 to 8: the save's reads
+    // (the stamp, the plan's latest version, the two rows under their locks)
+    // and its stamp.
     bool ok = raw->prepareAll(
         {"SELECT Operation.Number, Operation.ObjectID, OperationPlanRow.ObjectID, Operation.Name, "
          "OperationPlanRow.Obligatory, OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
@@ -161,11 +163,14 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
              + " AND OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow",
          MaterialsOf({{1, "Article"}, {4, "PackingMaterial"}, {3, "Consumable"}, {10, "SubModule"}}),
          MachinesOf({{5, "Machine"}, {11, "Tool"}}),
-         "UPDATE OperationPlanRow SET ObjectEndDate = ? WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 "
-         "23:59:59'",
+         "UPDATE OperationPlanRow SET ObjectEndDate = ? WHERE ObjectID IN (?, ?) AND ObjectEndDate >= ?",
          "INSERT INTO OperationPlanRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, OperationPlanID, "
-         "OperationID, Obligatory, OrderRow) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, OperationPlanID, "
-         "OperationID, Obligatory, ? FROM OperationPlanRow WHERE ObjectID = ? AND ObjectEndDate = ?"});
+         "OperationID, Obligatory, OrderRow) VALUES (?, ?, ?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?, ?, ?)",
+         StampReadText(), LatestVersionText("OperationPlan", install.engine() == Db::Engine::Postgres),
+         "SELECT * FROM OperationPlanRow WHERE ObjectID IN (?, ?) AND ObjectEndDate >= ? AND ObjectEndDate >= "
+         "ObjectDate ORDER BY ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC"
+             + std::string(install.engine() == Db::Engine::Postgres ? " FOR UPDATE" : ""),
+         StampWriteText()});
     if (!ok) {
         std::fprintf(stderr, "%s: the raw statements could not be prepared: %s\n", name.c_str(), raw->error().c_str());
         return false;
@@ -244,7 +249,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     if (Wanted("save"))
         ok =
             PrintComparison(
-                name, "plan saved with one operation moved / raw versioned updates of the two rows in one transaction",
+                name, "plan saved with one operation moved / the raw client, same statements in one transaction",
                 InterleaveTimed(
                     [&] {
                         // Rows far from the ones the card moves: 900 and 901 swap places.
@@ -256,13 +261,21 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                             stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
                         const int first = 900, second = 901;
                         const int firstPlace = rawTurn % 2 ? second : first, secondPlace = rawTurn % 2 ? first : second;
+                        const RawValue moment = now(), one = RawValue::Int(1), plan = RawValue::Int(PlanId);
+                        // The raw turns stamp their versions ahead of time: the
+                        // current ones are those still open.
+                        const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
+                        const RawValue a = RawValue::Int(first), b = RawValue::Int(second);
+                        // The two rows of the plan as the fill wrote them (operation
+                        // i at place i, not obligatory), in their new places.
+                        const RawRow versions = {
+                            a, at, open, one, plan, a, RawValue::Int(0), RawValue::Int(firstPlace),
+                            b, at, open, one, plan, b, RawValue::Int(0), RawValue::Int(secondPlace)};
                         const auto start = std::chrono::steady_clock::now();
                         if (!raw->begin()) return -1.0;
-                        const bool written =
-                            raw->run(3, {closed, RawValue::Int(first)})
-                            && raw->run(4, {at, RawValue::Int(firstPlace), RawValue::Int(first), closed})
-                            && raw->run(3, {closed, RawValue::Int(second)})
-                            && raw->run(4, {at, RawValue::Int(secondPlace), RawValue::Int(second), closed});
+                        const bool written = raw->read(5, {moment, moment}) >= 0 && raw->read(6, {plan, plan}) == 1
+                                             && raw->read(7, {a, b, open}) == 2 && raw->run(3, {closed, a, b, open})
+                                             && raw->run(4, versions) && raw->run(8, {moment, moment, moment, moment});
                         return raw->end(written, "raw move") ? Since(start) : -1.0;
                     },
                     [&] {

@@ -2,11 +2,13 @@
 // criteria. (1) Entering one value and judging the step again, in the model
 // and through the control's value box (typed digits and Enter), per entry;
 // the limit is 5 ms. (2) Storing 4,000 rows of measured values (5 steps of
-// 800 samples) in one database action, against one prepared INSERT per row
-// of the same rows in one transaction on the engine's raw client (values
-// made beforehand, pipelined on PostgreSQL as the program sends its writes);
-// on SQLite and (when PELVARINE_TEST_PG names a server) on PostgreSQL; the
-// limit is 3 times the plain inserts.
+// 800 samples, every step left open by its defectives so that all five are
+// reached) in one database action, against one prepared INSERT per row of
+// the very rows the program stores (read back from its first store: the same
+// columns and values, only the keys moved) in one transaction on the
+// engine's raw client, pipelined on PostgreSQL as the program sends its
+// writes; on SQLite and (when PELVARINE_TEST_PG names a server) on
+// PostgreSQL; the limit is 3 times the plain inserts.
 
 #include "bench/BenchSupport.h"
 #include "common/MaterialType.h"
@@ -34,6 +36,8 @@ namespace {
 constexpr int Steps = 5;
 constexpr int Criteria = 20;
 constexpr double EntryLimitMs = 5.0;
+// Where the income's key is among the stored columns.
+constexpr size_t IncomeColumn = 4;
 
 TextArray CriteriaArray()
 {
@@ -144,14 +148,19 @@ QStringList DataColumns()
     return c;
 }
 
-QString InsertSql(const QString &placeholder)
+// The stored columns of a row, the key first.
+QStringList StoredColumns()
 {
-    QStringList names = {QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"),
-                         QStringLiteral("ObjectUser")};
-    names << DataColumns();
+    return QStringList{QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"), QStringLiteral("ObjectEndDate"),
+                       QStringLiteral("ObjectUser")}
+           + DataColumns();
+}
+
+QString InsertSql()
+{
+    const QStringList names = StoredColumns();
     QStringList marks;
-    for (int i = 1; i <= names.size(); ++i)
-        marks << QString(placeholder).replace(QStringLiteral("%n"), QString::number(i));
+    for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
     return QStringLiteral("INSERT INTO ArticleIncomeData (") + names.join(QStringLiteral(", "))
            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
 }
@@ -161,34 +170,13 @@ struct Run {
     std::unique_ptr<Testing::Installation> install;
     std::unique_ptr<Db::Connection> direct;
     SamplingModel model;
-    int income = 0, plainKey = 10000000;
+    int income = 0, plainKey = 10000000, plainIncome = 1000000;
     // The raw client (its transaction pipelined on the server) and its rows,
-    // made beforehand: only the key is set in the timed part.
+    // made beforehand: only the keys are set in the timed part.
     std::unique_ptr<BenchSupport::RawClient> raw;
     std::vector<BenchSupport::RawRow> rows;
 };
 Run *g_run = nullptr;
-
-std::vector<QByteArray> PlainRow(int key, int row, bool postgres)
-{
-    std::vector<QByteArray> v = {QByteArray::number(key),
-                                 "2024-01-01 00:00:00",
-                                 "9999-12-31 23:59:59",
-                                 "1",
-                                 "999999",
-                                 QByteArray::number((row - 1) / 800 + 1),
-                                 "2",
-                                 QByteArray::number(row)};
-    for (int s = 1; s <= 20; ++s) {
-        const bool yesNo = s % 5 == 0;
-        v.push_back(QByteArray::number(s));
-        v.push_back(yesNo ? "2" : "1");
-        v.push_back(yesNo ? "0" : QByteArray::number(row % 12));
-        v.push_back(yesNo ? (postgres ? "true" : "1") : (postgres ? "false" : "0"));
-        v.push_back("1");
-    }
-    return v;
-}
 
 double PlainInserts()
 {
@@ -196,8 +184,10 @@ double PlainInserts()
     const auto start = std::chrono::steady_clock::now();
     if (!r.raw->begin()) return -1;
     bool ok = true;
+    const BenchSupport::RawValue income = BenchSupport::RawValue::Int(++r.plainIncome);
     for (BenchSupport::RawRow &row : r.rows) {
         row[0] = BenchSupport::RawValue::Int(r.plainKey++);
+        row[IncomeColumn] = income;
         if (!(ok = r.raw->run(0, row))) break;
     }
     if (!r.raw->end(ok, "plain inserts")) return -1;
@@ -234,23 +224,38 @@ bool Prepare(Run &run)
     run.model.SetSteps(StepsArray(800));
     run.model.SetCriteria(CriteriaArray());
     run.model.BuildGrids();
-    for (int i = 0; i < Steps; ++i) run.model.MoveStep(true);
+    // One sample in twelve out of its range on four criteria, two of them
+    // stopping: about 67 defectives a step, between each step's acceptance
+    // and rejection numbers, so that every step is reached.
     for (int k = 0; k < Steps; ++k)
         for (int row = 1; row <= 800; ++row)
             for (int c = 1; c <= Criteria; c += 5) run.model.SetCell(k, row, c, QString::number(row % 12));
-    const bool postgres = run.engine == Db::Engine::Postgres;
-    for (int row = 1; row <= Steps * 800; ++row) {
+    for (int i = 0; i < Steps; ++i) run.model.MoveStep(true);
+    if (run.model.CurrentStep() != Steps - 1) {
+        std::fprintf(stderr, "the sampling stopped at step %d of %d\n", run.model.CurrentStep() + 1, Steps);
+        return false;
+    }
+    // The program's rows as it stores them, read back from a first store.
+    g_run = &run;
+    if (StoreRows() < 0) return false;
+    Db::Recordset stored;
+    if (!run.direct->query(QStringLiteral("SELECT ") + StoredColumns().join(QStringLiteral(", "))
+                               + QStringLiteral(" FROM ArticleIncomeData WHERE MaterialIncomeID = ? ORDER BY ObjectID"),
+                           stored, {run.income})) {
+        std::fprintf(stderr, "cannot read the stored rows: %s\n", qPrintable(run.direct->lastError()));
+        return false;
+    }
+    for (; !stored.eof(); stored.moveNext()) {
         BenchSupport::RawRow values;
-        for (const QByteArray &v : PlainRow(0, row, postgres)) {
-            bool whole = false;
-            const qlonglong number = v.toLongLong(&whole);
-            values.push_back(whole ? BenchSupport::RawValue::Int(number)
-                                   : BenchSupport::RawValue::Str(v.toStdString()));
-        }
+        for (int c = 0; c < stored.fieldCount(); ++c) values.push_back(BenchSupport::RawValueOf(stored.value(c)));
         run.rows.push_back(std::move(values));
     }
+    if (run.rows.size() != Steps * 800) {
+        std::fprintf(stderr, "the first store wrote %zu rows, not %d\n", run.rows.size(), Steps * 800);
+        return false;
+    }
     run.raw = BenchSupport::RawClientOf(*run.install);
-    return run.raw->prepare(InsertSql(QStringLiteral("?")).toStdString()) == 0;
+    return run.raw->prepare(InsertSql().toStdString()) == 0;
 }
 
 } // namespace
