@@ -198,7 +198,9 @@ std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const 
                                                         const QString &today, const QString &calibration)
 {
     const QString quantity = LineQuantity(line).toString();
-    std::vector<std::pair<QString, QString>> f = {
+    std::vector<std::pair<QString, QString>> f;
+    f.reserve(26); // the most any kind writes
+    f = {
         {QStringLiteral("MaterialID"), KeyText(Cell(line, ColMaterialID))},
         {parent, KeyText(Cell(line, ColParentID))},
         {QStringLiteral("LotNumber"), Cell(line, ColLotNumber)},
@@ -218,19 +220,19 @@ std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const 
         {QStringLiteral("BarcodeType"), QStringLiteral("1")},
         {QStringLiteral("LotNumberType"), QStringLiteral("1")},
     };
-    const QString expiry = DateText(Cell(line, ColExpiryDate));
-    const QString period = MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"));
-    const QString unit = MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"));
     // The kinds the stock forms keep: the date, then what the kind keeps beside it.
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(materialType);
     if (!type.bookingCommand.isEmpty()) {
-        f.push_back({type.IsCalibrated() ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"), expiry});
+        f.push_back({type.IsCalibrated() ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"),
+                     DateText(Cell(line, ColExpiryDate))});
         if (type.productTyped)
             f.push_back({QStringLiteral("ProductType"),
                          MivoCommon::NormalizeNumber(Cell(line, ColProductType), true, QStringLiteral("8"))});
         if (type.HasPeriod()) {
-            f.push_back({QStringLiteral("Period"), period});
-            f.push_back({QStringLiteral("PeriodType"), unit});
+            f.push_back({QStringLiteral("Period"),
+                         MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"))});
+            f.push_back({QStringLiteral("PeriodType"),
+                         MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"))});
         }
         if (type.storedByProductLot) {
             f.push_back({QStringLiteral("ProductLotID"), KeyText(Cell(line, ColProductLotID))});
@@ -344,12 +346,15 @@ std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<Bo
     std::vector<BookingRefusal> refusals;
     const QString table = MivoCommon::MaterialTypeOf(materialType).endStoreTable;
     if (table.isEmpty()) return refusals;
-    QStringList barcodes;
+    // Each line's barcode without case, made once.
+    QStringList barcodes, lowered;
+    lowered.reserve(static_cast<qsizetype>(lines.size()));
     QHash<QString, int> seen;
     for (const BookingLine &line : lines) {
         const QString barcode = Cell(line, ColBarCode);
+        lowered << barcode.toLower();
         if (barcode.isEmpty()) continue;
-        if (++seen[barcode.toLower()] == 1) barcodes << barcode;
+        if (++seen[lowered.back()] == 1) barcodes << barcode;
     }
     // Barcodes already stored, read in slices of bound values.
     QSet<QString> stored;
@@ -373,14 +378,15 @@ std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<Bo
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) stored.insert(FieldText(rs, "BarCode").toLower());
     }
     QSet<QString> named;
-    for (const BookingLine &line : lines) {
-        const QString barcode = Cell(line, ColBarCode);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString barcode = Cell(lines[i], ColBarCode);
         if (barcode.isEmpty()) continue;
-        if (stored.contains(barcode.toLower()))
+        const QString &lower = lowered[static_cast<qsizetype>(i)];
+        if (stored.contains(lower))
             refusals.push_back({QStringLiteral("ExistingBarcode"), Quoted(barcode)});
-        else if (seen.value(barcode.toLower()) > 1 && !named.contains(barcode.toLower())) {
+        else if (seen.value(lower) > 1 && !named.contains(lower)) {
             refusals.push_back({QStringLiteral("DuplicateBarcode"), Quoted(barcode)});
-            named.insert(barcode.toLower());
+            named.insert(lower);
         }
     }
     return refusals;
@@ -448,12 +454,15 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                     if (!InsertRecords(rows, QStringLiteral("ToolCalibration"), calibrations))
                         return Failed(), QStringList();
                 }
-                std::vector<std::vector<std::pair<QString, QString>>> rows;
-                for (size_t i = 0; i < booking.size(); ++i)
-                    rows.push_back(EndStoreFields(materialType, *booking[i], parent, link, today,
-                                                  calibrations.value(static_cast<int>(i), QStringLiteral("0"))));
                 QStringList keys;
-                if (!InsertRecords(rows, endStore, keys)) return Failed(), QStringList();
+                {
+                    std::vector<std::vector<std::pair<QString, QString>>> rows;
+                    rows.reserve(booking.size());
+                    for (size_t i = 0; i < booking.size(); ++i)
+                        rows.push_back(EndStoreFields(materialType, *booking[i], parent, link, today,
+                                                      calibrations.value(static_cast<int>(i), QStringLiteral("0"))));
+                    if (!InsertRecords(rows, endStore, keys)) return Failed(), QStringList();
+                } // the rows' texts are let go before the rests are written
 
                 // The lowered rests of the accepted lots the lines come from:
                 // the rows located and written together (a few round trips on
