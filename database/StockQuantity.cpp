@@ -73,6 +73,27 @@ void AppendQuantities(MivoCommon::TextArray &fields, Currency quantity, Currency
     if (!dateColumn.isEmpty()) AppendField(fields, dateColumn, dateText);
 }
 
+// The fields with the moved quantity and the new rest (and the date column,
+// when named, with its text of DateColumnText) after them, as
+// AppendQuantities adds them, made at their final size at once.
+MivoCommon::TextArray WithQuantities(const MivoCommon::TextArray &fields, Currency quantity, Currency rest,
+                                     const QString &dateColumn, const QString &dateText)
+{
+    const int columns = fields.UBound(1), rows = fields.UBound(2);
+    MivoCommon::TextArray out(columns < 2 ? 3 : columns, rows + (dateColumn.isEmpty() ? 2 : 3));
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c) out(c, r) = fields(c, r);
+    out(1, rows + 1) = QStringLiteral("Quantity");
+    out(2, rows + 1) = QuantityText(quantity);
+    out(1, rows + 2) = QStringLiteral("RestQuantity");
+    out(2, rows + 2) = QuantityText(rest);
+    if (!dateColumn.isEmpty()) {
+        out(1, rows + 3) = dateColumn;
+        out(2, rows + 3) = dateText;
+    }
+    return out;
+}
+
 // Writes them as the version that supersedes the one read.
 qint32 WriteQuantities(MivoCommon::TextArray &fields, const QString &table, RecordVersion &version, Currency quantity,
                        Currency rest, const QString &dateColumn, const QDateTime &date, const QString &procedure)
@@ -166,8 +187,7 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
                 if (const qint32 refused =
                         Settle(versions[i].row, changes[from + i].amount, false, false, false, quantity, rest))
                     return Refuse(refused);
-                written.push_back(changes[from + i].fields);
-                AppendQuantities(written.back(), quantity, rest, dateColumn, dateText);
+                written.push_back(WithQuantities(changes[from + i].fields, quantity, rest, dateColumn, dateText));
             }
             if (const qint32 failed = WriteRecordVersions(written, table, versions, procedure)) return failed;
             from = to;
