@@ -30,7 +30,7 @@ double NumericValue(const QString &text, bool *ok) { return NumericValue(text, D
 double NumericValue(const QString &text, QChar sep, bool *ok)
 {
     if (ok) *ok = false;
-    QString t = text.trimmed();
+    const QString t = text.trimmed(); // const: reading it by index does not copy it
     if (t.isEmpty()) return 0;
     int i = 0;
     if (t[i] == u'+' || t[i] == u'-') ++i;
@@ -48,7 +48,8 @@ double NumericValue(const QString &text, QChar sep, bool *ok)
         break;
     }
     if (digits == 0) return 0;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+    const bool exponent = i < t.size() && (t[i] == u'e' || t[i] == u'E');
+    if (exponent) {
         int j = i + 1;
         if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) ++j;
         int expDigits = 0;
@@ -60,6 +61,26 @@ double NumericValue(const QString &text, QChar sep, bool *ok)
         i = j;
     }
     if (i != t.size()) return 0;
+    // Up to 15 digits without an exponent, with digits on both sides of any
+    // separator: the digits as a whole number are exact in a double, and so
+    // is the power of ten they are divided by, so that the one rounding of
+    // the division gives the nearest double, as the general reader does.
+    const int sign = t[0] == u'+' || t[0] == u'-' ? 1 : 0;
+    if (!exponent && digits <= 15 && !(seenSep && (t[sign] == sep || t[t.size() - 1] == sep))) {
+        double whole = 0, scale = 1;
+        bool fraction = false;
+        for (int k = sign; k < t.size(); ++k) {
+            if (t[k] == sep) {
+                fraction = true;
+                continue;
+            }
+            whole = whole * 10 + (t[k].unicode() - u'0');
+            if (fraction) scale *= 10;
+        }
+        if (ok) *ok = true;
+        const double v = whole / scale;
+        return t[0] == u'-' ? -v : v;
+    }
     QString c = t;
     if (sep != u'.') c.replace(sep, u'.');
     bool parsed = false;
@@ -85,8 +106,19 @@ qint64 RoundHalfEven(double value)
 
 QString NormalizeNumber(const QString &text, bool wholeNumber, const QString &defaultText)
 {
-    const QString candidates[] = {text, QString(text).replace(u',', u'.'), QString(text).replace(u'.', u',')};
-    for (const QString &c : candidates) {
+    // A whole number already in its plain form (digits, no leading zero,
+    // within 32 bits) is its own text.
+    if (wholeNumber && !text.isEmpty() && text.size() <= 9 && (text[0] != u'0' || text.size() == 1)) {
+        qsizetype i = 0;
+        while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') ++i;
+        if (i == text.size()) return text;
+    }
+    // The candidates made only as far as they are tried: the first is most
+    // often a number.
+    for (int n = 0; n < 3; ++n) {
+        const QString c = n == 0   ? text
+                          : n == 1 ? QString(text).replace(u',', u'.')
+                                   : QString(text).replace(u'.', u',');
         bool ok = false;
         const double v = NumericValue(c, &ok);
         if (!ok) continue;

@@ -1,6 +1,10 @@
 #include "core/Values.h"
 
+#include "core/Numbers.h"
+
 #include <QLocale>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace MivoCommon;
@@ -96,4 +100,80 @@ TEST_F(Values, ArraysOfKeysAndRows)
     EXPECT_TRUE(IsInArray(TextList::fromItems({"a", "b"}), "b"));
     EXPECT_TRUE(IsInArray(TextList::fromItems({"a"}), "")) << "position 0 counts";
     EXPECT_FALSE(IsInArray(TextList::fromItems({"a"}), "A"));
+}
+
+// Numbers read under either separator give the nearest double of their
+// digits (as a correctly rounding reader gives it), bit for bit, whether
+// they are short plain numbers or need the general reader.
+TEST_F(Values, NumericValueIsTheNearestDoubleUnderEitherSeparator)
+{
+    struct Case {
+        const char *text; // with '.' as the separator
+        bool numeric;
+    };
+    const Case cases[] = {
+        {"0", true},
+        {"-0", true},
+        {"+7", true},
+        {"007", true},
+        {" 12 ", true},
+        {"0.3", true},
+        {"0.1", true},
+        {"2.675", true},
+        {"-12.5", true},
+        {"123456789.012345", true},
+        {"0.000000000000001", true},
+        {"99999999999999.9", true},
+        {"123456789012345", true},
+        {"1234567890123456789", true},
+        {"0.30000000000000004", true},
+        {"1e3", true},
+        {"-1.5E-3", true},
+        {"1.2.3", false},
+        {"12a", false},
+        {"-", false},
+        {"", false},
+        {"1 000", false},
+    };
+    for (const QChar sep : {QChar(u'.'), QChar(u',')}) {
+        for (const Case &c : cases) {
+            QString text = QString::fromLatin1(c.text);
+            if (sep != u'.') text.replace(u'.', sep);
+            bool ok = !c.numeric;
+            const double got = NumericValue(text, sep, &ok);
+            EXPECT_EQ(ok, c.numeric) << c.text << " " << sep.toLatin1();
+            const double expected = c.numeric ? std::strtod(c.text, nullptr) : 0.0;
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << c.text << " " << sep.toLatin1() << ": " << got;
+        }
+        // The other separator is no number under this one.
+        EXPECT_FALSE(IsNumeric(sep == u'.' ? QStringLiteral("1,5") : QStringLiteral("1.5"), sep));
+    }
+}
+
+TEST_F(Values, NormalizeNumberTriesTheTextThenItsOtherSeparator)
+{
+    struct Case {
+        const char *text;
+        bool whole;
+        const char *result;
+    };
+    const Case cases[] = {{"7", true, "7"},
+                          {" 007 ", true, "7"},
+                          {"2.5", true, "2"},
+                          {"3.5", true, "4"},
+                          {"1,5", false, "1.5"},
+                          {"1,5", true, "2"},
+                          {"1.25", false, "1.25"},
+                          {"x", true, "d"},
+                          {"3000000000", true, "d"},
+                          {"-2147483648", true, "-2147483648"},
+                          {"0", true, "0"},
+                          {"0123", true, "123"},
+                          {"999999999", true, "999999999"},
+                          {"2147483648", true, "d"},
+                          {"-0", true, "0"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(NormalizeNumber(QString::fromLatin1(c.text), c.whole, QStringLiteral("d")),
+                  QString::fromLatin1(c.result))
+            << c.text << " " << c.whole;
 }

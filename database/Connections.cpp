@@ -592,6 +592,14 @@ QString CastFieldToOther(int index, const QString &expression, const QString &ta
 
 QString IDToSQL(const QString &id)
 {
+    // A key already in its plain form (digits, no leading zero) is its own
+    // text: keys pass here many times in a save.
+    const qsizetype n = id.size();
+    if (n > 0 && n <= 18 && (id[0] != u'0' || n == 1)) {
+        qsizetype i = 0;
+        while (i < n && id[i].unicode() >= u'0' && id[i].unicode() <= u'9') ++i;
+        if (i == n) return id;
+    }
     const QString t = id.trimmed();
     bool ok = false;
     const qlonglong v = t.toLongLong(&ok);

@@ -134,4 +134,8 @@ TEST_F(Literals, KeysEnterSqlOnlyAsWholeNumbers)
     EXPECT_EQ(IDToSQL("1 OR 1=1"), "0");
     EXPECT_EQ(IDToSQL("1.5"), "0");
     EXPECT_EQ(IDToSQL(""), "0");
+    EXPECT_EQ(IDToSQL("0"), "0");
+    EXPECT_EQ(IDToSQL("007"), "7");
+    EXPECT_EQ(IDToSQL("123456789012345678"), "123456789012345678");
+    EXPECT_EQ(IDToSQL("99999999999999999999"), "0") << "beyond a 64-bit key";
 }

@@ -48,13 +48,13 @@ void AppendField(MivoCommon::TextArray &fields, const QString &name, const QStri
     fields(2, at) = value;
 }
 
-void AppendDateColumn(MivoCommon::TextArray &fields, const QString &dateColumn, const QDateTime &date)
+// The text the date column gets (empty without a date column). The empty
+// date reads "0100-01-01", which the field writer turns into the version's
+// date.
+QString DateColumnText(const QString &dateColumn, const QDateTime &date)
 {
-    if (dateColumn.isEmpty()) return;
-    // The empty date reads "0100-01-01", which the field writer turns into the version's date.
-    AppendField(
-        fields, dateColumn,
-        DateToSQL(MivoCommon::IsEmptyDate(date) ? MivoCommon::EmptyDate() : date, false, true, MainIndex, false));
+    if (dateColumn.isEmpty()) return QString();
+    return DateToSQL(MivoCommon::IsEmptyDate(date) ? MivoCommon::EmptyDate() : date, false, true, MainIndex, false);
 }
 
 qint32 Refuse(qint32 code)
@@ -63,21 +63,42 @@ qint32 Refuse(qint32 code)
     return code;
 }
 
-// The moved quantity and the new rest (and the date column, when named)
-// added to the fields.
+// The moved quantity and the new rest (and the date column, when named,
+// with its text of DateColumnText) added to the fields.
 void AppendQuantities(MivoCommon::TextArray &fields, Currency quantity, Currency rest, const QString &dateColumn,
-                      const QDateTime &date)
+                      const QString &dateText)
 {
     AppendField(fields, QStringLiteral("Quantity"), QuantityText(quantity));
     AppendField(fields, QStringLiteral("RestQuantity"), QuantityText(rest));
-    AppendDateColumn(fields, dateColumn, date);
+    if (!dateColumn.isEmpty()) AppendField(fields, dateColumn, dateText);
+}
+
+// The fields with the moved quantity and the new rest (and the date column,
+// when named, with its text of DateColumnText) after them, as
+// AppendQuantities adds them, made at their final size at once.
+MivoCommon::TextArray WithQuantities(const MivoCommon::TextArray &fields, Currency quantity, Currency rest,
+                                     const QString &dateColumn, const QString &dateText)
+{
+    const int columns = fields.UBound(1), rows = fields.UBound(2);
+    MivoCommon::TextArray out(columns < 2 ? 3 : columns, rows + (dateColumn.isEmpty() ? 2 : 3));
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c) out(c, r) = fields(c, r);
+    out(1, rows + 1) = QStringLiteral("Quantity");
+    out(2, rows + 1) = QuantityText(quantity);
+    out(1, rows + 2) = QStringLiteral("RestQuantity");
+    out(2, rows + 2) = QuantityText(rest);
+    if (!dateColumn.isEmpty()) {
+        out(1, rows + 3) = dateColumn;
+        out(2, rows + 3) = dateText;
+    }
+    return out;
 }
 
 // Writes them as the version that supersedes the one read.
 qint32 WriteQuantities(MivoCommon::TextArray &fields, const QString &table, RecordVersion &version, Currency quantity,
                        Currency rest, const QString &dateColumn, const QDateTime &date, const QString &procedure)
 {
-    AppendQuantities(fields, quantity, rest, dateColumn, date);
+    AppendQuantities(fields, quantity, rest, dateColumn, DateColumnText(dateColumn, date));
     return WriteRecordVersion(fields, table, version, procedure);
 }
 
@@ -142,6 +163,7 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
     try {
         // Runs of changes that name each record once, in their order: a
         // record named again is changed in the version the run before wrote.
+        const QString dateText = DateColumnText(dateColumn, MivoCommon::EmptyDate());
         size_t from = 0;
         while (from < changes.size()) {
             QStringList ids;
@@ -165,8 +187,7 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
                 if (const qint32 refused =
                         Settle(versions[i].row, changes[from + i].amount, false, false, false, quantity, rest))
                     return Refuse(refused);
-                written.push_back(changes[from + i].fields);
-                AppendQuantities(written.back(), quantity, rest, dateColumn, MivoCommon::EmptyDate());
+                written.push_back(WithQuantities(changes[from + i].fields, quantity, rest, dateColumn, dateText));
             }
             if (const qint32 failed = WriteRecordVersions(written, table, versions, procedure)) return failed;
             from = to;

@@ -210,7 +210,25 @@ std::map<QString, TableKeys> *ActionKeys() { return A().actionActive ? &A().keys
 namespace {
 QString OwnKey(const QString &table, qlonglong key, const QDateTime &start)
 {
-    return table.toLower() + u'|' + QString::number(key) + u'|' + Db::dateTimeToDbText(start);
+    // A save marks and looks up many records of one table at one date: the
+    // table's lower-case name and the date's text of the last key are kept
+    // (in local time or UTC the text follows from the instant).
+    thread_local QString lastTable, lastHead, lastTail;
+    thread_local QDateTime lastStart;
+    if (lastHead.isEmpty() || table != lastTable) {
+        lastTable = table;
+        lastHead = table.toLower() + u'|';
+    }
+    const Qt::TimeSpec spec = start.timeSpec();
+    if (lastTail.isEmpty() || spec != lastStart.timeSpec() || (spec != Qt::LocalTime && spec != Qt::UTC)
+        || !(start == lastStart)) {
+        lastStart = start;
+        lastTail = u'|' + Db::dateTimeToDbText(start);
+    }
+    const QString number = QString::number(key);
+    QString own;
+    own.reserve(lastHead.size() + number.size() + lastTail.size());
+    return own.append(lastHead).append(number).append(lastTail);
 }
 } // namespace
 

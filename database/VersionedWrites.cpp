@@ -1147,6 +1147,7 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                 // (a new one: copies of a result share its rows).
                 version.row = Db::Recordset();
                 version.row.setColumns(columns);
+                version.row.reserveRows(1);
                 std::vector<QVariant> values;
                 values.reserve(columns.size());
                 for (int c = 0; c < rs.fieldCount(); ++c) values.push_back(rs.value(c));
@@ -1301,6 +1302,13 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
                 rows.clear();
             }
         }
+        // On SQLite the successors go in before their versions are closed:
+        // closed first, the versions' entries would leave the index of
+        // current versions only for the successors to put them back,
+        // splitting its pages again (many more pages written in a large
+        // save). On a server they go last, with the commit when they can.
+        const bool successorsFirst = !IsServer(conn);
+        if (successorsFirst && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, table);
         // Closed a second before their successors start, while still valid
         // then, as WriteVersionOn closes each.
         for (const auto &[versionDate, mains] : superseded) {
@@ -1327,7 +1335,7 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
                 }
             }
         }
-        if (!InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, table);
+        if (!successorsFirst && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, table);
         for (const auto &[row, mainId] : inPlace)
             if (!UpdateRowInPlace(conn, table, row, mainId)) return ConnectionFailure(conn, procedure, table);
         for (const RecordVersion &version : versions)

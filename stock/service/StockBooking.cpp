@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QSet>
 #include <exception>
+#include <functional>
 #include <cmath>
 #include <map>
 
@@ -32,7 +33,11 @@ using MivoCommon::TextArray;
 
 namespace {
 
-QString Cell(const BookingLine &line, int column) { return column < line.size() ? line[column] : QString(); }
+const QString &Cell(const BookingLine &line, int column)
+{
+    static const QString none;
+    return column < line.size() ? line[column] : none;
+}
 
 bool IsZeroKey(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }
 
@@ -179,8 +184,11 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
     return refusals;
 }
 
+// A record's fields: names and values.
+using Fields = std::vector<std::pair<QString, QString>>;
+
 // The tool's calibration period: start, period, unit, end.
-std::vector<std::pair<QString, QString>> CalibrationFields(const BookingLine &line)
+Fields CalibrationFields(const BookingLine &line)
 {
     const QString start = DateText(Cell(line, ColExpiryDate));
     const QString period = MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"));
@@ -192,13 +200,12 @@ std::vector<std::pair<QString, QString>> CalibrationFields(const BookingLine &li
             {QStringLiteral("EndDate"), end.toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
-// The warehouse row of a line.
-std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const BookingLine &line,
-                                                        const QString &parent, const QString &link,
-                                                        const QString &today, const QString &calibration)
+// The warehouse row of a line, into f (which keeps its room from line to line).
+void EndStoreFields(int materialType, const BookingLine &line, const QString &parent, const QString &link,
+                    const QString &today, const QString &calibration, Fields &f)
 {
     const QString quantity = LineQuantity(line).toString();
-    std::vector<std::pair<QString, QString>> f = {
+    f = {
         {QStringLiteral("MaterialID"), KeyText(Cell(line, ColMaterialID))},
         {parent, KeyText(Cell(line, ColParentID))},
         {QStringLiteral("LotNumber"), Cell(line, ColLotNumber)},
@@ -218,19 +225,19 @@ std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const 
         {QStringLiteral("BarcodeType"), QStringLiteral("1")},
         {QStringLiteral("LotNumberType"), QStringLiteral("1")},
     };
-    const QString expiry = DateText(Cell(line, ColExpiryDate));
-    const QString period = MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"));
-    const QString unit = MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"));
     // The kinds the stock forms keep: the date, then what the kind keeps beside it.
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(materialType);
     if (!type.bookingCommand.isEmpty()) {
-        f.push_back({type.IsCalibrated() ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"), expiry});
+        f.push_back({type.IsCalibrated() ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"),
+                     DateText(Cell(line, ColExpiryDate))});
         if (type.productTyped)
             f.push_back({QStringLiteral("ProductType"),
                          MivoCommon::NormalizeNumber(Cell(line, ColProductType), true, QStringLiteral("8"))});
         if (type.HasPeriod()) {
-            f.push_back({QStringLiteral("Period"), period});
-            f.push_back({QStringLiteral("PeriodType"), unit});
+            f.push_back({QStringLiteral("Period"),
+                         MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"))});
+            f.push_back({QStringLiteral("PeriodType"),
+                         MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"))});
         }
         if (type.storedByProductLot) {
             f.push_back({QStringLiteral("ProductLotID"), KeyText(Cell(line, ColProductLotID))});
@@ -240,22 +247,29 @@ std::vector<std::pair<QString, QString>> EndStoreFields(int materialType, const 
         if (type.productionColumn) f.push_back({QStringLiteral("ProductionID"), QStringLiteral("0")});
     }
     if (!link.isEmpty()) f.push_back({link, KeyText(Cell(line, ColSourceID))});
-    return f;
 }
 
-// Inserts records of the same fields in one write; the new keys in order.
-bool InsertRecords(const std::vector<std::vector<std::pair<QString, QString>>> &records, const QString &table,
+// Inserts `count` records of the same fields (record i's made by fieldsOf)
+// in one write; the new keys in order.
+bool InsertRecords(size_t count, const std::function<void(size_t, Fields &)> &fieldsOf, const QString &table,
                    QStringList &keys)
 {
     keys.clear();
-    if (records.empty()) return true;
-    const int fields = static_cast<int>(records.front().size());
-    TextArray all(fields, static_cast<int>(records.size()));
-    for (int f = 0; f < fields; ++f) all(f + 1, 0) = records.front()[f].first;
-    for (size_t i = 0; i < records.size(); ++i)
-        for (int f = 0; f < fields; ++f) all(f + 1, static_cast<int>(i) + 1) = records[i][f].second;
+    if (count == 0) return true;
+    Fields record;
+    record.reserve(26); // the most any kind writes
+    TextArray all;
+    for (size_t i = 0; i < count; ++i) {
+        fieldsOf(i, record);
+        const int fields = static_cast<int>(record.size());
+        if (i == 0) {
+            all = TextArray(fields, static_cast<int>(count));
+            for (int f = 0; f < fields; ++f) all(f + 1, 0) = record[static_cast<size_t>(f)].first;
+        }
+        for (int f = 0; f < fields; ++f) all(f + 1, static_cast<int>(i) + 1) = record[static_cast<size_t>(f)].second;
+    }
     if (MivoDataBase::InsertMultipleDBObject(all, table, MivoCommon::EmptyDate()) != 0) return false;
-    for (size_t i = 0; i < records.size(); ++i) keys << all(0, static_cast<int>(i) + 1);
+    for (size_t i = 0; i < count; ++i) keys << all(0, static_cast<int>(i) + 1);
     return !MivoDataBase::IsDBActionFailed();
 }
 
@@ -344,12 +358,15 @@ std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<Bo
     std::vector<BookingRefusal> refusals;
     const QString table = MivoCommon::MaterialTypeOf(materialType).endStoreTable;
     if (table.isEmpty()) return refusals;
-    QStringList barcodes;
+    // Each line's barcode without case, made once.
+    QStringList barcodes, lowered;
+    lowered.reserve(static_cast<qsizetype>(lines.size()));
     QHash<QString, int> seen;
     for (const BookingLine &line : lines) {
         const QString barcode = Cell(line, ColBarCode);
+        lowered << barcode.toLower();
         if (barcode.isEmpty()) continue;
-        if (++seen[barcode.toLower()] == 1) barcodes << barcode;
+        if (++seen[lowered.back()] == 1) barcodes << barcode;
     }
     // Barcodes already stored, read in slices of bound values.
     QSet<QString> stored;
@@ -373,14 +390,15 @@ std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<Bo
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) stored.insert(FieldText(rs, "BarCode").toLower());
     }
     QSet<QString> named;
-    for (const BookingLine &line : lines) {
-        const QString barcode = Cell(line, ColBarCode);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString barcode = Cell(lines[i], ColBarCode);
         if (barcode.isEmpty()) continue;
-        if (stored.contains(barcode.toLower()))
+        const QString &lower = lowered[static_cast<qsizetype>(i)];
+        if (stored.contains(lower))
             refusals.push_back({QStringLiteral("ExistingBarcode"), Quoted(barcode)});
-        else if (seen.value(barcode.toLower()) > 1 && !named.contains(barcode.toLower())) {
+        else if (seen.value(lower) > 1 && !named.contains(lower)) {
             refusals.push_back({QStringLiteral("DuplicateBarcode"), Quoted(barcode)});
-            named.insert(barcode.toLower());
+            named.insert(lower);
         }
     }
     return refusals;
@@ -443,17 +461,20 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
 
                 QStringList calibrations;
                 if (type.IsCalibrated()) {
-                    std::vector<std::vector<std::pair<QString, QString>>> rows;
-                    for (const BookingLine *line : booking) rows.push_back(CalibrationFields(*line));
-                    if (!InsertRecords(rows, QStringLiteral("ToolCalibration"), calibrations))
+                    if (!InsertRecords(
+                            booking.size(), [&](size_t i, Fields &f) { f = CalibrationFields(*booking[i]); },
+                            QStringLiteral("ToolCalibration"), calibrations))
                         return Failed(), QStringList();
                 }
-                std::vector<std::vector<std::pair<QString, QString>>> rows;
-                for (size_t i = 0; i < booking.size(); ++i)
-                    rows.push_back(EndStoreFields(materialType, *booking[i], parent, link, today,
-                                                  calibrations.value(static_cast<int>(i), QStringLiteral("0"))));
                 QStringList keys;
-                if (!InsertRecords(rows, endStore, keys)) return Failed(), QStringList();
+                if (!InsertRecords(
+                        booking.size(),
+                        [&](size_t i, Fields &f) {
+                            EndStoreFields(materialType, *booking[i], parent, link, today,
+                                           calibrations.value(static_cast<int>(i), QStringLiteral("0")), f);
+                        },
+                        endStore, keys))
+                    return Failed(), QStringList();
 
                 // The lowered rests of the accepted lots the lines come from:
                 // the rows located and written together (a few round trips on
