@@ -9,6 +9,8 @@
 #include "shell/FormStack.h"
 #include "shell/SaveNotice.h"
 
+#include <QLocale>
+
 namespace {
 
 using namespace PlanTesting;
@@ -96,10 +98,12 @@ TEST_P(PlanWizard, EditingBoxesAndEliminate)
     for (Platform::FlexGrid *g : {orders, wizard->MaterialGrid(), wizard->TimeGrid()})
         EXPECT_EQ(g->contextMenuPolicy(), Qt::CustomContextMenu) << g->objectName().toStdString();
     EXPECT_NE(wizard->MachineGrid()->contextMenuPolicy(), Qt::CustomContextMenu);
-    // Only the trackers with a rest, by product number; nothing planned yet.
+    // Only the trackers with a rest, by product number; nothing planned yet;
+    // the delivery and order dates in the desktop's format.
+    const auto day = [](int y, int m, int d) { return QLocale().toString(QDate(y, m, d), QLocale::ShortFormat); };
     EXPECT_EQ(gridRows(orders, {0, 3, 8, 9, 11, 12, 13, 14, 15}),
-              QStringList({"P-40|81|Pump|O-70|2026-03-05|2026-02-20|10|10|0",
-                           "P-41|82|Valve|O-70|2026-03-06|2026-02-20|5|5|0"}));
+              QStringList({"P-40|81|Pump|O-70|" + day(2026, 3, 5) + "|" + day(2026, 2, 20) + "|10|10|0",
+                           "P-41|82|Valve|O-70|" + day(2026, 3, 6) + "|" + day(2026, 2, 20) + "|5|5|0"}));
     // Enter writes the row and goes on; after the last row to the first.
     orders->SetRow(1);
     enter(wizard, "txtPlanQuantity", "3");
