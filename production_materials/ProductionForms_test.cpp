@@ -185,6 +185,10 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     ASSERT_EQ(top(), history);
     ASSERT_EQ(history->History()->FlexRows(), 2);
     EXPECT_EQ(history->PendingRow(), 1);
+    // The pending row shows its days in the desktop's format.
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), QLocale().toString(today, QLocale::ShortFormat));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8),
+              QLocale().toString(today.addMonths(1), QLocale::ShortFormat));
     // Calibrate again: the pending row's values, and the same row overwritten.
     click(history, "cmdCalibrate");
     dialog = qobject_cast<frmToolCalibrate *>(top());
@@ -438,6 +442,11 @@ TEST_P(ProductionForms, TheStockRowsCalibrationShowsTheBookedFirstPeriod)
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 1), view.row.toolCalibrationId);
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 2), "2010-01-15");
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 3), "2010-07-15");
+    // The days shown in the desktop's format.
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0),
+              QLocale().toString(QDate(2010, 1, 15), QLocale::ShortFormat));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8),
+              QLocale().toString(QDate(2010, 7, 15), QLocale::ShortFormat));
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "6");
     EXPECT_FALSE(button(history, "cmdCalibrate")->isEnabled()) << "viewed only";
     closeForm(history);
