@@ -19,7 +19,9 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 using namespace LotTesting;
@@ -204,6 +206,46 @@ TEST_P(LotForms, ADaysLotsAreFoundByTheirStartDate)
     }
     ASSERT_EQ(lotsRead.size(), 1) << qPrintable(lotsRead.join(QLatin1String(" | ")));
     EXPECT_TRUE(lotsRead.first().contains(QLatin1String("LotStartDate>?"))) << qPrintable(lotsRead.first());
+}
+
+// Start and order dates show in the desktop's format (German here, where
+// the text order of "05.01.27" and "15.12.26" is not their order in time);
+// a click on the start date's header orders the lots by their start, and
+// the lot chosen after it comes back with its own dates.
+TEST_P(LotForms, DatesShowInTheDesktopsFormatAndSortByTheDay)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    datedLot(1, "L-1", 40, 8, "2027-01-05 00:00:00", 6);
+    datedLot(2, "L-2", 40, 8, "2026-12-15 09:30:00");
+    datedLot(3, "L-3", 40, 8, "2027-01-20 00:00:00");
+    auto *list = qobject_cast<MivoLots::frmLots *>(Testing::OpenFromMenu(QStringLiteral("Lots")));
+    ASSERT_NE(list, nullptr);
+    list->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2026, 12, 1));
+    list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2027, 1, 31));
+    ASSERT_TRUE(list->LoadList());
+    Platform::FlexGrid *grid = list->Grid();
+    using Lots = MivoLots::frmLots;
+    ASSERT_EQ(column(grid, 0), QStringList({"L-1", "L-2", "L-3"}));
+    EXPECT_EQ(column(grid, Lots::ColLotDate), QStringList({"05.01.27", "15.12.26 09:30:00", "20.01.27"}));
+    EXPECT_EQ(column(grid, Lots::ColOrderDate), QStringList({"01.01.20", "", ""})) << "only a lot with an order";
+
+    QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionPressed", Q_ARG(int, Lots::ColLotDate));
+    QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionClicked", Q_ARG(int, Lots::ColLotDate));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(grid, 0), QStringList({"L-2", "L-1", "L-3"}));
+
+    grid->SetRow(1);
+    list->SetStartPosition(false);
+    caption(list, "CaptionOK");
+    const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+    ASSERT_GE(r.UBound(1), 12);
+    EXPECT_EQ(QStringList({r(1, 1), r(2, 1), r(7, 1), r(12, 1)}),
+              QStringList({"2", "L-2", "15.12.26 09:30:00", "2026-12-15 09:30:00"}));
 }
 
 TEST_P(LotForms, NewLotWithScannedBarcodes)

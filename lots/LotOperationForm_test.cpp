@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 using namespace LotTesting;
@@ -192,7 +193,9 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     ASSERT_EQ(materials->Rows(), 4);
     QStringList picked;
     for (int c = 1; c <= 15; ++c) picked << materials->TextMatrix(3, c);
-    EXPECT_EQ(picked.join('|'), "3|11|1|93|53|1|0|0|A-11|Bolt|2020-03-01|SL-3|SB-3|Piece|1");
+    EXPECT_EQ(picked.join('|'), "3|11|1|93|53|1|0|0|A-11|Bolt|"
+                                    + QLocale().toString(QDate(2020, 3, 1), QLocale::ShortFormat)
+                                    + "|SL-3|SB-3|Piece|1");
     click(form, "cmdAddNewMaterial");
     EXPECT_EQ(boxTexts(), QStringList({"This article is already in the list."}));
     EXPECT_EQ(materials->Rows(), 4);
@@ -353,6 +356,29 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
     emit kind->activated(0);
     EXPECT_EQ(count->text(), "");
     EXPECT_FALSE(count->isReadOnly());
+}
+
+// The store dates of the workplace's stock and of a row picked by its
+// barcode show in the desktop's format (German here), a time beside a day
+// when the row was stored at one.
+TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    ASSERT_TRUE(direct->execute(
+        QStringLiteral("UPDATE ArticleProduction SET StoreDate = '2020-03-01 09:30:00' WHERE ObjectID = 3")));
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate), QStringList({"01.01.20", "01.02.20"}));
+    type(form, "txtMaterial", "SB-3");
+    click(form, "cmdAddNewMaterial");
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate),
+              QStringList({"01.01.20", "01.02.20", "01.03.20 09:30:00"}));
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"1", "2", "3"}));
 }
 
 } // namespace

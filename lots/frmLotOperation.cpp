@@ -602,6 +602,8 @@ void frmLotOperation::AppendMaterialRow(const ProductionRow &row, const QString 
                                row.lotBarcodeId, row.number,       row.name,       row.storeDate,
                                row.lotNumber,    row.barcode,      QString(),      row.quantity};
     for (int c = 0; c < cells.size(); ++c) m_flexMaterial->SetTextMatrix(r, c, cells[c]);
+    // The row carries the stored date; the grid shows it in the desktop's format.
+    MivoCommon::FormatFlexDateCell(*m_flexMaterial, r, MatStoreDate, MatStoreDate, true);
 }
 
 void frmLotOperation::AppendMachineRow(const ProductionRow &row, const QString &typeText)

@@ -10,6 +10,7 @@
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
+#include "ui/GridRoutines.h"
 #include "ui/DateBox.h"
 
 #include <QComboBox>
@@ -35,7 +36,10 @@ ListQuery LotListQuery(int materialType, const QString &number, const QString &p
                        "ProductLot.MaterialType AS MaterialType, ProductLot.LotStartDate AS LotStartDate, ")
         + p + QStringLiteral(".Number AS MaterialNumber, ") + p
         + QStringLiteral(".Name AS MaterialName, COALESCE(CustomerOrder.Number, '') AS OrderNumber, "
-                         "CustomerOrder.OrderDate AS OrderDate FROM ProductLot INNER JOIN ")
+                         "CustomerOrder.OrderDate AS OrderDate, "
+                         // Both dates again, as stored: the list sorts the shown dates by them.
+                         "ProductLot.LotStartDate AS LotStartDateKey, CustomerOrder.OrderDate AS OrderDateKey "
+                         "FROM ProductLot INNER JOIN ")
         + p + QStringLiteral(" ON ") + p
         + QStringLiteral(".ObjectID = ProductLot.MaterialID LEFT JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = "
                          "ProductLot.CustomerOrderRowID LEFT JOIN CustomerOrder ON CustomerOrder.ObjectID = "
@@ -55,9 +59,10 @@ ListQuery LotListQuery(int materialType, const QString &number, const QString &p
 
 frmLots::frmLots(QWidget *parent)
     : WorkingList({.formName = QStringLiteral("frmLots"),
-                   .gridColumns = 11,
+                   .gridColumns = 13,
                    .widthTwips = 9000,
                    .heightTwips = 7000,
+                   .localDates = false,
                    .chooseKey = QStringLiteral("ChooseLot")},
                   parent)
 {
@@ -98,6 +103,8 @@ frmLots::frmLots(QWidget *parent)
     if (QPushButton *chooseOrder = findChild<QPushButton *>(QStringLiteral("cmdChooseOrder")))
         chooseOrder->setEnabled(IsFormRegistered(QStringLiteral("frmOrders")));
     connect(m_cboType, &QComboBox::activated, this, [this] { ClearChosen(m_txtProduct); });
+    m_grid->SetSortColumn(ColLotDate, ColLotDateKey);
+    m_grid->SetSortColumn(ColOrderDate, ColOrderDateKey);
 }
 
 void frmLots::PrepareTexts()
@@ -122,7 +129,17 @@ void frmLots::ClearSearch()
 void frmLots::LoadForm()
 {
     m_caption->setOKvisible(true);
-    ResetGrid({{0, 1000}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1000}, {7, 1000}, {8, 1500}});
+    ResetGrid({{0, 1000},
+               {1, 0},
+               {2, 0},
+               {3, 0},
+               {4, 0},
+               {5, 0},
+               {ColLotDate, 1000},
+               {7, 1000},
+               {8, 1500},
+               {ColLotDateKey, 0},
+               {ColOrderDateKey, 0}});
     SetFormLanguage();
     ClearSearch();
     LoadList();
@@ -138,7 +155,10 @@ void frmLots::Loaded()
 {
     // A lot without an order row has no order date either.
     for (int r = 1; r < m_grid->Rows(); ++r)
-        if (m_grid->TextMatrix(r, 2) == QStringLiteral("0")) m_grid->SetTextMatrix(r, 10, QString());
+        if (m_grid->TextMatrix(r, 2) == QStringLiteral("0")) m_grid->SetTextMatrix(r, ColOrderDateKey, QString());
+    // The dates in the desktop's format from the stored ones beside them.
+    MivoCommon::FormatFlexDateColumn(*m_grid, ColLotDateKey, ColLotDate, true, 0);
+    MivoCommon::FormatFlexDateColumn(*m_grid, ColOrderDateKey, ColOrderDate, true, 0);
 }
 
 bool frmLots::OpenRow(int action)

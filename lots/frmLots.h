@@ -4,7 +4,8 @@
 // list from the menu ("Lots") that opens the lot card, or a chooser whose OK
 // hands the selected lot back (1 key, 2 number, 3 order, 4 order row,
 // 5 material, 6 kind, 7 start date, 8 and 9 the product's number and name,
-// 10 and 11 the order's number and date).
+// 10 and 11 the order's number and date in the desktop's format, 12 and 13
+// the start and order dates as stored).
 
 #include "shell/WorkingList.h"
 
@@ -26,6 +27,9 @@ class frmLots : public MivoForms::WorkingList {
     Q_OBJECT
 
 public:
+    // The shown dates and the stored ones they sort by.
+    enum { ColLotDate = 6, ColOrderDate = 10, ColLotDateKey = 11, ColOrderDateKey = 12 };
+
     explicit frmLots(QWidget *parent = nullptr);
 
     // Today to today, no number, product or order, the product kind; the

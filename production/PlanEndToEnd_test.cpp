@@ -52,6 +52,10 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     box(wizard, "txtNumber")->setText("PL-90");
     Platform::FlexGrid *orders = grid(wizard, "flexOrderRow");
     ASSERT_EQ(gridRows(orders, {0, 9, 14}), QStringList({"P-42|O-90|6"}));
+    // The row's delivery and order dates in the desktop's format.
+    const auto shownDay = [](const QDate &day) { return QLocale().toString(day, QLocale::ShortFormat); };
+    const QStringList orderDates({shownDay(today.addDays(5)) + "|" + shownDay(today)});
+    EXPECT_EQ(gridRows(orders, {11, 12}), orderDates);
     orders->SetRow(1);
     enter(wizard, "txtPlanQuantity", "6");
     click(wizard, "cmdNext");
@@ -114,6 +118,7 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     EXPECT_EQ(box(view, "txtNumber")->text(), "PL-90");
     EXPECT_TRUE(box(view, "txtNumber")->isReadOnly());
     EXPECT_EQ(gridRows(grid(view, "flexOrderRow"), {0, 9, 13, 14, 15}), QStringList({"P-42|O-90|6|6|6"}));
+    EXPECT_EQ(gridRows(grid(view, "flexOrderRow"), {11, 12}), orderDates);
     screenshot(view, "plan_view_1_orders");
     click(view, "cmdNext");
     EXPECT_EQ(gridRows(grid(view, "flexMaterials"), {0, 5, 7, 8, 11, 12}), QStringList({"A-1|Bolt|6|20|5|5"}));

@@ -6,8 +6,12 @@
 #include "production/PlanFormFixture_test.h"
 
 #include "production/frmPlaning.h"
+#include "production/frmPlaningView.h"
 #include "shell/FormStack.h"
 #include "shell/SaveNotice.h"
+
+#include <QHeaderView>
+#include <QLocale>
 
 namespace {
 
@@ -96,10 +100,12 @@ TEST_P(PlanWizard, EditingBoxesAndEliminate)
     for (Platform::FlexGrid *g : {orders, wizard->MaterialGrid(), wizard->TimeGrid()})
         EXPECT_EQ(g->contextMenuPolicy(), Qt::CustomContextMenu) << g->objectName().toStdString();
     EXPECT_NE(wizard->MachineGrid()->contextMenuPolicy(), Qt::CustomContextMenu);
-    // Only the trackers with a rest, by product number; nothing planned yet.
+    // Only the trackers with a rest, by product number; nothing planned yet;
+    // the delivery and order dates in the desktop's format.
+    const auto day = [](int y, int m, int d) { return QLocale().toString(QDate(y, m, d), QLocale::ShortFormat); };
     EXPECT_EQ(gridRows(orders, {0, 3, 8, 9, 11, 12, 13, 14, 15}),
-              QStringList({"P-40|81|Pump|O-70|2026-03-05|2026-02-20|10|10|0",
-                           "P-41|82|Valve|O-70|2026-03-06|2026-02-20|5|5|0"}));
+              QStringList({"P-40|81|Pump|O-70|" + day(2026, 3, 5) + "|" + day(2026, 2, 20) + "|10|10|0",
+                           "P-41|82|Valve|O-70|" + day(2026, 3, 6) + "|" + day(2026, 2, 20) + "|5|5|0"}));
     // Enter writes the row and goes on; after the last row to the first.
     orders->SetRow(1);
     enter(wizard, "txtPlanQuantity", "3");
@@ -241,6 +247,62 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     hours.sort();
     EXPECT_EQ(hours, QStringList({"11|0.4|8|0.008", "12|6|8|0.125", "13|0.0667|8|0.001"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PlanningMachineTools").value(0), "2");
+}
+
+// The plans of a day show their periods in the desktop's format (German
+// here, where the text order of "05.01.27" and "15.12.26" is not their
+// order in time) under "From" and "To"; a click on either header orders the
+// plans by that day, and Preview opens the plan of the row shown.
+TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    const struct {
+        int id;
+        const char *number, *from, *to;
+    } plans[] = {{91, "PL-A", "2027-01-05 00:00:00", "2027-01-31 00:00:00"},
+                 {92, "PL-B", "2026-12-15 00:00:00", "2027-02-10 00:00:00"},
+                 {93, "PL-C", "2027-01-20 00:00:00", "2027-01-25 00:00:00"}};
+    for (const auto &p : plans)
+        insertRow("Planning", p.id, From, Open, "Number, FromDate, ToDate, WorkTime, OverTime",
+                  {p.number, p.from, p.to, 8, 0});
+    QWidget *list = openFromMenu("ViewProductionPlan");
+    ASSERT_NE(list, nullptr);
+    dateBox(list, "dtpDate")->setDate(QDate(2027, 1, 22));
+    click(list, "cmdSearch");
+    Platform::FlexGrid *g = grid(list, "flexCommon");
+    const auto column = [g](int c) {
+        QStringList texts;
+        for (int r = 1; r < g->Rows(); ++r) texts << g->TextMatrix(r, c);
+        return texts;
+    };
+    ASSERT_EQ(column(0), QStringList({"PL-A", "PL-B", "PL-C"}));
+    EXPECT_EQ(column(2), QStringList({"05.01.27", "15.12.26", "20.01.27"}));
+    EXPECT_EQ(column(3), QStringList({"31.01.27", "10.02.27", "25.01.27"}));
+    EXPECT_NE(g->TextMatrix(0, 2), g->TextMatrix(0, 3)) << "the period's two ends are told apart";
+    const auto sortBy = [g](int c) {
+        QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, c));
+        QMetaObject::invokeMethod(g->horizontalHeader(), "sectionClicked", Q_ARG(int, c));
+        QApplication::processEvents();
+    };
+    const struct {
+        int column;
+        QStringList numbers;
+    } sorts[] = {{2, {"PL-B", "PL-A", "PL-C"}}, {3, {"PL-C", "PL-A", "PL-B"}}};
+    for (const auto &s : sorts) {
+        sortBy(s.column);
+        EXPECT_EQ(column(0), s.numbers) << "by column " << s.column;
+    }
+    g->SetRow(2);
+    click(list, "cmdView");
+    auto *view = qobject_cast<MivoProduction::frmPlaningView *>(top());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(box(view, "txtNumber")->text(), "PL-A");
+    EXPECT_EQ(dateBox(view, "dtpFromDate")->date(), QDate(2027, 1, 5));
 }
 
 PELVARINE_BOTH_ENGINES(PlanWizard);

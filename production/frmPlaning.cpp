@@ -205,8 +205,8 @@ bool frmPlaning::LoadOrderRows()
     const qint32 loaded = LoadDBFlex(*m_flexOrderRow, MainIndex, OrderRowsTables(), OrderRowsSql(),
                                      MivoCommon::EmptyDate(), true, false, ViewAtDate, 1, QString());
     if (loaded < 0) return false;
-    MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 1, 11, false, 0);
-    MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 2, 12, false, 0);
+    MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 1, 11, true, 0);
+    MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 2, 12, true, 0);
     if (m_flexOrderRow->Rows() > 1) m_flexOrderRow->SetRow(1);
     m_txtPlanQuantity->setText(m_flexOrderRow->Rows() > 1 ? Cell(m_flexOrderRow, 1, Planned) : QString());
     return true;

@@ -132,8 +132,8 @@ bool frmPlaningView::LoadPlan()
                     QStringLiteral("CustomerOrderRow"), QStringLiteral("Product"), QStringLiteral("PlanningOrder")},
                    orders, MivoCommon::EmptyDate(), true, false, ViewAtDate, 1, QString())
         > 0) {
-        MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 1, 11, false, 0);
-        MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 2, 12, false, 0);
+        MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 1, 11, true, 0);
+        MivoCommon::FormatFlexDateColumn(*m_flexOrderRow, 2, 12, true, 0);
     }
     LoadMaterialsOf(*m_flexMaterials, QStringLiteral("PlanningMaterials"), id,
                     QStringLiteral("PlanningMaterials.Quantity, PlanningMaterials.StockQuantity,"

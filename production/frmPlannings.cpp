@@ -5,6 +5,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "ui/FlexGrid.h"
+#include "ui/GridRoutines.h"
 #include "ui/DateBox.h"
 
 #include <QDateEdit>
@@ -27,15 +28,19 @@ ListQuery PlanListQuery(const QDate &day, const QString &number)
         .fromDay(QStringLiteral("Planning.ToDate"), day)
         .compare(QStringLiteral("Planning.ToDate"), QStringLiteral("<="), openEnd)
         .like(QStringLiteral("Planning.Number"), number);
-    return MakeListQuery(QStringLiteral("SELECT Planning.Number, Planning.ObjectID, Planning.FromDate, Planning.ToDate"
+    // The period's days again, as stored: the list sorts the shown days by them.
+    return MakeListQuery(QStringLiteral("SELECT Planning.Number, Planning.ObjectID, Planning.FromDate, Planning.ToDate,"
+                                        " Planning.FromDate AS FromDateKey, Planning.ToDate AS ToDateKey"
                                         " FROM Planning"),
                          where, QStringLiteral(" ORDER BY Planning.Number"), {QStringLiteral("Planning")});
 }
 
 frmPlannings::frmPlannings(QWidget *parent)
-    : WorkingList(
-        {.formName = QStringLiteral("frmPlannings"), .gridColumns = 4, .chooseKey = QStringLiteral("ChoosePlanning")},
-        parent)
+    : WorkingList({.formName = QStringLiteral("frmPlannings"),
+                   .gridColumns = 6,
+                   .localDates = false,
+                   .chooseKey = QStringLiteral("ChoosePlanning")},
+                  parent)
 {
     m_txtNumber = AddSearchText(0, "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
                                 QStringLiteral("PlanningsNumberText"));
@@ -48,12 +53,14 @@ frmPlannings::frmPlannings(QWidget *parent)
     AddSearchButtons();
     m_cmdView = AddRowButton("cmdView", tr("Preview"), QStringLiteral("Preview"), [this] { OpenRow(4); });
     m_cmdView->setDefault(true);
+    m_grid->SetSortColumn(2, 4);
+    m_grid->SetSortColumn(3, 5);
 }
 
 void frmPlannings::PrepareTexts()
 {
     m_caption->setCaption(QStringLiteral("Plannings"));
-    m_grid->SetTag(QStringLiteral("List 0###0 Number 0###2 InvoiceDate 0###3 InvoiceDate"));
+    m_grid->SetTag(QStringLiteral("List 0###0 Number 0###2 MivoFrom 0###3 MivoTo"));
 }
 
 void frmPlannings::LoadForm()
@@ -61,12 +68,19 @@ void frmPlannings::LoadForm()
     m_caption->setOKvisible(true);
     m_dtpDate->setDate(MivoDataBase::GetServerDate(true).date());
     m_txtNumber->clear();
-    ResetGrid({{0, 1500}, {1, 0}, {2, 1200}, {3, 1200}});
+    ResetGrid({{0, 1500}, {1, 0}, {2, 1200}, {3, 1200}, {4, 0}, {5, 0}});
     SetFormLanguage();
     Load();
 }
 
 ListQuery frmPlannings::Query() const { return PlanListQuery(m_dtpDate->date(), m_txtNumber->text()); }
+
+void frmPlannings::Loaded()
+{
+    // The days in the desktop's format from the stored ones beside them.
+    MivoCommon::FormatFlexDateColumn(*m_grid, 4, 2, true, 0);
+    MivoCommon::FormatFlexDateColumn(*m_grid, 5, 3, true, 0);
+}
 
 bool frmPlannings::OpenRow(int action)
 {

@@ -24,6 +24,7 @@ public:
 protected:
     void LoadForm() override;
     MivoForms::ListQuery Query() const override;
+    void Loaded() override;
     bool OpenRow(int action) override;
     void PrepareTexts() override;
 

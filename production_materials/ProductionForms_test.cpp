@@ -11,6 +11,7 @@
 #include "production_materials/frmProductionIncomeOutRow.h"
 
 #include "common/ReturnArray.h"
+#include "lots/service/LotOperationLists.h"
 #include "shell/HistoryGrid.h"
 #include "stock/StockForms.h"
 #include "stock/frmStockIncomeOutRow.h"
@@ -22,6 +23,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -78,7 +81,7 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
     EXPECT_EQ(cell(list, 1, 1), "1");
     EXPECT_EQ(cell(list, 1, 22), "Bolt");
     EXPECT_EQ(cell(list, 1, 25), "WP-1");
-    EXPECT_EQ(cell(list, 1, 29), "2021-03-04");
+    EXPECT_EQ(cell(list, 1, 29), QLocale().toString(QDate(2021, 3, 4), QLocale::ShortFormat));
     EXPECT_EQ(cell(list, 2, 1), "2");
     EXPECT_EQ(cell(list, 2, 25), "") << "listed without a workplace";
     EXPECT_EQ(amount(text(list, "txtTotal")), "8");
@@ -182,6 +185,10 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     ASSERT_EQ(top(), history);
     ASSERT_EQ(history->History()->FlexRows(), 2);
     EXPECT_EQ(history->PendingRow(), 1);
+    // The pending row shows its days in the desktop's format.
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), QLocale().toString(today, QLocale::ShortFormat));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8),
+              QLocale().toString(today.addMonths(1), QLocale::ShortFormat));
     // Calibrate again: the pending row's values, and the same row overwritten.
     click(history, "cmdCalibrate");
     dialog = qobject_cast<frmToolCalibrate *>(top());
@@ -275,12 +282,82 @@ TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
                       {11, "1"},
                       {17, "0"},
                       {18, "0"},
-                      {30, "2021-03-04"},
+                      // The stored date, and the day as the list shows it.
+                      {9, "2021-03-04"},
                       {31, "TL"},
                       {23, "Gauge"},
                       {32, "TB-2"}});
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    EXPECT_EQ(answer(30, 1), QLocale().toString(QDate(2021, 3, 4), QLocale::ShortFormat));
     EXPECT_EQ(amount(answer(34, 1)), "1");
+}
+
+// Store dates show in the desktop's format (German here, where the text
+// order of "05.01.27" and "15.12.26" is not their order in time): the list
+// sorts them by the day from their header; the row editor and a lot
+// operation choosing from the list after the sort get the row's own date.
+TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    const struct {
+        const char *lot, *stored;
+    } stored[] = {{"L-1", "2027-01-05 00:00:00"}, {"L-2", "2026-12-15 09:30:00"}, {"L-3", "2027-01-20 00:00:00"}};
+    int id = 0;
+    for (const auto &r : stored) {
+        articleRow(++id, "5", "5", 1, 8, r.lot);
+        ASSERT_TRUE(direct->execute(
+            QString("UPDATE ArticleProduction SET StoreDate = '%1' WHERE ObjectID = %2").arg(r.stored).arg(id)));
+    }
+    const auto shown = [](QWidget *list, int column) {
+        QStringList texts;
+        for (int r = 1; r < grid(list)->Rows(); ++r) texts << cell(list, r, column);
+        return texts;
+    };
+    const auto sortByDate = [](QWidget *list) {
+        QMetaObject::invokeMethod(grid(list)->horizontalHeader(), "sectionPressed", Q_ARG(int, 29));
+        QMetaObject::invokeMethod(grid(list)->horizontalHeader(), "sectionClicked", Q_ARG(int, 29));
+        QApplication::processEvents();
+    };
+    QWidget *list = Testing::OpenFromMenu("ProductionArticles");
+    ASSERT_NE(list, nullptr);
+    click(list, "cmdResult");
+    ASSERT_EQ(grid(list)->Rows(), 4);
+    QStringList listed = shown(list, 29);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"05.01.27", "15.12.26", "20.01.27"}));
+    sortByDate(list);
+    EXPECT_EQ(shown(list, 29), QStringList({"15.12.26", "05.01.27", "20.01.27"}));
+    EXPECT_EQ(shown(list, 30), QStringList({"L-2", "L-1", "L-3"})) << "whole rows move";
+
+    grid(list)->SetRow(1);
+    QMetaObject::invokeMethod(grid(list), "DblClick");
+    QApplication::processEvents();
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(text(editor, "txtLotNumber"), "L-2");
+    EXPECT_EQ(text(editor, "txtDate"), "15.12.26");
+    closeForm(editor);
+    closeForm(list);
+
+    // The list as a lot operation's chooser: the pick carries the stored date.
+    QWidget *chooser = MivoForms::NewForm("frmProductionIncomeOut");
+    ASSERT_NE(chooser, nullptr);
+    chooser->setProperty("Action", 4);
+    chooser->setProperty("MaterialType", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
+    click(chooser, "cmdResult");
+    sortByDate(chooser);
+    ASSERT_TRUE(grid(chooser)->SetRow(3));
+    ok(chooser);
+    MivoLots::ProductionRow picked;
+    ASSERT_TRUE(MivoLots::ProductionRowFromChooser(1, MivoCommon::ReturnArray(), picked));
+    EXPECT_EQ(picked.lotNumber, "L-3");
+    EXPECT_EQ(picked.storeDate, "2027-01-20");
 }
 
 TEST_P(ProductionForms, TheCriteriaCardPicksItsToolFromTheList)
@@ -365,6 +442,11 @@ TEST_P(ProductionForms, TheStockRowsCalibrationShowsTheBookedFirstPeriod)
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 1), view.row.toolCalibrationId);
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 2), "2010-01-15");
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 3), "2010-07-15");
+    // The days shown in the desktop's format.
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0),
+              QLocale().toString(QDate(2010, 1, 15), QLocale::ShortFormat));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8),
+              QLocale().toString(QDate(2010, 7, 15), QLocale::ShortFormat));
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "6");
     EXPECT_FALSE(button(history, "cmdCalibrate")->isEnabled()) << "viewed only";
     closeForm(history);

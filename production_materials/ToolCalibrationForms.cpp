@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace MivoProductionMaterials {
 
@@ -177,9 +178,10 @@ RowMessages frmToolCalibrate::CheckRow(const CalibrationPeriod &row) const
 QList<QStringList> frmToolCalibrate::ReturnCells(const CalibrationPeriod &row) const
 {
     const QString start = Day(row.startDate), end = Day(row.endDate);
-    // The days shown as the history shows its stored versions.
-    return {{QStringLiteral("0"), start, start, end, QString::number(row.periodType), start, row.period,
-             m_cboPeriodUnit->currentText(), end}};
+    // The days shown as the history shows its stored versions, in the
+    // desktop's format beside the days it reads.
+    return {{QStringLiteral("0"), Shown(row.startDate), start, end, QString::number(row.periodType), start, row.period,
+             m_cboPeriodUnit->currentText(), Shown(row.endDate)}};
 }
 
 // ---- the history -------------------------------------------------------------
@@ -231,10 +233,13 @@ bool frmToolCalibration::LoadRecordset()
         QStringLiteral("SELECT '' AS StartDateText, ObjectID, StartDate, EndDate, PeriodType, ObjectDate, Period, "
                        "'' AS PeriodTypeText, '' AS EndDateText FROM ToolCalibration WHERE ObjectID = ")
             + MivoDataBase::IDToSQL(m_id) + QStringLiteral(" ORDER BY ObjectDate"));
-    // The days as the dialog takes them.
+    // The days as the dialog takes them, and shown in the desktop's format.
     for (int r = 1; r < m_thsHistory->FlexRows(); ++r)
-        for (int c : {HStart, HEnd})
-            m_thsHistory->SetFlexTextMatrix(r, c, Day(DayOf(m_thsHistory->GetFlexTextMatrix(r, c))));
+        for (auto [stored, shown] : {std::pair{HStart, HStartShown}, std::pair{HEnd, HEndShown}}) {
+            const QDate day = DayOf(m_thsHistory->GetFlexTextMatrix(r, stored));
+            m_thsHistory->SetFlexTextMatrix(r, stored, Day(day));
+            m_thsHistory->SetFlexTextMatrix(r, shown, Shown(day));
+        }
     return loaded;
 }
 

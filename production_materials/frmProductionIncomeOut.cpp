@@ -9,6 +9,7 @@
 #include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/Scalars.h"
 #include "database/Texts.h"
 #include "fillers/GridLoaders.h"
 #include "platform/DbConnection.h"
@@ -31,11 +32,12 @@ using namespace MivoForms;
 
 namespace {
 
-// The stored date as yyyy-mm-dd (sorts as a date); empty when none.
+// The day of the stored date in the desktop's format; empty when none. The
+// list sorts it by the stored date beside it.
 QString DateText(const QString &stored)
 {
     const QDateTime d = Db::dbTextToDateTime(stored);
-    return d.isValid() ? d.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return d.isValid() ? MivoDataBase::LocalDateText(d, false) : QString();
 }
 
 void WriteDateText(Platform::FlexGrid &grid, int row)
@@ -81,6 +83,7 @@ frmProductionIncomeOut::frmProductionIncomeOut(QWidget *parent)
     m_cmdCalibrate =
         AddRowButton("cmdCalibrate", tr("Calibrate"), QStringLiteral("Calibrate"), [this] { OpenProductionRow(2); });
     AddTotal(ColRest, ColTotal);
+    m_grid->SetSortColumn(ColStoreDateText, ColStoreDate);
 }
 
 void frmProductionIncomeOut::LoadForm()

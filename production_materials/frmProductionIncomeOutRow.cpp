@@ -43,12 +43,12 @@ enum Chooser : qint32 {
     CalibrationCode = 42
 };
 
-// The day of a stored date as yyyy-mm-dd; empty for a text that is no date.
+// The day of a stored date in the desktop's format; empty for a text that is no date.
 QString DayOf(const QString &text)
 {
     QDateTime d = Db::dbTextToDateTime(text.trimmed());
     if (!d.isValid()) d = QDateTime(QDate::fromString(text.trimmed().left(10), Qt::ISODate), QTime(0, 0));
-    return d.isValid() ? d.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return d.isValid() ? MivoDataBase::LocalDateText(d, false) : QString();
 }
 
 QString Joined(const QString &number, const QString &name)

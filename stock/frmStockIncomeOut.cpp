@@ -68,6 +68,8 @@ frmStockIncomeOut::frmStockIncomeOut(QWidget *parent)
     m_cmdChange = AddRowButton("cmdChange", tr("Change"), QStringLiteral("Change"), [this] { OpenStockRow(2); });
     m_cmdBlock = AddRowButton("cmdBlock", tr("Block"), QStringLiteral("BlockCommand"), [this] { OpenStockRow(3); });
     AddTotal(28, 27);
+    // The shown store date sorts by the stored one.
+    m_grid->SetSortColumn(24, 7);
 }
 
 void frmStockIncomeOut::LoadForm()

@@ -328,14 +328,14 @@ void frmStockIncomeOutRow::ShowRow(const StockRowView &view)
     }
     if (IsDateText(view.storeDate)) {
         SetKey(m_txtDate, view.storeDate);
-        m_txtDate->setText(MivoDataBase::DateToText(DateOf(view.storeDate), true));
+        m_txtDate->setText(MivoCommon::FormatDateTimeText(DateOf(view.storeDate)));
     }
     if (IsDateText(row.startDate)) {
         SetKey(m_txtStartDate, row.startDate);
         // The open end stands for "no date": nothing is shown.
         const QDateTime date = DateOf(row.startDate);
         m_txtStartDate->setText(date == DateOf(MivoDataBase::OpenEndDateText()) ? QString()
-                                                                                : MivoDataBase::DateToText(date, true));
+                                                                                : MivoCommon::FormatDateTimeText(date));
     }
     m_txtPeriod->setText(row.period);
     ApplyLayout();

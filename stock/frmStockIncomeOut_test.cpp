@@ -24,7 +24,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -204,6 +206,71 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     Caption(report, "CaptionClose");
     ASSERT_EQ(top(), list);
     EXPECT_TRUE(presenter->reports.empty());
+}
+
+// Store dates show in the desktop's format (German here, where the text
+// order of "05.01.27" and "15.12.26" is not their order in time): the list
+// sorts them by the day from their header, and the row opened after the
+// sort shows its own stored date.
+TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    masterRows();
+    const struct {
+        const char *lot, *barcode, *stored;
+    } rows[] = {{"L-1", "B-1", "2027-01-05 00:00:00"},
+                {"L-2", "B-2", "2026-12-15 09:30:00"},
+                {"L-3", "B-3", "2027-01-20 00:00:00"}};
+    int id = 0;
+    for (const auto &r : rows) {
+        stockRow(++id, 1, 1, r.lot, r.barcode, "5", "5");
+        ASSERT_TRUE(direct->execute(
+            QString("UPDATE ArticleEndStore SET StoreDate = '%1' WHERE ObjectID = %2").arg(r.stored).arg(id)));
+    }
+    QWidget *list = nullptr;
+    ASSERT_TRUE(
+        MivoForms::RunMenuCommand("StoreArticle", nullptr, [&list](QWidget *form, int action, int type, int, bool) {
+            form->setProperty("Action", action);
+            form->setProperty("MaterialType", type);
+            list = form;
+            return MivoForms::ShowMivoForm(form, nullptr, true);
+        }));
+    QApplication::processEvents();
+    ASSERT_NE(list, nullptr);
+    auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
+    Click(list, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 4);
+    const auto shown = [grid](int column) {
+        QStringList texts;
+        for (int r = 1; r < grid->Rows(); ++r) texts << grid->TextMatrix(r, column);
+        return texts;
+    };
+    QStringList listed = shown(24);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"05.01.27", "15.12.26", "20.01.27"}));
+
+    // A click on the date's header orders the rows by the day, whole rows moving.
+    QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionPressed", Q_ARG(int, 24));
+    QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionClicked", Q_ARG(int, 24));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(24), QStringList({"15.12.26", "05.01.27", "20.01.27"}));
+    EXPECT_EQ(shown(25), QStringList({"L-2", "L-1", "L-3"}));
+
+    // The row opened is the one shown, with its stored date and time.
+    grid->SetRow(1);
+    QMetaObject::invokeMethod(grid, "DblClick");
+    QApplication::processEvents();
+    QWidget *editor = top();
+    ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+    EXPECT_EQ(Text(editor, "txtLotNumber"), "L-2");
+    EXPECT_EQ(Text(editor, "txtDate"), "15.12.26 09:30:00");
+    Caption(editor, "CaptionClose");
+    ASSERT_EQ(top(), list);
 }
 
 PELVARINE_BOTH_ENGINES(StockListForm);

@@ -395,10 +395,23 @@ bool FlexGrid::SetSort(int setting)
     }
     first = std::max(first, 1);
     std::vector<int> keys;
-    for (int c = std::min(m_col, m_colSel); c <= std::max(m_col, m_colSel) && c < Cols(); ++c) keys.push_back(c);
+    for (int c = std::min(m_col, m_colSel); c <= std::max(m_col, m_colSel) && c < Cols(); ++c) {
+        int key = c;
+        for (const auto &[shown, by] : m_sortColumns)
+            if (shown == c && by < Cols()) key = by;
+        keys.push_back(key);
+    }
     if (keys.empty()) return false;
     LongWorkProgress progress(this);
     return m_model->sortRows(first, last, keys, setting, [&](double done) { progress.report(done); });
+}
+
+bool FlexGrid::SetSortColumn(int col, int keyCol)
+{
+    if (col < 0 || keyCol < -1) return false;
+    std::erase_if(m_sortColumns, [col](const std::pair<int, int> &p) { return p.first == col; });
+    if (keyCol >= 0 && keyCol != col) m_sortColumns.emplace_back(col, keyCol);
+    return true;
 }
 
 void FlexGrid::updateDeferred()

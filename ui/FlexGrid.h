@@ -116,6 +116,10 @@ public:
     // generic ascending, 2 generic descending, 3/4 numeric, 5/6 text without
     // case, 7/8 text with case).
     bool SetSort(int setting);
+    // A column whose texts do not order as what they show (a date in the
+    // desktop's format) is sorted by the texts of another column (the stored
+    // date, hidden beside it); a key column of -1 sorts it by its own texts.
+    bool SetSortColumn(int col, int keyCol);
 
     bool Redraw() const { return m_redraw; }
     void SetRedraw(bool redraw);
@@ -219,6 +223,7 @@ private:
     bool m_syncing = false;
     bool m_dragging = false;
     int m_pendingTopRow = 0;
+    std::vector<std::pair<int, int>> m_sortColumns; // (shown column, key column)
     std::optional<ShownCells> m_shownWhenHeld;
     std::vector<int> m_widths;                      // twips; -1 the default width
     mutable std::vector<MeasuredHeader> m_measured; // by column

@@ -600,6 +600,42 @@ TEST(FlexGridModel, SortsOnlyTheSelectedRunOfRows)
     EXPECT_EQ(RowTexts(grid, 0), (QStringList{"d", "b", "c", "a"}));
 }
 
+// Days shown as "15.12.26" do not order as their texts: a shown column sorts
+// by the stored days of its key column, whole rows moving; the key taken
+// away, it sorts by its own texts again.
+TEST(FlexGridModel, AColumnSortsByItsKeyColumn)
+{
+    struct Case {
+        const char *what;
+        int keyColumn;
+        int setting;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"by the stored day", 1, GridModel::GenericAscending, {"15.12.26", "05.01.27", "20.01.27"}},
+        {"by the stored day, down", 1, GridModel::GenericDescending, {"20.01.27", "05.01.27", "15.12.26"}},
+        {"by its own texts", -1, GridModel::GenericAscending, {"05.01.27", "15.12.26", "20.01.27"}},
+    };
+    for (const Case &c : cases) {
+        FlexGrid grid;
+        grid.SetCols(3);
+        grid.SetRows(1);
+        grid.AddItem(QStringLiteral("05.01.27\t2027-01-05\tb"));
+        grid.AddItem(QStringLiteral("20.01.27\t2027-01-20\tc"));
+        grid.AddItem(QStringLiteral("15.12.26\t2026-12-15\ta"));
+        ASSERT_TRUE(grid.SetSortColumn(0, 1));
+        ASSERT_TRUE(grid.SetSortColumn(0, c.keyColumn));
+        grid.SetRow(1);
+        grid.SetCol(0);
+        ASSERT_TRUE(grid.SetSort(c.setting)) << c.what;
+        EXPECT_EQ(RowTexts(grid, 0), c.expected) << c.what;
+        for (int r = 1; r < grid.Rows(); ++r)
+            EXPECT_EQ(grid.TextMatrix(r, 1).right(2), grid.TextMatrix(r, 0).left(2)) << c.what << " row " << r;
+    }
+    FlexGrid grid;
+    EXPECT_FALSE(grid.SetSortColumn(-1, 1));
+}
+
 // Rows from a source read, change, sort and shrink exactly as the same rows
 // handed over as texts, through every kind of change; narrow and wide rows
 // (cells from the 65th on are written another way).

@@ -38,7 +38,7 @@ QString Text(Db::Recordset &rs, const char *name)
     return MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), QStringLiteral(" ")).trimmed();
 }
 
-// A store date as the grids show it: the day, and the time when it is not midnight.
+// A stored date as the day, and the time when it is not midnight.
 QString DateText(const QString &stored)
 {
     return stored.endsWith(QStringLiteral(" 00:00:00")) ? stored.left(stored.size() - 9) : stored;
@@ -326,7 +326,8 @@ bool ProductionRowFromChooser(int materialType, const TextArray &answer, Product
     picked.incomeId = at(7);
     picked.lotNumber = at(31);
     picked.unitType = at(11);
-    if (SideOf(materialType) == StockSide::Materials) picked.storeDate = at(30);
+    // The stored date, not the list's shown text of it.
+    if (SideOf(materialType) == StockSide::Materials) picked.storeDate = DateText(at(9));
     if (materialType == 10) {
         picked.lotId = at(17);
         picked.lotBarcodeId = at(18);

@@ -221,7 +221,7 @@ TEST(LotOperationRows, ChooserAnswerBecomesAPick)
     EXPECT_EQ(
         QStringList({row.productionId, row.number, row.materialId, row.warehouseId, row.incomeId, row.unitType,
                      row.lotId, row.lotBarcodeId, row.name, row.storeDate, row.lotNumber, row.barcode, row.quantity}),
-        QStringList({"c1", "c2", "c3", "c6", "c7", "c11", "c17", "c18", "c23", "c30", "c31", "c32", "c34"}));
+        QStringList({"c1", "c2", "c3", "c6", "c7", "c11", "c17", "c18", "c23", "c9", "c31", "c32", "c34"}));
     ASSERT_TRUE(ProductionRowFromChooser(11, answer, row));
     EXPECT_EQ(row.lotId + row.lotBarcodeId + row.storeDate, "00") << "tools carry no lot and no store date";
     EXPECT_FALSE(ProductionRowFromChooser(6, answer, row));
