@@ -13,6 +13,7 @@
 // Under the test command each case runs in a process of its own.
 
 #include "app/Setup.h"
+#include "app/SmokeRows_test.h"
 
 #include "common/Files.h"
 #include "common/Globals.h"
@@ -21,6 +22,7 @@
 #include "database/CurrentUser.h"
 #include "database/Schema.h"
 #include "shell/FormOpeners.h"
+#include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MainWindow.h"
@@ -31,6 +33,7 @@
 #include "testing/ClipCheck.h"
 #include "ui/DesktopOpen.h"
 #include "testing/TestEnvironment.h"
+#include "ui/FlexGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -298,6 +301,58 @@ protected:
         }
     }
 
+    // Every enabled command of the menu, by a click as a person does (Enter
+    // does the same): its form opens, lists and fits its texts at both sizes,
+    // and so does every record form and chooser its buttons open.
+    void WalkTheMenu(QTreeWidget *tree, QStringList &ran, QStringList &disabled)
+    {
+        std::vector<QTreeWidgetItem *> leaves;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->childCount() == 0) leaves.push_back(*it);
+        ASSERT_GT(leaves.size(), 50u);
+        for (QTreeWidgetItem *node : leaves) {
+            const QString command = MivoForms::MenuNodeCommand(node);
+            if (node->isDisabled()) {
+                disabled << command;
+                continue;
+            }
+            ran << command;
+            presenter.boxes.clear();
+            urls.urls.clear();
+            tree->scrollToItem(node);
+            tree->setCurrentItem(node);
+            if (command == "About") {
+                QTest::keyClick(tree, Qt::Key_Return);
+            } else {
+                const QRect r = tree->visualItemRect(node);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+            }
+            QApplication::processEvents();
+            if (command == "Help") {
+                ASSERT_EQ(urls.urls.size(), 1);
+                EXPECT_TRUE(QFile::exists(urls.urls[0].toLocalFile())) << urls.urls[0].toString().toStdString();
+                EXPECT_EQ(FormStack::Count(), 0);
+                EXPECT_TRUE(presenter.boxes.empty());
+                continue;
+            }
+            EXPECT_EQ(FormStack::Count(), 1) << command.toStdString() << ": an enabled command opened nothing";
+            EXPECT_TRUE(presenter.boxes.empty())
+                << command.toStdString() << ": "
+                << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+            if (FormStack::Count() != 1) continue;
+            QWidget *form = top();
+            if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
+            QApplication::processEvents();
+            Shot(MivoForms::frmMivoMain::Instance(), "command_" + command);
+            CheckClippingAtBothSizes(form, command);
+            ExpectCleanLog(command);
+            TryOpeningButtons(form, command, 1);
+            CloseDownTo(0);
+            ExpectCleanLog(command + " closed");
+            EXPECT_TRUE(tree->isEnabled()) << command.toStdString();
+        }
+    }
+
     QTemporaryDir dir;
     QString folder, shots, host, port, user, catalog;
     Testing::RecordingPresenter presenter;
@@ -353,54 +408,8 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     Shot(main, "main_window");
     CheckClipping(main, "main window");
 
-    // Every enabled command of the menu, by a click as a person does; Enter
-    // does the same.
     QStringList ran, disabled;
-    std::vector<QTreeWidgetItem *> leaves;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->childCount() == 0) leaves.push_back(*it);
-    ASSERT_GT(leaves.size(), 50u);
-    for (QTreeWidgetItem *node : leaves) {
-        const QString command = MivoForms::MenuNodeCommand(node);
-        if (node->isDisabled()) {
-            disabled << command;
-            continue;
-        }
-        ran << command;
-        presenter.boxes.clear();
-        urls.urls.clear();
-        tree->scrollToItem(node);
-        tree->setCurrentItem(node);
-        if (command == "About") {
-            QTest::keyClick(tree, Qt::Key_Return);
-        } else {
-            const QRect r = tree->visualItemRect(node);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-        }
-        QApplication::processEvents();
-        if (command == "Help") {
-            ASSERT_EQ(urls.urls.size(), 1);
-            EXPECT_TRUE(QFile::exists(urls.urls[0].toLocalFile())) << urls.urls[0].toString().toStdString();
-            EXPECT_EQ(FormStack::Count(), 0);
-            EXPECT_TRUE(presenter.boxes.empty());
-            continue;
-        }
-        EXPECT_EQ(FormStack::Count(), 1) << command.toStdString() << ": an enabled command opened nothing";
-        EXPECT_TRUE(presenter.boxes.empty())
-            << command.toStdString() << ": "
-            << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
-        if (FormStack::Count() != 1) continue;
-        QWidget *form = top();
-        if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
-        QApplication::processEvents();
-        Shot(main, "command_" + command);
-        CheckClippingAtBothSizes(form, command);
-        ExpectCleanLog(command);
-        TryOpeningButtons(form, command, 1);
-        CloseDownTo(0);
-        ExpectCleanLog(command + " closed");
-        EXPECT_TRUE(tree->isEnabled()) << command.toStdString();
-    }
+    WalkTheMenu(tree, ran, disabled);
     EXPECT_TRUE(ran.contains("Customers") && ran.contains("Suppliers") && ran.contains("About") && ran.contains("Help"))
         << ran.join(' ').toStdString();
     // The menu shows disabled exactly the commands that cannot run; a command
@@ -508,6 +517,71 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toString(), "Lovelace");
 
+    main->close();
+    QApplication::processEvents();
+}
+
+// The same walk over an installation in use: every list opens on rows, and
+// the cards and row dialogs its buttons open show what is stored; headers
+// and the first rows' texts fit at both sizes there too.
+TEST_P(Smoke, OverAFilledInstallationEveryFormFitsItsRows)
+{
+    // What is measured is the forms' texts, the same on both engines; the
+    // walk over every card takes minutes, so it runs once.
+    if (GetParam() == Db::Engine::Postgres) GTEST_SKIP() << "the filled walk runs on the embedded database";
+    RunSetupTool();
+    if (HasFatalFailure()) return;
+    shots += "-filled";
+    QDir(shots).removeRecursively();
+    QDir().mkpath(shots);
+    MivoCommon::SetCommandLine(folder + "/pelvarine.ini");
+    ASSERT_TRUE(Setup::StartProgram()) << (presenter.reports.empty() ? "" : presenter.reports[0].text.toStdString());
+    Login("First-pass-1");
+    MivoForms::frmMivoMain *main = MivoForms::frmMivoMain::Instance();
+    ASSERT_NE(main, nullptr) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+    const QString unfilled = SmokeTesting::FillForTheWalk(*MivoDataBase::GetConnection(MivoDataBase::MainIndex));
+    MivoDataBase::CloseMivoConnection();
+    ASSERT_TRUE(unfilled.isEmpty()) << unfilled.toStdString();
+    presenter.boxes.clear();
+    ExpectCleanLog("filling");
+    main->resize(SmallScreen);
+    QApplication::processEvents();
+    QTreeWidget *tree = main->MenuTree();
+    tree->expandAll();
+    QStringList ran, disabled;
+    WalkTheMenu(tree, ran, disabled);
+    EXPECT_TRUE(disabled.isEmpty()) << disabled.join(' ').toStdString();
+
+    // The outgoing invoice's row, opened from its card by a double click:
+    // its orders grid lists the order rows of the customer.
+    QWidget *invoice = MivoForms::NewForm("frmInvoice");
+    ASSERT_NE(invoice, nullptr);
+    invoice->setProperty("OutgoingInvoise", true);
+    invoice->setProperty("ID", "820");
+    invoice->setProperty("Action", 4);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(invoice, nullptr, true));
+    QApplication::processEvents();
+    auto *rows = invoice->findChild<Platform::FlexGrid *>("flexInvoice");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->Rows(), 2);
+    rows->SetRow(1);
+    const QRect cell = rows->visualRect(rows->model()->index(0, 0));
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    QWidget *row = top();
+    ASSERT_EQ(row->objectName(), "frmInvoiceRow");
+    auto *orders = row->findChild<Platform::FlexGrid *>("flexOrders");
+    ASSERT_NE(orders, nullptr);
+    QStringList listed;
+    for (int r = 1; r < orders->Rows(); ++r)
+        for (int c = 0; c < orders->Cols(); ++c) listed << orders->TextMatrix(r, c);
+    EXPECT_TRUE(listed.contains("ORD-000810")) << listed.join('|').toStdString();
+    Shot(row, "outgoing_invoice_row");
+    CheckClippingAtBothSizes(row, "outgoing invoice row");
+    CloseDownTo(0);
+    ExpectCleanLog("outgoing invoice row");
+    ExpectNothingClipped();
     main->close();
     QApplication::processEvents();
 }

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 namespace Testing {
 
@@ -58,6 +59,16 @@ int TextWidth(const QFontMetrics &fm, const QString &text)
     int widest = 0;
     for (const QString &line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
     return widest;
+}
+
+// The width of the widest line as the text is laid out, to the fraction of
+// a pixel, rounded up: a text a fraction wider than its room is elided.
+int ExactTextWidth(const QFont &font, const QWidget *on, const QString &text)
+{
+    const QFontMetricsF fm(font, on);
+    qreal widest = 0;
+    for (const QString &line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    return static_cast<int>(std::ceil(widest));
 }
 
 QString PathOf(const QWidget *w, const QWidget *root)
@@ -207,53 +218,80 @@ private:
         }
     }
 
-    void checkHeader(const QHeaderView *header)
+    // The pixels the caption of a header section needs (0 without one).
+    static int HeaderNeed(const QHeaderView *header, int section, bool withMark)
     {
         const QAbstractItemModel *model = header->model();
-        if (!model) return;
+        const QString text = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
+        if (text.trimmed().isEmpty()) return 0;
         const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        const QVariant font = model->headerData(section, header->orientation(), Qt::FontRole);
+        int need =
+            ExactTextWidth(font.canConvert<QFont>() ? font.value<QFont>() : header->font(), header, text) + 2 * margin;
+        if (withMark) need += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+        return need;
+    }
+
+    void checkHeader(const QHeaderView *header)
+    {
+        if (!header->model()) return;
         const bool across = header->orientation() == Qt::Horizontal;
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i)) continue;
             const int size = across ? header->sectionSize(i) : header->width();
             if (size <= 0) continue; // a column of width 0 is hidden on purpose
-            const QString text = model->headerData(i, header->orientation(), Qt::DisplayRole).toString();
-            if (text.trimmed().isEmpty()) continue;
-            const QVariant font = model->headerData(i, header->orientation(), Qt::FontRole);
-            const QFontMetrics fm =
-                font.canConvert<QFont>() ? QFontMetrics(font.value<QFont>()) : header->fontMetrics();
-            int need = TextWidth(fm, text) + 2 * margin;
-            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i) need += mark + margin;
-            if (need > size) add(header, text, need, size, "header");
+            const bool marked = header->isSortIndicatorShown() && header->sortIndicatorSection() == i;
+            const int need = HeaderNeed(header, i, marked);
+            if (need > size)
+                add(header, header->model()->headerData(i, header->orientation()).toString(), need, size, "header");
         }
     }
 
-    // The texts of a table's first rows must fit their columns.
+    // The pixels the text of a cell needs (0 without one).
+    static int CellNeed(const QTableView *table, const QModelIndex &index)
+    {
+        const QAbstractItemModel *model = table->model();
+        const QString text = model->data(index, Qt::DisplayRole).toString();
+        if (text.trimmed().isEmpty()) return 0;
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const QVariant font = model->data(index, Qt::FontRole);
+        int need =
+            ExactTextWidth(font.canConvert<QFont>() ? font.value<QFont>() : table->font(), table, text) + 2 * margin;
+        if (model->data(index, Qt::DecorationRole).isValid()) need += table->iconSize().width() + margin;
+        // The cell's room is its column less the grid line at its right.
+        return need + (table->showGrid() ? 1 : 0);
+    }
+
+    // The texts of a table's first rows must fit their columns; and a table
+    // whose columns all fit its width at what their captions and first rows
+    // need shows them all, with no scrolling sideways (only a list wider than
+    // that scrolls).
     void checkCells(const QTableView *table)
     {
         const QAbstractItemModel *model = table->model();
         if (!model) return;
         const QModelIndex root = table->rootIndex();
-        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const QHeaderView *header = table->horizontalHeader();
         const int rows = std::min(model->rowCount(root), CheckedRows);
         const int cols = model->columnCount(root);
-        for (int r = 0; r < rows; ++r) {
-            if (table->isRowHidden(r)) continue;
-            for (int c = 0; c < cols; ++c) {
-                const int width = table->columnWidth(c);
-                if (table->isColumnHidden(c) || width <= 0) continue;
+        int total = 0, least = 0;
+        for (int c = 0; c < cols; ++c) {
+            const int width = table->columnWidth(c);
+            if (table->isColumnHidden(c) || width <= 0) continue;
+            int need = std::max(header->isHidden() ? 0 : HeaderNeed(header, c, header->isSortIndicatorShown()),
+                                header->minimumSectionSize());
+            for (int r = 0; r < rows; ++r) {
+                if (table->isRowHidden(r)) continue;
                 const QModelIndex index = model->index(r, c, root);
-                const QString text = model->data(index, Qt::DisplayRole).toString();
-                if (text.trimmed().isEmpty()) continue;
-                const QVariant font = model->data(index, Qt::FontRole);
-                const QFontMetrics fm =
-                    font.canConvert<QFont>() ? QFontMetrics(font.value<QFont>()) : table->fontMetrics();
-                int need = TextWidth(fm, text) + 2 * margin;
-                if (model->data(index, Qt::DecorationRole).isValid()) need += table->iconSize().width() + margin;
-                if (need > width) add(table, text, need, width, "cell");
+                const int cell = CellNeed(table, index);
+                if (cell > width) add(table, model->data(index).toString(), cell, width, "cell");
+                need = std::max(need, cell);
             }
+            total += width;
+            least += std::min(need, width);
         }
+        const int room = table->viewport()->width();
+        if (total > room && least <= room) add(table, QString(), total, room, "columns");
     }
 
     // A framed box, a push button or an entry box must lie whole inside what

@@ -21,7 +21,8 @@ struct ClippedText {
     QString text;      // the text that does not fit ("" for a cut-off box)
     int needed = 0;    // pixels the text needs
     int available = 0; // pixels it has
-    QString what;      // "label", "button", "group box", "tab", "header", "cell", "cut off"
+    QString what;      // "label", "button", "group box", "tab", "header", "cell", "cut off",
+                       // "columns" (a table scrolls sideways to columns that would fit)
 };
 
 // Every offender under root (root included), in the order of the widget tree.

@@ -11,7 +11,9 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -141,6 +143,20 @@ TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
              view->setColumnWidth(0, view->fontMetrics().horizontalAdvance("Kind") + 12);
          },
          "window/grd", "cell"},
+        {"cell as wide as its text and margins but for the grid line",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(1, 1, w);
+             model->setHorizontalHeaderLabels({"No"});
+             model->setItem(0, 0, new QStandardItem("ORD-000810"));
+             auto *view = new QTableView(w);
+             view->setObjectName("grd");
+             view->setModel(model);
+             view->setGeometry(0, 0, 300, 200);
+             const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+             const qreal text = QFontMetricsF(view->font(), view).horizontalAdvance("ORD-000810");
+             view->setColumnWidth(0, static_cast<int>(std::ceil(text)) + 2 * margin);
+         },
+         "window/grd", "cell"},
         {"cells that fit, and a long text far down the list",
          [](QWidget *w) {
              auto *model = new QStandardItemModel(40, 2, w);
@@ -152,14 +168,39 @@ TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
              view->setColumnWidth(0, 80);
          },
          "", ""},
-        {"table with rows scrolls to its last columns",
+        {"empty table scrolls to a column its width has room for",
          [](QWidget *w) {
-             auto *model = new QStandardItemModel(2, 3, w);
+             auto *model = new QStandardItemModel(0, 3, w);
              model->setHorizontalHeaderLabels({"Supplier", "Name", "Lock"});
              auto *view = new QTableView(w);
+             view->setObjectName("grdSuppliers");
              view->setModel(model);
              view->setGeometry(0, 0, 300, 200);
              for (int c = 0; c < 3; ++c) view->setColumnWidth(c, 130);
+         },
+         "window/grdSuppliers", "columns"},
+        {"wide list whose captions alone need more than its width scrolls",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(2, 3, w);
+             model->setHorizontalHeaderLabels({Long, "Name", Long});
+             auto *view = new QTableView(w);
+             view->setModel(model);
+             view->setGeometry(0, 0, 300, 200);
+             for (int c = 0; c < 3; ++c)
+                 view->setColumnWidth(c, view->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                             model->headerData(c, Qt::Horizontal).toString())
+                                             + 40);
+         },
+         "", ""},
+        {"list whose first rows' texts need more than its width scrolls",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(2, 3, w);
+             model->setHorizontalHeaderLabels({"Id", "Name", "Lock"});
+             for (int c = 0; c < 3; ++c) model->setItem(0, c, new QStandardItem(Long));
+             auto *view = new QTableView(w);
+             view->setModel(model);
+             view->setGeometry(0, 0, 300, 200);
+             view->resizeColumnsToContents();
          },
          "", ""},
         {"label inside a scroll area is reached by scrolling",

@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace Platform {
 
@@ -119,7 +120,13 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (m_syncing || col < 0 || col >= static_cast<int>(m_widths.size())) return;
-        if (size > 0) m_widths[static_cast<size_t>(col)] = size * TwipsPerPixel;
+        if (size <= 0) return;
+        m_widths[static_cast<size_t>(col)] = size * TwipsPerPixel;
+        // A width the user gives is the column's own when it is fitted again.
+        if (col < static_cast<int>(m_given.size())) {
+            Given &given = m_given[static_cast<size_t>(col)];
+            given = {size, std::min(size, given.least)};
+        }
     });
     // Deferred changes shown: the widths (into the header's new sections
     // after a reset; measured again for a header font changed meanwhile),
@@ -155,6 +162,7 @@ bool FlexGrid::SetCols(int cols)
 {
     if (!m_model->setGridCols(cols)) return false;
     m_widths.resize(static_cast<size_t>(cols), -1);
+    m_given.resize(static_cast<size_t>(cols));
     clampSelection();
     showSelection();
     return true;
@@ -260,18 +268,77 @@ bool FlexGrid::SetColWidth(int col, int twips)
 
 void FlexGrid::applyColumnWidth(int col)
 {
+    sizeColumn(col);
+    fitColumnsToViewport();
+}
+
+void FlexGrid::sizeColumn(int col)
+{
     if (col < 0 || col >= static_cast<int>(m_widths.size()) || col >= horizontalHeader()->count()) return;
+    if (m_given.size() < m_widths.size()) m_given.resize(m_widths.size(), {0, 0});
     const int w = m_widths[static_cast<size_t>(col)];
     m_syncing = true;
     setColumnHidden(col, w == 0);
+    m_given[static_cast<size_t>(col)] = {0, 0};
     if (w != 0) {
         const int pixels =
             w < 0 ? horizontalHeader()->defaultSectionSize() : std::max(1, (w + TwipsPerPixel / 2) / TwipsPerPixel);
         // A caption is never cut, nor a text of the first rows: the column is
         // at least as wide as its header text and those cells' texts.
-        setColumnWidth(col, std::max({pixels, headerTextWidth(col), contentTextWidth(col)}));
+        const int texts = std::max(headerTextWidth(col), contentTextWidth(col));
+        const int width = std::max(pixels, texts);
+        m_given[static_cast<size_t>(col)] = {width, std::min(width, std::max(texts, minimumColumnWidth()))};
+        setColumnWidth(col, width);
     }
     m_syncing = false;
+}
+
+int FlexGrid::minimumColumnWidth() const { return horizontalHeader()->minimumSectionSize(); }
+
+void FlexGrid::fitColumnsToViewport()
+{
+    // A grid off screen has no width of its own yet: it is fitted when shown.
+    if (!isVisible() || m_fitting) return;
+    const int cols = std::min({Cols(), horizontalHeader()->count(), static_cast<int>(m_given.size())});
+    int total = 0, least = 0;
+    for (int c = 0; c < cols; ++c) {
+        if (isColumnHidden(c)) continue;
+        total += m_given[static_cast<size_t>(c)].width;
+        least += m_given[static_cast<size_t>(c)].least;
+    }
+    // Columns wider than their texts need give up room, each in proportion
+    // to what it has beyond its texts, until all of them fit the grid's
+    // width; a list whose texts alone need more than that scrolls sideways
+    // at the widths it was given.
+    const int room = viewport()->width();
+    const int cut = total > room && least <= room ? total - room : 0;
+    const long long slack = total - least;
+    long long slackBefore = 0;
+    int cutBefore = 0;
+    m_fitting = true;
+    m_syncing = true;
+    for (int c = 0; c < cols; ++c) {
+        if (isColumnHidden(c)) continue;
+        const Given &given = m_given[static_cast<size_t>(c)];
+        if (given.width <= 0) continue; // not sized yet
+        int width = given.width;
+        if (cut > 0 && slack > 0) {
+            slackBefore += given.width - given.least;
+            const int cutUpTo = static_cast<int>((slackBefore * cut + slack - 1) / slack);
+            width -= cutUpTo - cutBefore;
+            cutBefore = cutUpTo;
+        }
+        if (columnWidth(c) != width) setColumnWidth(c, width);
+    }
+    m_syncing = false;
+    m_fitting = false;
+}
+
+bool FlexGrid::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize && !m_model->deferred()) fitColumnsToViewport();
+    return handled;
 }
 
 int FlexGrid::headerTextWidth(int col) const
@@ -289,10 +356,13 @@ int FlexGrid::headerTextWidth(int col) const
         && measured.text == text && measured.font == header->font())
         return measured.width;
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    int width = 0;
+    // Measured to the fraction of a pixel and rounded up: a text a fraction
+    // wider than its room is elided.
+    const QFontMetricsF metrics(header->font(), header);
+    qreal widest = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        width = std::max(width, header->fontMetrics().horizontalAdvance(line));
-    width += 2 * margin;
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    int width = static_cast<int>(std::ceil(widest)) + 2 * margin;
     // Room for the sort mark a click on the header shows.
     if (sortShown) width += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
     measured = {text, header->font(), header->style(), dpi, sortShown, width};
@@ -306,24 +376,29 @@ int FlexGrid::contentTextWidth(int col) const
     const int last = std::min(Rows() - 1, FittedRows);
     if (last < 1 || !isVisible()) return 0;
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const QFontMetrics plain = fontMetrics();
-    std::optional<QFontMetrics> bold;
-    int width = 0;
+    // Measured to the fraction of a pixel and rounded up, as the cell's text
+    // is elided when it is a fraction wider than its room.
+    const QFontMetricsF plain(font(), this);
+    std::optional<QFontMetricsF> bold;
+    qreal widest = 0;
     for (int r = 1; r <= last; ++r) {
         const QString text = m_model->text(r, col);
         if (text.isEmpty()) continue;
-        const QFontMetrics *fm = &plain;
+        const QFontMetricsF *fm = &plain;
         if (m_model->cellStyle(r, col).bold) {
             if (!bold) {
                 QFont f = font();
                 f.setBold(true);
-                bold.emplace(f);
+                bold.emplace(f, this);
             }
             fm = &*bold;
         }
-        for (const QString &line : text.split(QLatin1Char('\n'))) width = std::max(width, fm->horizontalAdvance(line));
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm->horizontalAdvance(line));
     }
-    return width > 0 ? width + 2 * margin : 0;
+    if (widest <= 0) return 0;
+    // The cell's room is the column less the grid line at its right.
+    return static_cast<int>(std::ceil(widest)) + 2 * margin + (showGrid() ? 1 : 0);
 }
 
 void FlexGrid::showEvent(QShowEvent *event)
@@ -334,7 +409,8 @@ void FlexGrid::showEvent(QShowEvent *event)
 
 void FlexGrid::applyColumnWidths()
 {
-    for (int c = 0; c < Cols(); ++c) applyColumnWidth(c);
+    for (int c = 0; c < Cols(); ++c) sizeColumn(c);
+    fitColumnsToViewport();
 }
 
 qint32 FlexGrid::CellBackColor() const { return m_model->cellStyle(m_row, m_col).backColor; }

@@ -14,6 +14,9 @@
 // Widths are in twips (15 twips = 1 pixel); a width of 0 hides the column. A
 // shown column is at least as wide as its header text and the texts of its
 // first data rows, whatever width it got (ColWidth still reads the width given).
+// Where all the shown columns fit the grid's width at what their texts need,
+// columns given more than that give up room until none lies beyond the right
+// edge; a list whose texts alone need more scrolls sideways.
 // Colours are the old colour values (red + 256 * green + 65536 * blue); -1 is
 // the default look. CellBackColor, CellForeColor and CellFontBold read and
 // write the current cell (Row, Col).
@@ -168,6 +171,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // The grid lines of the painted region, where and in the colour the view
@@ -190,7 +194,12 @@ private:
     // The view after a change of the current cell or selection.
     void showSelection();
     void applyColumnWidths();
+    // One column sized, then all of them fitted to the grid's width.
     void applyColumnWidth(int col);
+    // The width a column is given and the least its texts need, in pixels.
+    void sizeColumn(int col);
+    int minimumColumnWidth() const;
+    void fitColumnsToViewport();
     // The pixels the header text of a column needs (0 without a text).
     int headerTextWidth(int col) const;
     // The pixels the widest text of a column's first FittedRows data rows needs.
@@ -221,11 +230,17 @@ private:
     bool m_hiddenByUs = false;
     int m_bulk = 0;
     bool m_syncing = false;
+    bool m_fitting = false;
     bool m_dragging = false;
     int m_pendingTopRow = 0;
     std::vector<std::pair<int, int>> m_sortColumns; // (shown column, key column)
     std::optional<ShownCells> m_shownWhenHeld;
-    std::vector<int> m_widths;                      // twips; -1 the default width
+    std::vector<int> m_widths; // twips; -1 the default width
+    struct Given {
+        int width = 0; // pixels: the width given, widened to its texts
+        int least = 0; // pixels: what its texts need
+    };
+    std::vector<Given> m_given;                     // by column; 0 for a hidden column
     mutable std::vector<MeasuredHeader> m_measured; // by column
 };
 

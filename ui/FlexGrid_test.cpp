@@ -326,6 +326,20 @@ TEST(FlexGridModel, ShownColumnIsAsWideAsTheTextsOfItsFirstRows)
     EXPECT_GT(grid.columnWidth(0), needs(order));
     EXPECT_GT(grid.columnWidth(1), needs(kind, true));
     EXPECT_GT(grid.columnWidth(2), needs(kind));
+    // The room a cell draws its text in (less its grid line and margins)
+    // holds the text to the fraction of a pixel: nothing is elided.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    auto room = [&](int row, int col) {
+        return grid.visualRect(grid.model()->index(row - 1, col)).width() - 2 * margin;
+    };
+    auto exact = [&grid](const QString &text, bool bold = false) {
+        QFont font = grid.font();
+        font.setBold(bold);
+        return QFontMetricsF(font, &grid).horizontalAdvance(text);
+    };
+    EXPECT_GE(room(1, 0), exact(order));
+    EXPECT_GE(room(2, 1), exact(kind, true));
+    EXPECT_GE(room(3, 2), exact(kind));
     EXPECT_EQ(grid.ColWidth(0), 600) << "the width given stays what the program reads";
     // A list loaded at once; a long text far down the list leaves its column be.
     std::vector<QStringList> rows(30, QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
@@ -345,6 +359,90 @@ TEST(FlexGridModel, ShownColumnIsAsWideAsTheTextsOfItsFirstRows)
     EXPECT_EQ(hidden.columnWidth(0), 40);
     hidden.show();
     EXPECT_GT(hidden.columnWidth(0), needs(kind));
+}
+
+// How the shown columns of a grid sit in its width beside what they were given.
+struct FitCase {
+    const char *name;
+    int gridWidth;          // pixels
+    std::vector<int> given; // twips
+    QStringList captions;   // the header row
+    QStringList firstRow;   // empty for none
+    bool allOnScreen;       // the columns end within the grid's width
+    bool shrinks;           // a column is narrower than it was given
+};
+
+TEST(FlexGridModel, ColumnsThatFitAtTheirTextsAllShowWithoutScrollingSideways)
+{
+    const QString longText = QStringLiteral("A caption much longer than any column it could be given here");
+    const std::vector<FitCase> cases = {
+        {"empty grid whose given widths pass its right edge",
+         400,
+         {3000, 2250, 2250},
+         {"Supplier", "Name", "Lock"},
+         {},
+         true,
+         true},
+        {"grid with a row whose given widths pass its right edge",
+         400,
+         {3000, 2250, 2250},
+         {"Supplier", "Name", "Lock"},
+         {"S-1", "Steel works", "No"},
+         true,
+         true},
+        {"grid whose given widths fit", 600, {1500, 1500, 1500}, {"Supplier", "Name", "Lock"}, {}, true, false},
+        {"wide list whose captions alone pass its right edge",
+         400,
+         {3000, 2250, 2250},
+         {longText, "Name", longText},
+         {},
+         false,
+         false},
+        {"wide list whose first row alone passes its right edge",
+         400,
+         {1500, 1500, 1500},
+         {"Id", "Name", "Lock"},
+         {longText, longText, "No"},
+         false,
+         false},
+    };
+    for (const FitCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FlexGrid grid;
+        const int cols = static_cast<int>(c.given.size());
+        grid.SetCols(cols);
+        for (int col = 0; col < cols; ++col) {
+            grid.SetColWidth(col, c.given[static_cast<size_t>(col)]);
+            grid.SetTextMatrix(0, col, c.captions[col]);
+        }
+        if (!c.firstRow.isEmpty()) grid.AddItem(c.firstRow.join(u'\t'));
+        grid.resize(c.gridWidth, 200);
+        grid.show();
+        QApplication::processEvents();
+        int total = 0;
+        bool shrunk = false;
+        for (int col = 0; col < cols; ++col) {
+            const int width = grid.columnWidth(col);
+            total += width;
+            shrunk = shrunk || width < c.given[static_cast<size_t>(col)] / 15;
+            // No caption and no text of the first row is cut to make room.
+            EXPECT_GT(width, grid.horizontalHeader()->fontMetrics().horizontalAdvance(c.captions[col])) << col;
+            if (!c.firstRow.isEmpty()) {
+                EXPECT_GT(width, grid.fontMetrics().horizontalAdvance(c.firstRow[col])) << col;
+            }
+            EXPECT_EQ(grid.ColWidth(col), c.given[static_cast<size_t>(col)]) << "the program reads the width given";
+        }
+        EXPECT_EQ(total <= grid.viewport()->width(), c.allOnScreen) << total;
+        EXPECT_EQ(grid.horizontalScrollBar()->maximum() == 0, c.allOnScreen);
+        EXPECT_EQ(shrunk, c.shrinks);
+        if (!c.shrinks) continue;
+        EXPECT_GE(total, grid.viewport()->width() - cols) << "the columns take the room there is";
+        // A wider grid gives the columns back the widths they were given.
+        grid.resize(1200, 200);
+        QApplication::processEvents();
+        for (int col = 0; col < cols; ++col)
+            EXPECT_EQ(grid.columnWidth(col), c.given[static_cast<size_t>(col)] / 15) << col;
+    }
 }
 
 TEST(FlexGridModel, ColumnFollowsItsHeaderTextThroughReloadsAndFontChanges)

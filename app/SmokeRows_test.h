@@ -1,0 +1,105 @@
+#pragma once
+// The rows a filled installation holds for the walk over its forms: the
+// rows every save test starts from (an article in stock, purchase invoices,
+// nonconforming stock), a record of every kind saved as its card saves it,
+// and what the cards with grids of their own show: the article's suppliers
+// and manufacturers, a supplier criterion with its rows, a customer order
+// with rows, an outgoing invoice with a row given to an order row and its
+// export, a finished-product lot, a lot in production, a production plan
+// and a document. Texts are as long as a user's usually are.
+
+#include "app/SaveServices_test.h"
+#include "shell/records/RecordSave.h"
+
+#include <QString>
+
+namespace SmokeTesting {
+
+using SaveTesting::Insert;
+
+inline bool CardRows(Db::Connection &conn)
+{
+    const QString day = QStringLiteral("2026-12-15 00:00:00");
+    return Insert(conn, "Customer", 801, "Number, Name", {"CUST-000801", "Northern Pump Works"})
+           && Insert(conn, "Manufacturer", 802, "Number, Name", {"MAN-000802", "Precision Castings Ltd"})
+           // The article's supplier and manufacturer, its test priorities as stored.
+           && Insert(conn, "MaterialSupplier", 803,
+                     "MaterialID, MaterialType, SupplierID, Obligatory, SupplierNumber, SupplierLocked, SupplierFixed, "
+                     "TestID",
+                     {1, 1, 7, true, "SUP-BOLT-0001", 1, true, 0})
+           && Insert(conn, "MaterialManufacturer", 804,
+                     "MaterialID, MaterialType, ManufacturerID, Obligatory, ManufacturerNumber, ManufacturerLocked, "
+                     "ManufacturerFixed, TestID",
+                     {1, 1, 802, false, "MAN-BOLT-0001", 0, false, 0})
+           // A supplier criterion of two rows, one of them the default.
+           && Insert(conn, "SupplierCriteria", 805, "Number, Name", {"CRIT-000805", "Delivery performance"})
+           && Insert(conn, "SupplierCriteriaRow", 806,
+                     "SupplierCriteriaID, CriteriaNumber, CriteriaName, CriteriaPercent, CriteriaBlockType, "
+                     "DefaultValue, OrderRow",
+                     {805, "CR-1", "Delivered on the agreed day", "60", 1, true, 1})
+           && Insert(conn, "SupplierCriteriaRow", 807,
+                     "SupplierCriteriaID, CriteriaNumber, CriteriaName, CriteriaPercent, CriteriaBlockType, "
+                     "DefaultValue, OrderRow",
+                     {805, "CR-2", "Delivered a week late", "40", 2, false, 2})
+           // A customer order of two rows, 10 pumps each, planned and invoiced in part.
+           && Insert(conn, "CustomerOrder", 810, "Number, SpecialNumber, CustomerID, OrderDate, Status, DocumentType",
+                     {"ORD-000810", "PO-2026-4471", 801, day, 1, 4})
+           && Insert(conn, "CustomerOrderRow", 811,
+                     "CustomerOrderID, MaterialID, MaterialType, UnitType, Quantity, DeliveryDate, MaterialOrder",
+                     {810, 1, 8, 1, "10", day, 1})
+           && Insert(conn, "CustomerOrderRow", 812,
+                     "CustomerOrderID, MaterialID, MaterialType, UnitType, Quantity, DeliveryDate, MaterialOrder",
+                     {810, 1, 8, 1, "10", day, 2})
+           && Insert(conn, "OrderPlanning", 813, "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate",
+                     {811, "10", "10", "10", day})
+           && Insert(conn, "OrderPlanning", 814, "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate",
+                     {812, "10", "10", "10", day})
+           && Insert(conn, "OrderInvoice", 815,
+                     "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate, OutgoingInvoiceRowID",
+                     {811, "10", "6", "4", day, 821})
+           && Insert(conn, "OrderInvoice", 816,
+                     "CustomerOrderRowID, TotalQuantity, RestQuantity, Quantity, StoreDate, OutgoingInvoiceRowID",
+                     {812, "10", "10", "0", day, 0})
+           // An outgoing invoice of 4 pumps given to the first order row, and its export.
+           && Insert(conn, "OutgoingInvoice", 820,
+                     "InvoiceDate, Number, CurrencyType, CustomerID, Tax, Price, TotalPrice, DocumentType, "
+                     "InvoiceStatus, StoreDate",
+                     {day, "OUT-000820", 0, 801, "20", "400", "480", 0, 1, day})
+           && Insert(conn, "OutgoingInvoiceRow", 821,
+                     "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, Tax, MaterialOrder",
+                     {820, 1, 8, "-4", "100", 1, "20", 1})
+           && Insert(conn, "Export", 822, "Number, ExportDate", {"EXP-000822", day})
+           && Insert(conn, "ExportInvoice", 823, "ExportID, InvoiceID", {822, 820})
+           // A lot of pumps for the first order row, and finished pumps in store.
+           && Insert(conn, "ProductLot", 830,
+                     "Number, LotStartDate, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, TotalQuantity, "
+                     "RestQuantity, Quantity",
+                     {"LOT-000830", day, 1, 8, 1, 811, "10", "10", "10"})
+           && Insert(conn, "ProductLotBarcode", 831,
+                     "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
+                     {830, "BC-000831", "10", "10", "10", 1})
+           && Insert(conn, "ReadyProduction", 832,
+                     "MaterialID, MaterialType, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, "
+                     "ProductLotID, ProductLotBarcodeID, StoreDate, OutgoingInvoiceRowID, OutgoingStockID",
+                     {1, 8, "LOT-000830", "BC-000831", "6", "6", "6", 830, 831, day, 0, 0})
+           && Insert(conn, "Planning", 840, "Number, FromDate, ToDate, StoreDate, WorkTime, OverTime, Finished",
+                     {"PLAN-000840", day, day, day, "8", "0", false})
+           && Insert(conn, "PlanningOrder", 841, "PlanningID, OrderPlanningID, TotalQuantity, RestQuantity, Quantity",
+                     {840, 813, "10", "10", "10"});
+}
+
+// Every row of the walk: the straight rows first, then the records saved
+// through their kinds' saves (which number after them).
+inline QString FillForTheWalk(Db::Connection &conn)
+{
+    if (!SaveTesting::SeedRows(conn)) return QStringLiteral("the save tests' rows: ") + conn.lastError();
+    if (!CardRows(conn)) return QStringLiteral("the cards' rows: ") + conn.lastError();
+    for (const auto &[code, values] : SaveTesting::KindSaves()) {
+        QString id;
+        if (!MivoForms::RecordSave(code).Save(1, values, id))
+            return QStringLiteral("a record of kind %1 was not saved").arg(code);
+    }
+    return QString();
+}
+
+} // namespace SmokeTesting
