@@ -135,6 +135,9 @@ struct Ahead {
     QStringList tables;
     bool tablesRead = false;
     int stamp = 0;
+    // The start-up's reads sent with the session's first ones, by their
+    // statements (those that failed are left out).
+    std::vector<std::pair<QString, Db::Recordset>> answers;
 };
 
 struct AheadState {
@@ -146,6 +149,10 @@ struct AheadState {
     quint64 tablesSession = 0;
     int stamp = 0;
     quint64 stampSession = 0;
+    // The answers of the start-up's reads sent with the session's first
+    // ones, on the session taken over.
+    std::vector<std::pair<QString, Db::Recordset>> answers;
+    quint64 answersSession = 0;
     // The server session taken over, whose collation is not loaded yet.
     quint64 coldSession = 0;
     // The rules of the server's text order, loaded for the login's list of
@@ -182,6 +189,8 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
         a.stamp = ahead.stamp;
         a.stampSession = ahead.connection->session();
         if (ahead.connection->engine() == Db::Engine::Postgres) a.coldSession = ahead.connection->session();
+        a.answers = std::move(ahead.answers);
+        a.answersSession = ahead.connection->session();
     }
     return std::move(ahead.connection);
 }
@@ -287,7 +296,7 @@ bool GenerateMainConnection()
     return true;
 }
 
-void OpenMainAhead(bool settledPathsOnly)
+void OpenMainAhead(bool settledPathsOnly, const QStringList &reads)
 {
     AheadState &a = A();
     // Nothing is tried that the start-up would refuse before opening: a
@@ -315,7 +324,7 @@ void OpenMainAhead(bool settledPathsOnly)
     // dynamic loader holds its lock).
     if (a.spec.engine == Db::Engine::Postgres && !a.textOrder.valid())
         a.textOrder = std::async(std::launch::async, PrepareServerTextOrder);
-    a.pending = std::async(std::launch::async, [spec = a.spec] {
+    a.pending = std::async(std::launch::async, [spec = a.spec, reads] {
         const Db::ConnectionLossUntold untold;
         // The embedded engine's parsed schema of a main database and the
         // pages it is read from take about two megabytes.
@@ -351,13 +360,33 @@ void OpenMainAhead(bool settledPathsOnly)
                 // kept for the session, read here while the main thread is
                 // still busy, in the stamp's round trip (a stamped database
                 // holds MivoTableName; one without it is read again apart).
+                // The start-up's own reads go in that round trip as well.
                 Db::Recordset stamp;
-                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp}) && !stamp.eof())
+                std::vector<Db::Recordset> answers(reads.size());
+                std::vector<Db::ReadTogether> more;
+                for (qsizetype i = 0; i < reads.size(); ++i) more.push_back({reads.at(i), {}, &answers[i]});
+                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp}, more)
+                    && !stamp.eof())
                     ahead.stamp = ServerStampOf(stamp.value(0).toString());
+                for (qsizetype i = 0; i < reads.size(); ++i)
+                    if (answers[i].isOpen()) ahead.answers.emplace_back(reads.at(i), std::move(answers[i]));
             }
         }
         return ahead;
     });
+}
+
+bool AnswerReadAhead(Db::Connection &conn, const QString &sql, Db::Recordset &out)
+{
+    AheadState &a = A();
+    if (a.answersSession == 0 || a.answersSession != conn.session()) return false;
+    for (std::pair<QString, Db::Recordset> &answer : a.answers)
+        if (answer.first == sql) {
+            out = answer.second;
+            out.moveFirst();
+            return true;
+        }
+    return false;
 }
 
 void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Connection> conn, QStringList tables)
@@ -394,6 +423,8 @@ void EndOpeningAhead()
     a.tablesSession = 0;
     a.stamp = 0;
     a.stampSession = 0;
+    a.answers.clear();
+    a.answersSession = 0;
 }
 
 QStringList TableNames(Db::Connection &conn)
