@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "database/AsOf.h"
 #include "database/AsOfClock.h"
+#include "database/FieldText.h"
 #include "database/Properties.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
@@ -236,6 +237,14 @@ void ConnectionLost(const QString &cause)
             Qt::QueuedConnection);
 }
 
+// The properties valid now, as a dated read gives them, read on a server
+// with the first reads of the session opened ahead.
+QString PropertiesNowSql()
+{
+    return QStringLiteral("SELECT Name, Value FROM MivoProperty WHERE ObjectDate <= date_trunc('second', "
+                          "LOCALTIMESTAMP) AND ObjectEndDate >= date_trunc('second', LOCALTIMESTAMP)");
+}
+
 std::unique_ptr<Db::Connection> &Slot(int index) { return index == SystemIndex ? S().system : S().main; }
 std::unique_ptr<Db::Connection> &IdleSlot(int index) { return index == SystemIndex ? S().idleSystem : S().idleMain; }
 
@@ -324,7 +333,10 @@ void OpenMainAhead(bool settledPathsOnly, const QStringList &reads)
     // dynamic loader holds its lock).
     if (a.spec.engine == Db::Engine::Postgres && !a.textOrder.valid())
         a.textOrder = std::async(std::launch::async, PrepareServerTextOrder);
-    a.pending = std::async(std::launch::async, [spec = a.spec, reads] {
+    // On a server the start-up's read of the properties goes with them too.
+    QStringList sent = reads;
+    if (spec.engine == Db::Engine::Postgres) sent << PropertiesNowSql();
+    a.pending = std::async(std::launch::async, [spec = a.spec, reads = std::move(sent)] {
         const Db::ConnectionLossUntold untold;
         // The embedded engine's parsed schema of a main database and the
         // pages it is read from take about two megabytes.
@@ -552,12 +564,37 @@ bool SetViewDate(const QDateTime &date)
     return true;
 }
 
+namespace {
+
+// The default language's property as read with the session opened ahead,
+// on the main connection's session (open, or kept for the next opening);
+// false when it was not.
+bool DefaultLanguageAhead(QString &value)
+{
+    Db::Connection *conn = Slot(MainIndex) && Slot(MainIndex)->isOpen()           ? Slot(MainIndex).get()
+                           : IdleSlot(MainIndex) && IdleSlot(MainIndex)->isOpen() ? IdleSlot(MainIndex).get()
+                                                                                  : nullptr;
+    Db::Recordset rs;
+    if (!conn || !AnswerReadAhead(*conn, PropertiesNowSql(), rs)) return false;
+    // The first row of that name counts, names compared without case.
+    for (; !rs.eof(); rs.moveNext())
+        if (rs.value(0).toString().compare(QStringLiteral("DefaultLanguage"), Qt::CaseInsensitive) == 0) {
+            value = GetFieldValue(rs.field(1), QString());
+            return true;
+        }
+    value.clear();
+    return true;
+}
+
+} // namespace
+
 bool LoadDefaultLanguage()
 {
     State &s = S();
     s.language = 2;
-    const QString value =
-        MivoCommon::NormalizeNumber(GetPropertyValue(QStringLiteral("DefaultLanguage")), true, QStringLiteral("2"));
+    QString stored;
+    if (!DefaultLanguageAhead(stored)) stored = GetPropertyValue(QStringLiteral("DefaultLanguage"));
+    const QString value = MivoCommon::NormalizeNumber(stored, true, QStringLiteral("2"));
     bool ok = false;
     const int language = value.toInt(&ok);
     s.language = ok && language > 0 && language <= 32767 ? static_cast<qint16>(language) : 2;

@@ -96,6 +96,42 @@ TEST_P(Connections, DefaultLanguageFromTheProperty)
     }
 }
 
+// At the start the default language comes, on a server, with the first
+// reads of the session opened ahead: taking it costs no round trip, and a
+// property no longer valid counts as none, as in a dated read.
+TEST_P(Connections, TheStartsDefaultLanguageComesWithTheSessionOpenedAhead)
+{
+    struct Case {
+        const char *value;
+        const char *endDate;
+        qint16 expected;
+    };
+    const char *const open = "9999-12-31 23:59:59", *const ended = "2001-01-01 00:00:00";
+    const Case cases[] = {{"3", open, 3}, {"4", ended, 2}, {"word", open, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        setProperty("DefaultLanguage", c.value);
+        ASSERT_TRUE(install->connectMain()->execute(
+            "UPDATE MivoProperty SET ObjectEndDate = ? WHERE Name = 'DefaultLanguage'", {c.endDate}));
+        OpenMainAhead();
+        ASSERT_TRUE(OpenMivoConnection(MainIndex));
+        Db::Connection *conn = GetConnection(MainIndex);
+        CloseMivoConnection();
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        SetCurrentLanguageID(7);
+        LoadDefaultLanguage();
+        EXPECT_EQ(CurrentLanguageID(), c.expected);
+        if (counts) { EXPECT_EQ(counts->roundTrips(), before); }
+        EndOpeningAhead();
+        // Once the start-up is over, the property is read again.
+        setProperty("DefaultLanguage", "5");
+        LoadDefaultLanguage();
+        EXPECT_EQ(CurrentLanguageID(), c.endDate == ended ? 2 : 5);
+        InitializeMivoDB();
+    }
+}
+
 TEST_P(Connections, CastToTheColumnTypeOnTheServerOnly)
 {
     const QString cast = CastFieldToOther(MainIndex, "'x'", "MivoProperty", "Value");
