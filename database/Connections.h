@@ -31,7 +31,8 @@ bool OpenMivoConnection(int index);
 // the application object exists that folder is not known yet). `reads`:
 // reads the start-up makes of the main database (statements without
 // parameters), which on a server go with the session's first reads, in
-// their round trip (AnswerReadAhead gives their answers).
+// their round trip (AnswerReadAhead gives their answers); the properties
+// valid now go with them there, for LoadDefaultLanguage.
 void OpenMainAhead(bool settledPathsOnly = false, const QStringList &reads = {});
 void EndOpeningAhead();
 // The answer of a read given to OpenMainAhead, when it was read on the
