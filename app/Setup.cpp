@@ -444,18 +444,32 @@ bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
     // tables; any other is compared table by table and stamped once it is
     // complete (a stamp that cannot be written only means comparing again at
     // the next start).
-    if (!MivoDataBase::SchemaStampCurrent(conn)) {
+    const bool stamped = MivoDataBase::SchemaStampCurrent(conn);
+    if (!stamped) {
         if (!CreateMissingTables(conn, error)) return false;
         MivoDataBase::StoreSchemaStamp(conn, MivoDataBase::DeclaredSchemaStamp());
     }
     // The currencies and the document manager's codes are filled once: a
-    // database that has them is not locked for them again at every start
-    // (reads instead of an action).
+    // database that has them is not locked for them again at every start,
+    // and one read tells whether it has them all (on a server the start-up
+    // sent it with the session's first reads). What it finds missing is
+    // filled, each fill looking again under its lock.
     Db::Recordset rs;
-    if (!(conn.query(QStringLiteral("SELECT 1 FROM CurrencyType LIMIT 1"), rs) && !rs.eof())
-        && !MivoInvoices::FillCurrencies(conn, error))
-        return false;
+    const QString sql = SetUpDataPresentSql();
+    const bool read = (stamped && MivoDataBase::AnswerReadAhead(conn, sql, rs)) || conn.query(sql, rs);
+    const auto present = [&](int column) { return read && !rs.eof() && rs.value(column).toInt() != 0; };
+    if (!present(0) && !MivoInvoices::FillCurrencies(conn, error)) return false;
+    if (present(1) && present(2) && present(3)) return true;
     return MivoDocuments::FillDocumentCodes(conn, error);
+}
+
+QString SetUpDataPresentSql()
+{
+    // One answer a part: 1 when the database has it (the document manager's
+    // top category, its statuses and types of status type 1).
+    return QStringLiteral("SELECT EXISTS (SELECT 1 FROM CurrencyType), EXISTS (SELECT 1 FROM DocumentCategory), "
+                          "EXISTS (SELECT 1 FROM CommonStatus WHERE CommonStatusType = 1), "
+                          "EXISTS (SELECT 1 FROM CommonType WHERE CommonTypeType = 1)");
 }
 
 namespace {
@@ -509,11 +523,11 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly)
     // server's client first, and no thread starts while a library loads: it
     // starts last.
     if (embedded) {
-        MivoDataBase::OpenMainAhead(true);
+        MivoDataBase::OpenMainAhead(true, {SetUpDataPresentSql()});
         lookAtDictionary();
     } else {
         lookAtDictionary();
-        MivoDataBase::OpenMainAhead(true);
+        MivoDataBase::OpenMainAhead(true, {SetUpDataPresentSql()});
     }
     return true;
 }
@@ -527,7 +541,7 @@ bool StartProgram()
     // form's texts need. A connection start-up does not take over is closed
     // when it ends.
     MivoForms::ChooseSettingsFile();
-    MivoDataBase::OpenMainAhead();
+    MivoDataBase::OpenMainAhead(false, {SetUpDataPresentSql()});
     struct EndAhead {
         ~EndAhead() { MivoDataBase::EndOpeningAhead(); }
     } endAhead;

@@ -41,6 +41,10 @@ bool StartProgram();
 // still empty is filled (the currencies, the document manager's top
 // category, statuses and types). False with the reason.
 bool UpgradeMainDatabase(Db::Connection &conn, QString *error);
+// The one read that tells which of the set-up data the upgrade fills the
+// database has: one column a part (currencies, the document manager's top
+// category, statuses, types), 1 when present.
+QString SetUpDataPresentSql();
 
 // The dictionary file, made from the program's own texts and stamped with
 // DictionaryStamp (a digest of those texts, never 0).

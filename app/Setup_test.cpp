@@ -5,6 +5,7 @@
 #include "dictionary/DictionaryFiles.h"
 #include "documents/DocumentSetup.h"
 #include "invoices/Currencies.h"
+#include "platform/SessionCounts.h"
 
 #include "testing/TestEnvironment.h"
 
@@ -308,6 +309,52 @@ TEST_P(SetupTest, EarlyOpeningStartsAnEmbeddedDatabaseFirstAndAServerOneAtTheSec
     ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
     EXPECT_TRUE(MivoDataBase::SchemaStampCurrent(*MivoDataBase::GetConnection(MivoDataBase::MainIndex)));
     MivoDataBase::CloseMivoConnection();
+    MivoDataBase::InitializeMivoDB();
+    MivoCommon::SetCommandLine(QString());
+}
+
+// A start's upgrade asks whether the set-up data is there in one read, which
+// on a server went with the first reads of the session opened ahead: the
+// upgrade then waits for no answer of the server, and still fills what that
+// read found missing. Once the start-up is over, it reads for itself.
+TEST_P(SetupTest, AStartsUpgradeTakesItsReadFromTheSessionOpenedAhead)
+{
+    Testing::Installation install(GetParam(), Setup::Install);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    const auto count = [&](const char *table) {
+        Db::Recordset rs;
+        EXPECT_TRUE(install.connectMain()->query(QStringLiteral("SELECT COUNT(*) FROM ") + table, rs));
+        return rs.eof() ? -1 : rs.value(0).toInt();
+    };
+    const int currencies = count("CurrencyType"), statuses = count("CommonStatus");
+    ASSERT_GT(currencies, 0);
+    ASSERT_GT(statuses, 0);
+    MivoCommon::SetCommandLine(install.settingsPath());
+    struct Case {
+        const char *emptied; // before the start; nothing when null
+    };
+    for (const Case &c : {Case{nullptr}, Case{"CurrencyType"}, Case{"CommonStatus"}}) {
+        SCOPED_TRACE(c.emptied ? c.emptied : "complete");
+        if (c.emptied) { ASSERT_TRUE(install.connectMain()->execute(QStringLiteral("DELETE FROM ") + c.emptied)); }
+        MivoDataBase::InitializeMivoDB();
+        MivoDataBase::OpenMainAhead(false, {Setup::SetUpDataPresentSql()});
+        ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+        Db::Connection *conn = MivoDataBase::GetConnection(MivoDataBase::MainIndex);
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        QString error;
+        EXPECT_TRUE(Setup::UpgradeMainDatabase(*conn, &error)) << error.toStdString();
+        if (counts && !c.emptied) { EXPECT_EQ(counts->roundTrips(), before); }
+        EXPECT_EQ(count("CurrencyType"), currencies);
+        EXPECT_EQ(count("CommonStatus"), statuses);
+        MivoDataBase::CloseMivoConnection();
+        MivoDataBase::EndOpeningAhead();
+        ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+        const quint64 after = counts ? counts->roundTrips() : 0;
+        EXPECT_TRUE(Setup::UpgradeMainDatabase(*conn, &error)) << error.toStdString();
+        if (counts) { EXPECT_GT(counts->roundTrips(), after); }
+        MivoDataBase::CloseMivoConnection();
+    }
     MivoDataBase::InitializeMivoDB();
     MivoCommon::SetCommandLine(QString());
 }

@@ -1184,7 +1184,8 @@ QString GetAllMaterialsSQL(MivoCommon::TextList &fields, QStringList &tables, Mi
     return query;
 }
 
-bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own)
+bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own,
+                              const std::vector<Db::ReadTogether> &more)
 {
     if (!conn || !own.out) return false;
     Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
@@ -1203,7 +1204,9 @@ bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own)
     // answer coming back (or, where the reads ran again each on its own,
     // the last of them): the reading allows for all of that time.
     kept.reading.sentMicros = SteadyMicros();
-    together->queryTogether({own, {flagsSql, {}, &flagsRead}, {clock, {}, &clockRead}});
+    std::vector<Db::ReadTogether> reads{own, {flagsSql, {}, &flagsRead}, {clock, {}, &clockRead}};
+    reads.insert(reads.end(), more.begin(), more.end());
+    together->queryTogether(reads);
     kept.reading.receivedMicros = SteadyMicros();
     kept.reading.wallMicros = WallMicros();
     // Each answer is kept only when it is whole; one that failed is read

@@ -71,8 +71,11 @@ bool MivoTableName(Db::Connection *conn, const QString &table);
 // server's clock stands, kept for the session as MivoTableName and
 // KeptServerTime keep them when they read them themselves (an answer that
 // failed is read again where it is first needed). False when the caller's
-// read failed (its recordset is then closed).
-bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own);
+// read failed (its recordset is then closed). The caller's further reads
+// (`more`) go in that round trip too; each answers into its recordset, which
+// stays closed when it failed or, on the embedded engine, was not run.
+bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own,
+                              const std::vector<Db::ReadTogether> &more = {});
 
 // The query over all material tables. The per-type parts come from the
 // material subsystem's builder (installed at start); without one every part

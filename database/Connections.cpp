@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "database/AsOf.h"
 #include "database/AsOfClock.h"
+#include "database/FieldText.h"
 #include "database/Properties.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
@@ -135,6 +136,9 @@ struct Ahead {
     QStringList tables;
     bool tablesRead = false;
     int stamp = 0;
+    // The start-up's reads sent with the session's first ones, by their
+    // statements (those that failed are left out).
+    std::vector<std::pair<QString, Db::Recordset>> answers;
 };
 
 struct AheadState {
@@ -146,6 +150,10 @@ struct AheadState {
     quint64 tablesSession = 0;
     int stamp = 0;
     quint64 stampSession = 0;
+    // The answers of the start-up's reads sent with the session's first
+    // ones, on the session taken over.
+    std::vector<std::pair<QString, Db::Recordset>> answers;
+    quint64 answersSession = 0;
     // The server session taken over, whose collation is not loaded yet.
     quint64 coldSession = 0;
     // The rules of the server's text order, loaded for the login's list of
@@ -182,6 +190,8 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
         a.stamp = ahead.stamp;
         a.stampSession = ahead.connection->session();
         if (ahead.connection->engine() == Db::Engine::Postgres) a.coldSession = ahead.connection->session();
+        a.answers = std::move(ahead.answers);
+        a.answersSession = ahead.connection->session();
     }
     return std::move(ahead.connection);
 }
@@ -225,6 +235,14 @@ void ConnectionLost(const QString &cause)
                                                      Platform::vbCritical);
             },
             Qt::QueuedConnection);
+}
+
+// The properties valid now, as a dated read gives them, read on a server
+// with the first reads of the session opened ahead.
+QString PropertiesNowSql()
+{
+    return QStringLiteral("SELECT Name, Value FROM MivoProperty WHERE ObjectDate <= date_trunc('second', "
+                          "LOCALTIMESTAMP) AND ObjectEndDate >= date_trunc('second', LOCALTIMESTAMP)");
 }
 
 std::unique_ptr<Db::Connection> &Slot(int index) { return index == SystemIndex ? S().system : S().main; }
@@ -287,7 +305,7 @@ bool GenerateMainConnection()
     return true;
 }
 
-void OpenMainAhead(bool settledPathsOnly)
+void OpenMainAhead(bool settledPathsOnly, const QStringList &reads)
 {
     AheadState &a = A();
     // Nothing is tried that the start-up would refuse before opening: a
@@ -315,7 +333,10 @@ void OpenMainAhead(bool settledPathsOnly)
     // dynamic loader holds its lock).
     if (a.spec.engine == Db::Engine::Postgres && !a.textOrder.valid())
         a.textOrder = std::async(std::launch::async, PrepareServerTextOrder);
-    a.pending = std::async(std::launch::async, [spec = a.spec] {
+    // On a server the start-up's read of the properties goes with them too.
+    QStringList sent = reads;
+    if (spec.engine == Db::Engine::Postgres) sent << PropertiesNowSql();
+    a.pending = std::async(std::launch::async, [spec = a.spec, reads = std::move(sent)] {
         const Db::ConnectionLossUntold untold;
         // The embedded engine's parsed schema of a main database and the
         // pages it is read from take about two megabytes.
@@ -351,13 +372,33 @@ void OpenMainAhead(bool settledPathsOnly)
                 // kept for the session, read here while the main thread is
                 // still busy, in the stamp's round trip (a stamped database
                 // holds MivoTableName; one without it is read again apart).
+                // The start-up's own reads go in that round trip as well.
                 Db::Recordset stamp;
-                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp}) && !stamp.eof())
+                std::vector<Db::Recordset> answers(reads.size());
+                std::vector<Db::ReadTogether> more;
+                for (qsizetype i = 0; i < reads.size(); ++i) more.push_back({reads.at(i), {}, &answers[i]});
+                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp}, more)
+                    && !stamp.eof())
                     ahead.stamp = ServerStampOf(stamp.value(0).toString());
+                for (qsizetype i = 0; i < reads.size(); ++i)
+                    if (answers[i].isOpen()) ahead.answers.emplace_back(reads.at(i), std::move(answers[i]));
             }
         }
         return ahead;
     });
+}
+
+bool AnswerReadAhead(Db::Connection &conn, const QString &sql, Db::Recordset &out)
+{
+    AheadState &a = A();
+    if (a.answersSession == 0 || a.answersSession != conn.session()) return false;
+    for (std::pair<QString, Db::Recordset> &answer : a.answers)
+        if (answer.first == sql) {
+            out = answer.second;
+            out.moveFirst();
+            return true;
+        }
+    return false;
 }
 
 void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Connection> conn, QStringList tables)
@@ -394,6 +435,8 @@ void EndOpeningAhead()
     a.tablesSession = 0;
     a.stamp = 0;
     a.stampSession = 0;
+    a.answers.clear();
+    a.answersSession = 0;
 }
 
 QStringList TableNames(Db::Connection &conn)
@@ -521,12 +564,37 @@ bool SetViewDate(const QDateTime &date)
     return true;
 }
 
+namespace {
+
+// The default language's property as read with the session opened ahead,
+// on the main connection's session (open, or kept for the next opening);
+// false when it was not.
+bool DefaultLanguageAhead(QString &value)
+{
+    Db::Connection *conn = Slot(MainIndex) && Slot(MainIndex)->isOpen()           ? Slot(MainIndex).get()
+                           : IdleSlot(MainIndex) && IdleSlot(MainIndex)->isOpen() ? IdleSlot(MainIndex).get()
+                                                                                  : nullptr;
+    Db::Recordset rs;
+    if (!conn || !AnswerReadAhead(*conn, PropertiesNowSql(), rs)) return false;
+    // The first row of that name counts, names compared without case.
+    for (; !rs.eof(); rs.moveNext())
+        if (rs.value(0).toString().compare(QStringLiteral("DefaultLanguage"), Qt::CaseInsensitive) == 0) {
+            value = GetFieldValue(rs.field(1), QString());
+            return true;
+        }
+    value.clear();
+    return true;
+}
+
+} // namespace
+
 bool LoadDefaultLanguage()
 {
     State &s = S();
     s.language = 2;
-    const QString value =
-        MivoCommon::NormalizeNumber(GetPropertyValue(QStringLiteral("DefaultLanguage")), true, QStringLiteral("2"));
+    QString stored;
+    if (!DefaultLanguageAhead(stored)) stored = GetPropertyValue(QStringLiteral("DefaultLanguage"));
+    const QString value = MivoCommon::NormalizeNumber(stored, true, QStringLiteral("2"));
     bool ok = false;
     const int language = value.toInt(&ok);
     s.language = ok && language > 0 && language <= 32767 ? static_cast<qint16>(language) : 2;

@@ -28,9 +28,18 @@ bool OpenMivoConnection(int index);
 // text columns' collation without waiting for it. An opening still
 // under way for the same database is kept. `settledPathsOnly`: nothing is
 // opened when the database's place depends on the program's folder (before
-// the application object exists that folder is not known yet).
-void OpenMainAhead(bool settledPathsOnly = false);
+// the application object exists that folder is not known yet). `reads`:
+// reads the start-up makes of the main database (statements without
+// parameters), which on a server go with the session's first reads, in
+// their round trip (AnswerReadAhead gives their answers); the properties
+// valid now go with them there, for LoadDefaultLanguage.
+void OpenMainAhead(bool settledPathsOnly = false, const QStringList &reads = {});
 void EndOpeningAhead();
+// The answer of a read given to OpenMainAhead, when it was read on the
+// session opened ahead that `conn` has taken over, until EndOpeningAhead;
+// false when there is none (another session, the embedded engine, a read
+// that failed), and the caller reads it itself.
+bool AnswerReadAhead(Db::Connection &conn, const QString &sql, Db::Recordset &out);
 // A dictionary connection opened on `spec` while the program started (on a
 // thread of the start-up's own, done with it now), with the tables its file
 // held then: the next opening of the dictionary connection takes it over if

@@ -96,6 +96,42 @@ TEST_P(Connections, DefaultLanguageFromTheProperty)
     }
 }
 
+// At the start the default language comes, on a server, with the first
+// reads of the session opened ahead: taking it costs no round trip, and a
+// property no longer valid counts as none, as in a dated read.
+TEST_P(Connections, TheStartsDefaultLanguageComesWithTheSessionOpenedAhead)
+{
+    struct Case {
+        const char *value;
+        const char *endDate;
+        qint16 expected;
+    };
+    const char *const open = "9999-12-31 23:59:59", *const ended = "2001-01-01 00:00:00";
+    const Case cases[] = {{"3", open, 3}, {"4", ended, 2}, {"word", open, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        setProperty("DefaultLanguage", c.value);
+        ASSERT_TRUE(install->connectMain()->execute(
+            "UPDATE MivoProperty SET ObjectEndDate = ? WHERE Name = 'DefaultLanguage'", {c.endDate}));
+        OpenMainAhead();
+        ASSERT_TRUE(OpenMivoConnection(MainIndex));
+        Db::Connection *conn = GetConnection(MainIndex);
+        CloseMivoConnection();
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        SetCurrentLanguageID(7);
+        LoadDefaultLanguage();
+        EXPECT_EQ(CurrentLanguageID(), c.expected);
+        if (counts) { EXPECT_EQ(counts->roundTrips(), before); }
+        EndOpeningAhead();
+        // Once the start-up is over, the property is read again.
+        setProperty("DefaultLanguage", "5");
+        LoadDefaultLanguage();
+        EXPECT_EQ(CurrentLanguageID(), c.endDate == ended ? 2 : 5);
+        InitializeMivoDB();
+    }
+}
+
 TEST_P(Connections, CastToTheColumnTypeOnTheServerOnly)
 {
     const QString cast = CastFieldToOther(MainIndex, "'x'", "MivoProperty", "Value");
@@ -179,6 +215,53 @@ TEST_P(Connections, TheSessionOpenedAheadHasReadTheStampTablesAndClockInOneRound
     EXPECT_EQ(counts->roundTrips(), 1u);
     CloseMivoConnection();
     EndOpeningAhead();
+}
+
+// The start-up's own reads given to the opening ahead go, on a server, in
+// the session's first round trip, and answer on that session until the
+// start-up ends; a read that failed, another session and the embedded engine
+// (where they cost no round trip) have no answer, and the caller reads.
+TEST_P(Connections, TheStartupsReadsGoWithTheFirstReadsOfTheSessionOpenedAhead)
+{
+    const bool server = GetParam() == Db::Engine::Postgres;
+    struct Case {
+        QStringList reads;
+        bool failing; // the last read fails
+    };
+    const QString one = QStringLiteral("SELECT 'one' AS a"), two = QStringLiteral("SELECT Value FROM MivoProperty "
+                                                                                  "WHERE Name = 'DefaultLanguage'");
+    const QString broken = QStringLiteral("SELECT a FROM NoSuchTable");
+    for (const Case &c : {Case{{one, two}, false}, Case{{one, two, broken}, true}}) {
+        SCOPED_TRACE(c.reads.join(u'/').toStdString());
+        OpenMainAhead(false, c.reads);
+        ASSERT_TRUE(OpenMivoConnection(MainIndex));
+        Db::Connection *conn = GetConnection(MainIndex);
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        if (counts && !c.failing) { EXPECT_EQ(counts->roundTrips(), 1u); }
+        Db::Recordset rs;
+        ASSERT_EQ(AnswerReadAhead(*conn, one, rs), server);
+        if (server) {
+            ASSERT_FALSE(rs.eof());
+            EXPECT_EQ(rs.value(0).toString(), "one");
+            // Asked again, it answers again from its first row.
+            rs.moveNext();
+            ASSERT_TRUE(AnswerReadAhead(*conn, one, rs));
+            EXPECT_EQ(rs.value(0).toString(), "one");
+            ASSERT_TRUE(AnswerReadAhead(*conn, two, rs));
+            EXPECT_EQ(rs.value(0).toString(), "2");
+            // The session's own first reads are kept as ever.
+            EXPECT_EQ(SchemaStampCurrent(*conn), StoredSchemaStamp(*install->connectMain()) == DeclaredSchemaStamp());
+        }
+        EXPECT_FALSE(AnswerReadAhead(*conn, broken, rs));
+        EXPECT_FALSE(AnswerReadAhead(*conn, QStringLiteral("SELECT 'not asked'"), rs));
+        EXPECT_FALSE(AnswerReadAhead(*install->connectMain(), one, rs));
+        CloseMivoConnection();
+        EndOpeningAhead();
+        ASSERT_TRUE(OpenMivoConnection(MainIndex));
+        EXPECT_FALSE(AnswerReadAhead(*GetConnection(MainIndex), one, rs));
+        CloseMivoConnection();
+        InitializeMivoDB();
+    }
 }
 
 // The caller's read answers as on its own, whether it works or fails; the

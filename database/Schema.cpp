@@ -203,7 +203,11 @@ int StoredSchemaStamp(Db::Connection &conn)
 
 QString ServerStampQuery()
 {
-    return QStringLiteral("SELECT obj_description(to_regclass('mivotablename'), 'pg_class')");
+    // The catalog of comments is read directly: the server's function for
+    // it plans a statement of its own at a session's first call.
+    return QStringLiteral("SELECT description FROM pg_catalog.pg_description WHERE objoid = "
+                          "to_regclass('mivotablename') AND classoid = 'pg_catalog.pg_class'::regclass AND "
+                          "objsubid = 0");
 }
 
 int ServerStampOf(const QString &comment)
