@@ -49,7 +49,15 @@ Currency Scaled(Currency value, Currency quantity)
 QString KeyOf(NeedKind kind, const NeedRow &row)
 {
     if (kind == NeedKind::Times) return row.value(10);
-    return row.value(5) + u'\x1f' + row.value(6) + u'\x1f' + row.value(7);
+    // Written into one buffer: a key is made for every row read.
+    static const QString none;
+    const QString &material = row.size() > 5 ? row.at(5) : none;
+    const QString &type = row.size() > 6 ? row.at(6) : none;
+    const QString &unit = row.size() > 7 ? row.at(7) : none;
+    QString key;
+    key.reserve(material.size() + type.size() + unit.size() + 2);
+    key.append(material).append(u'\x1f').append(type).append(u'\x1f').append(unit);
+    return key;
 }
 
 // The amount cells: quantity and hours, for times the price too.
@@ -330,12 +338,26 @@ std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs) { return Ti
 
 QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime)
 {
-    Currency h, over, work;
-    if (!Numeric(hours, h) || !Numeric(overTime, over)) return QStringLiteral("0");
-    if (!Numeric(workTime, work)) work = Currency();
+    return EmployeesOfHours(overTime, workTime)(hours);
+}
+
+EmployeesOfHours::EmployeesOfHours(const QString &overTime, const QString &workTime)
+    : m_overTime(overTime), m_pointSeparator(MivoCommon::DecimalSeparator() == u'.')
+{
+    Currency over, work;
+    if (!MivoDataBase::NeedAmount(overTime.trimmed(), over, m_pointSeparator)) return;
+    if (!MivoDataBase::NeedAmount(workTime.trimmed(), work, m_pointSeparator)) work = Currency();
     const Currency perEmployee = work + over;
-    if (perEmployee <= Currency()) return QStringLiteral("0");
-    return QString::number(h.toDouble() / perEmployee.toDouble(), 'f', 3);
+    if (perEmployee <= Currency()) return;
+    m_perEmployee = perEmployee.toDouble();
+    m_counts = true;
+}
+
+QString EmployeesOfHours::operator()(const QString &hours) const
+{
+    Currency h;
+    if (!m_counts || !MivoDataBase::NeedAmount(hours.trimmed(), h, m_pointSeparator)) return QStringLiteral("0");
+    return QString::number(h.toDouble() / m_perEmployee, 'f', 3);
 }
 
 } // namespace MivoProduction

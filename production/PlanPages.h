@@ -101,4 +101,21 @@ Currency MissingQuantity(Currency need, Currency stock, Currency production, Cur
 // or the hours of one employee are not above 0.
 QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime);
 
+// EmployeesNeeded for the rows of one overtime and work time, those two
+// read once.
+class EmployeesOfHours {
+public:
+    EmployeesOfHours(const QString &overTime, const QString &workTime);
+    QString operator()(const QString &hours) const;
+    // The overtime text it was made for.
+    const QString &OverTime() const { return m_overTime; }
+
+private:
+    QString m_overTime;
+    bool m_pointSeparator;
+    // False when the overtime is no number or one employee's hours are not above 0.
+    bool m_counts = false;
+    double m_perEmployee = 0;
+};
+
 } // namespace MivoProduction

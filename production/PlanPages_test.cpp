@@ -37,6 +37,10 @@ TEST(PlanPageSums, MissingQuantityAndEmployees)
     };
     for (const auto &c : employees)
         EXPECT_EQ(EmployeesNeeded(c.hours, c.overTime, c.workTime), c.employees) << c.hours << " " << c.overTime;
+    // One reading of the overtime and work time serves rows of any hours.
+    const EmployeesOfHours perRow(QStringLiteral("2"), QStringLiteral("38"));
+    for (const auto &[hours, count] : {std::pair{"4", "0.100"}, {"x", "0"}, {"80", "2.000"}, {" 10 ", "0.250"}})
+        EXPECT_EQ(perRow(hours), count) << hours;
 }
 
 TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <optional>
+
 namespace MivoProduction {
 
 using namespace MivoForms;
@@ -251,8 +253,13 @@ bool frmPlaning::LoadTimes()
     std::vector<MivoDataBase::PlanNeed> needs;
     const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs);
     std::vector<QStringList> rows = TimeRows(needs);
-    for (QStringList &row : rows)
-        row[TimeEmployees] = EmployeesNeeded(row[TimeWork], row[TimeOver], m_txtWorkTime->text());
+    // The rows share their overtime: it and the work time are read once.
+    const QString workTime = m_txtWorkTime->text();
+    std::optional<EmployeesOfHours> employees;
+    for (QStringList &row : rows) {
+        if (!employees || employees->OverTime() != row[TimeOver]) employees.emplace(row[TimeOver], workTime);
+        row[TimeEmployees] = (*employees)(row[TimeWork]);
+    }
     FillGrid(m_flexTime, std::move(rows));
     return read;
 }
@@ -268,9 +275,11 @@ void frmPlaning::CalculateEmployees(int row)
 
 void frmPlaning::OverTimeToAll()
 {
+    const QString overTime = m_txtOverTime->text();
+    const EmployeesOfHours employees(overTime, m_txtWorkTime->text());
     for (int r = 1; r < m_flexTime->Rows(); ++r) {
-        m_flexTime->SetTextMatrix(r, TimeOver, m_txtOverTime->text());
-        CalculateEmployees(r);
+        m_flexTime->SetTextMatrix(r, TimeOver, overTime);
+        m_flexTime->SetTextMatrix(r, TimeEmployees, employees(Cell(m_flexTime, r, TimeWork)));
     }
 }
 
