@@ -546,17 +546,18 @@ int ColumnTakes(const EditRow &row, int i, const QString &table)
     // The row's own key is refused by WriteValueAt.
     if (row.name(i).compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) return RowStamp::OtherColumn;
     if (IsWholeNumberType(type)) return RowStamp::WholeColumn;
+    if (type == Db::adBoolean) return RowStamp::BoolColumn;
     if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric || type == Db::adSingle
-        || type == Db::adDouble || Db::isDateType(type) || type == Db::adLongVarBinary || type == Db::adBinary
-        || type == Db::adBoolean)
+        || type == Db::adDouble || Db::isDateType(type) || type == Db::adLongVarBinary || type == Db::adBinary)
         return RowStamp::OtherColumn;
     const DeclaredText *declared = DeclaredTextColumn(table, row.name(i));
     return declared && declared->length > 0 ? declared->length : 0;
 }
 
 // The value of a field into column i by the way the column takes it: a
-// plain whole number in range or an acceptable text goes straight into the
-// row; any other value, and every refusal, through WriteValueAt.
+// plain whole number in range, a truth value or an acceptable text goes
+// straight into the row; any other value, and every refusal, through
+// WriteValueAt.
 bool WriteTakenValueAt(EditRow &row, int i, const RowStamp &stamp, const QString &table, const QString &field,
                        const QString &value, const QDateTime &date)
 {
@@ -566,6 +567,13 @@ bool WriteTakenValueAt(EditRow &row, int i, const RowStamp &stamp, const QString
             qlonglong n = 0;
             if (PlainWholeNumber(value, n) && WholeNumberFits(n, row.type(i))) {
                 row.setValue(i, QVariant(n));
+                return true;
+            }
+        } else if (takes == RowStamp::BoolColumn) {
+            QVariant out;
+            WriteError error;
+            if (BoolValue(value, out, error)) {
+                row.setValue(i, std::move(out));
                 return true;
             }
         } else if (takes >= 0 && (takes == 0 || value.size() <= takes) && !value.contains(QChar(0))) {

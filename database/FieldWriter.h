@@ -107,9 +107,9 @@ struct RowStamp {
     bool ready = false; // false: each record converts them itself
     int dateColumn = -1, userColumn = -1;
     QVariant date, user;
-    // By column of the row: WholeColumn, OtherColumn, or a text column's
-    // declared length (0: any length).
-    static constexpr int WholeColumn = -1, OtherColumn = -2;
+    // By column of the row: WholeColumn, BoolColumn, OtherColumn, or a text
+    // column's declared length (0: any length).
+    static constexpr int WholeColumn = -1, OtherColumn = -2, BoolColumn = -3;
     std::vector<int> takes;
 };
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date);

@@ -311,6 +311,8 @@ TEST_F(FieldWriter, RecordsOfOneWriteTakeValuesAsASingleFieldWrite)
         {"Name", QString(300, u'n')},
         {"Active", "True"},
         {"Active", "-1"},
+        {"Active", " false "},
+        {"Active", "0"},
         {"Active", "maybe"},
         {"Amount", "1.25"},
         {"Price", "3.333"},
