@@ -536,12 +536,64 @@ std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArra
     return columns;
 }
 
+namespace {
+
+// How column i of the row takes a value (RowStamp::takes): the plain whole
+// numbers and the texts are the cells a write holds most.
+int ColumnTakes(const EditRow &row, int i, const QString &table)
+{
+    const int type = row.type(i);
+    // The row's own key is refused by WriteValueAt.
+    if (row.name(i).compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) return RowStamp::OtherColumn;
+    if (IsWholeNumberType(type)) return RowStamp::WholeColumn;
+    if (type == Db::adBoolean) return RowStamp::BoolColumn;
+    if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric || type == Db::adSingle
+        || type == Db::adDouble || Db::isDateType(type) || type == Db::adLongVarBinary || type == Db::adBinary)
+        return RowStamp::OtherColumn;
+    const DeclaredText *declared = DeclaredTextColumn(table, row.name(i));
+    return declared && declared->length > 0 ? declared->length : 0;
+}
+
+// The value of a field into column i by the way the column takes it: a
+// plain whole number in range, a truth value or an acceptable text goes
+// straight into the row; any other value, and every refusal, through
+// WriteValueAt.
+bool WriteTakenValueAt(EditRow &row, int i, const RowStamp &stamp, const QString &table, const QString &field,
+                       const QString &value, const QDateTime &date)
+{
+    if (i >= 0 && static_cast<size_t>(i) < stamp.takes.size()) {
+        const int takes = stamp.takes[static_cast<size_t>(i)];
+        if (takes == RowStamp::WholeColumn) {
+            qlonglong n = 0;
+            if (PlainWholeNumber(value, n) && WholeNumberFits(n, row.type(i))) {
+                row.setValue(i, QVariant(n));
+                return true;
+            }
+        } else if (takes == RowStamp::BoolColumn) {
+            QVariant out;
+            WriteError error;
+            if (BoolValue(value, out, error)) {
+                row.setValue(i, std::move(out));
+                return true;
+            }
+        } else if (takes >= 0 && (takes == 0 || value.size() <= takes) && !value.contains(QChar(0))) {
+            row.setValue(i, QVariant(value));
+            return true;
+        }
+    }
+    return WriteValueAt(row, i, table, field, value, date);
+}
+
+} // namespace
+
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date)
 {
     RowStamp stamp;
     stamp.dateColumn = blank.fieldIndex(QStringLiteral("ObjectDate"));
     stamp.userColumn = blank.fieldIndex(QStringLiteral("ObjectUser"));
     if (stamp.dateColumn < 0 || stamp.userColumn < 0) return stamp;
+    stamp.takes.reserve(static_cast<size_t>(blank.fieldCount()));
+    for (int i = 0; i < blank.fieldCount(); ++i) stamp.takes.push_back(ColumnTakes(blank, i, table));
     EditRow row = blank;
     stamp.ready =
         UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
@@ -563,9 +615,11 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
         }
         const QString &field = records(f, 0);
         if (field.isEmpty() || (*columns)[static_cast<size_t>(f - 1)] == SkippedColumn) continue;
+        const int column = (*columns)[static_cast<size_t>(f - 1)];
         try {
-            ok =
-                WriteValueAt(row, (*columns)[static_cast<size_t>(f - 1)], table, field, records(f, record), date) && ok;
+            ok = (stamp && stamp->ready ? WriteTakenValueAt(row, column, *stamp, table, field, records(f, record), date)
+                                        : WriteValueAt(row, column, table, field, records(f, record), date))
+                 && ok;
         } catch (const std::exception &e) {
             ok = Report(table, field, records(f, record), {5, QString::fromUtf8(e.what())});
         }

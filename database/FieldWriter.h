@@ -101,11 +101,16 @@ bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &fi
 bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
                       bool stamp);
 // ObjectDate and ObjectUser as WriteFieldValuesOfRow stamps them on every
-// record of one write, converted once for all of them.
+// record of one write, converted once for all of them, and how each column
+// of the table takes a value, looked up once for all of them.
 struct RowStamp {
     bool ready = false; // false: each record converts them itself
     int dateColumn = -1, userColumn = -1;
     QVariant date, user;
+    // By column of the row: WholeColumn, BoolColumn, OtherColumn, or a text
+    // column's declared length (0: any length).
+    static constexpr int WholeColumn = -1, OtherColumn = -2, BoolColumn = -3;
+    std::vector<int> takes;
 };
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date);
 

@@ -282,6 +282,76 @@ TEST_F(FieldWriter, LoopsStampTheVersionDateAndTheUser)
     EXPECT_EQ(row.field(row.fieldIndex("ObjectUser")).value, QVariant(qlonglong(0)));
 }
 
+// The records of one write, whose column facts are looked up once, take
+// each value exactly as a single field write does: the same value, the same
+// refusal.
+TEST_F(FieldWriter, RecordsOfOneWriteTakeValuesAsASingleFieldWrite)
+{
+    struct Case {
+        const char *field;
+        QString value;
+    };
+    const QString zero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const std::vector<Case> cases = {
+        {"Count", "42"},
+        {"Count", "-7"},
+        {"Count", " 7 "},
+        {"Count", "2.5"},
+        {"Count", ""},
+        {"Count", "3000000000"},
+        {"Count", "x"},
+        {"Small", "32767"},
+        {"Small", "32768"},
+        {"Small", "-32769"},
+        {"Big", "9007199254740993"},
+        {"Big", "-"},
+        {"Name", "text"},
+        {"Name", ""},
+        {"Name", zero},
+        {"Name", QString(300, u'n')},
+        {"Active", "True"},
+        {"Active", "-1"},
+        {"Active", " false "},
+        {"Active", "0"},
+        {"Active", "maybe"},
+        {"Amount", "1.25"},
+        {"Price", "3.333"},
+        {"Made", "2020-02-03"},
+        {"MainID", "5"},
+        {"Missing", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value.left(20).toStdString());
+        MivoCommon::TextArray records(2, 1);
+        records(1, 0) = "Count";
+        records(2, 0) = QString::fromLatin1(c.field);
+        records(1, 1) = "1";
+        records(2, 1) = c.value;
+        if (c.field == std::string("Count")) records(1, 0) = "Name";
+
+        ResetActionState();
+        EditRow single = EditRow::emptyOf(Shape());
+        const bool singleOk = WriteFieldValuesOfRow(single, records, 1, "T", VersionDate);
+        const int singleCode = DBActionFailureCode();
+
+        ResetActionState();
+        const EditRow blank = EditRow::emptyOf(Shape());
+        const std::vector<int> columns = ColumnsOfRecords(blank, records);
+        const RowStamp stamp = StampOfRecords(blank, "T", VersionDate);
+        ASSERT_TRUE(stamp.ready);
+        EditRow batch = blank.emptyLike();
+        const bool batchOk = WriteFieldValuesOfRow(batch, records, 1, "T", VersionDate, &columns, &stamp);
+
+        EXPECT_EQ(batchOk, singleOk);
+        EXPECT_EQ(DBActionFailureCode(), singleCode);
+        for (int i = 0; i < single.fieldCount(); ++i) {
+            EXPECT_EQ(batch.isSet(i), single.isSet(i)) << single.name(i).toStdString();
+            EXPECT_EQ(batch.value(i), single.value(i)) << single.name(i).toStdString();
+            EXPECT_EQ(batch.value(i).metaType(), single.value(i).metaType()) << single.name(i).toStdString();
+        }
+    }
+}
+
 TEST_F(FieldWriter, ConditionsCompareTheCurrentTextsInOrder)
 {
     Db::Recordset rs;
