@@ -13,6 +13,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
+#include "testing/ScopedLocale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,12 +215,7 @@ TEST_P(LotForms, ADaysLotsAreFoundByTheirStartDate)
 // the lot chosen after it comes back with its own dates.
 TEST_P(LotForms, DatesShowInTheDesktopsFormatAndSortByTheDay)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    struct Restore {
-        QLocale locale;
-        ~Restore() { QLocale::setDefault(locale); }
-    } restore{before};
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     datedLot(1, "L-1", 40, 8, "2027-01-05 00:00:00", 6);
     datedLot(2, "L-2", 40, 8, "2026-12-15 09:30:00");
     datedLot(3, "L-3", 40, 8, "2027-01-20 00:00:00");

@@ -12,6 +12,7 @@
 #include "ui/FlexGrid.h"
 
 #include "common/ReturnArray.h"
+#include "testing/ScopedLocale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -363,12 +364,7 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
 // when the row was stored at one.
 TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    struct Restore {
-        QLocale locale;
-        ~Restore() { QLocale::setDefault(locale); }
-    } restore{before};
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(direct->execute(
         QStringLiteral("UPDATE ArticleProduction SET StoreDate = '2020-03-01 09:30:00' WHERE ObjectID = 3")));
     frmLotOperation *form = prepared();

@@ -9,6 +9,7 @@
 #include "production/frmPlaningView.h"
 #include "shell/FormStack.h"
 #include "shell/SaveNotice.h"
+#include "testing/ScopedLocale.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -255,12 +256,7 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
 // plans by that day, and Preview opens the plan of the row shown.
 TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    struct Restore {
-        QLocale locale;
-        ~Restore() { QLocale::setDefault(locale); }
-    } restore{before};
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     const struct {
         int id;
         const char *number, *from, *to;

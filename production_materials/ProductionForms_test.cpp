@@ -18,6 +18,7 @@
 #include "stock/service/StockBooking.h"
 #include "tests/TestKinds.h"
 #include "tests/frmCriteria.h"
+#include "testing/ScopedLocale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -298,12 +299,7 @@ TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
 // operation choosing from the list after the sort get the row's own date.
 TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    struct Restore {
-        QLocale locale;
-        ~Restore() { QLocale::setDefault(locale); }
-    } restore{before};
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     const struct {
         const char *lot, *stored;
     } stored[] = {{"L-1", "2027-01-05 00:00:00"}, {"L-2", "2026-12-15 09:30:00"}, {"L-3", "2027-01-20 00:00:00"}};

@@ -20,6 +20,7 @@
 #include "stock/StockForms.h"
 #include "stock/service/StockTestData_test.h"
 #include "testing/UserInput.h"
+#include "testing/ScopedLocale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +60,20 @@ protected:
         MivoDataBase::SetCurrentUser(QString(), QString());
     }
     static QWidget *top() { return FormStack::At(FormStack::Count()); }
+    // The articles' stock list as its menu command opens it; nullptr when it opened none.
+    static QWidget *OpenArticleStock()
+    {
+        QWidget *list = nullptr;
+        const bool ran =
+            MivoForms::RunMenuCommand("StoreArticle", nullptr, [&list](QWidget *form, int action, int type, int, bool) {
+                form->setProperty("Action", action);
+                form->setProperty("MaterialType", type);
+                list = form;
+                return MivoForms::ShowMivoForm(form, nullptr, true);
+            });
+        QApplication::processEvents();
+        return ran ? list : nullptr;
+    }
     static QString Text(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name)->text(); }
     static QString Amount(const QString &text)
     {
@@ -86,15 +101,7 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     stockRow(2, 1, 2, "L-2", "B-2", "10", "10");
     stockRow(3, 1, 1, "L-3", "B-3", "7", "0");
 
-    QWidget *list = nullptr;
-    ASSERT_TRUE(
-        MivoForms::RunMenuCommand("StoreArticle", nullptr, [&list](QWidget *form, int action, int type, int, bool) {
-            form->setProperty("Action", action);
-            form->setProperty("MaterialType", type);
-            list = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        }));
-    QApplication::processEvents();
+    QWidget *list = OpenArticleStock();
     ASSERT_NE(list, nullptr);
     list->resize(1100, 700);
     auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
@@ -214,12 +221,7 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
 // sort shows its own stored date.
 TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    struct Restore {
-        QLocale locale;
-        ~Restore() { QLocale::setDefault(locale); }
-    } restore{before};
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     masterRows();
     const struct {
         const char *lot, *barcode, *stored;
@@ -232,15 +234,7 @@ TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
         ASSERT_TRUE(direct->execute(
             QString("UPDATE ArticleEndStore SET StoreDate = '%1' WHERE ObjectID = %2").arg(r.stored).arg(id)));
     }
-    QWidget *list = nullptr;
-    ASSERT_TRUE(
-        MivoForms::RunMenuCommand("StoreArticle", nullptr, [&list](QWidget *form, int action, int type, int, bool) {
-            form->setProperty("Action", action);
-            form->setProperty("MaterialType", type);
-            list = form;
-            return MivoForms::ShowMivoForm(form, nullptr, true);
-        }));
-    QApplication::processEvents();
+    QWidget *list = OpenArticleStock();
     ASSERT_NE(list, nullptr);
     auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
     Click(list, "cmdResult");
