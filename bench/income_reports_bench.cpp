@@ -149,15 +149,7 @@ bool PrepareNames(BenchSupport::RawClient &raw, const RatingFilter &year, std::v
             const QString key = IDToSQL(row[RatingCol::CriteriaRowID]);
             if (!keys.contains(key)) keys << key;
         }
-    const QString sql =
-        QStringLiteral(
-            "SELECT SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.ObjectDate, "
-            "SupplierCriteriaRow.ObjectEndDate, SupplierCriteria.ObjectDate, SupplierCriteria.ObjectEndDate, "
-            "SupplierCriteria.Name, SupplierCriteriaRow.CriteriaName FROM SupplierCriteriaRow INNER JOIN "
-            "SupplierCriteria ON SupplierCriteria.ObjectID = SupplierCriteriaRow.SupplierCriteriaID WHERE "
-            "SupplierCriteriaRow.ObjectID IN (")
-        + keys.join(QStringLiteral(", ")) + u')';
-    return Prepare(raw, {}, sql, {}, out, ViewAllVersions);
+    return Prepare(raw, {}, CriterionNames::Sql(keys), {}, out, ViewAllVersions);
 }
 
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)

@@ -46,6 +46,17 @@ QDateTime StoredMoment(const QString &text)
     return moment;
 }
 
+QString CriterionNames::Sql(const QStringList &keys)
+{
+    return QStringLiteral(
+               "SELECT SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.ObjectDate, "
+               "SupplierCriteriaRow.ObjectEndDate, SupplierCriteria.ObjectDate, SupplierCriteria.ObjectEndDate, "
+               "SupplierCriteria.Name, SupplierCriteriaRow.CriteriaName FROM SupplierCriteriaRow INNER JOIN "
+               "SupplierCriteria ON SupplierCriteria.ObjectID = SupplierCriteriaRow.SupplierCriteriaID WHERE "
+               "SupplierCriteriaRow.ObjectID IN (")
+           + keys.join(QStringLiteral(", ")) + u')';
+}
+
 bool CriterionNames::Load(const QStringList &criteriaRowIds)
 {
     m_versions.clear();
@@ -58,15 +69,7 @@ bool CriterionNames::Load(const QStringList &criteriaRowIds)
     // Every version of the values and of their criteria: the moment each
     // pair was in force is matched in memory, not by a read per row.
     Db::Recordset rs;
-    const QString sql =
-        QStringLiteral(
-            "SELECT SupplierCriteriaRow.ObjectID, SupplierCriteriaRow.ObjectDate, "
-            "SupplierCriteriaRow.ObjectEndDate, SupplierCriteria.ObjectDate, SupplierCriteria.ObjectEndDate, "
-            "SupplierCriteria.Name, SupplierCriteriaRow.CriteriaName FROM SupplierCriteriaRow INNER JOIN "
-            "SupplierCriteria ON SupplierCriteria.ObjectID = SupplierCriteriaRow.SupplierCriteriaID WHERE "
-            "SupplierCriteriaRow.ObjectID IN (")
-        + keys.join(QStringLiteral(", ")) + u')';
-    if (!GetDBObjects(MainIndex, {}, sql, MivoCommon::EmptyDate(), ViewAllVersions, rs)) return false;
+    if (!GetDBObjects(MainIndex, {}, Sql(keys), MivoCommon::EmptyDate(), ViewAllVersions, rs)) return false;
     for (; !rs.eof(); rs.moveNext()) {
         Version v{Moment(rs.value(1)), Moment(rs.value(2)), Moment(rs.value(3)),
                   Moment(rs.value(4)), Text(rs, 5),         Text(rs, 6)};

@@ -22,6 +22,9 @@ class CriterionNames {
 public:
     // The versions of the listed values; false when the read failed.
     bool Load(const QStringList &criteriaRowIds);
+    // The read of every version of the values with the given keys (SQL
+    // integers, each once) and of their criteria, as Load sends it.
+    static QString Sql(const QStringList &keys);
     // The criterion's and the value's name in force at the moment; false
     // when the value or its criterion had no version then.
     bool NamesAt(const QString &criteriaRowId, const QDateTime &at, QString &criterion, QString &value) const;
