@@ -41,20 +41,28 @@ class DateCells {
 public:
     explicit DateCells(bool localDates) : m_local(localDates) {}
 
-    QString text(const QDateTime &date)
+    bool local() const { return m_local; }
+
+    // The stored form, yyyy-mm-dd with the time unless midnight: its texts
+    // order as the moments do.
+    static QString stored(const QDateTime &date)
     {
         const QTime time = date.time();
-        if (!m_local) {
-            const int year = date.date().year();
-            if (year < 1000 || year > 9999) {
-                const QString day = date.date().toString(QStringLiteral("yyyy-MM-dd"));
-                if (time == QTime(0, 0, 0)) return day;
-                return day + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
-            }
-            QString text = Db::dateTimeToDbText(date);
-            if (time == QTime(0, 0, 0)) text.truncate(10);
-            return text;
+        const int year = date.date().year();
+        if (year < 1000 || year > 9999) {
+            const QString day = date.date().toString(QStringLiteral("yyyy-MM-dd"));
+            if (time == QTime(0, 0, 0)) return day;
+            return day + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
         }
+        QString text = Db::dateTimeToDbText(date);
+        if (time == QTime(0, 0, 0)) text.truncate(10);
+        return text;
+    }
+
+    QString text(const QDateTime &date)
+    {
+        if (!m_local) return stored(date);
+        const QTime time = date.time();
         // As MivoCommon::FormatDateTimeText: the day, and the time unless it
         // shows as midnight.
         const qint64 key = date.date().toJulianDay();
@@ -78,14 +86,17 @@ private:
     QHash<qint64, QString> m_days;
 };
 
+// The moment of a date value; a null or unreadable one is the null date.
+QDateTime DateValue(const QVariant &value)
+{
+    QDateTime date = value.isNull() || !value.isValid() ? NullDate() : value.toDateTime();
+    return date.isValid() ? date : NullDate();
+}
+
 // The text of one value of a column.
 QString ValueText(const QVariant &value, int type, bool isDate, DateCells &dates, QChar decimalSeparator = QChar())
 {
-    if (isDate) {
-        QDateTime date = value.isNull() || !value.isValid() ? NullDate() : value.toDateTime();
-        if (!date.isValid()) date = NullDate();
-        return dates.text(date);
-    }
+    if (isDate) return dates.text(DateValue(value));
     return FieldValueText(type, value, QString(), decimalSeparator);
 }
 
@@ -196,6 +207,14 @@ public:
         if (const int captions = m_captionsOf[static_cast<size_t>(col)]; captions >= 0)
             return m_captions[static_cast<size_t>(captions)].text(m_rs.rawValue(row, col));
         return ValueText(m_rs.rawValue(row, col), m_types[col], m_isDate[col], m_dates, m_decimalSeparator);
+    }
+    // A date shown in the user's form ("05.01.27" before "15.12.26") sorts
+    // by its stored form, made without the locale.
+    QString sortText(int row, int col) const override
+    {
+        if (m_isDate[col] && m_dates.local() && m_captionsOf[static_cast<size_t>(col)] < 0)
+            return DateCells::stored(DateValue(m_rs.rawValue(row, col)));
+        return text(row, col);
     }
 
 private:

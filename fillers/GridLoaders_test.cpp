@@ -168,9 +168,15 @@ TEST_P(GridLoaderTest, CellsReadAsTheLoadWroteThemWhateverTheFormatLater)
         QStringList sorted;
         for (int i : {1, 2, 3, 4, 0}) sorted << c.expected[i];
         EXPECT_EQ(shown(), sorted) << name;
+        // Dates sort by the day whatever form they show in ("08.07.21" after "31.12.20").
+        grid.SetCol(5);
+        ASSERT_TRUE(grid.SetSort(Platform::GridModel::GenericAscending)) << name;
+        QStringList byDay;
+        for (int i : {2, 3, 0, 1, 4}) byDay << c.expected[i];
+        EXPECT_EQ(shown(), byDay) << name;
         // The user's format changes: the list still reads as loaded.
         QLocale::setDefault(QLocale(c.language == QLocale::C ? QLocale::German : QLocale::C));
-        EXPECT_EQ(shown(), sorted) << name;
+        EXPECT_EQ(shown(), byDay) << name;
     }
     QLocale::setDefault(before);
 }

@@ -135,6 +135,8 @@ frmMaterialIncomeReport::frmMaterialIncomeReport(QWidget *parent)
                                        "txtManufacturer", "cmdChooseManufacturer", organisation(Manufacturers), four);
     AddSearchButton("cmdResult", tr("Result"), QStringLiteral("IncomeResult"), [this] { Load(); });
     AddSearchButton("cmdClear", tr("Clear"), QStringLiteral("Clear"), [this] { ClearFilters(); });
+    // The shown day sorts by the stored moment.
+    m_grid->SetSortColumn(ListCol::IncomeDateText, ListCol::IncomeDate);
 }
 
 bool frmMaterialIncomeReport::ChooseInvoice()
@@ -214,6 +216,8 @@ bool frmMaterialIncomeReport::OpenRow(int)
 frmChooseMaterialIncome::frmChooseMaterialIncome(QWidget *parent)
     : IncomeList(Describe("frmChooseMaterialIncome", "flexMaterialIncome", DepotCol::Count, false), parent)
 {
+    // The shown day sorts by the stored moment.
+    m_grid->SetSortColumn(DepotCol::IncomeDateText, DepotCol::IncomeDate);
 }
 
 void frmChooseMaterialIncome::PrepareTexts()

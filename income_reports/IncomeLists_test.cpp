@@ -11,10 +11,12 @@
 #include "income_reports/IncomeReportsFixture_test.h"
 #include "shell/FormOpeners.h"
 #include "ui/ComboRoutines.h"
+#include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -117,6 +119,45 @@ TEST_P(IncomeLists, RowOpensUnderTheTypeItWasListedWith)
     EXPECT_TRUE(view->findChild<QPushButton *>("cmdCancel")->isVisible()) << "opened for cancelling";
     closeForm(view);
     EXPECT_EQ(top(), list);
+}
+
+// In German the days show as "05.01.27", whose texts do not order as the
+// days: a click on the day's header of the inspection list and of the depot
+// row's chooser orders the rows by the stored moment.
+TEST_P(IncomeLists, DayHeadersSortByTheMoment)
+{
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    income({.id = 6, .date = "2027-01-05 08:00:00"});
+    income({.id = 7, .date = "2026-12-15 09:30:00"});
+    income({.id = 8, .date = "2027-01-20 00:00:00"});
+    const auto sortBy = [](Platform::FlexGrid *grid, int c) {
+        QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionPressed", Q_ARG(int, c));
+        QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionClicked", Q_ARG(int, c));
+        QApplication::processEvents();
+    };
+
+    QWidget *list = openFromMenu("CancelMaterialIncome");
+    ASSERT_NE(list, nullptr);
+    auto *grid = list->findChild<Platform::FlexGrid *>("flexMaterialIncome");
+    list->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2026, 12, 1));
+    list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2027, 1, 31));
+    click(list, "cmdResult");
+    ASSERT_EQ(Column(grid, ListCol::IncomeID), (QStringList{"6", "7", "8"}));
+    EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{"05.01.27", "15.12.26", "20.01.27"}));
+    sortBy(grid, ListCol::IncomeDateText);
+    EXPECT_EQ(Column(grid, ListCol::IncomeID), (QStringList{"7", "6", "8"}));
+    EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{"15.12.26", "05.01.27", "20.01.27"}));
+    closeForm(list);
+
+    // The depot row's inspections, three of them on one day at three moments.
+    ASSERT_TRUE(MivoCommon::ShowMaterialIncome(4, 1, "1", nullptr, nullptr));
+    QApplication::processEvents();
+    QWidget *chooser = top();
+    ASSERT_EQ(chooser->objectName(), "frmChooseMaterialIncome");
+    grid = chooser->findChild<Platform::FlexGrid *>("flexMaterialIncome");
+    ASSERT_EQ(Column(grid, DepotCol::IncomeID), (QStringList{"1", "2", "3", "4", "6", "7", "8"}));
+    sortBy(grid, DepotCol::IncomeDateText);
+    EXPECT_EQ(Column(grid, DepotCol::IncomeID), (QStringList{"1", "3", "2", "4", "7", "6", "8"}));
 }
 
 TEST_P(IncomeLists, StockFormsReachTheChooserOfTheDepotRow)

@@ -11,10 +11,13 @@
 #include "database/Schema.h"
 #include "fillers/Loaders.h"
 #include "ui/FlexGrid.h"
+#include "testing/ScopedLocale.h"
 #include "testing/WorkAreaFit.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +206,63 @@ TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
     ASSERT_EQ(list->Rows(), 2);
     EXPECT_EQ(list->TextMatrix(0, 2), "Delivery date");
     EXPECT_EQ(list->TextMatrix(1, 0), "D-9");
+}
+
+// In German the days show as "05.01.27", whose texts do not order as the
+// days: a click on the date header of the purchase and outgoing invoice
+// lists and the delivery list orders the rows by the day (a time included),
+// and as a chooser a row still hands back its day as shown.
+TEST_P(InvoiceForms, DateHeadersSortByTheDay)
+{
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const char *days[] = {"2027-01-05 00:00:00", "2026-12-15 09:30:00", "2027-01-20 00:00:00"};
+    for (int i = 0; i < 3; ++i) {
+        const QString number = QString::number(5 + i);
+        insertRow("Invoice", 50 + i, Start, Open, "Number, InvoiceDate, InvoiceStatus, SupplierID, StoreDate",
+                  {"P-" + number, days[i], 1, 7, Start});
+        insertRow("OutgoingInvoice", 60 + i, Start, Open, "Number, InvoiceDate, InvoiceStatus, CustomerID, StoreDate",
+                  {"F-" + number, days[i], 1, 1, Start});
+        insertRow("Delivery", 70 + i, Start, Open, "Number, DeliveryDate", {"D-" + number, days[i]});
+    }
+    const struct {
+        const char *what, *form;
+        bool outgoing;
+        QString prefix;
+    } cases[] = {
+        {"purchase invoices", "frmInvoices", false, "P-"},
+        {"outgoing invoices", "frmInvoices", true, "F-"},
+        {"deliveries", "frmDeliveries", false, "D-"},
+    };
+    const auto numbers = [](FlexGrid *g) {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, 0);
+        return out;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
+        ASSERT_NE(list, nullptr);
+        if (QString::fromLatin1(c.form) == "frmInvoices") {
+            list->setProperty("OutgoingInvoise", c.outgoing);
+            list->setProperty("Action", 4);
+        }
+        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
+        list->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2026, 12, 1));
+        list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2027, 1, 31));
+        click(list, "cmdSearch");
+        auto *g = list->findChild<FlexGrid *>("flexCommon");
+        ASSERT_EQ(numbers(g), QStringList({c.prefix + "5", c.prefix + "6", c.prefix + "7"}));
+        QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, 2));
+        QMetaObject::invokeMethod(g->horizontalHeader(), "sectionClicked", Q_ARG(int, 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(numbers(g), QStringList({c.prefix + "6", c.prefix + "5", c.prefix + "7"}));
+        g->SetRow(1);
+        MivoCommon::ClearReturnArray();
+        ok(list);
+        const MivoCommon::TextArray &back = MivoCommon::ReturnArray();
+        ASSERT_GE(back.UBound(1), 3);
+        EXPECT_EQ(QStringList({back(2, 1), back(3, 1)}), QStringList({c.prefix + "6", "15.12.26 09:30:00"}));
+    }
 }
 
 // An outgoing row: its quantity from the chosen lots, its allocations to the

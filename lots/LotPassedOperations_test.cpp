@@ -7,7 +7,9 @@
 #include "lots/LotViewFixture_test.h"
 #include "lots/frmLot.h"
 #include "lots/frmLotPassedOperationView.h"
+#include "testing/ScopedLocale.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 
 using namespace LotTesting;
@@ -179,6 +181,29 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
     click(controls, "cmdView");
     EXPECT_EQ(top()->objectName(), "frmProductControlView");
     EXPECT_EQ(top()->property("ID").toString(), "105");
+}
+
+// In German the days show as "05.01.27", whose texts do not order as the
+// days: a click on the date header orders the operations by the day (a time
+// included), each row keeping its own date.
+TEST_P(PassedOperations, DateHeaderSortsByTheDay)
+{
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    lot(5, "L-5", 40);
+    passedAt(101, 5, 0, 1, 1, 7, 1, "2027-01-05 10:00:00");
+    passedAt(102, 5, 0, 2, 2, 8, 1, "2026-12-15 09:30:00");
+    passedAt(103, 5, 0, 1, 3, 8, 1, "2027-01-20 00:00:00");
+    List *list = openList("5", 2);
+    ASSERT_NE(list, nullptr);
+    Platform::FlexGrid *grid = list->Grid();
+    ASSERT_EQ(keys(list), QStringList({"101", "102", "103"}));
+    EXPECT_EQ(column(grid, List::ColDateText), QStringList({"05.01.27 10:00:00", "15.12.26 09:30:00", "20.01.27"}));
+    QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionPressed", Q_ARG(int, List::ColDateText));
+    QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionClicked", Q_ARG(int, List::ColDateText));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys(list), QStringList({"102", "101", "103"}));
+    EXPECT_EQ(column(grid, List::ColDateText), QStringList({"15.12.26 09:30:00", "05.01.27 10:00:00", "20.01.27"}));
+    EXPECT_EQ(column(grid, List::ColWorkplaceNumber), QStringList({"WP-8", "WP-7", "WP-8"}));
 }
 
 // The view shows every stored extra-information slot, the consumed

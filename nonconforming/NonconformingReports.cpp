@@ -163,6 +163,8 @@ frmRejectedMaterialReport::frmRejectedMaterialReport(QWidget *parent)
     // Esc resets the filters, as Clear does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { ClearFilters(); });
+    // The delivery day in the desktop's format (11) sorts by the stored one (9).
+    m_grid->SetSortColumn(11, 9);
 }
 
 void frmRejectedMaterialReport::PrepareTexts()

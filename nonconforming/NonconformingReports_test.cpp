@@ -8,10 +8,12 @@
 #include "nonconforming/NonconformingReports.h"
 #include "shell/Caption.h"
 #include "ui/ComboRoutines.h"
+#include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -288,6 +290,27 @@ TEST_P(RejectedReport, OpensWithTodaysBookingsAndFiltersByDayAndProduct)
     EXPECT_EQ(top()->property("SecondryFormType").toInt(), 41);
     closeForm(top());
     EXPECT_EQ(top(), report);
+}
+
+// In German the days show as "05.01.27", whose texts do not order as the
+// days: a click on the delivery date's header orders the bookings by the day
+// (the null date first).
+TEST_P(RejectedReport, DeliveryDateHeaderSortsByTheDay)
+{
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    booked(5, day(0, "08:00:00"), 1, 1, 1, "", "2027-01-05 00:00:00");
+    booked(6, day(0, "08:00:00"), 1, 1, 1, "", "2026-12-15 09:30:00");
+    booked(7, day(0, "08:00:00"), 1, 1, 1, "", "2027-01-20 00:00:00");
+    QWidget *report = openFromMenu("RejectedMaterialsReport");
+    ASSERT_NE(report, nullptr);
+    Platform::FlexGrid *g = grid(report, "flexRejectedMaterialReport");
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(column(g, 1), (QStringList{"1", "2", "5", "6", "7"}));
+    QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, 11));
+    QMetaObject::invokeMethod(g->horizontalHeader(), "sectionClicked", Q_ARG(int, 11));
+    QApplication::processEvents();
+    EXPECT_EQ(column(g, 1), (QStringList{"2", "1", "6", "5", "7"}));
+    EXPECT_EQ(column(g, 11).mid(2), (QStringList{"15.12.26 09:30:00", "05.01.27", "20.01.27"}));
 }
 
 TEST_P(RejectedReport, ADoubleClickShowsTheBookingReadOnly)

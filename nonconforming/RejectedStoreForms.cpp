@@ -218,6 +218,8 @@ frmRejectedMaterialStore::frmRejectedMaterialStore(QWidget *parent)
                         9, parent)
 {
     AddRowButton("cmdChange", tr("Change"), QStringLiteral("Change"), [this] { OpenRow(2); });
+    // The delivery day in the desktop's format (11) sorts by the stored one (9).
+    m_grid->SetSortColumn(11, 9);
 }
 
 void frmRejectedMaterialStore::PrepareTexts()

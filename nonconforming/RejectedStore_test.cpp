@@ -5,9 +5,11 @@
 #include "nonconforming/NonconformingFixture_test.h"
 #include "nonconforming/NonconformingMoves.h"
 #include "nonconforming/RejectedStoreForms.h"
+#include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -109,6 +111,31 @@ TEST_P(RejectedStore, TheListTakesTheEditorsEntriesAndBooks)
     screenshot(list, "nonconforming_rejected_store");
     ok(list);
     EXPECT_EQ(booked(), QStringList{"1|4|4|4|1|2|dented|5|1|2020-03-04 00:00:00"});
+}
+
+// In German the days show as "05.01.27", whose texts do not order as the
+// days: a click on the delivery date's header orders the rows by the day
+// (the null date first).
+TEST_P(RejectedStore, DeliveryDateHeaderSortsByTheDay)
+{
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    returned(3, 1, "1", "2027-01-05 00:00:00");
+    returned(4, 1, "1", "2026-12-15 09:30:00");
+    returned(5, 1, "1", "2027-01-20 00:00:00");
+    QWidget *list = openFromMenu("RejectedMaterials");
+    ASSERT_NE(list, nullptr);
+    auto *g = list->findChild<Platform::FlexGrid *>("flexRejectedMaterialStore");
+    const auto keys = [g] {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, 1);
+        return out;
+    };
+    ASSERT_EQ(keys(), (QStringList{"1", "2", "3", "4", "5"}));
+    QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, 11));
+    QMetaObject::invokeMethod(g->horizontalHeader(), "sectionClicked", Q_ARG(int, 11));
+    QApplication::processEvents();
+    EXPECT_EQ(keys(), (QStringList{"2", "1", "4", "3", "5"}));
+    EXPECT_EQ(g->TextMatrix(3, 11), "15.12.26 09:30:00");
 }
 
 PELVARINE_BOTH_ENGINES(RejectedStore);

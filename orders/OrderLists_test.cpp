@@ -9,9 +9,11 @@
 #include "database/Connections.h"
 #include "orders/OrderData.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/ScopedLocale.h"
 
 #include <QLocale>
 #include <QDateEdit>
+#include <QHeaderView>
 
 namespace {
 
@@ -188,6 +190,65 @@ TEST_P(OrderLists, ChoosersHandBackTheirColumns)
     ok(rowsList);
     EXPECT_EQ(boxes(), QStringList({"ChooseOrder"}));
     EXPECT_EQ(top(), rowsList);
+}
+
+// In German the days show as "05.01.27", whose texts do not order as the
+// days: a click on a date header of the order lists and the export list
+// orders the rows by the day (a time included), and as a chooser a row still
+// hands back its day as shown.
+TEST_P(OrderLists, DateHeadersSortByTheDay)
+{
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    order(5, "O-5", 1, "2027-01-05 00:00:00");
+    orderRow(51, 5, 40, "2027-01-06 00:00:00", 1);
+    order(6, "O-6", 2, "2026-12-15 09:30:00");
+    orderRow(61, 6, 40, "2027-01-21 00:00:00", 1);
+    order(7, "O-7", 1, "2027-01-20 00:00:00");
+    orderRow(71, 7, 41, "2026-12-16 00:00:00", 1);
+    insertRow("Export", 5, From, Open, "Number, ExportDate", {"E-5", "2027-01-05 00:00:00"});
+    insertRow("Export", 6, From, Open, "Number, ExportDate", {"E-6", "2026-12-15 09:30:00"});
+    insertRow("Export", 7, From, Open, "Number, ExportDate", {"E-7", "2027-01-20 00:00:00"});
+    const struct {
+        const char *what, *form;
+        int column;
+        QStringList listed, byDay;
+        QString shown;
+    } cases[] = {
+        {"orders by the order date", "frmOrders", 6, {"O-5", "O-6", "O-7"}, {"O-6", "O-5", "O-7"}, "15.12.26 09:30:00"},
+        {"rows by the order date",
+         "frmOrderRows",
+         11,
+         {"O-5", "O-6", "O-7"},
+         {"O-6", "O-5", "O-7"},
+         "15.12.26 09:30:00"},
+        {"rows by the delivery date", "frmOrderRows", 12, {"O-5", "O-6", "O-7"}, {"O-7", "O-5", "O-6"}, "16.12.26"},
+        {"exports by the export date",
+         "frmExports",
+         2,
+         {"E-5", "E-6", "E-7"},
+         {"E-6", "E-5", "E-7"},
+         "15.12.26 09:30:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
+        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
+        range(list, QDate(2026, 12, 1), QDate(2027, 1, 31));
+        click(list, "cmdSearch");
+        auto *g = grid(list, "flexCommon");
+        ASSERT_EQ(cells(g, {0}), c.listed);
+        QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, c.column));
+        QMetaObject::invokeMethod(g->horizontalHeader(), "sectionClicked", Q_ARG(int, c.column));
+        QApplication::processEvents();
+        EXPECT_EQ(cells(g, {0}), c.byDay);
+        g->SetRow(1);
+        MivoCommon::ClearReturnArray();
+        ok(list);
+        // The key first, then the other columns: the date's column at its own number.
+        const QStringList back = returned();
+        ASSERT_GT(back.size(), c.column);
+        EXPECT_EQ(back[c.column], c.shown);
+    }
 }
 
 // Preview on an order row views the order that holds it; closing the card

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QLocale>
@@ -732,6 +733,52 @@ TEST(FlexGridModel, AColumnSortsByItsKeyColumn)
     }
     FlexGrid grid;
     EXPECT_FALSE(grid.SetSortColumn(-1, 1));
+}
+
+// Days shown as "15.12.26" by a source that sorts them by their stored form:
+// by one key column or two, up or down, whole rows move by the days while
+// the cells read as shown; a cell written since sorts by what was written.
+TEST(FlexGridModel, CellsOfASourceSortByTheSourcesSortTexts)
+{
+    class DaySource : public GridModel::RowSource {
+    public:
+        int columnCount() const override { return 2; }
+        QString text(int row, int col) const override { return m_rows[row][col]; }
+        QString sortText(int row, int col) const override { return col == 0 ? m_days[row] : text(row, col); }
+
+    private:
+        const QStringList m_rows[3] = {{"05.01.27", "b"}, {"20.01.27", "c"}, {"15.12.26", "a"}};
+        const QStringList m_days = {"2027-01-05", "2027-01-20", "2026-12-15"};
+    };
+    struct Case {
+        const char *what;
+        int lastKey;
+        int setting;
+        bool written;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"by the day", 0, GridModel::GenericAscending, false, {"15.12.26", "05.01.27", "20.01.27"}},
+        {"by the day, down", 0, GridModel::GenericDescending, false, {"20.01.27", "05.01.27", "15.12.26"}},
+        {"by the day as text", 0, GridModel::StringAscending, false, {"15.12.26", "05.01.27", "20.01.27"}},
+        {"by the day and another key", 1, GridModel::GenericAscending, false, {"15.12.26", "05.01.27", "20.01.27"}},
+        {"a written cell by its text", 0, GridModel::GenericAscending, true, {"2026-01-01", "15.12.26", "05.01.27"}},
+    };
+    for (const Case &c : cases) {
+        FlexGrid grid;
+        grid.SetCols(2);
+        grid.appendSourceRows(std::make_shared<DaySource>(), 0, 3);
+        if (c.written) grid.SetTextMatrix(2, 0, QStringLiteral("2026-01-01"));
+        grid.SetRow(1);
+        grid.SetCol(0);
+        grid.SetColSel(c.lastKey);
+        ASSERT_TRUE(grid.SetSort(c.setting)) << c.what;
+        EXPECT_EQ(RowTexts(grid, 0), c.expected) << c.what;
+        // The other cells moved with their rows.
+        const QHash<QString, QString> of{{"15.12.26", "a"}, {"05.01.27", "b"}, {"20.01.27", "c"}, {"2026-01-01", "c"}};
+        for (int r = 1; r < grid.Rows(); ++r)
+            EXPECT_EQ(grid.TextMatrix(r, 1), of.value(grid.TextMatrix(r, 0))) << c.what << " row " << r;
+    }
 }
 
 // Rows from a source read, change, sort and shrink exactly as the same rows

@@ -436,6 +436,12 @@ QString GridModel::cellText(const Row &r, int col) const
     return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
 }
 
+QString GridModel::sortText(const Row &r, int col) const
+{
+    if (r.fromSource(col)) return m_sources[static_cast<size_t>(r.source)]->sortText(r.sourceRow, col);
+    return col < static_cast<int>(r.cells.size()) ? r.cells[col] : QString();
+}
+
 void GridModel::makeTexts(Row &r) const
 {
     if (r.source < 0) return;
@@ -733,7 +739,7 @@ bool GridModel::sortRows(int first, int last, const std::vector<int> &keyColumns
     made.reserve(static_cast<size_t>(n) * width);
     const auto cell = [&](int r, int c) -> const QString & {
         const Row &row = m_rows[static_cast<size_t>(r)];
-        if (row.fromSource(c)) return made.emplace_back(cellText(row, c));
+        if (row.fromSource(c)) return made.emplace_back(sortText(row, c));
         return c < row.cells.size() ? row.cells.at(c) : none;
     };
     std::vector<SortKey> keys;
@@ -774,7 +780,7 @@ bool GridModel::sortByOneColumn(int first, int last, int col, int setting, const
             const Row &row = m_rows[static_cast<size_t>(r)];
             QStringView text;
             if (row.fromSource(col)) {
-                made = cellText(row, col);
+                made = sortText(row, col);
                 text = made;
             } else if (col < row.cells.size()) {
                 text = row.cells.at(col);

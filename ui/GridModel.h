@@ -8,7 +8,10 @@
 // rows (a loaded result) and makes a cell's text only when the cell is read
 // (shown, sorted, exported, searched), so a long list costs no text for the
 // cells nobody reads. Such a row reads exactly as if its texts had been handed
-// over; a cell written later keeps what was written.
+// over; a cell written later keeps what was written. A source may give a cell
+// a text of its own to sort by (a date shown in the desktop's format sorts by
+// its stored form, which orders as the days do); a written cell sorts by what
+// was written.
 //
 // Bulk work: while deferred, changes are made without change signals and the
 // view hears of them once when deferring ends; a grid hidden or not redrawn
@@ -56,6 +59,8 @@ public:
         virtual ~RowSource() = default;
         virtual int columnCount() const = 0;
         virtual QString text(int row, int col) const = 0;
+        // The text the cell sorts by; by default the text it shows.
+        virtual QString sortText(int row, int col) const { return text(row, col); }
     };
 
     explicit GridModel(QObject *parent = nullptr);
@@ -105,7 +110,8 @@ public:
 
     // Told the share done (0 to 1) now and then during long work.
     using Progress = std::function<void(double fraction)>;
-    // Rows first..last (grid numbering) sorted by the key columns in order;
+    // Rows first..last (grid numbering) sorted by the key columns in order
+    // (each cell by its sort text);
     // a stable sort, so equal keys keep their order. The texts of a single
     // key column are kept until a text or the rows change, so sorting the
     // same rows again (the other way, another setting) reads no cell.
@@ -141,6 +147,8 @@ private:
     };
     Row makeRow(QStringList cells) const;
     QString cellText(const Row &r, int col) const;
+    // The text the cell sorts by: the source's sort text for a cell read from there.
+    QString sortText(const Row &r, int col) const;
     // The row as texts alone, its source left.
     void makeTexts(Row &r) const;
     // The cell's text replaced (the row's cells grown to the columns).
