@@ -7,7 +7,8 @@
 // Cell texts: GetFieldValue with an empty default (null numbers "0", null
 // booleans "False"); date fields in the local short form (localDates) or as
 // yyyy-mm-dd, each with " hh:mm:ss" unless the time is midnight; a null date
-// shows as 1753-01-01.
+// shows as 1753-01-01. A date in the local short form of a loaded row sorts
+// by its yyyy-mm-dd form, so a date column sorts by the day.
 
 #include "core/TextArray.h"
 
