@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace BenchSupport {
@@ -206,6 +207,15 @@ public:
     // Runs a prepared query and takes every value of every row out of the
     // library (numbers as numbers, texts as bytes); the rows it returned.
     virtual long long read(int statement, const RawRow &values) = 0;
+    // Reads that do not wait for each other's answers, run in order; the
+    // rows each returned (-1: it failed). The server takes them in one round
+    // trip, as the program sends such reads.
+    virtual std::vector<long long> readTogether(const std::vector<std::pair<int, RawRow>> &reads)
+    {
+        std::vector<long long> rows;
+        for (const auto &[statement, values] : reads) rows.push_back(read(statement, values));
+        return rows;
+    }
     // A statement without values, run as it stands.
     virtual bool exec(const char *sql) = 0;
     virtual std::string error() const = 0;
@@ -371,27 +381,46 @@ public:
             }
         } else
             r = execute(statement, values);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            finished(r);
-            return -1;
+        return take(r);
+    }
+    std::vector<long long> readTogether(const std::vector<std::pair<int, RawRow>> &reads) override
+    {
+        // Inside a transaction they join its pipeline; else one of their own.
+        if (m_pipelined || reads.size() < 2) return RawClient::readTogether(reads);
+        std::vector<long long> rows(reads.size(), -1);
+        if (!awaitAll() || PQenterPipelineMode(m_conn) != 1) {
+            failed();
+            return rows;
         }
-        // Numbers are taken as numbers, as a client would use them.
-        const int rows = PQntuples(r), columns = PQnfields(r);
-        std::vector<bool> numeric(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            const Oid type = PQftype(r, c);
-            numeric[static_cast<size_t>(c)] = type == 20 || type == 21 || type == 23 || type == 700 || type == 701;
+        bool sent = true;
+        for (const auto &[statement, values] : reads) {
+            bind(values);
+            sent = sent && send(statement, values);
         }
-        for (int row = 0; row < rows; ++row)
-            for (int c = 0; c < columns; ++c) {
-                if (PQgetisnull(r, row, c)) continue;
-                const char *v = PQgetvalue(r, row, c);
-                if (numeric[static_cast<size_t>(c)])
-                    m_sink += std::strtoll(v, nullptr, 10);
-                else
-                    m_sink += PQgetlength(r, row, c) + *v;
+        const bool synced = PQpipelineSync(m_conn) == 1;
+        if (!sent || !synced) failed();
+        // Each read's result, then the end of its answer; the sync's last.
+        bool atSync = !synced;
+        for (size_t i = 0; !atSync && i < reads.size(); ++i) {
+            PGresult *r = PQgetResult(m_conn);
+            if (r && PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                atSync = true;
+                break;
             }
-        PQclear(r);
+            rows[i] = r ? take(r) : -1;
+            while ((r = PQgetResult(m_conn)) != nullptr) PQclear(r);
+        }
+        for (size_t nulls = 0; !atSync && nulls <= reads.size() + 1;) {
+            PGresult *r = PQgetResult(m_conn);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            atSync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+        }
+        PQexitPipelineMode(m_conn);
         return rows;
     }
     bool exec(const char *sql) override
@@ -422,6 +451,34 @@ protected:
 
 private:
     static constexpr int MaxWaiting = 256;
+
+    // Takes every value of every row of a read's result out of the library
+    // and clears it; its rows, or -1 when the read failed.
+    long long take(PGresult *r)
+    {
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            finished(r);
+            return -1;
+        }
+        // Numbers are taken as numbers, as a client would use them.
+        const int rows = PQntuples(r), columns = PQnfields(r);
+        std::vector<bool> numeric(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            const Oid type = PQftype(r, c);
+            numeric[static_cast<size_t>(c)] = type == 20 || type == 21 || type == 23 || type == 700 || type == 701;
+        }
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(r, row, c)) continue;
+                const char *v = PQgetvalue(r, row, c);
+                if (numeric[static_cast<size_t>(c)])
+                    m_sink += std::strtoll(v, nullptr, 10);
+                else
+                    m_sink += PQgetlength(r, row, c) + *v;
+            }
+        PQclear(r);
+        return rows;
+    }
 
     // The statement with the bound values, sent into the pipeline; whether it went.
     bool send(int statement, const RawRow &values)
