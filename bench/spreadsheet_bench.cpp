@@ -84,13 +84,17 @@ bool Workbook(const ListGrid &grid, const QString &path)
     };
     auto last = std::chrono::steady_clock::now();
     double longest = 0;
-    QTimer turn; // fires at every turn of the event loop
+    // Fires every millisecond while the event loop turns: a timer of no
+    // interval would keep this thread spinning beside the packing thread
+    // (one processor taken from it), which the window does not do.
+    QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
         const auto now = std::chrono::steady_clock::now();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     });
-    turn.start(0);
+    turn.setTimerType(Qt::PreciseTimer);
+    turn.start(1);
     const bool ok = MivoCommon::WriteGridWorkbook(grid, path, progress);
     turn.stop();
     const auto end = std::chrono::steady_clock::now();
@@ -171,8 +175,7 @@ public:
                  && worksheet_write_number(sheet, row, 6, r % 13, whole) == LXW_NO_ERROR;
         }
         for (size_t k = 0; ok && k < m_widths.size(); ++k)
-            ok = worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), m_widths[k],
-                                      nullptr)
+            ok = worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), m_widths[k], nullptr)
                  == LXW_NO_ERROR;
         return workbook_close(workbook) == LXW_NO_ERROR && ok;
     }
