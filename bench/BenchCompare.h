@@ -375,7 +375,10 @@ public:
                 return -1;
             }
             ++m_waiting;
-            if (!awaitAll(&r)) {
+            std::vector<PGresult *> answer;
+            const bool ok = awaitAll(&answer, 1);
+            r = answer.empty() ? nullptr : answer.front();
+            if (!ok) {
                 PQclear(r);
                 return -1;
             }
@@ -385,42 +388,32 @@ public:
     }
     std::vector<long long> readTogether(const std::vector<std::pair<int, RawRow>> &reads) override
     {
-        // Inside a transaction they join its pipeline; else one of their own.
-        if (m_pipelined || reads.size() < 2) return RawClient::readTogether(reads);
+        if (reads.size() < 2) return RawClient::readTogether(reads);
         std::vector<long long> rows(reads.size(), -1);
-        if (!awaitAll() || PQenterPipelineMode(m_conn) != 1) {
-            failed();
-            return rows;
+        // Inside a transaction they join its pipeline; else they go in one
+        // of their own.
+        const bool own = !m_pipelined;
+        if (own) {
+            if (!awaitAll() || PQenterPipelineMode(m_conn) != 1) {
+                failed();
+                return rows;
+            }
+            m_pipelined = true;
         }
         bool sent = true;
         for (const auto &[statement, values] : reads) {
             bind(values);
-            sent = sent && send(statement, values);
+            if (!(sent = send(statement, values))) break;
+            ++m_waiting;
         }
-        const bool synced = PQpipelineSync(m_conn) == 1;
-        if (!sent || !synced) failed();
-        // Each read's result, then the end of its answer; the sync's last.
-        bool atSync = !synced;
-        for (size_t i = 0; !atSync && i < reads.size(); ++i) {
-            PGresult *r = PQgetResult(m_conn);
-            if (r && PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
-                atSync = true;
-                break;
-            }
-            rows[i] = r ? take(r) : -1;
-            while ((r = PQgetResult(m_conn)) != nullptr) PQclear(r);
+        if (!sent) failed();
+        std::vector<PGresult *> answers;
+        awaitAll(&answers, sent ? reads.size() : 0);
+        for (size_t i = 0; i < answers.size(); ++i) rows[i] = take(answers[i]);
+        if (own) {
+            m_pipelined = false;
+            PQexitPipelineMode(m_conn);
         }
-        for (size_t nulls = 0; !atSync && nulls <= reads.size() + 1;) {
-            PGresult *r = PQgetResult(m_conn);
-            if (!r) {
-                ++nulls;
-                continue;
-            }
-            atSync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-        }
-        PQexitPipelineMode(m_conn);
         return rows;
     }
     bool exec(const char *sql) override
@@ -510,10 +503,10 @@ private:
         m_error = PQerrorMessage(m_conn);
         return false;
     }
-    // Sends what waits in the pipeline and takes every answer; the last
-    // statement's result is handed to `last` when asked. False when a
-    // statement failed.
-    bool awaitAll(PGresult **last = nullptr)
+    // Sends what waits in the pipeline and takes every answer; the results
+    // of the last `kept` statements are handed to `last` when asked (the
+    // caller clears them). False when a statement failed.
+    bool awaitAll(std::vector<PGresult *> *last = nullptr, size_t kept = 0)
     {
         if (!m_pipelined || m_waiting == 0) return true;
         if (PQpipelineSync(m_conn) != 1) return failed();
@@ -535,10 +528,9 @@ private:
                 if (ok) m_error = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(r);
                 ok = false;
             }
-            if (last && answered == m_waiting) {
-                if (*last) PQclear(*last);
-                *last = r;
-            } else
+            if (last && static_cast<size_t>(answered) + kept > static_cast<size_t>(m_waiting))
+                last->push_back(r);
+            else
                 PQclear(r);
         }
         m_waiting = 0;
