@@ -23,10 +23,9 @@
 // alone, LOT_BOOKING_ENGINE=SQLite|PostgreSQL that engine alone (to profile
 // them).
 
-#include "bench/BenchSupport.h"
+#include "bench/RecordedReads.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
-#include "database/ReadsTogether.h"
 #include "database/Schema.h"
 #include "lots/service/LotBooking.h"
 #include "platform/SessionCounts.h"
@@ -153,54 +152,6 @@ LotBooking Scan(int lot, int operation)
     return b;
 }
 
-// The dated reads the booking makes, recorded while a lot passes the plan:
-// the linker sends the program's calls of GetDBObjects and
-// GetDBObjectsTogether here first (see CMakeLists.txt), and they go on to
-// the real ones. Reads sent together share their group.
-struct RecordedRead {
-    QStringList tables;
-    QString sql;
-    QDateTime date;
-    int viewMode;
-    QVariantList params;
-    int group, rows;
-};
-std::vector<RecordedRead> *g_recorded = nullptr;
-int g_groups = 0;
-
-} // namespace
-
-#define DATED_READ _ZN12MivoDataBase12GetDBObjectsEiRK5QListI7QStringERKS1_RK9QDateTimeiRN2Db9RecordsetERKS0_I8QVariantE
-#define WRAPPED(prefix, name) WRAPPED_(prefix, name)
-#define WRAPPED_(prefix, name) prefix##name
-extern "C" bool WRAPPED(__real_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
-                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
-                                             const QVariantList &params);
-extern "C" bool WRAPPED(__wrap_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
-                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
-                                             const QVariantList &params)
-{
-    const bool ok = WRAPPED(__real_, DATED_READ)(index, tables, sql, date, viewMode, rs, params);
-    if (g_recorded && index == MivoDataBase::MainIndex)
-        g_recorded->push_back({tables, sql, date, viewMode, params, g_groups++, ok ? rs.rawRowCount() : -1});
-    return ok;
-}
-#define READS_TOGETHER _ZN12MivoDataBase20GetDBObjectsTogetherEiRKSt6vectorINS_13DBObjectsReadESaIS1_EE
-extern "C" bool WRAPPED(__real_, READS_TOGETHER)(int index, const std::vector<MivoDataBase::DBObjectsRead> &reads);
-extern "C" bool WRAPPED(__wrap_, READS_TOGETHER)(int index, const std::vector<MivoDataBase::DBObjectsRead> &reads)
-{
-    const bool ok = WRAPPED(__real_, READS_TOGETHER)(index, reads);
-    if (g_recorded && index == MivoDataBase::MainIndex) {
-        const int group = g_groups++;
-        for (const MivoDataBase::DBObjectsRead &r : reads)
-            g_recorded->push_back(
-                {r.tables, r.sql, r.date, r.viewMode, r.params, group, r.out->isOpen() ? r.out->rawRowCount() : -1});
-    }
-    return ok;
-}
-
-namespace {
-
 // The lot whose pass is recorded: its key and number stand for those of
 // the lot a raw pass books.
 constexpr int RecordedLot = 777777;
@@ -263,21 +214,21 @@ public:
         const QString number = QStringLiteral("BL-%1").arg(RecordedLot), key = QString::number(RecordedLot);
         std::map<QString, int> prepared;
         for (int op = 1; op <= Operations; ++op) {
-            std::vector<RecordedRead> recorded;
-            g_recorded = &recorded;
-            const bool booked = BookLotOperation(Scan(RecordedLot, op), true).booked;
-            g_recorded = nullptr;
+            std::vector<BenchSupport::RecordedRead> recorded;
+            const bool booked = BenchSupport::RecordReads(
+                [op] { return BookLotOperation(Scan(RecordedLot, op), true).booked; }, recorded);
             if (!booked || recorded.empty()) {
                 std::fprintf(stderr, "the recorded scan %d was not booked\n", op);
                 return false;
             }
             std::vector<Lookup> lookups;
-            for (const RecordedRead &r : recorded) {
-                QString text;
-                QVariantList bound;
-                if (r.rows < 0
-                    || !MivoDataBase::DatedReadText(MivoDataBase::MainIndex, r.tables, r.sql, r.date, r.viewMode,
-                                                    r.params, text, bound)) {
+            for (const BenchSupport::RecordedRead &r : recorded) {
+                QString text = r.sql;
+                QVariantList bound = r.params;
+                if (r.index != MivoDataBase::MainIndex || r.rows < 0
+                    || (!r.direct
+                        && !MivoDataBase::DatedReadText(MivoDataBase::MainIndex, r.tables, r.sql, r.date, r.viewMode,
+                                                        r.params, text, bound))) {
                     std::fprintf(stderr, "the booking's read could not be made again: %s\n", qPrintable(r.sql));
                     return false;
                 }
@@ -317,9 +268,10 @@ public:
     // lookups, the locked stock row and the commit.
     size_t roundTripsPerScan() const
     {
+        // Those of a later scan: the first may read what later ones find known.
         size_t groups = 0;
-        for (size_t i = 0; !m_lookups.empty() && i < m_lookups.front().size(); ++i)
-            groups += i == 0 || m_lookups.front()[i].group != m_lookups.front()[i - 1].group;
+        for (size_t i = 0; !m_lookups.empty() && i < m_lookups.back().size(); ++i)
+            groups += i == 0 || m_lookups.back()[i].group != m_lookups.back()[i - 1].group;
         return groups + 4;
     }
 
@@ -457,9 +409,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     // bound list is planned for the list at hand each run, as the program
     // has the server plan it.
     std::vector<RecordedRead> recorded;
-    g_recorded = &recorded;
-    bool check = refusals();
-    g_recorded = nullptr;
+    bool check = RecordReads(refusals, recorded);
     auto raw = RawClientOf(install);
     int query = -1, rows = -1;
     RawRow values;

@@ -11,9 +11,8 @@
 // Ratios of medians of interleaved turns, so the load of the machine touches
 // both sides alike.
 
-#include "bench/BenchSupport.h"
+#include "bench/RecordedReads.h"
 #include "common/Settings.h"
-#include "database/ReadsTogether.h"
 #include "database/CurrentUser.h"
 #include "material_data/MaterialQueries.h"
 #include "materials/MaterialTables.h"
@@ -110,116 +109,6 @@ bool Wanted(const char *measure)
     return !only || !*only || std::strcmp(only, measure) == 0;
 }
 
-// The dated reads the cards make, recorded while they load: the linker
-// sends the program's calls of GetDBObjects and GetDBObjectsTogether here
-// first (see CMakeLists.txt), and they go on to the real ones. Reads sent
-// together share their group.
-struct RecordedRead {
-    int index;
-    QStringList tables;
-    QString sql;
-    QDateTime date;
-    int viewMode;
-    QVariantList params;
-    int group;
-    int rows = -1; // what the program's read returned
-};
-std::vector<RecordedRead> *g_recorded = nullptr;
-int g_groups = 0;
-
-} // namespace
-
-#define DATED_READ _ZN12MivoDataBase12GetDBObjectsEiRK5QListI7QStringERKS1_RK9QDateTimeiRN2Db9RecordsetERKS0_I8QVariantE
-#define READS_TOGETHER _ZN12MivoDataBase20GetDBObjectsTogetherEiRKSt6vectorINS_13DBObjectsReadESaIS1_EE
-#define WRAPPED(prefix, name) WRAPPED_(prefix, name)
-#define WRAPPED_(prefix, name) prefix##name
-extern "C" bool WRAPPED(__real_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
-                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
-                                             const QVariantList &params);
-extern "C" bool WRAPPED(__wrap_, DATED_READ)(int index, const QStringList &tables, const QString &sql,
-                                             const QDateTime &date, int viewMode, Db::Recordset &rs,
-                                             const QVariantList &params)
-{
-    const bool ok = WRAPPED(__real_, DATED_READ)(index, tables, sql, date, viewMode, rs, params);
-    if (g_recorded)
-        g_recorded->push_back({index, tables, sql, date, viewMode, params, g_groups++, ok ? rs.rawRowCount() : -1});
-    return ok;
-}
-extern "C" bool WRAPPED(__real_, READS_TOGETHER)(int index, const std::vector<MivoDataBase::DBObjectsRead> &reads);
-extern "C" bool WRAPPED(__wrap_, READS_TOGETHER)(int index, const std::vector<MivoDataBase::DBObjectsRead> &reads)
-{
-    const bool ok = WRAPPED(__real_, READS_TOGETHER)(index, reads);
-    if (g_recorded) {
-        const int group = g_groups++;
-        for (const MivoDataBase::DBObjectsRead &r : reads)
-            g_recorded->push_back({index, r.tables, r.sql, r.date, r.viewMode, r.params, group,
-                                   r.out->isOpen() ? r.out->rawRowCount() : -1});
-    }
-    return ok;
-}
-
-namespace {
-
-// The raw client's copy of a card's load: the reads the card made while it
-// loaded once, recorded, each prepared once on the raw client of its
-// database (the main one, or the dictionary's file) with its values bound as
-// the program binds them; a run sends them in the card's order, those the
-// card sends together together, and takes every value of every row out.
-class RawLoad {
-public:
-    RawLoad(BenchSupport::RawClient &main, BenchSupport::RawClient &system) : m_main(main), m_system(system) {}
-    // Records the load and prepares its reads; false (the reason on stderr) when one failed.
-    bool record(const std::function<bool()> &load)
-    {
-        std::vector<RecordedRead> recorded;
-        g_recorded = &recorded;
-        const bool loaded = load();
-        g_recorded = nullptr;
-        if (!loaded || recorded.empty()) return false;
-        for (const RecordedRead &r : recorded) {
-            BenchSupport::RawClient &client = r.index == MivoDataBase::MainIndex ? m_main : m_system;
-            QString text;
-            QVariantList bound;
-            Read read{&client, -1, {}, r.group, r.rows};
-            if (r.rows < 0
-                || !MivoDataBase::DatedReadText(r.index, r.tables, r.sql, r.date, r.viewMode, r.params, text, bound)
-                || (read.statement = client.prepare(text.toStdString())) < 0) {
-                std::fprintf(stderr, "raw read: %s\n%s\n", client.error().c_str(), qPrintable(r.sql));
-                return false;
-            }
-            for (const QVariant &v : bound) read.values.push_back(BenchSupport::RawValueOf(v));
-            m_reads.push_back(std::move(read));
-        }
-        return true;
-    }
-    size_t count() const { return m_reads.size(); }
-    // Sends the reads; whether each returned the rows the card's did.
-    bool run()
-    {
-        for (size_t i = 0; i < m_reads.size();) {
-            size_t end = i + 1;
-            while (end < m_reads.size() && m_reads[end].group == m_reads[i].group) ++end;
-            std::vector<std::pair<int, BenchSupport::RawRow>> together;
-            for (size_t k = i; k < end; ++k) together.emplace_back(m_reads[k].statement, m_reads[k].values);
-            const std::vector<long long> rows = m_reads[i].client->readTogether(together);
-            for (size_t k = i; k < end; ++k)
-                if (rows[k - i] != m_reads[k].rows) return false;
-            i = end;
-        }
-        return true;
-    }
-
-private:
-    struct Read {
-        BenchSupport::RawClient *client;
-        int statement;
-        BenchSupport::RawRow values;
-        int group, rows;
-    };
-    BenchSupport::RawClient &m_main, &m_system;
-    std::vector<Read> m_reads;
-};
-
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
@@ -263,8 +152,11 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     };
     // The raw client's copies of the two loads, on the main database and the dictionary.
     auto system = RawClient::Sqlite(QFile::encodeName(MivoCommon::LoadINIParameters().SystemDBFile).toStdString());
-    RawLoad rawPlan(*raw, *system), rawOperation(*raw, *system);
-    if (!rawPlan.record(loadPlan) || !rawOperation.record(loadOperation)) {
+    // The cards' very reads, recorded while each loads once.
+    RawReads rawPlan(*raw, system.get()), rawOperation(*raw, system.get());
+    std::vector<RecordedRead> planReads, operationReads;
+    if (!RecordReads(loadPlan, planReads) || !RecordReads(loadOperation, operationReads) || !rawPlan.prepare(planReads)
+        || !rawOperation.prepare(operationReads)) {
         std::fprintf(stderr, "%s: the cards' reads could not be recorded and prepared\n", name.c_str());
         return false;
     }
