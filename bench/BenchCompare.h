@@ -216,6 +216,19 @@ public:
         for (const auto &[statement, values] : reads) rows.push_back(read(statement, values));
         return rows;
     }
+    // As read, the first column's whole numbers (keys) appended to `keys`.
+    long long readKeys(int statement, const RawRow &values, std::vector<long long> &keys)
+    {
+        m_keys = &keys;
+        const long long rows = read(statement, values);
+        m_keys = nullptr;
+        return rows;
+    }
+    // A statement made for this run alone (its text holds what changes from
+    // run to run), with its values bound: prepared, run and dropped (on the
+    // server sent with its values, planned for them); inside a transaction
+    // on the server pipelined as run() is.
+    virtual bool runOnce(const std::string &sql, const RawRow &values) = 0;
     // A statement without values, run as it stands.
     virtual bool exec(const char *sql) = 0;
     virtual std::string error() const = 0;
@@ -237,6 +250,7 @@ public:
 
 protected:
     virtual const char *beginText() const = 0;
+    std::vector<long long> *m_keys = nullptr; // see readKeys
 };
 
 class RawSqlite final : public RawClient {
@@ -261,6 +275,15 @@ public:
     }
     bool run(int statement, const RawRow &values) override { return step(statement, values, false) >= 0; }
     long long read(int statement, const RawRow &values) override { return step(statement, values, true); }
+    bool runOnce(const std::string &sql, const RawRow &values) override
+    {
+        const int statement = prepare(sql);
+        if (statement < 0) return false;
+        const bool ok = step(statement, values, false) >= 0;
+        sqlite3_finalize(m_statements.back());
+        m_statements.pop_back();
+        return ok;
+    }
     bool exec(const char *sql) override { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     std::string error() const override { return m_db ? sqlite3_errmsg(m_db) : "cannot open"; }
 
@@ -290,6 +313,7 @@ private:
         const int columns = sqlite3_column_count(st);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             ++rows;
+            if (readValues && m_keys) m_keys->push_back(sqlite3_column_int64(st, 0));
             for (int c = 0; readValues && c < columns; ++c) {
                 switch (sqlite3_column_type(st, c)) {
                 case SQLITE_INTEGER: m_sink += sqlite3_column_int64(st, c); break;
@@ -323,15 +347,7 @@ public:
     ~RawPostgres() override { PQfinish(m_conn); }
     int prepare(const std::string &sql, bool plannedEachRun = false) override
     {
-        // '?' marks become $1, $2 … (the benchmarks' statements hold no '?' in literals).
-        std::string text;
-        int n = 0;
-        for (char c : sql) {
-            if (c == '?')
-                text += '$' + std::to_string(++n);
-            else
-                text += c;
-        }
+        std::string text = Numbered(sql);
         if (!awaitAll()) return -1;
         if (plannedEachRun) {
             // Checked once as a prepared statement would be, then sent as text.
@@ -385,6 +401,18 @@ public:
         } else
             r = execute(statement, values);
         return take(r);
+    }
+    bool runOnce(const std::string &sql, const RawRow &values) override
+    {
+        const std::string text = Numbered(sql);
+        bind(values);
+        const int n = static_cast<int>(values.size());
+        if (m_pipelined) {
+            if (PQsendQueryParams(m_conn, text.c_str(), n, nullptr, m_pointers.data(), nullptr, nullptr, 0) != 1)
+                return failed();
+            return ++m_waiting < MaxWaiting || awaitAll();
+        }
+        return finished(PQexecParams(m_conn, text.c_str(), n, nullptr, m_pointers.data(), nullptr, nullptr, 0));
     }
     std::vector<long long> readTogether(const std::vector<std::pair<int, RawRow>> &reads) override
     {
@@ -445,6 +473,20 @@ protected:
 private:
     static constexpr int MaxWaiting = 256;
 
+    // '?' marks become $1, $2 … (the benchmarks' statements hold no '?' in literals).
+    static std::string Numbered(const std::string &sql)
+    {
+        std::string text;
+        int n = 0;
+        for (char c : sql) {
+            if (c == '?')
+                text += '$' + std::to_string(++n);
+            else
+                text += c;
+        }
+        return text;
+    }
+
     // Takes every value of every row of a read's result out of the library
     // and clears it; its rows, or -1 when the read failed.
     long long take(PGresult *r)
@@ -455,6 +497,8 @@ private:
         }
         // Numbers are taken as numbers, as a client would use them.
         const int rows = PQntuples(r), columns = PQnfields(r);
+        for (int row = 0; m_keys && columns > 0 && row < rows; ++row)
+            m_keys->push_back(std::strtoll(PQgetvalue(r, row, 0), nullptr, 10));
         std::vector<bool> numeric(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             const Oid type = PQftype(r, c);
