@@ -49,8 +49,8 @@ inline int NextReadGroup()
     return group++;
 }
 
-// The reads `work` makes on the main database (and, with `system`, on the
-// dictionary), in order; whether it answered true.
+// The reads `work` makes, on either database, appended in order; whether
+// it answered true.
 inline bool RecordReads(const std::function<bool()> &work, std::vector<RecordedRead> &reads)
 {
     RecordingTo() = &reads;
