@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace BenchSupport {
@@ -206,6 +207,28 @@ public:
     // Runs a prepared query and takes every value of every row out of the
     // library (numbers as numbers, texts as bytes); the rows it returned.
     virtual long long read(int statement, const RawRow &values) = 0;
+    // Reads that do not wait for each other's answers, run in order; the
+    // rows each returned (-1: it failed). The server takes them in one round
+    // trip, as the program sends such reads.
+    virtual std::vector<long long> readTogether(const std::vector<std::pair<int, RawRow>> &reads)
+    {
+        std::vector<long long> rows;
+        for (const auto &[statement, values] : reads) rows.push_back(read(statement, values));
+        return rows;
+    }
+    // As read, the first column's whole numbers (keys) appended to `keys`.
+    long long readKeys(int statement, const RawRow &values, std::vector<long long> &keys)
+    {
+        m_keys = &keys;
+        const long long rows = read(statement, values);
+        m_keys = nullptr;
+        return rows;
+    }
+    // A statement made for this run alone (its text holds what changes from
+    // run to run), with its values bound: prepared, run and dropped (on the
+    // server sent with its values, planned for them); inside a transaction
+    // on the server pipelined as run() is.
+    virtual bool runOnce(const std::string &sql, const RawRow &values) = 0;
     // A statement without values, run as it stands.
     virtual bool exec(const char *sql) = 0;
     virtual std::string error() const = 0;
@@ -227,6 +250,7 @@ public:
 
 protected:
     virtual const char *beginText() const = 0;
+    std::vector<long long> *m_keys = nullptr; // see readKeys
 };
 
 class RawSqlite final : public RawClient {
@@ -251,6 +275,15 @@ public:
     }
     bool run(int statement, const RawRow &values) override { return step(statement, values, false) >= 0; }
     long long read(int statement, const RawRow &values) override { return step(statement, values, true); }
+    bool runOnce(const std::string &sql, const RawRow &values) override
+    {
+        const int statement = prepare(sql);
+        if (statement < 0) return false;
+        const bool ok = step(statement, values, false) >= 0;
+        sqlite3_finalize(m_statements.back());
+        m_statements.pop_back();
+        return ok;
+    }
     bool exec(const char *sql) override { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     std::string error() const override { return m_db ? sqlite3_errmsg(m_db) : "cannot open"; }
 
@@ -280,6 +313,7 @@ private:
         const int columns = sqlite3_column_count(st);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             ++rows;
+            if (readValues && m_keys) m_keys->push_back(sqlite3_column_int64(st, 0));
             for (int c = 0; readValues && c < columns; ++c) {
                 switch (sqlite3_column_type(st, c)) {
                 case SQLITE_INTEGER: m_sink += sqlite3_column_int64(st, c); break;
@@ -313,15 +347,7 @@ public:
     ~RawPostgres() override { PQfinish(m_conn); }
     int prepare(const std::string &sql, bool plannedEachRun = false) override
     {
-        // '?' marks become $1, $2 … (the benchmarks' statements hold no '?' in literals).
-        std::string text;
-        int n = 0;
-        for (char c : sql) {
-            if (c == '?')
-                text += '$' + std::to_string(++n);
-            else
-                text += c;
-        }
+        std::string text = Numbered(sql);
         if (!awaitAll()) return -1;
         if (plannedEachRun) {
             // Checked once as a prepared statement would be, then sent as text.
@@ -365,33 +391,57 @@ public:
                 return -1;
             }
             ++m_waiting;
-            if (!awaitAll(&r)) {
+            std::vector<PGresult *> answer;
+            const bool ok = awaitAll(&answer, 1);
+            r = answer.empty() ? nullptr : answer.front();
+            if (!ok) {
                 PQclear(r);
                 return -1;
             }
         } else
             r = execute(statement, values);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            finished(r);
-            return -1;
+        return take(r);
+    }
+    bool runOnce(const std::string &sql, const RawRow &values) override
+    {
+        const std::string text = Numbered(sql);
+        bind(values);
+        const int n = static_cast<int>(values.size());
+        if (m_pipelined) {
+            if (PQsendQueryParams(m_conn, text.c_str(), n, nullptr, m_pointers.data(), nullptr, nullptr, 0) != 1)
+                return failed();
+            return ++m_waiting < MaxWaiting || awaitAll();
         }
-        // Numbers are taken as numbers, as a client would use them.
-        const int rows = PQntuples(r), columns = PQnfields(r);
-        std::vector<bool> numeric(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            const Oid type = PQftype(r, c);
-            numeric[static_cast<size_t>(c)] = type == 20 || type == 21 || type == 23 || type == 700 || type == 701;
-        }
-        for (int row = 0; row < rows; ++row)
-            for (int c = 0; c < columns; ++c) {
-                if (PQgetisnull(r, row, c)) continue;
-                const char *v = PQgetvalue(r, row, c);
-                if (numeric[static_cast<size_t>(c)])
-                    m_sink += std::strtoll(v, nullptr, 10);
-                else
-                    m_sink += PQgetlength(r, row, c) + *v;
+        return finished(PQexecParams(m_conn, text.c_str(), n, nullptr, m_pointers.data(), nullptr, nullptr, 0));
+    }
+    std::vector<long long> readTogether(const std::vector<std::pair<int, RawRow>> &reads) override
+    {
+        if (reads.size() < 2) return RawClient::readTogether(reads);
+        std::vector<long long> rows(reads.size(), -1);
+        // Inside a transaction they join its pipeline; else they go in one
+        // of their own.
+        const bool own = !m_pipelined;
+        if (own) {
+            if (!awaitAll() || PQenterPipelineMode(m_conn) != 1) {
+                failed();
+                return rows;
             }
-        PQclear(r);
+            m_pipelined = true;
+        }
+        bool sent = true;
+        for (const auto &[statement, values] : reads) {
+            bind(values);
+            if (!(sent = send(statement, values))) break;
+            ++m_waiting;
+        }
+        if (!sent) failed();
+        std::vector<PGresult *> answers;
+        awaitAll(&answers, sent ? reads.size() : 0);
+        for (size_t i = 0; i < answers.size(); ++i) rows[i] = take(answers[i]);
+        if (own) {
+            m_pipelined = false;
+            PQexitPipelineMode(m_conn);
+        }
         return rows;
     }
     bool exec(const char *sql) override
@@ -423,6 +473,50 @@ protected:
 private:
     static constexpr int MaxWaiting = 256;
 
+    // '?' marks become $1, $2 … (the benchmarks' statements hold no '?' in literals).
+    static std::string Numbered(const std::string &sql)
+    {
+        std::string text;
+        int n = 0;
+        for (char c : sql) {
+            if (c == '?')
+                text += '$' + std::to_string(++n);
+            else
+                text += c;
+        }
+        return text;
+    }
+
+    // Takes every value of every row of a read's result out of the library
+    // and clears it; its rows, or -1 when the read failed.
+    long long take(PGresult *r)
+    {
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            finished(r);
+            return -1;
+        }
+        // Numbers are taken as numbers, as a client would use them.
+        const int rows = PQntuples(r), columns = PQnfields(r);
+        for (int row = 0; m_keys && columns > 0 && row < rows; ++row)
+            m_keys->push_back(std::strtoll(PQgetvalue(r, row, 0), nullptr, 10));
+        std::vector<bool> numeric(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            const Oid type = PQftype(r, c);
+            numeric[static_cast<size_t>(c)] = type == 20 || type == 21 || type == 23 || type == 700 || type == 701;
+        }
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(r, row, c)) continue;
+                const char *v = PQgetvalue(r, row, c);
+                if (numeric[static_cast<size_t>(c)])
+                    m_sink += std::strtoll(v, nullptr, 10);
+                else
+                    m_sink += PQgetlength(r, row, c) + *v;
+            }
+        PQclear(r);
+        return rows;
+    }
+
     // The statement with the bound values, sent into the pipeline; whether it went.
     bool send(int statement, const RawRow &values)
     {
@@ -453,10 +547,10 @@ private:
         m_error = PQerrorMessage(m_conn);
         return false;
     }
-    // Sends what waits in the pipeline and takes every answer; the last
-    // statement's result is handed to `last` when asked. False when a
-    // statement failed.
-    bool awaitAll(PGresult **last = nullptr)
+    // Sends what waits in the pipeline and takes every answer; the results
+    // of the last `kept` statements are handed to `last` when asked (the
+    // caller clears them). False when a statement failed.
+    bool awaitAll(std::vector<PGresult *> *last = nullptr, size_t kept = 0)
     {
         if (!m_pipelined || m_waiting == 0) return true;
         if (PQpipelineSync(m_conn) != 1) return failed();
@@ -478,10 +572,9 @@ private:
                 if (ok) m_error = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(r);
                 ok = false;
             }
-            if (last && answered == m_waiting) {
-                if (*last) PQclear(*last);
-                *last = r;
-            } else
+            if (last && static_cast<size_t>(answered) + kept > static_cast<size_t>(m_waiting))
+                last->push_back(r);
+            else
                 PQclear(r);
         }
         m_waiting = 0;

@@ -6,12 +6,16 @@
 //  - the report over 100,000 documents (half of them with an older
 //    version) searched over a year, loaded into its grid, against the raw
 //    client running the report's very statement;
-//  - 1,000 documents moved in one paste, against the same versioned
-//    updates (the current version closed, the new one written) in raw SQL,
-//    pipelined on PostgreSQL as the program sends its writes.
+//  - 1,000 documents moved in one paste, against the raw client sending
+//    what the paste sends, in one transaction pipelined on PostgreSQL as
+//    the program sends its writes: the last-change stamp read, the paste's
+//    own check of the target category (recorded), the current versions of
+//    the documents read under their locks, their new versions written as
+//    copies of those in one statement and those closed in one, and the
+//    stamp moved on.
 // Baseline and measured work run in turns.
 
-#include "bench/BenchSupport.h"
+#include "bench/RecordedReads.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
@@ -122,17 +126,29 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     const MivoForms::ListQuery reportQuery =
         MivoDocuments::DocumentReportQuery(QDate(2023, 1, 1), QDate(2023, 12, 31), {}, {}, {}, {});
     const int reportRaw = PrepareSameRead(*raw, reportQuery.tables, reportQuery.sql, reportQuery.params, reportValues);
-    // A versioned update: the current version closed, the new one written as its copy.
-    const int closeRaw = raw->prepare("UPDATE Document SET ObjectEndDate = ? WHERE ObjectID = ? AND "
-                                      "ObjectEndDate = '9999-12-31 23:59:59'");
-    const int copyRaw =
-        raw->prepare("INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, "
-                     "Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, "
-                     "ParentID, ParentType) SELECT ObjectID, ?, '9999-12-31 23:59:59', ObjectUser, Name, "
-                     "Number, Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, ?, ?, "
-                     "ParentType FROM Document WHERE ObjectID = ? AND ObjectEndDate = ?");
+    // The paste's statements: the current versions of the documents read
+    // under their locks (the same keys each time), then, made for the
+    // versions read, their copies written and the versions closed; the
+    // stamp read first and moved on last.
+    QString ids;
+    for (int i = 0; i < Moved; ++i) ids += (i ? QStringLiteral(", ") : QString()) + QString::number(RawFirst + i);
+    const bool server = install.engine() == Db::Engine::Postgres;
+    const int versionsRaw = raw->prepare(
+        "SELECT MainID, ObjectID, ObjectDate, ObjectEndDate FROM Document WHERE ObjectID IN (" + ids.toStdString()
+        + ") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY ObjectID, ObjectEndDate "
+          "DESC, ObjectDate DESC, MainID DESC"
+        + (server ? " FOR UPDATE" : ""));
+    const int stampReadRaw = raw->prepare(StampReadText()), stampWriteRaw = raw->prepare(StampWriteText());
+    const std::string copyText =
+        "INSERT INTO Document (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name, Number, Description, "
+        "CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, ParentID, ParentType) SELECT "
+        "ObjectID, CASE WHEN 1 = 1 THEN ? ELSE ObjectDate END, ObjectEndDate, CASE WHEN 1 = 1 THEN ? ELSE ObjectUser "
+        "END, Name, Number, Description, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, CASE WHEN 1 = 1 "
+        "THEN ? ELSE DocumentDate END, CASE WHEN 1 = 1 THEN ? ELSE ParentID END, ParentType FROM Document WHERE "
+        "MainID IN (";
+    const std::string closeText = "UPDATE Document SET ObjectEndDate = ? WHERE MainID IN (";
     bool ok = true;
-    if (treeRaw < 0 || reportRaw < 0 || closeRaw < 0 || copyRaw < 0) {
+    if (treeRaw < 0 || reportRaw < 0 || versionsRaw < 0 || stampReadRaw < 0 || stampWriteRaw < 0) {
         std::fprintf(stderr, "%s: the raw statements could not be prepared: %s\n", name.c_str(), raw->error().c_str());
         return false;
     }
@@ -184,12 +200,32 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     for (int i = 0; i < Moved; ++i) keys << QStringLiteral("d%1").arg(MovedFirst + i);
     int moves = 0, rawMoves = 0;
     QDateTime stamp(QDate(2030, 1, 1), QTime(0, 0));
+    auto direct = install.connectMain();
+    // Moves may follow each other within a second: the stamp of the last
+    // commit is set back (untimed) first.
+    auto paste = [&] {
+        if (!direct->execute(
+                QStringLiteral("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
+            return -1.0;
+        const QString target = QStringLiteral("c%1").arg(2 + (++moves % 2));
+        const auto start = std::chrono::steady_clock::now();
+        return MivoDocuments::MoveItems(target, keys) == MivoDocuments::MoveResult::Moved ? Since(start) : -1.0;
+    };
+    // The paste's own reads (its check of the target), recorded on a first paste.
+    RawReads checks(*raw);
+    std::vector<RecordedRead> recorded;
+    if (Wanted("moves") && (!RecordReads([&] { return paste() >= 0; }, recorded) || !checks.prepare(recorded))) {
+        std::printf("%s: the paste's reads could not be recorded: FAILED\n", name.c_str());
+        return false;
+    }
     if (Wanted("moves"))
         ok = PrintComparison(
-                 name, "1,000 documents moved in one paste / raw versioned updates in one transaction",
+                 name,
+                 "1,000 documents moved in one paste / the raw client, the same statements in one transaction ("
+                     + std::to_string(checks.count()) + " recorded reads)",
                  InterleaveTimed(
                      [&] {
-                         const RawValue target = RawValue::Int(2 + (++rawMoves % 2));
+                         const RawValue target = RawValue::Int(2 + (++rawMoves % 2)), user = RawValue::Int(1);
                          stamp = stamp.addSecs(2);
                          const RawValue at =
                              RawValue::Str(stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
@@ -197,28 +233,18 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                              stamp.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
                          const auto start = std::chrono::steady_clock::now();
                          if (!raw->begin()) return -1.0;
-                         bool written = true;
-                         for (int i = 0; written && i < Moved; ++i) {
-                             const RawValue id = RawValue::Int(RawFirst + i);
-                             written =
-                                 raw->run(closeRaw, {closed, id}) && raw->run(copyRaw, {at, at, target, id, closed});
-                         }
+                         std::vector<long long> versions;
+                         bool written = raw->read(stampReadRaw, {at, at}) >= 0 && checks.run()
+                                        && raw->readKeys(versionsRaw, {at}, versions) == Moved;
+                         std::string mainIds;
+                         for (long long id : versions) mainIds += (mainIds.empty() ? "" : ", ") + std::to_string(id);
+                         written = written
+                                   && raw->runOnce(copyText + mainIds + ") ORDER BY MainID", {at, user, at, target})
+                                   && raw->runOnce(closeText + mainIds + ") AND ObjectEndDate >= ?", {closed, at})
+                                   && raw->run(stampWriteRaw, {at, at, at, at});
                          return raw->end(written, "raw move") ? Since(start) : -1.0;
                      },
-                     [&] {
-                         // Moves may follow each other within a second: the stamp
-                         // of the last commit is set back (untimed) first.
-                         auto direct = install.connectMain();
-                         if (!direct->execute(QStringLiteral(
-                                 "UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'")))
-                             return -1.0;
-                         const QString target = QStringLiteral("c%1").arg(2 + (++moves % 2));
-                         const auto start = std::chrono::steady_clock::now();
-                         return MivoDocuments::MoveItems(target, keys) == MivoDocuments::MoveResult::Moved
-                                    ? Since(start)
-                                    : -1.0;
-                     },
-                     1, 5),
+                     paste, 1, 5),
                  2)
              && ok;
     MivoForms::SetCommandRightCheck({});

@@ -3,21 +3,27 @@
 //   the booking (the lookup of the lot and its next operations, the checks,
 //   the take from the first of 50 chosen production rows, the five record
 //   tables, one action a scan), against the raw client making the same
-//   reads and writes with statements prepared once (the lot, its last
-//   operation and its plan read; per scan one transaction: the last-change
-//   stamp, the keys' highest, the operation's employees and the lot's
-//   barcode read, the running number, the passed operation, the 50 stock
-//   rows read, one row read under its lock, its version closed and its new
-//   version written, the material, machine, employee and extra-information
-//   rows, and the stamp moved on); the time per scan is printed;
+//   reads and writes with statements prepared once, in one transaction a
+//   scan: the last-change stamp and the keys' highest read, the booking's
+//   own lookups (the lot, its last operation, its plan, the operation's
+//   machines, employees and materials, the lot's barcode, the running
+//   number, the 50 stock rows: the very statements the booking sends,
+//   recorded while a lot of its own passed the plan, their values bound as
+//   it binds them, those it sends together sent together), the passed
+//   operation, one stock row read under its lock, its
+//   version closed and its new version written, the material, machine,
+//   employee and extra-information rows, and the stamp moved on; the time
+//   per scan is printed;
 // - the lot card's check of a lot's 500 barcodes in one query, against the
-//   raw query of the same barcodes bound into one IN list.
+//   raw client sending the check's own statement (recorded) with its values
+//   bound as the check binds them: the barcodes as one list, planned for
+//   the list at hand each run, as the program has the server plan it.
 // Baseline and measured work run in turns; each turn's lot is written
 // beforehand, untimed. LOT_BOOKING_ONLY=scans|barcodes runs that comparison
 // alone, LOT_BOOKING_ENGINE=SQLite|PostgreSQL that engine alone (to profile
 // them).
 
-#include "bench/BenchSupport.h"
+#include "bench/RecordedReads.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
@@ -31,7 +37,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 using namespace MivoLots;
 
@@ -144,40 +152,26 @@ LotBooking Scan(int lot, int operation)
     return b;
 }
 
+// The lot whose pass is recorded: its key and number stand for those of
+// the lot a raw pass books.
+constexpr int RecordedLot = 777777;
+
 // The same reads and writes by the raw client.
 class Plain {
 public:
     Plain(std::unique_ptr<BenchSupport::RawClient> client, bool server) : m_client(std::move(client))
     {
-        std::string ids;
-        for (int r = 1; r <= StockRows; ++r) ids += (r > 1 ? ", " : "") + std::to_string(r);
-        const std::string current = " ObjectEndDate = '" + Open().toStdString() + "'";
         m_ok = m_client->prepareAll(
-            {"SELECT Product.OperationPlanID, ProductLot.RestQuantity, ProductLot.LotStatus, ProductLot.ObjectID, "
-             "ProductLot.MaterialID, ProductLot.MaterialType FROM Product INNER JOIN ProductLot ON "
-             "ProductLot.MaterialID = Product.ObjectID WHERE ProductLot.Number = ? AND ProductLot."
-                 + current + " AND Product." + current,
-             "SELECT OperationID FROM ProductLotOperation WHERE ProductLotID = ? AND" + current
-                 + " ORDER BY OrderRow DESC LIMIT 1",
-             "SELECT OperationPlanRow.OperationID, OperationPlanRow.ObjectID, OperationPlanRow.Obligatory, "
-             "Operation.OperationType, Operation.AddMaterials FROM Operation INNER JOIN OperationPlanRow ON "
-             "OperationPlanRow.OperationID = Operation.ObjectID WHERE OperationPlanRow.OperationPlanID = 1 AND "
-             "Operation."
-                 + current + " AND OperationPlanRow." + current + " ORDER BY OperationPlanRow.OrderRow",
-             "SELECT MaterialID, SUM(Quantity) FROM OperationMachineTool WHERE OperationID = ? AND" + current
-                 + " GROUP BY MaterialID",
-             "SELECT COALESCE(MAX(OrderRow), 0) FROM ProductLotOperation",
-             "INSERT INTO ProductLotOperation (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ProductLotID, "
+            {"INSERT INTO ProductLotOperation (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, ProductLotID, "
              "ProductLotBarcodeID, OperationPlanRowID, OperationID, WorkplaceID, OperationType, OperationDate, "
              "TotalQuantity, RestQuantity, Quantity, BarcodeType, OperationPrice, OrderRow) VALUES (?, "
              "'2024-01-01 10:00:00', '"
                  + Open().toStdString()
                  + "', 1, ?, 0, ?, ?, 7, 1, '2024-01-01 10:00:00', 1, "
                    "1, 1, 2, 2, ?)",
-             "SELECT ArticleProduction.*, Article.ExactQuantity FROM ArticleProduction INNER JOIN Article ON "
-             "ArticleProduction.MaterialID = Article.ObjectID WHERE ArticleProduction.ObjectID IN ("
-                 + ids + ") AND ArticleProduction." + current,
-             "UPDATE ArticleProduction SET ObjectEndDate = '2024-01-01 09:59:59' WHERE ObjectID = 1 AND" + current,
+             "UPDATE ArticleProduction SET ObjectEndDate = '2024-01-01 09:59:59' WHERE ObjectID = 1 AND ObjectEndDate "
+             "= '"
+                 + Open().toStdString() + "'",
              "INSERT INTO ArticleProduction (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, WorkplaceID, "
              "WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, TotalQuantity, RestQuantity, Quantity, "
              "StoreDate, ProductID, OperationID) VALUES (1, '2024-01-01 10:00:00', '"
@@ -200,51 +194,144 @@ public:
              "ExtraInfoID1, ExtraInfoRowID1, ConditionID1, ConditionType1, CurrentText1) VALUES (?, "
              "'2024-01-01 10:00:00', '"
                  + Open().toStdString() + "', 1, ?, 8, 81, 90, 3, 'red')",
-             "SELECT MaterialID, MaterialType, Quantity, UnitType FROM OperationMaterial WHERE OperationID = ? AND"
-                 + current,
              // The booking's other reads and its stamp, as it sends them.
              BenchSupport::StampReadText(),
              "SELECT (SELECT COALESCE(MAX(ObjectID), ?) FROM ProductLotOperation), (SELECT COALESCE(MAX(ObjectID), ?) "
              "FROM ProductLotMaterial), (SELECT COALESCE(MAX(ObjectID), ?) FROM ProductLotMachineTool), (SELECT "
              "COALESCE(MAX(ObjectID), ?) FROM ProductLotExtraInfo), (SELECT COALESCE(MAX(ObjectID), ?) FROM "
              "ProductLotEmployee)",
-             "SELECT EmployeeCount FROM Operation WHERE ObjectID = ? AND" + current,
-             "SELECT ObjectID FROM ProductLotBarcode WHERE ProductLotID = ? AND" + current + " LIMIT 1",
              BenchSupport::LatestVersionText("ArticleProduction", server), BenchSupport::StampWriteText()});
     }
     bool ok() const { return m_ok; }
     std::string error() const { return m_client->error(); }
+
+    // The booking's lookups, recorded while a lot of its own (written here)
+    // passed the plan, each text prepared once; false (the reason on
+    // stderr) when one failed.
+    bool record(Db::Connection &direct)
+    {
+        if (!m_ok || !WriteLot(direct, RecordedLot)) return false;
+        const QString number = QStringLiteral("BL-%1").arg(RecordedLot), key = QString::number(RecordedLot);
+        std::map<QString, int> prepared;
+        for (int op = 1; op <= Operations; ++op) {
+            std::vector<BenchSupport::RecordedRead> recorded;
+            const bool booked = BenchSupport::RecordReads(
+                [op] { return BookLotOperation(Scan(RecordedLot, op), true).booked; }, recorded);
+            if (!booked || recorded.empty()) {
+                std::fprintf(stderr, "the recorded scan %d was not booked\n", op);
+                return false;
+            }
+            std::vector<Lookup> lookups;
+            for (const BenchSupport::RecordedRead &r : recorded) {
+                QString text = r.sql;
+                QVariantList bound = r.params;
+                if (r.index != MivoDataBase::MainIndex || r.rows < 0
+                    || (!r.direct
+                        && !MivoDataBase::DatedReadText(MivoDataBase::MainIndex, r.tables, r.sql, r.date, r.viewMode,
+                                                        r.params, text, bound))) {
+                    std::fprintf(stderr, "the booking's read could not be made again: %s\n", qPrintable(r.sql));
+                    return false;
+                }
+                Lookup lookup;
+                auto at = prepared.find(text);
+                if (at == prepared.end()) at = prepared.emplace(text, m_client->prepare(text.toStdString())).first;
+                lookup.statement = at->second;
+                if (lookup.statement < 0) {
+                    std::fprintf(stderr, "raw read: %s\n%s\n", m_client->error().c_str(), qPrintable(text));
+                    return false;
+                }
+                lookup.rows = r.rows;
+                lookup.group = r.group;
+                for (const QVariant &v : bound) {
+                    // The recorded lot's key and number, and the moment of the
+                    // read, are the values a pass puts in.
+                    const QString value = v.toString();
+                    Value part{BenchSupport::RawValueOf(v), Value::Kept};
+                    const QDateTime moment = v.metaType().id() == QMetaType::QDateTime
+                                                 ? v.toDateTime()
+                                                 : QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                    if (moment.isValid() && moment.date().year() < 9999)
+                        part.kind = Value::Moment;
+                    else if (value == number)
+                        part.kind = Value::LotNumber;
+                    else if (value == key)
+                        part.kind = Value::LotKey;
+                    lookup.values.push_back(std::move(part));
+                }
+                lookups.push_back(std::move(lookup));
+            }
+            m_lookups.push_back(std::move(lookups));
+        }
+        return true;
+    }
+    // The round trips of a raw scan: the stamp and the keys, each group of
+    // lookups, the locked stock row and the commit.
+    size_t roundTripsPerScan() const
+    {
+        // Those of a later scan: the first may read what later ones find known.
+        size_t groups = 0;
+        for (size_t i = 0; !m_lookups.empty() && i < m_lookups.back().size(); ++i)
+            groups += i == 0 || m_lookups.back()[i].group != m_lookups.back()[i - 1].group;
+        return groups + 4;
+    }
+
     // The lot passes every operation; keys from `key` on.
     double pass(int lot, long long &key, long long &rest)
     {
         using BenchSupport::RawValue;
         const RawValue now =
             RawValue::Str(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
-        const RawValue zero = RawValue::Int(0), one = RawValue::Int(1);
+        const RawValue zero = RawValue::Int(0), one = RawValue::Int(1), lotKey = RawValue::Int(lot),
+                       lotNumber = RawValue::Str("BL-" + std::to_string(lot));
+        // The lookups' values for this lot and moment, made beforehand.
+        std::vector<std::vector<BenchSupport::RawRow>> values(m_lookups.size());
+        for (size_t op = 0; op < m_lookups.size(); ++op)
+            for (const Lookup &lookup : m_lookups[op]) {
+                BenchSupport::RawRow row;
+                for (const Value &v : lookup.values)
+                    row.push_back(v.kind == Value::Moment      ? now
+                                  : v.kind == Value::LotNumber ? lotNumber
+                                  : v.kind == Value::LotKey    ? lotKey
+                                                               : v.value);
+                values[op].push_back(std::move(row));
+            }
         const auto start = std::chrono::steady_clock::now();
         bool ok = true;
         for (int op = 1; ok && op <= Operations; ++op) {
-            ok = m_client->read(0, {RawValue::Str("BL-" + std::to_string(lot))}) == 1
-                 && m_client->read(1, {RawValue::Int(lot)}) >= 0 && m_client->read(2, {}) == Operations
-                 && m_client->read(3, {RawValue::Int(op)}) == 1 && m_client->read(13, {RawValue::Int(op)}) == 1;
-            if (!ok || !m_client->begin()) return -1;
+            if (!m_client->begin()) return -1;
             const RawValue k = RawValue::Int(++key), operation = RawValue::Int(op);
             rest -= 1;
-            ok = m_client->read(14, {now, now}) >= 0 && m_client->read(15, {zero, zero, zero, zero, zero}) == 1
-                 && m_client->read(16, {operation}) == 1 && m_client->read(17, {RawValue::Int(lot)}) >= 0;
+            ok = m_client->read(7, {now, now}) >= 0 && m_client->read(8, {zero, zero, zero, zero, zero}) == 1;
+            // The lookups, those the booking sends together together.
+            const std::vector<Lookup> &lookups = m_lookups[static_cast<size_t>(op - 1)];
+            for (size_t i = 0, end = 0; ok && i < lookups.size(); i = end) {
+                std::vector<std::pair<int, BenchSupport::RawRow>> together;
+                for (end = i; end < lookups.size() && lookups[end].group == lookups[i].group; ++end)
+                    together.emplace_back(lookups[end].statement, values[static_cast<size_t>(op - 1)][end]);
+                const std::vector<long long> rows = m_client->readTogether(together);
+                for (size_t k = i; ok && k < end; ++k) ok = rows[k - i] == lookups[k].rows;
+            }
             // The stock row's new version: read under its lock, closed and inserted again.
-            ok = ok && m_client->read(4, {}) == 1 && m_client->run(5, {k, RawValue::Int(lot), operation, operation, k})
-                 && m_client->read(6, {}) == StockRows && m_client->read(18, {one, one}) == 1 && m_client->run(7, {})
-                 && m_client->run(8, {RawValue::Int(rest), operation}) && m_client->run(9, {k, operation, k})
-                 && m_client->run(10, {k, operation, k}) && m_client->run(11, {k, k}) && m_client->run(12, {k, k})
-                 && m_client->run(19, {now, now, now, now});
+            ok = ok && m_client->run(0, {k, lotKey, operation, operation, k}) && m_client->read(9, {one, one}) == 1
+                 && m_client->run(1, {}) && m_client->run(2, {RawValue::Int(rest), operation})
+                 && m_client->run(3, {k, operation, k}) && m_client->run(4, {k, operation, k})
+                 && m_client->run(5, {k, k}) && m_client->run(6, {k, k}) && m_client->run(10, {now, now, now, now});
             if (!m_client->end(ok, "plain scan")) return -1;
         }
         return Since(start) / Operations;
     }
 
 private:
+    struct Value {
+        BenchSupport::RawValue value;
+        enum Kind { Kept, Moment, LotNumber, LotKey } kind;
+    };
+    struct Lookup {
+        int statement = -1, rows = 0, group = 0;
+        std::vector<Value> values;
+    };
     std::unique_ptr<BenchSupport::RawClient> m_client;
+    std::vector<std::vector<Lookup>> m_lookups; // by operation
     bool m_ok = false;
 };
 
@@ -259,6 +346,10 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     if (!plain.ok()) {
         std::printf("%s: the raw client could not prepare its statements: FAILED (%s)\n", name.c_str(),
                     plain.error().c_str());
+        return false;
+    }
+    if (Runs("scans") && !plain.record(*direct)) {
+        std::printf("%s: the booking's lookups could not be recorded: FAILED\n", name.c_str());
         return false;
     }
     int lot = 0;
@@ -298,11 +389,12 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
             std::printf("%s: the counted scans were not booked: FAILED\n", name.c_str());
             return false;
         }
-        // The raw client waits for its five reads before the transaction,
-        // its seven inside it and the commit.
+        // The raw client waits for its reads (the stamp, the keys, each
+        // group of the booking's lookups, the locked stock row) and for the
+        // commit.
         if (counts)
-            std::printf("%s: round trips per scan: %.1f (the raw client: 13)\n", name.c_str(),
-                        static_cast<double>(counts->roundTrips() - before) / Counted);
+            std::printf("%s: round trips per scan: %.1f (the raw client: %zu)\n", name.c_str(),
+                        static_cast<double>(counts->roundTrips() - before) / Counted, plain.roundTripsPerScan());
     }
 
     if (!Runs("barcodes")) {
@@ -310,30 +402,48 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         return scans;
     }
     QStringList texts;
-    std::string marks;
-    BenchSupport::RawRow values;
-    for (int i = 1; i <= Barcodes; ++i) {
-        texts << QStringLiteral("BAR-%1").arg(i);
-        marks += i > 1 ? ", ?" : "?";
-        values.push_back(RawValue::Str("BAR-" + std::to_string(i)));
-    }
-    auto raw = RawClientOf(install);
-    const int query = raw->prepare("SELECT Barcode FROM ProductLotBarcode WHERE Barcode IN (" + marks
-                                   + ") AND ProductLotID <> 5 AND ObjectEndDate = '" + Open().toStdString() + "'");
+    for (int i = 1; i <= Barcodes; ++i) texts << QStringLiteral("BAR-%1").arg(i);
     auto refusals = [&] { return BarcodeRefusals(QStringLiteral("5"), texts).size() == static_cast<size_t>(Barcodes); };
+    // The raw client's copy: the check's own statement, recorded, with its
+    // values bound as the check binds them (the barcodes as one list). A
+    // bound list is planned for the list at hand each run, as the program
+    // has the server plan it.
+    std::vector<RecordedRead> recorded;
+    bool check = RecordReads(refusals, recorded);
+    auto raw = RawClientOf(install);
+    int query = -1, rows = -1;
+    RawRow values;
+    if (check && recorded.size() == 1) {
+        const RecordedRead &r = recorded.front();
+        QString text;
+        QVariantList bound;
+        if (MivoDataBase::DatedReadText(MivoDataBase::MainIndex, r.tables, r.sql, r.date, r.viewMode, r.params, text,
+                                        bound)) {
+            query = raw->prepare(text.toStdString(), text.contains(QStringLiteral("[]")));
+            for (const QVariant &v : bound) values.push_back(RawValueOf(v));
+            rows = r.rows;
+        }
+    }
+    check = query >= 0 && rows == Barcodes;
+    if (!check)
+        std::printf("%s: the barcode check's statement could not be sent again: FAILED (%s)\n", name.c_str(),
+                    raw->error().c_str());
+    auto rawCheck = [&] { return raw->read(query, values) == rows; };
     // As the save checks them: on the connection its action holds open.
-    bool check = query >= 0;
     {
         MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
-        check = check && held.ok()
-                && PrintComparison(name, "the barcode check of a lot with 500 barcodes / the raw IN query",
-                                   Interleave([&] { return raw->read(query, values) == Barcodes; }, refusals), 1.5);
+        check =
+            check && held.ok()
+            && PrintComparison(name, "the barcode check of a lot with 500 barcodes / the raw client, same statement",
+                               Interleave(rawCheck, refusals), 1.5);
     }
     // Before the save (OK's check), the read opens its own connection, as
     // every read outside an action does; printed for reference.
     check = check
-            && PrintComparison(name, "the same check opening its own connection / the raw IN query (for reference)",
-                               Interleave([&] { return raw->read(query, values) == Barcodes; }, refusals), 0);
+            && PrintComparison(name,
+                               "the same check opening its own connection / the raw client, same statement (for "
+                               "reference)",
+                               Interleave(rawCheck, refusals), 0);
     MivoForms::SetCommandRightCheck({});
     return scans && check;
 }

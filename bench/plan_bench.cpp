@@ -1,12 +1,15 @@
 // On each engine of the run: the plan of a lot under an attribute test whose
-// material has 10,000 earlier inspections, against one as-of read of the
-// test row on the same connection; the plan with 100,000 earlier inspections
-// against 1,000 (it must not grow with the history); the plan of a designed
-// test against the test row read; and the time the standard tables add to a
-// set-up. Once: the design of the designed test's own model against all
-// three. Baseline and measured work run in turns.
+// material has 10,000 earlier inspections, against the raw client sending
+// the plan's very reads (recorded while the plan was made once, each
+// prepared once, values bound as the plan binds them), and, for reference,
+// against one as-of read of the test row on the same connection; the plan
+// with 100,000 earlier inspections against 1,000 (it must not grow with the
+// history); the plan of a designed test against the raw client sending its
+// reads; and the time the standard tables add to a set-up. Once: the design
+// of the designed test's own model against all three. Baseline and measured
+// work run in turns.
 
-#include "bench/BenchSupport.h"
+#include "bench/RecordedReads.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Records.h"
@@ -166,17 +169,44 @@ bool PrintStandardTablesLoad(const Testing::Installation &install, const std::st
     return true;
 }
 
+// The raw client's copy of a plan's reads, recorded while `plan` ran once;
+// false (the reason on stderr) when they could not be recorded or prepared.
+bool RecordPlan(const BenchSupport::Work &plan, BenchSupport::RawReads &raw)
+{
+    std::vector<BenchSupport::RecordedRead> reads;
+    if (!BenchSupport::RecordReads(plan, reads) || reads.empty()) {
+        std::fprintf(stderr, "the plan's reads could not be recorded\n");
+        return false;
+    }
+    return raw.prepare(reads);
+}
+
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
-    bool ok = PrintComparison(name, "plan of a lot with 10,000 earlier inspections / as-of read of the test row",
-                              Interleave(TestRowRead, Plan(2), 7, 0.2), 20);
+    auto client = RawClientOf(install);
+    RawReads attribute(*client), designed(*client);
+    // Warmed up first: what the plan reads once per connection is not recorded.
+    if (!Plan(2)() || !PlanDesigned() || !RecordPlan(Plan(2), attribute) || !RecordPlan(PlanDesigned, designed)) {
+        std::printf("%s: the plans' reads: FAILED\n", name.c_str());
+        return false;
+    }
+    bool ok = PrintComparison(name,
+                              "plan of a lot with 10,000 earlier inspections / the raw client, its "
+                                  + std::to_string(attribute.count()) + " reads",
+                              Interleave([&] { return attribute.run(); }, Plan(2), 7, 0.2), 1.5);
+    ok = PrintComparison(name,
+                         "plan of a lot with 10,000 earlier inspections / as-of read of the test row (for reference)",
+                         Interleave(TestRowRead, Plan(2), 7, 0.2), 20)
+         && ok;
     // No limit: the ratio shows whether the time grows with the history.
     ok = PrintComparison(name, "plan of a lot with 100,000 earlier inspections / with 1,000",
                          Interleave(Plan(1), Plan(3), 7, 0.2), 0)
          && ok;
-    ok = PrintComparison(name, "plan of a lot of a designed test / as-of read of the test row",
-                         Interleave(TestRowRead, PlanDesigned, 7, 0.2), 0)
+    ok = PrintComparison(name,
+                         "plan of a lot of a designed test / the raw client, its " + std::to_string(designed.count())
+                             + " reads",
+                         Interleave([&] { return designed.run(); }, PlanDesigned, 7, 0.2), 0)
          && ok;
     return PrintStandardTablesLoad(install, name, 5) && ok;
 }

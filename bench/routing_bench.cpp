@@ -1,14 +1,18 @@
 // The routing cards on each engine of the run, against the raw client
-// reading the same rows or sending the save's statements: opening an operation plan of 1,000
+// sending the same statements: opening an operation plan of 1,000
 // operations and an operation with 500 material and 500 machine rows (the
-// card loads its record and its grids with their joins), and saving the plan
-// after one operation was moved one place down, which writes only the two
-// rows whose place changed (counted in the versions the table gained) and
-// no new version of the unchanged plan.
+// card's very reads, recorded while it loads: the captions of its kinds and
+// units from the dictionary, on the embedded engine the look-up of the kinds
+// the operation has rows of, and its grids' rows with their joins, the reads
+// the card sends together sent together), and saving the plan after one
+// operation was moved one place down, which writes only the two rows whose
+// place changed (counted in the versions the table gained) and no new
+// version of the unchanged plan.
 // Ratios of medians of interleaved turns, so the load of the machine touches
 // both sides alike.
 
-#include "bench/BenchSupport.h"
+#include "bench/RecordedReads.h"
+#include "common/Settings.h"
 #include "database/CurrentUser.h"
 #include "material_data/MaterialQueries.h"
 #include "materials/MaterialTables.h"
@@ -25,12 +29,15 @@
 #include "ui/FlexGrid.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMetaObject>
 #include <QPushButton>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -102,45 +109,6 @@ bool Wanted(const char *measure)
     return !only || !*only || std::strcmp(only, measure) == 0;
 }
 
-// The as-of condition of a table read now, as the program's reads make it.
-std::string Current(const char *table)
-{
-    return std::string(table) + ".ObjectDate <= ? AND " + table + ".ObjectEndDate > ?";
-}
-
-// The rows of the operation's grid of each kind the card lists there, each
-// kind with its own table's number and name (the card reads every kind it
-// lists, those without rows too), appended: four values of the moment,
-// then the operation, for each kind.
-std::string RowsOfKinds(const char *table, const std::string &columns, const std::string &after,
-                        std::initializer_list<std::pair<int, const char *>> kinds)
-{
-    std::string sql;
-    for (const auto &[kind, material] : kinds) {
-        const std::string m(material), t(table);
-        sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT " + columns + ", " + m + ".Number, " + m
-               + ".Name" + after + " FROM " + t + " INNER JOIN " + m + " ON " + m + ".ObjectID = " + t
-               + ".MaterialID WHERE " + Current(table) + " AND " + Current(material) + " AND " + t
-               + ".MaterialType = " + std::to_string(kind) + " AND " + t + ".OperationID = ?";
-    }
-    return sql;
-}
-std::string MaterialsOf(std::initializer_list<std::pair<int, const char *>> kinds)
-{
-    return RowsOfKinds("OperationMaterial",
-                       "OperationMaterial.MaterialID, OperationMaterial.ObjectID, OperationMaterial.MaterialType, "
-                       "OperationMaterial.UnitType",
-                       ", OperationMaterial.Quantity", kinds);
-}
-std::string MachinesOf(std::initializer_list<std::pair<int, const char *>> kinds)
-{
-    return RowsOfKinds("OperationMachineTool",
-                       "OperationMachineTool.MaterialID, OperationMachineTool.ObjectID, "
-                       "OperationMachineTool.MaterialType, OperationMachineTool.UnitType, "
-                       "OperationMachineTool.TimeUnitType",
-                       ", OperationMachineTool.Quantity, OperationMachineTool.TimeValue", kinds);
-}
-
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
@@ -149,21 +117,12 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     if (engine && *engine && name != engine) return true;
     MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("bench"));
     auto raw = RawClientOf(install);
-    // 0: the plan's rows with their operations; 1 and 2: the operation's
-    // materials and machines with theirs, of every kind the card lists; 3
-    // and 4: the two moved plan rows' versions closed and their new ones
-    // written, set-wise as the save sends them; 5 to 8: the save's reads
-    // (the stamp, the plan's latest version, the two rows under their locks)
-    // and its stamp.
+    // The save's statements: 0 and 1, the two moved plan rows' versions
+    // closed and their new ones written, set-wise as the save sends them; 2
+    // to 5: the save's reads (the stamp, the plan's latest version, the two
+    // rows under their locks) and its stamp.
     bool ok = raw->prepareAll(
-        {"SELECT Operation.Number, Operation.ObjectID, OperationPlanRow.ObjectID, Operation.Name, "
-         "OperationPlanRow.Obligatory, OperationPlanRow.OrderRow FROM OperationPlanRow INNER JOIN Operation ON "
-         "Operation.ObjectID = OperationPlanRow.OperationID WHERE "
-             + Current("OperationPlanRow") + " AND " + Current("Operation")
-             + " AND OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow",
-         MaterialsOf({{1, "Article"}, {4, "PackingMaterial"}, {3, "Consumable"}, {10, "SubModule"}}),
-         MachinesOf({{5, "Machine"}, {11, "Tool"}}),
-         "UPDATE OperationPlanRow SET ObjectEndDate = ? WHERE ObjectID IN (?, ?) AND ObjectEndDate >= ?",
+        {"UPDATE OperationPlanRow SET ObjectEndDate = ? WHERE ObjectID IN (?, ?) AND ObjectEndDate >= ?",
          "INSERT INTO OperationPlanRow (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, OperationPlanID, "
          "OperationID, Obligatory, OrderRow) VALUES (?, ?, ?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?, ?, ?)",
          StampReadText(), LatestVersionText("OperationPlan", install.engine() == Db::Engine::Postgres),
@@ -186,50 +145,45 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     if (OpenCard(8, PlanId, planCard) < 0 || OpenCard(15, OperationId, operationCard) < 0) return false;
     auto *plan = static_cast<MivoRouting::frmOperationPlan *>(planCard);
     auto *operation = static_cast<MivoRouting::frmOperation *>(operationCard);
+    auto loadPlan = [plan] { return plan->LoadRows() && Rows(plan, "flexOperation") == PlanRows; };
+    auto loadOperation = [operation] {
+        return operation->LoadRows() && Rows(operation, "flexMaterial") == Materials
+               && Rows(operation, "flexMachinesTools") == Machines;
+    };
+    // The raw client's copies of the two loads, on the main database and the dictionary.
+    auto system = RawClient::Sqlite(QFile::encodeName(MivoCommon::LoadINIParameters().SystemDBFile).toStdString());
+    // The cards' very reads, recorded while each loads once.
+    RawReads rawPlan(*raw, system.get()), rawOperation(*raw, system.get());
+    std::vector<RecordedRead> planReads, operationReads;
+    if (!RecordReads(loadPlan, planReads) || !RecordReads(loadOperation, operationReads) || !rawPlan.prepare(planReads)
+        || !rawOperation.prepare(operationReads)) {
+        std::fprintf(stderr, "%s: the cards' reads could not be recorded and prepared\n", name.c_str());
+        return false;
+    }
+    auto timed = [](const std::function<bool()> &work) {
+        const auto start = std::chrono::steady_clock::now();
+        return work() ? Since(start) : -1.0;
+    };
 
     // The plan's 1,000 rows with their operations.
     if (Wanted("plan"))
-        ok = PrintComparison(name, "operation plan of 1,000 operations loaded into its card / raw read of its rows",
-                             InterleaveTimed(
-                                 [&] {
-                                     const RawValue at = now();
-                                     const auto start = std::chrono::steady_clock::now();
-                                     const long long rows = raw->read(0, {at, at, at, at, RawValue::Int(PlanId)});
-                                     return rows == PlanRows ? Since(start) : -1.0;
-                                 },
-                                 [&] {
-                                     const auto start = std::chrono::steady_clock::now();
-                                     const bool loaded = plan->LoadRows() && Rows(plan, "flexOperation") == PlanRows;
-                                     return loaded ? Since(start) : -1.0;
-                                 },
-                                 3, 7),
+        ok = PrintComparison(name,
+                             "operation plan of 1,000 operations loaded into its card / the raw client, its "
+                                 + std::to_string(rawPlan.count()) + " reads",
+                             InterleaveTimed([&] { return timed([&] { return rawPlan.run(); }); },
+                                             [&] { return timed(loadPlan); }, 3, 7),
                              1.5)
              && ok;
 
     // The operation's 500 materials and 500 machines with their records.
     if (Wanted("operation"))
-        ok = PrintComparison(
-                 name, "operation with 500 materials and 500 machines loaded into its card / raw read of its rows",
-                 InterleaveTimed(
-                     [&] {
-                         const RawValue at = now();
-                         RawRow materials, machines;
-                         for (int kind = 0; kind < 4; ++kind)
-                             materials.insert(materials.end(), {at, at, at, at, RawValue::Int(OperationId)});
-                         for (int kind = 0; kind < 2; ++kind)
-                             machines.insert(machines.end(), {at, at, at, at, RawValue::Int(OperationId)});
-                         const auto start = std::chrono::steady_clock::now();
-                         const bool read = raw->read(1, materials) == Materials && raw->read(2, machines) == Machines;
-                         return read ? Since(start) : -1.0;
-                     },
-                     [&] {
-                         const auto start = std::chrono::steady_clock::now();
-                         const bool loaded = operation->LoadRows() && Rows(operation, "flexMaterial") == Materials
-                                             && Rows(operation, "flexMachinesTools") == Machines;
-                         return loaded ? Since(start) : -1.0;
-                     },
-                     3, 7),
-                 1.5)
+        ok = PrintComparison(name,
+                             "operation with 500 materials and 500 machines loaded into its card / the raw client, "
+                             "its "
+                                 + std::to_string(rawOperation.count()) + " reads",
+                             InterleaveTimed([&] { return timed([&] { return rawOperation.run(); }); },
+                                             [&] { return timed(loadOperation); }, 3, 7),
+                             1.5)
              && ok;
 
     CloseAll();
@@ -273,9 +227,9 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                             b, at, open, one, plan, b, RawValue::Int(0), RawValue::Int(secondPlace)};
                         const auto start = std::chrono::steady_clock::now();
                         if (!raw->begin()) return -1.0;
-                        const bool written = raw->read(5, {moment, moment}) >= 0 && raw->read(6, {plan, plan}) == 1
-                                             && raw->read(7, {a, b, open}) == 2 && raw->run(3, {closed, a, b, open})
-                                             && raw->run(4, versions) && raw->run(8, {moment, moment, moment, moment});
+                        const bool written = raw->read(2, {moment, moment}) >= 0 && raw->read(3, {plan, plan}) == 1
+                                             && raw->read(4, {a, b, open}) == 2 && raw->run(0, {closed, a, b, open})
+                                             && raw->run(1, versions) && raw->run(5, {moment, moment, moment, moment});
                         return raw->end(written, "raw move") ? Since(start) : -1.0;
                     },
                     [&] {

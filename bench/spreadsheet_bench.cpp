@@ -1,5 +1,9 @@
 // Spreadsheet export speed: a list of 100,000 rows written as a workbook,
-// against writing the same texts as plain CSV lines, in turns. Also printed:
+// against the workbook library called directly with the same cells (numbers
+// as numbers, texts as strings, dates as day numbers with a date format, the
+// same number formats and column widths, in constant-memory mode as the
+// export uses it: the same sheet), and against writing the same texts as
+// plain CSV lines, in turns. Also printed:
 // the longest stretch in which the event loop did not turn (the window could
 // not repaint), the packing of the file included, against its limit; the
 // time of the two phases the progress bar shows (the rows, then the packing)
@@ -12,13 +16,16 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -77,13 +84,17 @@ bool Workbook(const ListGrid &grid, const QString &path)
     };
     auto last = std::chrono::steady_clock::now();
     double longest = 0;
-    QTimer turn; // fires at every turn of the event loop
+    // Fires every millisecond while the event loop turns: a timer of no
+    // interval would keep this thread spinning beside the packing thread
+    // (one processor taken from it), which the window does not do.
+    QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
         const auto now = std::chrono::steady_clock::now();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     });
-    turn.start(0);
+    turn.setTimerType(Qt::PreciseTimer);
+    turn.start(1);
     const bool ok = MivoCommon::WriteGridWorkbook(grid, path, progress);
     turn.stop();
     const auto end = std::chrono::steady_clock::now();
@@ -111,6 +122,69 @@ bool Csv(const ListGrid &grid, const QString &path)
     return true;
 }
 
+// The raw writer: the same visible cells written by the workbook library
+// itself, each value made in its own type from the row number (as a program
+// holding its values as numbers, texts and dates writes them), the column
+// widths those of the export (the fit of the longest text, found beforehand).
+class RawWorkbook {
+public:
+    explicit RawWorkbook(const ListGrid &grid) : m_rows(grid.Rows())
+    {
+        // The export's widths: about one unit per character of the longest
+        // text, a little more for the margins.
+        for (int c = 0, k = 0; c < grid.Cols(); ++c) {
+            if (grid.ColWidth(c) <= 0) continue;
+            qsizetype longest = 0;
+            for (int r = 0; r < grid.Rows(); ++r) longest = std::max(longest, grid.TextMatrix(r, c).size());
+            m_widths[static_cast<size_t>(k++)] = std::min(255.0, longest * 1.1 + 2);
+        }
+    }
+    bool write(const QString &path) const
+    {
+        const QByteArray file = QFile::encodeName(path);
+        QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = folder.data();
+        lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
+        if (!workbook) return false;
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, "pelvarine_extract");
+        lxw_format *whole = workbook_add_format(workbook), *twoPlaces = workbook_add_format(workbook),
+                   *day = workbook_add_format(workbook);
+        format_set_num_format(whole, "0");
+        format_set_num_format(twoPlaces, "0.00");
+        format_set_num_format(day, "yyyy-mm-dd");
+        bool ok = sheet != nullptr;
+        char text[64];
+        for (int c = 0; ok && c < 7; ++c) {
+            std::snprintf(text, sizeof text, "Column %d", c == 0 ? 0 : c + 1);
+            ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), text, nullptr) == LXW_NO_ERROR;
+        }
+        // 2020-01-01 as the spreadsheet's day number.
+        constexpr double FirstDay = 43831;
+        for (int r = 1; ok && r < m_rows; ++r) {
+            const auto row = static_cast<lxw_row_t>(r);
+            ok = worksheet_write_number(sheet, row, 0, r, whole) == LXW_NO_ERROR;
+            std::snprintf(text, sizeof text, "M-%06d", r % 5000);
+            ok = ok && worksheet_write_string(sheet, row, 1, text, nullptr) == LXW_NO_ERROR;
+            std::snprintf(text, sizeof text, "Material description number %d", r % 777);
+            ok = ok && worksheet_write_string(sheet, row, 2, text, nullptr) == LXW_NO_ERROR
+                 && worksheet_write_number(sheet, row, 3, (r % 1000) / 4.0, twoPlaces) == LXW_NO_ERROR
+                 && worksheet_write_number(sheet, row, 4, FirstDay + r % 2000, day) == LXW_NO_ERROR
+                 && worksheet_write_string(sheet, row, 5, "kg", nullptr) == LXW_NO_ERROR
+                 && worksheet_write_number(sheet, row, 6, r % 13, whole) == LXW_NO_ERROR;
+        }
+        for (size_t k = 0; ok && k < m_widths.size(); ++k)
+            ok = worksheet_set_column(sheet, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), m_widths[k], nullptr)
+                 == LXW_NO_ERROR;
+        return workbook_close(workbook) == LXW_NO_ERROR && ok;
+    }
+
+private:
+    int m_rows;
+    std::array<double, 7> m_widths{};
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,6 +193,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const ListGrid grid(100000);
+    const RawWorkbook raw(grid);
+    const bool sameWork = BenchSupport::PrintComparison(
+        "spreadsheet", "workbook of 100,000 rows (constant memory) / the workbook library writing the same cells",
+        BenchSupport::Interleave([&] { return raw.write(dir.filePath(QStringLiteral("raw.xlsx"))); },
+                                 [&] { return Workbook(grid, dir.filePath(QStringLiteral("list.xlsx"))); }, 5, 0.5),
+        1.5);
+    // The texts alone: no workbook to pack (for reference, with its own limit).
     const bool ok = BenchSupport::PrintComparison(
         "spreadsheet", "workbook of 100,000 rows (constant memory) / the same rows as CSV",
         BenchSupport::Interleave([&] { return Csv(grid, dir.filePath(QStringLiteral("list.csv"))); },
@@ -143,5 +224,5 @@ int main(int argc, char **argv)
     std::printf("spreadsheet: longest pause of the event loop while writing a workbook: %.1f ms (must stay below %.0f "
                 "ms)%s\n",
                 g_longestPause, PauseLimitMs, responsive ? "" : " EXCEEDED");
-    return ok && responsive ? 0 : 1;
+    return sameWork && ok && responsive ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
+#include <array>
 #include <atomic>
 #include <map>
 #include <system_error>
@@ -80,34 +81,52 @@ SpreadsheetOpener &opener()
 // A plain decimal number as grids show them: optional minus, digits without a
 // leading zero, an optional fraction after a point (or the regional decimal
 // separator). Codes with leading zeros, grouped digits, signs, blanks or more
-// digits than a number cell keeps stay texts.
+// digits than a number cell keeps stay texts. The digits (15 at most) are
+// read as one whole number, which, divided by the power of ten of the
+// fraction (both exact), gives the correctly rounded value a conversion of
+// the text gives.
 bool parsePlainNumber(const QString &text, double &value, int &decimals)
 {
-    const QChar regional = DecimalSeparator();
+    static constexpr double Tens[MaxPreciseDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     qsizetype i = 0;
     const qsizetype n = text.size();
-    if (i < n && text[i] == u'-') ++i;
+    const bool negative = i < n && text[i] == u'-';
+    if (negative) ++i;
     const qsizetype intStart = i;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+    qint64 digits = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9' && i - intStart <= MaxPreciseDigits; ++i)
+        digits = digits * 10 + (text[i].unicode() - u'0');
     const qsizetype intDigits = i - intStart;
-    if (intDigits == 0) return false;
+    if (intDigits == 0 || intDigits > MaxPreciseDigits) return false;
     if (intDigits > 1 && text[intStart] == u'0') return false;
     decimals = 0;
-    QChar separator;
-    if (i < n && (text[i] == u'.' || text[i] == regional)) {
-        separator = text[i];
+    // The regional separator is asked for only when a point is not there.
+    if (i < n && (text[i] == u'.' || text[i] == DecimalSeparator())) {
         ++i;
         const qsizetype fracStart = i;
-        while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+        for (; i < n && text[i] >= u'0' && text[i] <= u'9' && intDigits + (i - fracStart) < MaxPreciseDigits; ++i)
+            digits = digits * 10 + (text[i].unicode() - u'0');
         decimals = static_cast<int>(i - fracStart);
         if (decimals == 0) return false;
     }
-    if (i != n || intDigits + decimals > MaxPreciseDigits) return false;
-    QString c = text;
-    if (!separator.isNull() && separator != u'.') c.replace(separator, u'.');
-    bool ok = false;
-    value = c.toDouble(&ok);
-    return ok;
+    if (i != n) return false;
+    value = static_cast<double>(digits) / Tens[decimals];
+    if (negative) value = -value;
+    return true;
+}
+
+// The number format of a plain number with that many decimals: "0", "0.0",
+// "0.00" …, made once.
+const QString &numberFormatOf(int decimals)
+{
+    static const std::array<QString, MaxPreciseDigits + 1> formats = [] {
+        std::array<QString, MaxPreciseDigits + 1> made;
+        for (int d = 0; d <= MaxPreciseDigits; ++d)
+            made[static_cast<size_t>(d)] = d > 0 ? QStringLiteral("0.") + QString(d, u'0') : QStringLiteral("0");
+        return made;
+    }();
+    return formats[static_cast<size_t>(decimals)];
 }
 
 // Qt date/time pattern to the spreadsheet's number-format pattern.
@@ -228,7 +247,7 @@ SpreadsheetCell ClassifyGridText(const QString &text)
     int decimals = 0;
     if (parsePlainNumber(text, cell.number, decimals)) {
         cell.kind = SpreadsheetCell::Number;
-        cell.numberFormat = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+        cell.numberFormat = numberFormatOf(decimals);
         return cell;
     }
     QDate day;
@@ -236,7 +255,13 @@ SpreadsheetCell ClassifyGridText(const QString &text)
     QString qtFormat;
     if (parseDate(text, day, clock, qtFormat) && serialOf(day, clock, cell.number)) {
         cell.kind = SpreadsheetCell::Date;
-        cell.numberFormat = spreadsheetDateFormat(qtFormat);
+        // The dates of a grid share their pattern: the last one is kept.
+        thread_local QString lastPattern, lastFormat;
+        if (lastFormat.isEmpty() || qtFormat != lastPattern) {
+            lastPattern = qtFormat;
+            lastFormat = spreadsheetDateFormat(qtFormat);
+        }
+        cell.numberFormat = lastFormat;
         return cell;
     }
     cell.number = 0;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -204,6 +205,45 @@ TEST(SpreadsheetExport, GridTextsBecomeTextsNumbersOrDates)
     const SpreadsheetCell local = MivoCommon::ClassifyGridText(regional);
     EXPECT_EQ(local.kind, SpreadsheetCell::Date) << regional.toStdString();
     EXPECT_DOUBLE_EQ(local.number, serial) << regional.toStdString();
+}
+
+// A number cell holds exactly the value its text converts to (the value a
+// spreadsheet program reads back from the text), up to the 15 digits a
+// cell keeps, with as many decimals in its format as the text shows.
+TEST(SpreadsheetExport, NumberCellsHoldTheExactValueOfTheirText)
+{
+    const struct {
+        const char *text;
+        const char *format; // nullptr: the text stays a text
+    } cases[] = {
+        {"0.3", "0.0"},
+        {"0.1", "0.0"},
+        {"2.675", "0.000"},
+        {"-0.07", "0.00"},
+        {"1.10", "0.00"},
+        {"123456789012345", "0"},
+        {"-999999999999999", "0"},
+        {"1234567890123.45", "0.00"},
+        {"0.12345678901234", "0.00000000000000"},
+        {"900719925.474099", "0.000000"},
+        {"-0", "0"},
+        {"12345678901234.56", nullptr}, // 16 digits
+        {"0.123456789012345", nullptr}, // 16 digits
+        {"1234567890123456", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const SpreadsheetCell cell = MivoCommon::ClassifyGridText(text);
+        if (!c.format) {
+            EXPECT_EQ(cell.kind, SpreadsheetCell::Text) << c.text;
+            continue;
+        }
+        EXPECT_EQ(cell.kind, SpreadsheetCell::Number) << c.text;
+        const double expected = text.toDouble();
+        EXPECT_EQ(std::memcmp(&cell.number, &expected, sizeof expected), 0)
+            << c.text << ": " << cell.number << " against " << expected;
+        EXPECT_EQ(cell.numberFormat, QString::fromLatin1(c.format)) << c.text;
+    }
 }
 
 TEST(SpreadsheetExport, WorkbookHoldsTheVisibleColumnsWithTheHeaderRow)
