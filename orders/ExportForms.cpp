@@ -134,7 +134,7 @@ bool frmExport::LoadInvoices()
                                      MivoCommon::EmptyDate(), true, false, MivoDataBase::ViewAtDate, -1, QString())
             < 0)
             throw std::runtime_error("The shipment's invoices could not be read");
-        MivoCommon::FormatFlexDateColumn(*m_flexInvoice, ColInvoiceDate, ColDateShown, false, 0);
+        MivoCommon::FormatFlexDateColumn(*m_flexInvoice, ColInvoiceDate, ColDateShown, true, 0);
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),

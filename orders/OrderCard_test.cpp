@@ -8,6 +8,7 @@
 #include "orders/OrderData.h"
 #include "orders/frmOrder.h"
 #include "orders/frmOrderRow.h"
+#include "testing/ScopedLocale.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -270,6 +271,9 @@ TEST_P(OrderCard, RefusesWithoutNumberCustomerOrPositiveQuantities)
 // dialog without OK.
 TEST_P(OrderCard, ShowsAStoredOrder)
 {
+    // Stored rows show their delivery day as rows taken from the row dialog
+    // do: in the desktop's format, here not the stored one.
+    const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     order(7, "O-7", 2, "2026-03-01 00:00:00", "SP");
     orderRow(71, 7, 41, "2026-06-02 00:00:00", 2);
     orderRow(72, 7, 40, "2026-06-01 00:00:00", 1);
@@ -287,7 +291,8 @@ TEST_P(OrderCard, ShowsAStoredOrder)
     EXPECT_FALSE(card->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
     auto *rowsGrid = grid(card, "flexOrder");
     EXPECT_EQ(cells(rowsGrid, {0, 1, 2, 3, 6, 7, 9}),
-              QStringList({"P-40|40|72|8|Pump|3|2026-06-01", "P-41|41|71|8|Valve|3|2026-06-02"}));
+              QStringList({"P-40|40|72|8|Pump|3|" + QLocale().toString(QDate(2026, 6, 1), QLocale::ShortFormat),
+                           "P-41|41|71|8|Valve|3|" + QLocale().toString(QDate(2026, 6, 2), QLocale::ShortFormat)}));
     EXPECT_FALSE(rowsGrid->TextMatrix(1, 8).isEmpty());
     rowsGrid->SetRow(2);
     emit rowsGrid->DblClick();

@@ -326,9 +326,13 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
     ASSERT_EQ(card->objectName(), "frmExport");
     invoices = grid(card, "flexInvoice");
     ASSERT_EQ(invoices->Rows(), 3) << cells(invoices, {0, 1, 2, 3, 4, 5}).join(u'\n').toStdString();
+    // Stored invoices and one chosen again show their day alike, in the desktop's format.
+    const QString day = Shown(MivoDataBase::GetServerDate(true).date());
+    EXPECT_EQ(cells(invoices, {0, 5}), QStringList({"F-1|" + day, "F-2|" + day}));
     invoices->SetRow(1);
     click(card, "cmdDeleteInvoice");
     choose(1);
+    EXPECT_EQ(cells(invoices, {0, 5}), QStringList({"F-2|" + day, "F-1|" + day}));
     box(card, "txtNumber")->setText("E-2");
     ok(card);
     ASSERT_EQ(top(), list);

@@ -220,7 +220,7 @@ bool frmOrder::LoadRows()
                 m_flexOrder->SetTextMatrix(r, ColQuantity, quantity.toString());
         }
         MivoDataBase::SetFlexColumnConstants(*m_flexOrder, QStringLiteral("Unit"), ColUnitType, ColUnit, true);
-        MivoCommon::FormatFlexDateColumn(*m_flexOrder, ColDelivery, ColDeliveryShown, false, 0);
+        MivoCommon::FormatFlexDateColumn(*m_flexOrder, ColDelivery, ColDeliveryShown, true, 0);
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("5"), QString::fromUtf8(e.what()),
