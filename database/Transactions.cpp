@@ -378,12 +378,15 @@ bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key,
 
 bool LockSet::keepTaken(Db::Recordset &rs, const QString &name, std::vector<qlonglong> &taken, qlonglong &next)
 {
+    // The keys come in ascending order: each is put in after the one before
+    // (a hint, not a condition: a key elsewhere finds its own place).
+    auto heldAfter = m_held.end(), reservedAfter = m_reserved.end();
     for (; !rs.eof(); rs.moveNext()) {
         const Key k{name, rs.value(0).toLongLong()};
         next = k.second + 1;
-        if (!m_held.count(k) && !rs.value(1).toBool()) continue;
-        m_held.insert(k);
-        m_reserved.insert(k);
+        if (!rs.value(1).toBool() && !m_held.count(k)) continue;
+        heldAfter = std::next(m_held.insert(heldAfter, k));
+        reservedAfter = std::next(m_reserved.insert(reservedAfter, k));
         taken.push_back(k.second);
     }
     return true;
