@@ -40,11 +40,19 @@ public:
     size_t size() const { return m_pointers.size(); }
     const char *const *pointers() const { return m_pointers.data(); }
     const int *lengths() const { return m_lengths.data(); }
-    const int *formats() const { return m_formats.data(); }
+    // The format of each value; null when every value is text, which the
+    // client library then sends as one code for all instead of one a value.
+    const int *formats() const
+    {
+        for (const int format : m_formats)
+            if (format != 0) return m_formats.data();
+        return nullptr;
+    }
 
-    // Value i as the server takes it, a text ended by a zero byte. Whole numbers, truth values and
-    // amounts, most values of a write, are written in place without a text
-    // of their own; they read as the general conversion writes them.
+    // Value i as the server takes it, a text ended by a zero byte. Whole
+    // numbers, truth values and amounts, most values of a write, are written
+    // in place without a text of their own; they read as the general
+    // conversion writes them.
     void set(size_t i, const QVariant &v)
     {
         m_formats[i] = 0;

@@ -18,13 +18,17 @@ using namespace Db;
 
 namespace {
 
+// The format of value i as the client library reads it: no formats at all
+// is text for every value.
+int Format(const BoundValues &bound, size_t i) { return bound.formats() ? bound.formats()[i] : 0; }
+
 // The bound value; a text as the client library reads it: up to its zero
 // byte, which must end it where its length says.
 QByteArray BoundText(const BoundValues &bound, size_t i)
 {
     const char *text = bound.pointers()[i];
     if (!text) return QByteArray();
-    if (bound.formats()[i] == 0) {
+    if (Format(bound, i) == 0) {
         EXPECT_EQ(std::strlen(text), static_cast<size_t>(bound.lengths()[i])) << i;
         return QByteArray(text);
     }
@@ -77,7 +81,7 @@ TEST(BoundValues, NumbersTruthValuesAndAmountsReadAsTheGeneralConversionWritesTh
     for (size_t i = 0; i < values.size(); ++i) {
         ASSERT_NE(bound.pointers()[i], nullptr) << i;
         EXPECT_EQ(BoundText(bound, i), GeneralText(values[i])) << i << " " << values[i].metaType().name();
-        EXPECT_EQ(bound.formats()[i], 0) << i;
+        EXPECT_EQ(Format(bound, i), 0) << i;
     }
     // The amounts as they read: a point, no trailing zeros.
     BoundValues one(1);
@@ -102,6 +106,10 @@ TEST(BoundValues, NullsAndBytesAndRoomReusedRowAfterRow)
     const std::vector<QVariant> row3 = {QVariant(), QVariant(QMetaType::fromType<qlonglong>()), QVariant(bytes)};
     for (const auto &row : {row1, row2, row1, row4, row3, row2, row4}) {
         for (size_t i = 0; i < 3; ++i) bound.set(i, row[i]);
+        // The formats are given only for a row that has bytes.
+        bool withBytes = false;
+        for (const QVariant &v : row) withBytes = withBytes || v.metaType().id() == QMetaType::QByteArray;
+        EXPECT_EQ(bound.formats() != nullptr, withBytes);
         for (size_t i = 0; i < 3; ++i) {
             if (!row[i].isValid() || row[i].isNull()) {
                 EXPECT_EQ(bound.pointers()[i], nullptr) << i;
@@ -110,7 +118,7 @@ TEST(BoundValues, NullsAndBytesAndRoomReusedRowAfterRow)
             EXPECT_EQ(BoundText(bound, i),
                       row[i].metaType().id() == QMetaType::QByteArray ? bytes : GeneralText(row[i]))
                 << i;
-            EXPECT_EQ(bound.formats()[i], row[i].metaType().id() == QMetaType::QByteArray ? 1 : 0) << i;
+            EXPECT_EQ(Format(bound, i), row[i].metaType().id() == QMetaType::QByteArray ? 1 : 0) << i;
         }
     }
 
