@@ -75,7 +75,7 @@ EditRow EditRow::emptyOf(const Db::Recordset &shape)
         columns->folded.insert(key, i);
     }
     row.m_values.resize(columns->columns.size());
-    row.m_set.assign(columns->columns.size(), false);
+    row.m_set.assign(columns->columns.size(), 0);
     row.m_shape = std::move(columns);
     return row;
 }
@@ -106,7 +106,7 @@ int EditRow::fieldIndex(const QString &name) const
 void EditRow::setValue(int i, const QVariant &value)
 {
     m_values.at(i) = value;
-    m_set.at(i) = true;
+    m_set.at(i) = 1;
 }
 
 namespace {
@@ -323,8 +323,27 @@ bool IsWordInAnyCase(QStringView text, const char *word)
     return i == text.size();
 }
 
+// The truth texts the forms write ("True", "False", "0", "1", "-1", ""),
+// read without trimming: 1 or 0, or -1 for any other text.
+int PlainTruth(const QString &text)
+{
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    switch (text.size()) {
+    case 0: return 0;
+    case 1: return c[0] == u'1' ? 1 : c[0] == u'0' ? 0 : -1;
+    case 2: return c[0] == u'-' && c[1] == u'1' ? 1 : -1;
+    case 4: return IsWordInAnyCase(text, "true") ? 1 : -1;
+    case 5: return IsWordInAnyCase(text, "false") ? 0 : -1;
+    default: return -1;
+    }
+}
+
 bool BoolValue(const QString &text, QVariant &out, WriteError &error)
 {
+    if (const int plain = PlainTruth(text); plain >= 0) {
+        out = plain == 1;
+        return true;
+    }
     const QStringView t = QStringView(text).trimmed();
     if (IsWordInAnyCase(t, "true") || t == u"-1" || t == u"1") {
         out = true;
@@ -538,6 +557,15 @@ std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArra
 
 namespace {
 
+// Whether the text holds a zero character (most texts written are short).
+bool HasZeroCharacter(const QString &text)
+{
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        if (c[i] == 0) return true;
+    return false;
+}
+
 // How column i of the row takes a value (RowStamp::takes): the plain whole
 // numbers and the texts are the cells a write holds most.
 int ColumnTakes(const EditRow &row, int i, const QString &table)
@@ -576,7 +604,7 @@ bool WriteTakenValueAt(EditRow &row, int i, const RowStamp &stamp, const QString
                 row.setValue(i, std::move(out));
                 return true;
             }
-        } else if (takes >= 0 && (takes == 0 || value.size() <= takes) && !value.contains(QChar(0))) {
+        } else if (takes >= 0 && (takes == 0 || value.size() <= takes) && !HasZeroCharacter(value)) {
             row.setValue(i, QVariant(value));
             return true;
         }

@@ -33,7 +33,7 @@ public:
         EditRow row;
         row.m_shape = m_shape;
         row.m_values.resize(m_values.size());
-        row.m_set.assign(m_values.size(), false);
+        row.m_set.assign(m_values.size(), 0);
         return row;
     }
 
@@ -48,7 +48,7 @@ public:
     const QString &name(int i) const { return m_shape->columns.at(i).name; }
     int type(int i) const { return m_shape->columns.at(i).type; }
     const QVariant &value(int i) const { return m_values.at(i); }
-    bool isSet(int i) const { return m_set.at(i); }
+    bool isSet(int i) const { return m_set.at(i) != 0; }
     // Whether the two rows set the same columns.
     bool setsSameColumns(const EditRow &other) const { return m_set == other.m_set; }
     // Whether the two rows were made from one row of columns (emptyLike or a
@@ -59,12 +59,12 @@ public:
     void setValue(int i, QVariant &&value)
     {
         m_values.at(i).swap(value);
-        m_set.at(i) = true;
+        m_set.at(i) = 1;
     }
     // Moves the value out of the row (which keeps a null in its place).
     QVariant takeValue(int i) { return std::exchange(m_values.at(i), QVariant()); }
-    void markSet(int i) { m_set.at(i) = true; }
-    void clearSet() { m_set.assign(m_values.size(), false); }
+    void markSet(int i) { m_set.at(i) = 1; }
+    void clearSet() { m_set.assign(m_values.size(), 0); }
 
 private:
     // The table's columns, shared by every row made from the same result
@@ -80,7 +80,7 @@ private:
     };
     std::shared_ptr<const Shape> m_shape;
     std::vector<QVariant> m_values;
-    std::vector<bool> m_set;
+    std::vector<unsigned char> m_set; // a byte a column: rows compare whole
 };
 
 // Writes one value into the row by its column's type. Numbers: the regional

@@ -129,6 +129,12 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
         {"Active", "0", false},
         {"Active", "", false},
         {"Active", "  ", false},
+        {"Active", "False", false},
+        {"Active", "TRUE", true},
+        {"Active", " 1", true},
+        {"Active", "-1 ", true},
+        {"Active", "0 ", false},
+        {"Active", "\tfalse", false},
         {"Name", "any text", QString("any text")},
         {"name", "names without case", QString("names without case")},
     };
@@ -207,7 +213,8 @@ TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
         {"Count", "abc"},        {"Count", "1e12"},   {"Small", "40000"},       {"Amount", "12,5,1"}, {"Price", "ten"},
         {"Made", "not a date"},  {"Active", "maybe"}, {"Missing", "1"},         {"MainID", "9"},      {"Count", "-"},
         {"Count", "2147483648"}, {"Count", "1-2"},    {"Small", "-32769"},      {"Active", "truee"},  {"Active", "tru"},
-        {"Active", "2"},         {"Active", "-0"},    {"Active", "fal\u017Fe"},
+        {"Active", "2"},         {"Active", "-0"},    {"Active", "fal\u017Fe"}, {"Active", "+1"},     {"Active", "--1"},
+        {"Active", "10"},        {"Active", "01"},    {"Active", "truth"},      {"Active", "-"},
     };
     for (const Case &c : cases) {
         ResetActionState();
@@ -314,6 +321,13 @@ TEST_F(FieldWriter, RecordsOfOneWriteTakeValuesAsASingleFieldWrite)
         {"Active", " false "},
         {"Active", "0"},
         {"Active", "maybe"},
+        {"Active", "FALSE"},
+        {"Active", "1"},
+        {"Active", ""},
+        {"Active", "+1"},
+        {"Active", "tru"},
+        {"Name", QString(QChar(0))},
+        {"Name", QStringLiteral("end") + QChar(0)},
         {"Amount", "1.25"},
         {"Price", "3.333"},
         {"Made", "2020-02-03"},

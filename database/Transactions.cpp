@@ -378,12 +378,15 @@ bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key,
 
 bool LockSet::keepTaken(Db::Recordset &rs, const QString &name, std::vector<qlonglong> &taken, qlonglong &next)
 {
+    // The keys come in ascending order: each is put in after the one before
+    // (a hint, not a condition: a key elsewhere finds its own place).
+    auto heldAfter = m_held.end(), reservedAfter = m_reserved.end();
     for (; !rs.eof(); rs.moveNext()) {
         const Key k{name, rs.value(0).toLongLong()};
         next = k.second + 1;
-        if (!m_held.count(k) && !rs.value(1).toBool()) continue;
-        m_held.insert(k);
-        m_reserved.insert(k);
+        if (!rs.value(1).toBool() && !m_held.count(k)) continue;
+        heldAfter = std::next(m_held.insert(heldAfter, k));
+        reservedAfter = std::next(m_reserved.insert(reservedAfter, k));
         taken.push_back(k.second);
     }
     return true;
@@ -582,16 +585,27 @@ bool LockSet::reserveAfterMaxOfTablesWithNext(Db::Connection *conn, const QStrin
 void LockSet::keepReservation(const QStringList &tables, Db::Recordset &rs, Db::Recordset &seen,
                               std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next)
 {
+    // Each table's name as the locks know it and the largest key read again,
+    // once for all its rows.
+    std::vector<QString> names;
+    std::vector<qlonglong> largest;
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        names.push_back(tables[t].toLower());
+        largest.push_back(seen.value(static_cast<int>(t)).toLongLong());
+    }
+    // A table's keys come mostly in ascending order: each is put in after
+    // the one before (a hint, not a condition).
+    auto heldAfter = m_held.end(), reservedAfter = m_reserved.end();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const qlonglong t = rs.value(0).toLongLong();
         if (t < 0 || t >= tables.size()) continue;
-        const Key k{tables[t].toLower(), rs.value(1).toLongLong()};
-        qlonglong &after = next[static_cast<size_t>(t)];
-        after = std::max(after, k.second + 1);
-        if (!m_held.count(k) && !rs.value(2).toBool()) continue;
-        m_held.insert(k);
-        m_reserved.insert(k);
-        if (k.second > seen.value(static_cast<int>(t)).toLongLong()) taken[static_cast<size_t>(t)].push_back(k.second);
+        const auto at = static_cast<size_t>(t);
+        const Key k{names[at], rs.value(1).toLongLong()};
+        next[at] = std::max(next[at], k.second + 1);
+        if (!rs.value(2).toBool() && !m_held.count(k)) continue;
+        heldAfter = std::next(m_held.insert(heldAfter, k));
+        reservedAfter = std::next(m_reserved.insert(reservedAfter, k));
+        if (k.second > largest[at]) taken[at].push_back(k.second);
     }
     for (std::vector<qlonglong> &keys : taken) std::sort(keys.begin(), keys.end());
 }

@@ -198,12 +198,6 @@ bool textToBool(const QString &text)
 
 QString nulMessage() { return QStringLiteral("A text holds a NUL character (code 0), which cannot be stored."); }
 
-bool holdsNul(const QVariant &value)
-{
-    return value.metaType().id() == QMetaType::QString
-           && static_cast<const QString *>(value.constData())->contains(QChar(0));
-}
-
 QString nulRefusal(const QString &sql, const QVariantList &params)
 {
     if (sql.contains(QChar(0))) return nulMessage();

@@ -96,7 +96,16 @@ bool textToBool(const QString &text);
 QString nulRefusal(const QString &sql, const QVariantList &params);
 // Whether a bound value is a text holding a NUL character, and the message
 // that refuses it.
-bool holdsNul(const QVariant &value);
+inline bool holdsNul(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<QString>()) return false;
+    // Most texts bound are short: read here rather than searched.
+    const QString &text = *static_cast<const QString *>(value.constData());
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        if (c[i] == 0) return true;
+    return false;
+}
 QString nulMessage();
 constexpr int NulInTextError = 22021;
 

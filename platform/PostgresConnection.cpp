@@ -1,4 +1,5 @@
 #include "platform/DbConnection.h"
+#include "platform/BoundValues.h"
 #include "platform/DriverUtil.h"
 #include "platform/FreshPlans.h"
 #include "platform/ReadsTogether.h"
@@ -212,77 +213,6 @@ bool ChangesSchema(const QByteArray &text)
 // since it was prepared ("cached plan must not change result type").
 bool KeptPlanOutdated(const char *sqlstate) { return sqlstate && qstrcmp(sqlstate, "0A000") == 0; }
 
-// A value as the server takes it in text (format 0), or bytes (format 1);
-// null: no text at all.
-struct BoundValues {
-    std::vector<QByteArray> values;
-    std::vector<const char *> pointers;
-    std::vector<int> lengths, formats;
-
-    explicit BoundValues(size_t n) : values(n), pointers(n), lengths(n), formats(n) {}
-    // Room for n values; the bytes of the values before keep their room.
-    void resize(size_t n)
-    {
-        values.resize(n);
-        pointers.resize(n);
-        lengths.resize(n);
-        formats.resize(n);
-    }
-    // A text's UTF-8 bytes into `out`, in the room it has: most texts bound
-    // are short and plain ASCII (keys, amounts, codes).
-    static void utf8(const QString &text, QByteArray &out)
-    {
-        const qsizetype size = text.size();
-        const char16_t *from = reinterpret_cast<const char16_t *>(text.constData());
-        qsizetype ascii = 0;
-        while (ascii < size && from[ascii] < 0x80) ++ascii;
-        if (ascii < size) {
-            out = text.toUtf8();
-            return;
-        }
-        out.resize(size);
-        char *to = out.data();
-        for (qsizetype i = 0; i < size; ++i) to[i] = static_cast<char>(from[i]);
-    }
-    template <typename Number>
-    static QByteArray digits(Number number)
-    {
-        char text[24];
-        const auto end = std::to_chars(text, text + sizeof text, number).ptr;
-        return QByteArray(text, end - text);
-    }
-    void set(size_t i, const QVariant &v)
-    {
-        formats[i] = 0;
-        lengths[i] = 0;
-        if (!v.isValid() || v.isNull()) {
-            pointers[i] = nullptr;
-            return;
-        }
-        const int type = v.metaType().id();
-        // Texts and whole numbers, most values, straight to their bytes.
-        if (type == QMetaType::QString)
-            utf8(*static_cast<const QString *>(v.constData()), values[i]);
-        else if (type == QMetaType::Int || type == QMetaType::LongLong)
-            values[i] = digits(v.toLongLong());
-        else if (type == QMetaType::UInt || type == QMetaType::ULongLong)
-            values[i] = digits(v.toULongLong());
-        else if (v.metaType().id() == QMetaType::Bool)
-            values[i] = v.toBool() ? "true" : "false";
-        else if (v.metaType().id() == QMetaType::QDateTime)
-            values[i] = dateTimeToDbText(v.toDateTime()).toUtf8();
-        else if (v.metaType().id() == QMetaType::QByteArray) {
-            values[i] = v.toByteArray();
-            formats[i] = 1;
-        } else if (v.metaType() == QMetaType::fromType<Currency>())
-            values[i] = v.value<Currency>().toString().toUtf8();
-        else
-            values[i] = v.toString().toUtf8();
-        pointers[i] = values[i].constData();
-        lengths[i] = static_cast<int>(values[i].size());
-    }
-};
-
 // Set once a server connection has worked in this process: a later failure
 // to open is a lost connection, which the user is told about.
 bool &EverConnected()
@@ -477,17 +407,16 @@ public:
         bool sent = true;
         const int ahead = sendAhead(sent);
         for (const Part &part : parts) {
-            const int n = static_cast<int>(part.bound.values.size());
+            const int n = static_cast<int>(part.bound.size());
             if (part.prepareNow)
                 sent = sent && api.PQsendPrepare(m_conn, part.name.constData(), part.text.constData(), n, nullptr) == 1;
-            sent =
-                sent
-                && (part.name.isEmpty()
-                        ? api.PQsendQueryParams(m_conn, part.text.constData(), n, nullptr, part.bound.pointers.data(),
-                                                part.bound.lengths.data(), part.bound.formats.data(), 0)
-                        : api.PQsendQueryPrepared(m_conn, part.name.constData(), n, part.bound.pointers.data(),
-                                                  part.bound.lengths.data(), part.bound.formats.data(), 0))
-                       == 1;
+            sent = sent
+                   && (part.name.isEmpty()
+                           ? api.PQsendQueryParams(m_conn, part.text.constData(), n, nullptr, part.bound.pointers(),
+                                                   part.bound.lengths(), part.bound.formats(), 0)
+                           : api.PQsendQueryPrepared(m_conn, part.name.constData(), n, part.bound.pointers(),
+                                                     part.bound.lengths(), part.bound.formats(), 0))
+                          == 1;
         }
         sent = sent && api.PQpipelineSync(m_conn) == 1;
         // The first failure among what went ahead, the preparations and the
@@ -718,10 +647,10 @@ public:
         const int ahead = sendAhead(sent);
         if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, name.constData(), text.constData(), n, nullptr) == 1;
         sent = sent
-               && (name.isEmpty() ? api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
-                                                          bound.lengths.data(), bound.formats.data(), 0)
-                                  : api.PQsendQueryPrepared(m_conn, name.constData(), n, bound.pointers.data(),
-                                                            bound.lengths.data(), bound.formats.data(), 0))
+               && (name.isEmpty() ? api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers(),
+                                                          bound.lengths(), bound.formats(), 0)
+                                  : api.PQsendQueryPrepared(m_conn, name.constData(), n, bound.pointers(),
+                                                            bound.lengths(), bound.formats(), 0))
                       == 1;
         sent = sent && api.PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         sent = sent && api.PQpipelineSync(m_conn) == 1;
@@ -988,8 +917,8 @@ private:
             size_t sent = 0;
             for (size_t row = at; row < end; ++row, ++sent) {
                 for (int i = 0; i < perRow; ++i) bound.set(static_cast<size_t>(i), valueAt(row, i));
-                if (api.PQsendQueryPrepared(m_conn, name.constData(), perRow, bound.pointers.data(),
-                                            bound.lengths.data(), bound.formats.data(), 0)
+                if (api.PQsendQueryPrepared(m_conn, name.constData(), perRow, bound.pointers(), bound.lengths(),
+                                            bound.formats(), 0)
                     != 1)
                     break;
             }
@@ -1173,13 +1102,13 @@ private:
         if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, keptAs.constData(), text.constData(), n, nullptr) == 1;
         if (keptAs.isEmpty())
             sent = sent
-                   && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
-                                            bound.lengths.data(), bound.formats.data(), 0)
+                   && api.PQsendQueryParams(m_conn, text.constData(), n, nullptr, bound.pointers(), bound.lengths(),
+                                            bound.formats(), 0)
                           == 1;
         else
             sent = sent
-                   && api.PQsendQueryPrepared(m_conn, keptAs.constData(), n, bound.pointers.data(),
-                                              bound.lengths.data(), bound.formats.data(), 0)
+                   && api.PQsendQueryPrepared(m_conn, keptAs.constData(), n, bound.pointers(), bound.lengths(),
+                                              bound.formats(), 0)
                           == 1;
         sent = sent && api.PQpipelineSync(m_conn) == 1;
         PGresult *answer = nullptr;
@@ -1440,11 +1369,10 @@ private:
             m_aheadPrepared.emplace_back();
             m_aheadOut.push_back(u.out);
             sent = sent
-                   && (u.kept.isEmpty()
-                           ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr, bound.pointers.data(),
-                                                   bound.lengths.data(), bound.formats.data(), 0)
-                           : api.PQsendQueryPrepared(m_conn, u.kept.constData(), n, bound.pointers.data(),
-                                                     bound.lengths.data(), bound.formats.data(), 0))
+                   && (u.kept.isEmpty() ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr,
+                                                                bound.pointers(), bound.lengths(), bound.formats(), 0)
+                                        : api.PQsendQueryPrepared(m_conn, u.kept.constData(), n, bound.pointers(),
+                                                                  bound.lengths(), bound.formats(), 0))
                           == 1;
             ++count;
         }
@@ -1695,10 +1623,10 @@ private:
         else {
             settle();
             ++m_roundTrips;
-            res = name.isEmpty() ? pq().PQexecParams(m_conn, text.constData(), n, nullptr, bound.pointers.data(),
-                                                     bound.lengths.data(), bound.formats.data(), 0)
-                                 : pq().PQexecPrepared(m_conn, name.constData(), n, bound.pointers.data(),
-                                                       bound.lengths.data(), bound.formats.data(), 0);
+            res = name.isEmpty() ? pq().PQexecParams(m_conn, text.constData(), n, nullptr, bound.pointers(),
+                                                     bound.lengths(), bound.formats(), 0)
+                                 : pq().PQexecPrepared(m_conn, name.constData(), n, bound.pointers(), bound.lengths(),
+                                                       bound.formats(), 0);
         }
         ExecStatusType status = res ? pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

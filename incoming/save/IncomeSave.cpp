@@ -87,6 +87,7 @@ public:
     {
         incomeId.clear();
         if (g_actionHook) g_actionHook();
+        if (!Require(ReserveKeys())) return;
         const QString incomeTable = m_type.incomeTable;
         if (!incomeTable.isEmpty()) {
             TextArray fields = GetIncomeArray(m_in);
@@ -118,6 +119,61 @@ public:
     }
 
 private:
+    // The keys of the records the writes below insert, reserved for all
+    // their tables together: on the server in one round trip, where records
+    // inserted one by one (the sampling's steps and criteria) would reserve
+    // theirs in a few runs a table. Counted as the writes count them; a
+    // table that runs short reserves more itself.
+    bool ReserveKeys() const
+    {
+        QStringList tables;
+        std::vector<int> counts;
+        const auto add = [&](const QString &table, qsizetype count) {
+            if (table.isEmpty() || count <= 0) return;
+            const qsizetype at = tables.indexOf(table);
+            if (at >= 0) {
+                counts[static_cast<size_t>(at)] += static_cast<int>(count);
+                return;
+            }
+            tables << table;
+            counts.push_back(static_cast<int>(count));
+        };
+        add(m_type.incomeTable, 1);
+        if (m_type.returnedProducts) {
+            add(QStringLiteral("BlockedRejectedStore"), 1);
+        } else {
+            if (m_in.sampling) {
+                AddSamplingKeys(*m_in.sampling, IsStepVisited(m_ctx, 7), add);
+                if (m_in.preliminarySampling) AddSamplingKeys(*m_in.preliminarySampling, true, add);
+            }
+            if (!m_in.supplierBefore.isEmpty()) add(m_type.supplierEvaluationTable, 1);
+            if (!m_in.manufacturerBefore.isEmpty()) add(m_type.manufacturerEvaluationTable, 1);
+            if (m_final && !m_type.storeTable.isEmpty()) {
+                const QList<const QStringList *> kept = LotsWhere(false), isolated = LotsWhere(true);
+                add(m_type.storeTable, kept.size());
+                add(QStringLiteral("BlockDepot"), isolated.size());
+                if (!m_in.extraInfo.isEmpty()) {
+                    const QHash<QString, QList<const QStringList *>> byLot = ValuesByLot(m_in.extraInfo);
+                    qsizetype withValues = 0;
+                    for (const QStringList &lot : m_in.lots)
+                        if (byLot.contains(Cell(lot, LotKey))) ++withValues;
+                    add(m_type.extraInfoTable, withValues);
+                }
+            }
+        }
+        return tables.isEmpty() || ReserveActionKeys(tables, counts);
+    }
+    template <typename Add>
+    static void AddSamplingKeys(const MivoSamplingControls::SamplingRows &rows, bool withSteps, const Add &add)
+    {
+        if (!rows.stored) return;
+        if (rows.withHeader) add(rows.headerTable, 1);
+        if (withSteps) add(rows.stepTable, static_cast<qsizetype>(rows.steps.size()));
+        add(rows.criteriaTable, static_cast<qsizetype>(rows.criteria.size()));
+        if (rows.dataRows > 0 && rows.criteriaCount <= MivoSamplingControls::SamplingDataSlots)
+            add(rows.dataTable, rows.data.UBound(2));
+    }
+
     bool AddRejectedStore()
     {
         const QString q = m_ctx.quantity;

@@ -2,7 +2,9 @@
 
 #include "common/MaterialType.h"
 #include "database/FieldText.h"
+#include "database/Connections.h"
 #include "database/VersionedWrites.h"
+#include "platform/SessionCounts.h"
 #include "sampling_controls/SamplingStore.h"
 #include "shell/records/Rights.h"
 #include "testing/ChangedElsewhere.h"
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 using namespace MivoIncoming;
@@ -64,32 +67,38 @@ IncomeEvaluationRow Evaluation(int row, const QString &position)
 }
 
 // A decided attribute sampling of one step of two samples and one
-// criterion, as the wizard reads it from its control; planless: without a
-// plan, which cannot be stored.
-MivoSamplingControls::SamplingRows Sampling(bool planless = false)
+// criterion (or of `stepCount` steps and `criterionCount` criteria), as the
+// wizard reads it from its control; planless: without a plan, which cannot
+// be stored.
+MivoSamplingControls::SamplingRows Sampling(bool planless = false, int stepCount = 1, int criterionCount = 1)
 {
     using namespace MivoSamplingControls;
     SamplingModel model;
     TextList info(InfoLastSlot);
     info[InfoTestType] = QStringLiteral("3");
     model.SetInfo(info);
-    TextArray steps(StepLastColumn, 1);
-    steps(StepNumberColumn, 1) = QStringLiteral("1");
-    steps(StepSampleSize, 1) = steps(StepCumulativeSize, 1) = steps(StepSubGroupSize, 1) = QStringLiteral("2");
-    steps(StepSubGroups, 1) = QStringLiteral("1");
-    steps(StepAcceptance, 1) = QStringLiteral("0");
-    steps(StepRejection, 1) = QStringLiteral("1");
+    TextArray steps(StepLastColumn, stepCount);
+    for (int i = 1; i <= stepCount; ++i) {
+        steps(StepNumberColumn, i) = QString::number(i);
+        steps(StepSampleSize, i) = steps(StepSubGroupSize, i) = QStringLiteral("2");
+        steps(StepCumulativeSize, i) = QString::number(2 * i);
+        steps(StepSubGroups, i) = QStringLiteral("1");
+        steps(StepAcceptance, i) = QStringLiteral("0");
+        steps(StepRejection, i) = QStringLiteral("1");
+    }
     model.SetSteps(steps);
-    TextArray criteria(CritLastColumn, 1);
-    criteria(CritObjectID, 1) = QStringLiteral("41");
-    criteria(CritNumber, 1) = QStringLiteral("1");
-    criteria(CritName, 1) = QStringLiteral("Width");
-    criteria(CritType, 1) = QStringLiteral("1");
-    criteria(CritValueFrom, 1) = QStringLiteral("0");
-    criteria(CritValueTo, 1) = QStringLiteral("10");
-    criteria(CritBlockType, 1) = QStringLiteral("2");
-    criteria(CritToolID, 1) = QStringLiteral("0");
-    criteria(CritSubstituted, 1) = QStringLiteral("False");
+    TextArray criteria(CritLastColumn, criterionCount);
+    for (int c = 1; c <= criterionCount; ++c) {
+        criteria(CritObjectID, c) = QString::number(40 + c);
+        criteria(CritNumber, c) = QString::number(c);
+        criteria(CritName, c) = c == 1 ? QStringLiteral("Width") : QStringLiteral("Criterion %1").arg(c);
+        criteria(CritType, c) = QStringLiteral("1");
+        criteria(CritValueFrom, c) = QStringLiteral("0");
+        criteria(CritValueTo, c) = QStringLiteral("10");
+        criteria(CritBlockType, c) = QStringLiteral("2");
+        criteria(CritToolID, c) = QStringLiteral("0");
+        criteria(CritSubstituted, c) = QStringLiteral("False");
+    }
     model.SetCriteria(criteria);
     model.BuildGrids();
     model.MoveStep(true);
@@ -318,6 +327,51 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
                            + QStringLiteral("|101|51|10|1|1|102|52|20|1|1|103|53|30|1|2|104|54|40|1|2|105|55|"
                                             "50|1|2|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0")}));
     EXPECT_EQ(count("ArticleIncomeManufacturerEvaluation"), 0) << "the after grid alone writes no row";
+}
+
+// The keys of every record a save inserts are reserved together: the
+// sampling's steps and criteria, inserted one by one, take consecutive keys
+// after their tables' largest, and on the server more of them cost no more
+// round trips. (The fewest of two saves each: a save at the turn of a
+// second reads the server's clock, a round trip more.)
+TEST_P(IncomeSave, KeysOfAllRecordsAreReservedTogether)
+{
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(1);
+    const auto keys = [&](const QString &table, const QString &link, const QString &id) {
+        return rows(QStringLiteral("SELECT ObjectID FROM ") + table + QStringLiteral(" WHERE ") + link
+                    + QStringLiteral(" = ") + id + QStringLiteral(" ORDER BY ObjectID"));
+    };
+    const auto run = [&](int depotId, int stepCount, int criterionCount, quint64 &trips) {
+        depot(depotId);
+        IncomeSaveInput in = input(depotId);
+        in.sampling = Sampling(false, stepCount, criterionCount);
+        MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
+        Db::SessionCounts *counts = held.ok() ? Db::SessionCountsOf(*held.connection()) : nullptr;
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        QString incomeId;
+        EXPECT_TRUE(IncomeDoAction(in, &incomeId));
+        if (counts) trips = std::min(trips, counts->roundTrips() - before);
+        return incomeId;
+    };
+    quint64 few = std::numeric_limits<quint64>::max(), many = few;
+    run(1, 1, 1, few);
+    run(2, 1, 1, few);
+    QString incomeId;
+    for (int depotId : {3, 4}) incomeId = run(depotId, 4, 6, many);
+    ASSERT_FALSE(incomeId.isEmpty());
+    if (GetParam() == Db::Engine::Postgres) { EXPECT_LE(many, few); }
+
+    const QString samplingId =
+        one(QStringLiteral("SELECT ObjectID FROM ") + type.samplingTable + QStringLiteral(" WHERE ")
+            + type.samplingLinkColumn + QStringLiteral(" = ") + incomeId);
+    // Before the last save: 1 + 1 + 4 steps, 1 + 1 + 6 criteria.
+    EXPECT_EQ(keys(type.samplingStepTable, type.samplingStepLinkColumn, samplingId),
+              QStringList({"7", "8", "9", "10"}));
+    EXPECT_EQ(keys(type.criteriaTable, type.samplingLinkColumn, incomeId),
+              QStringList({"9", "10", "11", "12", "13", "14"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), MIN(ObjectID), MAX(ObjectID) FROM ") + type.dataTable
+                   + QStringLiteral(" WHERE ") + type.samplingLinkColumn + QStringLiteral(" = ") + incomeId),
+              QStringList({"2|7|8"}));
 }
 
 TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)

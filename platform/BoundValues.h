@@ -1,0 +1,161 @@
+#pragma once
+// The values of a statement as the server's client library takes them: each
+// as text (format 0) or as bytes (format 1), a null one as no text at all.
+
+#include "platform/DbConnection.h"
+
+#include "core/Currency.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+namespace Db {
+
+class BoundValues {
+public:
+    // The bound texts point into the values' own room: a copy would point
+    // into the room of the values it was made from.
+    explicit BoundValues(size_t n = 0) { resize(n); }
+    BoundValues(const BoundValues &) = delete;
+    BoundValues &operator=(const BoundValues &) = delete;
+    BoundValues(BoundValues &&) = default; // the room moves with its values
+    BoundValues &operator=(BoundValues &&) = default;
+
+    // Room for n values; the room of the values before is kept (the values
+    // are set again before they are sent).
+    void resize(size_t n)
+    {
+        m_texts.resize(n);
+        m_room.resize(n);
+        m_pointers.resize(n);
+        m_lengths.resize(n);
+        m_formats.resize(n);
+    }
+    size_t size() const { return m_pointers.size(); }
+    const char *const *pointers() const { return m_pointers.data(); }
+    const int *lengths() const { return m_lengths.data(); }
+    // The format of each value; null when every value is text, which the
+    // client library then sends as one code for all instead of one a value.
+    const int *formats() const
+    {
+        for (const int format : m_formats)
+            if (format != 0) return m_formats.data();
+        return nullptr;
+    }
+
+    // Value i as the server takes it, a text ended by a zero byte. Whole
+    // numbers, truth values and amounts, most values of a write, are written
+    // in place without a text of their own; they read as the general
+    // conversion writes them.
+    void set(size_t i, const QVariant &v)
+    {
+        m_formats[i] = 0;
+        const QMetaType meta = v.metaType();
+        const int type = meta.id();
+        // Null: no value, a value marked null, or (as QVariant::isNull
+        // tells) a null pointer.
+        if (type == QMetaType::UnknownType || v.data_ptr().is_null
+            || ((meta.flags() & QMetaType::IsPointer) && v.isNull())) {
+            m_pointers[i] = nullptr;
+            m_lengths[i] = 0;
+            return;
+        }
+        switch (type) {
+        case QMetaType::QString: utf8(*static_cast<const QString *>(v.constData()), m_texts[i]); break;
+        case QMetaType::LongLong: return digits(i, *static_cast<const qlonglong *>(v.constData()));
+        case QMetaType::Int: return digits(i, *static_cast<const int *>(v.constData()));
+        case QMetaType::UInt: return digits(i, *static_cast<const uint *>(v.constData()));
+        case QMetaType::ULongLong: return digits(i, *static_cast<const qulonglong *>(v.constData()));
+        case QMetaType::Bool:
+            m_pointers[i] = *static_cast<const bool *>(v.constData()) ? "true" : "false";
+            m_lengths[i] = *static_cast<const bool *>(v.constData()) ? 4 : 5;
+            return;
+        case QMetaType::QDateTime: m_texts[i] = dateTimeToDbText(v.toDateTime()).toUtf8(); break;
+        case QMetaType::QByteArray:
+            m_texts[i] = v.toByteArray();
+            m_formats[i] = 1;
+            break;
+        default:
+            if (v.metaType() == QMetaType::fromType<Currency>())
+                return amount(i, *static_cast<const Currency *>(v.constData()));
+            m_texts[i] = v.toString().toUtf8();
+        }
+        m_pointers[i] = m_texts[i].constData();
+        m_lengths[i] = static_cast<int>(m_texts[i].size());
+    }
+
+    // A text's UTF-8 bytes into `out`, in the room it has: most texts bound
+    // are short and plain ASCII (keys, amounts, codes).
+    static void utf8(const QString &text, QByteArray &out)
+    {
+        const qsizetype size = text.size();
+        const char16_t *from = reinterpret_cast<const char16_t *>(text.constData());
+        qsizetype ascii = 0;
+        while (ascii < size && from[ascii] < 0x80) ++ascii;
+        if (ascii < size) {
+            out = text.toUtf8();
+            return;
+        }
+        out.resize(size);
+        char *to = out.data();
+        for (qsizetype i = 0; i < size; ++i) to[i] = static_cast<char>(from[i]);
+    }
+
+private:
+    // Room for the longest number written in place and the zero byte after
+    // it (the client library reads a text value up to that byte, whatever
+    // its length): 20 digits and a sign, or an amount's 15 whole digits,
+    // point, 4 decimals and sign.
+    using Room = std::array<char, 24>;
+
+    template <typename Number>
+    void digits(size_t i, Number number)
+    {
+        char *text = m_room[i].data();
+        char *const end = std::to_chars(text, text + sizeof(Room) - 1, number).ptr;
+        *end = 0;
+        m_pointers[i] = text;
+        m_lengths[i] = static_cast<int>(end - text);
+    }
+    // As Currency::toString writes it: a point, no trailing zeros.
+    void amount(size_t i, Currency value)
+    {
+        const bool negative = value.raw() < 0;
+        std::uint64_t a =
+            negative ? 0 - static_cast<std::uint64_t>(value.raw()) : static_cast<std::uint64_t>(value.raw());
+        char *room = m_room[i].data();
+        int at = static_cast<int>(sizeof(Room)) - 1;
+        room[at] = 0;
+        std::uint64_t fraction = a % Currency::Scale;
+        a /= Currency::Scale;
+        if (fraction != 0) {
+            int places = 4;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --places;
+            }
+            for (int d = 0; d < places; ++d, fraction /= 10) room[--at] = static_cast<char>('0' + fraction % 10);
+            room[--at] = '.';
+        }
+        do {
+            room[--at] = static_cast<char>('0' + a % 10);
+            a /= 10;
+        } while (a != 0);
+        if (negative) room[--at] = '-';
+        m_pointers[i] = room + at;
+        m_lengths[i] = static_cast<int>(sizeof(Room)) - 1 - at;
+    }
+
+    std::vector<QByteArray> m_texts; // the texts and bytes, by value
+    std::vector<Room> m_room;        // the numbers written in place, by value
+    std::vector<const char *> m_pointers;
+    std::vector<int> m_lengths, m_formats;
+};
+
+} // namespace Db
