@@ -494,7 +494,25 @@ void ReadFontsBeforeApplication()
 #endif
 }
 
-bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly)
+namespace {
+
+// The settings a first call of OpenMainBeforeApplication read and left to
+// the second one, for the command line it read them for.
+struct EarlySettings {
+    QString commandLine;
+    bool settingsFile = false;
+    MivoCommon::ConnectionSettings settings;
+};
+
+EarlySettings &SettingsLeft()
+{
+    static EarlySettings left;
+    return left;
+}
+
+} // namespace
+
+bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
@@ -506,11 +524,20 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly)
     const QString commandLine = arguments.join(u' ');
     if (!commandLine.contains(u'/')) return true;
     MivoCommon::SetCommandLine(commandLine);
-    const bool settingsFile = QFileInfo(MivoCommon::IniFilePath()).isFile();
-    const MivoCommon::ConnectionSettings settings =
-        settingsFile ? MivoCommon::LoadINIConnectionParameters() : MivoCommon::ConnectionSettings{};
+    EarlySettings read = std::exchange(SettingsLeft(), {});
+    if (read.commandLine != commandLine) {
+        read.commandLine = commandLine;
+        read.settingsFile = QFileInfo(MivoCommon::IniFilePath()).isFile();
+        read.settings =
+            read.settingsFile ? MivoCommon::LoadINIConnectionParameters() : MivoCommon::ConnectionSettings{};
+    }
+    const bool settingsFile = read.settingsFile;
+    const MivoCommon::ConnectionSettings &settings = read.settings;
     const bool embedded = settings.DataBaseType == QStringLiteral("4");
-    if (embeddedOnly && settingsFile && !embedded) return false;
+    if (serverOnly && (embedded || !settingsFile)) {
+        SettingsLeft() = std::move(read);
+        return false;
+    }
     // The dictionary is looked at too when its place does not depend on the
     // program's folder (StartProgram looks again at another place).
     const auto lookAtDictionary = [&] {
@@ -520,10 +547,12 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly)
     };
     // An embedded file's schema takes the longest of the start-up's reads:
     // its thread starts first. On a server, the session's thread loads the
-    // server's client first, and no thread starts while a library loads: it
-    // starts last.
-    if (embedded) {
-        MivoDataBase::OpenMainAhead(true, {SetUpDataPresentSql()});
+    // server's client first, and no thread can be made while a library
+    // loads: called first (serverOnly), the session's thread is made first
+    // and held until the caller has made its own (ReleaseOpeningAhead);
+    // else it is made last.
+    if (embedded || serverOnly) {
+        MivoDataBase::OpenMainAhead(true, {SetUpDataPresentSql()}, serverOnly);
         lookAtDictionary();
     } else {
         lookAtDictionary();

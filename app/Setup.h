@@ -29,9 +29,13 @@ void RegisterSeed(Seed seed);
 // thread looks whether its dictionary file is up to date. Nothing is tried
 // when the command line holds an option (the application object takes its
 // own out of it) or the settings leave a path to the program's folder.
-// With embeddedOnly, a main database on a server is left for a later call,
-// and the answer is false; else true.
-bool OpenMainBeforeApplication(int argc, char **argv, bool embeddedOnly = false);
+// With serverOnly, the first call of the start: a main database on a
+// server starts opening on a thread made now and held until
+// MivoDataBase::ReleaseOpeningAhead, once the caller has made its other
+// threads (none can be made while the opening loads the server's client);
+// an embedded one is left for a second call (the settings read are kept for
+// it), and the answer is false. Else the answer is true.
+bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly = false);
 // The program's start: App::InstallSubsystems, then the start-up up to the login
 // form; false when a registration was refused or start-up ended with its
 // failure message. Then the main database is upgraded (below).

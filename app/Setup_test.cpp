@@ -11,10 +11,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,28 +285,75 @@ TEST_P(SetupTest, AnOlderInstallationGetsNewTablesAndTexts)
     EXPECT_NE(Setup::DictionaryStamp(), 0);
 }
 
-// Before the application object exists, the first call opens an embedded
-// main database at once and leaves one on a server for the second call (its
-// thread loads the server's client, and starts after the others). Either
-// way the start-up takes that early connection over: the schema stamp it
-// read serves the start-up's checks, though the file's changed since.
-TEST_P(SetupTest, EarlyOpeningStartsAnEmbeddedDatabaseFirstAndAServerOneAtTheSecondCall)
+// Before the application object exists, the first call makes the thread
+// that opens a main database on a server at once, held: it opens only once
+// released (the caller makes its other threads first, which could not be
+// made while it loads the server's client), and then on its own. An
+// embedded database is left for the second call. Either way the start-up
+// takes that early connection over: the schema stamp it read serves the
+// start-up's checks, though the database's changed since.
+TEST_P(SetupTest, EarlyOpeningHoldsAServerDatabaseFromTheFirstCallAndOpensAnEmbeddedOneAtTheSecond)
 {
     Testing::Installation install(GetParam());
     ASSERT_TRUE(install.ok()) << install.error().toStdString();
-    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*install.connectMain(), MivoDataBase::DeclaredSchemaStamp() ^ 2));
+    const bool server = GetParam() == Db::Engine::Postgres;
+    const auto checker = install.connectMain();
+    const int right = MivoDataBase::DeclaredSchemaStamp(), wrong = right ^ 2;
+    // The other sessions of the server database.
+    const auto sessions = [&] {
+        Db::Recordset rs;
+        return server
+                       && checker->query(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                        "current_database() AND pid <> pg_backend_pid()"),
+                                         rs)
+                       && !rs.eof()
+                   ? rs.value(0).toInt()
+                   : -1;
+    };
+    // Whether the connection the start-up takes over read the stamp before
+    // it was put right, that is, was opened ahead.
+    const auto openedAhead = [&] {
+        bool ahead = false;
+        if (MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)) {
+            EXPECT_TRUE(MivoDataBase::StoreSchemaStamp(*checker, right));
+            ahead = !MivoDataBase::SchemaStampCurrent(*MivoDataBase::GetConnection(MivoDataBase::MainIndex));
+        } else {
+            ADD_FAILURE() << MivoDataBase::LastOpenError().toStdString();
+        }
+        MivoDataBase::CloseMivoConnection();
+        MivoDataBase::EndOpeningAhead();
+        MivoDataBase::InitializeMivoDB(); // the connection kept for the next use is closed
+        return ahead;
+    };
     const QByteArray path = install.settingsPath().toLocal8Bit();
     std::vector<char *> argv{const_cast<char *>("pelvarine"), const_cast<char *>(path.constData())};
     MivoCommon::SetCommandLine(install.settingsPath());
     MivoDataBase::InitializeMivoDB();
-    const bool embedded = GetParam() == Db::Engine::Sqlite;
-    EXPECT_EQ(Setup::OpenMainBeforeApplication(2, argv.data(), true), embedded);
-    EXPECT_TRUE(Setup::OpenMainBeforeApplication(2, argv.data()));
-    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
-    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*install.connectMain(), MivoDataBase::DeclaredSchemaStamp()));
-    EXPECT_FALSE(MivoDataBase::SchemaStampCurrent(*MivoDataBase::GetConnection(MivoDataBase::MainIndex)));
-    MivoDataBase::CloseMivoConnection();
-    MivoDataBase::EndOpeningAhead();
+
+    // The first call alone.
+    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*checker, wrong));
+    const int before = sessions();
+    EXPECT_EQ(Setup::OpenMainBeforeApplication(2, argv.data(), true), server);
+    if (server) {
+        QThread::msleep(200);
+        EXPECT_EQ(sessions(), before) << "held, yet opened";
+        MivoDataBase::ReleaseOpeningAhead();
+        QElapsedTimer waited;
+        waited.start();
+        while (sessions() == before && waited.elapsed() < 10000) QThread::msleep(5);
+        EXPECT_EQ(sessions(), before + 1) << "released, yet not opened";
+    }
+    EXPECT_EQ(openedAhead(), server);
+
+    // The start's sequence: the second call only when the first left the
+    // database to it; the release once the other threads are made.
+    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*checker, wrong));
+    if (!Setup::OpenMainBeforeApplication(2, argv.data(), true)) {
+        EXPECT_TRUE(Setup::OpenMainBeforeApplication(2, argv.data()));
+    }
+    MivoDataBase::ReleaseOpeningAhead();
+    EXPECT_TRUE(openedAhead());
+
     // Read again once the start-up is over.
     ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
     EXPECT_TRUE(MivoDataBase::SchemaStampCurrent(*MivoDataBase::GetConnection(MivoDataBase::MainIndex)));

@@ -2,6 +2,7 @@
 #include "common/Globals.h"
 #include "app/Setup.h"
 #include "app/FontsAhead.h"
+#include "database/Connections.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/ZeroSelection.h"
 #include "ui/WidgetPresenter.h"
@@ -21,14 +22,16 @@ int main(int argc, char *argv[])
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // The system's font configuration and the main database's schema are
     // read, and the subsystems register, while the application starts. The
-    // two longest reads start first: the font configuration, then an
-    // embedded main database once its settings are read. On a server the
-    // main database's threads start last: one of them loads the server's
-    // client first, and no thread starts while a library loads.
+    // font configuration's thread starts first; then the main database's,
+    // once its settings are read. On a server, loading its client,
+    // connecting and the session's first reads take the longest: its thread
+    // is made at once but held until the other threads are made (no thread
+    // can be made while a library loads), and then overlaps the building of
+    // the application and the login.
     Setup::ReadFontsBeforeApplication();
-    const bool opening = Setup::OpenMainBeforeApplication(argc, argv, true);
+    if (!Setup::OpenMainBeforeApplication(argc, argv, true)) Setup::OpenMainBeforeApplication(argc, argv);
     App::RegisterSubsystemsAhead();
-    if (!opening) Setup::OpenMainBeforeApplication(argc, argv);
+    MivoDataBase::ReleaseOpeningAhead();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));

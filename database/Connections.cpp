@@ -159,6 +159,10 @@ struct AheadState {
     // The rules of the server's text order, loaded for the login's list of
     // users, which is put in order here.
     std::future<bool> textOrder;
+    // An opening held until the start-up's other threads exist
+    // (ReleaseOpeningAhead). Declared after `pending`: destroyed first, it
+    // lets a thread still held end without opening.
+    std::shared_ptr<std::promise<void>> hold;
     // The dictionary connection offered ahead, until taken over; its tables
     // serve the start-up's checks of that session until the start-up ends.
     Db::ConnectionSpec dictionarySpec;
@@ -180,6 +184,7 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
 {
     AheadState &a = A();
     if (!a.pending.valid()) return nullptr;
+    ReleaseOpeningAhead(); // waited for: it opens now if it was held
     Ahead ahead = a.pending.get();
     if (!ahead.connection || !SameDatabase(a.spec, spec)) return nullptr;
     if (ahead.tablesRead && ahead.connection->isOpen()) {
@@ -305,7 +310,7 @@ bool GenerateMainConnection()
     return true;
 }
 
-void OpenMainAhead(bool settledPathsOnly, const QStringList &reads)
+void OpenMainAhead(bool settledPathsOnly, const QStringList &reads, bool held)
 {
     AheadState &a = A();
     // Nothing is tried that the start-up would refuse before opening: a
@@ -336,7 +341,19 @@ void OpenMainAhead(bool settledPathsOnly, const QStringList &reads)
     // On a server the start-up's read of the properties goes with them too.
     QStringList sent = reads;
     if (spec.engine == Db::Engine::Postgres) sent << PropertiesNowSql();
-    a.pending = std::async(std::launch::async, [spec = a.spec, reads = std::move(sent)] {
+    std::shared_future<void> release;
+    if (held) {
+        a.hold = std::make_shared<std::promise<void>>();
+        release = a.hold->get_future().share();
+    }
+    a.pending = std::async(std::launch::async, [spec = a.spec, reads = std::move(sent), release] {
+        if (release.valid()) {
+            try {
+                release.get();
+            } catch (const std::future_error &) {
+                return Ahead{}; // never released: the process is ending
+            }
+        }
         const Db::ConnectionLossUntold untold;
         // The embedded engine's parsed schema of a main database and the
         // pages it is read from take about two megabytes.
@@ -410,9 +427,18 @@ void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Co
     a.dictionarySession = a.dictionary && a.dictionary->isOpen() ? a.dictionary->session() : 0;
 }
 
+void ReleaseOpeningAhead()
+{
+    AheadState &a = A();
+    if (!a.hold) return;
+    a.hold->set_value();
+    a.hold.reset();
+}
+
 void EndOpeningAhead()
 {
     AheadState &a = A();
+    ReleaseOpeningAhead();
     a.dictionary.reset(); // not taken over
     a.dictionaryTables.clear();
     a.dictionarySession = 0;

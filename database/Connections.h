@@ -32,8 +32,12 @@ bool OpenMivoConnection(int index);
 // reads the start-up makes of the main database (statements without
 // parameters), which on a server go with the session's first reads, in
 // their round trip (AnswerReadAhead gives their answers); the properties
-// valid now go with them there, for LoadDefaultLanguage.
-void OpenMainAhead(bool settledPathsOnly = false, const QStringList &reads = {});
+// valid now go with them there, for LoadDefaultLanguage. `held`: its thread
+// is made now but opens only at ReleaseOpeningAhead (or once anything waits
+// for it): the start-up makes its other threads in between, as no thread
+// can be made while the opening loads the server's client.
+void OpenMainAhead(bool settledPathsOnly = false, const QStringList &reads = {}, bool held = false);
+void ReleaseOpeningAhead();
 void EndOpeningAhead();
 // The answer of a read given to OpenMainAhead, when it was read on the
 // session opened ahead that `conn` has taken over, until EndOpeningAhead;

@@ -352,6 +352,24 @@ TEST_P(Connections, AnOpeningAheadUnderWayForTheSameDatabaseGoesOn)
     EndOpeningAhead();
 }
 
+// An opening held for the start-up's other threads opens once anything
+// waits for it, released or not: the start-up takes it over, or its end
+// closes it, and neither waits for ever.
+TEST_P(Connections, AHeldOpeningOpensOnceWaitedFor)
+{
+    const quint64 before = install->connectMain()->session();
+    OpenMainAhead(false, {}, true);
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    EXPECT_EQ(GetConnection(MainIndex)->session(), before + 1);
+    CloseMivoConnection();
+    EndOpeningAhead();
+    OpenMainAhead(false, {}, true);
+    EndOpeningAhead();
+    ReleaseOpeningAhead(); // nothing held: nothing happens
+    ASSERT_TRUE(OpenMivoConnection(MainIndex));
+    CloseMivoConnection();
+}
+
 TEST_P(Connections, AConnectionOpenedAheadForOtherSettingsIsNotTaken)
 {
     OpenMainAhead();
