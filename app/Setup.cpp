@@ -17,11 +17,14 @@
 #include "users/UserTables.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
+#include <QWidget>
 
 #include <future>
 #include <memory>
@@ -552,13 +555,72 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly)
     // and held until the caller has made its own (ReleaseOpeningAhead);
     // else it is made last.
     if (embedded || serverOnly) {
-        MivoDataBase::OpenMainAhead(true, {SetUpDataPresentSql()}, serverOnly);
+        MivoDataBase::OpenMainAhead(true, {}, serverOnly);
         lookAtDictionary();
     } else {
         lookAtDictionary();
-        MivoDataBase::OpenMainAhead(true, {SetUpDataPresentSql()});
+        MivoDataBase::OpenMainAhead(true, {});
     }
     return true;
+}
+
+namespace {
+
+// An installation made by an earlier version gets what this one sets up; a
+// database that cannot take it still opens (the reason is logged).
+void UpgradeNow()
+{
+    QString error;
+    Db::Connection *conn = MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)
+                               ? MivoDataBase::GetConnection(MivoDataBase::MainIndex)
+                               : nullptr;
+    if (conn && !UpgradeMainDatabase(*conn, &error))
+        MivoCommon::ReportError(QStringLiteral("UpgradeMainDatabase"), QStringLiteral("5"), error, QString(), false);
+    MivoDataBase::CloseMivoConnection();
+}
+
+// Runs the upgrade once the login form has painted itself: the look at the
+// set-up data reads four tables, which a new server session opens for the
+// first time, and the login need not wait for that. It runs on this thread
+// before the event loop takes the user's first key or click (at the latest
+// after a short wait, should the form not paint), so nobody logs in before it.
+class UpgradeWhenPainted : public QObject {
+public:
+    explicit UpgradeWhenPainted(QWidget *login) : QObject(login)
+    {
+        login->installEventFilter(this);
+        QTimer::singleShot(250, this, &UpgradeWhenPainted::upgrade);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, &UpgradeWhenPainted::upgrade);
+        }
+        return false;
+    }
+
+    ~UpgradeWhenPainted() override { upgrade(); } // the login closed first
+
+private:
+    void upgrade()
+    {
+        if (std::exchange(m_done, true)) return;
+        UpgradeNow();
+    }
+
+    bool m_done = false;
+};
+
+} // namespace
+
+void UpgradeOnceShown(QWidget *form)
+{
+    if (form)
+        new UpgradeWhenPainted(form);
+    else
+        UpgradeNow();
 }
 
 bool StartProgram()
@@ -570,7 +632,7 @@ bool StartProgram()
     // form's texts need. A connection start-up does not take over is closed
     // when it ends.
     MivoForms::ChooseSettingsFile();
-    MivoDataBase::OpenMainAhead(false, {SetUpDataPresentSql()});
+    MivoDataBase::OpenMainAhead(false, {});
     struct EndAhead {
         ~EndAhead() { MivoDataBase::EndOpeningAhead(); }
     } endAhead;
@@ -603,15 +665,7 @@ bool StartProgram()
             MivoCommon::ReportError(QStringLiteral("RefreshDictionary"), QStringLiteral("5"), error, QString(), false);
     });
     if (!App::InstallSubsystems() || !MivoForms::Main()) return false;
-    // An installation made by an earlier version gets what this one sets up;
-    // a database that cannot take it still opens (the reason is logged).
-    QString error;
-    Db::Connection *conn = MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)
-                               ? MivoDataBase::GetConnection(MivoDataBase::MainIndex)
-                               : nullptr;
-    if (conn && !UpgradeMainDatabase(*conn, &error))
-        MivoCommon::ReportError(QStringLiteral("UpgradeMainDatabase"), QStringLiteral("5"), error, QString(), false);
-    MivoDataBase::CloseMivoConnection();
+    UpgradeOnceShown(MivoForms::LoginForm());
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace Setup {
 
 struct Options {
@@ -38,8 +40,13 @@ void RegisterSeed(Seed seed);
 bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly = false);
 // The program's start: App::InstallSubsystems, then the start-up up to the login
 // form; false when a registration was refused or start-up ended with its
-// failure message. Then the main database is upgraded (below).
+// failure message. The main database is upgraded (below) once the login
+// form shows (UpgradeOnceShown).
 bool StartProgram();
+// Upgrades the main database once the form has painted itself, before the
+// event loop takes the user's first key or click; at the latest after a
+// quarter of a second, or when the form closes first. Without a form at once.
+void UpgradeOnceShown(QWidget *form);
 // Brings the main database of an existing installation up to what this
 // version sets up: tables it lacks are created, set-up data whose table is
 // still empty is filled (the currencies, the document manager's top

@@ -12,11 +12,13 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -423,6 +425,82 @@ TEST(DictionaryStamp, IsTheDigestOfTheTextsBuiltIn)
     const QByteArray digest = hash.result();
     EXPECT_EQ(Dictionary::TextsDigest().toHex(), digest.toHex());
     EXPECT_EQ(Setup::DictionaryStamp(), MivoDataBase::StampOfDigest(digest));
+}
+
+// Notes that a widget has painted itself.
+struct PaintSeen : QObject {
+    explicit PaintSeen(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::Paint;
+        return false;
+    }
+    bool seen = false;
+};
+
+// The start's upgrade waits for the login form to paint itself, so the login
+// does not wait for its reads; it still runs before the user can do anything
+// there: at the form's first paint, after a quarter of a second when the form
+// does not paint, or when it closes first. It runs once.
+TEST_P(SetupTest, TheStartsUpgradeRunsOnceTheLoginShows)
+{
+    Testing::Installation install(GetParam(), Setup::Install);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    auto main = install.connectMain();
+    const auto currencies = [&main] {
+        Db::Recordset rs;
+        EXPECT_TRUE(main->query(QStringLiteral("SELECT COUNT(*) FROM CurrencyType"), rs));
+        return rs.eof() ? -1 : rs.value(0).toInt();
+    };
+    const int all = currencies();
+    ASSERT_GT(all, 0);
+    MivoCommon::SetCommandLine(install.settingsPath());
+    MivoDataBase::InitializeMivoDB();
+    enum class Then { Shown, Hidden, Closed };
+    struct Case {
+        const char *what;
+        Then then;
+    };
+    for (const Case &c :
+         {Case{"shown", Then::Shown}, Case{"never shown", Then::Hidden}, Case{"closed first", Then::Closed}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(main->execute(QStringLiteral("DELETE FROM CurrencyType")));
+        auto *form = new QWidget;
+        form->resize(200, 100);
+        QElapsedTimer waited;
+        waited.start();
+        Setup::UpgradeOnceShown(form);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(currencies(), 0) << "upgraded before the form painted";
+        switch (c.then) {
+        case Then::Shown: {
+            PaintSeen paint(form);
+            form->show();
+            while (!paint.seen && waited.elapsed() < 5000) QCoreApplication::processEvents();
+            ASSERT_TRUE(paint.seen);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(currencies(), all) << "not at the first paint";
+            break;
+        }
+        case Then::Hidden:
+            while (currencies() == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+            EXPECT_GE(waited.elapsed(), 200);
+            break;
+        case Then::Closed: delete std::exchange(form, nullptr); break;
+        }
+        EXPECT_EQ(currencies(), all);
+        // Once: emptied again, the table stays empty while the form lives on.
+        ASSERT_TRUE(main->execute(QStringLiteral("DELETE FROM CurrencyType")));
+        if (form) {
+            form->update();
+            waited.restart();
+            while (waited.elapsed() < 300) QCoreApplication::processEvents();
+            delete form;
+        }
+        EXPECT_EQ(currencies(), 0);
+    }
+    MivoDataBase::InitializeMivoDB();
+    MivoCommon::SetCommandLine(QString());
 }
 
 PELVARINE_BOTH_ENGINES(SetupTest);
