@@ -178,8 +178,11 @@ TestSettingsArray GetTestInfo(const QString &testId)
         {49, "PreliminaryStepAcceptanceNumber", "0"},
         {50, "PreliminaryStepRejectionNumber", "1"},
     };
+    // The key bound: one statement for every test.
+    static const QString sql = QStringLiteral("SELECT * FROM Test WHERE ObjectID = ") + BoundKey();
     Db::Recordset rs;
-    if (!GetDBObject(QStringLiteral("Test"), testId, AsOfNow(), 1, MainIndex, rs) || !rs.isOpen() || rs.eof())
+    if (!GetDBObjects(MainIndex, {QStringLiteral("Test")}, sql, AsOfNow(), ViewAtDate, rs, {KeyValue(testId)})
+        || !rs.isOpen() || rs.eof())
         return result;
     // The row's columns come in the table's order, which the list follows
     // for the most part: each name is looked for from where the one before
