@@ -779,7 +779,17 @@ namespace {
 // table without versions keeps the rows whose end is after it.
 QString RemovalDateLiteral(int index)
 {
-    return DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+    // The literal DateToSQL writes, the same for every read in a dialect:
+    // made once for each (every read of a table without versions asks).
+    const int current = CurrentConnectionIndex();
+    const Dialect *dialect = &DialectAt(current != NoConnection ? current : index);
+    thread_local const Dialect *madeFor = nullptr;
+    thread_local QString made;
+    if (dialect != madeFor) {
+        made = DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+        madeFor = dialect;
+    }
+    return made;
 }
 } // namespace
 
