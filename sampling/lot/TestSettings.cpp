@@ -119,6 +119,22 @@ namespace MivoDataBase {
 
 using namespace MivoSamplingLot;
 
+namespace {
+
+// A column's name as the engine gives it (the server in lower case) and one
+// of ours, compared without case letter by letter: our names are plain
+// ASCII.
+bool SameName(const QString &column, QLatin1StringView name)
+{
+    if (column.size() != name.size()) return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (fold(column[i].unicode()) != fold(static_cast<unsigned char>(name[i].toLatin1()))) return false;
+    return true;
+}
+
+} // namespace
+
 TestSettingsArray GetTestInfo(const QString &testId)
 {
     TestSettingsArray result(50);
@@ -195,9 +211,7 @@ TestSettingsArray GetTestInfo(const QString &testId)
         for (int k = 0; k < count && found < 0; ++k) {
             const int at = (next + k) % count;
             const QString &candidate = rs.column(at).name;
-            if (candidate.size() == name.size()
-                && (candidate == name || candidate.compare(name, Qt::CaseInsensitive) == 0))
-                found = at;
+            if (SameName(candidate, name)) found = at;
         }
         if (found < 0) {
             MivoCommon::ReportError(QStringLiteral("GetTestInfo"), QStringLiteral("3265"),
