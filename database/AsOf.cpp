@@ -779,7 +779,17 @@ namespace {
 // table without versions keeps the rows whose end is after it.
 QString RemovalDateLiteral(int index)
 {
-    return DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+    // The literal DateToSQL writes, the same for every read in a dialect:
+    // made once for each (every read of a table without versions asks).
+    const int current = CurrentConnectionIndex();
+    const Dialect *dialect = &DialectAt(current != NoConnection ? current : index);
+    thread_local const Dialect *madeFor = nullptr;
+    thread_local QString made;
+    if (dialect != madeFor) {
+        made = DateToSQL(Db::dbTextToDateTime(RemovedEndDateText()), true, true, index, true);
+        madeFor = dialect;
+    }
+    return made;
 }
 } // namespace
 
@@ -910,10 +920,26 @@ const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, qui
 // place of its mark: every key read of one shape is then the same text,
 // which each engine prepares once and runs again (and the shapes kept below
 // stay one). False when the text holds no such key.
+// Whether the text holds "ObjectID" in any letter case (a plain ASCII
+// search: the library's search without case folds every character of a long
+// text, and every dated read asks).
+bool MentionsObjectId(QStringView sql)
+{
+    static constexpr char16_t lower[] = u"objectid";
+    constexpr qsizetype length = 8;
+    for (qsizetype i = 0, end = sql.size() - length; i <= end; ++i) {
+        if ((sql[i].unicode() | 0x20) != lower[0]) continue;
+        qsizetype k = 1;
+        while (k < length && (sql[i + k].unicode() | 0x20) == lower[k]) ++k;
+        if (k == length) return true;
+    }
+    return false;
+}
+
 bool BindWrittenKeys(const QString &sql, const QVariantList &params, QString &outSql, QVariantList &outParams)
 {
     static const QString column = QStringLiteral("ObjectID");
-    if (!sql.contains(column, Qt::CaseInsensitive)) return false;
+    if (!MentionsObjectId(sql)) return false;
     const auto nameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
     struct Key {
         qsizetype start, end; // the number's place in the text

@@ -637,6 +637,14 @@ QDateTime GetFullServerDate()
 {
     const QString sql = DialectOf(EngineOf(MainIndex)).clockQuery();
     ConnectionUse use(MainIndex);
+    // The embedded engine's clock is this computer's (its NOW() reads it,
+    // to the second): no statement, which would take the file's lock.
+    if (use.ok() && use.connection()->engine() == Db::Engine::Sqlite) {
+        QDateTime now = QDateTime::currentDateTime();
+        const QTime time = now.time();
+        now.setTime(QTime(time.hour(), time.minute(), time.second()));
+        return now;
+    }
     // The server's clock as the connection keeps it, read again where it
     // cannot tell the second the server would show.
     if (QDateTime kept; use.ok() && KeptServerTime(use.connection(), kept, true)) return kept;

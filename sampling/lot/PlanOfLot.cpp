@@ -40,11 +40,12 @@ bool UserDefinedPlan(const Lot &lot, PlanInfoArray &info, PlanStepArray &plan)
 {
     info[7] = QString::number(lot.whole);
     Db::Recordset rs;
-    const QString sql =
+    static const QString sql =
         QStringLiteral("SELECT OrderRow, SampleSize, CumulativeSampleSize, AcceptanceNumber, RejectionNumber,"
                        " LotSizeFrom, LotSizeTo FROM TestSamplingPlanStep WHERE TestID = ")
-        + IDToSQL(lot.testId) + QStringLiteral(" ORDER BY OrderRow");
-    if (!GetDBObjects(MainIndex, {QStringLiteral("TestSamplingPlanStep")}, sql, AsOfNow(), ViewAtDate, rs)
+        + BoundKey() + QStringLiteral(" ORDER BY OrderRow");
+    if (!GetDBObjects(MainIndex, {QStringLiteral("TestSamplingPlanStep")}, sql, AsOfNow(), ViewAtDate, rs,
+                      {KeyValue(lot.testId)})
         || !rs.isOpen())
         return true;
     if (rs.eof()) {
@@ -125,16 +126,15 @@ bool ZeroAcceptancePlan(const Lot &lot, qint32 testType, const TestSettingsArray
     if (factor.isEmpty()) return true;
     info[30] = factor;
     info[31] = lotSizeType;
-    const QString sql =
+    static const QString sql =
         QStringLiteral("SELECT AcceptanceSampling.SampleSize FROM AcceptanceSampling"
-                       " WHERE AcceptanceSampling.TestType = %1 AND AcceptanceSampling.Factor = %2"
-                       " AND AcceptanceSampling.InspectionType = %3 AND AcceptanceSampling.MinLotSize <= %4"
-                       " AND AcceptanceSampling.MaxLotSize >= %4 ORDER BY AcceptanceSampling.SampleNumber")
-            .arg(testType)
-            .arg(QuoteText(factor), NumberToSQL(lotSizeType))
-            .arg(lot.whole);
+                       " WHERE AcceptanceSampling.TestType = %1 AND AcceptanceSampling.Factor = ?"
+                       " AND AcceptanceSampling.InspectionType = %2 AND AcceptanceSampling.MinLotSize <= %1"
+                       " AND AcceptanceSampling.MaxLotSize >= %1 ORDER BY AcceptanceSampling.SampleNumber")
+            .arg(BoundKey(), BoundNumber());
     Db::Recordset rs;
-    if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rs)
+    if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rs,
+                      {testType, TextValue(factor), NumberValue(lotSizeType), lot.whole, lot.whole})
         || !rs.isOpen())
         return true;
     if (rs.eof()) {
@@ -164,19 +164,18 @@ bool StandardPlan(const Lot &lot, qint32 testType, const TestSettingsArray &sett
     GetTestInspectionLevel(lot.testId, lot.supplierId, lot.manufacturerId, lot.materialId, lot.materialType, settings,
                            level, inspectionType, supplierLock, manufacturerLock);
 
-    const QString quotedLevel = QuoteText(level);
-    const QString letterSql =
+    // Every value is bound: one text for every lot of every test.
+    static const QString letterSql =
         QStringLiteral(
             "SELECT InspectionLevel.MinLot, InspectionLevel.MaxLot, InspectionLevel.Level,"
             " InspectionLevel.CheckSize, InspectionLevel.SizeCode FROM InspectionLevel"
-            " WHERE InspectionLevel.Level = %1 AND InspectionLevel.SamplingType = %2"
+            " WHERE InspectionLevel.Level = ? AND InspectionLevel.SamplingType = %1"
             " AND InspectionLevel.MinLot = ANY( SELECT Max(InspectionLevel.MinLot) FROM InspectionLevel"
-            " WHERE InspectionLevel.MinLot < %3 AND InspectionLevel.SamplingType = %2 AND InspectionLevel.Level = %1)")
-            .arg(quotedLevel)
-            .arg(testType)
-            .arg(NumberToSQL(lot.size.toString()));
+            " WHERE InspectionLevel.MinLot < %2 AND InspectionLevel.SamplingType = %1 AND InspectionLevel.Level = ?)")
+            .arg(BoundKey(), BoundNumber());
     Db::Recordset rs;
-    if (!GetDBObjects(MainIndex, {QStringLiteral("InspectionLevel")}, letterSql, AsOfNow(), ViewAtDate, rs)
+    if (!GetDBObjects(MainIndex, {QStringLiteral("InspectionLevel")}, letterSql, AsOfNow(), ViewAtDate, rs,
+                      {TextValue(level), testType, NumberValue(lot.size.toString()), testType, TextValue(level)})
         || !rs.isOpen()) {
         MivoCommon::ReportError(QStringLiteral("GetTestAQLInfo"), QStringLiteral("3704"),
                                 QStringLiteral("The code-letter query could not be run."), QString(), false);
@@ -202,23 +201,20 @@ bool StandardPlan(const Lot &lot, qint32 testType, const TestSettingsArray &sett
     info[15] = QString::number(limitType);
     info[16] = automatic;
     info[17] = QStringLiteral("0");
-    const QString letter = QuoteText(info[6]);
+    const QString &letter = info[6];
 
     if (attribute) {
-        const QString sql =
+        static const QString sql =
             QStringLiteral("SELECT AcceptanceSampling.SampleNumber, AcceptanceSampling.SampleSize,"
                            " AcceptanceSampling.CumulativeSampleSize, AcceptanceSampling.AcceptanceNumber,"
                            " AcceptanceSampling.RejectionNumber FROM AcceptanceSampling"
-                           " WHERE AcceptanceSampling.CodeLetter = %1 AND AcceptanceSampling.TestType = %2"
-                           " AND AcceptanceSampling.Factor = %3 AND AcceptanceSampling.PlanType = %4"
-                           " AND AcceptanceSampling.InspectionType = %5 ORDER BY AcceptanceSampling.SampleNumber")
-                .arg(letter)
-                .arg(testType)
-                .arg(QuoteText(lowerAql))
-                .arg(planType)
-                .arg(IDToSQL(inspectionType));
+                           " WHERE AcceptanceSampling.CodeLetter = ? AND AcceptanceSampling.TestType = %1"
+                           " AND AcceptanceSampling.Factor = ? AND AcceptanceSampling.PlanType = %1"
+                           " AND AcceptanceSampling.InspectionType = %1 ORDER BY AcceptanceSampling.SampleNumber")
+                .arg(BoundKey());
         Db::Recordset plans;
-        if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, plans)
+        if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, plans,
+                          {TextValue(letter), testType, TextValue(lowerAql), planType, KeyValue(inspectionType)})
             || !plans.isOpen())
             return true;
         if (plans.eof()) {
@@ -246,18 +242,17 @@ bool StandardPlan(const Lot &lot, qint32 testType, const TestSettingsArray &sett
         return true;
     }
 
-    const QString sql =
+    static const QString sql =
         QStringLiteral("SELECT AcceptanceSampling.* FROM AcceptanceSampling"
-                       " WHERE AcceptanceSampling.CodeLetter = %1 AND AcceptanceSampling.Factor IN (%2, %3)"
-                       " AND AcceptanceSampling.PlanType = %4 AND AcceptanceSampling.TestType = 4"
-                       " AND AcceptanceSampling.MethodType = %5 AND AcceptanceSampling.InspectionType = %6"
+                       " WHERE AcceptanceSampling.CodeLetter = ? AND AcceptanceSampling.Factor IN (?, ?)"
+                       " AND AcceptanceSampling.PlanType = %1 AND AcceptanceSampling.TestType = 4"
+                       " AND AcceptanceSampling.MethodType = %1 AND AcceptanceSampling.InspectionType = %1"
                        " ORDER BY AcceptanceSampling.SampleNumber, AcceptanceSampling.Factor")
-            .arg(letter, QuoteText(lowerAql), QuoteText(upperAql))
-            .arg(planType)
-            .arg(method)
-            .arg(IDToSQL(inspectionType));
+            .arg(BoundKey());
     Db::Recordset rows;
-    if (!GetDBObjects(MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rows)
+    if (!GetDBObjects(
+            MainIndex, {QStringLiteral("AcceptanceSampling")}, sql, AsOfNow(), ViewAtDate, rows,
+            {TextValue(letter), TextValue(lowerAql), TextValue(upperAql), planType, method, KeyValue(inspectionType)})
         || !rows.isOpen())
         return true;
     if (rows.eof()) {

@@ -3,6 +3,8 @@
 
 #include "sampling/lot/PlanFixture_test.h"
 
+#include "database/Connections.h"
+#include "platform/SessionCounts.h"
 #include "sampling/PlanDesign.h"
 
 using namespace PlanTesting;
@@ -213,6 +215,76 @@ TEST_P(PlanOfLotTest, TestSettingsRecord)
     const auto none = MivoDataBase::GetTestInfo("2");
     ASSERT_EQ(none.UBound(), 50);
     for (int f = 0; f <= 50; ++f) EXPECT_EQ(none[f], "") << f;
+}
+
+// Lots of other materials, parties, sizes and tests run the statements the
+// first plans made: no value is written into a read's text. The plans stay
+// those of the tables, a lot with decimals included (a code letter's lower
+// bound is compared with the lot as it is).
+TEST_P(PlanOfLotTest, OtherLotsRunTheStatementsOfTheFirst)
+{
+    const std::map<QString, QVariant> attribute{{"TestType", 3},
+                                                {"AttributeInspectionLevel", "II"},
+                                                {"AttributeInspectionLevelUp", "III"},
+                                                {"AttributeInspectionLevelDown", "I"},
+                                                {"AttributeInspection", 1},
+                                                {"AttributeInspectionUp", 2},
+                                                {"AttributeInspectionDown", 3},
+                                                {"AttributeInspectionLevelUpNumber", 1},
+                                                {"AttributeInspectionLevelUpCount", 3},
+                                                {"AttributeSamplingPlan", 1},
+                                                {"AttributeAQLFactor", "1.0"},
+                                                {"PreliminaryStepPeriod", 1000000}};
+    test(1, attribute);
+    std::map<QString, QVariant> tighter = attribute;
+    tighter["AttributeAQLFactor"] = "0.65";
+    test(2, tighter);
+    // A rejected lot of material 2 from supplier 7 and manufacturer 9
+    // tightens its next lots from those parties only.
+    income(1, 2, 1, 3, "2020-01-01 10:00:00", 1, 7, 9);
+    income(2, 2, 1, 3, "2020-01-02 10:00:00", 0, 7, 8);
+    income(3, 3, 2, 3, "2020-01-03 10:00:00", 0, 7, 9);
+    struct Case {
+        int test, material;
+        const char *supplier, *manufacturer, *lot;
+        const char *level, *letter, *check;
+        QStringList steps;
+    };
+    const QStringList twoParties{"2"};
+    const Case cases[] = {
+        {1, 1, "", "", "2400", "II", "K", "125", {"125/125/3/4"}},
+        {1, 2, "7", "9", "1200", "III", "K", "125", {"125/125/2/3"}},
+        {2, 3, "", "9", "3201", "II", "L", "200", {"200/200/3/4"}},
+        {1, 2, "7", "8", "1200", "II", "J", "80", {"80/80/2/3"}},
+        {1, 2, "7", "8", "1200.5", "II", "K", "125", {"125/125/3/4"}},
+        {2, 3, "7", "9", "1200.5", "II", "K", "125", {"125/125/2/3"}},
+        {1, 4, "5", "6", "50", "II", "D", "8", {"13/13/0/1"}},
+    };
+    Db::Connection *conn = MivoDataBase::GetConnection(MivoDataBase::MainIndex);
+    ASSERT_NE(conn, nullptr);
+    const auto prepared = [&] {
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        return counts ? counts->statementsPrepared() : conn->statementsCompiled();
+    };
+    const bool server = Db::SessionCountsOf(*conn) != nullptr;
+    std::vector<quint64> after;
+    for (const Case &c : cases) {
+        const auto p = plan(c.test, c.lot, c.material, 1, c.supplier, c.manufacturer, twoParties);
+        const std::string name = std::to_string(c.test) + "/" + std::to_string(c.material) + "/" + c.lot;
+        EXPECT_EQ(p.info.value(2), c.level) << name;
+        EXPECT_EQ(p.info.value(6), c.letter) << name;
+        EXPECT_EQ(p.checkQuantity.toString(), c.check) << name;
+        EXPECT_EQ(steps(p.steps), c.steps) << name;
+        EXPECT_EQ(steps(p.preliminarySteps), QStringList{}) << name;
+        after.push_back(prepared());
+    }
+    // The lots alternate between the two shapes of the history reads (with
+    // and without the parties). The embedded engine compiles each text
+    // once; the server prepares a text the second time it comes: the code
+    // letter, the plan, the controls and the last control at least.
+    if (server) { EXPECT_GE(after[3], after[1] + 4); }
+    EXPECT_EQ(after.back(), after[server ? 3 : 1]);
+    EXPECT_EQ(LogCount("GetDBObjects"), 0);
 }
 
 PELVARINE_BOTH_ENGINES(PlanOfLotTest);

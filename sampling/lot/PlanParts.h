@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 namespace MivoSamplingLot {
 
@@ -39,8 +41,18 @@ struct HistoryTable {
 };
 HistoryTable HistoryOf(qint32 materialType);
 
-// " AND T.SupplierID = …" / " AND T.ManufacturerID = …" by HistorySource.
+// The values a plan's reads bind in place of their marks: a key as a whole
+// number (anything else 0, as IDToSQL writes it), a text never null, a
+// number in point form (null when it is none, as NumberToSQL writes it).
+QVariant KeyValue(const QString &id);
+QVariant TextValue(const QString &text);
+QVariant NumberValue(const QString &text);
+// The mark of a bound number that may have decimals.
+QString BoundNumber();
+
+// " AND T.SupplierID = ?" / " AND T.ManufacturerID = ?" by HistorySource,
+// their keys appended to `params`.
 QString PartyConditions(const QString &table, int historySource, const QString &supplierId,
-                        const QString &manufacturerId);
+                        const QString &manufacturerId, QVariantList &params);
 
 } // namespace MivoSamplingLot

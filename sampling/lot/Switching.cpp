@@ -55,17 +55,20 @@ bool GetTestInspectionLevel(const QString &testId, const QString &supplierId, co
     const qint32 window = std::max({downCount, upCount, lockCount});
 
     const QString &T = history.table;
-    QString sql = QStringLiteral("SELECT TOP %1 %2.BlockType FROM %2 WHERE %2.MaterialID = %3 AND %2.TestID = %4")
+    // The keys and the test type are bound: one text for every material of the table.
+    QVariantList params{KeyValue(materialId), KeyValue(testId)};
+    QString sql = QStringLiteral("SELECT TOP %1 %2.BlockType FROM %2 WHERE %2.MaterialID = %3 AND %2.TestID = %3")
                       .arg(window)
-                      .arg(T, IDToSQL(materialId), IDToSQL(testId));
+                      .arg(T, BoundKey());
     if (!history.productLot) sql += QStringLiteral(" AND %1.Finished = %2").arg(T, TrueLiteral());
-    sql += QStringLiteral(" AND %1.TestType = %2").arg(T).arg(testType);
-    if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId);
+    sql += QStringLiteral(" AND %1.TestType = %2").arg(T, BoundKey());
+    params << testType;
+    if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId, params);
     // Newest first; the key decides between controls of the same second.
     sql += QStringLiteral(" ORDER BY %1.%2 DESC, %1.ObjectID DESC").arg(T, history.dateColumn());
 
     Db::Recordset rs;
-    if (!GetDBObjects(MainIndex, {T}, sql, AsOfNow(), ViewAtDate, rs) || !rs.isOpen()) return false;
+    if (!GetDBObjects(MainIndex, {T}, sql, AsOfNow(), ViewAtDate, rs, params) || !rs.isOpen()) return false;
     if (rs.eof()) return true;
     qint32 rows = 0, upRejected = 0, downRejected = 0, lockRejected = 0;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -117,10 +120,11 @@ QString GetZeroAQLFactor(const QString &testId, const QString &, const QString &
     const QString last = GetOneValueBySQL(MainIndex, QStringLiteral("SELECT TOP 1 ") + H, tables, AsOfNow(), QString(),
                                           QString(), QString(), false);
     Db::Recordset steps;
-    const QString stepSql = QStringLiteral("SELECT AttributeAQLFactor, DefaultValue, SwitchNumber, SwitchCount"
-                                           " FROM TestZeroSamplingPlanStep WHERE TestID = ")
-                            + IDToSQL(testId) + QStringLiteral(" ORDER BY OrderRow");
-    if (!GetDBObjects(MainIndex, {QStringLiteral("TestZeroSamplingPlanStep")}, stepSql, AsOfNow(), ViewAtDate, steps)
+    static const QString stepSql = QStringLiteral("SELECT AttributeAQLFactor, DefaultValue, SwitchNumber, SwitchCount"
+                                                  " FROM TestZeroSamplingPlanStep WHERE TestID = ")
+                                   + BoundKey() + QStringLiteral(" ORDER BY OrderRow");
+    if (!GetDBObjects(MainIndex, {QStringLiteral("TestZeroSamplingPlanStep")}, stepSql, AsOfNow(), ViewAtDate, steps,
+                      {KeyValue(testId)})
         || !steps.isOpen() || steps.eof())
         return QString();
     struct Step {
@@ -188,12 +192,17 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
 
     const HistoryTable history = HistoryOf(materialType);
     const QString &T = history.table;
+    QVariantList params{KeyValue(materialId)};
     QString sql = QStringLiteral("SELECT TOP 1 %1.%2 AS PreviousDate FROM %1 WHERE %1.MaterialID = %3")
-                      .arg(T, history.dateColumn(), IDToSQL(materialId));
-    if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId);
+                      .arg(T, history.dateColumn(), BoundKey());
+    if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId, params);
     sql += QStringLiteral(" ORDER BY %1.%2 DESC").arg(T, history.dateColumn());
+    MivoCommon::TextList previousRow;
     const QString previousText =
-        GetOneValueBySQL(MainIndex, sql, {T}, AsOfNow(), QString(), QString(), QString(), false);
+        GetOneRowValue(MainIndex, sql, {T}, AsOfNow(), previousRow, QString(), QString(), false, params) == OneRow
+                && previousRow.UBound() >= 1
+            ? previousRow[1]
+            : QString();
     if (previousText.isEmpty()) return false;
     QDateTime previous = Db::dbTextToDateTime(previousText);
     if (!previous.isValid()) previous = Db::dbTextToDateTime(QStringLiteral("1753-01-01 00:00:00"));

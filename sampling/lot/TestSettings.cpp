@@ -7,7 +7,9 @@
 #include "common/ValueChecks.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/AsOf.h"
 #include "database/Records.h"
+#include "database/SqlLiterals.h"
 
 #include <cmath>
 #include <limits>
@@ -80,22 +82,35 @@ HistoryTable HistoryOf(qint32 materialType)
     return h;
 }
 
-QString PartyConditions(const QString &table, int historySource, const QString &supplierId,
-                        const QString &manufacturerId)
+QVariant KeyValue(const QString &id) { return MivoDataBase::IDToSQL(id).toLongLong(); }
+
+QVariant TextValue(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
+QVariant NumberValue(const QString &text)
 {
-    const QString supplier = supplierId.isEmpty() ? QString()
-                                                  : QStringLiteral(" AND ") + table + QStringLiteral(".SupplierID = ")
-                                                        + MivoDataBase::IDToSQL(supplierId);
-    const QString manufacturer = manufacturerId.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral(" AND ") + table + QStringLiteral(".ManufacturerID = ")
-                                           + MivoDataBase::IDToSQL(manufacturerId);
-    switch (historySource) {
-    case 2: return supplier + manufacturer;
-    case 3: return supplier;
-    case 5: return manufacturer;
-    default: return QString();
+    const QString number = MivoDataBase::NumberToSQL(text);
+    bool ok = false;
+    number.toDouble(&ok);
+    return ok ? QVariant(number) : QVariant();
+}
+
+QString BoundNumber() { return QStringLiteral("CAST(? AS NUMERIC)"); }
+
+QString PartyConditions(const QString &table, int historySource, const QString &supplierId,
+                        const QString &manufacturerId, QVariantList &params)
+{
+    const bool supplier = !supplierId.isEmpty() && (historySource == 2 || historySource == 3);
+    const bool manufacturer = !manufacturerId.isEmpty() && (historySource == 2 || historySource == 5);
+    QString out;
+    if (supplier) {
+        out += QStringLiteral(" AND ") + table + QStringLiteral(".SupplierID = ") + MivoDataBase::BoundKey();
+        params << KeyValue(supplierId);
     }
+    if (manufacturer) {
+        out += QStringLiteral(" AND ") + table + QStringLiteral(".ManufacturerID = ") + MivoDataBase::BoundKey();
+        params << KeyValue(manufacturerId);
+    }
+    return out;
 }
 
 } // namespace MivoSamplingLot
@@ -103,6 +118,22 @@ QString PartyConditions(const QString &table, int historySource, const QString &
 namespace MivoDataBase {
 
 using namespace MivoSamplingLot;
+
+namespace {
+
+// A column's name as the engine gives it (the server in lower case) and one
+// of ours, compared without case letter by letter: our names are plain
+// ASCII.
+bool SameName(const QString &column, QLatin1StringView name)
+{
+    if (column.size() != name.size()) return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (fold(column[i].unicode()) != fold(static_cast<unsigned char>(name[i].toLatin1()))) return false;
+    return true;
+}
+
+} // namespace
 
 TestSettingsArray GetTestInfo(const QString &testId)
 {
@@ -163,18 +194,33 @@ TestSettingsArray GetTestInfo(const QString &testId)
         {49, "PreliminaryStepAcceptanceNumber", "0"},
         {50, "PreliminaryStepRejectionNumber", "1"},
     };
+    // The key bound: one statement for every test.
+    static const QString sql = QStringLiteral("SELECT * FROM Test WHERE ObjectID = ") + BoundKey();
     Db::Recordset rs;
-    if (!GetDBObject(QStringLiteral("Test"), testId, AsOfNow(), 1, MainIndex, rs) || !rs.isOpen() || rs.eof())
+    if (!GetDBObjects(MainIndex, {QStringLiteral("Test")}, sql, AsOfNow(), ViewAtDate, rs, {KeyValue(testId)})
+        || !rs.isOpen() || rs.eof())
         return result;
+    // The row's columns come in the table's order, which the list follows
+    // for the most part: each name is looked for from where the one before
+    // was found on, names of another length passed over unread.
+    const int count = rs.fieldCount();
+    int next = 0;
     for (const Column &c : columns) {
-        const QString name = QString::fromLatin1(c.name);
-        if (!rs.hasField(name)) {
+        const QLatin1StringView name(c.name);
+        int found = -1;
+        for (int k = 0; k < count && found < 0; ++k) {
+            const int at = (next + k) % count;
+            const QString &candidate = rs.column(at).name;
+            if (SameName(candidate, name)) found = at;
+        }
+        if (found < 0) {
             MivoCommon::ReportError(QStringLiteral("GetTestInfo"), QStringLiteral("3265"),
                                     QStringLiteral("Item cannot be found in the collection: ") + name, QString(),
                                     false);
             return TestSettingsArray(50);
         }
-        result[c.field] = GetFieldValue(rs.field(name), QString::fromLatin1(c.defaultText));
+        next = found + 1;
+        result[c.field] = FieldValueText(rs.column(found).type, rs.value(found), QString::fromLatin1(c.defaultText));
     }
     result[45] = QStringLiteral("1.0");
     return result;
