@@ -145,7 +145,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
         for (int c = first; c <= last; ++c) applyColumnWidth(c);
     });
+    // Held-back changes being told are sized all at once when rowsRenewed ends them.
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation, int first, int last) {
+        if (m_model->renewing()) return;
         for (int c = first; c <= last; ++c) applyColumnWidth(c);
     });
 }
@@ -378,27 +380,55 @@ int FlexGrid::contentTextWidth(int col) const
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     // Measured to the fraction of a pixel and rounded up, as the cell's text
     // is elided when it is a fraction wider than its room.
-    const QFontMetricsF plain(font(), this);
-    std::optional<QFontMetricsF> bold;
+    MeasuredTexts &kept = measuredTexts();
     qreal widest = 0;
     for (int r = 1; r <= last; ++r) {
         const QString text = m_model->text(r, col);
         if (text.isEmpty()) continue;
-        const QFontMetricsF *fm = &plain;
-        if (m_model->cellStyle(r, col).bold) {
-            if (!bold) {
-                QFont f = font();
-                f.setBold(true);
-                bold.emplace(f, this);
-            }
-            fm = &*bold;
-        }
-        for (const QString &line : text.split(QLatin1Char('\n')))
-            widest = std::max(widest, fm->horizontalAdvance(line));
+        widest = std::max(widest, textAdvance(kept, text, m_model->cellStyle(r, col).bold));
     }
     if (widest <= 0) return 0;
     // The cell's room is the column less the grid line at its right.
     return static_cast<int>(std::ceil(widest)) + 2 * margin + (showGrid() ? 1 : 0);
+}
+
+FlexGrid::MeasuredTexts &FlexGrid::measuredTexts() const
+{
+    MeasuredTexts &kept = m_measuredTexts;
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    if (kept.dpiX != dpiX || kept.dpiY != dpiY || kept.font != font()) {
+        kept.plain.clear();
+        kept.bold.clear();
+        kept.plainMetrics.reset();
+        kept.boldMetrics.reset();
+        kept.font = font();
+        kept.dpiX = dpiX;
+        kept.dpiY = dpiY;
+    }
+    return kept;
+}
+
+qreal FlexGrid::textAdvance(MeasuredTexts &kept, const QString &text, bool bold) const
+{
+    QHash<QString, qreal> &widths = bold ? kept.bold : kept.plain;
+    if (const auto at = widths.constFind(text); at != widths.constEnd()) return at.value();
+    std::optional<QFontMetricsF> &measure = bold ? kept.boldMetrics : kept.plainMetrics;
+    if (!measure) {
+        QFont f = font();
+        if (bold) f.setBold(true);
+        measure.emplace(f, this);
+    }
+    const QFontMetricsF &metrics = *measure;
+    qreal widest = 0;
+    if (text.contains(QLatin1Char('\n'))) {
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    } else {
+        widest = metrics.horizontalAdvance(text);
+    }
+    if (widths.size() >= MeasuredTextsKept) widths.clear();
+    widths.insert(text, widest);
+    return widest;
 }
 
 void FlexGrid::showEvent(QShowEvent *event)
@@ -535,7 +565,8 @@ void FlexGrid::noteShownCells()
 void FlexGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     // A text of the first rows changed: its column may need more room.
-    if (topLeft.row() < FittedRows && !m_model->deferred() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+    if (topLeft.row() < FittedRows && !m_model->deferred() && !m_model->renewing()
+        && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) applyColumnWidth(c);
     // Only the held-back changes, shown at once, are compared with the
     // screen (and only once); an assistive technology hears of every cell.

@@ -33,6 +33,8 @@
 #include "ui/GridModel.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 #include <memory>
@@ -215,6 +217,22 @@ private:
         bool sortShown = false;
         int width = 0;
     };
+    // The widths of the texts the first rows were measured with, for the
+    // grid's font at its resolution: a list loaded again mostly shows the
+    // texts it showed, and shaping a text costs far more than looking it up.
+    // Let go when the font or resolution changes or when it grows past
+    // MeasuredTextsKept texts.
+    struct MeasuredTexts {
+        QFont font;
+        int dpiX = 0, dpiY = 0;
+        QHash<QString, qreal> plain, bold; // the widest line of each text
+        std::optional<QFontMetricsF> plainMetrics, boldMetrics;
+    };
+    static constexpr int MeasuredTextsKept = 1024;
+    // The texts measured in the grid's font as it is now (let go if it changed).
+    MeasuredTexts &measuredTexts() const;
+    // The width of the text's widest line in the grid's font (its bold form).
+    qreal textAdvance(MeasuredTexts &kept, const QString &text, bool bold) const;
     void afterRowCountChange(int before);
     void clampSelection();
     void setCurrent(int row, int col, int rowSel, int colSel);
@@ -242,6 +260,7 @@ private:
     };
     std::vector<Given> m_given;                     // by column; 0 for a hidden column
     mutable std::vector<MeasuredHeader> m_measured; // by column
+    mutable MeasuredTexts m_measuredTexts;
 };
 
 } // namespace Platform

@@ -479,6 +479,100 @@ TEST(FlexGridModel, ColumnFollowsItsHeaderTextThroughReloadsAndFontChanges)
     EXPECT_EQ(grid.columnWidth(0), grid.columnWidth(1));
 }
 
+// A grid keeps the widths of the texts it measured: loaded again (the same
+// texts, others, bold ones, in another font, with another caption) it sizes
+// its columns exactly as a grid that measures them for the first time.
+TEST(FlexGridModel, ColumnsLoadedAgainAreSizedAsAFreshGridSizesThem)
+{
+    struct Load {
+        const char *name;
+        QStringList captions;
+        std::vector<QStringList> rows;
+        std::vector<std::pair<int, int>> boldCells; // (row, col)
+        double fontScale = 1;
+    };
+    const QStringList captions = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note"),
+                                  QStringLiteral("Hidden")};
+    const auto rows = [](const QString &name, const QString &note, int count) {
+        std::vector<QStringList> out;
+        for (int i = 1; i <= count; ++i)
+            out.push_back({QStringLiteral("A-%1").arg(i), i == 3 ? name : QStringLiteral("Article %1").arg(i),
+                           i == 2 ? note : QString(), QStringLiteral("h%1").arg(i)});
+        // Far down the list: measured by no grid.
+        out.push_back(
+            {QString(), QStringLiteral("A name far down the list, longer than all the others"), QString(), QString()});
+        return out;
+    };
+    const QString lines = QStringLiteral("Two lines:\na second line longer than the first");
+    const Load loads[] = {
+        {"first load", captions, rows(QStringLiteral("Steel works"), lines, 12), {}},
+        {"the same texts again", captions, rows(QStringLiteral("Steel works"), lines, 12), {}},
+        {"longer texts in as many rows",
+         captions,
+         rows(QStringLiteral("Steel works and foundry of the north"), QStringLiteral("Ärger – ﬁnal größe"), 12),
+         {}},
+        {"shorter texts in fewer rows", captions, rows(QStringLiteral("S"), QStringLiteral("n"), 4), {}},
+        {"texts measured plain now bold", captions, rows(QStringLiteral("Steel works"), lines, 12), {{3, 1}, {2, 2}}},
+        {"a larger font", captions, rows(QStringLiteral("Steel works"), lines, 12), {{3, 1}}, 1.6},
+        {"the first font again", captions, rows(QStringLiteral("Steel works"), lines, 12), {}},
+        {"a longer caption within a reload",
+         {QStringLiteral("Id"), QStringLiteral("The name of the article as the supplier writes it"),
+          QStringLiteral("Note"), QStringLiteral("Hidden")},
+         rows(QStringLiteral("Steel works"), lines, 12),
+         {}},
+    };
+    const QFont plainFont = QApplication::font();
+    const auto setUp = [](FlexGrid &grid) {
+        grid.SetCols(4);
+        for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 300); // 20 px: the texts decide
+        grid.SetColWidth(3, 0);
+        grid.resize(1800, 300);
+    };
+    const auto load = [](FlexGrid &grid, const Load &l) {
+        grid.SetRedraw(false);
+        grid.SetRows(1);
+        for (int c = 0; c < l.captions.size(); ++c) grid.SetTextMatrix(0, c, l.captions[c]);
+        for (const QStringList &row : l.rows) grid.AddItem(row.join(u'\t'));
+        for (const auto &[row, col] : l.boldCells) {
+            grid.SetRow(row);
+            grid.SetCol(col);
+            grid.SetCellFontBold(true);
+        }
+        grid.SetRedraw(true);
+        QApplication::processEvents();
+    };
+    const auto widths = [](const FlexGrid &grid) {
+        std::vector<int> out;
+        for (int c = 0; c < grid.Cols(); ++c) out.push_back(grid.isColumnHidden(c) ? 0 : grid.columnWidth(c));
+        return out;
+    };
+    FlexGrid kept;
+    setUp(kept);
+    kept.show();
+    std::vector<int> first;
+    for (const Load &l : loads) {
+        SCOPED_TRACE(l.name);
+        QFont font = plainFont;
+        font.setPointSizeF(plainFont.pointSizeF() * l.fontScale);
+        kept.setFont(font);
+        load(kept, l);
+        FlexGrid fresh;
+        fresh.setFont(font);
+        setUp(fresh);
+        fresh.show();
+        load(fresh, l);
+        EXPECT_EQ(widths(kept), widths(fresh));
+        if (first.empty()) first = widths(kept);
+    }
+    // The loads differ where the cases say: the texts, not the kept widths, decide.
+    FlexGrid larger;
+    setUp(larger);
+    larger.show();
+    load(larger, loads[2]);
+    EXPECT_GT(widths(larger)[1], first[1]);
+    EXPECT_EQ(first[3], 0);
+}
+
 TEST(FlexGridModel, RowAndColResetTheirSelectionEnds)
 {
     FlexGrid grid;

@@ -488,30 +488,30 @@ void GridModel::showDeferred()
         endResetModel();
         return;
     }
+    m_renewing = true;
     if (gridRows() == m_shownRows) {
         // As many rows as the view knows (a list loaded again): their cells
         // are told as changed, the rows staying where the view has them.
         if (m_shownRows > 1 && m_cols > 0) emit dataChanged(index(0, 0), index(m_shownRows - 2, m_cols - 1));
-        if (m_headerChanged && m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
-        emit rowsRenewed();
-        return;
+    } else {
+        // The view drops the data rows it knows (read as empty while it does)
+        // and takes the new ones; the header's sections stay as they are.
+        std::vector<Row> rows = std::move(m_rows);
+        m_rows.clear();
+        m_rows.push_back(rows.front());
+        if (m_shownRows > 1) {
+            m_rows.resize(static_cast<size_t>(m_shownRows));
+            beginRemoveRows({}, 0, m_shownRows - 2);
+            m_rows.resize(1);
+            endRemoveRows();
+        }
+        const int now = static_cast<int>(rows.size());
+        if (now > 1) beginInsertRows({}, 0, now - 2);
+        m_rows = std::move(rows);
+        if (now > 1) endInsertRows();
     }
-    // The view drops the data rows it knows (read as empty while it does)
-    // and takes the new ones; the header's sections stay as they are.
-    std::vector<Row> rows = std::move(m_rows);
-    m_rows.clear();
-    m_rows.push_back(rows.front());
-    if (m_shownRows > 1) {
-        m_rows.resize(static_cast<size_t>(m_shownRows));
-        beginRemoveRows({}, 0, m_shownRows - 2);
-        m_rows.resize(1);
-        endRemoveRows();
-    }
-    const int now = static_cast<int>(rows.size());
-    if (now > 1) beginInsertRows({}, 0, now - 2);
-    m_rows = std::move(rows);
-    if (now > 1) endInsertRows();
     if (m_headerChanged && m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    m_renewing = false;
     emit rowsRenewed();
 }
 

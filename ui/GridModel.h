@@ -120,6 +120,8 @@ public:
     // While deferred, changes emit nothing; ending it tells the view once.
     void setDeferred(bool deferred);
     bool deferred() const { return m_deferred; }
+    // The deferred changes are being told and rowsRenewed follows them.
+    bool renewing() const { return m_renewing; }
 
 signals:
     // Deferring ended with the columns as they were: the data rows were
@@ -175,6 +177,7 @@ private:
     int m_cols = 0;
     bool m_deferred = false;
     bool m_pending = false; // changes made while deferred, not yet told
+    bool m_renewing = false;
     // What the view knew when the first deferred change came.
     int m_shownRows = 1;
     bool m_colsChanged = false, m_headerChanged = false;
