@@ -16,6 +16,7 @@
 #include "shell/Startup.h"
 #include "users/UserTables.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -584,6 +585,7 @@ void UpgradeNow()
 // first time, and the login need not wait for that. It runs on this thread
 // before the event loop takes the user's first key or click (at the latest
 // after a short wait, should the form not paint), so nobody logs in before it.
+// A login closed before either runs it at the loop's next turn.
 class UpgradeWhenPainted : public QObject {
 public:
     explicit UpgradeWhenPainted(QWidget *login) : QObject(login)
@@ -601,7 +603,13 @@ public:
         return false;
     }
 
-    ~UpgradeWhenPainted() override { upgrade(); } // the login closed first
+    // The login closed first: the upgrade runs at the event loop's next
+    // turn, so not when the program ends with the login (quitting closes
+    // every window, and the loop turns no more).
+    ~UpgradeWhenPainted() override
+    {
+        if (!m_done) QTimer::singleShot(0, QCoreApplication::instance(), &UpgradeNow);
+    }
 
 private:
     void upgrade()

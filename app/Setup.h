@@ -45,7 +45,8 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly = false);
 bool StartProgram();
 // Upgrades the main database once the form has painted itself, before the
 // event loop takes the user's first key or click; at the latest after a
-// quarter of a second, or when the form closes first. Without a form at once.
+// quarter of a second, or at the loop's next turn when the form closes first.
+// Without a form at once.
 void UpgradeOnceShown(QWidget *form);
 // Brings the main database of an existing installation up to what this
 // version sets up: tables it lacks are created, set-up data whose table is

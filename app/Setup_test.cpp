@@ -441,7 +441,9 @@ struct PaintSeen : QObject {
 // The start's upgrade waits for the login form to paint itself, so the login
 // does not wait for its reads; it still runs before the user can do anything
 // there: at the form's first paint, after a quarter of a second when the form
-// does not paint, or when it closes first. It runs once.
+// does not paint, or at the next turn of the event loop when it closes first
+// (a program quitting closes its windows and turns the loop no more). It
+// runs once.
 TEST_P(SetupTest, TheStartsUpgradeRunsOnceTheLoginShows)
 {
     Testing::Installation install(GetParam(), Setup::Install);
@@ -486,7 +488,11 @@ TEST_P(SetupTest, TheStartsUpgradeRunsOnceTheLoginShows)
             while (currencies() == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents();
             EXPECT_GE(waited.elapsed(), 200);
             break;
-        case Then::Closed: delete std::exchange(form, nullptr); break;
+        case Then::Closed:
+            delete std::exchange(form, nullptr);
+            EXPECT_EQ(currencies(), 0) << "at once, not at the loop's next turn";
+            QCoreApplication::processEvents();
+            break;
         }
         EXPECT_EQ(currencies(), all);
         // Once: emptied again, the table stays empty while the form lives on.
