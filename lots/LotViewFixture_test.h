@@ -13,6 +13,7 @@
 #include "reference/CardFixture_test.h"
 #include "shell/MenuDispatcher.h"
 #include "stock/frmStockIncome.h"
+#include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 #include "ui/FlexGrid.h"
 
@@ -44,18 +45,8 @@ protected:
     void Restore() override { MivoForms::SetCommandRightCheck({}); }
 
     static QWidget *top() { return FormStack::At(FormStack::Count()); }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QCoreApplication::processEvents();
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        auto *button = form->findChild<QPushButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    static void caption(QWidget *form, const char *method) { Testing::Caption(form, method); }
+    static void click(QWidget *form, const char *name) { Testing::Click(form, name); }
     // The form fits a small screen's work area; then its picture.
     static void shoot(QWidget *form, const char *name)
     {
