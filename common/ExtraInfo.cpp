@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 
+#include <array>
 #include <exception>
 #include <stdexcept>
 
@@ -16,15 +17,28 @@ const char *const GroupNames[] = {"ExtraInfoID",    "ExtraInfoRowID",      "Cond
                                   "ConditionRowID", "ConditionRowPercent", "ValueFrom",   "ValueTo",
                                   "CurrentValue",   "CurrentText"};
 
+// The record's column names by field (field 0 unused), made once: every
+// booking of a lot operation writes one such record.
+const std::array<QString, LastField + 1> &FieldNames()
+{
+    static const std::array<QString, LastField + 1> names = [] {
+        std::array<QString, LastField + 1> made;
+        made[1] = QStringLiteral("ProductLotOperationID");
+        for (int g = 1; g <= Groups; ++g)
+            for (int k = 0; k < 10; ++k) made[10 * g - 8 + k] = QLatin1String(GroupNames[k]) + QString::number(g);
+        return made;
+    }();
+    return names;
+}
+
 } // namespace
 
 TextArray AddExtraInfoIntoArray(const ExtraInfoGrid &grid)
 {
     try {
         TextArray out(LastField, 1);
-        out(1, 0) = QStringLiteral("ProductLotOperationID");
-        for (int g = 1; g <= Groups; ++g)
-            for (int k = 0; k < 10; ++k) out(10 * g - 8 + k, 0) = QLatin1String(GroupNames[k]) + QString::number(g);
+        const std::array<QString, LastField + 1> &names = FieldNames();
+        for (int f = 1; f <= LastField; ++f) out(f, 0) = names[static_cast<size_t>(f)];
         if (grid.rows - 1 > Groups) throw std::out_of_range("Subscript out of range");
         for (int g = 1; g <= grid.rows - 1; ++g) {
             const auto cell = [&](int col) { return grid.cell ? grid.cell(g, col) : QString(); };

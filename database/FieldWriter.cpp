@@ -616,12 +616,20 @@ bool WriteTakenValueAt(EditRow &row, int i, const RowStamp &stamp, const QString
 
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date)
 {
+    std::vector<int> takes;
+    takes.reserve(static_cast<size_t>(blank.fieldCount()));
+    for (int i = 0; i < blank.fieldCount(); ++i) takes.push_back(ColumnTakes(blank, i, table));
+    return StampOfRecords(blank, table, date, takes);
+}
+
+RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date,
+                        const std::vector<int> &takes)
+{
     RowStamp stamp;
     stamp.dateColumn = blank.fieldIndex(QStringLiteral("ObjectDate"));
     stamp.userColumn = blank.fieldIndex(QStringLiteral("ObjectUser"));
     if (stamp.dateColumn < 0 || stamp.userColumn < 0) return stamp;
-    stamp.takes.reserve(static_cast<size_t>(blank.fieldCount()));
-    for (int i = 0; i < blank.fieldCount(); ++i) stamp.takes.push_back(ColumnTakes(blank, i, table));
+    stamp.takes = takes;
     EditRow row = blank;
     stamp.ready =
         UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)

@@ -113,6 +113,10 @@ struct RowStamp {
     std::vector<int> takes;
 };
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date);
+// The same with the way each column takes a value (RowStamp::takes) known
+// from an earlier stamp of the same table.
+RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date,
+                        const std::vector<int> &takes);
 
 // A column of ColumnsOfRecords that WriteFieldValuesOfRow leaves alone (the
 // caller writes it).

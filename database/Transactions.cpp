@@ -12,6 +12,7 @@
 #include "platform/ReadsTogether.h"
 #include "platform/TransactionEnd.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <QSet>
@@ -496,17 +497,36 @@ namespace {
 void ServerReservation(const QStringList &tables, const std::vector<int> &counts, QString &sql, QVariantList &params,
                        QString &largest, QVariantList &zeros)
 {
+    // The texts depend on the tables alone (the counts are bound): made once
+    // for each list of tables, as a save reserves for the same ones each time.
+    struct Texts {
+        QString sql, largest;
+        QStringList lowered; // the tables' names as the locks know them
+    };
+    thread_local QHash<QStringList, Texts> made;
+    auto at = made.constFind(tables);
+    if (at == made.constEnd()) {
+        Texts texts;
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            texts.lowered << tables[i].toLower();
+            const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i] + u')';
+            if (i) texts.sql += QStringLiteral(" UNION ALL ");
+            texts.sql += QStringLiteral("SELECT ") + QString::number(i)
+                         + QStringLiteral(" AS t, k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) AS "
+                                          "taken FROM generate_series(")
+                         + max + QStringLiteral(" + 1, ") + max + QStringLiteral(" + ?::bigint) AS k");
+            // The 0 of an empty table is bound: the text stays prepared.
+            texts.largest += (i ? QStringLiteral(", ") : QStringLiteral("SELECT "))
+                             + QStringLiteral("(SELECT COALESCE(MAX(ObjectID), ?) FROM ") + tables[i] + u')';
+        }
+        at = made.insert(tables, std::move(texts));
+    }
+    sql = at->sql;
+    largest = at->largest;
+    params.reserve(2 * tables.size());
+    zeros.reserve(tables.size());
     for (qsizetype i = 0; i < tables.size(); ++i) {
-        const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i] + u')';
-        if (i) sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT ") + QString::number(i)
-               + QStringLiteral(" AS t, k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) AS taken FROM "
-                                "generate_series(")
-               + max + QStringLiteral(" + 1, ") + max + QStringLiteral(" + ?::bigint) AS k");
-        params << tables[i].toLower() << counts[static_cast<size_t>(i)];
-        // The 0 of an empty table is bound: the text stays prepared.
-        largest += (i ? QStringLiteral(", ") : QStringLiteral("SELECT "))
-                   + QStringLiteral("(SELECT COALESCE(MAX(ObjectID), ?) FROM ") + tables[i] + u')';
+        params << at->lowered[i] << counts[static_cast<size_t>(i)];
         zeros << 0;
     }
 }

@@ -323,6 +323,38 @@ struct TableFacts {
         inserts.push_back({cols, InsertHead(table, blank, cols) + RowPlaces(cols.size())});
         return inserts.back().sql;
     }
+
+    // ColumnsOfRecords of records with these field names: the same names
+    // come with every save of a form (an extra-information record has a
+    // hundred).
+    struct Header {
+        QStringList names;
+        std::vector<int> columns;
+    };
+    std::vector<Header> headers;
+    std::vector<int> columnsOf(const MivoCommon::TextArray &records)
+    {
+        QStringList names;
+        names.reserve(records.UBound(1));
+        for (int f = 1; f <= records.UBound(1); ++f) names << records.value(f, 0);
+        for (const Header &known : headers)
+            if (known.names == names) return known.columns;
+        constexpr size_t KeptHeaders = 16;
+        if (headers.size() >= KeptHeaders) headers.erase(headers.begin());
+        headers.push_back({names, ColumnsOfRecords(blank, records)});
+        return headers.back().columns;
+    }
+    // How each column takes a value (StampOfRecords), found once.
+    std::vector<int> takes;
+    bool takesKnown = false;
+    RowStamp stampOf(const QString &table, const QDateTime &date)
+    {
+        if (!takesKnown) {
+            takes = StampOfRecords(blank, table, date).takes;
+            takesKnown = true;
+        }
+        return StampOfRecords(blank, table, date, takes);
+    }
 };
 
 // The facts of the table (by its name as written) on the connection; null
@@ -573,7 +605,7 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
         bool ok = true;
         // What is the same in every record is converted once: the fixed
         // field, the end date and the stamp.
-        std::vector<int> columns = ColumnsOfRecords(blank, records);
+        std::vector<int> columns = facts->columnsOf(records);
         int fixedColumn = -1;
         QVariant fixed;
         if (fixedField >= 1 && static_cast<size_t>(fixedField) <= columns.size()) {
@@ -586,7 +618,7 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
                 fixedColumn = -1;
             if (fixedColumn >= 0) columns[static_cast<size_t>(fixedField - 1)] = SkippedColumn;
         }
-        const RowStamp stamp = StampOfRecords(blank, table, versionDate);
+        const RowStamp stamp = facts->stampOf(table, versionDate);
         const QVariant openEnd = OpenEndDateText();
         std::vector<EditRow> rows;
         rows.reserve(static_cast<size_t>(count));
@@ -1191,37 +1223,53 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
         return false;
     for (const EditRow &row : rows)
         if (!row.setsSameColumns(rows.front())) return false;
-    QStringList closes, counts, names;
     QVariantList params;
-    int n = 0;
+    params.reserve(static_cast<qsizetype>(rows.size() * cols.size() + closing + 2 * superseded.size() + 1));
+    // The statement's text depends on the table, the number of keys closed
+    // at each date, the number of rows and their columns: a save writing the
+    // same shape again finds it made.
+    QString shape = table;
+    shape.reserve(table.size() + 16 * static_cast<qsizetype>(cols.size() + superseded.size()) + 8);
     for (const auto &[versionDate, mains] : superseded) {
-        const QString name = QStringLiteral("closed") + QString::number(n++);
-        // The keys bound: the same text for as many rows.
-        closes << name + QStringLiteral(" AS (UPDATE ") + table
-                      + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (") + Places(mains.size())
-                      + QStringLiteral(") AND ObjectEndDate >= ? RETURNING 1)");
-        counts << QStringLiteral("(SELECT COUNT(*) FROM ") + name + u')';
+        shape += u'\x1f' + QString::number(mains.size());
         params << versionDate.addSecs(-1);
         for (const qlonglong main : mains) params << main;
         params << versionDate;
     }
-    for (int c : cols) names << Quoted(rows.front().name(c));
-    const QString one = RowPlaces(cols.size());
-    QStringList values;
-    for (EditRow &row : rows) {
-        values << one;
-        for (int c : cols) params << row.takeValue(c);
+    shape += u'\x1e' + QString::number(rows.size());
+    for (int c : cols) shape += u'\x1f' + rows.front().name(c);
+    thread_local QHash<QString, QString> made;
+    auto text = made.constFind(shape);
+    if (text == made.constEnd()) {
+        QStringList closes, counts, names;
+        int n = 0;
+        for (const auto &[versionDate, mains] : superseded) {
+            const QString name = QStringLiteral("closed") + QString::number(n++);
+            // The keys bound: the same text for as many rows.
+            closes << name + QStringLiteral(" AS (UPDATE ") + table
+                          + QStringLiteral(" SET ObjectEndDate = ? WHERE MainID IN (") + Places(mains.size())
+                          + QStringLiteral(") AND ObjectEndDate >= ? RETURNING 1)");
+            counts << QStringLiteral("(SELECT COUNT(*) FROM ") + name + u')';
+        }
+        for (int c : cols) names << Quoted(rows.front().name(c));
+        const QString one = RowPlaces(cols.size());
+        QStringList values;
+        for (size_t r = 0; r < rows.size(); ++r) values << one;
+        // Every new row answers 0 when as many versions were closed as there
+        // are rows; else the statement fails, its error naming the mark (a
+        // text the server cannot read as a number: made from the count, so
+        // that it is never evaluated ahead).
+        text = made.insert(shape, QStringLiteral("WITH ") + closes.join(QStringLiteral(", "))
+                                      + QStringLiteral(" INSERT INTO ") + table + QStringLiteral(" (")
+                                      + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
+                                      + values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING CAST(CASE WHEN ")
+                                      + counts.join(QStringLiteral(" + ")) + QStringLiteral(" = ? THEN '0' ELSE '")
+                                      + VersionsChangedMark() + QStringLiteral("' END AS integer)"));
     }
-    // Every new row answers 0 when as many versions were closed as there
-    // are rows; else the statement fails, its error naming the mark (a text
-    // the server cannot read as a number: made from the count, so that it
-    // is never evaluated ahead).
+    for (EditRow &row : rows)
+        for (int c : cols) params << row.takeValue(c);
     params << static_cast<qlonglong>(closing);
-    const QString sql = QStringLiteral("WITH ") + closes.join(QStringLiteral(", ")) + QStringLiteral(" INSERT INTO ")
-                        + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
-                        + values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING CAST(CASE WHEN ")
-                        + counts.join(QStringLiteral(" + ")) + QStringLiteral(" = ? THEN '0' ELSE '")
-                        + VersionsChangedMark() + QStringLiteral("' END AS integer)");
+    const QString sql = *text;
     answer = FailureNone;
     if (withCommit) {
         if (Db::TransactionEnd *end = Db::TransactionEndOf(*conn)) {
