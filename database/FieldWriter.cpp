@@ -88,6 +88,21 @@ EditRow EditRow::fromCurrentRow(const Db::Recordset &rs)
     return row;
 }
 
+EditRow EditRow::fromCurrentRow(const Db::Recordset &rs, const EditRow &like)
+{
+    if (!like.m_shape || like.m_shape->columns.size() != static_cast<size_t>(rs.fieldCount()))
+        return fromCurrentRow(rs);
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const Db::Column &read = rs.column(i), &known = like.m_shape->columns[static_cast<size_t>(i)];
+        if (read.type != known.type || read.definedSize != known.definedSize || read.name != known.name)
+            return fromCurrentRow(rs);
+    }
+    EditRow row = like.emptyLike();
+    if (!rs.eof() && !rs.bof())
+        for (int i = 0; i < rs.fieldCount(); ++i) row.m_values[i] = rs.value(i);
+    return row;
+}
+
 int EditRow::fieldIndex(const QString &name) const
 {
     if (!m_shape) return -1;

@@ -26,6 +26,9 @@ public:
     static EditRow emptyOf(const Db::Recordset &shape);
     // The current row of a result, every value as read and none set yet.
     static EditRow fromCurrentRow(const Db::Recordset &rs);
+    // The same, sharing the columns of `like` when the result has the very
+    // same columns (a version read of the table `like` was made for).
+    static EditRow fromCurrentRow(const Db::Recordset &rs, const EditRow &like);
     // A new row of this row's columns, every value unset (cheaper than a
     // copy of an empty row).
     EditRow emptyLike() const

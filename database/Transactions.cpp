@@ -507,18 +507,21 @@ void ServerReservation(const QStringList &tables, const std::vector<int> &counts
     auto at = made.constFind(tables);
     if (at == made.constEnd()) {
         Texts texts;
+        // Each table's largest key read once, its keys tried after it.
+        QString members;
         for (qsizetype i = 0; i < tables.size(); ++i) {
             texts.lowered << tables[i].toLower();
-            const QString max = QStringLiteral("(SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i] + u')';
-            if (i) texts.sql += QStringLiteral(" UNION ALL ");
-            texts.sql += QStringLiteral("SELECT ") + QString::number(i)
-                         + QStringLiteral(" AS t, k, pg_try_advisory_xact_lock(hashtext(?::text), k::integer) AS "
-                                          "taken FROM generate_series(")
-                         + max + QStringLiteral(" + 1, ") + max + QStringLiteral(" + ?::bigint) AS k");
+            members += (i ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(i)
+                       + QStringLiteral(", ?::text, ?::bigint, (SELECT COALESCE(MAX(ObjectID), 0) FROM ") + tables[i]
+                       + QStringLiteral("))");
             // The 0 of an empty table is bound: the text stays prepared.
             texts.largest += (i ? QStringLiteral(", ") : QStringLiteral("SELECT "))
                              + QStringLiteral("(SELECT COALESCE(MAX(ObjectID), ?) FROM ") + tables[i] + u')';
         }
+        texts.sql = QStringLiteral("SELECT m.t, k, pg_try_advisory_xact_lock(hashtext(m.name), k::integer) AS taken "
+                                   "FROM (VALUES ")
+                    + members
+                    + QStringLiteral(") AS m(t, name, n, top), LATERAL generate_series(m.top + 1, m.top + m.n) AS k");
         at = made.insert(tables, std::move(texts));
     }
     sql = at->sql;

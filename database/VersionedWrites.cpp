@@ -358,9 +358,10 @@ struct TableFacts {
 };
 
 // The facts of the table (by its name as written) on the connection; null
-// when its columns could not be read (the connection's error set). Each
-// thread keeps those of the connections it wrote through.
-std::shared_ptr<TableFacts> FactsOf(Db::Connection *conn, const QString &table)
+// when its columns could not be read (the connection's error set), or with
+// `knownOnly` when they are not known yet (nothing read). Each thread keeps
+// those of the connections it wrote through.
+std::shared_ptr<TableFacts> FactsOf(Db::Connection *conn, const QString &table, bool knownOnly = false)
 {
     struct Known {
         quint64 session = 0;
@@ -376,6 +377,7 @@ std::shared_ptr<TableFacts> FactsOf(Db::Connection *conn, const QString &table)
         known.generation = SchemaGeneration();
     }
     if (const auto hit = known.tables.constFind(table); hit != known.tables.cend()) return *hit;
+    if (knownOnly) return nullptr;
     Db::Recordset shape;
     if (!conn->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"), shape)) return nullptr;
     auto facts = std::make_shared<TableFacts>();
@@ -942,7 +944,9 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
                       RecordVersion &version)
 {
     version.row.moveFirst();
-    EditRow row = EditRow::fromCurrentRow(version.row);
+    // The table's columns, when known already, serve the row read of it.
+    const std::shared_ptr<TableFacts> facts = FactsOf(conn, table, true);
+    EditRow row = facts ? EditRow::fromCurrentRow(version.row, facts->blank) : EditRow::fromCurrentRow(version.row);
     const int mainColumn = row.fieldIndex(QStringLiteral("MainID"));
     if (mainColumn < 0) return FailureNotFound;
     const QVariant mainId = row.value(mainColumn);
@@ -1231,13 +1235,18 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
     QString shape = table;
     shape.reserve(table.size() + 16 * static_cast<qsizetype>(cols.size() + superseded.size()) + 8);
     for (const auto &[versionDate, mains] : superseded) {
-        shape += u'\x1f' + QString::number(mains.size());
+        shape += QChar(0x1f);
+        shape += QString::number(mains.size());
         params << versionDate.addSecs(-1);
         for (const qlonglong main : mains) params << main;
         params << versionDate;
     }
-    shape += u'\x1e' + QString::number(rows.size());
-    for (int c : cols) shape += u'\x1f' + rows.front().name(c);
+    shape += QChar(0x1e);
+    shape += QString::number(rows.size());
+    for (int c : cols) {
+        shape += QChar(0x1f);
+        shape += rows.front().name(c);
+    }
     thread_local QHash<QString, QString> made;
     auto text = made.constFind(shape);
     if (text == made.constEnd()) {

@@ -276,6 +276,17 @@ MivoDataBase::DBObjectsRead PlanRowsRead(const QString &plan, const QDateTime &d
         &rs};
 }
 
+// An operation's key as text: a whole number's digits, any other value as
+// its field gives it.
+QString OperationText(const Db::Recordset &rs, int column)
+{
+    const QVariant value = rs.value(column);
+    const int id = value.metaType().id();
+    if (!value.isNull() && (id == QMetaType::Int || id == QMetaType::LongLong))
+        return QString::number(value.toLongLong());
+    return MivoDataBase::GetFieldValue(rs.field(column), QString());
+}
+
 // The next operations after the last one, from the plan's rows read.
 QStringList NextOperationsOf(Db::Recordset &rs, const QString &lastOperation, int filter, bool addMaterials)
 {
@@ -323,7 +334,7 @@ QStringList NextOperationsOf(Db::Recordset &rs, const QString &lastOperation, in
                 kept = kindIs(MivoLots::ProductionOperation) && FlagField(rs, addsColumn, true) == addMaterials;
             else if (filter == ControlFilter)
                 kept = kindIs(MivoLots::ControlOperation);
-            if (kept) next << MivoDataBase::GetFieldValue(rs.field(operation), QString());
+            if (kept) next << OperationText(rs, operation);
             if (obligatory) break;
         }
         return next;
