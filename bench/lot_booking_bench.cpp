@@ -408,8 +408,11 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     // values bound as the check binds them (the barcodes as one list). A
     // bound list is planned for the list at hand each run, as the program
     // has the server plan it.
+    // Once before it is recorded: what the first check of a run reads
+    // besides (the tables' flags, when no scan read them first) is not its
+    // statement.
     std::vector<RecordedRead> recorded;
-    bool check = RecordReads(refusals, recorded);
+    bool check = refusals() && RecordReads(refusals, recorded);
     auto raw = RawClientOf(install);
     int query = -1, rows = -1;
     RawRow values;

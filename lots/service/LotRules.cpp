@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QVariantList>
+#include <algorithm>
 #include <vector>
 
 namespace MivoLots {
@@ -21,11 +22,11 @@ namespace MivoLots {
 namespace {
 QString Quoted(const QString &text)
 {
-    QString quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += u'"';
-    quoted += text;
-    quoted += u'"';
+    QString quoted(text.size() + 2, Qt::Uninitialized);
+    QChar *to = quoted.data();
+    to[0] = u'"';
+    std::copy(text.cbegin(), text.cend(), to + 1);
+    to[text.size() + 1] = u'"';
     return quoted;
 }
 
@@ -41,10 +42,17 @@ QString TextArrayValue(const QStringList &texts)
     for (const QString &text : texts) {
         if (value.size() > 1) value += u',';
         value += u'"';
-        for (const QChar c : text) {
-            if (c == u'"' || c == u'\\') value += u'\\';
-            value += c;
+        // Runs without a character to escape are copied whole.
+        const QStringView view(text);
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < view.size(); ++i) {
+            const char16_t c = view[i].unicode();
+            if (c != u'"' && c != u'\\') continue;
+            value += view.mid(run, i - run);
+            value += u'\\';
+            run = i; // the character itself starts the next run
         }
+        value += view.mid(run);
         value += u'"';
     }
     value += u'}';
@@ -169,8 +177,9 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
         QSet<QString> taken;
         taken.reserve(rs.recordCount());
         const int column = rs.fieldIndex(QStringLiteral("Barcode"));
+        const int type = rs.column(column).type;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            taken.insert(MivoDataBase::GetFieldValue(rs.field(column), QString()));
+            taken.insert(MivoDataBase::FieldValueText(type, rs.value(column), QString()));
         for (qsizetype i = 0; i < count; ++i) held[i] = taken.contains(barcodes[i]);
         answered = taken.values();
     } else {
