@@ -102,13 +102,13 @@ bool AddDBStockQuantity(int index, const QString &table, const QString &objectId
 
 namespace {
 
-// The keys of the listed rows of a kind, in the order of the list.
-QStringList ListedOfKind(const MivoCommon::TextArray &stockRows, const QString &typeText)
+// The keys of the listed rows by their kind's text, each kind's in the
+// order of the list.
+QHash<QString, QStringList> ListedByKind(const MivoCommon::TextArray &stockRows)
 {
-    QStringList ids;
+    QHash<QString, QStringList> ids;
     for (int r = 1; r <= stockRows.UBound(2); ++r)
-        if (stockRows.value(2, r) == typeText && !stockRows.value(1, r).isEmpty())
-            ids << IDToSQL(stockRows.value(1, r));
+        if (!stockRows.value(1, r).isEmpty()) ids[stockRows.value(2, r)] << IDToSQL(stockRows.value(1, r));
     return ids;
 }
 
@@ -124,11 +124,12 @@ LotOperationStockRows::LotOperationStockRows(const MivoCommon::TextArray &stockR
     : m_rows(MivoCommon::RegisteredMaterialTypes().size()), m_listed(m_rows.size())
 {
     const std::vector<qint32> types = MivoCommon::RegisteredMaterialTypes();
+    const QHash<QString, QStringList> listed = ListedByKind(stockRows);
     for (size_t k = 0; k < types.size() && k < m_rows.size(); ++k) {
         const MivoCommon::MaterialTypeInfo &names = MivoCommon::MaterialTypeOf(types[k]);
         const QString p = names.productionTable;
         const QString m = names.materialTable;
-        const QStringList &ids = m_listed[k] = ListedOfKind(stockRows, QString::number(types[k]));
+        const QStringList &ids = m_listed[k] = listed.value(QString::number(types[k]));
         if (ids.isEmpty() || p.isEmpty() || m.isEmpty()) continue;
         const QString exactColumn =
             names.exactQuantity ? m + QStringLiteral(".ExactQuantity") : QStringLiteral("'False'");
