@@ -467,6 +467,8 @@ bool Wanted(const char *measure)
 bool Run(Db::Engine, const Testing::Installation &install, const std::string &name)
 {
     using namespace BenchSupport;
+    // PLANNING_BENCH_ENGINE=SQLite|PostgreSQL measures on that engine alone (to profile it).
+    if (const char *engine = std::getenv("PLANNING_BENCH_ENGINE"); engine && *engine && name != engine) return true;
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     MivoDataBase::SetCurrentUser(QStringLiteral("1"), QStringLiteral("planner"));
     bool ok = true;
