@@ -38,6 +38,13 @@ public:
         m_formats.resize(n);
     }
     size_t size() const { return m_pointers.size(); }
+    // Lets go of the texts and bytes longer than `limit` (a document's bytes
+    // held for the next statement that binds as many values).
+    void dropLarge(qsizetype limit)
+    {
+        for (QByteArray &text : m_texts)
+            if (text.capacity() > limit) text = QByteArray();
+    }
     const char *const *pointers() const { return m_pointers.data(); }
     const int *lengths() const { return m_lengths.data(); }
     // The format of each value; null when every value is text, which the

@@ -266,6 +266,42 @@ TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
     EXPECT_EQ(rs.value("Data").toByteArray(), bytes);
 }
 
+// Statements one after another bind their own values in the same places:
+// a short text or bytes after long ones, a null after a value, a number
+// after a text; none reads what a statement before it bound.
+TEST_P(Driver, EachStatementBindsOnlyItsOwnValues)
+{
+    struct Case {
+        QVariant name, data;
+    };
+    const QString longText = QString("a long text, ").repeated(800);
+    const QByteArray longBytes = QByteArray("\x01\x00\xFFz", 4).repeated(40000);
+    const std::vector<Case> cases = {
+        {longText, longBytes},
+        {QString("x"), QByteArray("y")},
+        {QVariant(), QVariant()},
+        {longText + QString::fromUtf8("\u00E9"), QByteArray("\0", 1)},
+        {QString::fromUtf8("Gr\u00FC\u00DFe"), QVariant()},
+        {QString(""), longBytes.left(5000)},
+        {QString("7"), QByteArray("b")},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id, Name, Data) VALUES (?, ?, ?)",
+                                  {int(i), cases[i].name, cases[i].data}))
+            << i << conn->lastError().toStdString();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        Recordset rs;
+        ASSERT_TRUE(conn->query("SELECT Name, Data, Name IS NULL, Data IS NULL FROM Probe WHERE Id = ?", rs, {int(i)}))
+            << conn->lastError().toStdString();
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.value(2).toBool(), !cases[i].name.isValid());
+        EXPECT_EQ(rs.value(3).toBool(), !cases[i].data.isValid());
+        if (cases[i].name.isValid()) { EXPECT_EQ(rs.value(0).toString(), cases[i].name.toString()); }
+        if (cases[i].data.isValid()) { EXPECT_EQ(rs.value(1).toByteArray(), cases[i].data.toByteArray()); }
+    }
+}
+
 // Each kind of number is bound with its value, alone and in row runs.
 TEST_P(Driver, NumbersOfEveryKindAreBoundWithTheirValues)
 {

@@ -1482,6 +1482,8 @@ private:
         QByteArray text;
         bool keptWhenBound = false; // KeptWhenBound(text)
         bool read = false;          // IsRead(text)
+        bool changesSchema = false; // ChangesSchema(text)
+        bool holdsNul = false;      // the text holds a NUL character
     };
     ServerStatement serverStatement(const QString &sql)
     {
@@ -1491,6 +1493,8 @@ private:
         statement.text = serverText(sql).toUtf8();
         statement.keptWhenBound = KeptWhenBound(statement.text);
         statement.read = IsRead(statement.text);
+        statement.changesSchema = ChangesSchema(statement.text);
+        statement.holdsNul = sql.contains(QChar(0));
         if (m_serverTexts.size() >= ServerTextsKept) m_serverTexts.clear();
         m_serverTexts.insert(sql, statement);
         return statement;
@@ -1601,15 +1605,20 @@ private:
     PGresult *runOnce(const QString &sql, const QVariantList &params)
     {
         if (!canRun()) return nullptr;
-        if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
-            setError(NulInTextError, refusal);
+        const ServerStatement statement = serverStatement(sql);
+        bool nul = statement.holdsNul;
+        for (qsizetype i = 0; i < params.size() && !nul; ++i) nul = holdsNul(params[i]);
+        if (nul) {
+            setError(NulInTextError, nulMessage());
             return nullptr;
         }
         const bool guarded = m_inTransaction && !m_allOrNothing;
         if (guarded && !plain("SAVEPOINT pelvarine_statement")) return nullptr;
-        const ServerStatement statement = serverStatement(sql);
         const QByteArray &text = statement.text;
-        BoundValues bound(static_cast<size_t>(params.size()));
+        // The values' room of the last statement is taken again: most runs
+        // bind as many values of the same kinds as one before them.
+        BoundValues &bound = m_bound;
+        bound.resize(static_cast<size_t>(params.size()));
         for (int i = 0; i < params.size(); ++i) bound.set(static_cast<size_t>(i), params[i]);
         const int n = static_cast<int>(params.size());
         // Only a text that takes its values bound is the same again.
@@ -1628,6 +1637,7 @@ private:
                                  : pq().PQexecPrepared(m_conn, name.constData(), n, bound.pointers(), bound.lengths(),
                                                        bound.formats(), 0);
         }
+        bound.dropLarge(4096);
         ExecStatusType status = res ? pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             failed(res);
@@ -1660,7 +1670,7 @@ private:
             return nullptr;
         }
         if (guarded) plain("RELEASE SAVEPOINT pelvarine_statement");
-        if (ChangesSchema(text)) letAllGo();
+        if (statement.changesSchema) letAllGo();
         return res;
     }
 
@@ -1736,6 +1746,7 @@ private:
     static constexpr qsizetype SeenTexts = 2 * KeptStatements;
     QSet<size_t> m_seen, m_seenBefore;
     QHash<QString, ServerStatement> m_serverTexts; // see serverStatement
+    BoundValues m_bound;                           // the values of the statement runOnce sends, their room kept
     std::vector<QByteArray> m_released;
     quint64 m_uses = 0;
     quint64 m_named = 0;
