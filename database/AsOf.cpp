@@ -111,6 +111,28 @@ bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
     return true;
 }
 
+// A table's name in lower case, as the list of tables that keep versions
+// holds it: plain ASCII names (all of ours) lowered here, letter by letter;
+// anything else by the library.
+QString LowerName(const QString &name)
+{
+    qsizetype first = 0; // the first letter to lower
+    for (; first < name.size(); ++first) {
+        const char16_t c = name[first].unicode();
+        if (c >= 0x80) return name.toLower();
+        if (c >= u'A' && c <= u'Z') break;
+    }
+    if (first == name.size()) return name;
+    QString lower = name;
+    char16_t *to = reinterpret_cast<char16_t *>(lower.data());
+    for (qsizetype i = first; i < lower.size(); ++i) {
+        const char16_t c = to[i];
+        if (c >= 0x80) return name.toLower();
+        if (c >= u'A' && c <= u'Z') to[i] = static_cast<char16_t>(c + 32);
+    }
+    return lower;
+}
+
 // The listed tables that keep versions. Names come back as listed.
 QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
 {
@@ -128,7 +150,7 @@ QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
         flags.generation = generation;
     }
     for (const QString &t : tables)
-        if (!t.isEmpty() && flags.versioned.contains(t.toLower())) out.insert(t);
+        if (!t.isEmpty() && flags.versioned.contains(LowerName(t))) out.insert(t);
     return out;
 }
 
@@ -847,6 +869,7 @@ struct ShapeKey {
     QString dateSql;
     int engine = 0, index = 0, viewMode = 0;
     quint64 versioned = 0;
+    size_t textHash = 0; // TextHash of sql and tables, made once for all the memos a read asks
     bool operator==(const ShapeKey &o) const
     {
         return engine == o.engine && index == o.index && viewMode == o.viewMode && versioned == o.versioned
@@ -856,8 +879,12 @@ struct ShapeKey {
 
 size_t qHash(const ShapeKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.sql, key.tables, key.dateSql, key.engine, key.index, key.viewMode, key.versioned);
+    return qHashMulti(seed, key.textHash, key.dateSql, key.engine, key.index, key.viewMode, key.versioned);
 }
+
+// The hash of a read's text and tables: a long text is read once per read
+// for it, not once per memo asked.
+size_t TextHash(const QString &sql, const QStringList &tables) { return qHashMulti(0, sql, tables); }
 
 // The kept shapes of a thread; a full memo starts again empty.
 template <typename Key, typename Value>
@@ -876,10 +903,10 @@ private:
     QHash<Key, Value> kept_;
 };
 
-const FoundReferences &ReferencesOf(const QString &sql, const QStringList &tables)
+const FoundReferences &ReferencesOf(const QString &sql, const QStringList &tables, size_t textHash)
 {
     thread_local ShapeMemo<ShapeKey, FoundReferences> memo;
-    return memo.of(ShapeKey{sql, tables, QString()}, [&] {
+    return memo.of(ShapeKey{sql, tables, QString(), 0, 0, 0, 0, textHash}, [&] {
         FoundReferences read;
         read.found = FindReferences(sql, tables, read.refs);
         return read;
@@ -891,10 +918,11 @@ const FoundReferences &ReferencesOf(const QString &sql, const QStringList &table
 // versions.
 const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, quint64 versioned, const QString &dateSql,
                                  const QString &plainDate, const QString &sql, const QStringList &tables,
-                                 const References &refs)
+                                 size_t textHash, const References &refs)
 {
     thread_local ShapeMemo<ShapeKey, WrittenText> memo;
-    const ShapeKey key{sql, tables, dateSql + u'|' + plainDate, static_cast<int>(engine), index, viewMode, versioned};
+    const ShapeKey key{sql,       tables,  dateSql + u'|' + plainDate, static_cast<int>(engine), index, viewMode,
+                       versioned, textHash};
     return memo.of(key, [&] {
         WrittenText made;
         QString conditions;
@@ -922,17 +950,22 @@ const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, qui
 // stay one). False when the text holds no such key.
 // Whether the text holds "ObjectID" in any letter case (a plain ASCII
 // search: the library's search without case folds every character of a long
-// text, and every dated read asks).
+// text, and every dated read asks). The rare letter J is looked for first,
+// by the library's fast search of one character, and only its places are
+// compared.
 bool MentionsObjectId(QStringView sql)
 {
     static constexpr char16_t lower[] = u"objectid";
-    constexpr qsizetype length = 8;
-    for (qsizetype i = 0, end = sql.size() - length; i <= end; ++i) {
-        if ((sql[i].unicode() | 0x20) != lower[0]) continue;
-        qsizetype k = 1;
-        while (k < length && (sql[i + k].unicode() | 0x20) == lower[k]) ++k;
-        if (k == length) return true;
-    }
+    constexpr qsizetype length = 8, j = 2; // where the J stands in the name
+    const auto nameAround = [&](qsizetype at) {
+        if (at < j || at - j + length > sql.size()) return false;
+        for (qsizetype k = 0; k < length; ++k)
+            if ((sql[at - j + k].unicode() | 0x20) != lower[k]) return false;
+        return true;
+    };
+    for (const QChar letter : {QChar(u'j'), QChar(u'J')})
+        for (qsizetype at = sql.indexOf(letter, j); at >= 0; at = sql.indexOf(letter, at + 1))
+            if (nameAround(at)) return true;
     return false;
 }
 
@@ -956,7 +989,7 @@ bool BindWrittenKeys(const QString &sql, const QVariantList &params, QString &ou
                 ++marks;
                 continue;
             }
-            if (i + column.size() > end || (i > p.start && nameChar(sql[i - 1]))
+            if ((sql[i].unicode() | 0x20) != u'o' || i + column.size() > end || (i > p.start && nameChar(sql[i - 1]))
                 || QStringView(sql).mid(i, column.size()).compare(column, Qt::CaseInsensitive) != 0)
                 continue;
             qsizetype at = i + column.size();
@@ -1011,10 +1044,11 @@ Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &ta
 Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
                             const QDateTime &date, int viewMode, const QVariantList &params)
 {
+    const size_t textHash = TextHash(sql, tables);
     // A plain read of tables joined by inner joins: their conditions go into
     // the text itself.
     if (viewMode == ViewAtDate || viewMode == ViewAllVersions) {
-        const FoundReferences &found = ReferencesOf(sql, tables);
+        const FoundReferences &found = ReferencesOf(sql, tables, textHash);
         if (found.found && found.refs.read.size() < 64) {
             const References &refs = found.refs;
             const QSet<QString> kept = VersionedTables(conn, refs.read);
@@ -1026,8 +1060,8 @@ Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &
             // A table without versions is read by its removal date's literal,
             // in the dialect of the connection in use: part of the shape.
             const QString plainDate = plain && viewMode != ViewAllVersions ? RemovalDateLiteral(index) : QString();
-            const WrittenText &made =
-                WrittenTextOf(conn->engine(), index, viewMode, versioned, at.sql, plainDate, sql, tables, refs);
+            const WrittenText &made = WrittenTextOf(conn->engine(), index, viewMode, versioned, at.sql, plainDate, sql,
+                                                    tables, textHash, refs);
             if (made.made) return {made.text, WithDates(params, made.before, at, made.dates)};
         }
     }
@@ -1054,7 +1088,7 @@ Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &
     }
     if (plain && viewMode != ViewAllVersions) shape += RemovalDateLiteral(index);
     thread_local ShapeMemo<ShapeKey, std::pair<QString, int>> memo;
-    const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, 1};
+    const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, 1, textHash};
     const std::pair<QString, int> &made = memo.of(key, [&] {
         int dates = 0; // the date's marks in the subsets, all in front of the caller's text
         // One dated subset per table that the text reads, in list order. Each is

@@ -5,11 +5,37 @@
 #include "platform/DbConnection.h"
 
 #include <QDateTime>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace MivoDataBase {
 
 namespace {
+
+// The digits of a whole number (a minus in front of a negative one), as
+// QString::number writes them, without its general formatting: most values
+// read are keys, counts and flags.
+QString WholeText(qint64 value)
+{
+    // The small ones (flags, counts, types) made once and shared.
+    constexpr qint64 kept = 100;
+    static const std::array<QString, kept> small = [] {
+        std::array<QString, kept> texts;
+        for (qint64 i = 0; i < kept; ++i) texts[static_cast<size_t>(i)] = QString::number(i);
+        return texts;
+    }();
+    if (value >= 0 && value < kept) return small[static_cast<size_t>(value)];
+    char16_t digits[24];
+    char16_t *end = digits + std::size(digits), *at = end;
+    quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), end - at);
+}
 
 // NumberText with the separator already known.
 QString NumberTextWith(double value, QChar sep)
@@ -17,7 +43,7 @@ QString NumberTextWith(double value, QChar sep)
     if (!std::isfinite(value)) return QStringLiteral("0");
     const double a = std::fabs(value);
     // Whole numbers (most quantities and keys): their digits, nothing to trim.
-    if (a < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
+    if (a < 1e15 && value == std::trunc(value)) return WholeText(static_cast<qint64>(value));
     QString t;
     if (a >= 1e15 || a < 1e-4)
         t = QString::number(value, 'g', 15);
@@ -56,8 +82,8 @@ QString ValueText(int type, const QVariant &v, const QString &defaultText, QChar
     if (type != Db::adBoolean) {
         switch (id) {
         case QMetaType::QString: return orFallback(*static_cast<const QString *>(v.constData()));
-        case QMetaType::Int: return QString::number(*static_cast<const int *>(v.constData()));
-        case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong *>(v.constData()));
+        case QMetaType::Int: return WholeText(*static_cast<const int *>(v.constData()));
+        case QMetaType::LongLong: return WholeText(*static_cast<const qlonglong *>(v.constData()));
         default: break;
         }
     }
