@@ -133,25 +133,41 @@ QString LowerName(const QString &name)
     return lower;
 }
 
-// The listed tables that keep versions. Names come back as listed.
-QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
+// Calls found(i) for each listed table that keeps versions (i its place in
+// the list).
+template <typename Found>
+void ForVersionedTables(Db::Connection *conn, const QStringList &tables, Found found)
 {
-    QSet<QString> out;
     bool any = false;
     for (const QString &t : tables) any = any || !t.isEmpty();
-    if (!any) return out;
+    if (!any) return;
     QMutexLocker locker(&FlagsLock());
     TableFlags &flags = EntryOf(FlagsCache(), conn);
     const quint64 generation = SchemaGeneration();
     if (flags.session != conn->session() || flags.generation != generation) {
         flags.session = 0;
-        if (!LoadTableFlags(conn, flags)) return out; // read again next time
+        if (!LoadTableFlags(conn, flags)) return; // read again next time
         flags.session = conn->session();
         flags.generation = generation;
     }
-    for (const QString &t : tables)
-        if (!t.isEmpty() && flags.versioned.contains(LowerName(t))) out.insert(t);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (!tables[i].isEmpty() && flags.versioned.contains(LowerName(tables[i]))) found(i);
+}
+
+// The listed tables that keep versions. Names come back as listed.
+QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
+{
+    QSet<QString> out;
+    ForVersionedTables(conn, tables, [&](qsizetype i) { out.insert(tables[i]); });
     return out;
+}
+
+// The same of at most 64 tables as bits: bit i for tables[i].
+quint64 VersionedBits(Db::Connection *conn, const QStringList &tables)
+{
+    quint64 bits = 0;
+    ForVersionedTables(conn, tables, [&](qsizetype i) { bits |= quint64(1) << i; });
+    return bits;
 }
 
 // Where the caller's own WITH clause (if any) ends its keyword: the text
@@ -1051,10 +1067,7 @@ Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &
         const FoundReferences &found = ReferencesOf(sql, tables, textHash);
         if (found.found && found.refs.read.size() < 64) {
             const References &refs = found.refs;
-            const QSet<QString> kept = VersionedTables(conn, refs.read);
-            quint64 versioned = 0;
-            for (qsizetype i = 0; i < refs.read.size(); ++i)
-                if (kept.contains(refs.read[i])) versioned |= quint64(1) << i;
+            const quint64 versioned = VersionedBits(conn, refs.read);
             const bool plain = versioned != (quint64(1) << refs.read.size()) - 1;
             const DateArgument at = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
             // A table without versions is read by its removal date's literal,

@@ -11,6 +11,7 @@
 #include "database/Records.h"
 #include "database/SqlLiterals.h"
 
+#include <QStringBuilder>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -105,11 +106,11 @@ QString PartyConditions(const QString &table, int historySource, const QString &
     const bool manufacturer = !manufacturerId.isEmpty() && (historySource == 2 || historySource == 5);
     QString out;
     if (supplier) {
-        out += QStringLiteral(" AND ") + table + QStringLiteral(".SupplierID = ") + MivoDataBase::BoundKey();
+        out += QStringLiteral(" AND ") % table % QStringLiteral(".SupplierID = ") % MivoDataBase::BoundKey();
         params << KeyValue(supplierId);
     }
     if (manufacturer) {
-        out += QStringLiteral(" AND ") + table + QStringLiteral(".ManufacturerID = ") + MivoDataBase::BoundKey();
+        out += QStringLiteral(" AND ") % table % QStringLiteral(".ManufacturerID = ") % MivoDataBase::BoundKey();
         params << KeyValue(manufacturerId);
     }
     return out;
