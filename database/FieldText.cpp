@@ -5,7 +5,9 @@
 #include "platform/DbConnection.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 
@@ -48,7 +50,18 @@ QString NumberTextWith(double value, QChar sep)
     if (a >= 1e15 || a < 1e-4)
         t = QString::number(value, 'g', 15);
     else {
-        t = QString::number(value, 'f', 15 - std::max(0, static_cast<int>(std::floor(std::log10(a))) + 1));
+        const int decimals = 15 - std::max(0, static_cast<int>(std::floor(std::log10(a))) + 1);
+        // The shortest digits that read back as the value are what rounding
+        // it to these decimals gives wherever they fit in them (the value
+        // lies nearer to them than half its last decimal): they are made
+        // without the general formatting, the rest rounded by it.
+        char shortest[64];
+        const auto made = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::fixed);
+        const char *point = made.ec == std::errc() ? std::find(shortest, made.ptr, '.') : made.ptr;
+        if (made.ec == std::errc() && point != made.ptr && made.ptr - point - 1 <= decimals)
+            t = QString::fromLatin1(shortest, made.ptr - shortest);
+        else
+            t = QString::number(value, 'f', decimals);
         if (t.contains(u'.')) {
             while (t.endsWith(u'0')) t.chop(1);
             if (t.endsWith(u'.')) t.chop(1);
