@@ -914,6 +914,12 @@ public:
         if (kept_.size() >= Size) kept_.clear();
         return kept_.insert(key, make()).value();
     }
+    bool has(const Key &key) const { return kept_.contains(key); }
+    void keep(const Key &key, const Value &value)
+    {
+        if (kept_.size() >= Size) kept_.clear();
+        kept_.insert(key, value);
+    }
 
 private:
     QHash<Key, Value> kept_;
@@ -1044,23 +1050,29 @@ bool BindWrittenKeys(const QString &sql, const QVariantList &params, QString &ou
 }
 
 Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
-                            const QDateTime &date, int viewMode, const QVariantList &params);
+                            size_t textHash, const QDateTime &date, int viewMode, const QVariantList &params);
 
-// The text the engine runs for a read at a date, and its values.
+// The text the engine runs for a read at a date, and its values. The texts
+// found to hold no written key (most) are kept, and not searched again.
 Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
                           const QDateTime &date, int viewMode, const QVariantList &params)
 {
-    QString keyed;
-    QVariantList keyedParams;
-    if (BindWrittenKeys(sql, params, keyed, keyedParams))
-        return FullReadOf(conn, index, tables, keyed, date, viewMode, keyedParams);
-    return FullReadOf(conn, index, tables, sql, date, viewMode, params);
+    const size_t textHash = TextHash(sql, tables);
+    thread_local ShapeMemo<ShapeKey, bool> withoutKeys;
+    const ShapeKey key{sql, tables, QString(), 0, 0, 0, 0, textHash};
+    if (!withoutKeys.has(key)) {
+        QString keyed;
+        QVariantList keyedParams;
+        if (BindWrittenKeys(sql, params, keyed, keyedParams))
+            return FullReadOf(conn, index, tables, keyed, TextHash(keyed, tables), date, viewMode, keyedParams);
+        withoutKeys.keep(key, true);
+    }
+    return FullReadOf(conn, index, tables, sql, textHash, date, viewMode, params);
 }
 
 Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
-                            const QDateTime &date, int viewMode, const QVariantList &params)
+                            size_t textHash, const QDateTime &date, int viewMode, const QVariantList &params)
 {
-    const size_t textHash = TextHash(sql, tables);
     // A plain read of tables joined by inner joins: their conditions go into
     // the text itself.
     if (viewMode == ViewAtDate || viewMode == ViewAllVersions) {
