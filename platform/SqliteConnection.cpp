@@ -330,18 +330,16 @@ private:
             return nullptr;
         }
         clearError();
-        if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
+        // The statement run last is most often the one asked for again (a
+        // write run for many records): compared before the store is searched.
+        Prepared *p = m_last && !m_last->busy && m_last->sql == sql ? m_last : recentOfText(sql);
+        // A text found so was looked at for a NUL when it came first: only
+        // the values are now.
+        if (const QString refusal = nulRefusal(p ? QString() : sql, params); !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
             return nullptr;
         }
-        Prepared *p = nullptr;
-        // The statement run last is most often the one asked for again (a
-        // write run for many records): compared before the store is searched.
-        if (m_last && !m_last->busy && m_last->sql == sql) {
-            p = m_last;
-        } else if (Prepared *same = recentOfText(sql)) {
-            p = same;
-        } else {
+        if (!p) {
             const auto known = m_prepared.find(sql);
             if (known != m_prepared.end() && !known->second->busy) {
                 p = known->second.get();
