@@ -111,25 +111,63 @@ bool LoadTableFlags(Db::Connection *conn, TableFlags &flags)
     return true;
 }
 
-// The listed tables that keep versions. Names come back as listed.
-QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
+// A table's name in lower case, as the list of tables that keep versions
+// holds it: plain ASCII names (all of ours) lowered here, letter by letter;
+// anything else by the library.
+QString LowerName(const QString &name)
 {
-    QSet<QString> out;
+    qsizetype first = 0; // the first letter to lower
+    for (; first < name.size(); ++first) {
+        const char16_t c = name[first].unicode();
+        if (c >= 0x80) return name.toLower();
+        if (c >= u'A' && c <= u'Z') break;
+    }
+    if (first == name.size()) return name;
+    QString lower = name;
+    char16_t *to = reinterpret_cast<char16_t *>(lower.data());
+    for (qsizetype i = first; i < lower.size(); ++i) {
+        const char16_t c = to[i];
+        if (c >= 0x80) return name.toLower();
+        if (c >= u'A' && c <= u'Z') to[i] = static_cast<char16_t>(c + 32);
+    }
+    return lower;
+}
+
+// Calls found(i) for each listed table that keeps versions (i its place in
+// the list).
+template <typename Found>
+void ForVersionedTables(Db::Connection *conn, const QStringList &tables, Found found)
+{
     bool any = false;
     for (const QString &t : tables) any = any || !t.isEmpty();
-    if (!any) return out;
+    if (!any) return;
     QMutexLocker locker(&FlagsLock());
     TableFlags &flags = EntryOf(FlagsCache(), conn);
     const quint64 generation = SchemaGeneration();
     if (flags.session != conn->session() || flags.generation != generation) {
         flags.session = 0;
-        if (!LoadTableFlags(conn, flags)) return out; // read again next time
+        if (!LoadTableFlags(conn, flags)) return; // read again next time
         flags.session = conn->session();
         flags.generation = generation;
     }
-    for (const QString &t : tables)
-        if (!t.isEmpty() && flags.versioned.contains(t.toLower())) out.insert(t);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (!tables[i].isEmpty() && flags.versioned.contains(LowerName(tables[i]))) found(i);
+}
+
+// The listed tables that keep versions. Names come back as listed.
+QSet<QString> VersionedTables(Db::Connection *conn, const QStringList &tables)
+{
+    QSet<QString> out;
+    ForVersionedTables(conn, tables, [&](qsizetype i) { out.insert(tables[i]); });
     return out;
+}
+
+// The same of at most 64 tables as bits: bit i for tables[i].
+quint64 VersionedBits(Db::Connection *conn, const QStringList &tables)
+{
+    quint64 bits = 0;
+    ForVersionedTables(conn, tables, [&](qsizetype i) { bits |= quint64(1) << i; });
+    return bits;
 }
 
 // Where the caller's own WITH clause (if any) ends its keyword: the text
@@ -847,6 +885,7 @@ struct ShapeKey {
     QString dateSql;
     int engine = 0, index = 0, viewMode = 0;
     quint64 versioned = 0;
+    size_t textHash = 0; // TextHash of sql and tables, made once for all the memos a read asks
     bool operator==(const ShapeKey &o) const
     {
         return engine == o.engine && index == o.index && viewMode == o.viewMode && versioned == o.versioned
@@ -856,8 +895,12 @@ struct ShapeKey {
 
 size_t qHash(const ShapeKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.sql, key.tables, key.dateSql, key.engine, key.index, key.viewMode, key.versioned);
+    return qHashMulti(seed, key.textHash, key.dateSql, key.engine, key.index, key.viewMode, key.versioned);
 }
+
+// The hash of a read's text and tables: a long text is read once per read
+// for it, not once per memo asked.
+size_t TextHash(const QString &sql, const QStringList &tables) { return qHashMulti(0, sql, tables); }
 
 // The kept shapes of a thread; a full memo starts again empty.
 template <typename Key, typename Value>
@@ -871,15 +914,21 @@ public:
         if (kept_.size() >= Size) kept_.clear();
         return kept_.insert(key, make()).value();
     }
+    bool has(const Key &key) const { return kept_.contains(key); }
+    void keep(const Key &key, const Value &value)
+    {
+        if (kept_.size() >= Size) kept_.clear();
+        kept_.insert(key, value);
+    }
 
 private:
     QHash<Key, Value> kept_;
 };
 
-const FoundReferences &ReferencesOf(const QString &sql, const QStringList &tables)
+const FoundReferences &ReferencesOf(const QString &sql, const QStringList &tables, size_t textHash)
 {
     thread_local ShapeMemo<ShapeKey, FoundReferences> memo;
-    return memo.of(ShapeKey{sql, tables, QString()}, [&] {
+    return memo.of(ShapeKey{sql, tables, QString(), 0, 0, 0, 0, textHash}, [&] {
         FoundReferences read;
         read.found = FindReferences(sql, tables, read.refs);
         return read;
@@ -891,10 +940,11 @@ const FoundReferences &ReferencesOf(const QString &sql, const QStringList &table
 // versions.
 const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, quint64 versioned, const QString &dateSql,
                                  const QString &plainDate, const QString &sql, const QStringList &tables,
-                                 const References &refs)
+                                 size_t textHash, const References &refs)
 {
     thread_local ShapeMemo<ShapeKey, WrittenText> memo;
-    const ShapeKey key{sql, tables, dateSql + u'|' + plainDate, static_cast<int>(engine), index, viewMode, versioned};
+    const ShapeKey key{sql,       tables,  dateSql + u'|' + plainDate, static_cast<int>(engine), index, viewMode,
+                       versioned, textHash};
     return memo.of(key, [&] {
         WrittenText made;
         QString conditions;
@@ -922,17 +972,22 @@ const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, qui
 // stay one). False when the text holds no such key.
 // Whether the text holds "ObjectID" in any letter case (a plain ASCII
 // search: the library's search without case folds every character of a long
-// text, and every dated read asks).
+// text, and every dated read asks). The rare letter J is looked for first,
+// by the library's fast search of one character, and only its places are
+// compared.
 bool MentionsObjectId(QStringView sql)
 {
     static constexpr char16_t lower[] = u"objectid";
-    constexpr qsizetype length = 8;
-    for (qsizetype i = 0, end = sql.size() - length; i <= end; ++i) {
-        if ((sql[i].unicode() | 0x20) != lower[0]) continue;
-        qsizetype k = 1;
-        while (k < length && (sql[i + k].unicode() | 0x20) == lower[k]) ++k;
-        if (k == length) return true;
-    }
+    constexpr qsizetype length = 8, j = 2; // where the J stands in the name
+    const auto nameAround = [&](qsizetype at) {
+        if (at < j || at - j + length > sql.size()) return false;
+        for (qsizetype k = 0; k < length; ++k)
+            if ((sql[at - j + k].unicode() | 0x20) != lower[k]) return false;
+        return true;
+    };
+    for (const QChar letter : {QChar(u'j'), QChar(u'J')})
+        for (qsizetype at = sql.indexOf(letter, j); at >= 0; at = sql.indexOf(letter, at + 1))
+            if (nameAround(at)) return true;
     return false;
 }
 
@@ -956,7 +1011,7 @@ bool BindWrittenKeys(const QString &sql, const QVariantList &params, QString &ou
                 ++marks;
                 continue;
             }
-            if (i + column.size() > end || (i > p.start && nameChar(sql[i - 1]))
+            if ((sql[i].unicode() | 0x20) != u'o' || i + column.size() > end || (i > p.start && nameChar(sql[i - 1]))
                 || QStringView(sql).mid(i, column.size()).compare(column, Qt::CaseInsensitive) != 0)
                 continue;
             qsizetype at = i + column.size();
@@ -995,39 +1050,43 @@ bool BindWrittenKeys(const QString &sql, const QVariantList &params, QString &ou
 }
 
 Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
-                            const QDateTime &date, int viewMode, const QVariantList &params);
+                            size_t textHash, const QDateTime &date, int viewMode, const QVariantList &params);
 
-// The text the engine runs for a read at a date, and its values.
+// The text the engine runs for a read at a date, and its values. The texts
+// found to hold no written key (most) are kept, and not searched again.
 Db::ReadTogether FullRead(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
                           const QDateTime &date, int viewMode, const QVariantList &params)
 {
-    QString keyed;
-    QVariantList keyedParams;
-    if (BindWrittenKeys(sql, params, keyed, keyedParams))
-        return FullReadOf(conn, index, tables, keyed, date, viewMode, keyedParams);
-    return FullReadOf(conn, index, tables, sql, date, viewMode, params);
+    const size_t textHash = TextHash(sql, tables);
+    thread_local ShapeMemo<ShapeKey, bool> withoutKeys;
+    const ShapeKey key{sql, tables, QString(), 0, 0, 0, 0, textHash};
+    if (!withoutKeys.has(key)) {
+        QString keyed;
+        QVariantList keyedParams;
+        if (BindWrittenKeys(sql, params, keyed, keyedParams))
+            return FullReadOf(conn, index, tables, keyed, TextHash(keyed, tables), date, viewMode, keyedParams);
+        withoutKeys.keep(key, true);
+    }
+    return FullReadOf(conn, index, tables, sql, textHash, date, viewMode, params);
 }
 
 Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &tables, const QString &sql,
-                            const QDateTime &date, int viewMode, const QVariantList &params)
+                            size_t textHash, const QDateTime &date, int viewMode, const QVariantList &params)
 {
     // A plain read of tables joined by inner joins: their conditions go into
     // the text itself.
     if (viewMode == ViewAtDate || viewMode == ViewAllVersions) {
-        const FoundReferences &found = ReferencesOf(sql, tables);
+        const FoundReferences &found = ReferencesOf(sql, tables, textHash);
         if (found.found && found.refs.read.size() < 64) {
             const References &refs = found.refs;
-            const QSet<QString> kept = VersionedTables(conn, refs.read);
-            quint64 versioned = 0;
-            for (qsizetype i = 0; i < refs.read.size(); ++i)
-                if (kept.contains(refs.read[i])) versioned |= quint64(1) << i;
+            const quint64 versioned = VersionedBits(conn, refs.read);
             const bool plain = versioned != (quint64(1) << refs.read.size()) - 1;
             const DateArgument at = versioned && viewMode == ViewAtDate ? DateCondition(date, conn) : DateArgument();
             // A table without versions is read by its removal date's literal,
             // in the dialect of the connection in use: part of the shape.
             const QString plainDate = plain && viewMode != ViewAllVersions ? RemovalDateLiteral(index) : QString();
-            const WrittenText &made =
-                WrittenTextOf(conn->engine(), index, viewMode, versioned, at.sql, plainDate, sql, tables, refs);
+            const WrittenText &made = WrittenTextOf(conn->engine(), index, viewMode, versioned, at.sql, plainDate, sql,
+                                                    tables, textHash, refs);
             if (made.made) return {made.text, WithDates(params, made.before, at, made.dates)};
         }
     }
@@ -1054,7 +1113,7 @@ Db::ReadTogether FullReadOf(Db::Connection *conn, int index, const QStringList &
     }
     if (plain && viewMode != ViewAllVersions) shape += RemovalDateLiteral(index);
     thread_local ShapeMemo<ShapeKey, std::pair<QString, int>> memo;
-    const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, 1};
+    const ShapeKey key{sql, tables, shape, static_cast<int>(conn->engine()), index, viewMode, 1, textHash};
     const std::pair<QString, int> &made = memo.of(key, [&] {
         int dates = 0; // the date's marks in the subsets, all in front of the caller's text
         // One dated subset per table that the text reads, in list order. Each is

@@ -5,11 +5,39 @@
 #include "platform/DbConnection.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace MivoDataBase {
 
 namespace {
+
+// The digits of a whole number (a minus in front of a negative one), as
+// QString::number writes them, without its general formatting: most values
+// read are keys, counts and flags.
+QString WholeText(qint64 value)
+{
+    // The small ones (flags, counts, types) made once and shared.
+    constexpr qint64 kept = 100;
+    static const std::array<QString, kept> small = [] {
+        std::array<QString, kept> texts;
+        for (qint64 i = 0; i < kept; ++i) texts[static_cast<size_t>(i)] = QString::number(i);
+        return texts;
+    }();
+    if (value >= 0 && value < kept) return small[static_cast<size_t>(value)];
+    char16_t digits[24];
+    char16_t *end = digits + std::size(digits), *at = end;
+    quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), end - at);
+}
 
 // NumberText with the separator already known.
 QString NumberTextWith(double value, QChar sep)
@@ -17,12 +45,23 @@ QString NumberTextWith(double value, QChar sep)
     if (!std::isfinite(value)) return QStringLiteral("0");
     const double a = std::fabs(value);
     // Whole numbers (most quantities and keys): their digits, nothing to trim.
-    if (a < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
+    if (a < 1e15 && value == std::trunc(value)) return WholeText(static_cast<qint64>(value));
     QString t;
     if (a >= 1e15 || a < 1e-4)
         t = QString::number(value, 'g', 15);
     else {
-        t = QString::number(value, 'f', 15 - std::max(0, static_cast<int>(std::floor(std::log10(a))) + 1));
+        const int decimals = 15 - std::max(0, static_cast<int>(std::floor(std::log10(a))) + 1);
+        // The shortest digits that read back as the value are what rounding
+        // it to these decimals gives wherever they fit in them (the value
+        // lies nearer to them than half its last decimal): they are made
+        // without the general formatting, the rest rounded by it.
+        char shortest[64];
+        const auto made = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::fixed);
+        const char *point = made.ec == std::errc() ? std::find(shortest, made.ptr, '.') : made.ptr;
+        if (made.ec == std::errc() && point != made.ptr && made.ptr - point - 1 <= decimals)
+            t = QString::fromLatin1(shortest, made.ptr - shortest);
+        else
+            t = QString::number(value, 'f', decimals);
         if (t.contains(u'.')) {
             while (t.endsWith(u'0')) t.chop(1);
             if (t.endsWith(u'.')) t.chop(1);
@@ -56,8 +95,8 @@ QString ValueText(int type, const QVariant &v, const QString &defaultText, QChar
     if (type != Db::adBoolean) {
         switch (id) {
         case QMetaType::QString: return orFallback(*static_cast<const QString *>(v.constData()));
-        case QMetaType::Int: return QString::number(*static_cast<const int *>(v.constData()));
-        case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong *>(v.constData()));
+        case QMetaType::Int: return WholeText(*static_cast<const int *>(v.constData()));
+        case QMetaType::LongLong: return WholeText(*static_cast<const qlonglong *>(v.constData()));
         default: break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace MivoDataBase;
 using namespace Db;
@@ -65,16 +66,29 @@ TEST(FieldText, NumbersUnderTheLocaleInForce)
     const Case cases[] = {
         {adInteger, qlonglong(-42), "-42", "-42"},
         {adInteger, 7, "7", "7"},
+        {adInteger, 0, "0", "0"},
+        {adInteger, qlonglong(1000), "1000", "1000"},
+        {adInteger, std::numeric_limits<int>::min(), "-2147483648", "-2147483648"},
+        {adBigInt, std::numeric_limits<qlonglong>::min(), "-9223372036854775808", "-9223372036854775808"},
+        {adBigInt, std::numeric_limits<qlonglong>::max(), "9223372036854775807", "9223372036854775807"},
         {adBigInt, qlonglong(9007199254740993), "9007199254740993", "9007199254740993"},
         {adDouble, 0.0, "0", "0"},
         {adDouble, -0.0, "0", "0"},
         {adDouble, 123456789012345.0, "123456789012345", "123456789012345"},
+        {adDouble, -100000000000000.0, "-100000000000000", "-100000000000000"},
         {adDouble, 1e15, "1e+15", "1e+15"},
         {adDouble, -2.5, "-2.5", "-2,5"},
         {adDouble, 0.1 + 0.2, "0.3", "0,3"},
         {adDouble, 0.00005, "5e-05", "5e-05"},
         {adDouble, 2.9999999999999996, "3", "3"},
         {adDouble, 1234.5678, "1234.5678", "1234,5678"},
+        {adDouble, 0.01, "0.01", "0,01"},
+        {adDouble, 0.0001, "0.0001", "0,0001"},
+        {adDouble, -0.123456789012345, "-0.123456789012345", "-0,123456789012345"},
+        {adDouble, 0.1234567890123456, "0.123456789012346", "0,123456789012346"},
+        {adDouble, 98765.4321098765, "98765.4321098765", "98765,4321098765"},
+        {adDouble, 98765.43210987654, "98765.4321098765", "98765,4321098765"},
+        {adDouble, 100000000000000.5, "100000000000001", "100000000000001"},
         {adCurrency, QVariant::fromValue(Currency::fromDouble(-0.25)), "-0.25", "-0,25"},
         {adCurrency, QVariant::fromValue(Currency::fromInt(12)), "12", "12"},
         {adBoolean, qlonglong(5), "True", "True"},

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <memory>
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <sqlite3.h>
@@ -98,6 +99,7 @@ public:
         if (m_inTransaction) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
         m_last = nullptr;
+        m_recent.fill(nullptr);
         m_prepared.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -328,16 +330,16 @@ private:
             return nullptr;
         }
         clearError();
-        if (const QString refusal = nulRefusal(sql, params); !refusal.isEmpty()) {
+        // The statement run last is most often the one asked for again (a
+        // write run for many records): compared before the store is searched.
+        Prepared *p = m_last && !m_last->busy && m_last->sql == sql ? m_last : recentOfText(sql);
+        // A text found so was looked at for a NUL when it came first: only
+        // the values are now.
+        if (const QString refusal = nulRefusal(p ? QString() : sql, params); !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
             return nullptr;
         }
-        Prepared *p = nullptr;
-        // The statement run last is most often the one asked for again (a
-        // write run for many records): compared before the store is searched.
-        if (m_last && !m_last->busy && m_last->sql == sql) {
-            p = m_last;
-        } else {
+        if (!p) {
             const auto known = m_prepared.find(sql);
             if (known != m_prepared.end() && !known->second->busy) {
                 p = known->second.get();
@@ -376,6 +378,34 @@ private:
         return p;
     }
 
+    // A kept statement done lately whose text is the very string given (not
+    // only an equal one): callers that keep their texts (the dated reads
+    // keep theirs) find theirs without the text's hash, which reads all of
+    // a long text. The statement holds its text, so no other string can
+    // start at the same place while it is kept.
+    Prepared *recentOfText(const QString &sql) const
+    {
+        // A literal or borrowed text (no block of its own) is looked up by its contents.
+        if (sql.isEmpty() || sql.capacity() == 0) return nullptr;
+        for (Prepared *r : m_recent)
+            if (r && !r->busy && r->sql.constData() == sql.constData() && r->sql.size() == sql.size()) return r;
+        return nullptr;
+    }
+
+    void rememberRecent(Prepared *p)
+    {
+        for (Prepared *r : m_recent)
+            if (r == p) return;
+        m_recent[m_recentNext] = p;
+        m_recentNext = (m_recentNext + 1) % m_recent.size();
+    }
+
+    void forgetRecent(const Prepared *p)
+    {
+        for (Prepared *&r : m_recent)
+            if (r == p) r = nullptr;
+    }
+
     // Below the limit of kept statements: the one unused longest (and not
     // busy) goes.
     void makeRoom()
@@ -387,6 +417,7 @@ private:
                 oldest = it;
         if (oldest == m_prepared.end()) return;
         if (m_last == oldest->second.get()) m_last = nullptr;
+        forgetRecent(oldest->second.get());
         m_prepared.erase(oldest);
     }
 
@@ -419,6 +450,7 @@ private:
         }
         p->lastUse = ++m_uses;
         m_last = p;
+        rememberRecent(p);
     }
 
     bool refuseShape() override
@@ -507,17 +539,24 @@ private:
             QByteArray b = v.toByteArray();
             return sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         }
-        default:
-            if (v.metaType() == QMetaType::fromType<Currency>())
-                return sqlite3_bind_double(st, i, static_cast<const Currency *>(v.constData())->toDouble())
-                       == SQLITE_OK;
-            QByteArray t = v.toString().toUtf8();
-            // Without a NUL inside, the text's length is left to the engine:
-            // it then knows the copy ends in a NUL, and a value read back
-            // from it (a caption chosen by the query) is not copied again.
-            const int length = t.contains('\0') ? static_cast<int>(t.size()) : -1;
-            return sqlite3_bind_text(st, i, t.constData(), length, SQLITE_TRANSIENT) == SQLITE_OK;
+        case QMetaType::QString: {
+            // A text without a NUL, from a buffer kept for the next one (the
+            // engine copies it); its length left to the engine, as below.
+            thread_local std::string utf8;
+            if (textInto(*static_cast<const QString *>(v.constData()), utf8))
+                return sqlite3_bind_text(st, i, utf8.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+            break;
         }
+        default: break;
+        }
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return sqlite3_bind_double(st, i, static_cast<const Currency *>(v.constData())->toDouble()) == SQLITE_OK;
+        QByteArray t = v.toString().toUtf8();
+        // Without a NUL inside, the text's length is left to the engine: it
+        // then knows the copy ends in a NUL, and a value read back from it
+        // (a caption chosen by the query) is not copied again.
+        const int length = t.contains('\0') ? static_cast<int>(t.size()) : -1;
+        return sqlite3_bind_text(st, i, t.constData(), length, SQLITE_TRANSIENT) == SQLITE_OK;
     }
 
     // A value (not null) of a row into the result, as its column's type
@@ -572,7 +611,9 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_inTransaction = false;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
-    Prepared *m_last = nullptr;          // the kept statement done last
+    Prepared *m_last = nullptr;           // the kept statement done last
+    std::array<Prepared *, 8> m_recent{}; // kept statements done lately (see recentOfText)
+    size_t m_recentNext = 0;
     std::vector<std::string> m_rowTexts; // executeRows: the UTF-8 of a row's texts
     quint64 m_uses = 0;
     quint64 m_preparations = 0;

@@ -13,13 +13,15 @@
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 
+#include <QStringBuilder>
+
 namespace MivoDataBase {
 
 using namespace MivoSamplingLot;
 
 namespace {
 
-QString TrueLiteral() { return BoolToSQL(QStringLiteral("True"), MainIndex); }
+QString TrueLiteral() { return DialectAt(MainIndex).boolLiteral(QStringLiteral("True")); }
 
 bool IsRejected(const QString &blockType) { return blockType != QStringLiteral("0"); }
 
@@ -55,17 +57,20 @@ bool GetTestInspectionLevel(const QString &testId, const QString &supplierId, co
     const qint32 window = std::max({downCount, upCount, lockCount});
 
     const QString &T = history.table;
+    const QString key = BoundKey();
     // The keys and the test type are bound: one text for every material of the table.
     QVariantList params{KeyValue(materialId), KeyValue(testId)};
-    QString sql = QStringLiteral("SELECT TOP %1 %2.BlockType FROM %2 WHERE %2.MaterialID = %3 AND %2.TestID = %3")
-                      .arg(window)
-                      .arg(T, BoundKey());
-    if (!history.productLot) sql += QStringLiteral(" AND %1.Finished = %2").arg(T, TrueLiteral());
-    sql += QStringLiteral(" AND %1.TestType = %2").arg(T, BoundKey());
+    QString sql = QStringLiteral("SELECT TOP ") % QString::number(window) % u' ' % T
+                  % QStringLiteral(".BlockType FROM ") % T % QStringLiteral(" WHERE ") % T
+                  % QStringLiteral(".MaterialID = ") % key % QStringLiteral(" AND ") % T % QStringLiteral(".TestID = ")
+                  % key;
+    if (!history.productLot) sql += QStringLiteral(" AND ") % T % QStringLiteral(".Finished = ") % TrueLiteral();
+    sql += QStringLiteral(" AND ") % T % QStringLiteral(".TestType = ") % key;
     params << testType;
     if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId, params);
     // Newest first; the key decides between controls of the same second.
-    sql += QStringLiteral(" ORDER BY %1.%2 DESC, %1.ObjectID DESC").arg(T, history.dateColumn());
+    sql += QStringLiteral(" ORDER BY ") % T % u'.' % history.dateColumn() % QStringLiteral(" DESC, ") % T
+           % QStringLiteral(".ObjectID DESC");
 
     Db::Recordset rs;
     if (!GetDBObjects(MainIndex, {T}, sql, AsOfNow(), ViewAtDate, rs, params) || !rs.isOpen()) return false;
@@ -193,10 +198,11 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
     const HistoryTable history = HistoryOf(materialType);
     const QString &T = history.table;
     QVariantList params{KeyValue(materialId)};
-    QString sql = QStringLiteral("SELECT TOP 1 %1.%2 AS PreviousDate FROM %1 WHERE %1.MaterialID = %3")
-                      .arg(T, history.dateColumn(), BoundKey());
+    const QString date = history.dateColumn();
+    QString sql = QStringLiteral("SELECT TOP 1 ") % T % u'.' % date % QStringLiteral(" AS PreviousDate FROM ") % T
+                  % QStringLiteral(" WHERE ") % T % QStringLiteral(".MaterialID = ") % BoundKey();
     if (!history.productLot) sql += PartyConditions(T, historySource, supplierId, manufacturerId, params);
-    sql += QStringLiteral(" ORDER BY %1.%2 DESC").arg(T, history.dateColumn());
+    sql += QStringLiteral(" ORDER BY ") % T % u'.' % date % QStringLiteral(" DESC");
     MivoCommon::TextList previousRow;
     const QString previousText =
         GetOneRowValue(MainIndex, sql, {T}, AsOfNow(), previousRow, QString(), QString(), false, params) == OneRow

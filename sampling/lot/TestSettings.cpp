@@ -11,7 +11,10 @@
 #include "database/Records.h"
 #include "database/SqlLiterals.h"
 
+#include <QStringBuilder>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace MivoSamplingLot {
@@ -103,11 +106,11 @@ QString PartyConditions(const QString &table, int historySource, const QString &
     const bool manufacturer = !manufacturerId.isEmpty() && (historySource == 2 || historySource == 5);
     QString out;
     if (supplier) {
-        out += QStringLiteral(" AND ") + table + QStringLiteral(".SupplierID = ") + MivoDataBase::BoundKey();
+        out += QStringLiteral(" AND ") % table % QStringLiteral(".SupplierID = ") % MivoDataBase::BoundKey();
         params << KeyValue(supplierId);
     }
     if (manufacturer) {
-        out += QStringLiteral(" AND ") + table + QStringLiteral(".ManufacturerID = ") + MivoDataBase::BoundKey();
+        out += QStringLiteral(" AND ") % table % QStringLiteral(".ManufacturerID = ") % MivoDataBase::BoundKey();
         params << KeyValue(manufacturerId);
     }
     return out;
@@ -202,25 +205,53 @@ TestSettingsArray GetTestInfo(const QString &testId)
         return result;
     // The row's columns come in the table's order, which the list follows
     // for the most part: each name is looked for from where the one before
-    // was found on, names of another length passed over unread.
+    // was found on, names of another length passed over unread. Where each
+    // was found is kept for the next test (every test reads the same
+    // columns), with the name found there: the statement hands the same
+    // names out again, and a name held here is never freed, so one at the
+    // same address is that very name. Another one is compared, and looked
+    // for afresh when it differs.
+    constexpr size_t columnCount = std::size(columns);
+    struct Place {
+        int at = -1;
+        QString name;
+    };
+    thread_local std::array<Place, columnCount> places;
+    static const std::array<QString, columnCount> defaults = [] {
+        std::array<QString, columnCount> texts;
+        for (size_t i = 0; i < columnCount; ++i) texts[i] = QString::fromLatin1(columns[i].defaultText);
+        return texts;
+    }();
     const int count = rs.fieldCount();
     int next = 0;
-    for (const Column &c : columns) {
+    for (size_t i = 0; i < columnCount; ++i) {
+        const Column &c = columns[i];
         const QLatin1StringView name(c.name);
-        int found = -1;
-        for (int k = 0; k < count && found < 0; ++k) {
-            const int at = (next + k) % count;
-            const QString &candidate = rs.column(at).name;
-            if (SameName(candidate, name)) found = at;
+        Place &place = places[i];
+        int found = place.at;
+        if (found >= 0 && found < count && rs.column(found).name.constData() != place.name.constData()) {
+            if (SameName(rs.column(found).name, name))
+                place.name = rs.column(found).name;
+            else
+                found = -1;
         }
-        if (found < 0) {
-            MivoCommon::ReportError(QStringLiteral("GetTestInfo"), QStringLiteral("3265"),
-                                    QStringLiteral("Item cannot be found in the collection: ") + name, QString(),
-                                    false);
-            return TestSettingsArray(50);
+        if (found < 0 || found >= count) {
+            found = -1;
+            for (int k = 0; k < count && found < 0; ++k) {
+                const int at = (next + k) % count;
+                const QString &candidate = rs.column(at).name;
+                if (SameName(candidate, name)) found = at;
+            }
+            if (found < 0) {
+                MivoCommon::ReportError(QStringLiteral("GetTestInfo"), QStringLiteral("3265"),
+                                        QStringLiteral("Item cannot be found in the collection: ") + name, QString(),
+                                        false);
+                return TestSettingsArray(50);
+            }
+            place = {found, rs.column(found).name};
         }
         next = found + 1;
-        result[c.field] = FieldValueText(rs.column(found).type, rs.value(found), QString::fromLatin1(c.defaultText));
+        result[c.field] = FieldValueText(rs.column(found).type, rs.value(found), defaults[i]);
     }
     result[45] = QStringLiteral("1.0");
     return result;
