@@ -14,9 +14,9 @@
 #include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -353,16 +353,38 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     const int fields = rs.fieldCount();
     std::vector<int> types(fields);
     for (int f = 0; f < fields; ++f) types[f] = rs.column(f).type;
+    const QChar separator = MivoCommon::DecimalSeparator();
+    // The texts of the numbers read, made once each: the keys of materials,
+    // operations and plans and most amounts come back on many rows, and the
+    // rows then share one text.
+    QHash<qlonglong, QString> wholeTexts;
+    std::vector<QHash<quint64, QString>> realTexts(fields);
     // The text of a field as GetFieldValue gives it; a whole number, most
     // of the fields, written here.
-    auto text = [&rs, &types](int row, int f) {
+    auto text = [&rs, &types, &wholeTexts, &realTexts, separator](int row, int f) -> QString {
         const QVariant &value = rs.rawValue(row, f);
         const int id = value.metaType().id();
-        if (types[f] != Db::adBoolean && !Db::isDateType(types[f])
-            && (id == QMetaType::Int || id == QMetaType::LongLong) && !value.isNull())
-            return WholeNumberText(id == QMetaType::Int ? *static_cast<const int *>(value.constData())
-                                                        : *static_cast<const qlonglong *>(value.constData()));
-        return MivoDataBase::FieldValueText(types[f], value, QString());
+        const int type = types[f];
+        if ((id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double) && type != Db::adBoolean
+            && !Db::isDateType(type) && !value.isNull()) {
+            if (id != QMetaType::Double) {
+                const qlonglong whole = id == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                             : *static_cast<const qlonglong *>(value.constData());
+                if (whole >= 0 && whole < 1024) return WholeNumberText(whole);
+                auto it = wholeTexts.find(whole);
+                if (it == wholeTexts.end()) it = wholeTexts.insert(whole, DigitsOf(whole));
+                return it.value();
+            }
+            // A real's text depends on its value and the column's type alone.
+            quint64 bits;
+            std::memcpy(&bits, value.constData(), sizeof bits);
+            QHash<quint64, QString> &texts = realTexts[static_cast<size_t>(f)];
+            auto it = texts.find(bits);
+            if (it == texts.end())
+                it = texts.insert(bits, MivoDataBase::FieldValueText(type, value, QString(), separator));
+            return it.value();
+        }
+        return MivoDataBase::FieldValueText(type, value, QString(), separator);
     };
     // The rows by part, in the order read: each plan's rows of a kind are
     // kept part after part.
@@ -504,36 +526,37 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
             if (sums[row].pending[a]) needs(AmountCells[a], static_cast<int>(row)) = sums[row].amount[a].toString();
 }
 
+// A key of cells shared with a plan's row: nothing is written to compare
+// them.
+struct CellsKey {
+    const QString *cells[4];
+    bool operator==(const CellsKey &other) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (*cells[i] != *other.cells[i]) return false;
+        return true;
+    }
+};
+
+size_t qHash(const CellsKey &key, size_t seed = 0)
+{
+    for (const QString *cell : key.cells) seed = qHashMulti(seed, *cell);
+    return seed;
+}
+
 // What MergeNeeds gives of the rows read for one product into an empty
 // array, as rows with the amounts of cells 13, 8 and 14 as read from them:
 // the sums kept as amounts where their text reads back as them, else read
-// from the text.
-std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator)
+// from the text. Without amountTexts a cell whose amount is kept as such is
+// left empty instead of written.
+std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator,
+                                bool amountTexts)
 {
     static constexpr int AmountCells[3] = {13, 8, 14};
-    // The key's cells, shared with the plan's row: nothing is written to
-    // compare them.
-    struct Key {
-        const QString *cells[4];
-        bool operator==(const Key &other) const
-        {
-            for (int i = 0; i < 4; ++i)
-                if (*cells[i] != *other.cells[i]) return false;
-            return true;
-        }
-    };
-    struct KeyHash {
-        size_t operator()(const Key &key) const
-        {
-            size_t seed = 0;
-            for (const QString *cell : key.cells) seed = qHashMulti(seed, *cell);
-            return seed;
-        }
-    };
     static const QString none;
     auto keyOf = [matchMode](const WorkRow &w) {
         const QStringList &cells = w.row->cells;
-        return Key{{&cells[5], &cells[6], &cells[7], matchMode == 2 ? &cells[10] : &none}};
+        return CellsKey{{&cells[5], &cells[6], &cells[7], matchMode == 2 ? &cells[10] : &none}};
     };
     std::vector<PlanNeed> rows;
     // Whether a row's amount is its cell's text read (known) and whether the
@@ -543,29 +566,35 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
         bool pending[3] = {false, false, false};
     };
     std::vector<Sum> sums;
-    std::unordered_map<Key, size_t, KeyHash> rowOf;
-    rowOf.reserve(work.size());
+    rows.reserve(work.size());
+    sums.reserve(work.size());
+    QHash<CellsKey, size_t> rowOf;
+    rowOf.reserve(static_cast<qsizetype>(work.size()));
     for (const WorkRow &w : work) {
-        const Key key = keyOf(w);
-        auto it = rowOf.find(key);
-        if (it == rowOf.end()) {
-            rowOf.emplace(key, rows.size());
+        const CellsKey key = keyOf(w);
+        auto it = rowOf.constFind(key);
+        if (it == rowOf.cend()) {
+            rowOf.insert(key, rows.size());
             // The plan's row's cells, with the parent's and the scaled ones.
             PlanNeed &need = rows.emplace_back();
             need.cells = w.row->cells;
             need.cells[1] = w.parent;
-            for (int a = 0; a < 3; ++a)
-                if (w.known[a]) need.cells[AmountCells[a]] = w.scaled[a].toString();
+            // An amount kept as such has its text written at the end.
             Sum &sum = sums.emplace_back();
-            for (int a = 0; a < 3; ++a)
-                if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
+            for (int a = 0; a < 3; ++a) {
+                if (!w.known[a]) continue;
+                if (ReadsBack(w.scaled[a], pointSeparator)) {
                     need.amounts[a] = w.scaled[a];
                     sum.known[a] = true;
+                    sum.pending[a] = true;
+                } else {
+                    need.cells[AmountCells[a]] = w.scaled[a].toString();
                 }
+            }
             continue;
         }
-        PlanNeed &need = rows[it->second];
-        Sum &sum = sums[it->second];
+        PlanNeed &need = rows[it.value()];
+        Sum &sum = sums[it.value()];
         for (int a = 0; a < 3; ++a) {
             const int c = AmountCells[a];
             Currency add;
@@ -581,7 +610,7 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
         PlanNeed &need = rows[r];
         for (int a = 0; a < 3; ++a) {
             QString &cell = need.cells[AmountCells[a]];
-            if (sums[r].pending[a]) cell = need.amounts[a].toString();
+            if (sums[r].pending[a]) cell = amountTexts ? need.amounts[a].toString() : QString();
             if (sums[r].known[a])
                 need.numeric[a] = true;
             else
@@ -774,7 +803,7 @@ bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &dat
 }
 
 bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &date,
-                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity)
+                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity, bool amountTexts)
 {
     static const std::vector<NeedKind> kinds = {NeedKind::Materials, NeedKind::MachinesTools, NeedKind::Times};
     static constexpr int matchModes[3] = {1, 1, 2};
@@ -785,7 +814,7 @@ bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &
         needs[k].clear();
         needs[k].reserve(static_cast<size_t>(productIds.size()));
         for (const std::vector<WorkRow> &work : expansion.work[k])
-            needs[k].push_back(MergeRows(kinds[k], work, matchModes[k], pointSeparator));
+            needs[k].push_back(MergeRows(kinds[k], work, matchModes[k], pointSeparator, amountTexts));
     }
     return true;
 }
