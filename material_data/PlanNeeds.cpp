@@ -134,17 +134,31 @@ QString DigitsOf(qlonglong value)
 }
 
 // DigitsOf(value); the texts of the small numbers, most of the types, units
-// and amounts of the plans' rows, made once and shared.
+// and amounts of the plans' rows, kept in one static table for the whole
+// run: a text of it has no count of its users, so that copying and
+// releasing it, on every cell it fills, costs nothing.
 QString WholeNumberText(qlonglong value)
 {
     constexpr int Shared = 1024;
-    static const std::vector<QString> shared = [] {
-        std::vector<QString> texts;
-        texts.reserve(Shared);
-        for (int i = 0; i < Shared; ++i) texts.push_back(DigitsOf(i));
-        return texts;
+    struct Table {
+        char16_t digits[Shared * 4];
+        quint16 at[Shared];
+        quint8 size[Shared];
+    };
+    static const Table table = [] {
+        Table t{};
+        int at = 0;
+        for (int i = 0; i < Shared; ++i) {
+            const QString text = DigitsOf(i);
+            t.at[i] = static_cast<quint16>(at);
+            t.size[i] = static_cast<quint8>(text.size());
+            for (QChar c : text) t.digits[at++] = c.unicode();
+        }
+        return t;
     }();
-    return value >= 0 && value < Shared ? shared[static_cast<size_t>(value)] : DigitsOf(value);
+    if (value < 0 || value >= Shared) return DigitsOf(value);
+    const auto i = static_cast<size_t>(value);
+    return QString::fromRawData(reinterpret_cast<const QChar *>(table.digits + table.at[i]), table.size[i]);
 }
 
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
