@@ -562,7 +562,8 @@ size_t qHash(const CellsKey &key, size_t seed = 0)
 // array, as rows with the amounts of cells 13, 8 and 14 as read from them:
 // the sums kept as amounts where their text reads back as them, else read
 // from the text. Without amountTexts a cell whose amount is kept as such is
-// left empty instead of written.
+// not written (it keeps the plan's row's text), and a need that writes no
+// cell shares the plan's row's cells.
 std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator,
                                 bool amountTexts)
 {
@@ -592,7 +593,7 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
             // The plan's row's cells, with the parent's and the scaled ones.
             PlanNeed &need = rows.emplace_back();
             need.cells = w.row->cells;
-            need.cells[1] = w.parent;
+            if (need.cells.at(1) != w.parent) need.cells[1] = w.parent;
             // An amount kept as such has its text written at the end.
             Sum &sum = sums.emplace_back();
             for (int a = 0; a < 3; ++a) {
@@ -613,7 +614,7 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
             const int c = AmountCells[a];
             Currency add;
             if (!AddedAmount(w, a, c, kind, pointSeparator, add)) continue;
-            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cells[c], pointSeparator)) + add;
+            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cells.at(c), pointSeparator)) + add;
             need.amounts[a] = total;
             sum.known[a] = ReadsBack(total, pointSeparator);
             sum.pending[a] = sum.known[a];
@@ -623,12 +624,13 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
     for (size_t r = 0; r < rows.size(); ++r) {
         PlanNeed &need = rows[r];
         for (int a = 0; a < 3; ++a) {
-            QString &cell = need.cells[AmountCells[a]];
-            if (sums[r].pending[a]) cell = amountTexts ? need.amounts[a].toString() : QString();
+            // Read through at(): a need sharing its plan's row's cells keeps them shared.
+            const int c = AmountCells[a];
+            if (sums[r].pending[a] && amountTexts) need.cells[c] = need.amounts[a].toString();
             if (sums[r].known[a])
                 need.numeric[a] = true;
             else
-                need.numeric[a] = NeedAmount(cell.trimmed(), need.amounts[a], pointSeparator);
+                need.numeric[a] = NeedAmount(need.cells.at(c).trimmed(), need.amounts[a], pointSeparator);
         }
     }
     return rows;
@@ -687,9 +689,12 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
             const QString plan = planOf.value(p.id, QStringLiteral("0"));
             if (plan == QStringLiteral("0")) continue;
             for (size_t k = 0; k < kinds.size(); ++k) {
-                const auto rows = level.rowsOf[k].constFind(plan);
-                if (rows == level.rowsOf[k].cend()) continue;
-                for (const PlanRow &row : *rows) {
+                const auto rows = level.rowsOf[k].find(plan);
+                if (rows == level.rowsOf[k].end()) continue;
+                for (PlanRow &row : *rows) {
+                    // The row's column 1 is its first parent: the needs of
+                    // that parent share the row's cells (see MergeRows).
+                    if (row.cells.at(1).isNull()) row.cells[1] = p.id;
                     WorkRow w;
                     w.row = &row;
                     w.parent = p.id;
