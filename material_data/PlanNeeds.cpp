@@ -8,6 +8,7 @@
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"
 #include "platform/DbTypes.h"
+#include "platform/Recordset.h"
 
 #include <QHash>
 #include <QSet>
@@ -373,9 +374,24 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     // rows then share one text.
     QHash<qlonglong, QString> wholeTexts;
     std::vector<QHash<quint64, QString>> realTexts(fields);
+    // The same for the texts (numbers and names of materials and operations),
+    // by their bytes as read: a text not made yet is looked up before it is
+    // made. The bytes stay with the rows read, which outlive these.
+    std::vector<QHash<QByteArrayView, QString>> readTexts(fields);
     // The text of a field as GetFieldValue gives it; a whole number, most
     // of the fields, written here.
-    auto text = [&rs, &types, &wholeTexts, &realTexts, separator](int row, int f) -> QString {
+    auto text = [&rs, &types, &wholeTexts, &realTexts, &readTexts, separator](int row, int f) -> QString {
+        const QVariant &held = rs.heldValue(row, f);
+        if (held.metaType() == QMetaType::fromType<Db::PendingText>()) {
+            const auto &pending = *static_cast<const Db::PendingText *>(held.constData());
+            const QByteArrayView bytes(pending.bytes, pending.length);
+            QHash<QByteArrayView, QString> &texts = readTexts[static_cast<size_t>(f)];
+            auto it = texts.constFind(bytes);
+            if (it != texts.cend()) return it.value();
+            const QString made = MivoDataBase::FieldValueText(types[f], rs.rawValue(row, f), QString(), separator);
+            texts.insert(bytes, made);
+            return made;
+        }
         const QVariant &value = rs.rawValue(row, f);
         const int id = value.metaType().id();
         const int type = types[f];
