@@ -162,6 +162,17 @@ QString WholeNumberText(qlonglong value)
     return QString::fromRawData(reinterpret_cast<const QChar *>(table.digits + table.at[i]), table.size[i]);
 }
 
+// FieldValueText(type, value, fallback), a whole number written here.
+QString CellText(int type, const QVariant &value, const QString &fallback)
+{
+    const int id = value.metaType().id();
+    if ((id == QMetaType::Int || id == QMetaType::LongLong) && type != Db::adBoolean && !Db::isDateType(type)
+        && !value.isNull())
+        return WholeNumberText(id == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                    : *static_cast<const qlonglong *>(value.constData()));
+    return MivoDataBase::FieldValueText(type, value, fallback);
+}
+
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
 
 // The plan of every parent: its Product (kind 8) or SubModule (kind 10)
@@ -179,9 +190,11 @@ bool ReadPlans(const QStringList &ids, int parentKind, const QDateTime &date, QH
         || !rs.isOpen())
         return false;
     QHash<QString, int> seen;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString id = GetFieldValue(rs.field(0), QString());
-        planOf[id] = GetFieldValue(rs.field(1), QStringLiteral("0"));
+    const int idType = rs.column(0).type, planType = rs.column(1).type;
+    const QString noPlan = QStringLiteral("0");
+    for (int r = 0, count = rs.rawRowCount(); r < count; ++r) {
+        const QString id = CellText(idType, rs.rawValue(r, 0), QString());
+        planOf[id] = CellText(planType, rs.rawValue(r, 1), noPlan);
         ++seen[id];
     }
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
