@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -286,8 +285,10 @@ QString MastersPart(const QString &link, const std::vector<Master> &masters, con
 // The rows a level's plans give: for each kind asked for, its rows by plan;
 // and the sub-modules each plan consumes, whatever the kind.
 struct LevelRows {
-    std::vector<QHash<QString, std::vector<PlanRow>>> rowsOf; // by the index of the kind
-    QHash<QString, std::vector<PlanRow>> subModulesOf;
+    // The rows read, never moved once read: the rows by plan point into it.
+    std::vector<PlanRow> rows;
+    std::vector<QHash<QString, std::vector<PlanRow *>>> rowsOf; // by the index of the kind
+    QHash<QString, std::vector<PlanRow *>> subModulesOf;
 };
 
 // The parts of the union that read one kind's rows; numbered from `first`
@@ -431,8 +432,12 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     };
     // The rows by part, in the order read: each plan's rows of a kind are
     // kept part after part.
-    std::map<int, std::vector<PlanRow>> byPart;
     const int count = rs.rawRowCount();
+    std::vector<PlanRow> &read = level.rows;
+    read.reserve(static_cast<size_t>(count));
+    // The part of each row read.
+    std::vector<int> partOf;
+    partOf.reserve(static_cast<size_t>(count));
     for (int r = 0; r < count; ++r) {
         const QVariant &partValue = rs.rawValue(r, 0);
         const int part = partValue.metaType().id() == QMetaType::LongLong
@@ -442,7 +447,7 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
         const size_t k = subModule ? 0 : static_cast<size_t>(part / 10 - 1);
         if (!subModule && k >= kinds.size()) continue;
         const NeedKind kind = subModule ? NeedKind::Materials : kinds[k];
-        PlanRow row;
+        PlanRow &row = read.emplace_back();
         row.cells = QStringList(NeedColumns + 1);
         QStringList &cells = row.cells;
         // Field 0 is the part; field k is column k + 1 (column 1 is the parent).
@@ -466,16 +471,17 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
                            ? unit.toInt()
                            : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
         }
-        byPart[part].push_back(std::move(row));
+        partOf.push_back(part);
     }
     level.rowsOf.resize(kinds.size());
-    for (auto &[part, rows] : byPart) {
-        const bool subModule = part == SubModulePart;
-        auto &into = subModule ? level.subModulesOf : level.rowsOf[static_cast<size_t>(part / 10 - 1)];
-        for (PlanRow &row : rows) {
-            const QString plan = row.cells[2];
-            into[plan].push_back(std::move(row));
-        }
+    // By part, each in the order read.
+    std::vector<size_t> order(read.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&partOf](size_t a, size_t b) { return partOf[a] < partOf[b]; });
+    for (size_t i : order) {
+        const int part = partOf[i];
+        auto &into = part == SubModulePart ? level.subModulesOf : level.rowsOf[static_cast<size_t>(part / 10 - 1)];
+        into[read[i].cells.at(2)].push_back(&read[i]);
     }
     return true;
 }
@@ -720,14 +726,14 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
             for (size_t k = 0; k < kinds.size(); ++k) {
                 const auto rows = level.rowsOf[k].find(plan);
                 if (rows == level.rowsOf[k].end()) continue;
-                for (PlanRow &row : *rows) {
+                for (PlanRow *row : *rows) {
                     // The row's column 1 is its first parent: the needs of
                     // that parent share the row's cells (see MergeRows).
-                    if (row.cells.at(1).isNull()) row.cells[1] = p.id;
+                    if (row->cells.at(1).isNull()) row->cells[1] = p.id;
                     WorkRow w;
-                    w.row = &row;
+                    w.row = row;
                     w.parent = p.id;
-                    Scale(row, w, kinds[k], p.quantity);
+                    Scale(*row, w, kinds[k], p.quantity);
                     work[k][p.owner].push_back(std::move(w));
                 }
             }
@@ -737,7 +743,8 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
             if (noExpansion || subModules == level.subModulesOf.cend()) continue;
             std::vector<QString> path = p.path;
             if (parentKind == 10) path.push_back(p.id);
-            for (const PlanRow &row : *subModules) {
+            for (const PlanRow *subModule : *subModules) {
+                const PlanRow &row = *subModule;
                 const QString sub = IDToSQL(row.cells[5]);
                 // A sub-module already on the way would expand forever.
                 if (std::find(path.begin(), path.end(), sub) != path.end()) continue;
