@@ -57,12 +57,19 @@ struct WorkRow {
     }
 };
 
+// A sub-module on the way from a product, after the one before it (none
+// for the first).
+struct PathStep {
+    QString id;
+    const PathStep *before;
+};
+
 struct Parent {
     QString id;
     Currency quantity;
-    // The sub-modules on its way from the product (the guard against plans
-    // that reach themselves).
-    std::vector<QString> path;
+    // The last of the sub-modules on its way from the product (the guard
+    // against plans that reach themselves); none for a product.
+    const PathStep *path;
     size_t owner; // the product whose needs it adds to
 };
 
@@ -693,7 +700,9 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
     std::vector<Parent> parents;
     parents.reserve(productIds.size());
     for (qsizetype i = 0; i < productIds.size(); ++i)
-        parents.push_back({IDToSQL(productIds.at(i)), quantity, {}, static_cast<size_t>(i)});
+        parents.push_back({IDToSQL(productIds.at(i)), quantity, nullptr, static_cast<size_t>(i)});
+    // The steps of the parents' ways, shared by all the parents after them.
+    std::deque<PathStep> steps;
     int parentKind = 8;
     while (!parents.empty()) {
         QStringList ids;
@@ -741,13 +750,14 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
             // needs of its plan, for its quantity.
             const auto subModules = level.subModulesOf.constFind(plan);
             if (noExpansion || subModules == level.subModulesOf.cend()) continue;
-            std::vector<QString> path = p.path;
-            if (parentKind == 10) path.push_back(p.id);
+            const PathStep *path = parentKind == 10 ? &steps.emplace_back(PathStep{p.id, p.path}) : p.path;
             for (const PlanRow *subModule : *subModules) {
                 const PlanRow &row = *subModule;
                 const QString sub = IDToSQL(row.cells[5]);
                 // A sub-module already on the way would expand forever.
-                if (std::find(path.begin(), path.end(), sub) != path.end()) continue;
+                bool onTheWay = false;
+                for (const PathStep *step = path; step && !onTheWay; step = step->before) onTheWay = step->id == sub;
+                if (onTheWay) continue;
                 Currency quantity = row.amount[0] * p.quantity;
                 // Else the quantity cell as scaling leaves it, read as a number.
                 if (!row.numeric[0] || !ReadsBack(quantity, pointSeparator))
