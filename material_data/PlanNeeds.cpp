@@ -8,15 +8,15 @@
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"
 #include "platform/DbTypes.h"
+#include "platform/Recordset.h"
 
 #include <QHash>
 #include <QSet>
 #include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
-#include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -57,12 +57,19 @@ struct WorkRow {
     }
 };
 
+// A sub-module on the way from a product, after the one before it (none
+// for the first).
+struct PathStep {
+    QString id;
+    const PathStep *before;
+};
+
 struct Parent {
     QString id;
     Currency quantity;
-    // The sub-modules on its way from the product (the guard against plans
-    // that reach themselves).
-    std::vector<QString> path;
+    // The last of the sub-modules on its way from the product (the guard
+    // against plans that reach themselves); none for a product.
+    const PathStep *path;
     size_t owner; // the product whose needs it adds to
 };
 
@@ -134,17 +141,42 @@ QString DigitsOf(qlonglong value)
 }
 
 // DigitsOf(value); the texts of the small numbers, most of the types, units
-// and amounts of the plans' rows, made once and shared.
+// and amounts of the plans' rows, kept in one static table for the whole
+// run: a text of it has no count of its users, so that copying and
+// releasing it, on every cell it fills, costs nothing.
 QString WholeNumberText(qlonglong value)
 {
     constexpr int Shared = 1024;
-    static const std::vector<QString> shared = [] {
-        std::vector<QString> texts;
-        texts.reserve(Shared);
-        for (int i = 0; i < Shared; ++i) texts.push_back(DigitsOf(i));
-        return texts;
+    struct Table {
+        char16_t digits[Shared * 4];
+        quint16 at[Shared];
+        quint8 size[Shared];
+    };
+    static const Table table = [] {
+        Table t{};
+        int at = 0;
+        for (int i = 0; i < Shared; ++i) {
+            const QString text = DigitsOf(i);
+            t.at[i] = static_cast<quint16>(at);
+            t.size[i] = static_cast<quint8>(text.size());
+            for (QChar c : text) t.digits[at++] = c.unicode();
+        }
+        return t;
     }();
-    return value >= 0 && value < Shared ? shared[static_cast<size_t>(value)] : DigitsOf(value);
+    if (value < 0 || value >= Shared) return DigitsOf(value);
+    const auto i = static_cast<size_t>(value);
+    return QString::fromRawData(reinterpret_cast<const QChar *>(table.digits + table.at[i]), table.size[i]);
+}
+
+// FieldValueText(type, value, fallback), a whole number written here.
+QString CellText(int type, const QVariant &value, const QString &fallback)
+{
+    const int id = value.metaType().id();
+    if ((id == QMetaType::Int || id == QMetaType::LongLong) && type != Db::adBoolean && !Db::isDateType(type)
+        && !value.isNull())
+        return WholeNumberText(id == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                    : *static_cast<const qlonglong *>(value.constData()));
+    return MivoDataBase::FieldValueText(type, value, fallback);
 }
 
 QString InList(const QStringList &ids) { return u'(' + ids.join(QStringLiteral(", ")) + u')'; }
@@ -164,9 +196,11 @@ bool ReadPlans(const QStringList &ids, int parentKind, const QDateTime &date, QH
         || !rs.isOpen())
         return false;
     QHash<QString, int> seen;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString id = GetFieldValue(rs.field(0), QString());
-        planOf[id] = GetFieldValue(rs.field(1), QStringLiteral("0"));
+    const int idType = rs.column(0).type, planType = rs.column(1).type;
+    const QString noPlan = QStringLiteral("0");
+    for (int r = 0, count = rs.rawRowCount(); r < count; ++r) {
+        const QString id = CellText(idType, rs.rawValue(r, 0), QString());
+        planOf[id] = CellText(planType, rs.rawValue(r, 1), noPlan);
         ++seen[id];
     }
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
@@ -258,8 +292,10 @@ QString MastersPart(const QString &link, const std::vector<Master> &masters, con
 // The rows a level's plans give: for each kind asked for, its rows by plan;
 // and the sub-modules each plan consumes, whatever the kind.
 struct LevelRows {
-    std::vector<QHash<QString, std::vector<PlanRow>>> rowsOf; // by the index of the kind
-    QHash<QString, std::vector<PlanRow>> subModulesOf;
+    // The rows read, never moved once read: the rows by plan point into it.
+    std::vector<PlanRow> rows;
+    std::vector<QHash<QString, std::vector<PlanRow *>>> rowsOf; // by the index of the kind
+    QHash<QString, std::vector<PlanRow *>> subModulesOf;
 };
 
 // The parts of the union that read one kind's rows; numbered from `first`
@@ -353,21 +389,62 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     const int fields = rs.fieldCount();
     std::vector<int> types(fields);
     for (int f = 0; f < fields; ++f) types[f] = rs.column(f).type;
+    const QChar separator = MivoCommon::DecimalSeparator();
+    // The texts of the numbers read, made once each: the keys of materials,
+    // operations and plans and most amounts come back on many rows, and the
+    // rows then share one text.
+    QHash<qlonglong, QString> wholeTexts;
+    std::vector<QHash<quint64, QString>> realTexts(fields);
+    // The same for the texts (numbers and names of materials and operations),
+    // by their bytes as read: a text not made yet is looked up before it is
+    // made. The bytes stay with the rows read, which outlive these.
+    std::vector<QHash<QByteArrayView, QString>> readTexts(fields);
     // The text of a field as GetFieldValue gives it; a whole number, most
     // of the fields, written here.
-    auto text = [&rs, &types](int row, int f) {
+    auto text = [&rs, &types, &wholeTexts, &realTexts, &readTexts, separator](int row, int f) -> QString {
+        const QVariant &held = rs.heldValue(row, f);
+        if (held.metaType() == QMetaType::fromType<Db::PendingText>()) {
+            const auto &pending = *static_cast<const Db::PendingText *>(held.constData());
+            const QByteArrayView bytes(pending.bytes, pending.length);
+            QHash<QByteArrayView, QString> &texts = readTexts[static_cast<size_t>(f)];
+            auto it = texts.constFind(bytes);
+            if (it != texts.cend()) return it.value();
+            const QString made = MivoDataBase::FieldValueText(types[f], rs.rawValue(row, f), QString(), separator);
+            texts.insert(bytes, made);
+            return made;
+        }
         const QVariant &value = rs.rawValue(row, f);
         const int id = value.metaType().id();
-        if (types[f] != Db::adBoolean && !Db::isDateType(types[f])
-            && (id == QMetaType::Int || id == QMetaType::LongLong) && !value.isNull())
-            return WholeNumberText(id == QMetaType::Int ? *static_cast<const int *>(value.constData())
-                                                        : *static_cast<const qlonglong *>(value.constData()));
-        return MivoDataBase::FieldValueText(types[f], value, QString());
+        const int type = types[f];
+        if ((id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double) && type != Db::adBoolean
+            && !Db::isDateType(type) && !value.isNull()) {
+            if (id != QMetaType::Double) {
+                const qlonglong whole = id == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                             : *static_cast<const qlonglong *>(value.constData());
+                if (whole >= 0 && whole < 1024) return WholeNumberText(whole);
+                auto it = wholeTexts.find(whole);
+                if (it == wholeTexts.end()) it = wholeTexts.insert(whole, DigitsOf(whole));
+                return it.value();
+            }
+            // A real's text depends on its value and the column's type alone.
+            quint64 bits;
+            std::memcpy(&bits, value.constData(), sizeof bits);
+            QHash<quint64, QString> &texts = realTexts[static_cast<size_t>(f)];
+            auto it = texts.find(bits);
+            if (it == texts.end())
+                it = texts.insert(bits, MivoDataBase::FieldValueText(type, value, QString(), separator));
+            return it.value();
+        }
+        return MivoDataBase::FieldValueText(type, value, QString(), separator);
     };
     // The rows by part, in the order read: each plan's rows of a kind are
     // kept part after part.
-    std::map<int, std::vector<PlanRow>> byPart;
     const int count = rs.rawRowCount();
+    std::vector<PlanRow> &read = level.rows;
+    read.reserve(static_cast<size_t>(count));
+    // The part of each row read.
+    std::vector<int> partOf;
+    partOf.reserve(static_cast<size_t>(count));
     for (int r = 0; r < count; ++r) {
         const QVariant &partValue = rs.rawValue(r, 0);
         const int part = partValue.metaType().id() == QMetaType::LongLong
@@ -377,7 +454,7 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
         const size_t k = subModule ? 0 : static_cast<size_t>(part / 10 - 1);
         if (!subModule && k >= kinds.size()) continue;
         const NeedKind kind = subModule ? NeedKind::Materials : kinds[k];
-        PlanRow row;
+        PlanRow &row = read.emplace_back();
         row.cells = QStringList(NeedColumns + 1);
         QStringList &cells = row.cells;
         // Field 0 is the part; field k is column k + 1 (column 1 is the parent).
@@ -401,16 +478,17 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
                            ? unit.toInt()
                            : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
         }
-        byPart[part].push_back(std::move(row));
+        partOf.push_back(part);
     }
     level.rowsOf.resize(kinds.size());
-    for (auto &[part, rows] : byPart) {
-        const bool subModule = part == SubModulePart;
-        auto &into = subModule ? level.subModulesOf : level.rowsOf[static_cast<size_t>(part / 10 - 1)];
-        for (PlanRow &row : rows) {
-            const QString plan = row.cells[2];
-            into[plan].push_back(std::move(row));
-        }
+    // By part, each in the order read.
+    std::vector<size_t> order(read.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&partOf](size_t a, size_t b) { return partOf[a] < partOf[b]; });
+    for (size_t i : order) {
+        const int part = partOf[i];
+        auto &into = part == SubModulePart ? level.subModulesOf : level.rowsOf[static_cast<size_t>(part / 10 - 1)];
+        into[read[i].cells.at(2)].push_back(&read[i]);
     }
     return true;
 }
@@ -504,36 +582,38 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
             if (sums[row].pending[a]) needs(AmountCells[a], static_cast<int>(row)) = sums[row].amount[a].toString();
 }
 
+// A key of cells shared with a plan's row: nothing is written to compare
+// them.
+struct CellsKey {
+    const QString *cells[4];
+    bool operator==(const CellsKey &other) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (*cells[i] != *other.cells[i]) return false;
+        return true;
+    }
+};
+
+size_t qHash(const CellsKey &key, size_t seed = 0)
+{
+    for (const QString *cell : key.cells) seed = qHashMulti(seed, *cell);
+    return seed;
+}
+
 // What MergeNeeds gives of the rows read for one product into an empty
 // array, as rows with the amounts of cells 13, 8 and 14 as read from them:
 // the sums kept as amounts where their text reads back as them, else read
-// from the text.
-std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator)
+// from the text. Without amountTexts a cell whose amount is kept as such is
+// not written (it keeps the plan's row's text), and a need that writes no
+// cell shares the plan's row's cells.
+std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator,
+                                bool amountTexts)
 {
     static constexpr int AmountCells[3] = {13, 8, 14};
-    // The key's cells, shared with the plan's row: nothing is written to
-    // compare them.
-    struct Key {
-        const QString *cells[4];
-        bool operator==(const Key &other) const
-        {
-            for (int i = 0; i < 4; ++i)
-                if (*cells[i] != *other.cells[i]) return false;
-            return true;
-        }
-    };
-    struct KeyHash {
-        size_t operator()(const Key &key) const
-        {
-            size_t seed = 0;
-            for (const QString *cell : key.cells) seed = qHashMulti(seed, *cell);
-            return seed;
-        }
-    };
     static const QString none;
     auto keyOf = [matchMode](const WorkRow &w) {
         const QStringList &cells = w.row->cells;
-        return Key{{&cells[5], &cells[6], &cells[7], matchMode == 2 ? &cells[10] : &none}};
+        return CellsKey{{&cells[5], &cells[6], &cells[7], matchMode == 2 ? &cells[10] : &none}};
     };
     std::vector<PlanNeed> rows;
     // Whether a row's amount is its cell's text read (known) and whether the
@@ -543,34 +623,40 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
         bool pending[3] = {false, false, false};
     };
     std::vector<Sum> sums;
-    std::unordered_map<Key, size_t, KeyHash> rowOf;
-    rowOf.reserve(work.size());
+    rows.reserve(work.size());
+    sums.reserve(work.size());
+    QHash<CellsKey, size_t> rowOf;
+    rowOf.reserve(static_cast<qsizetype>(work.size()));
     for (const WorkRow &w : work) {
-        const Key key = keyOf(w);
-        auto it = rowOf.find(key);
-        if (it == rowOf.end()) {
-            rowOf.emplace(key, rows.size());
+        const CellsKey key = keyOf(w);
+        auto it = rowOf.constFind(key);
+        if (it == rowOf.cend()) {
+            rowOf.insert(key, rows.size());
             // The plan's row's cells, with the parent's and the scaled ones.
             PlanNeed &need = rows.emplace_back();
             need.cells = w.row->cells;
-            need.cells[1] = w.parent;
-            for (int a = 0; a < 3; ++a)
-                if (w.known[a]) need.cells[AmountCells[a]] = w.scaled[a].toString();
+            if (need.cells.at(1) != w.parent) need.cells[1] = w.parent;
+            // An amount kept as such has its text written at the end.
             Sum &sum = sums.emplace_back();
-            for (int a = 0; a < 3; ++a)
-                if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
+            for (int a = 0; a < 3; ++a) {
+                if (!w.known[a]) continue;
+                if (ReadsBack(w.scaled[a], pointSeparator)) {
                     need.amounts[a] = w.scaled[a];
                     sum.known[a] = true;
+                    sum.pending[a] = true;
+                } else {
+                    need.cells[AmountCells[a]] = w.scaled[a].toString();
                 }
+            }
             continue;
         }
-        PlanNeed &need = rows[it->second];
-        Sum &sum = sums[it->second];
+        PlanNeed &need = rows[it.value()];
+        Sum &sum = sums[it.value()];
         for (int a = 0; a < 3; ++a) {
             const int c = AmountCells[a];
             Currency add;
             if (!AddedAmount(w, a, c, kind, pointSeparator, add)) continue;
-            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cells[c], pointSeparator)) + add;
+            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cells.at(c), pointSeparator)) + add;
             need.amounts[a] = total;
             sum.known[a] = ReadsBack(total, pointSeparator);
             sum.pending[a] = sum.known[a];
@@ -580,12 +666,13 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
     for (size_t r = 0; r < rows.size(); ++r) {
         PlanNeed &need = rows[r];
         for (int a = 0; a < 3; ++a) {
-            QString &cell = need.cells[AmountCells[a]];
-            if (sums[r].pending[a]) cell = need.amounts[a].toString();
+            // Read through at(): a need sharing its plan's row's cells keeps them shared.
+            const int c = AmountCells[a];
+            if (sums[r].pending[a] && amountTexts) need.cells[c] = need.amounts[a].toString();
             if (sums[r].known[a])
                 need.numeric[a] = true;
             else
-                need.numeric[a] = NeedAmount(cell.trimmed(), need.amounts[a], pointSeparator);
+                need.numeric[a] = NeedAmount(need.cells.at(c).trimmed(), need.amounts[a], pointSeparator);
         }
     }
     return rows;
@@ -613,7 +700,9 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
     std::vector<Parent> parents;
     parents.reserve(productIds.size());
     for (qsizetype i = 0; i < productIds.size(); ++i)
-        parents.push_back({IDToSQL(productIds.at(i)), quantity, {}, static_cast<size_t>(i)});
+        parents.push_back({IDToSQL(productIds.at(i)), quantity, nullptr, static_cast<size_t>(i)});
+    // The steps of the parents' ways, shared by all the parents after them.
+    std::deque<PathStep> steps;
     int parentKind = 8;
     while (!parents.empty()) {
         QStringList ids;
@@ -644,13 +733,16 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
             const QString plan = planOf.value(p.id, QStringLiteral("0"));
             if (plan == QStringLiteral("0")) continue;
             for (size_t k = 0; k < kinds.size(); ++k) {
-                const auto rows = level.rowsOf[k].constFind(plan);
-                if (rows == level.rowsOf[k].cend()) continue;
-                for (const PlanRow &row : *rows) {
+                const auto rows = level.rowsOf[k].find(plan);
+                if (rows == level.rowsOf[k].end()) continue;
+                for (PlanRow *row : *rows) {
+                    // The row's column 1 is its first parent: the needs of
+                    // that parent share the row's cells (see MergeRows).
+                    if (row->cells.at(1).isNull()) row->cells[1] = p.id;
                     WorkRow w;
-                    w.row = &row;
+                    w.row = row;
                     w.parent = p.id;
-                    Scale(row, w, kinds[k], p.quantity);
+                    Scale(*row, w, kinds[k], p.quantity);
                     work[k][p.owner].push_back(std::move(w));
                 }
             }
@@ -658,12 +750,14 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
             // needs of its plan, for its quantity.
             const auto subModules = level.subModulesOf.constFind(plan);
             if (noExpansion || subModules == level.subModulesOf.cend()) continue;
-            std::vector<QString> path = p.path;
-            if (parentKind == 10) path.push_back(p.id);
-            for (const PlanRow &row : *subModules) {
+            const PathStep *path = parentKind == 10 ? &steps.emplace_back(PathStep{p.id, p.path}) : p.path;
+            for (const PlanRow *subModule : *subModules) {
+                const PlanRow &row = *subModule;
                 const QString sub = IDToSQL(row.cells[5]);
                 // A sub-module already on the way would expand forever.
-                if (std::find(path.begin(), path.end(), sub) != path.end()) continue;
+                bool onTheWay = false;
+                for (const PathStep *step = path; step && !onTheWay; step = step->before) onTheWay = step->id == sub;
+                if (onTheWay) continue;
                 Currency quantity = row.amount[0] * p.quantity;
                 // Else the quantity cell as scaling leaves it, read as a number.
                 if (!row.numeric[0] || !ReadsBack(quantity, pointSeparator))
@@ -774,7 +868,7 @@ bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &dat
 }
 
 bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &date,
-                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity)
+                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity, bool amountTexts)
 {
     static const std::vector<NeedKind> kinds = {NeedKind::Materials, NeedKind::MachinesTools, NeedKind::Times};
     static constexpr int matchModes[3] = {1, 1, 2};
@@ -785,7 +879,7 @@ bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &
         needs[k].clear();
         needs[k].reserve(static_cast<size_t>(productIds.size()));
         for (const std::vector<WorkRow> &work : expansion.work[k])
-            needs[k].push_back(MergeRows(kinds[k], work, matchModes[k], pointSeparator));
+            needs[k].push_back(MergeRows(kinds[k], work, matchModes[k], pointSeparator, amountTexts));
     }
     return true;
 }

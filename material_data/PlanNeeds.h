@@ -82,8 +82,12 @@ struct PlanNeed {
 // materials, 1 machines and tools, 2 times, holds the rows the array of that
 // kind of productIds[i] would hold (merged into an empty array), in its
 // order. False when a plan could not be read; then no row is changed.
+// Without amountTexts the cell of an amount that is numeric is not written
+// (it holds the plan's row's text; for a caller that writes the amounts
+// itself); the amounts and the other cells are the same.
 bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &date,
-                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity);
+                                std::vector<std::vector<PlanNeed>> (&needs)[3], Currency quantity,
+                                bool amountTexts = true);
 
 // How many queries the needs routines have run (one per table read and
 // level of sub-modules, whatever the number of rows); for measurements.

@@ -119,6 +119,32 @@ protected:
                 }
             }
         }
+        // Without the amounts' texts: the same rows and amounts; only the
+        // cells of amounts kept as numbers may be left unwritten.
+        std::vector<std::vector<PlanNeed>> bare[3];
+        ASSERT_TRUE(LoadPlanNeedRowsOfAllKinds(products, MivoCommon::EmptyDate(), bare, quantity, false));
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(bare[k].size(), rows[k].size()) << k;
+            for (size_t i = 0; i < rows[k].size(); ++i) {
+                ASSERT_EQ(bare[k][i].size(), rows[k][i].size()) << k << " product " << i;
+                for (size_t r = 0; r < rows[k][i].size(); ++r) {
+                    const PlanNeed &need = rows[k][i][r], &without = bare[k][i][r];
+                    const int amountCells[3] = {13, 8, 14};
+                    bool amountCell[17] = {};
+                    for (int a = 0; a < 3; ++a) {
+                        EXPECT_EQ(without.numeric[a], need.numeric[a]) << k << " row " << r << " amount " << a;
+                        if (need.numeric[a]) {
+                            EXPECT_EQ(without.amounts[a], need.amounts[a]) << k << " row " << r << " amount " << a;
+                            amountCell[amountCells[a]] = true;
+                        }
+                    }
+                    for (int c = 1; c <= 16; ++c)
+                        if (!amountCell[c]) {
+                            EXPECT_EQ(without.cells[c], need.cells[c]) << k << " row " << r << " cell " << c;
+                        }
+                }
+            }
+        }
     }
 };
 
@@ -372,6 +398,53 @@ TEST_P(PlanNeeds, RowsOfOneKeyAddUpToTheTextOfTheirSum)
         EXPECT_EQ(Rows(needs, 13).join(u' ').toStdString(), std::string("1/1/1=") + c.bolts) << c.rows[0];
         ASSERT_NO_FATAL_FAILURE(ExpectRowsAsArrays({"4", "1", "4"}, C(c.quantity))) << c.rows[0];
     }
+}
+
+TEST_P(PlanNeeds, LargeKeysAndFractionsKeepTheirTexts)
+{
+    // Keys past the small numbers and fractional quantities, each on several
+    // rows: every row keeps its own keys and amounts.
+    insertRow("Product", 7, From, Open, "Number, OperationPlanID", {"P-7", 3000});
+    insertRow("Article", 1500, From, Open, "Number, Name", {"A-1500", "Nut"});
+    operation(2000, 3000, "45", 2, 1, "2.5");
+    operation(2001, 3000, "75", 2, 2, "0.5");
+    material(5000, 2000, 1, 1, 1, "0.5");
+    material(5001, 2001, 1, 1, 2, "2.25");
+    material(5002, 2001, 2, 3, 1, "0.5");
+    material(5003, 2000, 1500, 1, 1, "2.25");
+    material(5004, 2001, 1500, 1, 3, "0.5");
+    MivoCommon::TextArray needs(16, 0);
+    ASSERT_TRUE(LoadPlanMaterialNeeds("7", MivoCommon::EmptyDate(), needs, C("2"), false, false, 1));
+    const struct {
+        const char *row, *operation, *planRow, *material, *unit, *quantity, *number;
+    } rows[] = {{"5000", "2000", "3000", "1", "1", "1", "A-1"},
+                {"5001", "2001", "3001", "1", "2", "4.5", "A-1"},
+                {"5002", "2001", "3001", "2", "1", "1", "C-2"},
+                {"5003", "2000", "3000", "1500", "1", "4.5", "A-1500"},
+                {"5004", "2001", "3001", "1500", "3", "1", "A-1500"}};
+    ASSERT_EQ(needs.UBound(2), 5);
+    for (const auto &e : rows) {
+        int r = 1;
+        while (r <= needs.UBound(2) && needs(4, r) != e.row) ++r;
+        ASSERT_LE(r, needs.UBound(2)) << e.row;
+        EXPECT_EQ(needs(1, r), "7") << e.row;
+        EXPECT_EQ(needs(2, r), "3000") << e.row;
+        EXPECT_EQ(needs(3, r), e.planRow) << e.row;
+        EXPECT_EQ(needs(5, r), e.material) << e.row;
+        EXPECT_EQ(needs(7, r), e.unit) << e.row;
+        EXPECT_EQ(needs(10, r), e.operation) << e.row;
+        EXPECT_EQ(needs(11, r), e.number) << e.row;
+        EXPECT_EQ(needs(13, r), e.quantity) << e.row;
+    }
+    MivoCommon::TextArray times(16, 0);
+    ASSERT_TRUE(LoadPlanTimeNeeds("7", MivoCommon::EmptyDate(), times, C("2"), false, 2));
+    // Operation, hours, employees and price.
+    QStringList timeRows;
+    for (int r = 1; r <= times.UBound(2); ++r)
+        timeRows << QStringList({times(10, r), times(8, r), times(13, r), times(14, r)}).join(u' ');
+    timeRows.sort();
+    EXPECT_EQ(timeRows, QStringList({"2000 1.5 2 5", "2001 2.5 4 1"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectRowsAsArrays({"7", "1", "7"}, C("2")));
 }
 
 TEST_P(PlanNeeds, WorkHoursOfWholeDays)

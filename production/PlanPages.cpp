@@ -46,20 +46,6 @@ Currency Scaled(Currency value, Currency quantity)
     return Currency::fromRaw(static_cast<std::int64_t>(q));
 }
 
-QString KeyOf(NeedKind kind, const NeedRow &row)
-{
-    if (kind == NeedKind::Times) return row.value(10);
-    // Written into one buffer: a key is made for every row read.
-    static const QString none;
-    const QString &material = row.size() > 5 ? row.at(5) : none;
-    const QString &type = row.size() > 6 ? row.at(6) : none;
-    const QString &unit = row.size() > 7 ? row.at(7) : none;
-    QString key;
-    key.reserve(material.size() + type.size() + unit.size() + 2);
-    key.append(material).append(u'\x1f').append(type).append(u'\x1f').append(unit);
-    return key;
-}
-
 // The amount cells: quantity and hours, for times the price too.
 constexpr int AmountCells[3] = {13, 8, 14};
 int AmountCount(NeedKind kind) { return kind == NeedKind::Times ? 3 : 2; }
@@ -105,6 +91,12 @@ QStringList OrderRowsTables()
             QStringLiteral("Product")};
 }
 
+PlanNeedsCache::Key PlanNeedsCache::KeyOf(NeedKind kind, const NeedRow &row)
+{
+    if (kind == NeedKind::Times) return {{row.value(10), QString(), QString()}};
+    return {{row.value(5), row.value(6), row.value(7)}};
+}
+
 std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, MivoCommon::TextArray &array)
 {
     std::vector<Read> rows;
@@ -139,7 +131,9 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
     // The three kinds together: their plans are read once for all three.
     std::vector<std::vector<MivoDataBase::PlanNeed>> read[3];
     const bool ok =
-        MivoDataBase::LoadPlanNeedRowsOfAllKinds(ids, MivoCommon::EmptyDate(), read, Currency::fromInt(Reference));
+        // The amounts' texts are written by Load, from the sums.
+        MivoDataBase::LoadPlanNeedRowsOfAllKinds(ids, MivoCommon::EmptyDate(), read, Currency::fromInt(Reference),
+                                                 false);
     // On a failed read each product is read alone, so that those readable are kept.
     if (!ok) return;
     for (int k = 0; k < 3; ++k)
@@ -182,11 +176,11 @@ const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind,
 }
 
 bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products,
-                          std::vector<MivoDataBase::PlanNeed> &needs)
+                          std::vector<MivoDataBase::PlanNeed> &needs, bool amountTexts)
 {
     using MivoDataBase::PlanNeed;
     std::vector<PlanNeed> merged;
-    QHash<QString, size_t> rowOf;
+    QHash<Key, size_t> rowOf;
     // The merged row of each of a product's needs, found at its first order row.
     QHash<QString, std::vector<size_t>> rowsOfProduct;
     bool all = true;
@@ -236,9 +230,11 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
     for (PlanNeed &row : merged)
         for (int a = 0; a < amounts; ++a)
             if (row.numeric[a]) {
+                const bool readsBack = MivoDataBase::AmountReadsBack(row.amounts[a], pointSeparator);
+                if (readsBack && !amountTexts) continue;
                 QString &cell = row.cells[AmountCells[a]];
                 cell = row.amounts[a].toString();
-                if (!MivoDataBase::AmountReadsBack(row.amounts[a], pointSeparator))
+                if (!readsBack)
                     row.numeric[a] = MivoDataBase::NeedAmount(cell.trimmed(), row.amounts[a], pointSeparator);
             }
     needs = std::move(merged);

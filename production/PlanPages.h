@@ -49,20 +49,37 @@ public:
     // read; its needs are left out and the others kept.
     bool Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<NeedRow> &needs);
     // The same rows with the amounts of their cells 13, 8 and 14 as the
-    // cells read.
-    bool Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<MivoDataBase::PlanNeed> &needs);
+    // cells read. Without amountTexts the cells of the amounts added up are
+    // written only where the amount would not read back from its text (for
+    // a caller that shows the amounts alone).
+    bool Load(NeedKind kind, const std::vector<PlannedProduct> &products, std::vector<MivoDataBase::PlanNeed> &needs,
+              bool amountTexts = true);
     // Forgets every product read (a new wizard).
     void Clear();
 
 private:
+    // The cells a need is merged by: material, type and unit, or for times
+    // the operation alone (shared with the need's cells).
+    struct Key {
+        QString cells[3];
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.cells[0] == b.cells[0] && a.cells[1] == b.cells[1] && a.cells[2] == b.cells[2];
+        }
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.cells[0], key.cells[1], key.cells[2]);
+        }
+    };
     // A need as read for the reference quantity, its key and its amounts
     // (quantity, hours, price) read once.
     struct Read {
         NeedRow cells;
-        QString key;
+        Key key;
         Currency amounts[3];
         bool numeric[3];
     };
+    static Key KeyOf(NeedKind kind, const NeedRow &row);
     // The rows of the array, its cells moved out.
     static std::vector<Read> ReadsOf(NeedKind kind, MivoCommon::TextArray &array);
     // The rows read, their cells moved out.

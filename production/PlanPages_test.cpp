@@ -67,6 +67,15 @@ TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)
                 std::vector<MivoDataBase::PlanNeed> withAmounts;
                 ASSERT_TRUE(cache.Load(k.kind, {{product, q}}, withAmounts));
                 ASSERT_EQ(withAmounts.size(), scaled.size());
+                // Without the amounts' texts the grid shows the same rows.
+                std::vector<MivoDataBase::PlanNeed> shown;
+                ASSERT_TRUE(cache.Load(k.kind, {{product, q}}, shown, false));
+                const auto gridRows = [&k](const std::vector<MivoDataBase::PlanNeed> &needs) {
+                    return k.kind == NeedKind::Materials       ? MaterialRows(needs)
+                           : k.kind == NeedKind::MachinesTools ? MachineRows(needs)
+                                                               : TimeRows(needs);
+                };
+                EXPECT_EQ(gridRows(shown), gridRows(withAmounts)) << k.name << " " << product << " × " << quantity;
                 for (size_t r = 0; r < scaled.size(); ++r) {
                     EXPECT_EQ(withAmounts[r].cells, scaled[r]) << k.name << " row " << r;
                     const int cells[3] = {13, 8, 14};

@@ -229,7 +229,7 @@ std::vector<PlannedProduct> frmPlaning::PlannedProducts() const
 bool frmPlaning::LoadMaterialRequirements()
 {
     std::vector<MivoDataBase::PlanNeed> needs;
-    const bool read = m_needs.Load(NeedKind::Materials, PlannedProducts(), needs);
+    const bool read = m_needs.Load(NeedKind::Materials, PlannedProducts(), needs, false);
     FillGrid(m_flexMaterials, MaterialRows(needs));
     MivoDataBase::SetFlexColumnConstants(*m_flexMaterials, QStringLiteral("Unit"), NeedUnit, 7, true);
     m_txtBlockQuantity->setText(m_flexMaterials->Rows() > 1 ? Cell(m_flexMaterials, 1, BlockColumn) : QString());
@@ -239,7 +239,7 @@ bool frmPlaning::LoadMaterialRequirements()
 bool frmPlaning::LoadMachines()
 {
     std::vector<MivoDataBase::PlanNeed> needs;
-    const bool read = m_needs.Load(NeedKind::MachinesTools, PlannedProducts(), needs);
+    const bool read = m_needs.Load(NeedKind::MachinesTools, PlannedProducts(), needs, false);
     FillGrid(m_flexMachines, MachineRows(needs));
     MivoDataBase::SetFlexColumnConstants(*m_flexMachines, QStringLiteral("Unit"), NeedUnit, 7, true);
     return read;
@@ -251,7 +251,7 @@ bool frmPlaning::LoadTimes()
         MivoDataBase::GetWorkHours(m_dtpFromDate->date().startOfDay(), m_dtpToDate->date().startOfDay());
     m_txtWorkTime->setText(hours.toString());
     std::vector<MivoDataBase::PlanNeed> needs;
-    const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs);
+    const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs, false);
     std::vector<QStringList> rows = TimeRows(needs);
     // The rows share their overtime: it and the work time are read once.
     const QString workTime = m_txtWorkTime->text();
