@@ -20,14 +20,12 @@ using namespace Db;
 
 namespace {
 
-class Driver : public ::testing::TestWithParam<Engine> {
+class Driver : public Testing::ConnectionTest {
 protected:
     void SetUp() override
     {
-        install = std::make_unique<Testing::Installation>(GetParam());
-        ASSERT_TRUE(install->ok()) << install->error().toStdString();
-        conn = install->connectMain();
-        ASSERT_TRUE(conn->isOpen()) << conn->lastError().toStdString();
+        Testing::ConnectionTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(conn->execute(
             "CREATE TABLE Probe (Id INTEGER, Name "
             + QString(GetParam() == Engine::Postgres ? "CITEXT" : "VARCHAR(20) COLLATE NOCASE")
@@ -35,8 +33,6 @@ protected:
             + ", Ok BOOLEAN, Data " + QString(GetParam() == Engine::Postgres ? "BYTEA" : "BLOB") + ")"))
             << conn->lastError().toStdString();
     }
-    std::unique_ptr<Testing::Installation> install;
-    std::unique_ptr<Connection> conn;
 };
 
 } // namespace

@@ -10,18 +10,7 @@ using namespace Db;
 
 namespace {
 
-class StatementStore : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        install = std::make_unique<Testing::Installation>(GetParam());
-        ASSERT_TRUE(install->ok()) << install->error().toStdString();
-        conn = install->connectMain();
-        ASSERT_TRUE(conn->isOpen()) << conn->lastError().toStdString();
-    }
-    std::unique_ptr<Testing::Installation> install;
-    std::unique_ptr<Connection> conn;
-};
+class StatementStore : public Testing::ConnectionTest {};
 
 // A statement is found again by its text even where the caller's string is
 // the very one run before: texts of one length made one after another (the

@@ -76,6 +76,21 @@ private:
 
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info);
 
+// Parameterised fixture of the driver's tests: each test on a fresh
+// installation of its engine, with an open connection to its main database.
+class ConnectionTest : public ::testing::TestWithParam<Db::Engine> {
+protected:
+    void SetUp() override
+    {
+        install = std::make_unique<Installation>(GetParam());
+        ASSERT_TRUE(install->ok()) << install->error().toStdString();
+        conn = install->connectMain();
+        ASSERT_TRUE(conn->isOpen()) << conn->lastError().toStdString();
+    }
+    std::unique_ptr<Installation> install;
+    std::unique_ptr<Db::Connection> conn;
+};
+
 #define PELVARINE_BOTH_ENGINES(Suite)                                                                                  \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Db::Engine::Sqlite, Db::Engine::Postgres),              \
                              ::Testing::EngineName)
