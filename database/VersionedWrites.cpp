@@ -1250,6 +1250,9 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
     thread_local QHash<QString, QString> made;
     auto text = made.constFind(shape);
     if (text == made.constEnd()) {
+        // A few shapes come again and again; a full store starts again empty.
+        constexpr qsizetype KeptShapes = 64;
+        if (made.size() >= KeptShapes) made.clear();
         QStringList closes, counts, names;
         int n = 0;
         for (const auto &[versionDate, mains] : superseded) {
