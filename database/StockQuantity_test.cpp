@@ -145,6 +145,30 @@ TEST_P(Stock, RepeatedChangesOfOneRowInOneActionMakeOneVersion)
     EXPECT_EQ(Text(now, "RestQuantity"), "80");
 }
 
+// A change dated by the clock comes before the action's first write at its
+// own date: that write takes the same date, even a second later, as both
+// rows of one movement must.
+TEST_P(Stock, AWriteAfterAChangeByTheClockTakesTheChangesDate)
+{
+    stockRow("Stock", 1, "100", "100");
+    begin();
+    auto change = Fields({});
+    EXPECT_EQ(ChangeDBStockQuantityArray(1, change, "Stock", "1", MivoCommon::EmptyDate(), C("-4"), "StoreDate", false,
+                                         false, false),
+              0);
+    QThread::msleep(1100);
+    auto fields = Fields({{"Name", "Moved"}, {"StoreDate", "0100-01-01 00:00:00"}});
+    QString key;
+    EXPECT_EQ(InsertDBObject(fields, "Stock", MivoCommon::EmptyDate(), key, QString(), QString()), 0);
+    ASSERT_TRUE(commit());
+    const auto changed = versions("Stock", 1);
+    const auto added = versions("Stock", key.toLongLong());
+    ASSERT_EQ(changed.size(), 2u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].start, changed[1].start);
+    EXPECT_EQ(added[0].row.value("StoreDate").toDateTime(), changed[1].row.value("StoreDate").toDateTime());
+}
+
 // Two workstations withdraw from one row and add records at once: every
 // withdrawal sees the rest the other left, no key is given twice and the row
 // keeps one current version.

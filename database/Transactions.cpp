@@ -205,6 +205,14 @@ QDateTime GetActionDate()
     return a.actionDate;
 }
 
+QDateTime ReadActionClock()
+{
+    const QDateTime now = GetServerDate(false);
+    ActionState &a = A();
+    if (a.actionActive && a.dateSwitch && MivoCommon::IsEmptyDate(a.actionDate)) a.actionDate = now;
+    return now;
+}
+
 LockSet *ActionLocks() { return A().actionActive ? &A().locks : nullptr; }
 std::map<QString, TableKeys> *ActionKeys() { return A().actionActive ? &A().keys : nullptr; }
 

@@ -152,6 +152,11 @@ bool IsTransactionOpen();
 // routines make only once their locks are held; the EmptyDate outside an
 // action or when the action was begun without a date.
 QDateTime GetActionDate();
+// The server clock read by a write of the running action that is dated by
+// the clock (a stock change, a removal, a change after another user's). An
+// action whose date is still unread takes this reading as its date: the rows
+// it dates by its date are then never later than those it dated by the clock.
+QDateTime ReadActionClock();
 // The locks of the running action (nullptr when none runs).
 LockSet *ActionLocks();
 // The keys of new records of one table that the running action reserved

@@ -102,7 +102,7 @@ VersionRule ActionRule(const QDateTime &date, bool useClock)
     VersionRule rule;
     if (!useClock && !MivoCommon::IsEmptyDate(date)) rule.date = date;
     rule.useClock = useClock;
-    rule.clock = [] { return GetServerDate(false); };
+    rule.clock = [] { return ReadActionClock(); };
     rule.actionDate = ActionOrClock;
     rule.own = IsOwnVersion;
     rule.locks = ActionLocks();
@@ -1110,7 +1110,7 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
         // changed by another action since that date.
         QDateTime now;
         rule.clock = [&now] {
-            if (!now.isValid()) now = GetServerDate(false);
+            if (!now.isValid()) now = ReadActionClock();
             return now;
         };
         // Versions that ended before the date can only leave their record
@@ -1506,7 +1506,7 @@ qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table
                 const QDateTime start = versions.value(2).toDateTime(), end = versions.value(3).toDateTime();
                 QDateTime versionDate = date;
                 if (date <= start) {
-                    if (!clock.isValid()) clock = GetServerDate(false);
+                    if (!clock.isValid()) clock = ReadActionClock();
                     versionDate = std::max(clock, start);
                 }
                 // Changed in place or not found there: one by one.
@@ -1694,7 +1694,7 @@ qint32 DeleteDBObject(const QString &table, const QString &objectId, const QDate
         QVariantList params;
         if (versioned) {
             // Never the action's date: the record ends at the moment of its removal.
-            const QDateTime removal = MivoCommon::IsEmptyDate(date) ? GetServerDate(false) : date;
+            const QDateTime removal = MivoCommon::IsEmptyDate(date) ? ReadActionClock() : date;
             sql = QStringLiteral("UPDATE ") + table
                   + QStringLiteral(" SET ObjectEndDate = ? WHERE ObjectEndDate >= ? AND ObjectID = ?");
             params = {removal, OpenEnd(), key};

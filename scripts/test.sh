@@ -36,4 +36,11 @@ export PELVARINE_TEST_PGBIN="$pgbin"
 if [ "$(id -u)" -eq 0 ]; then export PELVARINE_TEST_PG_RUNAS=postgres; fi
 
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
+if ! QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600; then
+  # The failed tests once more, alone, so that their output ends the log
+  # (where a shortened log still shows it) and a failure that passes alone
+  # stands out as one that depends on what ran beside it.
+  echo "=== the failed tests again, one at a time ==="
+  QT_QPA_PLATFORM=offscreen ctest --rerun-failed --output-on-failure --timeout 600 || true
+  exit 1
+fi
