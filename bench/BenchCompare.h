@@ -12,10 +12,13 @@
 #include <functional>
 #include <initializer_list>
 #include <libpq-fe.h>
+#include <fstream>
 #include <memory>
+#include <sched.h>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -51,6 +54,80 @@ inline double SecondsOf(const Work &work, int calls, bool &ok)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
 }
 
+// The processors of a virtual machine can differ in speed, and the server
+// process of a session stays on the processor where it started: the side
+// whose session happened to start on a slower one would be slower for the
+// whole run, whatever its work. So before each comparison, on a PostgreSQL
+// server of this computer, the server processes of this run's databases
+// (named after this process: the program's sessions and the raw client's
+// alike) are put on one processor, and this process on the others. Nothing
+// is moved when the server is elsewhere or the processes cannot be moved
+// (said once).
+inline void ServerOnOneProcessor()
+{
+    static bool told = false;
+    const char *conninfo = std::getenv("PELVARINE_TEST_PG");
+    if (!conninfo || !*conninfo) return;
+    auto tell = [](const std::string &why) {
+        if (told) return;
+        told = true;
+        std::printf("(the server's processes stay where the system puts them: %s)\n", why.c_str());
+    };
+    PQconninfoOption *options = PQconninfoParse(conninfo, nullptr);
+    std::string host;
+    for (PQconninfoOption *o = options; o && o->keyword; ++o)
+        if (std::string_view(o->keyword) == "host" && o->val) host = o->val;
+    PQconninfoFree(options);
+    if (!(host.empty() || host.front() == '/' || host == "127.0.0.1" || host == "localhost" || host == "::1"))
+        return tell("the server runs on another computer");
+    // The processors this process was given at its start: the last of them
+    // for the server.
+    static cpu_set_t own;
+    static const bool known = [] {
+        CPU_ZERO(&own);
+        return sched_getaffinity(0, sizeof own, &own) == 0;
+    }();
+    if (!known || CPU_COUNT(&own) < 2) return tell("one processor only");
+    int server = -1;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &own)) server = c;
+    PGconn *conn = PQconnectdb(conninfo);
+    const std::string prefix = "pelvarine_t" + std::to_string(getpid()) + "\\_%";
+    const char *values[] = {prefix.c_str()};
+    PGresult *r = PQstatus(conn) == CONNECTION_OK
+                      ? PQexecParams(conn,
+                                     "SELECT pid FROM pg_stat_activity WHERE datname LIKE $1 AND pid <> "
+                                     "pg_backend_pid()",
+                                     1, nullptr, values, nullptr, nullptr, 0)
+                      : nullptr;
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        tell("the server's processes could not be listed");
+    } else {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(server, &one);
+        for (int i = 0; i < PQntuples(r); ++i) {
+            const int pid = std::atoi(PQgetvalue(r, i, 0));
+            // Only a server process of this computer.
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            if (pid <= 0 || !std::getline(comm, name) || name != "postgres") {
+                tell("they are not on this computer");
+                break;
+            }
+            if (sched_setaffinity(pid, sizeof one, &one) != 0) {
+                tell("no right to move them");
+                break;
+            }
+        }
+        cpu_set_t others = own;
+        CPU_CLR(server, &others);
+        sched_setaffinity(0, sizeof others, &others);
+    }
+    PQclear(r);
+    PQfinish(conn);
+}
+
 // Calls enough to fill about `turnSeconds`, found from one call of each.
 inline int CallsPerTurn(const Work &base, const Work &measured, double turnSeconds, bool &ok)
 {
@@ -65,6 +142,7 @@ inline int CallsPerTurn(const Work &base, const Work &measured, double turnSecon
 inline Comparison Interleave(const Work &base, const Work &measured, int repetitions = 7, double turnSeconds = 0.1)
 {
     Comparison c;
+    ServerOnOneProcessor();
     const int calls = CallsPerTurn(base, measured, turnSeconds, c.ok);
     for (int r = 0; r < repetitions && c.ok; ++r) {
         if (r % 2 == 0) {
@@ -95,6 +173,7 @@ inline Comparison InterleaveTimed(const TimedWork &base, const TimedWork &measur
         }
         sample.seconds.push_back(total / calls);
     };
+    ServerOnOneProcessor();
     c.ok = base() >= 0 && measured() >= 0; // warm-up
     for (int r = 0; r < repetitions && c.ok; ++r) {
         if (r % 2 == 0) {

@@ -352,6 +352,12 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
         std::printf("%s: the booking's lookups could not be recorded: FAILED\n", name.c_str());
         return false;
     }
+    // The recording's bookings were the program's first ones, on tables that
+    // held a few rows: the server keeps the plans it made for them then
+    // (scans of the whole table) until the statistics change. The statistics
+    // refreshed here, as the server's own autovacuum does for tables that
+    // grew, let both sides plan on the rows the comparison works on.
+    if (Runs("scans")) MivoDataBase::RefreshStatistics(*direct);
     int lot = 0;
     long long key = 50000000, rest = 100000000;
     const bool scans =
