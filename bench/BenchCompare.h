@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
-#include <libpq-fe.h>
 #include <fstream>
+#include <libpq-fe.h>
 #include <memory>
 #include <sched.h>
 #include <sqlite3.h>
@@ -54,25 +54,54 @@ inline double SecondsOf(const Work &work, int calls, bool &ok)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
 }
 
-// The processors of a virtual machine can differ in speed, and the server
-// process of a session stays on the processor where it started: the side
-// whose session happened to start on a slower one would be slower for the
-// whole run, whatever its work. So before each comparison, on a PostgreSQL
-// server of this computer, the server processes of this run's databases
+// The processors of a virtual machine can differ in speed, and a process
+// mostly stays on the processor where it started: the server process of
+// the side whose session happened to start on a slower one would be slower
+// for the whole run, whatever its work, and this process moving between
+// them would make one side's turns slower than the other's. So before each
+// comparison this process is put on one processor, and on a PostgreSQL
+// server of this computer the server processes of this run's databases
 // (named after this process: the program's sessions and the raw client's
-// alike) are put on one processor, and this process on the others. Nothing
-// is moved when the server is elsewhere or the processes cannot be moved
-// (said once).
-inline void ServerOnOneProcessor()
+// alike) on another. The server's processes are not moved when the server
+// is elsewhere or they cannot be moved (said once). A benchmark whose work
+// runs in processes of its own, which start on the processors of the
+// process that starts them, leaves this process where it is
+// (KeepThisProcessWhereItIs).
+inline bool &KeepThisProcessWhereItIs()
 {
+    static bool keep = false;
+    return keep;
+}
+
+inline void OnFixedProcessors()
+{
+    // The processors this process was given at its start: the first of them
+    // for this process, the last for the server.
+    static cpu_set_t own;
+    static const bool known = [] {
+        CPU_ZERO(&own);
+        return sched_getaffinity(0, sizeof own, &own) == 0;
+    }();
+    if (!known || CPU_COUNT(&own) < 2) return;
+    int client = -1, server = -1;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &own)) {
+            if (client < 0) client = c;
+            server = c;
+        }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(client, &one);
+    if (!KeepThisProcessWhereItIs()) sched_setaffinity(0, sizeof one, &one);
+
     static bool told = false;
-    const char *conninfo = std::getenv("PELVARINE_TEST_PG");
-    if (!conninfo || !*conninfo) return;
     auto tell = [](const std::string &why) {
         if (told) return;
         told = true;
         std::printf("(the server's processes stay where the system puts them: %s)\n", why.c_str());
     };
+    const char *conninfo = std::getenv("PELVARINE_TEST_PG");
+    if (!conninfo || !*conninfo) return;
     PQconninfoOption *options = PQconninfoParse(conninfo, nullptr);
     std::string host;
     for (PQconninfoOption *o = options; o && o->keyword; ++o)
@@ -80,17 +109,6 @@ inline void ServerOnOneProcessor()
     PQconninfoFree(options);
     if (!(host.empty() || host.front() == '/' || host == "127.0.0.1" || host == "localhost" || host == "::1"))
         return tell("the server runs on another computer");
-    // The processors this process was given at its start: the last of them
-    // for the server.
-    static cpu_set_t own;
-    static const bool known = [] {
-        CPU_ZERO(&own);
-        return sched_getaffinity(0, sizeof own, &own) == 0;
-    }();
-    if (!known || CPU_COUNT(&own) < 2) return tell("one processor only");
-    int server = -1;
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &own)) server = c;
     PGconn *conn = PQconnectdb(conninfo);
     const std::string prefix = "pelvarine_t" + std::to_string(getpid()) + "\\_%";
     const char *values[] = {prefix.c_str()};
@@ -103,7 +121,6 @@ inline void ServerOnOneProcessor()
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         tell("the server's processes could not be listed");
     } else {
-        cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(server, &one);
         for (int i = 0; i < PQntuples(r); ++i) {
@@ -120,9 +137,6 @@ inline void ServerOnOneProcessor()
                 break;
             }
         }
-        cpu_set_t others = own;
-        CPU_CLR(server, &others);
-        sched_setaffinity(0, sizeof others, &others);
     }
     PQclear(r);
     PQfinish(conn);
@@ -142,7 +156,7 @@ inline int CallsPerTurn(const Work &base, const Work &measured, double turnSecon
 inline Comparison Interleave(const Work &base, const Work &measured, int repetitions = 7, double turnSeconds = 0.1)
 {
     Comparison c;
-    ServerOnOneProcessor();
+    OnFixedProcessors();
     const int calls = CallsPerTurn(base, measured, turnSeconds, c.ok);
     for (int r = 0; r < repetitions && c.ok; ++r) {
         if (r % 2 == 0) {
@@ -173,7 +187,7 @@ inline Comparison InterleaveTimed(const TimedWork &base, const TimedWork &measur
         }
         sample.seconds.push_back(total / calls);
     };
-    ServerOnOneProcessor();
+    OnFixedProcessors();
     c.ok = base() >= 0 && measured() >= 0; // warm-up
     for (int r = 0; r < repetitions && c.ok; ++r) {
         if (r % 2 == 0) {

@@ -134,6 +134,9 @@ int main(int argc, char **argv)
     std::vector<char *> preloaded;
     for (std::string &e : preloadedText) preloaded.push_back(e.data());
     preloaded.push_back(nullptr);
+    // The processes started here use the processors this one has, as a
+    // user's do.
+    BenchSupport::KeepThisProcessWhereItIs() = true;
     BenchSupport::RegisterMaterialTypes();
     bool ok = true;
     for (Db::Engine engine : BenchSupport::Engines()) {
