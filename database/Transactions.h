@@ -149,8 +149,9 @@ int DBActionFailureCode();
 bool IsDBActionActive();
 bool IsTransactionOpen();
 // The action's date: read from the server clock on first use, which the write
-// routines make only once their locks are held; the EmptyDate outside an
-// action or when the action was begun without a date.
+// routines make only once their locks are held (or the first clock a write of
+// the action read, ReadActionClock); the EmptyDate outside an action or when
+// the action was begun without a date.
 QDateTime GetActionDate();
 // The server clock read by a write of the running action that is dated by
 // the clock (a stock change, a removal, a change after another user's). An
