@@ -185,6 +185,12 @@ void SendLastWritesWithCommit()
 }
 bool LastWritesGoWithCommit() { return A().actionActive && A().lastWrites; }
 
+void SendInsertedRowsWithNext()
+{
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    if (Db::TransactionEnd *end = conn ? Db::TransactionEndOf(*conn) : nullptr) end->sendRowsWithNext();
+}
+
 const QString &VersionsChangedMark()
 {
     static const QString mark = QStringLiteral("pelvarine: a version to close was changed meanwhile");

@@ -193,6 +193,11 @@ bool IsDBActionDoomed();
 // action ends.
 void SendLastWritesWithCommit();
 bool LastWritesGoWithCommit();
+// The rows the running action inserts from now on change nothing it reads
+// or decides: on the server a few rows of a statement the session keeps
+// prepared go with the action's next statement, in its round trip, and a
+// failed row fails that statement. Until the transaction ends.
+void SendInsertedRowsWithNext();
 // A write sent with the commit checks on the server that it closed every
 // version it meant to close: when one was no longer valid, its statement
 // fails with an error whose text holds this mark. The action then ends as

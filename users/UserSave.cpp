@@ -185,14 +185,18 @@ qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
     // No stored name holds a zero byte (the writes refuse such a text,
     // naming the field): nobody has it, and its write says why not.
     if (name.contains(QChar(0))) return 0;
-    QString sql = QStringLiteral("SELECT MivoUser.UserName FROM MivoUser WHERE MivoUser.UserName = ")
-                  + MivoDataBase::QuoteText(name);
+    // Name and key bound: the server keeps one statement for every name.
+    QString sql = QStringLiteral("SELECT MivoUser.UserName FROM MivoUser WHERE MivoUser.UserName = ?");
+    QVariantList params{name};
     const QString except = MivoDataBase::IDToSQL(exceptId);
-    if (!except.isEmpty()) sql += QStringLiteral(" AND MivoUser.ObjectID <> ") + except;
+    if (!except.isEmpty()) {
+        sql += QStringLiteral(" AND MivoUser.ObjectID <> ") + MivoDataBase::BoundKey();
+        params << except.toLongLong();
+    }
     try {
         Db::Recordset rs;
         if (!MivoDataBase::GetDBObjects(MainIndex, {QStringLiteral("MivoUser")}, sql, MivoCommon::EmptyDate(),
-                                        MivoDataBase::ViewAtDate, rs))
+                                        MivoDataBase::ViewAtDate, rs, params))
             return -1;
         qint32 count = 0;
         for (; !rs.eof(); rs.moveNext()) ++count;
@@ -205,6 +209,11 @@ qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
 MivoForms::RecordSave UserSave(const UserRights &rights, const QString &id)
 {
     MivoForms::RecordSave save(UserFormType);
+    // A new user gets a row of every menu item, permission and toolbar entry.
+    save.SetNewRowKeys(
+        {QStringLiteral("MivoUserMenu"), QStringLiteral("MivoUserPermissions"), QStringLiteral("MivoUserToolbar")},
+        {static_cast<int>(rights.menu.size()), static_cast<int>(rights.permissions.size()),
+         static_cast<int>(rights.toolbar.size())});
     // A name is refused when another user has it, on an update as well: the
     // login looks users up by name.
     save.AddCheck([id](qint32 action, const MivoForms::RecordValues &values) {
@@ -218,6 +227,9 @@ MivoForms::RecordSave UserSave(const UserRights &rights, const QString &id)
         if (action == 3) return QString();
         // A new key has no rows yet: nothing to compare with.
         const bool newUser = action == 1;
+        // A new user's rows are only inserted, and nothing of the save reads
+        // them: on the server they go with the action's next statement.
+        if (newUser) MivoDataBase::SendInsertedRowsWithNext();
         QString failure = WriteUserMenu(id, rights.menu, newUser);
         if (failure.isEmpty()) failure = WriteUserPermissions(id, rights.permissions, newUser);
         if (failure.isEmpty()) failure = WriteUserToolbar(id, rights.toolbar, newUser);

@@ -20,6 +20,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/records/Rights.h"
 #include "testing/TableFixture.h"
+#include "platform/SessionCounts.h"
 #include "users/PasswordForm.h"
 #include "users/Passwords.h"
 #include "users/UserKinds.h"
@@ -471,8 +472,8 @@ TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
     click(card, "cmdToolbarAdd");
     const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
     const int permissionRows = count("SELECT COUNT(*) FROM MivoUserPermissions");
-    // The toolbar, written last, cannot be read or written.
-    ASSERT_TRUE(direct->execute("DROP TABLE MivoUserToolbar"));
+    // The toolbar, written last, cannot be written: a column it writes is gone.
+    ASSERT_TRUE(direct->execute("ALTER TABLE MivoUserToolbar RENAME COLUMN OrderRow TO OrderRowGone"));
     presenter->boxes.clear();
     captionOK(card);
     EXPECT_EQ(top(), card);
@@ -482,6 +483,49 @@ TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Lost'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu"), menuRows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions"), permissionRows);
+}
+
+// A new user's save reserves the keys of the user and of every row it
+// writes in one go: on the server its round trips do not grow with the
+// number of tables or rows, and every row gets a key of its own.
+TEST_P(UserFormTest, ANewUsersSaveTakesTheSameRoundTripsForOneRowOrMany)
+{
+    const bool pg = GetParam() == Db::Engine::Postgres;
+    MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
+    ASSERT_TRUE(held.ok());
+    Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
+    ASSERT_EQ(counts != nullptr, pg);
+    auto save = [&](const QString &name, const MivoUsers::UserRights &rights) {
+        MivoForms::RecordValues values;
+        values.Set("UserName", name);
+        values.Set("UserEnable", "True");
+        QString id;
+        const quint64 before = counts ? counts->roundTrips() : 0;
+        EXPECT_TRUE(MivoUsers::UserSave(rights, QString()).Save(1, values, id)) << name.toStdString();
+        QTest::qWait(1100); // the next save in another second
+        return std::pair{id, counts ? counts->roundTrips() - before : 0};
+    };
+    MivoUsers::UserRights few;
+    few.menu = {{14, true}};
+    MivoUsers::UserRights many;
+    for (int item : {13, 14, 15, 84}) many.menu.emplace_back(item, true);
+    for (int type : MivoUsers::PermissionTypes) many.permissions.emplace_back(type, type == 2);
+    many.toolbar = {14, 15};
+    save("First", many); // the session's first save prepares its statements
+    const auto [fewId, fewTrips] = save("Few", few);
+    const auto [manyId, manyTrips] = save("Many", many);
+    ASSERT_FALSE(fewId.isEmpty());
+    ASSERT_FALSE(manyId.isEmpty());
+    EXPECT_NE(fewId, manyId);
+    EXPECT_EQ(manyTrips, fewTrips);
+    if (pg) { EXPECT_LE(manyTrips, 3u); }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu WHERE MivoUserID = " + manyId), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions WHERE MivoUserID = " + manyId),
+              static_cast<int>(std::size(MivoUsers::PermissionTypes)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserToolbar WHERE MivoUserID = " + manyId), 2);
+    for (const char *table : {"MivoUser", "MivoUserMenu", "MivoUserPermissions", "MivoUserToolbar"}) {
+        EXPECT_EQ(count(QString("SELECT COUNT(*) - COUNT(DISTINCT ObjectID) FROM ") + table), 0) << table;
+    }
 }
 
 PELVARINE_BOTH_ENGINES(UserFormTest);

@@ -16,7 +16,6 @@
 #include "lots/service/LotOperations.h"
 #include "material_data/StockChanges.h"
 #include "platform/MessagePresenter.h"
-#include "platform/TransactionEnd.h"
 #include "shell/records/SaveRun.h"
 
 #include <array>
@@ -263,17 +262,6 @@ qint32 InsertRecords(TextArray &records, const QString &table)
     return MivoDataBase::InsertMultipleDBObject(records, table, MivoCommon::EmptyDate());
 }
 
-// The records of the passage (the passed operation, then after the take its
-// materials, machines and tools, extra information, employees) change
-// nothing the booking reads or decides: on the server each goes with the
-// action's next statement (the take's lock of the row it changes, the commit),
-// in its round trip, and a failed one fails that statement.
-void SendRecordsWithNext()
-{
-    Db::Connection *conn = MivoCommon::GetOpenConnection();
-    if (Db::TransactionEnd *end = conn ? Db::TransactionEndOf(*conn) : nullptr) end->sendRowsWithNext();
-}
-
 void ShowRefusals(const std::vector<LotRefusal> &refusals)
 {
     if (refusals.empty()) return;
@@ -348,7 +336,12 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 record.price = booking.price;
                 record.order = order;
                 QString key;
-                SendRecordsWithNext();
+                // The records of the passage (the passed operation, then
+                // after the take its materials, machines and tools, extra
+                // information, employees) change nothing the booking reads
+                // or decides: each goes with the action's next statement
+                // (the take's lock of the row it changes, the commit).
+                MivoDataBase::SendInsertedRowsWithNext();
                 if (InsertLotOperation(record, key) != 0 || key.isEmpty()) return Fail(), QStringList();
 
                 // The operation's materials as stored (what the caller

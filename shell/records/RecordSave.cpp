@@ -63,6 +63,13 @@ void RecordSave::SetStoredValues(const RecordValues &stored)
 
 void RecordSave::SetCheckingWriter(CheckingWriter writer) { m_checkingWriter = std::move(writer); }
 
+void RecordSave::SetNewRowKeys(const QStringList &tables, const std::vector<int> &counts)
+{
+    m_keyTables = QStringList{m_table} + tables;
+    m_keyCounts = {1};
+    m_keyCounts.insert(m_keyCounts.end(), counts.begin(), counts.end());
+}
+
 QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
 {
     QStringList keys;
@@ -87,8 +94,12 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
     // inside the action, whatever form or caller asked for the save.
     const SaveEnd end = RunSave({kind->commands}, [&]() -> QStringList {
         id = keptId;
+        const bool reserve = action == 1 && !m_keyTables.isEmpty();
+        if (reserve) ReserveActionKeysWithNext(m_keyTables, m_keyCounts);
         const QStringList refused = Checks(action, values);
         if (!refused.isEmpty()) return refused;
+        // A failed reservation has set the action's failure and its cause.
+        if (reserve && !ReserveActionKeys(m_keyTables, m_keyCounts)) return {};
         MivoCommon::TextArray written = fields;
         if (action == 1) {
             QString newKey;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace MivoForms {
 
@@ -49,6 +50,10 @@ public:
     // save then does not locate it ahead. It runs before the writers added.
     using CheckingWriter = std::function<QString(qint32 action, const QString &id, bool unchanged)>;
     void SetCheckingWriter(CheckingWriter writer);
+    // The new rows an adding save's writers insert, counts[i] of tables[i]:
+    // their keys and the new record's are reserved together, on the server
+    // in the round trip of the checks' first read.
+    void SetNewRowKeys(const QStringList &tables, const std::vector<int> &counts);
     // The message keys of every failed check, in the order the checks were
     // added; adding (1) and updating (2) are checked, other actions never.
     QStringList Checks(qint32 action, const RecordValues &values) const;
@@ -68,6 +73,8 @@ private:
     std::vector<Check> m_checks;
     std::vector<Writer> m_writers;
     CheckingWriter m_checkingWriter;
+    QStringList m_keyTables;
+    std::vector<int> m_keyCounts;
     bool m_hasStored = false;
     RecordValues m_stored;
 };
