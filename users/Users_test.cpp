@@ -485,6 +485,34 @@ TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions"), permissionRows);
 }
 
+// A new user's rows go to the server with the commit once their statements
+// are known to the session: a row refused there still fails the whole save,
+// which stores nothing and says so.
+TEST_P(UserFormTest, ARowRefusedWithTheCommitStoresNothingOfTheNewUser)
+{
+    MivoUsers::UserRights rights;
+    rights.menu = {{14, true}, {15, true}};
+    rights.toolbar = {14, 15};
+    auto save = [&](const QString &name) {
+        MivoForms::RecordValues values;
+        values.Set("UserName", name);
+        values.Set("UserEnable", "True");
+        QString id;
+        return MivoUsers::UserSave(rights, QString()).Save(1, values, id);
+    };
+    ASSERT_TRUE(save("Kept"));
+    QTest::qWait(1100); // the next save in another second
+    const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
+    ASSERT_TRUE(direct->execute("ALTER TABLE MivoUserToolbar RENAME COLUMN OrderRow TO OrderRowGone"));
+    presenter->boxes.clear();
+    presenter->reports.clear();
+    EXPECT_FALSE(save("Lost"));
+    EXPECT_FALSE(presenter->boxes.empty() && presenter->reports.empty()) << "the failure is told";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Lost'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu"), menuRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Kept'"), 1);
+}
+
 // A new user's save reserves the keys of the user and of every row it
 // writes in one go: on the server its round trips do not grow with the
 // number of tables or rows, and every row gets a key of its own.
