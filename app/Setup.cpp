@@ -11,6 +11,7 @@
 #include "documents/DocumentSetup.h"
 #include "invoices/Currencies.h"
 #include "platform/HeapReserve.h"
+#include "platform/ServerCatalog.h"
 #include "platform/Sodium.h"
 #include "sampling/lot/StandardTables.h"
 #include "shell/Startup.h"
@@ -309,7 +310,8 @@ bool PrepareServerDatabase(const Options &options, QString *error)
         static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         if (!plainName.match(options.catalog).hasMatch())
             return Fail(error, QStringLiteral("The database name may hold only letters, digits and '_'."));
-        if (!conn->execute(QStringLiteral("CREATE DATABASE ") + options.catalog)) return Fail(error, conn->lastError());
+        if (!conn->execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(options.catalog)))
+            return Fail(error, conn->lastError());
     }
     return true;
 }

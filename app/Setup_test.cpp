@@ -558,6 +558,41 @@ TEST_P(SetupTest, AnExistingInstallationIsRefusedBeforeAnythingChanges)
     }
 }
 
+// A server database named with capitals is made under that name, as it is
+// written, and the program opens it by the name in the settings file; a
+// second set-up on it finds the installation there.
+TEST(SetupCatalog, ANameWithCapitalsIsMadeAndOpenedAsWritten)
+{
+    Testing::Installation install(Db::Engine::Postgres, [](Setup::Options &options, QString *path, QString *error) {
+        options.catalog = QStringLiteral("Plant1_") + options.catalog;
+        return Setup::Install(options, path, error);
+    });
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    const QString catalog = install.options().catalog;
+    auto main = install.connectMain();
+    Db::Recordset rs;
+    ASSERT_TRUE(main->query("SELECT current_database(), (SELECT COUNT(*) FROM pg_database WHERE datname = ?)", rs,
+                            {catalog.toLower()}));
+    EXPECT_EQ(rs.value(0).toString(), catalog);
+    EXPECT_EQ(rs.value(1).toInt(), 0);
+
+    MivoCommon::SetCommandLine(install.settingsPath());
+    MivoDataBase::InitializeMivoDB();
+    EXPECT_EQ(MivoDataBase::GetCatalogName(), catalog);
+    EXPECT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex))
+        << MivoDataBase::LastOpenError().toStdString();
+    MivoDataBase::CloseMivoConnection();
+    MivoCommon::SetCommandLine(QString());
+    MivoDataBase::InitializeMivoDB();
+
+    QTemporaryDir other;
+    Setup::Options again = install.options();
+    again.folder = other.path() + "/new";
+    QString path, error;
+    EXPECT_FALSE(Setup::Install(again, &path, &error));
+    EXPECT_TRUE(error.contains("holds an installation already")) << error.toStdString();
+}
+
 TEST(SetupTool, RefusesAnEmptyPasswordOnStandardInput)
 {
     QTemporaryDir dir;

@@ -1,5 +1,7 @@
 #include "testing/TestEnvironment.h"
 
+#include "platform/ServerCatalog.h"
+
 #include "testing/TestTemplate.h"
 
 #include <QCoreApplication>
@@ -183,13 +185,13 @@ bool Installation::copyTemplate()
         m_error = QStringLiteral("Cannot reach the test server");
         return false;
     }
-    const QString create =
-        QStringLiteral("CREATE DATABASE ") + m_options.catalog + QStringLiteral(" TEMPLATE ") + TemplateCatalog();
+    const QString create = QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(m_options.catalog)
+                           + QStringLiteral(" TEMPLATE ") + Db::CatalogSql(TemplateCatalog());
     if (admin->execute(create)) return true;
     // The name is this process's: a database under it was left by an
     // earlier process that had the same number and did not end cleanly.
     if (admin->lastError().contains(QStringLiteral("already exists"))
-        && admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog
+        && admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + Db::CatalogSql(m_options.catalog)
                           + QStringLiteral(" WITH (FORCE)"))
         && admin->execute(create))
         return true;
@@ -209,7 +211,8 @@ Installation::~Installation()
     if (m_engine != Db::Engine::Postgres || m_options.catalog.isEmpty()) return;
     auto conn = ServerAdmin(m_options);
     if (conn)
-        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
+        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + Db::CatalogSql(m_options.catalog)
+                      + QStringLiteral(" WITH (FORCE)"));
 }
 
 std::unique_ptr<Db::Connection> Installation::connectMain() const

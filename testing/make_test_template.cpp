@@ -3,6 +3,7 @@
 // (CATALOG on the server named by PELVARINE_TEST_PG, marked as a template).
 
 #include "app/Setup.h"
+#include "platform/ServerCatalog.h"
 #include "testing/TestTemplate.h"
 
 #include <QCoreApplication>
@@ -57,8 +58,9 @@ int main(int argc, char *argv[])
             return 1;
         }
         // A template cannot be dropped; an old one is unmarked first (it may not exist).
-        admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog + QStringLiteral(" IS_TEMPLATE false"));
-        if (!admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + options.catalog
+        admin->execute(QStringLiteral("ALTER DATABASE ") + Db::CatalogSql(options.catalog)
+                       + QStringLiteral(" IS_TEMPLATE false"));
+        if (!admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + Db::CatalogSql(options.catalog)
                             + QStringLiteral(" WITH (FORCE)"))) {
             err << "pelvarine-test-template: " << admin->lastError() << "\n";
             return 1;
@@ -96,7 +98,7 @@ int main(int argc, char *argv[])
     }
     // Nobody connects to the template, so copies of it never wait for a session to end.
     if (server
-        && !admin->execute(QStringLiteral("ALTER DATABASE ") + options.catalog
+        && !admin->execute(QStringLiteral("ALTER DATABASE ") + Db::CatalogSql(options.catalog)
                            + QStringLiteral(" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false"))) {
         err << "pelvarine-test-template: " << admin->lastError() << "\n";
         return 1;
