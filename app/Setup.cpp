@@ -412,10 +412,24 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     return true;
 }
 
+namespace {
+
+// Creates the registered tables the database lacks and the indexes declared
+// since a table was made. The tables are looked at inside the creating
+// transaction, under the upgrade's lock: what another program made in the
+// meantime is found there.
 bool CreateMissingTables(Db::Connection &conn, QString *error)
 {
+    const auto fail = [&conn, error] {
+        const QString cause = conn.lastError();
+        conn.rollback();
+        return Fail(error, cause);
+    };
+    if (!conn.beginTransaction()) return Fail(error, conn.lastError());
     QSet<QString> present;
-    for (const QString &name : MivoDataBase::TableNames(conn)) present.insert(name.toLower());
+    const QStringList names = conn.tableNames();
+    if (conn.lastErrorKind() != Db::ErrorKind::None) return fail();
+    for (const QString &name : names) present.insert(name.toLower());
     std::vector<MivoDataBase::TableDecl> missing;
     // Indexes declared since a table was made: an index is only ever added at
     // the end of its table's list, so its name is new to an older database.
@@ -429,53 +443,64 @@ bool CreateMissingTables(Db::Connection &conn, QString *error)
             if (statement.startsWith(QLatin1String("CREATE INDEX ")))
                 indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + statement.mid(13);
     }
-    if (!conn.beginTransaction()) return Fail(error, conn.lastError());
     if (!MivoDataBase::CreateTables(conn, missing, true, error)) {
         conn.rollback();
         return false;
     }
     for (const QString &statement : indexes)
-        if (!conn.execute(statement)) {
-            const QString cause = conn.lastError();
-            conn.rollback();
-            return Fail(error, cause);
-        }
+        if (!conn.execute(statement)) return fail();
     if (!conn.commit()) return Fail(error, conn.lastError());
     return true;
 }
 
+// The one read that tells which of the set-up data the upgrade fills the
+// database has: one column a part, 1 when present (the currencies, the
+// document manager's top category, its statuses and types of status type 1).
+const char *const SetUpDataPresentSql =
+    "SELECT EXISTS (SELECT 1 FROM CurrencyType), EXISTS (SELECT 1 FROM DocumentCategory), "
+    "EXISTS (SELECT 1 FROM CommonStatus WHERE CommonStatusType = 1), "
+    "EXISTS (SELECT 1 FROM CommonType WHERE CommonTypeType = 1)";
+
+struct SetUpData {
+    bool currencies = false, documentCodes = false;
+};
+
+SetUpData SetUpDataPresent(Db::Connection &conn)
+{
+    Db::Recordset rs;
+    const bool read = conn.query(QString::fromLatin1(SetUpDataPresentSql), rs) && !rs.eof();
+    const auto present = [&](int column) { return read && rs.value(column).toInt() != 0; };
+    return {present(0), present(1) && present(2) && present(3)};
+}
+
+} // namespace
+
 bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
 {
     // A database stamped with this version's declarations holds all its
-    // tables; any other is compared table by table and stamped once it is
-    // complete (a stamp that cannot be written only means comparing again at
-    // the next start).
-    const bool stamped = MivoDataBase::SchemaStampCurrent(conn);
-    if (!stamped) {
+    // tables, and one read tells whether it has the set-up data: such a
+    // database, the one of nearly every start, is not locked.
+    if (MivoDataBase::SchemaStampCurrent(conn)) {
+        const SetUpData data = SetUpDataPresent(conn);
+        if (data.currencies && data.documentCodes) return true;
+    }
+    // Anything else is done by one program at a time: several starting at
+    // once on an older database would each make what they found missing. The
+    // one that waited looks again, after the other is done.
+    const MivoDataBase::SchemaUpgradeLock lock(conn);
+    if (!lock.taken()) return Fail(error, conn.lastError());
+    // Any database not stamped with this version's declarations is compared
+    // table by table and stamped once it is complete (a stamp that cannot be
+    // written only means comparing again at the next start).
+    if (MivoDataBase::StoredSchemaStamp(conn) != MivoDataBase::DeclaredSchemaStamp()) {
         if (!CreateMissingTables(conn, error)) return false;
         MivoDataBase::StoreSchemaStamp(conn, MivoDataBase::DeclaredSchemaStamp());
     }
-    // The currencies and the document manager's codes are filled once: a
-    // database that has them is not locked for them again at every start,
-    // and one read tells whether it has them all (on a server the start-up
-    // sent it with the session's first reads). What it finds missing is
-    // filled, each fill looking again under its lock.
-    Db::Recordset rs;
-    const QString sql = SetUpDataPresentSql();
-    const bool read = (stamped && MivoDataBase::AnswerReadAhead(conn, sql, rs)) || conn.query(sql, rs);
-    const auto present = [&](int column) { return read && !rs.eof() && rs.value(column).toInt() != 0; };
-    if (!present(0) && !MivoInvoices::FillCurrencies(conn, error)) return false;
-    if (present(1) && present(2) && present(3)) return true;
-    return MivoDocuments::FillDocumentCodes(conn, error);
-}
-
-QString SetUpDataPresentSql()
-{
-    // One answer a part: 1 when the database has it (the document manager's
-    // top category, its statuses and types of status type 1).
-    return QStringLiteral("SELECT EXISTS (SELECT 1 FROM CurrencyType), EXISTS (SELECT 1 FROM DocumentCategory), "
-                          "EXISTS (SELECT 1 FROM CommonStatus WHERE CommonStatusType = 1), "
-                          "EXISTS (SELECT 1 FROM CommonType WHERE CommonTypeType = 1)");
+    // What is missing of the set-up data is filled, each fill looking again
+    // under its own lock.
+    const SetUpData data = SetUpDataPresent(conn);
+    if (!data.currencies && !MivoInvoices::FillCurrencies(conn, error)) return false;
+    return data.documentCodes || MivoDocuments::FillDocumentCodes(conn, error);
 }
 
 namespace {

@@ -51,12 +51,9 @@ void UpgradeOnceShown(QWidget *form);
 // Brings the main database of an existing installation up to what this
 // version sets up: tables it lacks are created, set-up data whose table is
 // still empty is filled (the currencies, the document manager's top
-// category, statuses and types). False with the reason.
+// category, statuses and types). Programs starting at once on one database
+// upgrade it one after the other. False with the reason.
 bool UpgradeMainDatabase(Db::Connection &conn, QString *error);
-// The one read that tells which of the set-up data the upgrade fills the
-// database has: one column a part (currencies, the document manager's top
-// category, statuses, types), 1 when present.
-QString SetUpDataPresentSql();
 
 // The dictionary file, made from the program's own texts and stamped with
 // DictionaryStamp (a digest of those texts, never 0).

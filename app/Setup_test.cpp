@@ -1,11 +1,11 @@
 #include "app/Setup.h"
+#include "app/Subsystems.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
 #include "documents/DocumentSetup.h"
 #include "invoices/Currencies.h"
-#include "platform/SessionCounts.h"
 
 #include "testing/TestEnvironment.h"
 
@@ -20,6 +20,9 @@
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace {
 class SetupTest : public ::testing::TestWithParam<Db::Engine> {};
@@ -364,50 +367,59 @@ TEST_P(SetupTest, EarlyOpeningHoldsAServerDatabaseFromTheFirstCallAndOpensAnEmbe
     MivoCommon::SetCommandLine(QString());
 }
 
-// A start's upgrade asks whether the set-up data is there in one read, which
-// on a server went with the first reads of the session opened ahead: the
-// upgrade then waits for no answer of the server, and still fills what that
-// read found missing. Once the start-up is over, it reads for itself.
-TEST_P(SetupTest, AStartsUpgradeTakesItsReadFromTheSessionOpenedAhead)
+// Programs that start at the same moment on a database an earlier version
+// made upgrade it one after the other: every upgrade succeeds, what was
+// missing is made once, and the database carries this version's stamp.
+TEST_P(SetupTest, ProgramsStartingAtOnceOnAnOlderDatabaseUpgradeItOneAfterTheOther)
 {
-    Testing::Installation install(GetParam(), Setup::Install);
+    ASSERT_TRUE(App::RegisterSubsystems());
+    // A copy of the test installation: without the document manager's codes.
+    Testing::Installation install(GetParam());
     ASSERT_TRUE(install.ok()) << install.error().toStdString();
-    const auto count = [&](const char *table) {
-        Db::Recordset rs;
-        EXPECT_TRUE(install.connectMain()->query(QStringLiteral("SELECT COUNT(*) FROM ") + table, rs));
-        return rs.eof() ? -1 : rs.value(0).toInt();
-    };
-    const int currencies = count("CurrencyType"), statuses = count("CommonStatus");
-    ASSERT_GT(currencies, 0);
-    ASSERT_GT(statuses, 0);
-    MivoCommon::SetCommandLine(install.settingsPath());
-    struct Case {
-        const char *emptied; // before the start; nothing when null
-    };
-    for (const Case &c : {Case{nullptr}, Case{"CurrencyType"}, Case{"CommonStatus"}}) {
-        SCOPED_TRACE(c.emptied ? c.emptied : "complete");
-        if (c.emptied) { ASSERT_TRUE(install.connectMain()->execute(QStringLiteral("DELETE FROM ") + c.emptied)); }
-        MivoDataBase::InitializeMivoDB();
-        MivoDataBase::OpenMainAhead(false, {Setup::SetUpDataPresentSql()});
-        ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
-        Db::Connection *conn = MivoDataBase::GetConnection(MivoDataBase::MainIndex);
-        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
-        const quint64 before = counts ? counts->roundTrips() : 0;
-        QString error;
-        EXPECT_TRUE(Setup::UpgradeMainDatabase(*conn, &error)) << error.toStdString();
-        if (counts && !c.emptied) { EXPECT_EQ(counts->roundTrips(), before); }
-        EXPECT_EQ(count("CurrencyType"), currencies);
-        EXPECT_EQ(count("CommonStatus"), statuses);
-        MivoDataBase::CloseMivoConnection();
-        MivoDataBase::EndOpeningAhead();
-        ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
-        const quint64 after = counts ? counts->roundTrips() : 0;
-        EXPECT_TRUE(Setup::UpgradeMainDatabase(*conn, &error)) << error.toStdString();
-        if (counts) { EXPECT_GT(counts->roundTrips(), after); }
-        MivoDataBase::CloseMivoConnection();
+    auto main = install.connectMain();
+    // What an earlier version lacked: a table, an index declared later, the
+    // currencies, the stamp.
+    ASSERT_TRUE(main->execute("DROP TABLE DocumentCategory"));
+    ASSERT_TRUE(main->execute("DELETE FROM MivoTableName WHERE TableName = 'DocumentCategory'"));
+    ASSERT_TRUE(main->execute("DROP INDEX ix_document_3"));
+    ASSERT_TRUE(main->execute("DELETE FROM CurrencyType"));
+    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*main, 0));
+    const int declared = MivoDataBase::DeclaredSchemaStamp();
+
+    constexpr int programs = 3;
+    std::vector<std::unique_ptr<Db::Connection>> sessions;
+    for (int i = 0; i < programs; ++i) {
+        sessions.push_back(install.connectMain());
+        ASSERT_TRUE(sessions.back()->isOpen()) << sessions.back()->lastError().toStdString();
     }
-    MivoDataBase::InitializeMivoDB();
-    MivoCommon::SetCommandLine(QString());
+    std::latch start(programs);
+    std::vector<QString> errors(programs);
+    std::vector<char> upgraded(programs, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < programs; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            upgraded[i] = Setup::UpgradeMainDatabase(*sessions[i], &errors[i]);
+        });
+    for (std::thread &thread : threads) thread.join();
+    for (int i = 0; i < programs; ++i) EXPECT_TRUE(upgraded[i]) << i << ": " << errors[i].toStdString();
+
+    const auto count = [&main](const QString &sql) {
+        Db::Recordset rs;
+        return main->query(sql, rs) && !rs.eof() ? rs.value(0).toInt() : -1;
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'DocumentCategory'"), 1);
+    EXPECT_EQ(count(GetParam() == Db::Engine::Postgres
+                        ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_document_3'"
+                        : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_document_3'"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CurrencyType"), MivoInvoices::CurrentCurrencyCodes().size());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DocumentCategory"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonStatus WHERE CommonStatusType = 1"),
+              MivoDocuments::SetUpStatusNames().size());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonType WHERE CommonTypeType = 1"),
+              MivoDocuments::SetUpTypeNames().size());
+    EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), declared);
 }
 
 // A start compares its dictionary file's stamp with a digest of the texts

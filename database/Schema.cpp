@@ -231,6 +231,30 @@ bool StoreSchemaStamp(Db::Connection &conn, int stamp, QString *error)
 }
 
 namespace {
+// The key of the upgrade's session lock: beyond the range of the tables'
+// transaction locks, whose keys are 32-bit digests of their names.
+const char *const UpgradeLockKey = "7378711283302184037";
+} // namespace
+
+SchemaUpgradeLock::SchemaUpgradeLock(Db::Connection &conn) : m_conn(conn)
+{
+    if (!DialectOf(conn.engine()).takesTransactionLocks()) {
+        m_taken = true;
+        return;
+    }
+    Db::Recordset rs;
+    m_held = conn.query(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(QLatin1String(UpgradeLockKey)), rs);
+    m_taken = m_held;
+}
+
+SchemaUpgradeLock::~SchemaUpgradeLock()
+{
+    Db::Recordset rs;
+    if (m_held && m_conn.isOpen())
+        m_conn.query(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(UpgradeLockKey)), rs);
+}
+
+namespace {
 std::atomic<quint64> g_schemaGeneration{1};
 }
 

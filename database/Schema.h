@@ -65,6 +65,27 @@ QString ServerStampQuery();
 int ServerStampOf(const QString &comment);
 bool StoreSchemaStamp(Db::Connection &conn, int stamp, QString *error = nullptr);
 
+// Lets one session at a time bring a main database up to date, across every
+// program that starts on it: on the server a session lock, taken before the
+// upgrade looks at what the database holds and released when it is done (or
+// by the server when the session ends); whoever waited for it looks again.
+// The embedded engine's write transaction already admits one writer at a
+// time: nothing is taken there.
+class SchemaUpgradeLock {
+public:
+    explicit SchemaUpgradeLock(Db::Connection &conn);
+    ~SchemaUpgradeLock();
+    // False when the server did not grant it (the connection's lastError says why).
+    bool taken() const { return m_taken; }
+    SchemaUpgradeLock(const SchemaUpgradeLock &) = delete;
+    SchemaUpgradeLock &operator=(const SchemaUpgradeLock &) = delete;
+
+private:
+    Db::Connection &m_conn;
+    bool m_held = false;
+    bool m_taken = false;
+};
+
 // Counts the changes of tables and of their MivoTableName rows made through
 // CreateTables: what was learnt about the tables before a change is stale.
 quint64 SchemaGeneration();
