@@ -115,6 +115,7 @@ void DeclareIncomeSteps(IncomeWizardState &state, IncomeStepRoutines &routines,
                                  if (r->notify) r->notify(decision.messages + test);
                                  return QStringList();
                              }
+                             if (!test.isEmpty() && r->mendTest) return r->mendTest(test);
                              return test;
                          }});
     addStep(StepKey(5), {[s] { return !s->blockedAtQuantity; },

@@ -76,6 +76,10 @@ struct IncomeStepRoutines {
     std::function<void(int)> entered;
     // Shows the messages of a decision that does not keep the user.
     std::function<void(const QStringList &)> notify;
+    // Step 4 kept by the test's problems (no block found): may offer to mend
+    // them above the wizard; answers what keeps the user (an empty key: the
+    // message was shown).
+    std::function<QStringList(const QStringList &)> mendTest;
 };
 
 // Declares the twelve steps with their rules through `add` (a StepFlow's or

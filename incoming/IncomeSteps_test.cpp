@@ -144,16 +144,28 @@ TEST(IncomeSteps, ChecksKeepTheStepAndRunTheirFollowUps)
     EXPECT_EQ(keys, QStringList({"QuantityGreaterThanZero"}));
     EXPECT_EQ(walk.state.blockType, 0);
     EXPECT_TRUE(walk.notified.isEmpty());
-    // A block goes on although no test is chosen; its messages come first.
+    // A block goes on although no test is chosen; its messages come first,
+    // and the test's problem is not offered to be mended.
+    QList<QStringList> mendOffers;
+    walk.routines.mendTest = [&mendOffers](const QStringList &test) {
+        mendOffers << test;
+        return QStringList{QString()};
+    };
     walk.routines.checkQuantity = {};
     EXPECT_TRUE(walk.flow.Next(&keys));
+    EXPECT_TRUE(mendOffers.isEmpty());
     EXPECT_EQ(walk.Step(), 9);
     EXPECT_EQ(walk.state.blockType, 14);
     EXPECT_EQ(walk.notified, QStringList({"StopManufacturerEvaluation", "ChooseTest"}));
     EXPECT_EQ(walk.resets, 1);
-    // Back to 4 without the block: the missing test keeps the user; the state is cleared.
+    // Back to 4 without the block: the missing test keeps the user, with
+    // what the offer to mend it answers; the state is cleared.
     walk.Press("b");
     stop = {};
+    EXPECT_FALSE(walk.flow.Next(&keys));
+    EXPECT_EQ(keys, QStringList({QString()}));
+    EXPECT_EQ(mendOffers, QList<QStringList>({{"ChooseTest"}}));
+    walk.routines.mendTest = {};
     EXPECT_FALSE(walk.flow.Next(&keys));
     EXPECT_EQ(keys, QStringList({"ChooseTest"}));
     EXPECT_EQ(walk.state.blockType, 0);

@@ -60,6 +60,7 @@ frmMaterialIncome::frmMaterialIncome(QWidget *parent)
     m_routines.loadTestList = [this] { LoadTestList(); };
     m_routines.checkQuantity = [this] { return CheckQuantity(); };
     m_routines.checkTest = [this] { return CheckTest(); };
+    m_routines.mendTest = [this](const QStringList &keys) { return MendTest(keys); };
     m_routines.entered = [this](int step) { Entered(step); };
     m_routines.checkSupplier = [this] { return CheckSupplierStep(); };
     m_routines.checkEvaluationBefore = [this] { return CheckEvaluationBeforeStep(); };
@@ -467,11 +468,14 @@ bool frmMaterialIncome::SecondryFormReturn()
 {
     // The lot pages' own choosers and dialogs first; each return is handled once.
     if (m_lotPages->SecondryFormReturn()) return true;
-    if (const int kind = std::exchange(m_evaluationParty, 0); kind != 0) {
+    if (const int mended = std::exchange(m_mending, 0); mended == TestMending) {
+        ReadTestAgain();
+        return true;
+    } else if (mended != 0) {
         // The party's scheme read again; the answers on the step stay.
-        Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
+        Party &party = mended == ManufacturerKind ? m_manufacturer : m_supplier;
         const bool numberConfirmed = party.numberYes->isChecked();
-        LoadEvaluationGrids(party.id, kind);
+        LoadEvaluationGrids(party.id, mended);
         (numberConfirmed ? party.numberYes : party.numberNo)->setChecked(true);
         return true;
     }
@@ -561,14 +565,20 @@ QStringList frmMaterialIncome::CheckSupplierStep()
         if (!keys.contains(QStringLiteral("Missing%1Evaluation").arg(table))
             && !keys.contains(QStringLiteral("%1EvaluationWeight").arg(table)))
             continue;
-        MivoCommon::TextArray box(static_cast<int>(keys.size()) + 1, 1);
-        for (int i = 0; i < keys.size(); ++i) box(i + 1, 1) = keys.at(i);
-        box(static_cast<int>(keys.size()) + 1, 1) = QStringLiteral("Open%1EvaluationQuestion").arg(table);
-        if (MivoCommon::ShowMessages(box, Platform::vbYesNo + Platform::vbQuestion) == Platform::vbYes)
-            OpenPartyEvaluation(kind);
-        return {QString()};
+        return OfferToMend(keys, QStringLiteral("Open%1EvaluationQuestion").arg(table),
+                           [this, kind] { return OpenPartyEvaluation(kind); });
     }
     return keys;
+}
+
+QStringList frmMaterialIncome::OfferToMend(const QStringList &keys, const QString &questionKey,
+                                           const std::function<bool()> &open)
+{
+    MivoCommon::TextArray box(static_cast<int>(keys.size()) + 1, 1);
+    for (int i = 0; i < keys.size(); ++i) box(i + 1, 1) = keys.at(i);
+    box(static_cast<int>(keys.size()) + 1, 1) = questionKey;
+    if (MivoCommon::ShowMessages(box, Platform::vbYesNo + Platform::vbQuestion) == Platform::vbYes) open();
+    return {QString()};
 }
 
 bool frmMaterialIncome::OpenPartyEvaluation(int kind)
@@ -587,7 +597,7 @@ bool frmMaterialIncome::OpenPartyEvaluation(int kind)
     const int code = hasScheme ? 57 : kind == ManufacturerKind ? 62 : 56;
     if (MivoForms::OpenRecordCard(this, code, hasScheme ? scheme : party.id, 2) == 0) return false;
     m_chooserCode = 0;
-    m_evaluationParty = kind;
+    m_mending = kind;
     return true;
 }
 

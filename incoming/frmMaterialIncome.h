@@ -11,6 +11,7 @@
 #include "shell/WizardForm.h"
 
 #include <QHash>
+#include <functional>
 
 class QGridLayout;
 class QGroupBox;
@@ -64,6 +65,8 @@ public:
     // Step 4: the test list by the material's test priorities, the depot row
     // and the quantity still to inspect with the chosen test.
     bool LoadTestList();
+    // The test list alone, as the priorities give it (no row chosen).
+    void LoadTests();
     bool LoadDepotQuantity();
     // Step 10: the block state on its page.
     bool ShowBlockState(bool fromOption);
@@ -111,7 +114,13 @@ private:
     void QuantityValidate();
     bool QuantityWithoutInvoice();
     void TestSelected();
-    bool OpenTestCard();
+    // The chosen test's card above the wizard: 4 to look at it (a double
+    // click), 2 to mend it (then its row is read again when it closes).
+    bool OpenTestCard(int action);
+    // Step 4 kept by the test: a test without criteria is offered to be mended.
+    QStringList MendTest(const QStringList &keys);
+    // The chosen test's row read again, the quantity typed kept.
+    void ReadTestAgain();
     void ShowDepot(const DepotQuantity &depot);
     QStringList CheckQuantity() const;
     QStringList CheckTest() const;
@@ -126,6 +135,10 @@ private:
     void ResetIncomeSteps(bool supplier, bool manufacturer);
     void ClearParty(Party &party, int kind);
     QStringList CheckSupplierStep();
+    // What keeps a step and can be mended above the wizard: the keys and the
+    // question in one box, and on Yes open() runs. The step stays either way
+    // (the answer keeps the user without a second message).
+    QStringList OfferToMend(const QStringList &keys, const QString &questionKey, const std::function<bool()> &open);
     // The evaluation scheme of the supplier or manufacturer opened to be
     // changed (or, without a scheme, the party's card); its grids are read
     // again when it closes.
@@ -155,8 +168,9 @@ private:
     Party m_supplier, m_manufacturer;
     Platform::FlexGrid *m_grids[2][2] = {}; // [supplier, manufacturer][before, after]
     int m_chooserCode = 0;
-    // The party whose scheme or card is open above the wizard (0 none).
-    int m_evaluationParty = 0;
+    // What is open above the wizard to be mended (0 none): the party whose
+    // scheme or card it is (SupplierKind, ManufacturerKind) or the test.
+    int m_mending = 0;
     IncomeSampling *m_sampling = nullptr;
     bool m_closed = false;
     IncomeLotPages *m_lotPages = nullptr;

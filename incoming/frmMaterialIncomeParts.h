@@ -42,6 +42,8 @@ enum TestColumn {
 };
 
 constexpr int SupplierKind = 3, ManufacturerKind = 5;
+// The chosen test open above the wizard to be mended.
+constexpr int TestMending = 17;
 
 // A caption of a page (laid out by the page's layout).
 inline QLabel *Label(QWidget *page, const char *name, const QString &text, const QString &tag)

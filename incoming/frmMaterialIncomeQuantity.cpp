@@ -66,7 +66,7 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
     connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { QuantityValidate(); });
     connect(m_txtQuantity, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(m_flexTest, &FlexGrid::SelChange, this, [this] { TestSelected(); });
-    connect(m_flexTest, &FlexGrid::DblClick, this, [this] { OpenTestCard(); });
+    connect(m_flexTest, &FlexGrid::DblClick, this, [this] { OpenTestCard(4); });
     return page;
 }
 
@@ -92,10 +92,23 @@ QString frmMaterialIncome::TestCell(int column) const
 
 bool frmMaterialIncome::LoadTestList()
 {
-    const int source =
-        MivoDataBase::GetTestSourceByPriority(m_material.testPriorities, m_supplier.testId, m_manufacturer.testId);
     // A test chosen from an earlier list never outlives it.
     m_testId.clear();
+    {
+        const QSignalBlocker quiet(m_flexTest);
+        LoadTests();
+        if (m_flexTest->Rows() > 1) {
+            m_flexTest->SetRow(1);
+            m_testId = TestCell(TestKey);
+        }
+    }
+    return LoadDepotQuantity();
+}
+
+void frmMaterialIncome::LoadTests()
+{
+    const int source =
+        MivoDataBase::GetTestSourceByPriority(m_material.testPriorities, m_supplier.testId, m_manufacturer.testId);
     QString sql;
     QStringList tables;
     const QString columns = QStringLiteral(" Test.TestType, Test.CriteriaID, Test.ResultTestType, Test.NormalBlockType,"
@@ -115,20 +128,23 @@ bool frmMaterialIncome::LoadTestList()
                     .arg(m_state.materialType);
         tables = {QStringLiteral("MaterialTest"), QStringLiteral("Test")};
     }
-    {
-        const QSignalBlocker quiet(m_flexTest);
-        m_flexTest->SetRows(1);
-        if (!sql.isEmpty())
-            MivoDataBase::LoadDBFlex(*m_flexTest, MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), true,
-                                     true, MivoDataBase::ViewAtDate, -1, QString());
-        MivoDataBase::SetFlexColumnConstants(*m_flexTest, QStringLiteral("ResultTestType"), TestResultType,
-                                             TestResultText, true);
-        if (m_flexTest->Rows() > 1) {
-            m_flexTest->SetRow(1);
-            m_testId = TestCell(TestKey);
-        }
-    }
-    return LoadDepotQuantity();
+    m_flexTest->SetRows(1);
+    if (!sql.isEmpty())
+        MivoDataBase::LoadDBFlex(*m_flexTest, MivoDataBase::MainIndex, tables, sql, MivoCommon::EmptyDate(), true, true,
+                                 MivoDataBase::ViewAtDate, -1, QString());
+    MivoDataBase::SetFlexColumnConstants(*m_flexTest, QStringLiteral("ResultTestType"), TestResultType, TestResultText,
+                                         true);
+}
+
+void frmMaterialIncome::ReadTestAgain()
+{
+    // The same row again (the card may have changed the test's kind or its
+    // criterion); the quantity and the depot row stay as they were.
+    const int row = TestRow();
+    const QSignalBlocker quiet(m_flexTest);
+    LoadTests();
+    if (row > 0 && row < m_flexTest->Rows()) m_flexTest->SetRow(row);
+    m_testId = TestCell(TestKey);
 }
 
 void frmMaterialIncome::TestSelected()
@@ -137,16 +153,25 @@ void frmMaterialIncome::TestSelected()
     LoadDepotQuantity();
 }
 
-bool frmMaterialIncome::OpenTestCard()
+bool frmMaterialIncome::OpenTestCard(int action)
 {
     const QString key = TestCell(TestKey);
     if (key.isEmpty() || key == QLatin1String("0")) return false;
     QWidget *card = MivoForms::NewForm(QStringLiteral("frmTest"));
     if (!card) return false;
     card->setProperty("ID", key);
-    card->setProperty("Action", 4);
+    card->setProperty("Action", action);
     m_chooserCode = 0;
-    return MivoForms::ShowMivoForm(card, this, false);
+    if (!MivoForms::ShowMivoForm(card, this, false)) return false;
+    m_mending = action == 2 ? TestMending : 0;
+    return true;
+}
+
+QStringList frmMaterialIncome::MendTest(const QStringList &keys)
+{
+    // A test without criteria is mended on its card, above the wizard.
+    if (!keys.contains(MivoCommon::MaterialTypeOf(m_state.materialType).noCriteriaKey)) return keys;
+    return OfferToMend(keys, QStringLiteral("OpenTestQuestion"), [this] { return OpenTestCard(2); });
 }
 
 bool frmMaterialIncome::LoadDepotQuantity()

@@ -37,12 +37,17 @@
 #include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "supplier_evaluation/SupplierEvaluationTables.h"
 #include "database/Schema.h"
+#include "tests/TestKinds.h"
+#include "tests/TestTables.h"
+#include "tests/frmTest.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
 #include "testing/UserInput.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +75,9 @@ protected:
         MivoMaterials::RegisterMaterialLinkTables();
         MivoMaterials::RegisterMaterialForms();
         MivoReference::RegisterReferenceForms();
+        // The test's card, opened from step 4.
+        MivoTests::RegisterTestForms();
+        MivoTests::RegisterTestEditor();
         // The block captions come from the dictionary, as in the program.
         MivoDataBase::InstallComboServices();
         // The invoice list answers as a chooser: the test picks the row.
@@ -618,6 +626,114 @@ TEST_P(IncomeWizard, MissingSchemeIsMendedWithoutLeavingTheStep)
     EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(3, 2), 0), QStringList{"Packaging"});
 }
 
+// The chosen test has no criteria: step 4 offers its card above the
+// wizard; declined, the step stays; accepted, a criterion is given to the
+// test on its card and saved, and the wizard is back on step 4 with the
+// quantity typed and goes on.
+TEST_P(IncomeWizard, TestWithoutCriteriaIsMendedWithoutLeavingTheStep)
+{
+    if (!MivoDataBase::FindTableDecl("Test")) MivoTests::RegisterTestTables();
+    Data();
+    direct->execute("DELETE FROM TestCriteria WHERE TestID = 7");
+    // Its sampling figures as its card saves them.
+    direct->execute("UPDATE Test SET PreliminaryStepCount = 1, PreliminaryStepRejectionNumber = 1,"
+                    " CheckAllAcceptanceNumber = 0, CheckAllRejectionNumber = 1 WHERE ObjectID = 7");
+    direct->execute("UPDATE MaterialSupplier SET SupplierLocked = 2 WHERE ObjectID = 41");
+    QWidget *w = OpenAtSupplierStep();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    Type(w, "txtQuantity", "40");
+
+    presenter->answers.push_back(Platform::vbNo);
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 4);
+    QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"NoArticleCriteries", "OpenTestQuestion"})) << shown[0].toStdString();
+    EXPECT_EQ(FormStack::At(FormStack::Count()), w) << "declined: nothing opens";
+
+    presenter->answers.push_back(Platform::vbYes);
+    Click(w, "cmdNext");
+    ASSERT_EQ(Boxes().size(), 1);
+    QWidget *card = FormStack::At(FormStack::Count());
+    ASSERT_NE(card, w);
+    EXPECT_EQ(card->objectName(), "frmTest");
+    EXPECT_EQ(card->property("ID").toString(), "7");
+    EXPECT_EQ(card->property("Action").toInt(), 2);
+    Picture(card, "test-card-from-step4");
+    Click(card, "cmdAddNewCriteria");
+    QWidget *chooser = FormStack::At(FormStack::Count());
+    ASSERT_NE(chooser, card);
+    auto *criteria = chooser->findChild<FlexGrid *>();
+    ASSERT_NE(criteria, nullptr);
+    ASSERT_EQ(Column(criteria, 0), QStringList{"C-1"});
+    criteria->SetRow(1);
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), card);
+    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), w) << Boxes().join('|').toStdString();
+
+    // Back on step 4 with the quantity typed and the same test; on to the sampling.
+    EXPECT_EQ(Step(w), 4);
+    EXPECT_EQ(Box(w, "txtQuantity"), "40");
+    EXPECT_EQ(Wizard(w)->Context().testId, "7");
+    Picture(w, "type1-step4-test-mended");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 5) << Boxes().join('|').toStdString();
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// A supplier added with Add New in the supplier chooser, which lists only
+// the suppliers of the material ("Possible"), is shown there and selected,
+// and OK hands it to the wizard.
+TEST_P(IncomeWizard, SupplierAddedInTheChooserIsShownAndChosen)
+{
+    if (!MivoDataBase::FindTableDecl("Supplier")) MivoReference::RegisterReferenceTables();
+    Data();
+    insertRow("Supplier", 2, From, Open, "Number, Name, SupplierEvaluationID", {"S-2", "Other works", 5});
+    QWidget *w = OpenAtSupplierStep();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
+    Click(w, "cmdSupplier");
+    QWidget *chooser = FormStack::At(FormStack::Count());
+    ASSERT_NE(chooser, w);
+    auto *possible = chooser->findChild<QCheckBox *>("chkPossible");
+    ASSERT_NE(possible, nullptr);
+    EXPECT_TRUE(possible->isVisible());
+    EXPECT_TRUE(possible->isChecked());
+    Click(chooser, "cmdSearch");
+    auto *grid = chooser->findChild<FlexGrid *>("flexCommon");
+    ASSERT_EQ(Column(grid, 0), QStringList{"S-1"}) << "the suppliers of the material";
+
+    Click(chooser, "cmdAddNew");
+    QWidget *card = FormStack::At(FormStack::Count());
+    ASSERT_NE(card, chooser);
+    EXPECT_EQ(card->objectName(), "frmCommonOrganization");
+    Type(card, "txtNumber", "S-9");
+    Type(card, "txtName", "New works");
+    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), chooser) << Boxes().join('|').toStdString();
+
+    // The new supplier is listed, though not one of the material's, and selected.
+    EXPECT_EQ(Column(grid, 0), (QStringList{"S-1", "S-9"}));
+    EXPECT_EQ(grid->TextMatrix(grid->Row(), 3), "New works");
+    EXPECT_TRUE(possible->isChecked());
+    Picture(chooser, "supplier-added-in-chooser");
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::At(FormStack::Count()), w);
+    EXPECT_EQ(Box(w, "txtSupplier"), "S-9");
+    EXPECT_EQ(Text(w, "lblSupplierInfo"), "New works");
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
 TEST_P(IncomeWizard, RejectedMaterialWalksItsShortWay)
 {
     Data();
@@ -648,6 +764,17 @@ TEST_P(IncomeWizard, RejectedMaterialWalksItsShortWay)
     EXPECT_EQ(Step(w), 11) << Boxes().join('|').toStdString();
     EXPECT_FALSE(w->findChild<QPushButton *>("cmdNext")->isEnabled());
     Picture(w, "type8-step11");
+    // The delivery date clicked into and typed over as a whole, then Tab.
+    auto *delivery = w->findChild<QDateTimeEdit *>("dtpDeliveryDate");
+    ASSERT_NE(delivery, nullptr);
+    auto *dateText = delivery->findChild<QLineEdit *>();
+    QApplication::setActiveWindow(w->window());
+    QApplication::processEvents();
+    QTest::mouseClick(dateText, Qt::LeftButton, {}, QPoint(dateText->width() / 3, dateText->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), delivery);
+    QTest::keyClicks(delivery, QStringLiteral("2027-01-31 08:15"));
+    QTest::keyClick(delivery, Qt::Key_Tab);
+    EXPECT_EQ(Wizard(w)->LotPages()->DeliveryDate(), QDateTime(QDate(2027, 1, 31), QTime(8, 15)));
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_EQ(Wizard(w)->Context().visitedSteps, (QList<int>{1, 4, 11}));
 }

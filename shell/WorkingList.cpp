@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace MivoForms {
 
@@ -150,10 +151,48 @@ bool WorkingList::SecondryFormReturn()
 {
     QLineEdit *chosen = m_pendingChosen;
     m_pendingChosen = nullptr;
-    return chosen ? TakeChosen(chosen) : Returned();
+    if (chosen) return TakeChosen(chosen);
+    const QString added = TakeAddedKey();
+    const bool returned = Returned();
+    if (!added.isEmpty()) ShowAdded(added);
+    return returned;
 }
 
 bool WorkingList::Returned() { return Load() >= 0; }
+
+ListQuery WorkingList::RecordQuery(const QString &) const { return {}; }
+
+QString WorkingList::TakeAddedKey()
+{
+    const QPointer<QWidget> form = std::exchange(m_adding, nullptr);
+    if (!form) return QString();
+    const QString id = form->property("ID").toString().trimmed();
+    return id != m_idBeforeAdding ? id : QString();
+}
+
+void WorkingList::ShowAdded(const QString &key)
+{
+    const int column = m_description.keyColumn;
+    int row = MivoCommon::FindFlexRow(*m_grid, column, key);
+    if (row < 1) {
+        const ListQuery query = RecordQuery(key);
+        if (query.isEmpty()) return;
+        row = m_grid->Rows();
+        m_grid->SetRows(row + 1);
+        if (!MivoDataBase::LoadDBFlexRow(*m_grid, MivoDataBase::MainIndex, query.tables, query.sql,
+                                         MivoCommon::EmptyDate(), row, true, m_description.localDates,
+                                         MivoDataBase::ViewAtDate, query.params)
+            || m_grid->TextMatrix(row, column) != key) {
+            // Nothing read: the new last row goes again.
+            if (m_grid->Rows() > row) m_grid->SetRows(row);
+            return;
+        }
+        ShowTotal();
+    }
+    m_grid->SetRow(row);
+    m_grid->SetRowSel(row);
+    m_grid->SetTopRow(row);
+}
 
 bool WorkingList::OpenRow(int) { return false; }
 
@@ -381,7 +420,12 @@ bool WorkingList::OpenRecord(int action, const std::function<QWidget *()> &creat
         if (action != 1) form->setProperty("ID", id);
         form->setProperty("Action", action);
         if (prepare) prepare(form);
-        return ShowAbove(form);
+        if (!ShowAbove(form)) return false;
+        if (action == 1) {
+            m_adding = form;
+            m_idBeforeAdding = form->property("ID").toString().trimmed();
+        }
+        return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("OpenRecord"), QStringLiteral("5"), QString::fromUtf8(e.what()),
                                 QString(), false);

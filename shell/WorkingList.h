@@ -6,13 +6,15 @@
 // query from the value of its search fields (a ListQuery with bound values);
 // the frame loads the grid with its progress on the caption bar, loads
 // afresh when the menu's shared instance opens again, opens the current
-// row, hands the selected rows back as a chooser (OK), sums the total
+// row, shows and selects a record added from it (even one its search
+// fields would not find), hands the selected rows back as a chooser (OK), sums the total
 // (with "Out" another column) and exports the grid to a workbook or a CSV
 // file.
 
 #include "shell/ListQuery.h"
 #include "shell/StackedForm.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -102,6 +104,10 @@ protected:
     virtual void Choose();
     // A form opened from the list closed; by default the list loads afresh.
     virtual bool Returned();
+    // The row of one record as the list shows it, whatever its search fields
+    // hold; empty where the list cannot read one record. A record added from
+    // the list that its search does not find is shown with it.
+    virtual ListQuery RecordQuery(const QString &key) const;
     // Before the texts are translated: caption, grid and label keys.
     virtual void PrepareTexts() {}
     // Add New and Update as locked and as the list allows.
@@ -146,7 +152,8 @@ protected:
     // Opens a record form for the current row (none needed to add): the
     // message of chooseKey without a row, else the form created, ID (not
     // when adding) and Action set, then prepare(); a form already on the
-    // stack is not opened twice.
+    // stack is not opened twice. A form that adds and closes with a new ID
+    // has added that record: the list shows it and selects it.
     bool OpenRecord(int action, const std::function<QWidget *()> &create,
                     const std::function<void(QWidget *)> &prepare = {});
     // The message key of a list whose kind is set later.
@@ -161,6 +168,12 @@ protected:
 
 private:
     bool TakeChosen(QLineEdit *box);
+    // The key of the record the form opened to add has saved; empty when
+    // none was opened or nothing was added.
+    QString TakeAddedKey();
+    // Selects the record's row, reading it into a new last row when the
+    // list's search does not find it.
+    void ShowAdded(const QString &key);
     // The pop-up menu of the grid with "Extract" (the workbook export).
     void AddExtractMenu();
 
@@ -172,6 +185,9 @@ private:
     QLineEdit *m_txtTotal = nullptr;
     QMenu *m_popup = nullptr;
     QLineEdit *m_pendingChosen = nullptr;
+    // The form opened to add a record and the ID it held when it opened.
+    QPointer<QWidget> m_adding;
+    QString m_idBeforeAdding;
     std::vector<std::pair<QLineEdit *, std::function<int()>>> m_nameColumns;
     int m_totalColumn = -1, m_outTotalColumn = -1;
 };

@@ -21,7 +21,8 @@
 namespace MivoForms {
 
 ListQuery BuildCommonListQuery(const RecordKind &kind, const QString &numberText, const QString &nameText,
-                               qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly)
+                               qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly,
+                               const QString &key)
 {
     // With a link table the columns are named with their table.
     const QString prefix = kind.linkTable.isEmpty() ? QString() : kind.table + u'.';
@@ -31,7 +32,7 @@ ListQuery BuildCommonListQuery(const RecordKind &kind, const QString &numberText
     QStringList tables{kind.table};
     ListConditions where;
     if (!kind.statusFilterColumn.isEmpty()) where.compare(kind.statusFilterColumn, QStringLiteral("="), statusType);
-    where.like(number, numberText).like(name, nameText);
+    where.like(number, numberText).like(name, nameText).key(prefix + QStringLiteral("ObjectID"), key);
     if (!kind.linkTable.isEmpty() && !materialId.isEmpty() && possibleOnly) {
         const QString &t1 = kind.table, &t2 = kind.linkTable;
         head += QStringLiteral(" INNER JOIN ") + t2 + QStringLiteral(" ON ") + t1 + QStringLiteral(".ObjectID = ") + t2
@@ -116,6 +117,12 @@ ListQuery frmCommon::Query() const
     if (m_kind.table.isEmpty()) return {};
     return BuildCommonListQuery(m_kind, m_txtNumber->text(), m_txtName->text(), m_statusType, m_materialId,
                                 m_materialType, m_chkPossible->isChecked());
+}
+
+ListQuery frmCommon::RecordQuery(const QString &key) const
+{
+    if (m_kind.table.isEmpty() || key.trimmed().isEmpty()) return {};
+    return BuildCommonListQuery(m_kind, QString(), QString(), m_statusType, QString(), m_materialType, false, key);
 }
 
 bool frmCommon::OpenRow(int action)

@@ -18,9 +18,11 @@ class QLineEdit;
 namespace MivoForms {
 
 // The query of a kind's list: search texts as LIKE patterns ('%' and '_'
-// stay wildcards), the kind's filters and order, every value bound.
+// stay wildcards), the kind's filters and order, every value bound. With a
+// key, only that record (the search texts and the material then not given).
 ListQuery BuildCommonListQuery(const RecordKind &kind, const QString &numberText, const QString &nameText,
-                               qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly);
+                               qint32 statusType, const QString &materialId, qint32 materialType, bool possibleOnly,
+                               const QString &key = QString());
 
 class frmCommon : public WorkingList {
     Q_OBJECT
@@ -55,6 +57,8 @@ protected:
     void LoadForm() override;
     void closeEvent(QCloseEvent *event) override;
     ListQuery Query() const override;
+    // A record of the kind whatever the search texts and the Possible box say.
+    ListQuery RecordQuery(const QString &key) const override;
     bool OpenRow(int action) override;
     void PrepareTexts() override;
     // The record buttons act only on a kind whose record form is built in;

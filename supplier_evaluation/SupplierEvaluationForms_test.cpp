@@ -378,6 +378,54 @@ TEST_P(SchemeCard, WeightsAddUpToExactly100)
     EXPECT_EQ(count("SELECT COUNT(DISTINCT ObjectID) FROM SupplierEvaluationRow"), 4);
 }
 
+// The weight and the position wait for a criterion: nothing typed before
+// the first Add New is lost. The criterion added is the row the weight
+// typed next is for, clicked into and typed as a person does.
+TEST_P(SchemeCard, WeightWaitsForACriterion)
+{
+    QWidget *card = open(57, 1, QString());
+    type(card, "txtNumber", "E-3");
+    type(card, "txtName", "Single");
+    auto *percent = card->findChild<QLineEdit *>("txtPercent");
+    auto *position = card->findChild<QComboBox *>("cboVisible");
+    EXPECT_FALSE(percent->isEnabled()) << "no criterion yet";
+    EXPECT_FALSE(position->isEnabled());
+    // The card is the window in front, as the form stack shows it.
+    auto activate = [card] {
+        QApplication::setActiveWindow(card->window());
+        QApplication::processEvents();
+    };
+    activate();
+    QTest::mouseClick(percent, Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), percent);
+
+    choose(card, 2, 2);
+    EXPECT_EQ(grid(card)->Row(), 1) << "the criterion added is current";
+    EXPECT_TRUE(percent->isEnabled());
+    EXPECT_TRUE(position->isEnabled());
+    activate();
+    QTest::mouseClick(percent, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), percent);
+    QTest::keyClicks(percent, "100");
+    QTest::keyClick(percent, Qt::Key_Tab);
+    EXPECT_EQ(grid(card)->TextMatrix(1, 6), "100");
+    card->resize(710, 690);
+    QApplication::processEvents();
+    card->grab().save(QCoreApplication::applicationDirPath() + "/scheme-weight-of-the-criterion-added.png");
+    // A second criterion becomes current; the first keeps its weight.
+    choose(card, 3, 3);
+    EXPECT_EQ(grid(card)->Row(), 2);
+    EXPECT_EQ(percent->text(), "");
+    grid(card)->SetRow(1);
+    EXPECT_EQ(percent->text(), "100");
+    grid(card)->SetRow(2);
+    click(card, "cmdDeleteItem");
+    ok(card);
+    ASSERT_NE(top(), card) << lastBox().toStdString();
+    EXPECT_EQ(rows("SELECT SupplierCriteriaID, SupplierEvaluationPercent FROM SupplierEvaluationRow"),
+              QStringList{"2:100"});
+}
+
 TEST_P(SchemeCard, AtMostTenCriteria)
 {
     QWidget *card = open(57, 1, QString());

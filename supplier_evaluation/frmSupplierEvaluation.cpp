@@ -153,13 +153,23 @@ void frmSupplierEvaluation::ClearCard()
     m_flexValue->SetRows(1);
     m_txtPercent->clear();
     if (m_cboVisible->count() > 0) m_cboVisible->setCurrentIndex(0);
+    EnableRowEditors();
 }
 
 void frmSupplierEvaluation::LockCard(bool locked)
 {
+    m_locked = locked;
     m_txtPercent->setReadOnly(locked);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cmdAddNewItem, m_cmdDeleteItem, m_cboVisible})
-        w->setEnabled(!locked);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cmdAddNewItem, m_cmdDeleteItem}) w->setEnabled(!locked);
+    EnableRowEditors();
+}
+
+void frmSupplierEvaluation::EnableRowEditors()
+{
+    const int row = m_flexValue->Row();
+    const bool current = row >= 1 && row < m_flexValue->Rows();
+    m_txtPercent->setEnabled(current);
+    m_cboVisible->setEnabled(current && !m_locked);
 }
 
 bool frmSupplierEvaluation::LoadEvaluationRows()
@@ -201,6 +211,7 @@ void frmSupplierEvaluation::ShowPositionTexts()
 
 void frmSupplierEvaluation::ShowCurrentRow()
 {
+    EnableRowEditors();
     const int row = m_flexValue->Row();
     if (row < 1 || row >= m_flexValue->Rows()) {
         m_txtPercent->clear();
@@ -277,6 +288,7 @@ bool frmSupplierEvaluation::SecondryFormReturn()
             m_txtRate->setText(answer(2, 1) + QStringLiteral("   ") + answer(4, 1));
         } else if (m_pendingChooser == PendingCriteria && rows) {
             bool tooMany = false;
+            const int firstAdded = m_flexValue->Rows();
             for (int r = 1; r <= answer.UBound(2); ++r) {
                 const QString key = answer(1, r);
                 if (key.isEmpty()) continue;
@@ -297,6 +309,9 @@ bool frmSupplierEvaluation::SecondryFormReturn()
             }
             if (tooMany) MivoCommon::ShowMessage(QStringLiteral("TooManyCriteria"), Platform::vbExclamation);
             ShowPositionTexts();
+            // The first criterion added is the row its weight is typed for next.
+            if (m_flexValue->Rows() > firstAdded) m_flexValue->SetRow(firstAdded);
+            ShowCurrentRow();
             EnableAddNewItem();
         }
         m_pendingChooser = 0;

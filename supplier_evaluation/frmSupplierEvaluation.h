@@ -38,6 +38,9 @@ private:
     void SaveEvaluationRows(qint32 action, const QString &id) const;
     void ShowPositionTexts();
     void ShowCurrentRow();
+    // The weight and the position edit the current row: without one they
+    // wait, so that nothing typed is lost.
+    void EnableRowEditors();
     void EnableAddNewItem();
     void ShowCriterion();
     void ChoosePosition();
@@ -49,6 +52,7 @@ private:
     QComboBox *m_cboVisible;
     QPushButton *m_cmdChooseRate, *m_cmdAddNewItem, *m_cmdDeleteItem;
     int m_pendingChooser = 0;
+    bool m_locked = false;
     MivoCommon::TextArray m_loadedRows; // criterion key, row key
 };
 

@@ -11,26 +11,27 @@ namespace Platform {
 
 namespace {
 
-// The part of QAbstractSpinBox that moves the cursor onto a part of the date.
-const char *const CursorSlot = SLOT(_q_editorCursorPositionChanged(int, int));
-
 QString WithFullYear(QString format)
 {
     if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return format;
 }
 
+// A year of fewer than four figures is a date begun, not a date, also when
+// it is written with leading zeros ("0027"): every reading of a typed text
+// passes through here.
+bool FullYear(const QDate &day) { return day.isValid() && day.year() >= 1000; }
+
 QDate Typed(const QString &text, const QString &format)
 {
     const QDate day = QLocale().toDate(text, format);
-    // A year of fewer than four digits is a date begun, not a date.
-    return day.isValid() && day.year() >= 1000 ? day : QDate();
+    return FullYear(day) ? day : QDate();
 }
 
 QDateTime TypedWithTime(const QString &text, const QString &format)
 {
     const QDateTime value = QLocale().toDateTime(text, format);
-    return value.isValid() && value.date().year() >= 1000 ? value : QDateTime();
+    return FullYear(value.date()) ? value : QDateTime();
 }
 
 // The desktop's time format without the time zone the long one ends with.
@@ -50,6 +51,12 @@ bool IsTextKey(const QKeyEvent *event)
 }
 
 } // namespace
+
+template <class Edit>
+TypedDateEdit<Edit>::TypedDateEdit(QWidget *parent) : Edit(parent)
+{
+    this->lineEdit()->installEventFilter(this);
+}
 
 template <class Edit>
 bool TypedDateEdit<Edit>::InRange(const QDateTime &value) const
@@ -90,15 +97,25 @@ void TypedDateEdit<Edit>::StartTyping()
 {
     if (m_typing) return;
     m_typing = true;
-    QObject::disconnect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, CursorSlot);
+    // QDateTimeEdit follows its text box's cursor and text to move between
+    // the parts of the value and to take a part typed: while a whole value is
+    // typed it hears neither.
+    this->lineEdit()->blockSignals(true);
+}
+
+template <class Edit>
+void TypedDateEdit<Edit>::StopTyping()
+{
+    if (!m_typing) return;
+    m_typing = false;
+    this->lineEdit()->blockSignals(false);
 }
 
 template <class Edit>
 bool TypedDateEdit<Edit>::TakeTyped()
 {
     if (!m_typing) return true;
-    m_typing = false;
-    QObject::connect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, CursorSlot);
+    StopTyping();
     const QString text = this->lineEdit()->text();
     if (text == TextOfValue(this->dateTime())) return true;
     const QDateTime value = ValueOfText(text);
@@ -134,6 +151,8 @@ void TypedDateEdit<Edit>::keyPressEvent(QKeyEvent *event)
         // parts: a whole value is typed over the selection.
         StartTyping();
         QAbstractSpinBox::keyPressEvent(event);
+        // What the held-back cursor signal would have told the input method.
+        this->updateMicroFocus();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -150,10 +169,34 @@ void TypedDateEdit<Edit>::keyPressEvent(QKeyEvent *event)
 }
 
 template <class Edit>
+void TypedDateEdit<Edit>::focusInEvent(QFocusEvent *event)
+{
+    // QDateTimeEdit selects the first part of the value on Tab and places the
+    // cursor where a click fell: a date typed then lands beside the old one.
+    Edit::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason)
+        m_selectOnRelease = true;
+    else
+        this->selectAll();
+}
+
+template <class Edit>
 void TypedDateEdit<Edit>::focusOutEvent(QFocusEvent *event)
 {
+    m_selectOnRelease = false;
     TakeTyped();
     Edit::focusOutEvent(event);
+}
+
+template <class Edit>
+bool TypedDateEdit<Edit>::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this->lineEdit() && event->type() == QEvent::MouseButtonRelease && m_selectOnRelease) {
+        m_selectOnRelease = false;
+        // A drag that chose part of the text keeps its choice.
+        if (!this->lineEdit()->hasSelectedText()) this->selectAll();
+    }
+    return Edit::eventFilter(watched, event);
 }
 
 template class TypedDateEdit<QDateEdit>;
@@ -174,7 +217,7 @@ QDate DateBox::DateOfText(const QString &raw)
     // Qt's ISO reading passes over what follows the date; a date box takes
     // the date alone.
     const QDate iso = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (iso.isValid()) return iso;
+    if (iso.isValid()) return FullYear(iso) ? iso : QDate();
     const QLocale locale;
     // The desktop's short format itself is not read: where it has a year of
     // two digits, "31.01.27" would be taken as 1927.
@@ -211,7 +254,7 @@ QDateTime DateTimeBox::DateTimeOfText(const QString &raw)
     const QString text = raw.trimmed();
     if (text.isEmpty()) return {};
     const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
-    if (iso.isValid() && iso.date().year() >= 1000) return iso;
+    if (iso.isValid() && FullYear(iso.date())) return iso;
     for (const QString &time : {TimeFormat(QLocale::ShortFormat), TimeFormat(QLocale::LongFormat)}) {
         const QDateTime value = TypedWithTime(text, DateBox::DisplayFormat() + QLatin1Char(' ') + time);
         if (value.isValid()) return value;

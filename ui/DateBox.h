@@ -6,8 +6,10 @@
 // short time and takes a date and time typed in that format or as ISO
 // (yyyy-MM-dd HH:mm or yyyy-MM-ddTHH:mm:ss); a date typed alone stands for
 // midnight of that day. Text that is none is refused with a message when the
-// box is left or Enter is pressed, and the box keeps its last value. The arrow
-// keys step the part under the cursor, the calendar opens from the button.
+// box is left or Enter is pressed, and the box keeps its last value. A box that
+// takes the focus (by Tab, a click or the program) selects its whole text, so
+// that a date typed replaces it. The arrow keys step the part under the
+// cursor, the calendar opens from the button.
 
 #include <QDateEdit>
 
@@ -19,7 +21,7 @@ namespace Platform {
 template <class Edit>
 class TypedDateEdit : public Edit {
 public:
-    using Edit::Edit;
+    explicit TypedDateEdit(QWidget *parent = nullptr);
 
 protected:
     // The value a typed text names, or an invalid date and time.
@@ -29,7 +31,9 @@ protected:
     virtual QString IsoTextOfValue(const QDateTime &value) const = 0;
 
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
@@ -38,14 +42,19 @@ protected:
 private:
     bool InRange(const QDateTime &value) const;
     // Typing over the text: the box stops moving the cursor between the
-    // parts of the value until the text is taken or given back.
+    // parts of the value (its text box's signals are held back) until the
+    // text is taken or given back.
     void StartTyping();
+    void StopTyping();
     // Takes the typed text: true when it was a value (or nothing was typed);
     // otherwise says so and gives back the last value.
     bool TakeTyped();
 
     bool m_typing = false;
     bool m_refusing = false;
+    // The focus came with a click: the click's own press still places the
+    // cursor, so the text is selected when the button is released.
+    bool m_selectOnRelease = false;
 };
 
 extern template class TypedDateEdit<QDateEdit>;

@@ -1,10 +1,13 @@
-// A date typed into a date box, as a user types it (the text selected, then
-// key by key), is kept exactly in the desktop's format and as ISO, and text
-// that is no date is refused with a message, the last date kept. The same for
-// a date and time typed into a date-and-time box.
+// A date typed into a date box, as a user types it (Tab or a click into the
+// box, then key by key), is kept exactly in the desktop's format and as ISO,
+// and text that is no date is refused with a message, the last date kept.
+// The same for a date and time typed into a date-and-time box. Pictures of
+// the boxes typed into are saved in the build folder.
 
 #include "ui/DateBox.h"
 
+#include "common/Messages.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -27,40 +30,113 @@ protected:
     {
         m_locale = QLocale();
         auto *layout = new QVBoxLayout(&m_form);
+        m_before = new QLineEdit(&m_form);
         m_box = MakeBox(&m_form);
         m_next = new QLineEdit(&m_form);
+        layout->addWidget(m_before);
         layout->addWidget(m_box);
         layout->addWidget(m_next);
+        // The message boxes named by their keys.
+        MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     }
-    void TearDown() override { QLocale::setDefault(m_locale); }
+    void TearDown() override
+    {
+        MivoCommon::SetMessageLookup({});
+        QLocale::setDefault(m_locale);
+    }
 
+    // The box with its value, the focus in the box before it.
     void Show(const QDateTime &start)
     {
         m_box->setDateTime(start);
         m_form.show();
         QApplication::setActiveWindow(&m_form);
-        m_box->setFocus();
+        m_before->setFocus();
         QApplication::processEvents();
     }
-    // Selects the box's text and types over it, key by key.
+    // Into the box with Tab from the box before it.
+    void TabIn()
+    {
+        m_before->setFocus();
+        QTest::keyClick(m_before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), m_box);
+    }
+    // Into the box with a click on its text (the text box inside it, where
+    // the window system delivers the click), at the given part of its width.
+    void ClickIn(double across)
+    {
+        m_next->setFocus();
+        QApplication::processEvents();
+        auto *text = m_box->findChild<QLineEdit *>();
+        const QPoint at(static_cast<int>(text->width() * across), text->height() / 2);
+        QTest::mouseClick(text, Qt::LeftButton, {}, at);
+        ASSERT_EQ(QApplication::focusWidget(), m_box);
+    }
+    // Tabs into the box and types the text, key by key.
     void TypeOver(const QString &text)
     {
-        QTest::keyClick(m_box, Qt::Key_A, Qt::ControlModifier);
+        TabIn();
         QTest::keyClicks(m_box, text);
     }
-    // Leaves the box with Enter or by moving on to the next box.
+    // Leaves the box with Enter or with Tab, on to the next box.
     void Leave(bool byEnter)
     {
-        if (byEnter)
-            QTest::keyClick(m_box, Qt::Key_Return);
-        else
-            m_next->setFocus();
+        QTest::keyClick(m_box, byEnter ? Qt::Key_Return : Qt::Key_Tab);
         QApplication::processEvents();
     }
+    // A box reached by Tab, by Shift+Tab or by a click anywhere on its text
+    // holds its whole text selected: a whole value typed then replaces it,
+    // in each locale. The text typed and shown are the locale's, the value
+    // the same; a picture of the box typed into after a click.
+    struct ReachCase {
+        const char *locale, *typed, *shown;
+    };
+    void ReachedByTabOrClick(const char *kind, const QDateTime &start, const QDateTime &value,
+                             std::initializer_list<ReachCase> cases)
+    {
+        for (const ReachCase &c : cases) {
+            const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+            m_box->setDisplayFormat(Format());
+            for (const char *how : {"tab", "backtab", "click-start", "click-middle", "click-end"}) {
+                SCOPED_TRACE(std::string(c.locale) + " " + c.typed + " " + how);
+                m_boxes.boxes.clear();
+                Show(start);
+                const QString before = Shown();
+                const std::string way(how);
+                if (way == "tab") {
+                    TabIn();
+                } else if (way == "backtab") {
+                    m_next->setFocus();
+                    QTest::keyClick(m_next, Qt::Key_Backtab);
+                    ASSERT_EQ(QApplication::focusWidget(), m_box);
+                } else {
+                    ClickIn(way == "click-start" ? 0.03 : way == "click-middle" ? 0.35 : 0.6);
+                }
+                EXPECT_EQ(Selected(), before) << "the whole text is selected";
+                QTest::keyClicks(m_box, QString::fromLatin1(c.typed));
+                EXPECT_EQ(Shown(), QString::fromLatin1(c.typed)) << "what is typed replaces the text";
+                if (way == "click-middle") Picture(QStringLiteral("%1-typed-%2").arg(kind, c.locale));
+                Leave(way == "click-end");
+                EXPECT_EQ(m_box->dateTime(), value);
+                EXPECT_EQ(Shown(), QString::fromLatin1(c.shown));
+                EXPECT_TRUE(m_boxes.boxes.empty()) << LastBox().toStdString();
+            }
+        }
+    }
+    virtual QString Format() const { return DateBox::DisplayFormat(); }
+    QString Selected() const { return m_box->findChild<QLineEdit *>()->selectedText(); }
+    void Picture(const QString &name)
+    {
+        m_form.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/") + name
+                           + QStringLiteral(".png"));
+    }
+
     QString Shown() const { return m_box->findChild<QLineEdit *>()->text(); }
+    QString LastBox() const { return m_boxes.boxes.empty() ? QString() : m_boxes.boxes.back().text; }
 
     QLocale m_locale;
     QWidget m_form;
+    QLineEdit *m_before = nullptr;
     QDateTimeEdit *m_box = nullptr;
     QLineEdit *m_next = nullptr;
     Testing::RecordingPresenter m_boxes;
@@ -101,27 +177,47 @@ TEST_F(DateBoxTyping, WholeDateTypedInTheDesktopsFormatOrIsoIsKept)
 
 TEST_F(DateBoxTyping, TextThatIsNoDateIsRefusedAndTheLastDateKept)
 {
-    QLocale::setDefault(QLocale::c());
-    m_box->setDisplayFormat(DateBox::DisplayFormat());
-    m_box->setMinimumDate(QDate(1753, 1, 1));
-    for (const char *typed :
-         {"2027-02-30", "tomorrow", "31 Jan 27", "2027-01", "1200-01-01", "99999", "2027-01-31 12", "2027-01-310"}) {
-        SCOPED_TRACE(typed);
+    // A date begun (a year of fewer than four figures, even written with
+    // leading zeros) is no date, and says so; a whole date before the box's
+    // first day is said to lie outside it.
+    struct Case {
+        const char *locale, *typed, *message;
+    };
+    const Case cases[] = {
+        {"C", "2027-02-30", "DateNotValid"},       {"C", "tomorrow", "DateNotValid"},
+        {"C", "31 Jan 27", "DateNotValid"},        {"C", "2027-01", "DateNotValid"},
+        {"C", "1200-01-01", "DateOutOfRange"},     {"C", "99999", "DateNotValid"},
+        {"C", "2027-01-31 12", "DateNotValid"},    {"C", "2027-01-310", "DateNotValid"},
+        {"de_DE", "31.01.0027", "DateNotValid"},   {"de_DE", "0027-01-31", "DateNotValid"},
+        {"de_DE", "31.01.27", "DateNotValid"},     {"de_DE", "31.01.0999", "DateNotValid"},
+        {"de_DE", "31.01.1200", "DateOutOfRange"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        m_box->setDisplayFormat(DateBox::DisplayFormat());
+        m_box->setMinimumDate(QDate(1753, 1, 1));
         m_boxes.boxes.clear();
         Show(QDate(2026, 12, 15).startOfDay());
-        TypeOver(QString::fromLatin1(typed));
-        m_next->setFocus();
-        QApplication::processEvents();
+        const QString before = Shown();
+        TypeOver(QString::fromLatin1(c.typed));
+        Leave(false);
         EXPECT_EQ(m_box->date(), QDate(2026, 12, 15));
-        EXPECT_EQ(Shown(), QStringLiteral("15 Dec 2026"));
+        EXPECT_EQ(Shown(), before);
         ASSERT_EQ(m_boxes.boxes.size(), 1u);
         EXPECT_EQ(m_boxes.boxes[0].style, Platform::vbExclamation);
+        EXPECT_TRUE(m_boxes.boxes[0].text.startsWith(QString::fromLatin1(c.message)))
+            << m_boxes.boxes[0].text.toStdString();
     }
     // A year of two digits is no year in full, whatever the desktop's short format.
-    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-    EXPECT_FALSE(DateBox::DateOfText(QStringLiteral("31.01.27")).isValid());
-    EXPECT_EQ(DateBox::DateOfText(QStringLiteral("31.01.2027")), QDate(2027, 1, 31));
+    {
+        const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+        EXPECT_FALSE(DateBox::DateOfText(QStringLiteral("31.01.27")).isValid());
+        EXPECT_FALSE(DateBox::DateOfText(QStringLiteral("31.01.0027")).isValid());
+        EXPECT_EQ(DateBox::DateOfText(QStringLiteral("31.01.2027")), QDate(2027, 1, 31));
+    }
     QLocale::setDefault(QLocale::c());
+    m_box->setDisplayFormat(DateBox::DisplayFormat());
     // Enter on a text that is no date says so too and leaves the box as it was.
     m_boxes.boxes.clear();
     Show(QDate(2026, 12, 15).startOfDay());
@@ -149,17 +245,37 @@ TEST_F(DateBoxTyping, ArrowsStillStepThePartUnderTheCursorAfterTyping)
     EXPECT_TRUE(m_boxes.boxes.empty());
     // Typing again after the arrows starts a whole new date.
     TypeOver(QStringLiteral("2029-02-28"));
-    m_next->setFocus();
+    Leave(false);
     EXPECT_EQ(m_box->date(), QDate(2029, 2, 28));
     // A date chosen by the program is shown at once.
     m_box->setDate(QDate(2028, 2, 29));
     EXPECT_EQ(Shown(), QStringLiteral("29 Feb 2028"));
 }
 
+TEST_F(DateBoxTyping, ReachedByTabOrClickTheWholeDateTypedReplacesIt)
+{
+    ReachedByTabOrClick("datebox", QDate(2026, 12, 15).startOfDay(), QDate(2027, 1, 31).startOfDay(),
+                        {{"de_DE", "2027-01-31", "31.01.2027"},
+                         {"de_DE", "31.01.2027", "31.01.2027"},
+                         {"en_US", "2027-01-31", "1/31/2027"},
+                         {"en_US", "1/31/2027", "1/31/2027"}});
+}
+
 class DateTimeBoxTyping : public DateBoxTyping {
 protected:
     QDateTimeEdit *MakeBox(QWidget *parent) override { return new DateTimeBox(parent); }
+    QString Format() const override { return DateTimeBox::DisplayFormat(); }
 };
+
+TEST_F(DateTimeBoxTyping, ReachedByTabOrClickTheWholeValueTypedReplacesIt)
+{
+    ReachedByTabOrClick("datetimebox", QDateTime(QDate(2026, 12, 15), QTime(10, 20)),
+                        QDateTime(QDate(2027, 1, 31), QTime(14, 30)),
+                        {{"de_DE", "2027-01-31 14:30", "31.01.2027 14:30"},
+                         {"de_DE", "31.01.2027 14:30", "31.01.2027 14:30"},
+                         {"en_US", "2027-01-31 14:30", "1/31/2027 2:30 PM"},
+                         {"en_US", "1/31/2027 2:30 PM", "1/31/2027 2:30 PM"}});
+}
 
 TEST_F(DateTimeBoxTyping, WholeDateAndTimeTypedInTheDesktopsFormatOrIsoIsKept)
 {
@@ -209,7 +325,7 @@ TEST_F(DateTimeBoxTyping, TextThatIsNoDateAndTimeIsRefusedAndTheLastValueKept)
     m_box->setMinimumDate(QDate(1753, 1, 1));
     const QDateTime last(QDate(2026, 12, 15), QTime(10, 20));
     for (const char *typed : {"31.02.2027 14:30", "31.01.2027 25:00", "2027-01-31 14:30:99", "tomorrow noon",
-                              "31.01.27 14:30", "14:30", "1200-01-01 10:00"}) {
+                              "31.01.27 14:30", "31.01.0027 14:30", "14:30", "1200-01-01 10:00"}) {
         for (const bool byEnter : {false, true}) {
             SCOPED_TRACE(std::string(typed) + (byEnter ? " Enter" : " Tab"));
             m_boxes.boxes.clear();
@@ -220,6 +336,9 @@ TEST_F(DateTimeBoxTyping, TextThatIsNoDateAndTimeIsRefusedAndTheLastValueKept)
             EXPECT_EQ(Shown(), QStringLiteral("15.12.2026 10:20"));
             ASSERT_EQ(m_boxes.boxes.size(), 1u);
             EXPECT_EQ(m_boxes.boxes[0].style, Platform::vbExclamation);
+            const char *message = QByteArray(typed).startsWith("1200") ? "DateOutOfRange" : "DateNotValid";
+            EXPECT_TRUE(m_boxes.boxes[0].text.startsWith(QString::fromLatin1(message)))
+                << m_boxes.boxes[0].text.toStdString();
         }
     }
 }
