@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -92,6 +93,7 @@ protected:
     }
     void TearDown() override
     {
+        shotWriters.waitForDone();
         Platform::SetDesktopHandlerCheck(previousCheck);
         QDesktopServices::unsetUrlHandler("file");
         FormTesting::EndProgram();
@@ -148,12 +150,17 @@ protected:
         QDir(shots).removeRecursively();
         QDir().mkpath(shots);
     }
+    // The picture is taken here; writing the file (most of a shot's time) is
+    // left to a writer thread while the walk goes on, or done here when all
+    // writers are busy. The writers are done before the test ends.
     void Shot(QWidget *w, const QString &name)
     {
         QApplication::processEvents();
         QString file = name;
         file.replace(" / ", "_");
-        w->grab().save(shots + "/" + file + ".png");
+        const QString path = shots + "/" + file + ".png";
+        const QImage picture = w->grab().toImage();
+        if (!shotWriters.tryStart([picture, path] { picture.save(path); })) picture.save(path);
     }
 
     // Every text of the form that does not fit its space, each offender once,
@@ -366,6 +373,7 @@ protected:
     UrlCatcher urls;
     bool desktopHasPrograms = true;
     Platform::DesktopHandlerCheck previousCheck;
+    QThreadPool shotWriters;
     int recordFormsOpened = 0;
     std::map<QString, QString> clipped;
 };
