@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -82,10 +83,6 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + "/installation";
-        shots = QCoreApplication::applicationDirPath() + "/smoke/"
-                + (GetParam() == Db::Engine::Postgres ? "postgresql" : "sqlite");
-        QDir(shots).removeRecursively();
-        QDir().mkpath(shots);
         MivoCommon::SetTempFolder(dir.path() + "/temp");
         QDir().mkpath(dir.path() + "/temp");
         for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
@@ -96,6 +93,7 @@ protected:
     }
     void TearDown() override
     {
+        shotWriters.waitForDone();
         Platform::SetDesktopHandlerCheck(previousCheck);
         QDesktopServices::unsetUrlHandler("file");
         FormTesting::EndProgram();
@@ -145,12 +143,24 @@ protected:
         EXPECT_TRUE(text.isEmpty()) << where.toStdString() << ":\n" << text.toStdString();
         QFile::remove(MivoCommon::ErrorLogPath(QDate::currentDate()));
     }
+    // Each test has a folder of its own: the tests run side by side.
+    void UseShotFolder(const QString &name)
+    {
+        shots = QCoreApplication::applicationDirPath() + "/smoke/" + name;
+        QDir(shots).removeRecursively();
+        QDir().mkpath(shots);
+    }
+    // The picture is taken here; writing the file (most of a shot's time) is
+    // left to a writer thread while the walk goes on, or done here when all
+    // writers are busy. The writers are done before the test ends.
     void Shot(QWidget *w, const QString &name)
     {
         QApplication::processEvents();
         QString file = name;
         file.replace(" / ", "_");
-        w->grab().save(shots + "/" + file + ".png");
+        const QString path = shots + "/" + file + ".png";
+        const QImage picture = w->grab().toImage();
+        if (!shotWriters.tryStart([picture, path] { picture.save(path); })) picture.save(path);
     }
 
     // Every text of the form that does not fit its space, each offender once,
@@ -303,14 +313,18 @@ protected:
 
     // Every enabled command of the menu, by a click as a person does (Enter
     // does the same): its form opens, lists and fits its texts at both sizes,
-    // and so does every record form and chooser its buttons open.
-    void WalkTheMenu(QTreeWidget *tree, QStringList &ran, QStringList &disabled)
+    // and so does every record form and chooser its buttons open. A walk in
+    // parts takes every parts-th command from the part's own on, so that the
+    // parts together take each command once and the heavy neighbours of the
+    // menu fall into different parts.
+    void WalkTheMenu(QTreeWidget *tree, QStringList &ran, QStringList &disabled, int part = 0, int parts = 1)
     {
         std::vector<QTreeWidgetItem *> leaves;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if ((*it)->childCount() == 0) leaves.push_back(*it);
         ASSERT_GT(leaves.size(), 50u);
-        for (QTreeWidgetItem *node : leaves) {
+        for (size_t i = part; i < leaves.size(); i += parts) {
+            QTreeWidgetItem *node = leaves[i];
             const QString command = MivoForms::MenuNodeCommand(node);
             if (node->isDisabled()) {
                 disabled << command;
@@ -359,6 +373,7 @@ protected:
     UrlCatcher urls;
     bool desktopHasPrograms = true;
     Platform::DesktopHandlerCheck previousCheck;
+    QThreadPool shotWriters;
     int recordFormsOpened = 0;
     std::map<QString, QString> clipped;
 };
@@ -367,6 +382,7 @@ protected:
 
 TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
 {
+    UseShotFolder(GetParam() == Db::Engine::Postgres ? "postgresql" : "sqlite");
     RunSetupTool();
     if (HasFatalFailure()) return;
     const QString settings = folder + "/pelvarine.ini";
@@ -523,35 +539,70 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
 
 // The same walk over an installation in use: every list opens on rows, and
 // the cards and row dialogs its buttons open show what is stored; headers
-// and the first rows' texts fit at both sizes there too.
-TEST_P(Smoke, OverAFilledInstallationEveryFormFitsItsRows)
+// and the first rows' texts fit at both sizes there too. The walk over every
+// card takes minutes, so it runs in parts, each a test of its own that the
+// test command runs beside the others; the parts together walk every command
+// once.
+class SmokeOverAFilledInstallation : public Smoke {
+protected:
+    // What is measured is the forms' texts, the same on both engines: the
+    // filled walk runs on the embedded database only.
+    void SetUp() override
+    {
+        Smoke::SetUp();
+        if (GetParam() == Db::Engine::Postgres) GTEST_SKIP() << "the filled walk runs on the embedded database";
+    }
+
+    static constexpr int Parts = 6;
+
+    // The set-up tool's installation, filled, the program started and logged
+    // in at the small screen.
+    void StartOverAFilledInstallation(int part)
+    {
+        RunSetupTool();
+        if (HasFatalFailure()) return;
+        UseShotFolder(QStringLiteral("sqlite-filled-%1").arg(part + 1));
+        MivoCommon::SetCommandLine(folder + "/pelvarine.ini");
+        ASSERT_TRUE(Setup::StartProgram())
+            << (presenter.reports.empty() ? "" : presenter.reports[0].text.toStdString());
+        Login("First-pass-1");
+        main = MivoForms::frmMivoMain::Instance();
+        ASSERT_NE(main, nullptr) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+        ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
+        const QString unfilled = SmokeTesting::FillForTheWalk(*MivoDataBase::GetConnection(MivoDataBase::MainIndex));
+        MivoDataBase::CloseMivoConnection();
+        ASSERT_TRUE(unfilled.isEmpty()) << unfilled.toStdString();
+        presenter.boxes.clear();
+        ExpectCleanLog("filling");
+        main->resize(SmallScreen);
+        QApplication::processEvents();
+    }
+    // One part of the menu's commands over the filled installation.
+    void WalkAPart(int part)
+    {
+        StartOverAFilledInstallation(part);
+        if (HasFatalFailure()) return;
+        QTreeWidget *tree = main->MenuTree();
+        tree->expandAll();
+        QStringList ran, disabled;
+        WalkTheMenu(tree, ran, disabled, part, Parts);
+        EXPECT_TRUE(disabled.isEmpty()) << disabled.join(' ').toStdString();
+    }
+    void Finish()
+    {
+        if (HasFatalFailure()) return;
+        ExpectNothingClipped();
+        main->close();
+        QApplication::processEvents();
+    }
+
+    MivoForms::frmMivoMain *main = nullptr;
+};
+
+TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheFirstPartFitsItsRows)
 {
-    // What is measured is the forms' texts, the same on both engines; the
-    // walk over every card takes minutes, so it runs once.
-    if (GetParam() == Db::Engine::Postgres) GTEST_SKIP() << "the filled walk runs on the embedded database";
-    RunSetupTool();
+    WalkAPart(0);
     if (HasFatalFailure()) return;
-    shots += "-filled";
-    QDir(shots).removeRecursively();
-    QDir().mkpath(shots);
-    MivoCommon::SetCommandLine(folder + "/pelvarine.ini");
-    ASSERT_TRUE(Setup::StartProgram()) << (presenter.reports.empty() ? "" : presenter.reports[0].text.toStdString());
-    Login("First-pass-1");
-    MivoForms::frmMivoMain *main = MivoForms::frmMivoMain::Instance();
-    ASSERT_NE(main, nullptr) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
-    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex));
-    const QString unfilled = SmokeTesting::FillForTheWalk(*MivoDataBase::GetConnection(MivoDataBase::MainIndex));
-    MivoDataBase::CloseMivoConnection();
-    ASSERT_TRUE(unfilled.isEmpty()) << unfilled.toStdString();
-    presenter.boxes.clear();
-    ExpectCleanLog("filling");
-    main->resize(SmallScreen);
-    QApplication::processEvents();
-    QTreeWidget *tree = main->MenuTree();
-    tree->expandAll();
-    QStringList ran, disabled;
-    WalkTheMenu(tree, ran, disabled);
-    EXPECT_TRUE(disabled.isEmpty()) << disabled.join(' ').toStdString();
 
     // The outgoing invoice's row, opened from its card by a double click:
     // its orders grid lists the order rows of the customer.
@@ -581,11 +632,41 @@ TEST_P(Smoke, OverAFilledInstallationEveryFormFitsItsRows)
     CheckClippingAtBothSizes(row, "outgoing invoice row");
     CloseDownTo(0);
     ExpectCleanLog("outgoing invoice row");
-    ExpectNothingClipped();
-    main->close();
-    QApplication::processEvents();
+    Finish();
+}
+
+// The other parts, each alone.
+TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheSecondPartFitsItsRows)
+{
+    WalkAPart(1);
+    Finish();
+}
+
+TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheThirdPartFitsItsRows)
+{
+    WalkAPart(2);
+    Finish();
+}
+
+TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheFourthPartFitsItsRows)
+{
+    WalkAPart(3);
+    Finish();
+}
+
+TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheFifthPartFitsItsRows)
+{
+    WalkAPart(4);
+    Finish();
+}
+
+TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheSixthPartFitsItsRows)
+{
+    WalkAPart(5);
+    Finish();
 }
 
 PELVARINE_BOTH_ENGINES(Smoke);
+PELVARINE_BOTH_ENGINES(SmokeOverAFilledInstallation);
 
 #include "Smoke_test.moc"
