@@ -87,7 +87,7 @@ void RegisterSeeds()
     RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
         return MivoInvoices::FillCurrencies(conn, error);
     });
-    // The document manager's top category and the document card's statuses and types.
+    // The document manager's top category and the document card's class, statuses and types.
     RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
         return MivoDocuments::FillDocumentCodes(conn, error);
     });
@@ -463,17 +463,18 @@ bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
     const bool read = (stamped && MivoDataBase::AnswerReadAhead(conn, sql, rs)) || conn.query(sql, rs);
     const auto present = [&](int column) { return read && !rs.eof() && rs.value(column).toInt() != 0; };
     if (!present(0) && !MivoInvoices::FillCurrencies(conn, error)) return false;
-    if (present(1) && present(2) && present(3)) return true;
+    if (present(1) && present(2) && present(3) && present(4)) return true;
     return MivoDocuments::FillDocumentCodes(conn, error);
 }
 
 QString SetUpDataPresentSql()
 {
     // One answer a part: 1 when the database has it (the document manager's
-    // top category, its statuses and types of status type 1).
+    // top category, its statuses, types and class of status type 1).
     return QStringLiteral("SELECT EXISTS (SELECT 1 FROM CurrencyType), EXISTS (SELECT 1 FROM DocumentCategory), "
                           "EXISTS (SELECT 1 FROM CommonStatus WHERE CommonStatusType = 1), "
-                          "EXISTS (SELECT 1 FROM CommonType WHERE CommonTypeType = 1)");
+                          "EXISTS (SELECT 1 FROM CommonType WHERE CommonTypeType = 1), "
+                          "EXISTS (SELECT 1 FROM CommonClass WHERE CommonClassType = 1)");
 }
 
 namespace {
