@@ -1,7 +1,8 @@
 // The document manager on a new installation, as a user meets it: the set-up
-// gives a top category and the statuses and types a document card chooses
-// from, so the user opens Documents, makes a category under the top one and
-// files a document in it, all through the forms.
+// gives a top category and the class, statuses and types a document card
+// chooses from, so the user opens Documents, makes a category under the top
+// one and files a document in it, all through the forms; what the set-up
+// cannot give (an employee) the card names when it opens.
 
 #include "app/EndToEndFixture_test.h"
 #include "app/Setup.h"
@@ -14,7 +15,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -101,12 +104,14 @@ TEST_P(DocumentsFirstUse, OpenDocumentsMakeACategoryAndFileADocument)
     m->SelectCategory("c" + m->GetID());
     const QString categoryId = m->GetID();
 
-    // A document in it: the statuses and types come with the installation,
-    // a class is added from its chooser.
+    // A document in it, shown filed in it: the class, statuses and types
+    // come with the installation, and nothing is missing.
     m->Button("Document")->trigger();
     QApplication::processEvents();
     QWidget *card = top();
     ASSERT_EQ(card->objectName(), "frmDocument");
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtCategory")->text(), "QM   Quality manual");
+    EXPECT_FALSE(card->findChild<QLabel *>("lblMissing")->isVisible());
     card->findChild<QLineEdit *>("txtNumber")->setText("QM-1");
     card->findChild<QLineEdit *>("txtName")->setText("Handling of nonconforming material");
     click(card, "cmdChooseStatus");
@@ -120,16 +125,8 @@ TEST_P(DocumentsFirstUse, OpenDocumentsMakeACategoryAndFileADocument)
     EXPECT_EQ(shown, types);
     choose("Procedure");
     click(card, "cmdChooseClass");
-    QWidget *classes = top();
-    EXPECT_TRUE(listed(classes).isEmpty());
-    click(classes, "cmdAddNew");
-    QWidget *newClass = top();
-    ASSERT_EQ(newClass->objectName(), "frmCommonSingle");
-    newClass->findChild<QLineEdit *>("txtNumber")->setText("K-1");
-    newClass->findChild<QLineEdit *>("txtName")->setText("Internal");
-    caption(newClass, "CaptionOK");
-    ASSERT_EQ(top(), classes) << boxTexts().join('|').toStdString();
-    choose("Internal");
+    EXPECT_EQ(listed(top()), QStringList(MivoDocuments::SetUpClassName()));
+    choose(MivoDocuments::SetUpClassName());
     click(card, "cmdChooseEmployee");
     choose("Ann Lee");
     click(card, "cmdChooseFile");
@@ -147,6 +144,59 @@ TEST_P(DocumentsFirstUse, OpenDocumentsMakeACategoryAndFileADocument)
     EXPECT_EQ(m->List()->topLevelItem(0)->text(1), "Released");
     EXPECT_EQ(m->List()->topLevelItem(0)->text(2), "Procedure");
     Testing::SaveScreenshot(m, "documents_first_use");
+}
+
+// A first document before anybody recorded an employee: the card says so
+// when it opens, beside the category it is filed in, and stops saying it
+// once an employee is added from its chooser and chosen.
+TEST_P(DocumentsFirstUse, ANewDocumentSaysWhatIsMissingWhenItOpens)
+{
+    auto *m = qobject_cast<MivoDocuments::frmDocuments *>(Testing::OpenFromMenu("Documents"));
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    m->Tree()->setCurrentItem(m->Tree()->topLevelItem(0));
+    m->SelectCategory("c" + m->GetID());
+    m->Button("Document")->trigger();
+    QApplication::processEvents();
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmDocument");
+    card->window()->resize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtCategory")->text(), "1   " + MivoDocuments::SetUpCategoryName());
+    auto *missing = card->findChild<QLabel *>("lblMissing");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isVisible());
+    EXPECT_EQ(missing->text(), "No employee is recorded yet: press \"=>\" beside Employee and add one with Add New.")
+        << "the class comes with the installation";
+    card->grab().save(QCoreApplication::applicationDirPath() + "/document_card_nothing_recorded.png");
+
+    // The number typed as a person types it, then an employee added from
+    // the chooser and chosen.
+    auto *number = card->findChild<QLineEdit *>("txtNumber");
+    QTest::mouseClick(number, Qt::LeftButton);
+    QTest::keyClicks(number, "QM-1");
+    EXPECT_EQ(number->text(), "QM-1");
+    QTest::mouseClick(card->findChild<QAbstractButton *>("cmdChooseEmployee"), Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget *employees = top();
+    ASSERT_NE(employees, card);
+    EXPECT_TRUE(listed(employees).isEmpty());
+    QTest::mouseClick(employees->findChild<QAbstractButton *>("cmdAddNew"), Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget *employee = top();
+    ASSERT_NE(employee, employees);
+    for (const auto &[box, text] : {std::pair{"txtNumber", "E-1"}, std::pair{"txtName", "Ann Lee"}}) {
+        auto *edit = employee->findChild<QLineEdit *>(box);
+        ASSERT_NE(edit, nullptr) << box;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, text);
+    }
+    caption(employee, "CaptionOK");
+    ASSERT_EQ(top(), employees) << boxTexts().join('|').toStdString();
+    choose("Ann Lee");
+    ASSERT_EQ(top(), card);
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtEmployee")->text(), "E-1   Ann Lee");
+    EXPECT_FALSE(missing->isVisible());
 }
 
 PELVARINE_BOTH_ENGINES(DocumentsFirstUse);

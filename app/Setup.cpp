@@ -88,7 +88,7 @@ void RegisterSeeds()
     RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
         return MivoInvoices::FillCurrencies(conn, error);
     });
-    // The document manager's top category and the document card's statuses and types.
+    // The document manager's top category and the document card's class, statuses and types.
     RegisterSeed([](Db::Connection &conn, const Options &, QString *error) {
         return MivoDocuments::FillDocumentCodes(conn, error);
     });
@@ -455,11 +455,13 @@ bool CreateMissingTables(Db::Connection &conn, QString *error)
 
 // The one read that tells which of the set-up data the upgrade fills the
 // database has: one column a part, 1 when present (the currencies, the
-// document manager's top category, its statuses and types of status type 1).
+// document manager's top category, its statuses, types and class of status
+// type 1).
 const char *const SetUpDataPresentSql =
     "SELECT EXISTS (SELECT 1 FROM CurrencyType), EXISTS (SELECT 1 FROM DocumentCategory), "
     "EXISTS (SELECT 1 FROM CommonStatus WHERE CommonStatusType = 1), "
-    "EXISTS (SELECT 1 FROM CommonType WHERE CommonTypeType = 1)";
+    "EXISTS (SELECT 1 FROM CommonType WHERE CommonTypeType = 1), "
+    "EXISTS (SELECT 1 FROM CommonClass WHERE CommonClassType = 1)";
 
 struct SetUpData {
     bool currencies = false, documentCodes = false;
@@ -470,7 +472,7 @@ SetUpData SetUpDataPresent(Db::Connection &conn)
     Db::Recordset rs;
     const bool read = conn.query(QString::fromLatin1(SetUpDataPresentSql), rs) && !rs.eof();
     const auto present = [&](int column) { return read && rs.value(column).toInt() != 0; };
-    return {present(0), present(1) && present(2) && present(3)};
+    return {present(0), present(1) && present(2) && present(3) && present(4)};
 }
 
 } // namespace

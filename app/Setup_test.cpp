@@ -113,7 +113,7 @@ TEST_P(SetupTest, CurrenciesComeWithTheSetUpAndTheUpgrade)
 }
 
 // The document manager's set-up rows: a new installation gets the top
-// category and the statuses and types of the document card; an installation
+// category and the class, statuses and types of the document card; an installation
 // made by an earlier version gets what it has none of at its next start, once
 // (a category tree its users emptied stays empty; statuses of other kinds
 // keep their keys).
@@ -148,15 +148,18 @@ TEST_P(SetupTest, TheDocumentCodesComeWithTheSetUpAndTheUpgrade)
         return rows("SELECT ObjectID, Number, Name, CommonStatusType FROM CommonStatus" + open);
     };
     const auto types = [&] { return rows("SELECT ObjectID, Number, Name, CommonTypeType FROM CommonType" + open); };
+    const auto classes = [&] { return rows("SELECT ObjectID, Number, Name, CommonClassType FROM CommonClass" + open); };
+    const QStringList classRows = named({MivoDocuments::SetUpClassName()}, 1, 1);
     const QStringList statusNames = MivoDocuments::SetUpStatusNames(), typeNames = MivoDocuments::SetUpTypeNames();
     EXPECT_EQ(categories(), QStringList({"1|1|" + MivoDocuments::SetUpCategoryName() + "|0"}));
     EXPECT_EQ(statuses(), named(statusNames, 1, 1));
     EXPECT_EQ(types(), named(typeNames, 1, 1));
+    EXPECT_EQ(classes(), classRows);
     EXPECT_GE(statusNames.size(), 2);
     EXPECT_GE(typeNames.size(), 2);
 
     // Made by an earlier version: filled at the next start, and only once.
-    for (const char *table : {"DocumentCategory", "CommonStatus", "CommonType"})
+    for (const char *table : {"DocumentCategory", "CommonStatus", "CommonType", "CommonClass"})
         ASSERT_TRUE(main->execute(QString("DELETE FROM ") + table));
     ASSERT_TRUE(main->execute("INSERT INTO CommonStatus (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, "
                               "Name, CommonStatusType) VALUES (7, '2000-01-01 00:00:00', '9999-12-31 23:59:59', 1, "
@@ -167,6 +170,7 @@ TEST_P(SetupTest, TheDocumentCodesComeWithTheSetUpAndTheUpgrade)
         EXPECT_EQ(categories(), QStringList({"1|1|" + MivoDocuments::SetUpCategoryName() + "|0"}));
         EXPECT_EQ(statuses(), QStringList("7|X|Other kind|2") + named(statusNames, 8, 1));
         EXPECT_EQ(types(), named(typeNames, 1, 1));
+        EXPECT_EQ(classes(), classRows);
     }
     // The users' own tree, even when emptied, is left as it is.
     ASSERT_TRUE(main->execute("UPDATE DocumentCategory SET ObjectEndDate = '2001-01-01 00:00:00'"));
@@ -194,10 +198,10 @@ TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
 
     // Stamped: a table dropped behind the program's back is not looked for
     // (one without set-up rows, which the upgrade would read).
-    ASSERT_TRUE(main->execute("DROP TABLE CommonClass"));
+    ASSERT_TRUE(main->execute("DROP TABLE CommonFile"));
     QString error;
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonClass"), -1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonFile"), -1);
 
     // A subsystem declares a new table: everything missing is made, once.
     MivoDataBase::RegisterTables(
@@ -207,7 +211,7 @@ TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
     EXPECT_FALSE(MivoDataBase::SchemaStampCurrent(*main));
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM StampProbe WHERE Width = 0"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonClass"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CommonFile"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoTableName WHERE TableName = 'StampProbe'"), 1);
     EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), redeclared);
     ASSERT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();

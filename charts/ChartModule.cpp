@@ -37,6 +37,15 @@ void RemoveAll(QChart *chart)
     for (QAbstractAxis *axis : chart->axes()) chart->removeAxis(axis);
 }
 
+// The distance between numbered samples on an axis of count samples: 1, 2,
+// 5, 10, 20 … whichever keeps it to ten numbers at most.
+int SampleStep(int count)
+{
+    for (int step = 1;; step *= 10)
+        for (int factor : {1, 2, 5})
+            if (count <= 10 * step * factor) return step * factor;
+}
+
 // A horizontal line over the run chart at a limit of the criterion.
 void AddLimit(QChart *chart, double limit, int n)
 {
@@ -226,9 +235,19 @@ public:
         }
         for (QLineSeries *series : {measured, lower, upper}) chart->addSeries(series);
         chart->createDefaultAxes();
-        // One point per measured value, numbered from 1.
+        // One point per measured value, numbered from 1: the axis is ticked
+        // at whole samples only, every one of a short run, every 2nd, 5th,
+        // 10th … of a longer one.
+        const int count = std::max(1, static_cast<int>(data.values.size()));
         for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
-            if (auto *numbers = qobject_cast<QValueAxis *>(axis)) numbers->setLabelFormat(QStringLiteral("%d"));
+            if (auto *numbers = qobject_cast<QValueAxis *>(axis)) {
+                const int step = SampleStep(count);
+                numbers->setRange(0.5, count + 0.5);
+                numbers->setTickType(QValueAxis::TicksDynamic);
+                numbers->setTickAnchor(step == 1 ? 1 : 0);
+                numbers->setTickInterval(step);
+                numbers->setLabelFormat(QStringLiteral("%d"));
+            }
         auto *view = new QChartView(chart, parent);
         view->setRenderHint(QPainter::Antialiasing);
         return view;

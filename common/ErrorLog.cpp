@@ -111,7 +111,7 @@ bool SaveErrorLogAs(const QString &target)
         }
         return true;
     }
-    ShowMessage(QStringLiteral("CannotGenerateReport"), Platform::vbCritical);
+    ShowMessage(QStringLiteral("CannotGenerateReport"), Platform::vbInformation);
     return true;
 }
 

@@ -86,7 +86,7 @@ TEST_F(ErrorLog, SaveAsCopiesTodaysLogOrSaysThereIsNone)
     EXPECT_TRUE(SaveErrorLogAs(target));
     EXPECT_FALSE(QFile::exists(target));
     ASSERT_EQ(presenter.boxes.size(), 1u);
-    EXPECT_EQ(presenter.boxes[0].style, 16);
+    EXPECT_EQ(presenter.boxes[0].style, 64) << "no log is news, not an error";
 
     ReportError("P", "1", "d", "", false);
     QFile old(target);

@@ -18,6 +18,7 @@ struct Part {
 std::vector<Part> Parts()
 {
     return {{"DocumentCategory", "ParentCategoryID", 0, {SetUpCategoryName()}},
+            {"CommonClass", "CommonClassType", 1, {SetUpClassName()}},
             {"CommonStatus", "CommonStatusType", 1, SetUpStatusNames()},
             {"CommonType", "CommonTypeType", 1, SetUpTypeNames()}};
 }
@@ -43,6 +44,8 @@ bool Present(Db::Connection &conn, const Part &part, bool &present, QString *err
 } // namespace
 
 QString SetUpCategoryName() { return QStringLiteral("Documents"); }
+
+QString SetUpClassName() { return QStringLiteral("General"); }
 
 QStringList SetUpStatusNames()
 {

@@ -6,6 +6,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/Texts.h"
 #include "database/VersionedWrites.h"
 #include "fillers/RowArrays.h"
 #include "reference/CardChoosers.h"
@@ -91,6 +92,12 @@ frmDocument::frmDocument(QWidget *parent) : RecordCard(QStringLiteral("frmDocume
     parentType.value = [this] { return QString::number(m_parentType); };
     Bind(parentType);
 
+    m_lblMissing = new QLabel(Pane());
+    m_lblMissing->setObjectName(QStringLiteral("lblMissing"));
+    m_lblMissing->setWordWrap(true);
+    m_lblMissing->setVisible(false);
+    AddPaneRow(Pane(), nullptr, m_lblMissing);
+
     m_cmdHistory = TaggedButton(Pane(), "cmdHistory", tr("History"), QStringLiteral("History"));
     auto *history = new QHBoxLayout;
     history->addStretch(1);
@@ -114,7 +121,35 @@ void frmDocument::CardOpened()
     m_loadedLink.clear();
 }
 
-void frmDocument::CardSetUp() { m_cmdHistory->setEnabled(Action() != 1); }
+void frmDocument::CardSetUp()
+{
+    m_cmdHistory->setEnabled(Action() != 1);
+    // A new document shows the category it is filed in.
+    if (Action() == 1) ShowCategory(m_txtCategory, m_parentId);
+    ShowMissing();
+}
+
+void frmDocument::ShowMissing()
+{
+    QStringList notes;
+    if (Action() == 1) {
+        // Only what no chooser can offer yet: a chosen row is there.
+        const auto none = [](QLineEdit *box, const QString &table, const QString &where) {
+            if (!box->property("Tag").toString().isEmpty()) return false;
+            Db::Recordset rs;
+            return MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {table},
+                                              QStringLiteral("SELECT COUNT(*) AS Found FROM ") + table + where,
+                                              MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
+                   && !rs.eof() && rs.value(0).toInt() == 0;
+        };
+        if (none(m_txtClass, QStringLiteral("CommonClass"), QStringLiteral(" WHERE CommonClassType = 1")))
+            notes << MivoDataBase::GetMessageText(QStringLiteral("DocumentNoClass"));
+        if (none(m_txtEmployee, QStringLiteral("Employee"), QString()))
+            notes << MivoDataBase::GetMessageText(QStringLiteral("DocumentNoEmployee"));
+    }
+    m_lblMissing->setText(notes.join(u'\n'));
+    m_lblMissing->setVisible(!notes.isEmpty());
+}
 
 void frmDocument::ClearCard()
 {
@@ -122,12 +157,15 @@ void frmDocument::ClearCard()
     m_txtFile->setProperty("Tag", QString());
 }
 
+void frmDocument::ShowCategory(QLineEdit *box, const QString &categoryId)
+{
+    MivoDataBase::SetDBTextBoxNameID(box, QStringLiteral("DocumentCategory"), categoryId, MivoCommon::EmptyDate(),
+                                     QStringLiteral("Number"), QStringLiteral("Name"), Three, false);
+}
+
 void frmDocument::FillCard(Db::Recordset &record)
 {
-    MivoDataBase::SetDBTextBoxNameID(m_txtCategory, QStringLiteral("DocumentCategory"),
-                                     MivoDataBase::GetFieldValue(record.field(QStringLiteral("ParentID")), QString()),
-                                     MivoCommon::EmptyDate(), QStringLiteral("Number"), QStringLiteral("Name"), Three,
-                                     false);
+    ShowCategory(m_txtCategory, MivoDataBase::GetFieldValue(record.field(QStringLiteral("ParentID")), QString()));
     // The file the current link row points to; a link to a file no longer
     // current is not found and leaves the box empty.
     Db::Recordset rs;
@@ -210,6 +248,8 @@ bool frmDocument::SecondryFormReturn()
             box->setText(answer.value(2, 1) + Three + answer.value(4, 1));
         }
         m_pendingChooser = 0;
+        // A row added and chosen meanwhile is no longer missing.
+        if (m_lblMissing->isVisible()) ShowMissing();
         return true;
     } catch (...) {
         m_pendingChooser = 0;

@@ -5,6 +5,7 @@
 
 #include "shell/RecordCard.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -35,9 +36,15 @@ protected:
 
 private:
     void Choose(int formType, int statusType);
+    // For a new document: what the card cannot be saved without and that
+    // nobody has recorded yet (no class, no employee), said on the card with
+    // where to add it; hidden when there is nothing to say.
+    void ShowMissing();
+    static void ShowCategory(QLineEdit *box, const QString &categoryId);
 
     QLineEdit *m_txtCategory, *m_txtClass, *m_txtStatus, *m_txtType, *m_txtEmployee, *m_txtFile;
     QPushButton *m_cmdHistory;
+    QLabel *m_lblMissing;
     QString m_parentId;
     qint32 m_parentType = 0;
     QString m_loadedLink; // the DocumentFile row the load found

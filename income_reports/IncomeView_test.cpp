@@ -10,6 +10,7 @@
 #include "shell/FormRegistry.h"
 #include "ui/FlexGrid.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -138,6 +139,30 @@ TEST_P(IncomeView, StepsThroughWhatTheInspectionStoredWithoutOK)
     click(view, "cmdBack");
     EXPECT_EQ(view->CurrentStep(), 2);
     EXPECT_FALSE(caption->OKvisible());
+}
+
+// The block row says "Not blocked" on its own: no empty box beside it; a
+// stored block text shows beside the block type's caption.
+TEST_P(IncomeView, TheBlockRowShowsABoxOnlyForAStoredText)
+{
+    frmMaterialIncomeView *view = open(4);
+    ASSERT_NE(view, nullptr);
+    view->resize(1024, 768);
+    QApplication::processEvents();
+    auto *info = view->findChild<QLabel *>("lblBlockedInfo");
+    auto *text = view->findChild<QLineEdit *>("txtBlocked");
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_FALSE(text->isVisible()) << "an empty box beside the caption";
+    view->grab().save(QCoreApplication::applicationDirPath() + "/income-view-not-blocked.png");
+    QMetaObject::invokeMethod(view->findChild<QObject *>("tcCaption"), "CaptionClose");
+    QApplication::processEvents();
+
+    ASSERT_TRUE(direct->execute("UPDATE ArticleIncome SET BlockType = 2, BlockText = 'Cracks'"));
+    view = open(4);
+    ASSERT_NE(view, nullptr);
+    text = view->findChild<QLineEdit *>("txtBlocked");
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), "Cracks");
 }
 
 TEST_P(IncomeView, CancelOnlyForAnInspectionInForceAndThenTheViewCloses)

@@ -75,7 +75,7 @@ bool LoadMeasuredValues(qint32 materialType, const QString &materialId, const QD
         c.name = Text(criteria, QStringLiteral("Name"), QString());
         c.criteriaType = Text(criteria, QStringLiteral("CriteriaType"), QStringLiteral("0")).toInt();
         c.lower = Currency();
-        c.upper = Currency::fromInt(1);
+        c.upper = Currency::fromInt(100);
         if (c.criteriaType == 1) {
             c.lower = MivoCommon::TextToCurrency(Text(criteria, QStringLiteral("ValueFrom"), QStringLiteral("0")));
             c.upper = MivoCommon::TextToCurrency(Text(criteria, QStringLiteral("ValueTo"), QStringLiteral("1")));
@@ -119,21 +119,14 @@ bool LoadMeasuredValues(qint32 materialType, const QString &materialId, const QD
                 if (cell(p.type, QStringLiteral("0")).trimmed() == u'1')
                     value = MivoCommon::TextToCurrency(cell(p.value, QStringLiteral("0")));
                 else
-                    value = Currency::fromInt(Yes(cell(p.yesNo, QString())) ? 1 : 0);
+                    value = Currency::fromInt(Yes(cell(p.yesNo, QString())) ? 100 : 0);
                 if (c.measured == 1 || c.maximum < value) c.maximum = value;
                 if (c.measured == 1 || value < c.minimum) c.minimum = value;
                 sum = sum + value;
                 c.points.push_back(value);
             }
         }
-        if (c.measured > 0) {
-            c.average = sum.toDouble() / c.measured;
-            if (c.criteriaType != 1) {
-                c.average *= 100;
-                c.minimum = Currency::fromInt(c.minimum.toDouble() > 0 ? 100 : 0);
-                c.maximum = Currency::fromInt(c.maximum.toDouble() > 0 ? 100 : 0);
-            }
-        }
+        if (c.measured > 0) c.average = sum.toDouble() / c.measured;
     }
     return true;
 }

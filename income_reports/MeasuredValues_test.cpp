@@ -1,6 +1,7 @@
 // The measured-value charts on both engines: per criterion the values of the
 // day range in the order of their positions, the counts by the stored
-// consequence, minimum, maximum and average, yes/no answers in percent; the
+// consequence, minimum, maximum and average, yes/no answers in percent in the
+// figures and the plot alike; the
 // form steps through the criteria, forgets the material with its type and
 // never shows the figures of an earlier load.
 
@@ -9,10 +10,19 @@
 #include "income_reports/frmMaterialChart.h"
 #include "ui/ComboRoutines.h"
 
+#include "charts/Charts.h"
+
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QValueAxis>
+#include <QXYSeries>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -93,7 +103,7 @@ TEST_P(MeasuredValues, FiguresPerCriterion)
     ASSERT_EQ(criteria.size(), 2u);
     EXPECT_EQ(Figures(criteria[0]), "L-1   Length|3|2|1|10.11|10.15|10.1266666666667|10.12 10.11 10.15|10|10.2")
         << "position 1 of every sample first; the To day to its last second";
-    EXPECT_EQ(Figures(criteria[1]), "V-1   Burr free|3|2|1|0|100|66.6666666666667|0 1 1|0|1");
+    EXPECT_EQ(Figures(criteria[1]), "V-1   Burr free|3|2|1|0|100|66.6666666666667|0 100 100|0|100");
     ASSERT_TRUE(LoadMeasuredValues(1, "1", QDate(2025, 1, 1), QDate(2025, 1, 1), criteria));
     ASSERT_EQ(criteria.size(), 2u) << "criteria of every stored inspection";
     EXPECT_EQ(Figures(criteria[0]), "L-1   Length|0|0|0|0|0|0||10|10.2");
@@ -146,6 +156,77 @@ TEST_P(MeasuredValues, FormStepsThroughTheCriteria)
     MivoCommon::SelectComboByID(form->findChild<QComboBox *>("cboType"), 5, false, QString());
     EXPECT_EQ(name->text(), "");
     EXPECT_EQ(name->property("Key").toString(), "");
+}
+
+// The plot of a criterion shows what its figures say: a yes/no criterion in
+// percent (yes at 100, its limits 0 and 100) like its minimum, maximum and
+// average; the samples are numbered along the axis one by one, never at
+// fractions that read as the same number twice.
+TEST_P(MeasuredValues, ThePlotAgreesWithTheFiguresAndNumbersItsSamples)
+{
+    QWidget *form = openFromMenu("MaterialIncomeChartReport");
+    ASSERT_NE(form, nullptr);
+    auto *chart = qobject_cast<frmMaterialChart *>(form);
+    ASSERT_NE(chart, nullptr);
+    form->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2024, 3, 5));
+    form->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2024, 3, 6));
+    form->findChild<QLineEdit *>("txtName")->setProperty("Key", "1");
+    form->resize(1024, 768);
+    QApplication::processEvents();
+    QTest::mouseClick(form->findChild<QPushButton *>("cmdChart"), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton *>("cmdNext"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(chart->CurrentCriterion(), 2);
+    EXPECT_EQ(Boxes(form), "V-1   Burr free|3|2|1|0|100|66.6666666666667");
+    auto *view = qobject_cast<QChartView *>(chart->Chart(1));
+    ASSERT_NE(view, nullptr);
+    const QList<QAbstractSeries *> series = view->chart()->series();
+    ASSERT_EQ(series.size(), 3);
+    const auto ys = [&series](int i) {
+        QList<qreal> out;
+        for (const QPointF &p : qobject_cast<QXYSeries *>(series[i])->points()) out << p.y();
+        return out;
+    };
+    EXPECT_EQ(ys(0), (QList<qreal>{0, 100, 100})) << "the answers as the figures count them";
+    EXPECT_EQ(ys(1), (QList<qreal>{0, 0, 0}));
+    EXPECT_EQ(ys(2), (QList<qreal>{100, 100, 100}));
+    const double shownMax = form->findChild<QLineEdit *>("txtMaxValue")->text().toDouble();
+    const QList<qreal> measured = ys(0);
+    EXPECT_EQ(*std::max_element(measured.begin(), measured.end()), shownMax);
+
+    // Three samples: the axis numbers 1, 2 and 3 and nothing between them.
+    auto *x = qobject_cast<QValueAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(x, nullptr);
+    QList<double> ticks;
+    if (x->tickType() == QValueAxis::TicksDynamic)
+        for (double t = x->tickAnchor(); t <= x->max(); t += x->tickInterval())
+            if (t >= x->min()) ticks << t;
+    EXPECT_EQ(ticks, (QList<double>{1, 2, 3}));
+    form->grab().save(QCoreApplication::applicationDirPath() + "/measured-values-yes-no.png");
+}
+
+// Longer runs are numbered every 2nd, 5th, 10th … sample, ten numbers at most.
+TEST(MeasuredValuesChart, LongRunsAreNumberedAtRoundSamples)
+{
+    const struct {
+        int samples;
+        double interval, anchor;
+    } cases[] = {{1, 1, 1}, {10, 1, 1}, {11, 2, 0}, {20, 2, 0}, {45, 5, 0}, {100, 10, 0}, {101, 20, 0}};
+    for (const auto &c : cases) {
+        Charts::LimitChart data;
+        for (int i = 0; i < c.samples; ++i) data.values << i;
+        std::unique_ptr<QWidget> view(Charts::Charts().NewLimitChart(nullptr, data));
+        auto *chartView = qobject_cast<QChartView *>(view.get());
+        ASSERT_NE(chartView, nullptr);
+        auto *x = qobject_cast<QValueAxis *>(chartView->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->tickType(), QValueAxis::TicksDynamic) << c.samples;
+        EXPECT_EQ(x->tickInterval(), c.interval) << c.samples;
+        EXPECT_EQ(x->tickAnchor(), c.anchor) << c.samples;
+        EXPECT_EQ(x->min(), 0.5) << c.samples;
+        EXPECT_EQ(x->max(), c.samples + 0.5) << c.samples;
+        EXPECT_EQ(x->labelFormat(), "%d");
+    }
 }
 
 PELVARINE_BOTH_ENGINES(MeasuredValues);

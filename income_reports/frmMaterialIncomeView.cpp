@@ -317,6 +317,8 @@ void frmMaterialIncomeView::LoadMaterialIncome()
     m_quantityText = Text(rs, QStringLiteral("Quantity"), QStringLiteral("0"));
     m_txtQuantity->setText(Text(rs, QStringLiteral("Quantity"), QString()));
     m_txtBlocked->setText(Text(rs, QStringLiteral("BlockText"), QString()));
+    // The block type's caption says it all when no block text was stored.
+    m_txtBlocked->setVisible(!m_txtBlocked->text().isEmpty());
     m_blockType = Text(rs, QStringLiteral("BlockType"), QStringLiteral("0")).toInt();
     MivoCommon::SetBlockTypeLabel(m_blockType, m_lblBlockedInfo, true);
     m_depotId = Text(rs, QStringLiteral("DepotID"), QStringLiteral("0"));

@@ -6,6 +6,7 @@
 #include "lots/frmLot.h"
 #include "lots/frmLots.h"
 #include "lots/frmProductLotBarcode.h"
+#include "shell/Caption.h"
 #include "testing/OpenFromMenu.h"
 #include "ui/FlexGrid.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 
 using namespace LotTesting;
 
@@ -143,6 +145,49 @@ TEST_P(LotForms, ListFromTheMenuWithItsFilters)
     ASSERT_GE(r.UBound(1), 2);
     EXPECT_EQ(r(1, 1), "1");
     EXPECT_EQ(r(2, 1), "L-B");
+}
+
+// The list from the menu is a working list: it has no OK, and a lot card
+// opened from it and saved leaves it so, as does opening it again.
+TEST_P(LotForms, TheListFromTheMenuKeepsItsButtonsAfterACardSaves)
+{
+    datedLot(1, "L-B", 40, 8, day(0));
+    auto *list = qobject_cast<MivoLots::frmLots *>(Testing::OpenFromMenu(QStringLiteral("Lots")));
+    ASSERT_NE(list, nullptr);
+    auto *bar = list->findChild<MivoForms::MivoCaption *>("tcCaption");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->OKvisible());
+    list->Grid()->SetRow(1);
+    for (const char *button : {"cmdUpdate", "cmdAddNew"}) {
+        QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QWidget *card = top();
+        ASSERT_NE(card, list) << button;
+        auto *number = card->findChild<QLineEdit *>("txtNumber");
+        if (number->text().isEmpty()) {
+            QTest::mouseClick(number, Qt::LeftButton);
+            QTest::keyClicks(number, "NEW-1");
+            auto *product = card->findChild<QLineEdit *>("txtProduct");
+            product->setProperty("Tag", "40");
+            product->setText("P-40   Product 40");
+            card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+            scan(card->findChild<QLineEdit *>("txtBarCode"), "S-1");
+        }
+        caption(card, "CaptionOK");
+        ASSERT_EQ(top(), list) << button << ": " << boxTexts().join(" | ").toStdString();
+        EXPECT_FALSE(bar->OKvisible()) << button;
+        EXPECT_TRUE(list->StartPosition()) << button;
+    }
+    EXPECT_EQ(column(list->Grid(), 0), QStringList({"L-B", "NEW-1"}));
+    list->resize(1024, 768);
+    shoot(list, "lot_list_after_save.png");
+
+    // Closed and opened from the menu again: still a working list.
+    caption(list, "CaptionClose");
+    ASSERT_EQ(Testing::OpenFromMenu(QStringLiteral("Lots")), list);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->OKvisible()) << "opened again";
+    EXPECT_TRUE(list->StartPosition());
 }
 
 // Among many lots of other days the list finds a day's lots of the kind by

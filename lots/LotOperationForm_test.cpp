@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 
 using namespace LotTesting;
 using MivoLots::frmLotOperation;
@@ -306,6 +307,50 @@ TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
     ASSERT_GE(r.UBound(1), 8);
     EXPECT_EQ(QStringList({r(1, 1), r(2, 1), r(3, 1), r(6, 1), r(8, 1)}),
               QStringList({"OP-2", "12", "2", "Operation 2", "0"}));
+}
+
+// A plan whose operations add no materials leaves the chooser empty; the
+// chooser says why, and says nothing over a list that has rows or that a
+// filter emptied.
+TEST_P(LotOperationForm, AnEmptyOperationChooserSaysWhy)
+{
+    planRow(21, 2, 4, 1, true);
+    product(42, 2);
+    auto *form = qobject_cast<frmLotOperation *>(Testing::OpenFromMenu(QStringLiteral("LotAddMaterial")));
+    ASSERT_NE(form, nullptr);
+    form->resize(1024, 768);
+    QCoreApplication::processEvents();
+    const auto openChooser = [&](const QString &product) {
+        QTest::mouseClick(form->findChild<QPushButton *>("cmdChooseProduct"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        choose(product);
+        QTest::mouseClick(form->findChild<QPushButton *>("cmdChooseOperation"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return top();
+    };
+    QWidget *chooser = openChooser("Product 42");
+    ASSERT_EQ(chooser->objectName(), "frmLotOperationWorkplace");
+    EXPECT_TRUE(column(chooser, "flexWorkplaceOperation", 0).isEmpty());
+    auto *why = chooser->findChild<QLabel *>("lblNoOperations");
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_TRUE(why->text().contains("adds materials")) << why->text().toStdString();
+    chooser->resize(1024, 768);
+    QCoreApplication::processEvents();
+    chooser->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath("lot_operation_chooser_no_materials.png"));
+    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionClose");
+    QCoreApplication::processEvents();
+
+    chooser = openChooser("Product 40");
+    why = chooser->findChild<QLabel *>("lblNoOperations");
+    EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0), QStringList({"OP-1", "OP-2"}));
+    EXPECT_FALSE(why->isVisible());
+    chooser->findChild<QLineEdit *>("txtOperation")->setProperty("Key", "3");
+    QTest::mouseClick(chooser->findChild<QPushButton *>("cmdSearch"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(column(chooser, "flexWorkplaceOperation", 0).isEmpty());
+    EXPECT_FALSE(why->isVisible()) << "the filter emptied the list, not the plan";
 }
 
 TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)

@@ -9,6 +9,7 @@
 #include "shell/Openers.h"
 #include "ui/FlexGrid.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace MivoLots {
@@ -47,6 +48,13 @@ frmLotOperationWorkplace::frmLotOperationWorkplace(QWidget *parent)
         0, "lblOperation", tr("Operation"), QStringLiteral("Operation"), "txtOperation", "cmdChooseOperation",
         [this] { return OpenCommonChooser(this, 15, true, true, 0, QString(), QString()) != 0; }, [] { return 4; });
     AddSearchButtons([this] { ClearChosen(m_txtOperation); });
+    // An empty list says why: the plan lists only operations that add materials.
+    m_lblNoOperations = new QLabel(tr("No operation of the product's plan adds materials."), this);
+    m_lblNoOperations->setObjectName(QStringLiteral("lblNoOperations"));
+    m_lblNoOperations->setProperty("Tag", QStringLiteral("LotPlanAddsNoMaterials"));
+    m_lblNoOperations->setWordWrap(true);
+    m_lblNoOperations->setVisible(false);
+    AddSearchWidget(m_lblNoOperations, 1, 0, 3);
 }
 
 void frmLotOperationWorkplace::SetID(const QString &planId)
@@ -86,6 +94,7 @@ ListQuery frmLotOperationWorkplace::Query() const { return PlanOperationsQuery(m
 
 void frmLotOperationWorkplace::Loaded()
 {
+    m_lblNoOperations->setVisible(m_grid->Rows() < 2 && ChosenKey(m_txtOperation).isEmpty());
     MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Obligatory"), ColObligatory, ColObligatoryText,
                                          false);
 }

@@ -6,10 +6,12 @@
 // of the return array, column k + 1 the grid's column k: 1 the operation's
 // number, 2 the plan row, 3 the operation, 4 the obligatory flag, 5 the
 // employee count, 6 the name, 7 the flag's caption, 8 the price. A double
-// click shows the operation's card read-only. The list writes nothing.
+// click shows the operation's card read-only. A plan without such operations
+// says so above its empty list. The list writes nothing.
 
 #include "shell/WorkingList.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace MivoLots {
@@ -55,6 +57,7 @@ protected:
 
 private:
     QLineEdit *m_txtOperation;
+    QLabel *m_lblNoOperations;
     qint32 m_action = 0;
     QString m_planId;
 };

@@ -128,7 +128,9 @@ void frmLots::ClearSearch()
 
 void frmLots::LoadForm()
 {
-    m_caption->setOKvisible(true);
+    // A chooser until told otherwise; loaded afresh when the menu opens it
+    // again, it stays what its opener made it.
+    if (!IsLoaded()) m_caption->setOKvisible(true);
     ResetGrid({{0, 1000},
                {1, 0},
                {2, 0},

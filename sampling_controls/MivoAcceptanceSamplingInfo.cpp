@@ -37,7 +37,7 @@ const LabelDef kLabels[] = {
     {2, "AttributeInspection", "SamplingInspection", "Inspection"},
     {2, "AttributeInspectionLevel", "SamplingInspectionLevel", "Inspection Level"},
     {2, "AttributeCodeLetter", "SamplingCodeLetter", "Code Letter"},
-    {2, "AttributeDepend", "SamplingDepend", "Depending on the"},
+    {2, "AttributeDepend", "SamplingDepend", "Depends on"},
     {3, "VariableSamplingPlan", "SamplingPlan", "Sampling Plan"},
     {3, "VariableMethodType", "SamplingMethod", "Method"},
     {3, "VariableSpecificationLimitType", "SamplingCheckBy", "Check by"},
@@ -46,7 +46,7 @@ const LabelDef kLabels[] = {
     {3, "VariableLowerAQLFactor", "SamplingLowerAQL", "Lower AQL"},
     {3, "VariableUpperAQLFactor", "SamplingUpperAQL", "Upper AQL"},
     {3, "VariableCodeLetter", "SamplingCodeLetter", "Code Letter"},
-    {3, "VariableDepend", "SamplingDepend", "Depending on the"},
+    {3, "VariableDepend", "SamplingDepend", "Depends on"},
     {4, "DesignedAQL", "SamplingAQL", "AQL"},
     {4, "DesignedProducersRisk", "SamplingProducersRisk", "Producer's Risk"},
     {4, "DesignedLTPD", "SamplingLTPD", "LTPD"},
@@ -58,7 +58,7 @@ const LabelDef kLabels[] = {
     {6, "NoControlSubGroupsNumber", "SamplingSubgroupsNumber", "Subgroups Number"},
     {8, "ZeroAQLFactor", "SamplingAQLFactor", "AQL Factor"},
     {8, "ZeroLotSizeType", "SamplingLotSizeType", "Lot Size Type"},
-    {8, "ZeroDepend", "SamplingDepend", "Depending on the"},
+    {8, "ZeroDepend", "SamplingDepend", "Depends on"},
 };
 
 const char *const kGridTag =

@@ -75,7 +75,7 @@ bool SaveReport(Platform::CommonDialog *dialog, const std::function<bool(const Q
     try {
         // Nothing to save: say so before asking for a file name.
         if (!MivoCommon::FileExists(MivoCommon::ErrorLogPath(QDate::currentDate()))) {
-            MivoCommon::ShowMessage(QStringLiteral("CannotGenerateReport"), Platform::vbCritical);
+            MivoCommon::ShowMessage(QStringLiteral("CannotGenerateReport"), Platform::vbInformation);
             return true;
         }
         dialog->setDialogTitle(QStringLiteral("Save As"));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -135,15 +136,18 @@ TEST_F(ReportTest, ReportFileSavesTheDayLogAndCloses)
     EXPECT_TRUE(saved.readAll().contains("Type mismatch"));
 }
 
+// No log today is news, not an error: the box says so with the information
+// icon (the about box's Report saves the same way).
 TEST_F(ReportTest, NoLogTodayTellsSoAndCloses)
 {
     Testing::RecordingPresenter presenter;
     frmReportMessage form;
     chooser.path = dir.path() + "/none.tl";
     form.show();
-    form.findChild<QPushButton *>("cmdReport")->click();
+    QTest::mouseClick(form.findChild<QPushButton *>("cmdReport"), Qt::LeftButton);
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(presenter.boxes[0].text, "No log today.");
+    EXPECT_EQ(presenter.boxes[0].style, static_cast<int>(Platform::vbInformation));
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(chooser.requests.empty()) << "no file name is asked for when there is nothing to save";
 }

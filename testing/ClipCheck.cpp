@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTableView>
@@ -103,6 +105,8 @@ public:
             checkGroupBox(box);
         else if (auto *tabs = qobject_cast<const QTabBar *>(w))
             checkTabs(tabs);
+        else if (auto *combo = qobject_cast<const QComboBox *>(w))
+            checkCombo(combo);
         else if (auto *header = qobject_cast<const QHeaderView *>(w))
             checkHeader(header);
         else if (auto *table = qobject_cast<const QTableView *>(w))
@@ -180,6 +184,32 @@ private:
         fit(button, text, button->sizeHint(), button->rect(), Qt::AlignLeft | Qt::AlignVCenter, shown, "button");
     }
 
+    // A list box shows its current text in its field beside the arrow; an
+    // editable one shows it in its line edit, which scrolls.
+    void checkCombo(const QComboBox *combo)
+    {
+        if (combo->isEditable()) return;
+        const QString text = combo->currentText();
+        if (text.trimmed().isEmpty()) return;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = false;
+        opt.frame = combo->hasFrame();
+        opt.currentText = text;
+        opt.subControls = QStyle::SC_All;
+        // The style draws the text in the field less a pixel at either side.
+        const QRect field = combo->style()
+                                ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo)
+                                .adjusted(1, 0, -1, 0);
+        int need = ExactTextWidth(combo->font(), combo, text);
+        if (!combo->itemIcon(combo->currentIndex()).isNull()) need += combo->iconSize().width() + 4;
+        const QRect shown = ShownRect(combo) & field;
+        if (need > field.width())
+            add(combo, text, need, field.width(), "combo box");
+        else if (shown.width() < std::min(need, field.width()))
+            add(combo, text, need, shown.width(), "combo box");
+    }
+
     void checkGroupBox(const QGroupBox *box)
     {
         const QString title = PlainText(box->title());
@@ -236,14 +266,27 @@ private:
     {
         if (!header->model()) return;
         const bool across = header->orientation() == Qt::Horizontal;
+        // A caption at the edge of the view is cut where the view ends.
+        const int view = across ? header->viewport()->width() : header->viewport()->height();
+        auto *area = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
+        const bool scrollsSideways = area && area->horizontalScrollBar()->isVisible();
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i)) continue;
             const int size = across ? header->sectionSize(i) : header->width();
             if (size <= 0) continue; // a column of width 0 is hidden on purpose
             const bool marked = header->isSortIndicatorShown() && header->sortIndicatorSection() == i;
             const int need = HeaderNeed(header, i, marked);
-            if (need > size)
-                add(header, header->model()->headerData(i, header->orientation()).toString(), need, size, "header");
+            const QString text = header->model()->headerData(i, header->orientation()).toString();
+            if (need > size) {
+                add(header, text, need, size, "header");
+                continue;
+            }
+            // Where the view scrolls sideways a person scrolls to the rest.
+            if (!across || scrollsSideways) continue;
+            const int start = header->sectionViewportPosition(i);
+            if (start >= view || start + size <= 0) continue; // scrolled out of sight
+            const int seen = std::min(start + size, view) - std::max(start, 0);
+            if (need > seen) add(header, text, need, seen, "header");
         }
     }
 

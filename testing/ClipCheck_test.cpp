@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -201,6 +202,58 @@ TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
              view->setModel(model);
              view->setGeometry(0, 0, 300, 200);
              view->resizeColumnsToContents();
+         },
+         "", ""},
+        {"list box too narrow for its current text",
+         [](QWidget *w) {
+             auto *c = new QComboBox(w);
+             c->setObjectName("cboTestType");
+             c->addItem("Attribute sampling");
+             c->setGeometry(0, 0, c->fontMetrics().horizontalAdvance("Attribute sa") + 30, 28);
+         },
+         "window/cboTestType", "combo box"},
+        {"list box whose current text fits, a longer item below it",
+         [](QWidget *w) {
+             auto *c = new QComboBox(w);
+             c->addItems({"Yes", Long});
+             c->setGeometry(0, 0, 120, 28);
+         },
+         "", ""},
+        {"editable list box scrolls its text",
+         [](QWidget *w) {
+             auto *c = new QComboBox(w);
+             c->setEditable(true);
+             c->addItem(Long);
+             c->setGeometry(0, 0, 120, 28);
+         },
+         "", ""},
+        {"caption cut at the view's edge, no scrolling sideways",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(0, 3, w);
+             model->setHorizontalHeaderLabels({"Number", "Name", "Block type"});
+             auto *view = new QTableView(w);
+             view->setObjectName("grdCriteria");
+             view->setModel(model);
+             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             view->verticalHeader()->hide();
+             view->horizontalHeader()->setObjectName("head");
+             view->setGeometry(0, 0, 150, 200);
+             view->setColumnWidth(0, 120);
+             view->setColumnWidth(1, 200);
+             view->setColumnWidth(2, 200);
+         },
+         "window/grdCriteria/head", "header"},
+        {"caption at the edge of a view that scrolls sideways",
+         [](QWidget *w) {
+             auto *model = new QStandardItemModel(0, 3, w);
+             model->setHorizontalHeaderLabels({"Number", "Name", "Block type"});
+             auto *view = new QTableView(w);
+             view->setModel(model);
+             view->verticalHeader()->hide();
+             view->setGeometry(0, 0, 150, 200);
+             view->setColumnWidth(0, 120);
+             view->setColumnWidth(1, 200);
+             view->setColumnWidth(2, 200);
          },
          "", ""},
         {"label inside a scroll area is reached by scrolling",

@@ -71,8 +71,8 @@ int main(int argc, char *argv[])
         err << "pelvarine-test-template: " << error << "\n";
         return 1;
     }
-    // The tests of the document manager write their own categories, statuses
-    // and types: the copies start without the set-up's (the set-up's own
+    // The tests of the document manager write their own categories, classes,
+    // statuses and types: the copies start without the set-up's (the set-up's own
     // tests install afresh).
     {
         Db::ConnectionSpec spec;
@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
             err << "pelvarine-test-template: " << main->lastError() << "\n";
             return 1;
         }
-        for (const char *table : {"DocumentCategory", "CommonStatus", "CommonType"})
+        for (const char *table : {"DocumentCategory", "CommonStatus", "CommonType", "CommonClass"})
             if (!main->execute(QStringLiteral("DELETE FROM ") + QLatin1String(table))) {
                 err << "pelvarine-test-template: " << main->lastError() << "\n";
                 return 1;

@@ -130,6 +130,8 @@ QComboBox *frmTest::List(QWidget *parent, const QString &column, const QString &
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setMinimumWidth(LeastWidth(widthTwips));
+    combo->setProperty("leastWidth", LeastWidth(widthTwips));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (kind > 0)
         MivoCommon::SetComboTypeTag(combo, kind);
     else
@@ -495,7 +497,18 @@ void frmTest::BuildSidePanels(QWidget *pane)
     SetUpGrids();
 }
 
-bool frmTest::SetFormLanguage() { return TranslateChildForm(this, m_caption, true); }
+bool frmTest::SetFormLanguage()
+{
+    const bool done = TranslateChildForm(this, m_caption, true);
+    // A list box is never narrower than its longest item, so that a chosen
+    // text shows whole in the language shown.
+    for (QComboBox *combo : findChildren<QComboBox *>()) {
+        const int least = combo->property("leastWidth").toInt();
+        combo->setMinimumWidth(0);
+        combo->setMinimumWidth(std::max(least, combo->sizeHint().width()));
+    }
+    return done;
+}
 
 // ---- opening --------------------------------------------------------------
 
