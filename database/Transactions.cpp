@@ -45,6 +45,20 @@ struct ActionState {
     QDateTime stampClock;
     // The writes from now on are the action's last (SendLastWritesWithCommit).
     bool lastWrites = false;
+    // The inserts from now on are held (SendInsertedRowsWithNext).
+    bool rowsWithNext = false;
+    // The writes the action held back (see HoldWrite), by owner; whether
+    // one of them failed the action (its later reports only follow from
+    // it), and the refusal it stands for; whether its report is being
+    // written.
+    struct HeldWrite {
+        QString table, procedure, refusal;
+    };
+    std::vector<HeldWrite> held;
+    QString rowsRefusal; // the refusal of the writes held from now on
+    bool heldFailed = false;
+    QString heldRefusal;
+    bool reportingHeld = false;
 };
 ActionState &A()
 {
@@ -167,6 +181,8 @@ bool SettleStamp(bool now)
 
 void SetDBActionFailureCode(int code)
 {
+    // A held write that failed decided how the action ends.
+    if (A().actionActive && HeldWriteFailed()) return;
     // A conflict or a lost connection decides how the action ends: a later
     // failure of a write that ran on regardless does not hide it.
     if (IsRetryable(A().failureCode) && A().actionActive) return;
@@ -185,10 +201,52 @@ void SendLastWritesWithCommit()
 }
 bool LastWritesGoWithCommit() { return A().actionActive && A().lastWrites; }
 
-void SendInsertedRowsWithNext()
+void SendInsertedRowsWithNext(const QString &refusal)
 {
+    if (!A().actionActive) return;
+    A().rowsWithNext = true;
+    if (!refusal.isEmpty()) A().rowsRefusal = refusal;
+}
+bool InsertedRowsGoWithNext() { return A().actionActive && A().rowsWithNext; }
+QString HeldWriteRefusal() { return A().heldFailed ? A().heldRefusal : QString(); }
+
+int HoldWrite(const QString &table, const QString &procedure)
+{
+    ActionState &a = A();
+    if (!a.actionActive) return -1;
+    // Inserts one by one come from the same routine into the same table.
+    if (a.held.empty() || a.held.back().table != table || a.held.back().procedure != procedure
+        || a.held.back().refusal != a.rowsRefusal)
+        a.held.push_back({table, procedure, a.rowsRefusal});
+    return static_cast<int>(a.held.size()) - 1;
+}
+
+bool HeldWriteFailed()
+{
+    ActionState &a = A();
+    if (a.heldFailed) return true;
+    if (a.held.empty()) return false;
     Db::Connection *conn = MivoCommon::GetOpenConnection();
-    if (Db::TransactionEnd *end = conn ? Db::TransactionEndOf(*conn) : nullptr) end->sendRowsWithNext();
+    const Db::TransactionEnd *end = conn ? Db::TransactionEndOf(*conn) : nullptr;
+    const Db::HeldFailure failure = end ? end->failedHeld() : Db::HeldFailure();
+    if (failure.owner < 0 || static_cast<size_t>(failure.owner) >= a.held.size()) return false;
+    // A lock conflict or a lost connection ends the action as such, by
+    // whichever statement met it.
+    if (failure.kind != Db::ErrorKind::Other) return false;
+    a.heldFailed = true;
+    if (failure.text.contains(VersionsChangedMark())) {
+        a.failureCode = FailureNotFound;
+        return true;
+    }
+    const ActionState::HeldWrite &write = a.held[static_cast<size_t>(failure.owner)];
+    // A write the save answers with a refusal of its own ends the action
+    // silently, the save telling its refusal.
+    a.heldRefusal = write.refusal;
+    a.failureCode = write.refusal.isEmpty() ? FailureRunTime : FailureSilent;
+    a.reportingHeld = true;
+    MivoCommon::ReportError(write.procedure, QStringLiteral("1"), failure.text, write.table, false);
+    a.reportingHeld = false;
+    return true;
 }
 
 const QString &VersionsChangedMark()
@@ -277,6 +335,7 @@ bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
 
 void RecordStatementFailure(const Db::Connection *conn, int code)
 {
+    if (A().actionActive && HeldWriteFailed()) return;
     Db::ErrorKind kind = conn ? conn->lastErrorKind() : Db::ErrorKind::Other;
     QString text = conn ? conn->lastError() : QString();
     if (conn && kind != Db::ErrorKind::Conflict && kind != Db::ErrorKind::ConnectionLost
@@ -741,6 +800,16 @@ bool ExecuteOneSQL(Db::Connection *conn, const QString &statement)
 }
 
 namespace {
+void ForgetHeldWrites()
+{
+    ActionState &a = A();
+    a.rowsWithNext = false;
+    a.rowsRefusal.clear();
+    a.held.clear();
+    a.heldFailed = false;
+    a.heldRefusal.clear();
+}
+
 // BeginDBAction; with `stampAhead`, on the server the stamp read goes with
 // the action's first statement and is checked once answered (see
 // SettleStamp): the action's end or its runner reports what it refuses.
@@ -764,6 +833,7 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
     a.stampRefused = false;
     a.wrongDate = false;
     a.lastWrites = false;
+    ForgetHeldWrites();
     // The transaction comes first: on the embedded engine it holds the
     // database's write lock, so that the stamp read below is the last
     // commit's and no other workstation commits before this action's writes.
@@ -855,8 +925,10 @@ void EndStampRefusal()
 bool FinishDBAction(int index)
 {
     ActionState &a = A();
-    // The stamp read ahead decides first, as it would have at the begin.
+    // The stamp read ahead decides first, as it would have at the begin;
+    // then a held write that failed.
     if (a.actionActive) SettleStamp(true);
+    HeldWriteFailed();
     a.stampPending = false;
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
@@ -887,6 +959,13 @@ bool FinishDBAction(int index)
         static const QString serverSql = TranslateSql(sql, Db::Engine::Postgres);
         ok = end->commitAfter(conn->engine() == Db::Engine::Postgres ? serverSql : TranslateSql(sql, conn->engine()),
                               params, statementFailed);
+        // A write held for the commit failed: the action ends as that write
+        // ends it on its own.
+        if (!ok && HeldWriteFailed()) {
+            RollbackTransaction();
+            a.locks.released();
+            return false;
+        }
         if (statementFailed && IsVersionsChangedFailure(conn)) {
             // The last write, sent with the commit, found a version changed
             // meanwhile: the action ends as that write ends it on its own.
@@ -909,6 +988,11 @@ bool FinishDBAction(int index)
                                     conn ? conn->lastError() : QStringLiteral("No connection."), QString(), false);
         statementFailed = !ok;
         ok = ok && conn->commit();
+    }
+    if (!ok && HeldWriteFailed()) {
+        RollbackTransaction();
+        a.locks.released();
+        return false;
     }
     if (!ok) {
         RecordStatementFailure(conn, FailureRunTime);
@@ -938,8 +1022,10 @@ bool CommitDBAction(int index, bool showMessage)
 bool RollbackDBAction(int, bool showMessage)
 {
     ActionState &a = A();
-    // A stamp that refused the action speaks for it, as it would have at the begin.
+    // A stamp that refused the action speaks for it, as it would have at the
+    // begin; else a held write that failed.
     if (a.actionActive) SettleStamp(false);
+    if (a.actionActive) HeldWriteFailed();
     a.stampPending = false;
     a.lastWrites = false;
     a.actionDate = MivoCommon::EmptyDate();
@@ -969,6 +1055,7 @@ public:
     HeldReports()
     {
         MivoCommon::SetReportFilter([this](const QStringList &report) {
+            if (followsHeldFailure(report)) return true;
             if (!inConflict()) return false;
             m_held << report;
             return true;
@@ -1001,6 +1088,15 @@ public:
     }
 
 private:
+    // Once a held write failed the action, whatever is reported after it
+    // (the statements that failed with its error, what could not be done
+    // for want of what they would have answered) only follows from it: the
+    // held write's own report says it all.
+    static bool followsHeldFailure(const QStringList &)
+    {
+        const ActionState &a = A();
+        return !a.reportingHeld && a.actionActive && HeldWriteFailed();
+    }
     static bool inConflict()
     {
         const ActionState &a = A();
@@ -1063,14 +1159,18 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
 
 bool CancelDBActionSilently()
 {
+    // A held write that failed is never silenced.
+    if (A().actionActive && HeldWriteFailed()) return true;
     A().failureCode = FailureSilent;
     return true;
 }
 
 bool IsDBActionFailed()
 {
-    // A stamp read ahead, answered meanwhile, may have refused the action.
+    // A stamp read ahead, answered meanwhile, may have refused the action;
+    // a held write may have failed it.
     if (A().stampPending) SettleStamp(false);
+    if (A().actionActive) HeldWriteFailed();
     return A().failureCode != 0;
 }
 

@@ -194,10 +194,31 @@ bool IsDBActionDoomed();
 void SendLastWritesWithCommit();
 bool LastWritesGoWithCommit();
 // The rows the running action inserts from now on change nothing it reads
-// or decides: on the server a few rows of a statement the session keeps
-// prepared go with the action's next statement, in its round trip, and a
-// failed row fails that statement. Until the transaction ends.
-void SendInsertedRowsWithNext();
+// or decides: on the server they are held to go with the action's next
+// statement (see HoldWrite). Until the action ends. `refusal`, when given:
+// the message key the save answers when such an insert fails at once; a held
+// write of the action that fails from now on ends it the same way (silently,
+// see HeldWriteRefusal), not as a failed write.
+void SendInsertedRowsWithNext(const QString &refusal = QString());
+bool InsertedRowsGoWithNext();
+// The rows and writes the running action holds back, on the server, to go
+// with its next statement or its commit (see Db::TransactionEnd::holdRows),
+// are a list the action owns: each keeps the table it writes and the routine
+// that wrote it. A held one that the server refuses is that write's failure,
+// whatever statement it went with: the action fails as that write would
+// have failed on its own answer (FailureRunTime, logged under its routine
+// and table; FailureNotFound, unlogged, for a version changed meanwhile; a
+// lock conflict or a lost connection as such), later failures of the action
+// that followed from it change nothing of that, and the checks that came
+// after it refuse nothing. The owner to hold a write of `table` by
+// `procedure` under (-1 outside an action).
+int HoldWrite(const QString &table, const QString &procedure);
+// Whether a held write failed and so decided how the running action ends
+// (its failure recorded and logged here, once).
+bool HeldWriteFailed();
+// The refusal of the save that the held write that failed the last action
+// stands for (see SendInsertedRowsWithNext); empty when none.
+QString HeldWriteRefusal();
 // A write sent with the commit checks on the server that it closed every
 // version it meant to close: when one was no longer valid, its statement
 // fails with an error whose text holds this mark. The action then ends as

@@ -404,12 +404,15 @@ bool BlankRow(Db::Connection *conn, const QString &table, EditRow &blank)
 // prepared once and run for each of them (a connection that cannot run rows
 // so takes them out of the rows into as few multi-row INSERTs as they allow).
 // `facts`, when given, are the table's: the statements of rows made from
-// its blank row are those it keeps. `withNext`: nothing the caller does next
-// waits for the rows' answer (see RowRunner::executeRowsWithNext).
+// its blank row are those it keeps. `heldBy`, when given: nothing the caller
+// does next waits for the rows' answer, and inside an action on the server
+// they are held to go with the action's next statement, as writes of that
+// routine (see HoldWrite).
 bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow> &rows, TableFacts *facts = nullptr,
-                bool withNext = false)
+                const QString &heldBy = QString())
 {
     Db::RowRunner *const runner = Db::RowRunnerOf(*conn);
+    Db::TransactionEnd *const holder = heldBy.isEmpty() || !IsDBActionActive() ? nullptr : Db::TransactionEndOf(*conn);
     const bool rowByRow = runner != nullptr;
     size_t at = 0;
     while (at < rows.size()) {
@@ -428,9 +431,8 @@ bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow>
             const auto valueAt = [&rows, &cols, at](size_t r, int i) -> const QVariant & {
                 return rows[at + r].value(cols[static_cast<size_t>(i)]);
             };
-            const bool ok = withNext ? runner->executeRowsWithNext(sql, end - at, perRow, valueAt)
-                                     : runner->executeRows(sql, end - at, perRow, valueAt);
-            if (!ok) return false;
+            const bool held = holder && holder->holdRows(sql, end - at, perRow, valueAt, HoldWrite(table, heldBy));
+            if (!held && !runner->executeRows(sql, end - at, perRow, valueAt)) return false;
             at = end;
             continue;
         }
@@ -567,10 +569,9 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         row.setValue(facts->endColumn, OpenEndDateText());
         if (!keys.empty()) row.setValue(facts->keyColumn, keys.front());
         // Inside an action the record goes to the server with the action's
-        // next statement (a failure there fails the action all the same), so
-        // that records inserted one by one do not wait for each other.
-        if (!InsertRows(conn, table, rows, facts.get(), ActionLocks() != nullptr))
-            return ConnectionFailure(conn, procedure, table);
+        // next statement (its failure there is this insert's all the same),
+        // so that records inserted one by one do not wait for each other.
+        if (!InsertRows(conn, table, rows, facts.get(), procedure)) return ConnectionFailure(conn, procedure, table);
         if (!keys.empty()) MarkOwnVersion(table, keys.front(), versionDate);
         return ok ? FailureNone : FailureFieldValue;
     });
@@ -641,9 +642,12 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
             written.push_back(key);
             if (keys) (*keys)(0, i) = QString::number(key);
         }
-        // Nothing of a failed action reaches the database.
-        if (DBActionFailureCode() == FailureNone && !InsertRows(conn, table, rows, facts.get()))
-            return ConnectionFailure(conn, procedure, QString());
+        // Nothing of a failed action reaches the database. After
+        // SendInsertedRowsWithNext the rows go with the action's next
+        // statement, as this routine's.
+        if (DBActionFailureCode() == FailureNone
+            && !InsertRows(conn, table, rows, facts.get(), InsertedRowsGoWithNext() ? procedure : QString()))
+            return ConnectionFailure(conn, procedure, table);
         if (DBActionFailureCode() == FailureNone) MarkOwnVersions(table, written, versionDate);
         // After a bulk load the planner's old statistics would mislead it
         // (advisory: a failure changes nothing of the load).
@@ -937,7 +941,7 @@ qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key
 namespace {
 bool CloseAndInsert(Db::Connection *conn, const QString &table,
                     const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
-                    qint32 &answer, bool withCommit = false);
+                    qint32 &answer, const QString &withCommitBy = QString());
 } // namespace
 
 qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
@@ -1212,12 +1216,13 @@ namespace {
 // FailureNotFound (a version no longer valid: nothing may be committed) or
 // StatementFailed. The statement itself checks that it closed every version
 // (else it fails with VersionsChangedMark in its error), so that with
-// `withCommit` (the action's last writes, on a connection that can) it goes
-// to the server with the commit, unanswered till then: answer is 0 and the
-// commit fails in its place.
+// `withCommitBy` (the action's last writes, on a connection that can: the
+// routine they are held for) it goes to the server with the commit,
+// unanswered till then: answer is 0, and its failure there is its own (see
+// HoldWrite).
 bool CloseAndInsert(Db::Connection *conn, const QString &table,
                     const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
-                    qint32 &answer, bool withCommit)
+                    qint32 &answer, const QString &withCommitBy)
 {
     const std::vector<int> cols = InsertColumns(rows.front());
     size_t closing = 0;
@@ -1283,9 +1288,9 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
     params << static_cast<qlonglong>(closing);
     const QString sql = *text;
     answer = FailureNone;
-    if (withCommit) {
+    if (!withCommitBy.isEmpty()) {
         if (Db::TransactionEnd *end = Db::TransactionEndOf(*conn)) {
-            if (!end->writeWithNext(sql, params))
+            if (!end->writeWithNext(sql, params, HoldWrite(table, withCommitBy)))
                 answer = IsVersionsChangedFailure(conn) ? FailureNotFound : StatementFailed;
             return true;
         }
@@ -1352,7 +1357,8 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
         if (IsServer(conn) && !rows.empty()) {
             qint32 answer = FailureNone;
             // The action's last writes: with the commit when nothing else follows.
-            if (CloseAndInsert(conn, table, superseded, rows, answer, inPlace.empty() && LastWritesGoWithCommit())) {
+            if (CloseAndInsert(conn, table, superseded, rows, answer,
+                               inPlace.empty() && LastWritesGoWithCommit() ? procedure : QString())) {
                 if (answer != FailureNone) {
                     if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
                     SetDBActionFailureCode(answer);
@@ -1395,7 +1401,9 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
                 }
             }
         }
-        if (!successorsFirst && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, table);
+        if (!successorsFirst
+            && !InsertRows(conn, table, rows, nullptr, InsertedRowsGoWithNext() ? procedure : QString()))
+            return ConnectionFailure(conn, procedure, table);
         for (const auto &[row, mainId] : inPlace)
             if (!UpdateRowInPlace(conn, table, row, mainId)) return ConnectionFailure(conn, procedure, table);
         for (const RecordVersion &version : versions)

@@ -5,6 +5,7 @@
 
 #include "nonconforming/NonconformingFixture_test.h"
 #include "nonconforming/NonconformingMoves.h"
+#include "testing/RefusingRule.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,6 +87,46 @@ TEST_P(Moves, AQuantityAlreadyMovedIsRefused)
     ASSERT_TRUE(SaveDecisions({{"7", "3", "2", ""}}));
     EXPECT_FALSE(SaveDecisions({{"7", "3", "2", ""}}));
     EXPECT_EQ(current("Isolator", 7, "RestQuantity"), "0");
+}
+
+// An isolator row the database refuses (a row moved in, the new version a
+// decision writes) fails the save as its own write on either engine:
+// nothing moved or decided, the user told the data could not be saved, the
+// error log naming the table.
+TEST_P(Moves, ARefusedIsolatorRowIsToldAsItselfAndStoresNothing)
+{
+    isolatorRow(7, 1, "10", "10");
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "Isolator")) << direct->lastError().toStdString();
+    const struct {
+        const char *name;
+        std::function<bool()> save;
+    } cases[] = {
+        {"a move",
+         [] {
+             return MoveToIsolator({{"1", "4", "", ""}});
+         }},
+        {"a decision",
+         [] {
+             return SaveDecisions({{"7", "4", "2", ""}});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        const qsizetype logged = Testing::LogReports().size();
+        EXPECT_FALSE(c.save());
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+        ASSERT_EQ(presenter->reports.size(), 1u);
+        EXPECT_EQ(presenter->reports[0].text.toStdString(),
+                  "The data could not be saved.\r\nThe details are in today's error log.");
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_EQ(reports[0].value(3), "Isolator") << reports[0].join(" | ").toStdString();
+        EXPECT_EQ(current("BlockDepot", 1, "RestQuantity"), "10");
+        EXPECT_EQ(current("Isolator", 7, "RestQuantity"), "10");
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Isolator"), QStringList{"1"});
+    }
 }
 
 TEST_P(Moves, AFailureInTheMiddleRollsEverythingBack)

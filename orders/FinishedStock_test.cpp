@@ -9,6 +9,7 @@
 #include "orders/OrderTables.h"
 #include "shell/records/Rights.h"
 #include "testing/ChangedElsewhere.h"
+#include "testing/RefusingRule.h"
 
 namespace {
 
@@ -132,6 +133,30 @@ TEST_P(FinishedBooking, ARefusedSaveWritesNothingAndNamesWhy)
     // Shown, the refusal names the lot.
     EXPECT_FALSE(BookFinishedLines({line(40, 4, 0, "1", "A")}).saved);
     EXPECT_EQ(boxes(), QStringList{"ProductLotClosed\"PL-4\""});
+}
+
+// A line the database refuses in the outgoing store fails the booking as
+// its own insert on either engine: nothing stored or closed, the user told
+// the data could not be saved, the error log naming the table.
+TEST_P(FinishedBooking, ARefusedOutgoingStockRowIsToldAsItselfAndStoresNothing)
+{
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "OutgoingStock", "NEW.LotNumber = 'PL-5'"))
+        << direct->lastError().toStdString();
+    const QStringList before = written();
+    presenter->reports.clear();
+    const qsizetype logged = Testing::LogReports().size();
+    const MivoOrders::FinishedBooking result =
+        BookFinishedLines({line(40, 1, 0, "5", "S-1"), line(40, 5, 51, "1", "S-51")});
+    EXPECT_FALSE(result.saved);
+    EXPECT_TRUE(result.refusals.empty()) << result.refusals.front().key.toStdString();
+    EXPECT_EQ(boxes(), QStringList());
+    ASSERT_EQ(presenter->reports.size(), 1u);
+    EXPECT_EQ(presenter->reports[0].text, "CannotSaveData"); // the message's key, as the fixture shows it
+    const QList<QStringList> reports = Testing::LogReports(logged);
+    ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+    EXPECT_EQ(reports[0].value(0), "InsertMultipleDBSubObject");
+    EXPECT_EQ(reports[0].value(3), "OutgoingStock");
+    EXPECT_EQ(written(), before);
 }
 
 TEST_P(FinishedBooking, WithoutTheRightOfTheCommandNothingIsBooked)

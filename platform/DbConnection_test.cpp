@@ -1228,14 +1228,14 @@ TEST_P(Driver, AWriteHeldBackGoesWithTheCommit)
     const QString insert = "INSERT INTO Probe (Id) VALUES (?) RETURNING Id";
     // Id 0 fails as the cast of a text that is no number.
     const QString checked = "INSERT INTO Probe (Id) VALUES (CAST(CASE WHEN ? > 0 THEN '1' ELSE 'x' END AS integer))";
-    EXPECT_TRUE(ahead->writeWithNext(insert, {1}));
+    EXPECT_TRUE(ahead->writeWithNext(insert, {1}, 0));
     EXPECT_EQ(count(), 1) << "outside a transaction: at once";
 
     ASSERT_TRUE(conn->beginTransaction());
     conn->setAllOrNothing();
     ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {2}));
     quint64 trips = counts->roundTrips();
-    EXPECT_TRUE(ahead->writeWithNext(insert, {3}));
+    EXPECT_TRUE(ahead->writeWithNext(insert, {3}, 0));
     EXPECT_FALSE(ahead->holdsUnsent());
     bool statementFailed = true;
     EXPECT_TRUE(ahead->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {4}, statementFailed));
@@ -1246,7 +1246,7 @@ TEST_P(Driver, AWriteHeldBackGoesWithTheCommit)
     ASSERT_TRUE(conn->beginTransaction());
     conn->setAllOrNothing();
     ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {5}));
-    EXPECT_TRUE(ahead->writeWithNext(checked, {0}));
+    EXPECT_TRUE(ahead->writeWithNext(checked, {0}, 0));
     EXPECT_FALSE(ahead->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {6}, statementFailed));
     EXPECT_TRUE(statementFailed);
     EXPECT_TRUE(conn->lastError().contains("\"x\"")) << conn->lastError().toStdString();
@@ -1505,18 +1505,18 @@ TEST_P(Driver, ActionLocksAndLastStatementsAreKeptPrepared)
     EXPECT_EQ(qty(), 10);
 }
 
-// The last rows of an all-or-nothing transaction, once it says so, go to
-// the server with its next statement or its commit, in that round trip:
-// their failure is that statement's and fails the transaction, of which
-// nothing stays. Elsewhere, and in the transaction after, rows run at once.
+// Rows held in an all-or-nothing transaction go to the server with its next
+// statement or its commit, in that round trip, whether or not the session
+// knows their statement: no round trip of their own. A held row that fails
+// fails that statement and the transaction with its own error, and the
+// connection tells which held row it was, until the next transaction
+// begins. Outside such a transaction nothing is held.
 TEST_P(Driver, HeldRowsGoWithTheNextStatement)
 {
     TransactionEnd *ahead = TransactionEndOf(*conn);
     if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
     SessionCounts *counts = SessionCountsOf(*conn);
-    RowRunner *runner = RowRunnerOf(*conn);
     ASSERT_NE(counts, nullptr);
-    ASSERT_NE(runner, nullptr);
     ASSERT_TRUE(conn->execute("CREATE UNIQUE INDEX ProbeId ON Probe (Id)")) << conn->lastError().toStdString();
     std::unique_ptr<Connection> other = install->connectMain();
     ASSERT_TRUE(other->isOpen());
@@ -1530,75 +1530,73 @@ TEST_P(Driver, HeldRowsGoWithTheNextStatement)
     };
     const QString insert = "INSERT INTO Probe (Id) VALUES (?)";
     const QString name = "UPDATE Probe SET Name = ? WHERE Id = ?";
-    ASSERT_TRUE(runner->executeEach(insert, {1}, 1)) << conn->lastError().toStdString(); // kept before counting
+    std::vector<QVariant> values;
+    const auto hold = [&](std::vector<QVariant> ids, int owner, const QString &sql = QString()) {
+        values = std::move(ids);
+        return ahead->holdRows(
+            sql.isEmpty() ? insert : sql, values.size(), 1,
+            [&](size_t row, int) -> const QVariant & { return values[row]; }, owner);
+    };
 
     // Outside a transaction, and in one that goes on after a failed
-    // statement: at once.
-    ahead->sendRowsWithNext();
-    ASSERT_TRUE(runner->executeEach(insert, {2}, 1));
-    EXPECT_EQ(rowsSeenBy(*other), (QStringList{"1", "2"}));
+    // statement: nothing is held.
+    EXPECT_FALSE(hold({1}, 0));
+    ASSERT_TRUE(RowRunnerOf(*conn)->executeEach(insert, {1, 2}, 1));
     ASSERT_TRUE(conn->beginTransaction());
     ASSERT_TRUE(conn->execute(name, {"one", 1}));
-    ahead->sendRowsWithNext();
-    quint64 trips = counts->roundTrips();
-    ASSERT_TRUE(runner->executeEach(insert, {3}, 1));
-    EXPECT_GT(counts->roundTrips(), trips);
+    EXPECT_FALSE(hold({3}, 0));
     ASSERT_TRUE(conn->commit());
 
-    // Held: no round trip of their own; the next read takes them along and
-    // sees them, the commit takes the rest.
-    ASSERT_TRUE(conn->beginTransaction());
-    conn->setAllOrNothing();
-    ASSERT_TRUE(conn->execute(name, {"two", 2}));
-    ahead->sendRowsWithNext();
-    trips = counts->roundTrips();
-    ASSERT_TRUE(runner->executeEach(insert, {4, 5}, 1));
-    EXPECT_EQ(counts->roundTrips(), trips);
-    EXPECT_FALSE(ahead->holdsUnsent()) << "rows are no lock on its way";
-    EXPECT_EQ(rowsSeenBy(*conn), (QStringList{"1|one", "2|two", "3", "4", "5"}));
-    EXPECT_EQ(counts->roundTrips() - trips, 1u);
-    EXPECT_EQ(rowsSeenBy(*other), (QStringList{"1|one", "2", "3"})) << "not committed yet";
-    ASSERT_TRUE(runner->executeEach(insert, {6}, 1));
-    bool statementFailed = true;
-    EXPECT_TRUE(ahead->commitAfter(name, {"six", 6}, statementFailed)) << conn->lastError().toStdString();
-    EXPECT_FALSE(statementFailed);
-    EXPECT_EQ(counts->roundTrips() - trips, 2u);
-    EXPECT_EQ(rowsSeenBy(*other), (QStringList{"1|one", "2|two", "3", "4", "5", "6|six"}));
-
-    // The next transaction holds nothing back unless it says so.
-    ASSERT_TRUE(conn->beginTransaction());
-    conn->setAllOrNothing();
-    ASSERT_TRUE(conn->execute(name, {"three", 3}));
-    trips = counts->roundTrips();
-    ASSERT_TRUE(runner->executeEach(insert, {7}, 1));
-    EXPECT_GT(counts->roundTrips(), trips);
-    // Rows given to go with the next statement are held; the run after
-    // them is not (it sends them first).
-    const QVariant ten = 10;
-    trips = counts->roundTrips();
-    ASSERT_TRUE(runner->executeRowsWithNext(insert, 1, 1, [&ten](size_t, int) -> const QVariant & { return ten; }));
-    EXPECT_EQ(counts->roundTrips(), trips);
-    ASSERT_TRUE(runner->executeEach(insert, {11}, 1));
-    EXPECT_GT(counts->roundTrips(), trips);
-    ASSERT_TRUE(conn->commit());
-    const QStringList stored = {"1|one", "2|two", "3|three", "4", "5", "6|six", "7", "10", "11"};
+    // Held, the first time the session sees the statement as after: no
+    // round trip of their own; the next read takes them along and sees
+    // them, the commit takes the rest.
+    for (const QString &text : {QString("INSERT INTO Probe (Id, Qty) VALUES (?, 0)"), insert}) {
+        SCOPED_TRACE(text.toStdString());
+        const bool first = text != insert;
+        ASSERT_TRUE(conn->beginTransaction());
+        conn->setAllOrNothing();
+        ASSERT_TRUE(conn->execute(name, {first ? "two" : "three", first ? 2 : 3}));
+        const quint64 trips = counts->roundTrips();
+        ASSERT_TRUE(hold(first ? std::vector<QVariant>{3, 4} : std::vector<QVariant>{6}, 0, text));
+        EXPECT_EQ(counts->roundTrips(), trips);
+        EXPECT_FALSE(ahead->holdsUnsent()) << "rows are no lock on its way";
+        if (first) {
+            EXPECT_EQ(rowsSeenBy(*conn), (QStringList{"1|one", "2|two", "3", "4"}));
+            EXPECT_EQ(counts->roundTrips() - trips, 1u);
+            EXPECT_EQ(rowsSeenBy(*other), (QStringList{"1|one", "2"})) << "not committed yet";
+            ASSERT_TRUE(hold({5}, 1, text));
+            bool statementFailed = true;
+            EXPECT_TRUE(ahead->commitAfter(name, {"five", 5}, statementFailed)) << conn->lastError().toStdString();
+            EXPECT_FALSE(statementFailed);
+            EXPECT_EQ(counts->roundTrips() - trips, 2u);
+        } else {
+            ASSERT_TRUE(conn->commit()) << conn->lastError().toStdString();
+            EXPECT_EQ(counts->roundTrips() - trips, 2u) << "the rows, then the commit";
+        }
+        EXPECT_EQ(ahead->failedHeld().owner, -1);
+    }
+    const QStringList stored = {"1|one", "2|two", "3|three", "4", "5|five", "6"};
     EXPECT_EQ(rowsSeenBy(*other), stored);
 
     // A held row fails (its key is taken): the read it went with fails with
     // its error, as does the transaction; held to the end, the commit fails,
-    // through either way of committing. Nothing of those transactions stays.
+    // through either way of committing. The connection names the row's
+    // owner, not that of the rows held before it. Nothing of those
+    // transactions stays.
     enum class End { Read, CommitAfter, Commit };
     for (const End end : {End::Read, End::CommitAfter, End::Commit}) {
         SCOPED_TRACE(static_cast<int>(end));
         ASSERT_TRUE(conn->beginTransaction());
         conn->setAllOrNothing();
         ASSERT_TRUE(conn->execute(name, {"gone", 1}));
-        ahead->sendRowsWithNext();
-        EXPECT_TRUE(runner->executeEach(insert, {8, 2}, 1));
+        ASSERT_TRUE(hold({8}, 4));
+        ASSERT_TRUE(hold({9, 2}, 7));
+        bool statementFailed = false;
         if (end == End::Read) {
             Recordset rs;
             EXPECT_FALSE(conn->query("SELECT COUNT(*) FROM Probe", rs));
             EXPECT_FALSE(conn->lastError().isEmpty());
+            EXPECT_EQ(ahead->failedHeld().owner, 7);
             EXPECT_FALSE(conn->commit()) << "a failed all-or-nothing transaction only rolls back";
         } else if (end == End::CommitAfter) {
             EXPECT_FALSE(ahead->commitAfter(name, {"nine", 9}, statementFailed));
@@ -1609,10 +1607,17 @@ TEST_P(Driver, HeldRowsGoWithTheNextStatement)
             EXPECT_FALSE(conn->commit());
             EXPECT_FALSE(conn->lastError().isEmpty());
         }
+        const HeldFailure failure = ahead->failedHeld();
+        EXPECT_EQ(failure.owner, 7);
+        EXPECT_EQ(failure.kind, ErrorKind::Other);
+        EXPECT_TRUE(failure.text.contains("duplicate key", Qt::CaseInsensitive)) << failure.text.toStdString();
         EXPECT_FALSE(conn->inTransaction());
         EXPECT_EQ(rowsSeenBy(*other), stored);
     }
     EXPECT_EQ(rowsSeenBy(*conn), stored) << "the connection goes on";
+    ASSERT_TRUE(conn->beginTransaction());
+    EXPECT_EQ(ahead->failedHeld().owner, -1) << "told until the next transaction begins";
+    ASSERT_TRUE(conn->rollback());
 }
 
 // Rows held back go out one after another through the same bound values:
@@ -1648,12 +1653,16 @@ TEST_P(Driver, HeldRowsBindEachOfTheirValues)
         QByteArray("\0a", 2),
     };
     ASSERT_TRUE(conn->beginTransaction());
+    bool held = false;
     if (ahead) {
         conn->setAllOrNothing();
         ASSERT_TRUE(conn->execute("UPDATE Probe SET Qty = 1 WHERE Id = 0"));
-        ahead->sendRowsWithNext();
+        held = ahead->holdRows(
+            insert, rows.size() / 4, 4, [&rows](size_t row, int i) -> const QVariant & { return rows[row * 4 + i]; },
+            0);
+        EXPECT_TRUE(held);
     }
-    ASSERT_TRUE(runner->executeEach(insert, rows, 4)) << conn->lastError().toStdString();
+    if (!held) { ASSERT_TRUE(runner->executeEach(insert, rows, 4)) << conn->lastError().toStdString(); }
     ASSERT_TRUE(conn->commit()) << conn->lastError().toStdString();
     Recordset rs;
     ASSERT_TRUE(conn->query("SELECT Id, Name, Qty, Data FROM Probe WHERE Id > 0 ORDER BY Id", rs));

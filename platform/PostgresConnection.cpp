@@ -341,7 +341,7 @@ public:
         // broken, nothing of the transaction had reached the server, and it
         // begins on the reopened connection, as run() begins it.
         const bool allOrNothing = m_allOrNothing;
-        std::vector<Unsent> unsent = m_unsent; // statements only: no row is held before the BEGIN went
+        std::vector<Unsent> unsent = m_unsent;
         const int unsentStatements = m_unsentStatements;
         if (queryTogetherOnce(reads)) return true;
         if (lastErrorKind() != ErrorKind::ConnectionLost || !m_conn || !m_transactionLost
@@ -564,6 +564,7 @@ public:
         m_transactionLost = false;
         endTransactionState();
         clearTrouble();
+        m_heldFailure = HeldFailure();
         if (!m_conn) {
             setError(1, QStringLiteral("Connection is closed."));
             return false;
@@ -713,26 +714,35 @@ public:
 
     bool sendWithNext(const QString &sql, const QVariantList &params) override
     {
-        return holdStatement(sql, params, nullptr);
+        if (!holds() || !nulRefusal(sql, params).isEmpty()) return execute(sql, params, nullptr);
+        holdStatement(serverBytes(sql), params, nullptr, NoOwner);
+        ++m_unsentStatements;
+        return true;
     }
-    bool writeWithNext(const QString &sql, const QVariantList &params) override
+    bool writeWithNext(const QString &sql, const QVariantList &params, int owner) override
     {
-        return holdStatement(sql, params, nullptr, false);
+        if (!holds() || !nulRefusal(sql, params).isEmpty()) return execute(sql, params, nullptr);
+        // A write held back is no lock on its way (see holdsUnsent).
+        holdStatement(serverBytes(sql), params, nullptr, owner);
+        return true;
     }
     bool readWithNext(const QString &sql, const QVariantList &params, Recordset &out) override
     {
         out.close();
-        return holdStatement(sql, params, &out);
+        if (!holds() || !nulRefusal(sql, params).isEmpty()) return query(sql, out, params);
+        holdStatement(serverBytes(sql), params, &out, NoOwner);
+        return true;
     }
-    bool holdStatement(const QString &sql, const QVariantList &params, Recordset *out, bool lock = true)
+    // Whether a statement may be held back now: inside an all-or-nothing
+    // transaction none of whose statements failed, on a connection that
+    // works.
+    bool holds() const { return m_conn && m_inTransaction && !m_transactionLost && m_allOrNothing && !m_failed; }
+    void holdStatement(QByteArray text, QVariantList params, Recordset *out, int owner)
     {
-        if (!m_conn || !m_inTransaction || m_transactionLost || !m_allOrNothing || m_failed
-            || !nulRefusal(sql, params).isEmpty())
-            return out ? query(sql, *out, params) : execute(sql, params, nullptr);
         clearError();
-        // The locks of every action: kept prepared in the session, prepared
-        // in the round trip that takes a text the second time.
-        QByteArray text = serverBytes(sql);
+        // The locks and the rows of every action: kept prepared in the
+        // session, prepared in the round trip that takes a text the second
+        // time.
         QByteArray name = params.isEmpty() ? QByteArray() : keptName(text);
         bool prepare = false;
         if (!params.isEmpty() && name.isEmpty()) {
@@ -740,13 +750,32 @@ public:
                 if (u.prepare && u.text == text) name = u.kept;
             if (name.isEmpty()) name = nameToRun(text, prepare);
         }
-        m_unsent.push_back({std::move(text), params, std::move(name), prepare, out});
-        // A read or a write held back is no lock on its way (see holdsUnsent).
-        if (!out && lock) ++m_unsentStatements;
-        return true;
+        m_unsent.push_back({std::move(text), std::move(params), std::move(name), prepare, out, owner});
     }
     bool holdsUnsent() const override { return m_unsentStatements > 0; }
-    void sendRowsWithNext() override { m_holdRows = m_inTransaction && m_allOrNothing; }
+
+    // The rows are held whenever the transaction holds statements and they
+    // are few: what ran before in the session (a statement kept prepared or
+    // not) changes nothing of it.
+    bool holdRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, int owner) override
+    {
+        constexpr size_t MostHeldRows = 64;
+        if (!holds() || perRow < 1 || rows == 0 || rows > MostHeldRows || m_unsent.size() + rows > 4 * MostHeldRows)
+            return false;
+        const ServerStatement statement = serverStatement(sql);
+        if (statement.holdsNul) return false;
+        for (size_t row = 0; row < rows; ++row)
+            for (int i = 0; i < perRow; ++i)
+                if (holdsNul(valueAt(row, i))) return false; // refused by executeRows, naming the cause
+        for (size_t row = 0; row < rows; ++row) {
+            QVariantList values;
+            values.reserve(perRow);
+            for (int i = 0; i < perRow; ++i) values << valueAt(row, i);
+            holdStatement(statement.text, std::move(values), nullptr, owner);
+        }
+        return true;
+    }
+    HeldFailure failedHeld() const override { return m_heldFailure; }
 
     // A transaction lost with its connection still counts until its owner
     // ends it.
@@ -803,7 +832,6 @@ public:
                     setError(NulInTextError, nulMessage());
                     return false;
                 }
-        if (holdRows(sql, rows, perRow, valueAt, affected)) return true;
         // The rows go in together, as those of one statement: in a
         // transaction of their own outside one, under a savepoint inside one
         // that goes on after a failed statement.
@@ -859,40 +887,7 @@ public:
         return false;
     }
 
-    bool executeRowsWithNext(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt) override
-    {
-        const bool holding = m_holdRows;
-        m_holdRows = m_inTransaction && m_allOrNothing;
-        const bool ok = executeRows(sql, rows, perRow, valueAt, nullptr);
-        m_holdRows = holding && m_inTransaction && m_allOrNothing;
-        return ok;
-    }
-
 private:
-    // Rows held back to go with the transaction's next statement (see
-    // sendRowsWithNext): a few rows of a statement the session keeps
-    // prepared already, in a transaction whose statements went to the
-    // server before (a BEGIN still to go would be sent again on a reopened
-    // connection, which knows no kept statement).
-    bool holdRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, const qint64 *affected)
-    {
-        constexpr size_t MostHeldRows = 64;
-        if (!m_holdRows || affected || !m_inTransaction || !m_allOrNothing || m_failed || m_transactionLost
-            || m_beginPending || rows > MostHeldRows || m_unsent.size() + rows > 4 * MostHeldRows)
-            return false;
-        const QByteArray text = serverBytes(sql);
-        const QByteArray name = keptName(text);
-        if (name.isEmpty()) return false;
-        for (size_t row = 0; row < rows; ++row) {
-            QVariantList values;
-            values.reserve(perRow);
-            for (int i = 0; i < perRow; ++i) values << valueAt(row, i);
-            m_unsent.push_back({text, std::move(values), name});
-        }
-        clearError();
-        return true;
-    }
-
     bool refuseShape() override
     {
         setError(1, QStringLiteral("The values do not fill whole rows."));
@@ -1346,10 +1341,12 @@ private:
         int count = 0;
         m_aheadPrepared.clear();
         m_aheadOut.clear();
+        m_aheadOwner.clear();
         if (m_beginPending) {
             sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
             m_aheadPrepared.emplace_back();
             m_aheadOut.push_back(nullptr);
+            m_aheadOwner.push_back(NoOwner);
             ++count;
         }
         m_beginPending = false;
@@ -1364,10 +1361,12 @@ private:
                 sent = sent && api.PQsendPrepare(m_conn, u.kept.constData(), u.text.constData(), n, nullptr) == 1;
                 m_aheadPrepared.emplace_back(u.text, u.kept);
                 m_aheadOut.push_back(nullptr);
+                m_aheadOwner.push_back(u.owner);
                 ++count;
             }
             m_aheadPrepared.emplace_back();
             m_aheadOut.push_back(u.out);
+            m_aheadOwner.push_back(u.owner);
             sent = sent
                    && (u.kept.isEmpty() ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr,
                                                                 bound.pointers(), bound.lengths(), bound.formats(), 0)
@@ -1392,6 +1391,8 @@ private:
         m_aheadPrepared.clear();
         std::vector<Recordset *> outs = std::move(m_aheadOut);
         m_aheadOut.clear();
+        std::vector<int> owners = std::move(m_aheadOwner);
+        m_aheadOwner.clear();
         for (int i = 0; i < count; ++i) {
             PGresult *res = api.PQgetResult(m_conn);
             while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
@@ -1400,9 +1401,17 @@ private:
                 && status == PGRES_COMMAND_OK)
                 keep(prepared[static_cast<size_t>(i)].first, prepared[static_cast<size_t>(i)].second);
             Recordset *out = static_cast<size_t>(i) < outs.size() ? outs[static_cast<size_t>(i)] : nullptr;
-            if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res)
+            if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res) {
                 failure = res;
-            else if (out && !failure && status == PGRES_TUPLES_OK)
+                // A held row or write failed: the failure is its own,
+                // whatever statement it went with.
+                const int owner = static_cast<size_t>(i) < owners.size() ? owners[static_cast<size_t>(i)] : NoOwner;
+                if (owner != NoOwner && m_heldFailure.owner == NoOwner) {
+                    const char *primary = api.PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+                    m_heldFailure = {owner, QString::fromUtf8(primary ? primary : api.PQerrorMessage(m_conn)).trimmed(),
+                                     kindOf(api.PQresultErrorField(res, PG_DIAG_SQLSTATE))};
+                }
+            } else if (out && !failure && status == PGRES_TUPLES_OK)
                 fill(res, *out); // takes the answer
             else
                 api.PQclear(res);
@@ -1556,7 +1565,7 @@ private:
         std::vector<Unsent> unsent;
         int unsentStatements = 0;
         if (beginPending) {
-            unsent = m_unsent; // statements only: no row is held before the BEGIN went
+            unsent = m_unsent;
             unsentStatements = m_unsentStatements;
         }
         PGresult *res = runOnce(sql, params);
@@ -1680,12 +1689,14 @@ private:
     bool m_inTransaction = false;
     bool m_beginPending = false; // begun, but no statement of it sent yet
     // Statements of the transaction that go with its next one.
+    static constexpr int NoOwner = -1;
     struct Unsent {
         QByteArray text;
         QVariantList params;
         QByteArray kept;          // the name it is kept prepared under, or empty
         bool prepare = false;     // prepared under that name just before it runs
         Recordset *out = nullptr; // a read's answer goes there (readWithNext)
+        int owner = NoOwner;      // the owner of a held row or write (holdRows, writeWithNext)
     };
     std::vector<Unsent> m_unsent;
 
@@ -1710,8 +1721,11 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_aheadPrepared;
     std::vector<Recordset *> m_aheadOut; // where each of those answers goes (null: nowhere)
     int m_unsentStatements = 0;          // those of m_unsent given to sendWithNext
-    bool m_holdRows = false;             // rows of runs go with the next statement (sendRowsWithNext)
-    bool m_transactionLost = false;      // reopened while a transaction ran; not yet ended by its owner
+    std::vector<int> m_aheadOwner;       // the owner of each of those answers (NoOwner: none)
+    // The held row or write whose failure failed the transaction (the last
+    // one begun), with that failure.
+    HeldFailure m_heldFailure;
+    bool m_transactionLost = false; // reopened while a transaction ran; not yet ended by its owner
     // The running transaction has no statement guards, and whether (and
     // how) one of its statements failed.
     bool m_allOrNothing = false;
@@ -1724,7 +1738,6 @@ private:
         m_beginPending = false;
         m_unsent.clear();
         m_unsentStatements = 0;
-        m_holdRows = false;
         m_allOrNothing = false;
         m_failed = false;
         m_failedText.clear();

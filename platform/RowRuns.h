@@ -26,17 +26,6 @@ public:
     virtual bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt,
                              qint64 *affected = nullptr) = 0;
 
-    // executeRows for rows whose answer nobody reads before the transaction
-    // goes on: inside an all-or-nothing transaction on the server a few rows
-    // of a statement the session keeps prepared go with the transaction's
-    // next statement, in its round trip (as after
-    // TransactionEnd::sendRowsWithNext, for these rows only), and the
-    // failure of a row is that statement's. Elsewhere as executeRows.
-    virtual bool executeRowsWithNext(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt)
-    {
-        return executeRows(sql, rows, perRow, valueAt);
-    }
-
     // The same for the rows of `values` (`perRow` values a row, one after
     // another).
     bool executeEach(const QString &sql, const std::vector<QVariant> &values, int perRow, qint64 *affected = nullptr)

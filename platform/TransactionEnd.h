@@ -7,11 +7,20 @@
 // session.
 
 #include "platform/DbConnection.h"
+#include "platform/RowRuns.h"
 
 #include <QString>
 #include <QVariantList>
 
 namespace Db {
+
+// The failure of a held row or write (see TransactionEnd::holdRows): the
+// owner it was held for, the server's error and its kind. owner -1: none.
+struct HeldFailure {
+    int owner = -1;
+    QString text;
+    ErrorKind kind = ErrorKind::None;
+};
 
 class TransactionEnd {
 public:
@@ -35,21 +44,27 @@ public:
     // The same for a write whose answer no one reads and that waits for
     // nothing: the last write of an action, sent with the commit. Unlike a
     // lock on its way it does not count in holdsUnsent (what follows it may
-    // read the clock without the server). Outside such a transaction it runs
-    // now. False when it ran now and failed.
-    virtual bool writeWithNext(const QString &sql, const QVariantList &params) = 0;
+    // read the clock without the server). `owner` names it in failedHeld.
+    // Outside such a transaction it runs now. False when it ran now and
+    // failed.
+    virtual bool writeWithNext(const QString &sql, const QVariantList &params, int owner) = 0;
     // Statements given to sendWithNext are waiting to go with the next one
-    // (rows held back by sendRowsWithNext and writes by writeWithNext do not
-    // count).
+    // (held rows and writes do not count).
     virtual bool holdsUnsent() const = 0;
-    // From now to the end of the running all-or-nothing transaction, the
-    // few rows of a run through the connection's row runner (no count asked
-    // for) go to the server with the transaction's next statement, the
-    // commit at the latest, in its round trip: the runner answers at once,
-    // and the failure of a row is that statement's. For the last writes of
-    // a transaction, whose answers change nothing of what it does next.
-    // Outside such a transaction nothing changes.
-    virtual void sendRowsWithNext() = 0;
+    // The rows of a run (as RowRunner::executeRows takes them) held to go
+    // to the server with the transaction's next statement, the commit at the
+    // latest, in its round trip, for rows whose answer changes nothing of
+    // what the transaction does next. Held whenever the transaction is an
+    // all-or-nothing one none of whose statements failed and the rows are
+    // few (and hold no NUL): the same rows in the same transaction are held
+    // whatever the session ran before. False when they are not held (nothing
+    // was done: the caller runs them). `owner` names them in failedHeld.
+    virtual bool holdRows(const QString &sql, size_t rows, int perRow, const RowRunner::ValueAt &valueAt,
+                          int owner) = 0;
+    // A held row or write that failed fails the statement it went with, and
+    // the transaction, with its own error: this tells which one it was, from
+    // the failure until the next transaction begins (owner -1 when none did).
+    virtual HeldFailure failedHeld() const = 0;
 };
 
 // The connection's one-trip end; null for the embedded engine, which has no

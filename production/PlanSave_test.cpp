@@ -8,6 +8,8 @@
 
 #include "common/MaterialType.h"
 #include "testing/ChangedElsewhere.h"
+#include "testing/RefusingRule.h"
+#include "testing/TableFixture.h"
 
 #include <algorithm>
 
@@ -223,6 +225,38 @@ TEST_P(PlanSave, FailingStepRollsEverythingBack)
         EXPECT_FALSE(SavePlan(plan).saved) << step;
         EXPECT_FALSE(boxes().isEmpty()) << step;
         expectNothingSaved({"10"});
+        ASSERT_TRUE(direct->execute("DELETE FROM ArticleEndStore"));
+    }
+}
+
+// A row of the plan that the database refuses (the plan itself, an order
+// row) fails the save as its own insert on either engine, whatever
+// statement took it to the server: nothing of the plan stored, the user
+// told the data could not be saved, the error log naming the row's table.
+TEST_P(PlanSave, ARefusedRowOfThePlanIsToldAsItselfAndStoresNothing)
+{
+    for (const char *table : {"Planning", "PlanningOrder"}) {
+        SCOPED_TRACE(table);
+        stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+        ASSERT_TRUE(Testing::RefuseRows(*direct, table)) << direct->lastError().toStdString();
+        boxes();
+        const qsizetype logged = Testing::LogReports().size();
+        PlanData plan = Plan();
+        plan.materials = {Material("1", "1", "1", "4")};
+        plan.machines = {{"80", "4", "5", "3", "12.5"}};
+        plan.times = {{"90", "11", "7.5", "2", "1.250"}};
+        const PlanSaveResult result = SavePlan(plan);
+        EXPECT_FALSE(result.saved);
+        EXPECT_TRUE(result.refusals.isEmpty()) << result.refusals.join(", ").toStdString();
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+        ASSERT_EQ(presenter->reports.size(), 1u);
+        EXPECT_EQ(presenter->reports[0].text, "CannotSaveData"); // the message's key, as the fixture shows it
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_TRUE(reports[0].value(0).startsWith("Insert")) << reports[0].value(0).toStdString();
+        EXPECT_EQ(reports[0].value(3), table);
+        expectNothingSaved({"10"});
+        ASSERT_TRUE(Testing::AllowRows(*direct, table));
         ASSERT_TRUE(direct->execute("DELETE FROM ArticleEndStore"));
     }
 }

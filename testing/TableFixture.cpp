@@ -21,6 +21,24 @@ int LogCount(const QString &procedure)
     return n;
 }
 
+QList<QStringList> LogReports(qsizetype from)
+{
+    QList<QStringList> reports;
+    QFile log(MivoCommon::ErrorLogPath(QDate::currentDate()));
+    if (!log.open(QIODevice::ReadOnly)) return reports;
+    QStringList lines;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(QStringLiteral("=========="))) {
+            reports << lines.mid(1);
+            lines.clear();
+        } else if (!text.isEmpty()) {
+            lines << text;
+        }
+    }
+    return reports.mid(from);
+}
+
 void TableTest::SetUp()
 {
     EngineTest::SetUp();

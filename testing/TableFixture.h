@@ -19,6 +19,10 @@ QDateTime At(const char *text);
 
 // How many reports of the procedure today's error log holds.
 int LogCount(const QString &procedure);
+// The reports of today's error log from `from` on (a count of reports: what
+// an earlier call answered), each as its lines after the time: procedure,
+// number, description and, when there is one, the extra line.
+QList<QStringList> LogReports(qsizetype from = 0);
 
 class TableTest : public EngineTest {
 protected:

@@ -228,8 +228,9 @@ MivoForms::RecordSave UserSave(const UserRights &rights, const QString &id)
         // A new key has no rows yet: nothing to compare with.
         const bool newUser = action == 1;
         // A new user's rows are only inserted, and nothing of the save reads
-        // them: on the server they go with the action's next statement.
-        if (newUser) MivoDataBase::SendInsertedRowsWithNext();
+        // them: on the server they go with the action's next statement, and
+        // one refused there is refused as when its insert fails at once.
+        if (newUser) MivoDataBase::SendInsertedRowsWithNext(WriteFailed);
         QString failure = WriteUserMenu(id, rights.menu, newUser);
         if (failure.isEmpty()) failure = WriteUserPermissions(id, rights.permissions, newUser);
         if (failure.isEmpty()) failure = WriteUserToolbar(id, rights.toolbar, newUser);

@@ -19,6 +19,7 @@
 #include "shell/Menu.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/records/Rights.h"
+#include "testing/RefusingRule.h"
 #include "testing/TableFixture.h"
 #include "platform/SessionCounts.h"
 #include "users/PasswordForm.h"
@@ -485,9 +486,10 @@ TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserPermissions"), permissionRows);
 }
 
-// A new user's rows go to the server with the commit once their statements
-// are known to the session: a row refused there still fails the whole save,
-// which stores nothing and says so.
+// A new user's rows go to the server with the commit: a row the database
+// refuses there fails the whole save as its insert fails at once on the
+// embedded engine: nothing stored, the same refusal told, the error log
+// naming the row's routine and table.
 TEST_P(UserFormTest, ARowRefusedWithTheCommitStoresNothingOfTheNewUser)
 {
     MivoUsers::UserRights rights;
@@ -503,11 +505,20 @@ TEST_P(UserFormTest, ARowRefusedWithTheCommitStoresNothingOfTheNewUser)
     ASSERT_TRUE(save("Kept"));
     QTest::qWait(1100); // the next save in another second
     const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
-    ASSERT_TRUE(direct->execute("ALTER TABLE MivoUserToolbar RENAME COLUMN OrderRow TO OrderRowGone"));
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "MivoUserToolbar", "NEW.OrderRow = 2"))
+        << direct->lastError().toStdString();
     presenter->boxes.clear();
     presenter->reports.clear();
+    const qsizetype logged = Testing::LogReports().size();
     EXPECT_FALSE(save("Lost"));
-    EXPECT_FALSE(presenter->boxes.empty() && presenter->reports.empty()) << "the failure is told";
+    EXPECT_TRUE(presenter->reports.empty());
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.startsWith("The user's menu, permissions or toolbar could not be saved"))
+        << presenter->boxes[0].text.toStdString();
+    const QList<QStringList> reports = Testing::LogReports(logged);
+    ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+    EXPECT_EQ(reports[0].value(0), "InsertMultipleDBSubObject");
+    EXPECT_EQ(reports[0].value(3), "MivoUserToolbar");
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Lost'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu"), menuRows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Kept'"), 1);

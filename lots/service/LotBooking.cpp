@@ -380,6 +380,9 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
             return {};
         },
         !quiet, &refused);
+    // Refusals found by checks whose reads failed refuse nothing: the
+    // action failed as that read did (or as a row held back with it).
+    if (end != MivoForms::SaveEnd::Refused) result.refusals.clear();
     if (end == MivoForms::SaveEnd::NoRight) result.refusals = {{QStringLiteral("NoRight"), QString()}};
     if (end == MivoForms::SaveEnd::Refused && !quiet) ShowRefusals(result.refusals);
     result.booked = end == MivoForms::SaveEnd::Saved;

@@ -8,6 +8,7 @@
 #include "database/Connections.h"
 #include "platform/SessionCounts.h"
 #include "shell/records/Rights.h"
+#include "testing/RefusingRule.h"
 
 #include <algorithm>
 #include <functional>
@@ -309,6 +310,41 @@ TEST_P(LotBookingTest, FailedTakeTellsTheUser)
     EXPECT_FALSE(result.booked);
     EXPECT_EQ(presenter->boxes.size() + presenter->reports.size(), 1u);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+}
+
+// A row of the booking that the database refuses (the passed operation, a
+// material taken, an employee) fails the booking as its own insert, on
+// either engine, whatever statement took it to the server: nothing stored,
+// no stock taken, the user told the data could not be saved (never that
+// the stock ran short), the error log naming the row's table.
+TEST_P(LotBookingTest, ARefusedRowOfTheBookingIsToldAsItselfAndStoresNothing)
+{
+    const QStringList stockBefore = rests();
+    for (const char *table : {"ProductLotOperation", "ProductLotMaterial", "ProductLotEmployee"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(Testing::RefuseRows(*direct, table)) << direct->lastError().toStdString();
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        const qsizetype logged = Testing::LogReports().size();
+        const LotBookingResult result = BookLotOperation(base());
+        EXPECT_FALSE(result.booked);
+        EXPECT_TRUE(result.refusals.empty()) << result.refusals.front().key.toStdString();
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+        ASSERT_EQ(presenter->reports.size(), 1u);
+        EXPECT_EQ(presenter->reports[0].text.toStdString(),
+                  "The data could not be saved.\r\nThe details are in today's error log.");
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_TRUE(reports[0].value(0).startsWith("Insert")) << reports[0].value(0).toStdString();
+        EXPECT_EQ(reports[0].value(3), table);
+        for (const char *written :
+             {"ProductLotOperation", "ProductLotMaterial", "ProductLotEmployee", "ProductLotExtraInfo"})
+            EXPECT_EQ(rows(QString("SELECT COUNT(*) FROM ") + written), QStringList({"0"})) << written;
+        EXPECT_EQ(rests(), stockBefore);
+        ASSERT_TRUE(Testing::AllowRows(*direct, table));
+        again();
+    }
+    EXPECT_TRUE(BookLotOperation(base()).booked);
 }
 
 // On the server a booking costs a bounded number of round trips, whatever

@@ -7,6 +7,7 @@
 
 #include "shell/records/Rights.h"
 #include "testing/ChangedElsewhere.h"
+#include "testing/RefusingRule.h"
 
 #include <functional>
 
@@ -179,6 +180,46 @@ TEST_P(ProductControlSaveTest, SamplingIsStoredUnderTheControl)
                   preliminary ? QStringList({c + "|1|2", c + "|2|2"}) : QStringList({c + "|2|2"}));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotCriteria WHERE ControlStepNumber = 1"),
                   QStringList({preliminary ? "1" : "0"}));
+    }
+}
+
+// A row of the control that the database refuses (the control itself or
+// its extra information), with a sampling whose keys are reserved after it,
+// fails the save as its own insert on either engine: nothing stored, the
+// user told the data could not be saved (never that no key was found), the
+// error log naming the row's table first, and no other table.
+TEST_P(ProductControlSaveTest, ARefusedRowOfTheControlIsToldAsItselfAndStoresNothing)
+{
+    for (const char *table : {"ProductLotControl", "ProductLotExtraInfo"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(Testing::RefuseRows(*direct, table)) << direct->lastError().toStdString();
+        const QStringList operations = count("ProductLotOperation");
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        const qsizetype logged = Testing::LogReports().size();
+        ProductControlInput in = lotInput();
+        in.sampling = sampling(MivoSamplingControls::MainControlStep);
+        const ProductControlResult result = ProductControlDoAction(in);
+        EXPECT_FALSE(result.saved);
+        EXPECT_TRUE(result.refusals.isEmpty()) << result.refusals.join(", ").toStdString();
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+        ASSERT_EQ(presenter->reports.size(), 1u);
+        EXPECT_EQ(presenter->reports[0].text.toStdString(),
+                  "The data could not be saved.\r\nThe details are in today's error log.");
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        // The row's report first; none names another table.
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_TRUE(reports[0].value(0).startsWith("Insert")) << reports[0].value(0).toStdString();
+        EXPECT_EQ(reports[0].value(3), table);
+        for (const QStringList &report : reports)
+            EXPECT_TRUE(report.value(3).isEmpty() || report.value(3) == table) << report.join(" | ").toStdString();
+        EXPECT_EQ(count("ProductLotOperation"), operations);
+        for (const char *written :
+             {"ProductLotControl", "ProductLotExtraInfo", "ProductLotEmployee", "ProductLotSampling", "ProductLotData"})
+            EXPECT_EQ(count(written), QStringList({"0"})) << written;
+        EXPECT_EQ(status("ProductLot", "LotStatus", 1), QStringList({"1"}));
+        ASSERT_TRUE(Testing::AllowRows(*direct, table));
+        again();
     }
 }
 

@@ -5,11 +5,13 @@
 #include "shell/records/RecordSave.h"
 
 #include "common/Globals.h"
+#include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
+#include "testing/RefusingRule.h"
 #include "testing/TableFixture.h"
 
 #include <QTest>
@@ -246,6 +248,116 @@ TEST_P(RecordSaveTest, TheCheckingWriterRunsFirstAndIsToldWhenTheRecordIsLeftUnc
     refused.SetCheckingWriter([](qint32, const QString &, bool) { return QStringLiteral("CannotSaveData"); });
     key = "21";
     EXPECT_FALSE(refused.Save(2, values("G-21", "One"), key));
+}
+
+// The rows a save's writers insert go, on the server, with the action's next
+// statement or its commit. When the database refuses one there, the save
+// fails as that insert fails on the embedded engine, where it is answered at
+// once, whatever statement took the row along (the commit, a check's read
+// that then refuses, a key reservation, another insert): nothing of it is
+// stored, the user is told the data could not be saved (no refusal of the
+// check), and the error log names the insert's routine and table, and
+// nothing that only followed from it. The same save of rows the database
+// takes stores them all.
+TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        createTables({{"GadgetPart", {{"GadgetID", ColumnKind::Integer}, {"Qty", ColumnKind::Integer}}, true, {}},
+                      {"GadgetNote", {{"GadgetID", ColumnKind::Integer}}, true, {}}}));
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "GadgetPart", "NEW.Qty = 7")) << direct->lastError().toStdString();
+    enum class Next { Commit, Read, KeyReservation };
+    const struct {
+        const char *name;
+        bool together; // the rows inserted together (else one by one)
+        Next next;
+    } cases[] = {
+        {"one by one, then the commit", false, Next::Commit},
+        {"one by one, then a check's read", false, Next::Read},
+        {"one by one, then another record", false, Next::KeyReservation},
+        {"together, then the commit", true, Next::Commit},
+        {"together, then a check's read", true, Next::Read},
+        {"together, then another record", true, Next::KeyReservation},
+    };
+    const auto count = [this](const char *table) {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(QString("SELECT COUNT(*) FROM %1").arg(table), rs));
+        return rs.eof() ? -1 : rs.value(0).toInt();
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        for (const int refused : {7, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (refused ? " (refused)" : " (taken)"));
+            const std::vector<int> quantities = {1, refused, 3};
+            RecordSave save(GadgetKind);
+            save.AddWriter([&](qint32, const QString &id) {
+                using namespace MivoDataBase;
+                if (c.together) {
+                    SendInsertedRowsWithNext();
+                    MivoCommon::TextArray records(2, static_cast<int>(quantities.size()));
+                    records(1, 0) = "GadgetID";
+                    records(2, 0) = "Qty";
+                    for (int r = 1; r <= static_cast<int>(quantities.size()); ++r) {
+                        records(1, r) = id;
+                        records(2, r) = QString::number(quantities[static_cast<size_t>(r - 1)]);
+                    }
+                    if (InsertMultipleDBSubObject(records, "GadgetPart", MivoCommon::EmptyDate()) != 0)
+                        return QString();
+                } else {
+                    for (const int qty : quantities) {
+                        MivoCommon::TextArray fields(3, 2);
+                        fields(1, 1) = "GadgetID";
+                        fields(2, 1) = id;
+                        fields(1, 2) = "Qty";
+                        fields(2, 2) = QString::number(qty);
+                        QString key;
+                        if (InsertDBSubObject(fields, "GadgetPart", MivoCommon::EmptyDate(), key, QString(), QString())
+                            != 0)
+                            return QString();
+                    }
+                }
+                if (c.next == Next::Read) {
+                    // A check that cannot read what it checks refuses.
+                    Db::Recordset rs;
+                    if (!MivoCommon::GetOpenConnection()->query("SELECT COUNT(*) FROM GadgetPart", rs) || rs.eof())
+                        return QStringLiteral("ExistingNumber");
+                } else if (c.next == Next::KeyReservation) {
+                    MivoCommon::TextArray fields(3, 1);
+                    fields(1, 1) = "GadgetID";
+                    fields(2, 1) = id;
+                    QString key;
+                    InsertDBSubObject(fields, "GadgetNote", MivoCommon::EmptyDate(), key, QString(), QString());
+                }
+                return QString();
+            });
+            const int gadgets = count("Gadget"), parts = count("GadgetPart"), notes = count("GadgetNote");
+            const qsizetype logged = Testing::LogReports().size();
+            presenter->boxes.clear();
+            presenter->reports.clear();
+            QString id;
+            const bool saved = save.Save(1, values(QString("G-%1").arg(++number), "Parts"), id);
+            const QList<QStringList> reports = Testing::LogReports(logged);
+            if (!refused) {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(count("Gadget"), gadgets + 1);
+                EXPECT_EQ(count("GadgetPart"), parts + 3) << "every row held reached the database";
+                EXPECT_TRUE(reports.isEmpty()) << reports.value(0).join(" | ").toStdString();
+                QTest::qWait(1100); // the next save in another second
+                continue;
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(count("Gadget"), gadgets);
+            EXPECT_EQ(count("GadgetPart"), parts);
+            EXPECT_EQ(count("GadgetNote"), notes);
+            EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+            ASSERT_EQ(presenter->reports.size(), 1u);
+            EXPECT_EQ(presenter->reports[0].text.toStdString(),
+                      "The data could not be saved.\r\nThe details are in today's error log.");
+            ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+            EXPECT_EQ(reports[0].value(0), c.together ? "InsertMultipleDBSubObject" : "InsertDBSubObject");
+            EXPECT_TRUE(reports[0].value(2).contains(Testing::RefusedRowText)) << reports[0].value(2).toStdString();
+            EXPECT_EQ(reports[0].value(3), "GadgetPart");
+        }
+    }
 }
 
 PELVARINE_BOTH_ENGINES(RecordSaveTest);

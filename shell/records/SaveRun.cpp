@@ -60,6 +60,13 @@ SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage, 
             }
             refused = body();
             if (refused.isEmpty()) return;
+            // A row or write held back by the body failed on the server:
+            // the checks that ran after it read nothing it could trust,
+            // and the action failed as that write did.
+            if (HeldWriteFailed()) {
+                refused.clear();
+                return;
+            }
             // A write refused a text: its message names the field, which a
             // refusal answered after it ("CannotSaveData") would hide.
             if (IsTextRefusal(DBActionFailureCode())) {
@@ -78,6 +85,9 @@ SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage, 
         },
         showMessage);
     if (saved) return SaveEnd::Saved;
+    // A row held back failed where the save refuses such a failed write:
+    // refused as when the write failed at once.
+    if (const QString refusal = HeldWriteRefusal(); !refusal.isEmpty()) refused = QStringList{refusal};
     const int code = DBActionFailureCode();
     if (code == FailureSilent && (noRight || !refused.isEmpty())) {
         if (noRight) refused = QStringList{QStringLiteral("NoRight")};

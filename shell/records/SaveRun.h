@@ -8,6 +8,9 @@
 //   - the server connection broke: "DatabaseConnectionLost" with the cause;
 //   - other users' changes held the locks through every retry: "DatabaseBusy";
 //   - a write failed: the message of its failure code ("CannotSaveData" …);
+//     a row held back to go with a later statement or the commit (on the
+//     server) that was refused there is told as its write failing at once,
+//     never as the statement that took it along;
 //     a text its field cannot hold is named with the field, even when the
 //     body answered a refusal of its own after the write.
 // A lost connection is never taken for a missing right: rights that could
