@@ -964,12 +964,6 @@ const WrittenText &WrittenTextOf(Db::Engine engine, int index, int viewMode, qui
     });
 }
 
-// A key written into the caller's text as a whole number compared with
-// ObjectID ("ObjectID = 123", the column alone or after its table's name)
-// becomes a bound key, its number put among the caller's values in the
-// place of its mark: every key read of one shape is then the same text,
-// which each engine prepares once and runs again (and the shapes kept below
-// stay one). False when the text holds no such key.
 // Whether the text holds "ObjectID" in any letter case (a plain ASCII
 // search: the library's search without case folds every character of a long
 // text, and every dated read asks). The rare letter J is looked for first,
@@ -991,6 +985,12 @@ bool MentionsObjectId(QStringView sql)
     return false;
 }
 
+// A key written into the caller's text as a whole number compared with
+// ObjectID ("ObjectID = 123", the column alone or after its table's name)
+// becomes a bound key, its number put among the caller's values in the
+// place of its mark: every key read of one shape is then the same text,
+// which each engine prepares once and runs again (and the shapes kept below
+// stay one). False when the text holds no such key.
 bool BindWrittenKeys(const QString &sql, const QVariantList &params, QString &outSql, QVariantList &outParams)
 {
     static const QString column = QStringLiteral("ObjectID");

@@ -338,27 +338,8 @@ bool IsWordInAnyCase(QStringView text, const char *word)
     return i == text.size();
 }
 
-// The truth texts the forms write ("True", "False", "0", "1", "-1", ""),
-// read without trimming: 1 or 0, or -1 for any other text.
-int PlainTruth(const QString &text)
-{
-    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
-    switch (text.size()) {
-    case 0: return 0;
-    case 1: return c[0] == u'1' ? 1 : c[0] == u'0' ? 0 : -1;
-    case 2: return c[0] == u'-' && c[1] == u'1' ? 1 : -1;
-    case 4: return IsWordInAnyCase(text, "true") ? 1 : -1;
-    case 5: return IsWordInAnyCase(text, "false") ? 0 : -1;
-    default: return -1;
-    }
-}
-
 bool BoolValue(const QString &text, QVariant &out, WriteError &error)
 {
-    if (const int plain = PlainTruth(text); plain >= 0) {
-        out = plain == 1;
-        return true;
-    }
     const QStringView t = QStringView(text).trimmed();
     if (IsWordInAnyCase(t, "true") || t == u"-1" || t == u"1") {
         out = true;
@@ -474,39 +455,60 @@ bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &fi
     }
 }
 
-namespace {
-// The value of a field into the row's column i (found by the field's name).
-bool WriteValueAt(EditRow &row, int i, const QString &table, const QString &field, const QString &value,
-                  const QDateTime &date)
+ColumnWrite ColumnWriteOf(const EditRow &row, int i, const QString &table)
 {
-    if (i < 0)
-        return Report(
-            table, field, value,
-            {3265,
-             QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")});
-    // The row's own auto-numbered key is never written.
-    if (row.name(i).size() == 6 && row.name(i).compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0)
+    const QString &name = row.name(i);
+    if (name.size() == 6 && name.compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) return {};
+    const int type = row.type(i);
+    if (IsWholeNumberType(type)) return {ColumnWrite::Whole};
+    if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric) return {ColumnWrite::Amount};
+    if (type == Db::adSingle || type == Db::adDouble) return {ColumnWrite::Float};
+    if (Db::isDateType(type)) return {ColumnWrite::Date};
+    if (type == Db::adLongVarBinary || type == Db::adBinary) return {ColumnWrite::Bytes};
+    if (type == Db::adBoolean) return {ColumnWrite::Truth};
+    const DeclaredText *declared = DeclaredTextColumn(table, name);
+    return {ColumnWrite::Text, declared ? declared->length : 0};
+}
+
+namespace {
+
+bool ReportMissingField(const QString &table, const QString &field, const QString &value)
+{
+    return Report(
+        table, field, value,
+        {3265,
+         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")});
+}
+
+// The value of a field into the row's column i, which takes it as `how` says.
+bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
+                  const QString &value, const QDateTime &date)
+{
+    QVariant out;
+    WriteError error;
+    switch (how.kind) {
+    case ColumnWrite::Refused:
         return Report(
             table, field, value,
             {3251, QStringLiteral("The operation requested by the application is not supported by the provider.")});
-
-    const int type = row.type(i);
-    QVariant out;
-    WriteError error;
-    if (IsWholeNumberType(type)) {
+    case ColumnWrite::Whole: {
         // The common case, a plain whole number in range, goes straight into
         // the row without the intermediate value.
         qlonglong n = 0;
-        if (PlainWholeNumber(value, n) && WholeNumberFits(n, type)) {
+        if (PlainWholeNumber(value, n) && WholeNumberFits(n, row.type(i))) {
             row.setValue(i, QVariant(n));
             return true;
         }
-        if (!WholeNumber(value, type, out, error)) return Report(table, field, value, error);
-    } else if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric) {
+        if (!WholeNumber(value, row.type(i), out, error)) return Report(table, field, value, error);
+        break;
+    }
+    case ColumnWrite::Amount:
         if (!CurrencyValue(value, out, error)) return Report(table, field, value, error);
-    } else if (type == Db::adSingle || type == Db::adDouble) {
-        if (!FloatValue(value, type, out, error)) return Report(table, field, value, error);
-    } else if (Db::isDateType(type)) {
+        break;
+    case ColumnWrite::Float:
+        if (!FloatValue(value, row.type(i), out, error)) return Report(table, field, value, error);
+        break;
+    case ColumnWrite::Date: {
         const QString text = value.trimmed();
         if (text.isEmpty()) return true; // no date given: the column keeps what it holds
         const QString canonical = CanonicalDateText(text);
@@ -517,7 +519,9 @@ bool WriteValueAt(EditRow &row, int i, const QString &table, const QString &fiel
             if (!ReadDateText(text, d)) return Report(table, field, value, TypeMismatch);
             out = d == MivoCommon::EmptyDate() ? QVariant(VersionDateText(date)) : QVariant(d);
         }
-    } else if (type == Db::adLongVarBinary || type == Db::adBinary) {
+        break;
+    }
+    case ColumnWrite::Bytes: {
         if (value.isEmpty()) {
             row.setValue(i, QVariant(QMetaType::fromType<QByteArray>()));
             return true;
@@ -526,12 +530,14 @@ bool WriteValueAt(EditRow &row, int i, const QString &table, const QString &fiel
         Db::Field f = row.field(i);
         if (!SaveFileToDB(f, value)) return Report(table, field, value, {75, QStringLiteral("Path/File access error")});
         out = f.value;
-    } else if (type == Db::adBoolean) {
+        break;
+    }
+    case ColumnWrite::Truth:
         if (!BoolValue(value, out, error)) return Report(table, field, value, error);
-    } else {
+        break;
+    case ColumnWrite::Text:
         // A text fits its declared length and holds no zero byte.
-        if (const int refused = TextRefusal(table, row.name(i), value))
-            return RecordTextRefusal(refused, table, row.name(i));
+        if (const int refused = TextRefusal(value, how.length)) return RecordTextRefusal(refused, table, row.name(i));
         row.setValue(i, QVariant(value));
         return true;
     }
@@ -543,7 +549,9 @@ bool WriteOneField(EditRow &row, const QString &table, const QString &field, con
                    const QDateTime &date)
 {
     if (field.isEmpty()) return true;
-    return WriteValueAt(row, row.fieldIndex(field), table, field, value, date);
+    const int i = row.fieldIndex(field);
+    if (i < 0) return ReportMissingField(table, field, value);
+    return WriteValueAt(row, i, ColumnWriteOf(row, i, table), table, field, value, date);
 }
 
 } // namespace
@@ -570,81 +578,22 @@ std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArra
     return columns;
 }
 
-namespace {
-
-// Whether the text holds a zero character (most texts written are short).
-bool HasZeroCharacter(const QString &text)
-{
-    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
-    for (qsizetype i = 0, n = text.size(); i < n; ++i)
-        if (c[i] == 0) return true;
-    return false;
-}
-
-// How column i of the row takes a value (RowStamp::takes): the plain whole
-// numbers and the texts are the cells a write holds most.
-int ColumnTakes(const EditRow &row, int i, const QString &table)
-{
-    const int type = row.type(i);
-    // The row's own key is refused by WriteValueAt.
-    if (row.name(i).compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) return RowStamp::OtherColumn;
-    if (IsWholeNumberType(type)) return RowStamp::WholeColumn;
-    if (type == Db::adBoolean) return RowStamp::BoolColumn;
-    if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric || type == Db::adSingle
-        || type == Db::adDouble || Db::isDateType(type) || type == Db::adLongVarBinary || type == Db::adBinary)
-        return RowStamp::OtherColumn;
-    const DeclaredText *declared = DeclaredTextColumn(table, row.name(i));
-    return declared && declared->length > 0 ? declared->length : 0;
-}
-
-// The value of a field into column i by the way the column takes it: a
-// plain whole number in range, a truth value or an acceptable text goes
-// straight into the row; any other value, and every refusal, through
-// WriteValueAt.
-bool WriteTakenValueAt(EditRow &row, int i, const RowStamp &stamp, const QString &table, const QString &field,
-                       const QString &value, const QDateTime &date)
-{
-    if (i >= 0 && static_cast<size_t>(i) < stamp.takes.size()) {
-        const int takes = stamp.takes[static_cast<size_t>(i)];
-        if (takes == RowStamp::WholeColumn) {
-            qlonglong n = 0;
-            if (PlainWholeNumber(value, n) && WholeNumberFits(n, row.type(i))) {
-                row.setValue(i, QVariant(n));
-                return true;
-            }
-        } else if (takes == RowStamp::BoolColumn) {
-            QVariant out;
-            WriteError error;
-            if (BoolValue(value, out, error)) {
-                row.setValue(i, std::move(out));
-                return true;
-            }
-        } else if (takes >= 0 && (takes == 0 || value.size() <= takes) && !HasZeroCharacter(value)) {
-            row.setValue(i, QVariant(value));
-            return true;
-        }
-    }
-    return WriteValueAt(row, i, table, field, value, date);
-}
-
-} // namespace
-
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date)
 {
-    std::vector<int> takes;
-    takes.reserve(static_cast<size_t>(blank.fieldCount()));
-    for (int i = 0; i < blank.fieldCount(); ++i) takes.push_back(ColumnTakes(blank, i, table));
-    return StampOfRecords(blank, table, date, takes);
+    std::vector<ColumnWrite> columns;
+    columns.reserve(static_cast<size_t>(blank.fieldCount()));
+    for (int i = 0; i < blank.fieldCount(); ++i) columns.push_back(ColumnWriteOf(blank, i, table));
+    return StampOfRecords(blank, table, date, columns);
 }
 
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date,
-                        const std::vector<int> &takes)
+                        const std::vector<ColumnWrite> &columns)
 {
     RowStamp stamp;
     stamp.dateColumn = blank.fieldIndex(QStringLiteral("ObjectDate"));
     stamp.userColumn = blank.fieldIndex(QStringLiteral("ObjectUser"));
     if (stamp.dateColumn < 0 || stamp.userColumn < 0) return stamp;
-    stamp.takes = takes;
+    stamp.columns = columns;
     EditRow row = blank;
     stamp.ready =
         UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
@@ -667,12 +616,19 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
         const QString &field = records(f, 0);
         if (field.isEmpty() || (*columns)[static_cast<size_t>(f - 1)] == SkippedColumn) continue;
         const int column = (*columns)[static_cast<size_t>(f - 1)];
+        const QString &value = records(f, record);
         try {
-            ok = (stamp && stamp->ready ? WriteTakenValueAt(row, column, *stamp, table, field, records(f, record), date)
-                                        : WriteValueAt(row, column, table, field, records(f, record), date))
+            if (column < 0) {
+                ok = ReportMissingField(table, field, value) && ok;
+                continue;
+            }
+            const bool known = stamp && stamp->ready && static_cast<size_t>(column) < stamp->columns.size();
+            ok = WriteValueAt(row, column,
+                              known ? stamp->columns[static_cast<size_t>(column)] : ColumnWriteOf(row, column, table),
+                              table, field, value, date)
                  && ok;
         } catch (const std::exception &e) {
-            ok = Report(table, field, records(f, record), {5, QString::fromUtf8(e.what())});
+            ok = Report(table, field, value, {5, QString::fromUtf8(e.what())});
         }
     }
     if (stamp && stamp->ready) {

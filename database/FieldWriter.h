@@ -103,23 +103,41 @@ bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &fi
 // ObjectDate (with stamp) and ObjectUser (when a user is logged in).
 bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
                       bool stamp);
+// How a column takes a value, found from its type (and, for a text, from
+// its table's declaration) once: the single field write finds it on each
+// call, the records of one write once for all of them (RowStamp), and both
+// write by it alike.
+struct ColumnWrite {
+    enum Kind : unsigned char {
+        Refused, // the row's own auto-numbered key, never written
+        Whole,   // a whole number of its type's width
+        Amount,  // currency and decimal
+        Float,   // single and double
+        Date,
+        Bytes,
+        Truth,
+        Text,
+    };
+    Kind kind = Refused;
+    int length = 0; // a text's declared length (0: any length)
+};
+// How column i of the row takes a value.
+ColumnWrite ColumnWriteOf(const EditRow &row, int i, const QString &table);
+
 // ObjectDate and ObjectUser as WriteFieldValuesOfRow stamps them on every
 // record of one write, converted once for all of them, and how each column
-// of the table takes a value, looked up once for all of them.
+// of the table takes a value, found once for all of them.
 struct RowStamp {
     bool ready = false; // false: each record converts them itself
     int dateColumn = -1, userColumn = -1;
     QVariant date, user;
-    // By column of the row: WholeColumn, BoolColumn, OtherColumn, or a text
-    // column's declared length (0: any length).
-    static constexpr int WholeColumn = -1, OtherColumn = -2, BoolColumn = -3;
-    std::vector<int> takes;
+    std::vector<ColumnWrite> columns; // by column of the row
 };
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date);
-// The same with the way each column takes a value (RowStamp::takes) known
-// from an earlier stamp of the same table.
+// The same with how each column takes a value (RowStamp::columns) known from
+// an earlier stamp of the same table.
 RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateTime &date,
-                        const std::vector<int> &takes);
+                        const std::vector<ColumnWrite> &columns);
 
 // A column of ColumnsOfRecords that WriteFieldValuesOfRow leaves alone (the
 // caller writes it).

@@ -5,6 +5,7 @@
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "database/CurrentUser.h"
+#include "database/Schema.h"
 #include "database/StoredFiles.h"
 #include "database/Transactions.h"
 
@@ -289,9 +290,10 @@ TEST_F(FieldWriter, LoopsStampTheVersionDateAndTheUser)
     EXPECT_EQ(row.field(row.fieldIndex("ObjectUser")).value, QVariant(qlonglong(0)));
 }
 
-// The records of one write, whose column facts are looked up once, take
-// each value exactly as a single field write does: the same value, the same
-// refusal.
+// The records of one write, whose columns are classified once, take each
+// value exactly as a single field write does: the same value, the same
+// refusal, for a column of every kind, in a table whose texts are declared
+// with a length and in one without declarations.
 TEST_F(FieldWriter, RecordsOfOneWriteTakeValuesAsASingleFieldWrite)
 {
     struct Case {
@@ -299,6 +301,13 @@ TEST_F(FieldWriter, RecordsOfOneWriteTakeValuesAsASingleFieldWrite)
         QString value;
     };
     const QString zero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QFile picture(dir.path() + "/picture.png");
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("\x89PNG");
+    picture.close();
+    // Name holds 8 characters in the declared table.
+    RegisterTables({{"WriterProbe", {{"Name", ColumnKind::Text, 8}}, true, {}}});
     const std::vector<Case> cases = {
         {"Count", "42"},
         {"Count", "-7"},
@@ -333,35 +342,60 @@ TEST_F(FieldWriter, RecordsOfOneWriteTakeValuesAsASingleFieldWrite)
         {"Made", "2020-02-03"},
         {"MainID", "5"},
         {"Missing", "1"},
+        {"Name", QString(8, u'n')},
+        {"Name", QString(9, u'n')},
+        {"Name", QString(4, u'n') + emoji + emoji},
+        {"Name", QString(8, u'n') + QChar(0)},
+        {"Ratio", "0.25"},
+        {"Ratio", "1e39"},
+        {"Ratio", "x"},
+        {"Amount", ""},
+        {"Amount", "1e400"},
+        {"Price", "1e20"},
+        {"Price", "abc"},
+        {"Made", ""},
+        {"Made", "2020-02-30"},
+        {"Made", "0100-01-01"},
+        {"Made", "2010-07-08 14:03:09"},
+        {"Picture", ""},
+        {"Picture", dir.path() + "/missing.png"},
+        {"Picture", picture.fileName()},
+        {"ObjectID", "12"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " = " + c.value.left(20).toStdString());
-        MivoCommon::TextArray records(2, 1);
-        records(1, 0) = "Count";
-        records(2, 0) = QString::fromLatin1(c.field);
-        records(1, 1) = "1";
-        records(2, 1) = c.value;
-        if (c.field == std::string("Count")) records(1, 0) = "Name";
+    // The declaration is in force: a ninth character is refused there.
+    EditRow probe = EditRow::emptyOf(Shape());
+    EXPECT_FALSE(UpdateCurrentDBFields(probe, "WriterProbe", "Name", QString(9, u'n'), VersionDate));
+    EXPECT_TRUE(UpdateCurrentDBFields(probe, "T", "Name", QString(9, u'n'), VersionDate));
+    for (const char *table : {"T", "WriterProbe"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(table) + "." + c.field + " = " + c.value.left(20).toStdString());
+            MivoCommon::TextArray records(2, 1);
+            records(1, 0) = "Count";
+            records(2, 0) = QString::fromLatin1(c.field);
+            records(1, 1) = "1";
+            records(2, 1) = c.value;
+            if (c.field == std::string("Count")) records(1, 0) = "Name";
 
-        ResetActionState();
-        EditRow single = EditRow::emptyOf(Shape());
-        const bool singleOk = WriteFieldValuesOfRow(single, records, 1, "T", VersionDate);
-        const int singleCode = DBActionFailureCode();
+            ResetActionState();
+            EditRow single = EditRow::emptyOf(Shape());
+            const bool singleOk = WriteFieldValuesOfRow(single, records, 1, table, VersionDate);
+            const int singleCode = DBActionFailureCode();
 
-        ResetActionState();
-        const EditRow blank = EditRow::emptyOf(Shape());
-        const std::vector<int> columns = ColumnsOfRecords(blank, records);
-        const RowStamp stamp = StampOfRecords(blank, "T", VersionDate);
-        ASSERT_TRUE(stamp.ready);
-        EditRow batch = blank.emptyLike();
-        const bool batchOk = WriteFieldValuesOfRow(batch, records, 1, "T", VersionDate, &columns, &stamp);
+            ResetActionState();
+            const EditRow blank = EditRow::emptyOf(Shape());
+            const std::vector<int> columns = ColumnsOfRecords(blank, records);
+            const RowStamp stamp = StampOfRecords(blank, table, VersionDate);
+            ASSERT_TRUE(stamp.ready);
+            EditRow batch = blank.emptyLike();
+            const bool batchOk = WriteFieldValuesOfRow(batch, records, 1, table, VersionDate, &columns, &stamp);
 
-        EXPECT_EQ(batchOk, singleOk);
-        EXPECT_EQ(DBActionFailureCode(), singleCode);
-        for (int i = 0; i < single.fieldCount(); ++i) {
-            EXPECT_EQ(batch.isSet(i), single.isSet(i)) << single.name(i).toStdString();
-            EXPECT_EQ(batch.value(i), single.value(i)) << single.name(i).toStdString();
-            EXPECT_EQ(batch.value(i).metaType(), single.value(i).metaType()) << single.name(i).toStdString();
+            EXPECT_EQ(batchOk, singleOk);
+            EXPECT_EQ(DBActionFailureCode(), singleCode);
+            for (int i = 0; i < single.fieldCount(); ++i) {
+                EXPECT_EQ(batch.isSet(i), single.isSet(i)) << single.name(i).toStdString();
+                EXPECT_EQ(batch.value(i), single.value(i)) << single.name(i).toStdString();
+                EXPECT_EQ(batch.value(i).metaType(), single.value(i).metaType()) << single.name(i).toStdString();
+            }
         }
     }
 }

@@ -80,9 +80,14 @@ const DeclaredText *DeclaredTextColumn(const QString &table, const QString &colu
 
 int TextRefusal(const QString &table, const QString &column, const QString &text)
 {
-    if (text.contains(QChar(0))) return FailureTextZeroByte;
     const DeclaredText *declared = DeclaredTextColumn(table, column);
-    if (declared && declared->length > 0 && text.size() > declared->length) return FailureTextTooLong;
+    return TextRefusal(text, declared ? declared->length : 0);
+}
+
+int TextRefusal(const QString &text, int length)
+{
+    if (text.contains(QChar(0))) return FailureTextZeroByte;
+    if (length > 0 && text.size() > length) return FailureTextTooLong;
     return 0;
 }
 

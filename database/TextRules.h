@@ -28,6 +28,8 @@ const DeclaredText *DeclaredTextColumn(const QString &table, const QString &colu
 
 // The failure code that refuses the text for the column (0 when it fits).
 int TextRefusal(const QString &table, const QString &column, const QString &text);
+// The same for a column of the declared length (0: any length).
+int TextRefusal(const QString &text, int length);
 
 // Records a refused text as the action's failure, with the field for the
 // message; the answer is false.

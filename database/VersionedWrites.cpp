@@ -345,15 +345,15 @@ struct TableFacts {
         return headers.back().columns;
     }
     // How each column takes a value (StampOfRecords), found once.
-    std::vector<int> takes;
-    bool takesKnown = false;
+    std::vector<ColumnWrite> writes;
+    bool writesKnown = false;
     RowStamp stampOf(const QString &table, const QDateTime &date)
     {
-        if (!takesKnown) {
-            takes = StampOfRecords(blank, table, date).takes;
-            takesKnown = true;
+        if (!writesKnown) {
+            writes = StampOfRecords(blank, table, date).columns;
+            writesKnown = true;
         }
-        return StampOfRecords(blank, table, date, takes);
+        return StampOfRecords(blank, table, date, writes);
     }
 };
 

@@ -12,7 +12,6 @@
 #include <QVariant>
 #include <array>
 #include <charconv>
-#include <cstdint>
 #include <vector>
 
 namespace Db {
@@ -57,23 +56,19 @@ public:
     }
 
     // Value i as the server takes it, a text ended by a zero byte. Whole
-    // numbers, truth values and amounts, most values of a write, are written
-    // in place without a text of their own; they read as the general
-    // conversion writes them.
+    // numbers and truth values, most values of a write, are written in
+    // place without a text of their own; they read as the general
+    // conversion writes them. An amount is its own text (a point, no
+    // trailing zeros).
     void set(size_t i, const QVariant &v)
     {
         m_formats[i] = 0;
-        const QMetaType meta = v.metaType();
-        const int type = meta.id();
-        // Null: no value, a value marked null, or (as QVariant::isNull
-        // tells) a null pointer.
-        if (type == QMetaType::UnknownType || v.data_ptr().is_null
-            || ((meta.flags() & QMetaType::IsPointer) && v.isNull())) {
+        if (v.isNull()) {
             m_pointers[i] = nullptr;
             m_lengths[i] = 0;
             return;
         }
-        switch (type) {
+        switch (v.metaType().id()) {
         case QMetaType::QString: utf8(*static_cast<const QString *>(v.constData()), m_texts[i]); break;
         case QMetaType::LongLong: return digits(i, *static_cast<const qlonglong *>(v.constData()));
         case QMetaType::Int: return digits(i, *static_cast<const int *>(v.constData()));
@@ -90,8 +85,9 @@ public:
             break;
         default:
             if (v.metaType() == QMetaType::fromType<Currency>())
-                return amount(i, *static_cast<const Currency *>(v.constData()));
-            m_texts[i] = v.toString().toUtf8();
+                utf8(static_cast<const Currency *>(v.constData())->toString(), m_texts[i]);
+            else
+                m_texts[i] = v.toString().toUtf8();
         }
         m_pointers[i] = m_texts[i].constData();
         m_lengths[i] = static_cast<int>(m_texts[i].size());
@@ -117,8 +113,7 @@ public:
 private:
     // Room for the longest number written in place and the zero byte after
     // it (the client library reads a text value up to that byte, whatever
-    // its length): 20 digits and a sign, or an amount's 15 whole digits,
-    // point, 4 decimals and sign.
+    // its length): 20 digits and a sign.
     using Room = std::array<char, 24>;
 
     template <typename Number>
@@ -130,35 +125,6 @@ private:
         m_pointers[i] = text;
         m_lengths[i] = static_cast<int>(end - text);
     }
-    // As Currency::toString writes it: a point, no trailing zeros.
-    void amount(size_t i, Currency value)
-    {
-        const bool negative = value.raw() < 0;
-        std::uint64_t a =
-            negative ? 0 - static_cast<std::uint64_t>(value.raw()) : static_cast<std::uint64_t>(value.raw());
-        char *room = m_room[i].data();
-        int at = static_cast<int>(sizeof(Room)) - 1;
-        room[at] = 0;
-        std::uint64_t fraction = a % Currency::Scale;
-        a /= Currency::Scale;
-        if (fraction != 0) {
-            int places = 4;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --places;
-            }
-            for (int d = 0; d < places; ++d, fraction /= 10) room[--at] = static_cast<char>('0' + fraction % 10);
-            room[--at] = '.';
-        }
-        do {
-            room[--at] = static_cast<char>('0' + a % 10);
-            a /= 10;
-        } while (a != 0);
-        if (negative) room[--at] = '-';
-        m_pointers[i] = room + at;
-        m_lengths[i] = static_cast<int>(sizeof(Room)) - 1 - at;
-    }
-
     std::vector<QByteArray> m_texts; // the texts and bytes, by value
     std::vector<Room> m_room;        // the numbers written in place, by value
     std::vector<const char *> m_pointers;

@@ -98,13 +98,8 @@ QString nulRefusal(const QString &sql, const QVariantList &params);
 // that refuses it.
 inline bool holdsNul(const QVariant &value)
 {
-    if (value.metaType() != QMetaType::fromType<QString>()) return false;
-    // Most texts bound are short: read here rather than searched.
-    const QString &text = *static_cast<const QString *>(value.constData());
-    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
-    for (qsizetype i = 0, n = text.size(); i < n; ++i)
-        if (c[i] == 0) return true;
-    return false;
+    return value.metaType() == QMetaType::fromType<QString>()
+           && static_cast<const QString *>(value.constData())->contains(QChar(0));
 }
 QString nulMessage();
 constexpr int NulInTextError = 22021;

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <memory>
-#include <array>
 #include <string>
 #include <unordered_map>
 #include <sqlite3.h>
@@ -98,8 +97,6 @@ public:
         if (!m_db) return;
         if (m_inTransaction) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
-        m_last = nullptr;
-        m_recent.fill(nullptr);
         m_prepared.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -301,7 +298,6 @@ private:
     // store, marked busy until it is done: a second use of the same text
     // meanwhile gets a statement of its own, let go when it is done.
     struct Prepared {
-        QString sql;
         sqlite3_stmt *statement = nullptr;
         quint64 lastUse = 0;
         bool busy = false;
@@ -330,41 +326,36 @@ private:
             return nullptr;
         }
         clearError();
-        // The statement run last is most often the one asked for again (a
-        // write run for many records): compared before the store is searched.
-        Prepared *p = m_last && !m_last->busy && m_last->sql == sql ? m_last : recentOfText(sql);
-        // A text found so was looked at for a NUL when it came first: only
-        // the values are now.
-        if (const QString refusal = nulRefusal(p ? QString() : sql, params); !refusal.isEmpty()) {
+        const auto known = m_prepared.find(sql);
+        // A text kept was looked at for a NUL when it came first: only the
+        // values are now.
+        if (const QString refusal = nulRefusal(known != m_prepared.end() ? QString() : sql, params);
+            !refusal.isEmpty()) {
             setError(NulInTextError, refusal);
             return nullptr;
         }
-        if (!p) {
-            const auto known = m_prepared.find(sql);
-            if (known != m_prepared.end() && !known->second->busy) {
-                p = known->second.get();
+        Prepared *p = nullptr;
+        if (known != m_prepared.end() && !known->second->busy) {
+            p = known->second.get();
+        } else {
+            auto made = std::make_unique<Prepared>();
+            QByteArray text = sql.toUtf8();
+            int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &made->statement, nullptr);
+            ++m_preparations;
+            if (rc != SQLITE_OK || !made->statement) {
+                setError(rc == SQLITE_OK ? 1 : rc,
+                         rc == SQLITE_OK ? QStringLiteral("Empty statement.") : QString::fromUtf8(sqlite3_errmsg(m_db)),
+                         kindOf(rc));
+                return nullptr;
+            }
+            if (known == m_prepared.end()) {
+                makeRoom();
+                made->kept = true;
+                p = made.get();
+                m_prepared.emplace(sql, std::move(made));
             } else {
-                auto made = std::make_unique<Prepared>();
-                made->sql = sql;
-                QByteArray text = sql.toUtf8();
-                int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
-                                            SQLITE_PREPARE_PERSISTENT, &made->statement, nullptr);
-                ++m_preparations;
-                if (rc != SQLITE_OK || !made->statement) {
-                    setError(rc == SQLITE_OK ? 1 : rc,
-                             rc == SQLITE_OK ? QStringLiteral("Empty statement.")
-                                             : QString::fromUtf8(sqlite3_errmsg(m_db)),
-                             kindOf(rc));
-                    return nullptr;
-                }
-                if (known == m_prepared.end()) {
-                    makeRoom();
-                    made->kept = true;
-                    p = made.get();
-                    m_prepared.emplace(sql, std::move(made));
-                } else {
-                    p = made.release(); // the text's kept one is busy: this one is let go when done
-                }
+                p = made.release(); // the text's kept one is busy: this one is let go when done
             }
         }
         p->busy = true;
@@ -378,34 +369,6 @@ private:
         return p;
     }
 
-    // A kept statement done lately whose text is the very string given (not
-    // only an equal one): callers that keep their texts (the dated reads
-    // keep theirs) find theirs without the text's hash, which reads all of
-    // a long text. The statement holds its text, so no other string can
-    // start at the same place while it is kept.
-    Prepared *recentOfText(const QString &sql) const
-    {
-        // A literal or borrowed text (no block of its own) is looked up by its contents.
-        if (sql.isEmpty() || sql.capacity() == 0) return nullptr;
-        for (Prepared *r : m_recent)
-            if (r && !r->busy && r->sql.constData() == sql.constData() && r->sql.size() == sql.size()) return r;
-        return nullptr;
-    }
-
-    void rememberRecent(Prepared *p)
-    {
-        for (Prepared *r : m_recent)
-            if (r == p) return;
-        m_recent[m_recentNext] = p;
-        m_recentNext = (m_recentNext + 1) % m_recent.size();
-    }
-
-    void forgetRecent(const Prepared *p)
-    {
-        for (Prepared *&r : m_recent)
-            if (r == p) r = nullptr;
-    }
-
     // Below the limit of kept statements: the one unused longest (and not
     // busy) goes.
     void makeRoom()
@@ -416,8 +379,6 @@ private:
             if (!it->second->busy && (oldest == m_prepared.end() || it->second->lastUse < oldest->second->lastUse))
                 oldest = it;
         if (oldest == m_prepared.end()) return;
-        if (m_last == oldest->second.get()) m_last = nullptr;
-        forgetRecent(oldest->second.get());
         m_prepared.erase(oldest);
     }
 
@@ -449,8 +410,6 @@ private:
             return;
         }
         p->lastUse = ++m_uses;
-        m_last = p;
-        rememberRecent(p);
     }
 
     bool refuseShape() override
@@ -611,9 +570,6 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_inTransaction = false;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
-    Prepared *m_last = nullptr;           // the kept statement done last
-    std::array<Prepared *, 8> m_recent{}; // kept statements done lately (see recentOfText)
-    size_t m_recentNext = 0;
     std::vector<std::string> m_rowTexts; // executeRows: the UTF-8 of a row's texts
     quint64 m_uses = 0;
     quint64 m_preparations = 0;

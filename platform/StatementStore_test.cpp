@@ -35,6 +35,31 @@ TEST_P(StatementStore, TextsOfOneLengthMadeOneAfterAnotherReadTheirOwn)
     }
 }
 
+// A statement is found by its text wherever the caller holds it: an equal
+// text built anew (in memory of its own) or written as a literal runs the
+// statement kept for the first one, in turns with another text of the same
+// length, which keeps its own.
+TEST_P(StatementStore, EqualTextsHeldApartFindOneStatement)
+{
+    const auto built = [](int value) {
+        QString text = QStringLiteral("SELECT ");
+        text += QString::number(value);
+        text += QStringLiteral(" AS V");
+        return text;
+    };
+    Recordset rs;
+    ASSERT_TRUE(conn->query(built(7), rs)) << conn->lastError().toStdString();
+    ASSERT_TRUE(conn->query(built(8), rs)) << conn->lastError().toStdString();
+    const quint64 compiled = conn->statementsCompiled();
+    for (int turn = 0; turn < 3; ++turn) {
+        for (const QString &text : {built(7), QStringLiteral("SELECT 7 AS V"), built(8)}) {
+            ASSERT_TRUE(conn->query(text, rs)) << conn->lastError().toStdString();
+            EXPECT_EQ(rs.value(0).toInt(), text == QLatin1String("SELECT 8 AS V") ? 8 : 7) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(conn->statementsCompiled(), compiled);
+}
+
 PELVARINE_BOTH_ENGINES(StatementStore);
 
 } // namespace

@@ -207,16 +207,13 @@ TestSettingsArray GetTestInfo(const QString &testId)
     // for the most part: each name is looked for from where the one before
     // was found on, names of another length passed over unread. Where each
     // was found is kept for the next test (every test reads the same
-    // columns), with the name found there: the statement hands the same
-    // names out again, and a name held here is never freed, so one at the
-    // same address is that very name. Another one is compared, and looked
-    // for afresh when it differs.
+    // columns), and used when the name there is still the one looked for.
     constexpr size_t columnCount = std::size(columns);
-    struct Place {
-        int at = -1;
-        QString name;
-    };
-    thread_local std::array<Place, columnCount> places;
+    thread_local std::array<int, columnCount> places = [] {
+        std::array<int, columnCount> none;
+        none.fill(-1);
+        return none;
+    }();
     static const std::array<QString, columnCount> defaults = [] {
         std::array<QString, columnCount> texts;
         for (size_t i = 0; i < columnCount; ++i) texts[i] = QString::fromLatin1(columns[i].defaultText);
@@ -227,20 +224,12 @@ TestSettingsArray GetTestInfo(const QString &testId)
     for (size_t i = 0; i < columnCount; ++i) {
         const Column &c = columns[i];
         const QLatin1StringView name(c.name);
-        Place &place = places[i];
-        int found = place.at;
-        if (found >= 0 && found < count && rs.column(found).name.constData() != place.name.constData()) {
-            if (SameName(rs.column(found).name, name))
-                place.name = rs.column(found).name;
-            else
-                found = -1;
-        }
-        if (found < 0 || found >= count) {
+        int &found = places[i];
+        if (found < 0 || found >= count || !SameName(rs.column(found).name, name)) {
             found = -1;
             for (int k = 0; k < count && found < 0; ++k) {
                 const int at = (next + k) % count;
-                const QString &candidate = rs.column(at).name;
-                if (SameName(candidate, name)) found = at;
+                if (SameName(rs.column(at).name, name)) found = at;
             }
             if (found < 0) {
                 MivoCommon::ReportError(QStringLiteral("GetTestInfo"), QStringLiteral("3265"),
@@ -248,7 +237,6 @@ TestSettingsArray GetTestInfo(const QString &testId)
                                         false);
                 return TestSettingsArray(50);
             }
-            place = {found, rs.column(found).name};
         }
         next = found + 1;
         result[c.field] = FieldValueText(rs.column(found).type, rs.value(found), defaults[i]);
