@@ -138,7 +138,9 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
 
     // OK clicked: saved, and said so on the status bar.
     MivoForms::ClearSaveNotice();
-    QTest::mouseClick(invoice->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    for (const char *name : {"cmdOK", "cmdOKdb"})
+        if (auto *b = invoice->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
     ASSERT_EQ(FormStack::Count(), 0);

@@ -322,8 +322,10 @@ TEST_P(PropertyForm, WithoutAStoredCurrencyTheDesktopsIsShownAndTheSaveIsTold)
         for (int guard = 0; guard < 10 && !tax->text().isEmpty(); ++guard) QTest::keyClick(tax, Qt::Key_Backspace);
         QTest::keyClicks(tax, "21");
         MivoForms::ClearSaveNotice();
-        auto *okButton = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>("cmdOK");
+        // The caption bar's OK as it shows: its OK-to-database picture.
+        auto *okButton = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>("cmdOKdb");
         ASSERT_NE(okButton, nullptr);
+        ASSERT_TRUE(okButton->isVisible());
         QTest::mouseClick(okButton, Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
