@@ -150,6 +150,7 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     // ---- Both booked: the department's columns say so; the barcodes scanned.
     QWidget *booking = OpenCommand("BookInTheStoreTool");
     ASSERT_NE(booking, nullptr);
+    EXPECT_EQ(booking->findChild<QLabel *>("lblParent")->text(), "Department");
     auto *lines = booking->findChild<FlexGrid *>("flexStockIncome");
     Click(booking, "cmdResult");
     ASSERT_EQ(lines->Rows(), 3);
@@ -182,6 +183,7 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     // ---- The first caliper issued to the press from the stock list.
     QWidget *list = OpenCommand("StoreTool");
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->findChild<QLabel *>("lblParent")->text(), "Department");
     auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
     Click(list, "cmdResult");
     ASSERT_EQ(grid->Rows(), 3);
@@ -198,9 +200,11 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     Type(editor, "txtQuantity", "1");
     Type(editor, "txtEmployee", "E-1");
     Type(editor, "txtWorkplace", "WP-1");
-    Caption(editor, "CaptionOK");
+    MivoForms::ClearSaveNotice();
+    Click(editor->findChild<QWidget *>("tcCaption"), "cmdOK");
     EXPECT_TRUE(Boxes().isEmpty());
     ASSERT_EQ(Top(), list);
+    EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), "1 of TL-1 Caliper issued to the workplace WP-1 Press.");
     Caption(list, "CaptionClose");
     const QStringList issued =
         rows(QStringLiteral("SELECT ObjectID, BarCode, RestQuantity, WorkplaceID FROM ToolProduction WHERE "
@@ -241,10 +245,15 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     Caption(calibrate, "CaptionOK");
     ASSERT_EQ(Top(), history) << Boxes().join('|').toStdString();
     ASSERT_EQ(history->History()->FlexRows(), 3);
-    Caption(history, "CaptionOK");
+    const QString from = history->History()->GetFlexTextMatrix(2, 0);
+    MivoForms::ClearSaveNotice();
+    Click(history->findChild<QWidget *>("tcCaption"), "cmdOK");
     ASSERT_EQ(Top(), row);
-    Caption(row, "CaptionOK");
+    EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(),
+              ("The calibration starting " + from + " was saved: period 12, unit Month.").toStdString());
+    Click(row->findChild<QWidget *>("tcCaption"), "cmdOK");
     EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), "The calibration of TL-1 Caliper was saved.");
     EXPECT_EQ(rows(QStringLiteral("SELECT c.Period FROM ToolProduction p JOIN ToolCalibration c ON "
                                   "p.ToolCalibrationID = c.ObjectID WHERE p.ObjectID = ")
                    + piece

@@ -108,28 +108,23 @@ QString GetMaterialSqlColumns(qint32 materialType, const QString &tableName)
     return out;
 }
 
-namespace {
-
-// The word naming the parent in captions: products for the product-typed
-// kinds (whose parent may be a sub-module of a product) and for kinds
-// without a parent.
-QString ParentCaptionWord(qint32 materialType)
+// Products for the product-typed kinds (whose parent may be a sub-module of
+// a product) and for kinds without a parent.
+QString ParentCaptionKey(qint32 materialType)
 {
     const MaterialTypeInfo &t = MaterialTypeOf(materialType);
     if (t.productTyped || t.parentKey.isEmpty()) return QStringLiteral("Product");
     return t.parentKey;
 }
 
-} // namespace
-
 QString ParentNumberCaptionKey(qint32 materialType)
 {
-    return QStringLiteral("Full") + ParentCaptionWord(materialType) + QStringLiteral("Number");
+    return QStringLiteral("Full") + ParentCaptionKey(materialType) + QStringLiteral("Number");
 }
 
 QString ParentNameCaptionKey(qint32 materialType)
 {
-    return QStringLiteral("Full") + ParentCaptionWord(materialType) + QStringLiteral("Name");
+    return QStringLiteral("Full") + ParentCaptionKey(materialType) + QStringLiteral("Name");
 }
 
 QString StoreDateCaptionKey(qint32 materialType)

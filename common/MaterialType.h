@@ -140,6 +140,8 @@ QString GetMaterialSqlColumns(qint32 materialType, const QString &tableName);
 // keeps in its second store column ("ExpiryDate"; "StartDate" where that
 // column holds a calibration's start).
 QString ParentNumberCaptionKey(qint32 materialType);
+// The caption key of the parent's own box ("Product", "Department", "Machine").
+QString ParentCaptionKey(qint32 materialType);
 QString ParentNameCaptionKey(qint32 materialType);
 QString StoreDateCaptionKey(qint32 materialType);
 // Row colour of a criteria block type as a Windows colour value

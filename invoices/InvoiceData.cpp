@@ -478,6 +478,24 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
                                          Text(lots, "ReadyProductionID"), QString(), Text(lots, "LotNumber"),
                                          Text(lots, "BarCode"), Text(lots, "TotalQuantity"), Text(lots, "RestQuantity"),
                                          Text(lots, "Quantity")});
+            // What each row gave to an order row: the order row's version the
+            // allocation wrote names the invoice row and holds the amount
+            // taken from its rest as a negative quantity.
+            Db::Recordset given;
+            if (!Query({QStringLiteral("OrderInvoice"), QStringLiteral("OutgoingInvoiceRow")},
+                       QStringLiteral("SELECT OrderInvoice.ObjectID, OrderInvoice.OutgoingInvoiceRowID,"
+                                      " OrderInvoice.Quantity FROM OrderInvoice INNER JOIN OutgoingInvoiceRow"
+                                      " ON OrderInvoice.OutgoingInvoiceRowID = OutgoingInvoiceRow.ObjectID"
+                                      " WHERE OutgoingInvoiceRow.InvoiceID = ")
+                           + MivoDataBase::IDToSQL(id) + QStringLiteral(" ORDER BY OrderInvoice.ObjectID"),
+                       given))
+                return false;
+            for (given.moveFirst(); !given.eof(); given.moveNext()) {
+                Currency taken;
+                if (!Number(Text(given, "Quantity"), taken) || taken >= Currency()) continue;
+                data.allocations.push_back(
+                    {Text(given, "ObjectID"), Text(given, "OutgoingInvoiceRowID"), (-taken).toString()});
+            }
         }
         CalculateAll(data);
         return true;

@@ -24,6 +24,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "shell/SaveNotice.h"
 #include "shell/records/RecordSave.h"
 #include "ui/DateBox.h"
 
@@ -277,6 +278,7 @@ bool frmInvoice::LoadRecordset()
                 r, ColUnit, MivoDataBase::GetConstantCaption(QStringLiteral("Unit"), row.unitType.toInt()));
         }
         m_billOfMaterials = data.billOfMaterials;
+        m_allocations = data.allocations;
         m_lots = data.lots;
         CalculateAll();
         return true;
@@ -366,7 +368,9 @@ void frmInvoice::ViewRow()
     editor->setProperty("Action", 4);
     editor->setProperty("OutgoingInvoise", m_outgoing);
     editor->setProperty("CurrencyTypeText", m_cboCurrency->currentText());
-    editor->setProperty("ID", m_action == 4 && !key.isEmpty() ? key : QStringLiteral("0"));
+    // A stored row (viewed or cancelled) offers the order rows it gave to.
+    const bool stored = m_action == 3 || m_action == 4;
+    editor->setProperty("ID", stored && !key.isEmpty() ? key : QStringLiteral("0"));
     const QString party = m_txtSupplier->property("Tag").toString();
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
     if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
@@ -468,7 +472,12 @@ bool frmInvoice::DoAction()
 
 void frmInvoice::OnOK()
 {
-    if (CanDoAction() && DoAction()) close();
+    if (!CanDoAction() || !DoAction()) return;
+    if (m_action == 1)
+        TellSaved(m_outgoing ? QStringLiteral("OutgoingInvoiceSaved") : QStringLiteral("PurchaseInvoiceSaved"),
+                  {m_txtNumber->text(), QString::number(m_flexInvoice->Rows() - 1), m_txtTotalPrice->text(),
+                   m_cboCurrency->currentText()});
+    close();
 }
 
 void frmInvoice::CancelInvoice()

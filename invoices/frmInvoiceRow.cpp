@@ -468,8 +468,9 @@ bool frmInvoiceRow::LoadOrders()
         {QStringLiteral("OrderInvoice"), QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow")},
         OrderRowsSQL(m_customerId, material, m_action == 4, m_id), MivoCommon::EmptyDate(), true, true,
         MivoDataBase::ViewAtDate, 0, QString());
-    MivoDataBase::SetFlexColumnConstants(*m_flexOrders, QStringLiteral("Unit"), 4, 8, false);
-    MivoDataBase::SetFlexColumnConstants(*m_flexOrders, QStringLiteral("DocumentType"), 5, 7, false);
+    // Unit and document type are numbers of their constant groups.
+    MivoDataBase::SetFlexColumnConstants(*m_flexOrders, QStringLiteral("Unit"), 4, 8, true);
+    MivoDataBase::SetFlexColumnConstants(*m_flexOrders, QStringLiteral("DocumentType"), 5, 7, true);
     return loaded >= 0;
 }
 

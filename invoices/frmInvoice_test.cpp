@@ -10,7 +10,9 @@
 #include "database/FieldText.h"
 #include "database/Schema.h"
 #include "fillers/Loaders.h"
+#include "shell/SaveNotice.h"
 #include "ui/FlexGrid.h"
+#include "testing/ScopedDesktopLocale.h"
 #include "testing/ScopedLocale.h"
 #include "testing/WorkAreaFit.h"
 
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -133,9 +136,15 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../invoice_form.png"));
     EXPECT_TRUE(invoice->grab().save(shot));
 
-    ok(invoice);
+    // OK clicked: saved, and said so on the status bar.
+    MivoForms::ClearSaveNotice();
+    for (const char *name : {"cmdOK", "cmdOKdb"})
+        if (auto *b = invoice->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton);
+    QApplication::processEvents();
     EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
     ASSERT_EQ(FormStack::Count(), 0);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "The purchase invoice INV-77 was saved with 2 row(s), total 20.45 EUR.");
     const QString id = rows("SELECT ObjectID FROM Invoice").value(0);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(rows("SELECT Number, SupplierID, Price, TotalPrice, InvoiceStatus FROM Invoice"),
@@ -339,8 +348,8 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
 }
 
 // A new invoice preselects the currency the settings show: the stored
-// default, or with none stored the first of the list, as the settings form
-// shows it.
+// default, or with none stored the desktop locale's currency when the list
+// has it, else the first of the list, as the settings form shows it.
 TEST_P(InvoiceForms, NewInvoicesPreselectTheSettingsCurrency)
 {
     const auto shown = [](QWidget *form) { return form->findChild<QComboBox *>("cboCurrency")->currentText(); };
@@ -350,20 +359,36 @@ TEST_P(InvoiceForms, NewInvoicesPreselectTheSettingsCurrency)
                                        {MivoDataBase::Column("Abbreviation", MivoDataBase::ColumnKind::Text, 10)},
                                        true,
                                        {}}});
-    for (const char *stored : {"", "2"}) {
-        SCOPED_TRACE(stored);
-        if (*stored)
-            insertRow("MivoProperty", 900, Start, Open, "Number, Name, Value", {"", "DefaultCurrency", stored});
+    const QLocale us(QLocale::English, QLocale::UnitedStates), japan(QLocale::Japanese, QLocale::Japan);
+    const struct {
+        const char *what, *stored;
+        QLocale desktop;
+        const char *currency;
+    } cases[] = {
+        {"none stored, the desktop's listed", "", us, "USD"},
+        {"none stored, the desktop's not listed: the first", "", japan, "EUR"},
+        {"the stored one before the desktop's", "1", us, "EUR"},
+        {"the stored one", "2", japan, "USD"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Testing::ScopedDesktopLocale desktop(c.desktop);
+        ASSERT_TRUE(direct->execute("DELETE FROM MivoProperty WHERE Name = 'DefaultCurrency'"));
+        if (*c.stored)
+            insertRow("MivoProperty", 900, Start, Open, "Number, Name, Value", {"", "DefaultCurrency", c.stored});
         QWidget *settings = MivoForms::SharedForm(QStringLiteral("frmProperty"));
         ASSERT_NE(settings, nullptr);
         settings->setProperty("Action", 2);
         ASSERT_TRUE(MivoForms::ShowMivoForm(settings, nullptr, true));
-        const QString setting = shown(settings);
-        EXPECT_EQ(setting, *stored ? "USD" : "EUR");
+        EXPECT_EQ(shown(settings), c.currency);
         closeForm(settings);
         QWidget *invoice = openInvoice(1, QString());
-        EXPECT_EQ(shown(invoice), setting);
-        EXPECT_EQ(invoice->findChild<QLabel *>("lblTotalPriceCurrency")->text(), setting);
+        EXPECT_EQ(shown(invoice), c.currency);
+        EXPECT_EQ(invoice->findChild<QLabel *>("lblTotalPriceCurrency")->text(), c.currency);
+        if (c.desktop == us && !*c.stored) {
+            invoice->resize(1024, 768);
+            invoice->grab().save(QCoreApplication::applicationDirPath() + "/invoice_desktop_currency.png");
+        }
         closeForm(invoice);
     }
 }

@@ -399,8 +399,10 @@ TEST_P(FinishedForms, ALotGoesFromTheLotsThroughTheStoreOntoAnInvoice)
 
 // As a user walks it, with the mouse and the keys: Exports, a new shipment,
 // its new invoice for Acme, a row of pumps whose quantity is typed as it
-// goes out (10), given to Acme's two open order rows by typing (Enter) and
-// by a double click; saved, the orders' rests fall.
+// goes out (10), given to Acme's two open order rows (shown with their
+// document type and unit) by typing (Enter) and by a double click; saved
+// with a word on the status bar, the orders' rests fall. Reopened from the
+// list, the row shows what it gave to each order row beside its rest.
 TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
 {
     readyLot(901, 40, 8, "10", {"S-901"});
@@ -481,6 +483,7 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     // The older order row gets 4 typed with Enter, the next the rest of the row's 10 by a double click.
     Platform::FlexGrid *orders = grid(row, "flexOrders");
     ASSERT_EQ(cells(orders, {0, 12, 13}), QStringList({"O-1|4|0", "O-2|10|0"}));
+    EXPECT_EQ(cells(orders, {7, 8}), QStringList({"Order|Piece", "Order|Piece"}));
     QTest::mouseClick(orders->viewport(), Qt::LeftButton, {}, centre(orders, 1, 0));
     QLineEdit *given = box(row, "txtOrderQuantity");
     EXPECT_EQ(QApplication::focusWidget(), given);
@@ -495,16 +498,49 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     QTest::mouseDClick(orders->viewport(), Qt::LeftButton, {}, centre(orders, 2, 0));
     EXPECT_EQ(cells(orders, {0, 13}), QStringList({"O-1|4", "O-2|6"}));
     EXPECT_TRUE(boxes().isEmpty());
-    screenshot(row, "invoice_row_orders");
+    row->resize(1024, 768);
+    QApplication::processEvents();
+    row->grab().save(QCoreApplication::applicationDirPath() + "/invoice_row_orders.png");
     ok(row);
     ASSERT_EQ(top(), invoice) << boxes().join(u'\n').toStdString();
-    ok(invoice);
+    MivoForms::ClearSaveNotice();
+    tellInEnglish();
+    clickOK(invoice);
+    tellKeys();
     ASSERT_EQ(top(), invoices) << boxes().join(u'\n').toStdString();
+    // The currency the new invoice took, as its form showed it.
+    const QString currency = rows("SELECT c.Abbreviation FROM OutgoingInvoice i JOIN CurrencyType c"
+                                  " ON c.ObjectID = i.CurrencyType")
+                                 .value(0);
+    EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(),
+              ("The outgoing invoice OUT-5 was saved with 1 row(s), total 1000.00 " + currency + ".").toStdString());
 
     EXPECT_EQ(fixedRows("SELECT ObjectID, RestQuantity" + current("OrderInvoice") + " ORDER BY ObjectID"),
               QStringList({"700|0", "701|4"}));
     EXPECT_EQ(fixedRows("SELECT RestQuantity, Quantity" + current("ReadyProduction")), QStringList({"0|-10"}));
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("OrderInvoice") + " AND OutgoingInvoiceRowID > 0"), QStringList{"2"});
+
+    // Reopened: the invoice chosen in the list and previewed, its row opened
+    // by a double click, shows the 4 and the 6 it gave beside the rests left.
+    Platform::FlexGrid *listed = grid(invoices, "flexCommon");
+    ASSERT_EQ(cells(listed, {0}), QStringList({"OUT-5"}));
+    activate(invoices);
+    QTest::mouseClick(listed->viewport(), Qt::LeftButton, {}, centre(listed, 1, 0));
+    click(invoices, "cmdView");
+    QWidget *stored = top();
+    ASSERT_EQ(stored->objectName(), "frmInvoice");
+    Platform::FlexGrid *storedRows = grid(stored, "flexInvoice");
+    ASSERT_EQ(storedRows->Rows(), 2);
+    activate(stored);
+    QTest::mouseDClick(storedRows->viewport(), Qt::LeftButton, {}, centre(storedRows, 1, 0));
+    auto *storedRow = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+    ASSERT_NE(storedRow, nullptr) << top()->objectName().toStdString();
+    Platform::FlexGrid *allocated = grid(storedRow, "flexOrders");
+    EXPECT_EQ(cells(allocated, {0, 7, 8, 12, 13}), QStringList({"O-1|Order|Piece|0|4", "O-2|Order|Piece|4|6"}));
+    EXPECT_TRUE(box(storedRow, "txtOrderQuantity")->isReadOnly());
+    storedRow->resize(1024, 768);
+    QApplication::processEvents();
+    storedRow->grab().save(QCoreApplication::applicationDirPath() + "/invoice_row_reopened.png");
 }
 
 PELVARINE_BOTH_ENGINES(FinishedForms);

@@ -8,6 +8,7 @@
 #include "orders/OrderData.h"
 #include "orders/frmOrder.h"
 #include "orders/frmOrderRow.h"
+#include "shell/SaveNotice.h"
 #include "testing/ScopedLocale.h"
 
 #include <QComboBox>
@@ -173,8 +174,14 @@ TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
     EXPECT_EQ(box(card, "txtStatus")->property("Tag").toString(), "1");
     EXPECT_EQ(box(card, "txtStatus")->text(), "In force");
     EXPECT_EQ(card->findChild<QComboBox *>("cboDocumentType")->currentData().toInt(), 4);
-    box(card, "txtNumber")->setText("O-100");
-    box(card, "txtSpecialNumber")->setText("S-7");
+    // The numbers typed into their boxes, each after a click.
+    QApplication::setActiveWindow(card->window());
+    QApplication::processEvents();
+    for (const auto &[name, typed] : {std::pair{"txtNumber", "O-100"}, std::pair{"txtSpecialNumber", "S-7"}}) {
+        QTest::mouseClick(box(card, name), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), box(card, name)) << name;
+        QTest::keyClicks(box(card, name), typed);
+    }
     card->findChild<QDateEdit *>("dtpOrderDate")->setDate(QDate(2026, 4, 1));
     click(card, "cmdChooseCustomer");
     QWidget *customers = top();
@@ -195,8 +202,13 @@ TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
     click(card, "cmdDeleteRow");
     ASSERT_EQ(lines->Rows(), 3);
     screenshot(card, "order_card");
-    ok(card);
+    // OK clicked: stored, and said so on the status bar.
+    MivoForms::ClearSaveNotice();
+    tellInEnglish();
+    clickOK(card);
+    tellKeys();
     EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), "The customer order O-100 was saved with 2 row(s).");
     for (const auto &r : presenter->reports) ADD_FAILURE() << r.text.toStdString();
     EXPECT_EQ(FormStack::Count(), 0) << top()->objectName().toStdString();
     QLocale::setDefault(QLocale::c());

@@ -8,6 +8,7 @@
 #include "common/Messages.h"
 #include "core/Currency.h"
 #include "database/CurrentUser.h"
+#include "database/Texts.h"
 #include "invoices/InvoiceForms.h"
 #include "materials/MaterialKinds.h"
 #include "materials/MaterialTables.h"
@@ -18,6 +19,8 @@
 #include "ui/FlexGrid.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace OrderTesting {
 
@@ -118,6 +121,24 @@ protected:
         for (const auto &b : presenter->boxes) out << QString(b.text).replace("\r\n", "\n");
         presenter->boxes.clear();
         return out;
+    }
+    // The caption bar's OK as a user clicks it (its button or its OK-to-database picture).
+    static void clickOK(QWidget *form)
+    {
+        QWidget *bar = form->findChild<QWidget *>("tcCaption");
+        ASSERT_NE(bar, nullptr);
+        QPushButton *button = nullptr;
+        for (const char *name : {"cmdOK", "cmdOKdb"})
+            if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !button) button = b;
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The program's own texts for what a save tells, instead of the bare keys.
+    static void tellInEnglish() { MivoDataBase::InstallMessageLookup(); }
+    static void tellKeys()
+    {
+        MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     }
     static void screenshot(QWidget *form, const QString &name)
     {

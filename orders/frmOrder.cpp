@@ -18,6 +18,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/RecordFormParts.h"
+#include "shell/SaveNotice.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
@@ -316,6 +317,12 @@ bool frmOrder::SecondryFormReturn()
     } catch (...) {
         return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
+}
+
+void frmOrder::CardSaved()
+{
+    if (m_action != 1 && m_action != 2) return;
+    TellSaved(QStringLiteral("CustomerOrderSaved"), {m_txtNumber->text(), QString::number(m_flexOrder->Rows() - 1)});
 }
 
 void frmOrder::AddChecks(RecordSave &save) const

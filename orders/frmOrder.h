@@ -41,6 +41,7 @@ protected:
     void ClearCard() override;
     void FillCard(Db::Recordset &record) override;
     void LockCard(bool locked) override;
+    void CardSaved() override;
     void AddChecks(MivoForms::RecordSave &save) const override;
     void AddWrites(MivoForms::RecordSave &save) const override;
 

@@ -12,6 +12,7 @@
 #include "platform/DbConnection.h"
 #include "shell/FormRegistry.h"
 #include "shell/HistoryGrid.h"
+#include "shell/SaveNotice.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/DateBox.h"
@@ -327,6 +328,9 @@ bool frmToolCalibration::Accept()
                             : 0;
     QString newId;
     if (!SaveToolCalibration(m_id, period, newId)) return false;
+    TellSaved(QStringLiteral("CalibrationPeriodSaved"),
+              {m_thsHistory->GetFlexTextMatrix(row, HStartShown), period.period,
+               m_thsHistory->GetFlexTextMatrix(row, HUnitText)});
     if (!newId.isEmpty()) {
         m_id = newId;
         MivoCommon::SetReturnRows({{newId}});

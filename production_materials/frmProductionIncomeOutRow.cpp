@@ -17,6 +17,7 @@
 #include "shell/FormOpeners.h"
 #include "shell/FormRegistry.h"
 #include "shell/Openers.h"
+#include "shell/SaveNotice.h"
 #include "ui/ComboRoutines.h"
 
 #include <QComboBox>
@@ -426,7 +427,12 @@ RowMessages frmProductionIncomeOutRow::CheckRow(const ProductionRowView &view) c
 bool frmProductionIncomeOutRow::Accept()
 {
     const ProductionRowView view = GetRow();
-    if (m_calibrate) return SaveCalibrationLinks(view.row, {m_calibrationId, SubstituteKey()});
+    if (m_calibrate) {
+        if (!SaveCalibrationLinks(view.row, {m_calibrationId, SubstituteKey()})) return false;
+        TellSaved(QStringLiteral("ToolCalibrationSaved"),
+                  {view.materialNumber + QStringLiteral("   ") + view.materialName});
+        return true;
+    }
     if (m_outgoing) return SaveReturn(view.row, Entry());
     return true;
 }

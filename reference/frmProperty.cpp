@@ -26,6 +26,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "shell/SaveNotice.h"
 #include "shell/records/Rights.h"
 #include "shell/records/SaveRun.h"
 
@@ -432,6 +433,8 @@ void frmProperty::ClearForm()
         else if (auto *box = qobject_cast<QLineEdit *>(s.control))
             box->setText(s.kind == Whole || s.kind == Ratio ? QStringLiteral("0") : QString());
     }
+    // Without a stored default the currency is the desktop's, as a new invoice takes it.
+    MivoCommon::SelectDesktopCurrency(m_cboCurrency);
     m_chkAutomatic->setChecked(true);
     m_optDistribution[0]->setChecked(true);
     m_templateKey.clear();
@@ -643,7 +646,9 @@ bool frmProperty::DoAction()
 void frmProperty::OnOK()
 {
     const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
-    if (ready && DoAction()) close();
+    if (!ready || !DoAction()) return;
+    if (m_action == 2) TellSaved(QStringLiteral("SettingsSaved"));
+    close();
 }
 
 void frmProperty::ChooseTemplate()

@@ -14,7 +14,9 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
+#include "shell/SaveNotice.h"
 #include "shell/ShellRegistrations.h"
+#include "testing/ScopedDesktopLocale.h"
 #include "testing/TableFixture.h"
 
 #include <QAbstractButton>
@@ -25,7 +27,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -279,6 +283,57 @@ TEST_P(PropertyForm, TheSaveChecksEveryValueAgain)
     EXPECT_NE(FormStack::PositionOf(form), 0);
     EXPECT_EQ(stored("Tax"), "19");
     EXPECT_EQ(versions("Tax"), 1);
+}
+
+// With no default currency stored the settings show the desktop locale's
+// currency when the list has it, else the first. A tax typed over and OK
+// clicked: the currency shown is the one stored, and the save is told on
+// the status bar.
+TEST_P(PropertyForm, WithoutAStoredCurrencyTheDesktopsIsShownAndTheSaveIsTold)
+{
+    seed({}, "DefaultCurrency");
+    const struct {
+        const char *what;
+        QLocale desktop;
+        const char *shown, *key;
+    } cases[] = {
+        {"a desktop in Germany", QLocale(QLocale::German, QLocale::Germany), "EUR", "5"},
+        {"a desktop in the United States", QLocale(QLocale::English, QLocale::UnitedStates), "USD", "7"},
+        {"a desktop whose currency is not listed: the first", QLocale(QLocale::Japanese, QLocale::Japan), "CHF", "3"},
+    };
+    bool pictured = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(direct->execute("DELETE FROM MivoProperty WHERE Name = 'DefaultCurrency'"));
+        const Testing::ScopedDesktopLocale desktop(c.desktop);
+        frmProperty *form = open();
+        form->resize(1024, 768);
+        form->show();
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+        EXPECT_EQ(form->findChild<QComboBox *>("cboCurrency")->currentText(), c.shown);
+        if (!pictured) form->grab().save(QCoreApplication::applicationDirPath() + "/settings_desktop_currency.png");
+        pictured = true;
+
+        // A click into the tax, its text taken back key by key, the new one typed.
+        QLineEdit *tax = form->findChild<QLineEdit *>("txtTax");
+        QTest::mouseClick(tax, Qt::LeftButton);
+        QTest::keyClick(tax, Qt::Key_End);
+        for (int guard = 0; guard < 10 && !tax->text().isEmpty(); ++guard) QTest::keyClick(tax, Qt::Key_Backspace);
+        QTest::keyClicks(tax, "21");
+        MivoForms::ClearSaveNotice();
+        // The caption bar's OK as it shows: its OK-to-database picture.
+        auto *okButton = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>("cmdOKdb");
+        ASSERT_NE(okButton, nullptr);
+        ASSERT_TRUE(okButton->isVisible());
+        QTest::mouseClick(okButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
+        EXPECT_EQ(FormStack::PositionOf(form), 0) << "closed after saving";
+        EXPECT_EQ(MivoForms::LastSaveNotice(), "The settings were saved.");
+        EXPECT_EQ(stored("DefaultCurrency"), c.key);
+        EXPECT_EQ(stored("Tax"), "21");
+    }
 }
 
 PELVARINE_BOTH_ENGINES(PropertyForm);

@@ -7,6 +7,7 @@
 #include "shell/Openers.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -59,6 +60,9 @@ void StockListForm::LoadStockForm(const QString &gridTag)
 {
     m_grid->SetTag(gridTag);
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
+    // The parent box is captioned for what the kind's material belongs to.
+    if (auto *parent = findChild<QLabel *>(QStringLiteral("lblParent")))
+        parent->setProperty("Tag", MivoCommon::ParentCaptionKey(m_materialType));
     SetFormLanguage();
     ClearFilters();
     m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);

@@ -233,6 +233,9 @@ void frmStockIncome::LoadForm()
                                     "0###23 StoreDate 0###26 Quantity 0###27 Barcode 0###28 LotNumber"));
     MivoCommon::SetComboTypeTag(m_cboBarcodeType, 37);
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
+    // The parent box is captioned for what the kind's material belongs to.
+    if (auto *parent = findChild<QLabel *>(QStringLiteral("lblParent")))
+        parent->setProperty("Tag", MivoCommon::ParentCaptionKey(m_materialType));
     SetFormLanguage();
     InitByAction();
 }

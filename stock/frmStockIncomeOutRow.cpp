@@ -28,6 +28,7 @@
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
 #include "shell/records/RecordSave.h"
+#include "shell/SaveNotice.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -438,10 +439,7 @@ void frmStockIncomeOutRow::ApplyLayout()
     // The parent and the date are captioned for what the kind's rows hold
     // there (a tool's department and calibration start).
     const std::pair<const char *, QString> captions[] = {
-        {"lblParent", MivoCommon::MaterialTypeOf(m_materialType).productTyped
-                              || MivoCommon::MaterialTypeOf(m_materialType).parentKey.isEmpty()
-                          ? QStringLiteral("Product")
-                          : MivoCommon::MaterialTypeOf(m_materialType).parentKey},
+        {"lblParent", MivoCommon::ParentCaptionKey(m_materialType)},
         {"lblStartDate", MivoCommon::StoreDateCaptionKey(m_materialType)}};
     for (const auto &[name, key] : captions)
         if (auto *label = findChild<QLabel *>(QString::fromLatin1(name));
@@ -715,7 +713,18 @@ bool frmStockIncomeOutRow::Accept()
 {
     if (m_action == 4) return true;
     const StockRowView view = GetRow();
-    if (m_outgoing) return SaveIssue(view.row, Entry());
+    if (m_outgoing) {
+        const IssueEntry entry = Entry();
+        if (!SaveIssue(view.row, entry)) return false;
+        const QString material = view.materialNumber + QStringLiteral("   ") + view.materialName;
+        if (entry.direction == ToProduction)
+            TellSaved(QStringLiteral("IssuedToWorkplace"),
+                      {entry.quantity.trimmed(), material,
+                       m_txtWorkplace->text() + QStringLiteral("   ") + m_lblWorkplaceInfo->text()});
+        else
+            TellSaved(QStringLiteral("IssuedOutOfStore"), {entry.quantity.trimmed(), material});
+        return true;
+    }
     if (m_changeType) return SaveChange(view.row, m_txtAdditionQuantity->text());
     return SaveBlock(view.row, Lines());
 }

@@ -1,6 +1,7 @@
 // Test runner: a widget application on the offscreen platform, with per-user
 // folders redirected to test locations and the widget message boxes and file
 // dialogs installed (as the program installs them; tests script them).
+#include "ui/ComboRoutines.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/ZeroSelection.h"
 #include "ui/WidgetPresenter.h"
@@ -23,6 +24,9 @@ int main(int argc, char **argv)
     Platform::InstallWidgetPresenters();
     Platform::InstallReadOnlyLook();
     Platform::InstallZeroSelection();
+    // What the desktop's locale decides is the same on every machine unless a
+    // test puts a locale of its own in place.
+    MivoCommon::SetDesktopLocale(QLocale::c());
     MivoMaterials::RegisterMaterialTypes();
     MivoReference::RegisterSubModuleType();
     ::testing::InitGoogleTest(&argc, argv);

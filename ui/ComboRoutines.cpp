@@ -15,6 +15,7 @@ namespace MivoCommon {
 namespace {
 
 ComboDataServices g_services;
+std::optional<QLocale> g_desktopLocale;
 
 // An editable combo box whose text was typed over has no selected item,
 // whatever index Qt still remembers.
@@ -111,15 +112,25 @@ bool LoadCurrencyCombo(QComboBox *combo)
     }
     const QString setting =
         g_services.propertyValue ? g_services.propertyValue(QStringLiteral("DefaultCurrency")) : QString();
-    if (!IsNumeric(setting)) {
-        // No default currency yet: the first of the list, as the settings show it.
-        if (combo->count() > 0) combo->setCurrentIndex(0);
-        return true;
-    }
+    // No default currency yet: the desktop's, as the settings show it.
+    SelectDesktopCurrency(combo);
+    if (!IsNumeric(setting)) return true;
     const double d = NumericValue(setting);
     if (d < std::numeric_limits<qint32>::min() - 0.5 || d > std::numeric_limits<qint32>::max() + 0.5) return false;
     return SelectComboByID(combo, static_cast<qint32>(RoundHalfEven(d)), false, QString());
 }
+
+void SelectDesktopCurrency(QComboBox *combo)
+{
+    if (!combo || combo->count() == 0) return;
+    const QString code = DesktopLocale().currencySymbol(QLocale::CurrencyIsoCode);
+    const int at = code.isEmpty() ? -1 : combo->findText(code, Qt::MatchFixedString);
+    combo->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+QLocale DesktopLocale() { return g_desktopLocale ? *g_desktopLocale : QLocale::system(); }
+
+void SetDesktopLocale(const std::optional<QLocale> &locale) { g_desktopLocale = locale; }
 
 bool FindComboText(QComboBox *combo, bool exact)
 {

@@ -10,9 +10,11 @@
 #include "core/TextArray.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -36,9 +38,17 @@ bool SelectComboByID(QComboBox *combo, qint32 value, bool writeText, const QStri
 bool SetComboText(QComboBox *combo, const QString &text);
 // The currencies by abbreviation, each item carrying its currency's key; the
 // currency whose key the property "DefaultCurrency" holds selected (no
-// property, or a key of no listed currency: the first, as the settings
-// form shows it).
+// property, or a key of no listed currency: the desktop's currency, as the
+// settings form shows it).
 bool LoadCurrencyCombo(QComboBox *combo);
+// Selects the currency of the desktop's locale when the list has its ISO
+// 4217 code (the abbreviations are those codes), else the first currency;
+// an empty list stays as it is.
+void SelectDesktopCurrency(QComboBox *combo);
+// The locale the desktop currency is taken from: QLocale::system(), or the
+// one a test puts in its place (nullopt gives the system's back).
+QLocale DesktopLocale();
+void SetDesktopLocale(const std::optional<QLocale> &locale);
 // Whether an item has the combo box's current text (exact), or begins with it;
 // case is ignored.
 bool FindComboText(QComboBox *combo, bool exact);

@@ -1,4 +1,5 @@
 #include "ui/ComboRoutines.h"
+#include "testing/ScopedDesktopLocale.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -138,7 +139,8 @@ TEST(ComboRoutines, BlockTypeLevelsAndLabelColours)
 }
 
 // The currency list: items carry their currency's key (read through the side
-// array), the default currency property names one by its key, else the first.
+// array), the default currency property names one by its key, else the
+// desktop locale's currency when the list has it, else the first.
 TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrencyByKey)
 {
     QStringList currencies; // "abbreviation=key"
@@ -167,24 +169,31 @@ TEST(ComboRoutines, CurrencyComboSelectsTheDefaultCurrencyByKey)
         const char *name;
         QStringList currencies;
         QString property;
+        QLocale desktop;
         QString selected;
         QString value;
         bool ok;
     };
     const QStringList three{"CHF=7", "EUR=3", "USD=1"};
+    const QLocale us(QLocale::English, QLocale::UnitedStates), japan(QLocale::Japanese, QLocale::Japan);
+    const QLocale plain = QLocale::c();
     const Case cases[] = {
-        {"default currency by key", three, "1", "USD", "1", true},
-        {"a key equal to another's position", three, "3", "EUR", "3", true},
-        {"no property: the first", three, "", "CHF", "7", true},
-        {"not numeric: the first", three, "EUR", "CHF", "7", true},
-        {"no such key: the first stays", three, "9", "CHF", "7", true},
-        {"a single currency stays selected", {"EUR=3"}, "", "EUR", "3", true},
-        {"no currency", {}, "", "", "-1", true},
-        {"a key beyond 32 bits", {"CHF=7", "EUR=3"}, "5000000000", "CHF", "7", false},
+        {"default currency by key", three, "1", plain, "USD", "1", true},
+        {"a key equal to another's position", three, "3", plain, "EUR", "3", true},
+        {"the stored key before the desktop's currency", three, "3", us, "EUR", "3", true},
+        {"no property: the desktop's currency", three, "", us, "USD", "1", true},
+        {"no property, the desktop's currency not listed: the first", three, "", japan, "CHF", "7", true},
+        {"no property, no currency of the desktop: the first", three, "", plain, "CHF", "7", true},
+        {"not numeric: the desktop's currency", three, "EUR", us, "USD", "1", true},
+        {"no such key: the desktop's currency stays", three, "9", us, "USD", "1", true},
+        {"a single currency stays selected", {"EUR=3"}, "", us, "EUR", "3", true},
+        {"no currency", {}, "", us, "", "-1", true},
+        {"a key beyond 32 bits", {"CHF=7", "EUR=3"}, "5000000000", plain, "CHF", "7", false},
     };
     for (const Case &c : cases) {
         currencies = c.currencies;
         property = c.property;
+        const Testing::ScopedDesktopLocale desktop(c.desktop);
         QComboBox combo;
         EXPECT_EQ(LoadCurrencyCombo(&combo), c.ok) << c.name;
         EXPECT_EQ(combo.currentText(), c.selected) << c.name;
