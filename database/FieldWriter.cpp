@@ -593,6 +593,8 @@ int ColumnTakes(const EditRow &row, int i, const QString &table)
     if (type == Db::adCurrency || type == Db::adDecimal || type == Db::adNumeric || type == Db::adSingle
         || type == Db::adDouble || Db::isDateType(type) || type == Db::adLongVarBinary || type == Db::adBinary)
         return RowStamp::OtherColumn;
+    // A database without every character has each text looked at (TextRefusal).
+    if (!DatabaseHoldsEveryText()) return RowStamp::OtherColumn;
     const DeclaredText *declared = DeclaredTextColumn(table, row.name(i));
     return declared && declared->length > 0 ? declared->length : 0;
 }
