@@ -127,6 +127,10 @@ TEST_F(Values, NumericValueIsTheNearestDoubleUnderEitherSeparator)
         {"123456789012345", true},
         {"1234567890123456789", true},
         {"0.30000000000000004", true},
+        // Digits beyond what a double holds as a whole number: dividing them
+        // rounds twice, off the nearest double (the short way must not take them).
+        {"91161.51228026719", true},
+        {"-28795.904506174282", true},
         {"1e3", true},
         {"-1.5E-3", true},
         {"1.2.3", false},

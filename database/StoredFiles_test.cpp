@@ -140,6 +140,27 @@ TEST_F(StoredFile, AnExtensionNoFileNameCanHoldIsRefusedOnTheWayBack)
     }
 }
 
+// A stored extension with a folder separator would write the file into a
+// folder whose name is the path and a dot, where one exists: refused, and
+// nothing written there either.
+TEST_F(StoredFile, AnExtensionWithAFolderSeparatorWritesNoFileIntoTheFolderOfTheDottedName)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out."));
+    for (const QByteArray &extension : {QByteArray("/x"), QByteArray("/../y"), QByteArray("a/b")}) {
+        SCOPED_TRACE(extension.toStdString());
+        const Db::Field field{"FileContent", Db::adLongVarBinary, 0,
+                              QByteArray("bytes") + '\0' + extension.rightJustified(6, ' ')};
+        const int loads = LogCount("LoadFileFromDB");
+        QString path = dir.path() + "/out";
+        EXPECT_FALSE(LoadFileFromDB(field, path));
+        EXPECT_EQ(path, dir.path() + "/out");
+        EXPECT_EQ(LogCount("LoadFileFromDB"), loads + 1);
+        EXPECT_EQ(QDir(dir.path() + "/out.").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 TEST_F(StoredFile, TemporaryCopiesArePrivateAndReplaceTheirPredecessor)
 {
     const Db::Field first{"F", Db::adLongVarBinary, 0, StoredFileValue("one", "txt")};

@@ -1,6 +1,7 @@
 #include "database/TextRules.h"
 
 #include "common/ErrorLog.h"
+#include "database/Connections.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"
 
@@ -49,7 +50,42 @@ DeclaredText TextColumnOf(const TableDecl *decl, const QString &column, bool &fo
     return {};
 }
 
+// The connection texts are written to now (none outside a database's use).
+const Db::Connection *WrittenConnection() { return MivoCommon::GetOpenConnection(); }
+
+// Whether the character set, by the server's name of it, holds every text.
+bool UnicodeEncoding(const QString &encoding)
+{
+    // SQL_ASCII stores the bytes it is given, whatever they are.
+    return encoding.isEmpty() || encoding == QLatin1String("UTF8") || encoding == QLatin1String("SQL_ASCII");
+}
+
 } // namespace
+
+bool DatabaseHoldsEveryText()
+{
+    const Db::Connection *conn = WrittenConnection();
+    return !conn || UnicodeEncoding(conn->textEncoding());
+}
+
+bool DatabaseHoldsText(const QString &text)
+{
+    // Every character set of the server holds ASCII.
+    bool ascii = true;
+    for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) return true;
+    const Db::Connection *conn = WrittenConnection();
+    if (!conn) return true;
+    const QString encoding = conn->textEncoding();
+    if (UnicodeEncoding(encoding)) return true;
+    if (encoding == QLatin1String("LATIN1")) {
+        for (const QChar c : text)
+            if (c.unicode() > 0xFF) return false;
+        return true;
+    }
+    // Another character set: the server itself refuses what it cannot hold.
+    return true;
+}
 
 const DeclaredText *DeclaredTextColumn(const QString &table, const QString &column)
 {
@@ -78,6 +114,18 @@ const DeclaredText *DeclaredTextColumn(const QString &table, const QString &colu
     return hit->found ? &hit->text : nullptr;
 }
 
+qsizetype CharacterCount(const QString &text)
+{
+    qsizetype count = text.size();
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0, n = text.size(); i + 1 < n; ++i)
+        if (QChar::isHighSurrogate(c[i]) && QChar::isLowSurrogate(c[i + 1])) {
+            --count;
+            ++i;
+        }
+    return count;
+}
+
 int TextRefusal(const QString &table, const QString &column, const QString &text)
 {
     const DeclaredText *declared = DeclaredTextColumn(table, column);
@@ -87,7 +135,10 @@ int TextRefusal(const QString &table, const QString &column, const QString &text
 int TextRefusal(const QString &text, int length)
 {
     if (text.contains(QChar(0))) return FailureTextZeroByte;
-    if (length > 0 && text.size() > length) return FailureTextTooLong;
+    // Never fewer characters than UTF-16 units: only a text with more units
+    // than the length is counted.
+    if (length > 0 && text.size() > length && CharacterCount(text) > length) return FailureTextTooLong;
+    if (!DatabaseHoldsText(text)) return FailureTextNotHeld;
     return 0;
 }
 
@@ -106,6 +157,9 @@ bool RecordTextRefusal(int code, const QString &table, const QString &column)
         QStringLiteral("UpdateCurrentDBFields"), QString::number(code),
         code == FailureTextTooLong
             ? QStringLiteral("The text is longer than the %1 characters the field holds.").arg(refused.length)
+        : code == FailureTextNotHeld
+            ? QStringLiteral("The text holds characters the database's character set (%1) does not have.")
+                  .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString())
             : QStringLiteral("The text holds a zero byte."),
         table + QStringLiteral(", ") + refused.field, false);
     return false;
@@ -115,6 +169,7 @@ QString TextRefusalMessageKey(int code)
 {
     if (code == FailureTextTooLong) return QStringLiteral("TextTooLongForField");
     if (code == FailureTextZeroByte) return QStringLiteral("TextWithZeroByte");
+    if (code == FailureTextNotHeld) return QStringLiteral("TextNotHeldByDatabase");
     return QString();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The rule every written text obeys, on both engines: it fits the length its
 // column is declared with (the table's declaration, not what the engine
-// enforces: a server column holds any length) and holds no zero byte. The
-// field writer refuses a text that breaks it; the action then fails with one
-// of the codes below, and its message names the field and the reason.
+// enforces: a server column holds any length), holds no zero byte, and holds
+// only characters the database's character set has (a server made with
+// LATIN1 has no emoji). The field writer refuses a text that breaks it; the
+// action then fails with one of the codes below, and its message names the
+// field and the reason.
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,18 @@ namespace MivoDataBase {
 // Failure codes of a refused text, beside those of DBActionFailure.
 inline constexpr int FailureTextTooLong = 16;
 inline constexpr int FailureTextZeroByte = 17;
-inline bool IsTextRefusal(int code) { return code == FailureTextTooLong || code == FailureTextZeroByte; }
+inline constexpr int FailureTextNotHeld = 18;
+inline bool IsTextRefusal(int code)
+{
+    return code == FailureTextTooLong || code == FailureTextZeroByte || code == FailureTextNotHeld;
+}
+
+// Whether the database in use (the connection open now; true without one)
+// can hold every character of the text in its character set. A text it
+// cannot hold no stored text equals: a lookup of it finds nothing.
+bool DatabaseHoldsText(const QString &text);
+// Whether that database holds every text (its character set is Unicode).
+bool DatabaseHoldsEveryText();
 
 // A declared text column: its name as declared and its length (0: a long
 // text, no length).
@@ -25,6 +38,11 @@ struct DeclaredText {
 // names compare without case); nullptr for a column not declared as text.
 // A text column declared without a size holds 255 characters.
 const DeclaredText *DeclaredTextColumn(const QString &table, const QString &column);
+
+// The characters of the text as a declared length counts them, and as the
+// server's varchar does: code points, whatever they are (a character beyond
+// the first 65,536, an emoji, is one; a combining mark is one of its own).
+qsizetype CharacterCount(const QString &text);
 
 // The failure code that refuses the text for the column (0 when it fits).
 int TextRefusal(const QString &table, const QString &column, const QString &text);

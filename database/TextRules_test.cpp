@@ -66,13 +66,27 @@ struct Hostile {
     QString message; // empty: the text is stored as it is
 };
 
+// A text of the characters repeated: an emoji (two UTF-16 units) or a
+// letter with a combining accent (two characters) each count as written.
+QString Repeated(const QString &characters, int times) { return characters.repeated(times); }
+
 std::vector<Hostile> HostileTexts()
 {
     const QString zero = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    const QString accented = QStringLiteral("e") + QChar(0x0301); // a letter and its combining accent
     return {
         {"one over the length", "Code", QString(21, u'x'), "TextTooLongForField: Code / TextProbe / 20"},
         {"exactly the length", "Code", QString(20, u'x'), {}},
         {"the length in letters beyond ASCII", "Code", QString(20, QChar(0x00E9)), {}},
+        {"the length in emoji", "Code", Repeated(emoji, 20), {}},
+        {"one over the length in emoji", "Code", Repeated(emoji, 21), "TextTooLongForField: Code / TextProbe / 20"},
+        {"the length in letters with combining accents", "Code", Repeated(accented, 10), {}},
+        {"one over the length with combining accents", "Code", Repeated(accented, 10) + u'x',
+         "TextTooLongForField: Code / TextProbe / 20"},
+        {"255 emoji in a column declared without a size", "Wide", Repeated(emoji, 255), {}},
+        {"256 emoji in a column declared without a size", "Wide", Repeated(emoji, 256),
+         "TextTooLongForField: Wide / TextProbe / 255"},
         {"100,000 characters", "Code", QString(100000, u'9'), "TextTooLongForField: Code / TextProbe / 20"},
         {"a zero byte", "Code", zero, "TextWithZeroByte: Code / TextProbe"},
         {"one over a column declared without a size", "Wide", QString(256, u'w'),
@@ -129,12 +143,19 @@ TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
                 EXPECT_EQ(answer, 0);
                 EXPECT_TRUE(committed);
                 EXPECT_TRUE(shown().isEmpty());
+                // Whole, as the engine counts its characters, and as written.
                 EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = "
                                                "'9999-12-31 23:59:59' AND LENGTH(%1) = %2")
                                     .arg(c.field)
-                                    .arg(c.text.size())),
+                                    .arg(CharacterCount(c.text))),
                           1)
                     << "stored whole";
+                Db::Recordset same;
+                ASSERT_TRUE(direct->query(QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = "
+                                                         "'9999-12-31 23:59:59' AND %1 = ?")
+                                              .arg(c.field),
+                                          same, {c.text}));
+                EXPECT_EQ(same.value(0).toInt(), 1) << "stored as written";
                 // Back to the rows as they were for the next case.
                 ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectID > 2"));
                 ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectEndDate <> '9999-12-31 23:59:59'"));

@@ -729,7 +729,8 @@ QString FailureMessageKey(int code)
     case FailureConnectionLost: return QStringLiteral("DatabaseConnectionLost");
     case FailureSilent: return QString();
     case FailureTextTooLong:
-    case FailureTextZeroByte: return TextRefusalMessageKey(code);
+    case FailureTextZeroByte:
+    case FailureTextNotHeld: return TextRefusalMessageKey(code);
     default: return QStringLiteral("CannotSaveData");
     }
 }

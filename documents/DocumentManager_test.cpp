@@ -423,6 +423,29 @@ TEST_P(DocumentManager, NoMoveOntoACategoryThatIsGone)
     EXPECT_EQ(current("Document", "ParentID"), QStringList({"11|3", "12|2", "13|3"}));
 }
 
+// An item whose key names neither a document nor a category refuses the
+// whole move, named; nothing of the others is moved.
+TEST_P(DocumentManager, AnItemThatIsNeitherADocumentNorACategoryIsRefusedByName)
+{
+    const QStringList state = moveState();
+    const struct Case {
+        QStringList keys;
+        const char *named;
+    } cases[] = {
+        {{"x5"}, "x5"}, {{"d11", "x5"}, "x5"},        {{"c4", "d"}, "d"}, {{"dabc"}, "dabc"}, {{"d12", "5"}, "5"},
+        {{""}, ""},     {{"d1 OR 1=1"}, "d1 OR 1=1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys.join(' ').toStdString());
+        presenter->boxes.clear();
+        EXPECT_EQ(MivoDocuments::MoveItems("c3", c.keys), MivoDocuments::MoveResult::Refused);
+        EXPECT_EQ(boxTexts(), QStringList({QString("The item \"%1\" to move is neither a document nor a category, so "
+                                                   "nothing was moved.")
+                                               .arg(c.named)}));
+        EXPECT_EQ(moveState(), state);
+    }
+}
+
 // A tree read before another workstation removed a category: a plain drag
 // onto it says so, moves nothing, and shows the tree as it stands.
 TEST_P(DocumentManager, ADropOntoACategoryRemovedElsewhereSinceTheTreeWasRead)

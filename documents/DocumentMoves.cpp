@@ -10,6 +10,7 @@
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "material_data/MaterialData.h"
+#include "platform/MessagePresenter.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/RecordSave.h"
 #include "shell/records/SaveRun.h"
@@ -124,11 +125,19 @@ MoveResult MoveItems(const QString &target, const QStringList &keys)
     // A move that would make a category its own ancestor is refused without
     // a word, as the drop the tree refuses; a target that is gone is named.
     const QString cycle = QStringLiteral("CategoryUnderItself"), gone = QStringLiteral("CategoryNotCurrent");
+    // An item that is neither a document nor a category is named.
+    const QString unknown = QStringLiteral("MoveItemUnknown");
+    QString unknownItem;
     QStringList refusals;
     const MivoForms::SaveEnd end = MivoForms::RunSave(
         right,
         [&]() -> QStringList {
             try {
+                for (const QString &key : keys)
+                    if (!(IsCategoryKey(key) || IsDocumentKey(key)) || !MivoCommon::IsKeyText(ItemID(key))) {
+                        unknownItem = key;
+                        return {unknown};
+                    }
                 // One move of categories at a time: the parents and the
                 // target tested below cannot change on another workstation
                 // before this one commits.
@@ -151,14 +160,13 @@ MoveResult MoveItems(const QString &target, const QStringList &keys)
                 }
                 QStringList documents;
                 for (const QString &key : keys) {
-                    if (key.size() <= 1) continue;
-                    const QString id = IDToSQL(ItemID(key));
+                    const QString id = ItemID(key);
                     if (IsCategoryKey(key)) {
                         if (!FitsUnder(targetId, id)) return {cycle};
                         UpdateDBObject(Fields({{"ParentCategoryID", targetId}}), QStringLiteral("DocumentCategory"), id,
                                        MivoCommon::EmptyDate(), false);
                         if (IsDBActionFailed()) return {};
-                    } else if (IsDocumentKey(key)) {
+                    } else {
                         documents << id;
                     }
                 }
@@ -181,6 +189,8 @@ MoveResult MoveItems(const QString &target, const QStringList &keys)
     case MivoForms::SaveEnd::NoRight: return MoveResult::Refused;
     case MivoForms::SaveEnd::Refused:
         if (refusals.contains(gone)) MivoForms::ShowCheckMessages({gone});
+        if (refusals.contains(unknown))
+            MivoCommon::ShowMessageWithParameter(unknown, unknownItem, Platform::vbExclamation);
         return MoveResult::Refused;
     default: return MoveResult::Failed;
     }

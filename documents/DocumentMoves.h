@@ -30,8 +30,10 @@ enum class MoveResult {
 // existed or is no key) and each moved category is tested again on the
 // parents as they stand (another workstation may have moved the target
 // below it meanwhile): a move that would make a category its own ancestor is
-// refused without a message. Refused moves write nothing. A target that is
-// no category fails with "CannotSaveData"; a lost server is named as such.
+// refused without a message. An item whose key is neither a document's nor
+// a category's refuses the move, named ("MoveItemUnknown"). Refused moves
+// write nothing. A target that is no category fails with "CannotSaveData";
+// a lost server is named as such.
 MoveResult MoveItems(const QString &target, const QStringList &keys);
 
 // Whether the key names a category that is no longer current (removed,

@@ -3,7 +3,8 @@
 // and their isolator rows only once it holds their locks, so it takes back
 // what the move left in the blocked row and what the move put into the
 // isolator, and no isolator row is left holding stock of a cancelled
-// inspection.
+// inspection. Two workstations cancelling one inspection: it is taken back
+// once.
 
 #include "income_reports/IncomeReportsFixture_test.h"
 
@@ -93,6 +94,35 @@ TEST_P(IncomeCancelRace, CancellationTakesBackWhatAMoveMeanwhilePutIntoTheIsolat
     EXPECT_EQ(current("ArticleStore", "RestQuantity"), QStringList{"5|0"});
     EXPECT_EQ(current("ArticleIncome", "IncomeStatus"), QStringList{"1|3"});
     EXPECT_EQ(current("Depot", "RestQuantity, TestQuantity"), QStringList{"221|20|20"});
+}
+
+// Two workstations cancel the same inspection at once. Each takes the depot
+// row's lock before it reads the inspections in force on it: the second
+// finds the inspection cancelled and takes nothing back a second time. (Read
+// before the lock, both would find it in force, and the second would give
+// the depot row its quantity back once more.)
+TEST_P(IncomeCancelRace, TwoCancellationsOfOneDepotRowTakeItBackOnce)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "one writer at a time on the embedded engine";
+    income({.id = 1});
+    // A third transaction holds the depot row until both wait for it.
+    auto holder = install->connectMain();
+    ASSERT_TRUE(holder->beginTransaction());
+    ASSERT_TRUE(holder->execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('depot'), 221)")));
+    const QStringList args{QStringLiteral("cancel"), QStringLiteral("1"), QStringLiteral("221"), QStringLiteral("20")};
+    auto first = start(args, QStringLiteral("first"));
+    ASSERT_TRUE(waitingForLocks(1)) << "the first cancellation never waited for the depot row";
+    auto second = start(args, QStringLiteral("second"));
+    ASSERT_TRUE(waitingForLocks(2)) << "the second cancellation never waited for the depot row";
+    ASSERT_TRUE(holder->commit());
+    QStringList outcomes{outcome(*first, QStringLiteral("first")), outcome(*second, QStringLiteral("second"))};
+    outcomes.sort();
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_TRUE(outcomes[0].startsWith(QStringLiteral("failed "))) << outcomes.join(u'|').toStdString();
+    EXPECT_TRUE(outcomes[1].startsWith(QStringLiteral("ok "))) << outcomes.join(u'|').toStdString();
+    EXPECT_EQ(current("ArticleIncome", "IncomeStatus"), QStringList{"1|3"});
+    EXPECT_EQ(current("Depot", "RestQuantity, TestQuantity"), QStringList{"221|20|20"})
+        << "the inspected quantity is given back once";
 }
 
 PELVARINE_BOTH_ENGINES(IncomeCancelRace);

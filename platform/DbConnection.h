@@ -59,6 +59,9 @@ public:
     virtual bool isOpen() const = 0;
     // The database (or the folder that holds its file) cannot be written.
     virtual bool isReadOnly() const = 0;
+    // The character set the database keeps its texts in, as the engine names
+    // it: "UTF8" on the embedded engine, the server's own (e.g. "LATIN1").
+    virtual QString textEncoding() const { return QStringLiteral("UTF8"); }
 
     virtual bool execute(const QString &sql, const QVariantList &params = {}, qint64 *affected = nullptr) = 0;
     virtual bool query(const QString &sql, Recordset &out, const QVariantList &params = {}) = 0;

@@ -57,6 +57,7 @@ struct LibPq {
     decltype(&::PQenterPipelineMode) PQenterPipelineMode = nullptr;
     decltype(&::PQexitPipelineMode) PQexitPipelineMode = nullptr;
     decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
+    decltype(&::PQparameterStatus) PQparameterStatus = nullptr;
     bool loaded = false;
     QString error;
 };
@@ -77,7 +78,8 @@ const LibPq &pq()
                    && RESOLVE(PQsetNoticeProcessor) && RESOLVE(PQstatus) && RESOLVE(PQunescapeBytea)
                    && RESOLVE(PQprepare) && RESOLVE(PQexecPrepared) && RESOLVE(PQsendQueryPrepared)
                    && RESOLVE(PQsendQueryParams) && RESOLVE(PQsendPrepare) && RESOLVE(PQgetResult)
-                   && RESOLVE(PQenterPipelineMode) && RESOLVE(PQexitPipelineMode) && RESOLVE(PQpipelineSync);
+                   && RESOLVE(PQenterPipelineMode) && RESOLVE(PQexitPipelineMode) && RESOLVE(PQpipelineSync)
+                   && RESOLVE(PQparameterStatus);
 #undef RESOLVE
         if (!a.loaded) a.error = lib.error();
         return a;
@@ -304,6 +306,12 @@ public:
 
     bool isOpen() const override { return m_conn != nullptr; }
     bool isReadOnly() const override { return false; }
+    // Reported by the server when the session starts: no round trip.
+    QString textEncoding() const override
+    {
+        const char *name = m_conn ? pq().PQparameterStatus(m_conn, "server_encoding") : nullptr;
+        return name ? QString::fromLatin1(name) : QStringLiteral("UTF8");
+    }
 
     bool sendUnawaited(const QString &sql) override
     {

@@ -345,6 +345,39 @@ QStringList PlanMaterialChecks(const PlanData &plan)
     return keys;
 }
 
+namespace {
+
+// Whether the text is a number of hours a quantity holds (from 0 up unless
+// below 0 is allowed); an empty text passes where it may be left empty.
+bool HoursPass(const QString &text, bool belowZero, bool emptyAllowed)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return emptyAllowed;
+    Currency value;
+    const QString key = MivoCommon::QuantityRefusal(t, QStringLiteral("EnterDigit"), value, true);
+    return key.isEmpty() || (belowZero && key == QLatin1String("QuantityGreaterThanZero"));
+}
+
+} // namespace
+
+QStringList PlanTimeChecks(const PlanData &plan)
+{
+    const QString work = QStringLiteral("PlanWorkTimeRefused"), over = QStringLiteral("PlanOverTimeRefused"),
+                  employees = QStringLiteral("PlanEmployeesRefused");
+    bool workPasses = HoursPass(plan.workTime, false, true), overPasses = HoursPass(plan.overTime, true, true);
+    bool employeesPass = true;
+    for (const PlanTimeRow &row : plan.times) {
+        workPasses = workPasses && HoursPass(row.workTime, false, false);
+        overPasses = overPasses && HoursPass(row.overTime, true, false);
+        employeesPass = employeesPass && HoursPass(row.employeeCount, false, false);
+    }
+    QStringList keys;
+    if (!workPasses) keys << work;
+    if (!overPasses) keys << over;
+    if (!employeesPass) keys << employees;
+    return keys;
+}
+
 QStringList PlanChecks(const PlanData &plan)
 {
     QStringList keys;
@@ -373,7 +406,7 @@ PlanSaveResult SavePlan(const PlanData &plan)
         result.planId.clear();
         result.unblocked.clear();
         refused = PlanChecks(plan);
-        for (const QString &key : PlanMaterialChecks(plan))
+        for (const QString &key : PlanMaterialChecks(plan) + PlanTimeChecks(plan))
             if (!refused.contains(key)) refused << key;
         if (!refused.isEmpty()) return refused;
         try {

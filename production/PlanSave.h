@@ -78,6 +78,15 @@ QString BlockQuantityRefusal(const QString &quantity);
 // to block, each key once.
 QStringList PlanMaterialChecks(const PlanData &plan);
 
+// The checks of the plan's hours (the working-times page), each key once:
+// "PlanWorkTimeRefused" for a work time (the plan's or an operation's) that
+// is no number of hours from 0 up that a quantity holds, "PlanOverTimeRefused"
+// for an overtime that is no such number (below 0 allowed, as the overtime
+// box allows it), "PlanEmployeesRefused" for an employee count that is none
+// from 0 up. The plan's own work time and overtime may be empty (stored as
+// 0), as the wizard's boxes may be.
+QStringList PlanTimeChecks(const PlanData &plan);
+
 // What could not be blocked of a material: the stock did not cover it.
 struct UnblockedMaterial {
     QString number, name;
@@ -92,7 +101,7 @@ struct PlanSaveResult {
     std::vector<UnblockedMaterial> unblocked;
 };
 
-// Saves the plan, refused with the checks of both pages. The quantities the stock could not cover are shown in one
+// Saves the plan, refused with the checks of its pages. The quantities the stock could not cover are shown in one
 // warning before the action commits.
 PlanSaveResult SavePlan(const PlanData &plan);
 

@@ -12,6 +12,7 @@
 #include "testing/TableFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -154,6 +155,58 @@ TEST_P(PlanSave, BlockQuantitiesTheFormRefusesKeepTheWholePlanOut)
         expectNothingSaved({"10"});
         EXPECT_EQ(current("ArticleEndStore", "BlockedQuantity"), QStringList({"0"})) << c.name;
     }
+}
+
+// What another program may hand the save as the hours of the working-times
+// page: each keeps the whole plan out, named by the field, where it was
+// once stored as given (-5) or as 0.
+TEST_P(PlanSave, HoursTheFormNeverGivesKeepTheWholePlanOut)
+{
+    stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
+    const auto withTimes = [] {
+        PlanData plan = Plan();
+        plan.materials = {Material("1", "1", "1", "4")};
+        plan.times = {{"90", "11", "7.5", "2", "1.250"}, {"91", "12", "3", "0.000", "0.000"}};
+        return plan;
+    };
+    const struct Field {
+        const char *name, *key;
+        std::function<void(PlanData &, const QString &)> set;
+        bool belowZero;
+    } fields[] = {
+        {"the plan's work time", "PlanWorkTimeRefused", [](PlanData &p, const QString &v) { p.workTime = v; }, false},
+        {"an operation's work time", "PlanWorkTimeRefused",
+         [](PlanData &p, const QString &v) { p.times[1].workTime = v; }, false},
+        {"the plan's overtime", "PlanOverTimeRefused", [](PlanData &p, const QString &v) { p.overTime = v; }, true},
+        {"an operation's overtime", "PlanOverTimeRefused",
+         [](PlanData &p, const QString &v) { p.times[1].overTime = v; }, true},
+        {"an operation's employees", "PlanEmployeesRefused",
+         [](PlanData &p, const QString &v) { p.times[0].employeeCount = v; }, false},
+    };
+    for (const Field &f : fields) {
+        for (const QString &value : {QString("-5"), QString("abc"), QString("NaN"), QString("1e20"),
+                                     QString("1 OR 1=1"), QString("5") + QChar(0)}) {
+            if (f.belowZero && value == "-5") continue;
+            SCOPED_TRACE(std::string(f.name) + " " + value.toStdString());
+            PlanData plan = withTimes();
+            f.set(plan, value);
+            const PlanSaveResult result = SavePlan(plan);
+            EXPECT_FALSE(result.saved);
+            EXPECT_EQ(result.refusals, QStringList({f.key}));
+            EXPECT_EQ(boxes(), QStringList({f.key}));
+            expectNothingSaved({"10"});
+        }
+    }
+    // Below 0 the overtime may go, as its box lets it; the plan's boxes may be left empty.
+    PlanData plan = withTimes();
+    plan.times[1].overTime = "-5";
+    plan.workTime.clear();
+    plan.overTime.clear();
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
+    EXPECT_EQ(current("Planning", "WorkTime, OverTime"), QStringList({"0|0"}));
+    EXPECT_EQ(current("PlanningTimes", "OperationID, WorkTime, OverTime, EmployeeCount"),
+              QStringList({"11|7.5|2|1.25", "12|3|-5|0"}));
 }
 
 TEST_P(PlanSave, SameMaterialInTwoUnitsBlockedEach)

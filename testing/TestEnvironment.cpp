@@ -232,6 +232,70 @@ std::unique_ptr<Db::Connection> Installation::connectMain() const
     return conn;
 }
 
+Latin1Copy::Latin1Copy(const Installation &of) : m_options(of.options())
+{
+    const QString from = m_options.catalog;
+    m_options.catalog.clear(); // nothing to drop until it is made
+    const QString bin = qEnvironmentVariable("PELVARINE_TEST_PGBIN");
+    if (of.engine() != Db::Engine::Postgres || !of.ok() || from.isEmpty() || bin.isEmpty()) {
+        m_error = QStringLiteral("A server installation and PELVARINE_TEST_PGBIN are needed: run the tests through "
+                                 "scripts/test.sh");
+        return;
+    }
+    m_options.catalog = from + QStringLiteral("_latin1");
+    auto admin = ServerAdmin(m_options);
+    if (!admin
+        || !admin->execute(QStringLiteral("CREATE DATABASE ") + m_options.catalog
+                           + QStringLiteral(" ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))) {
+        m_error = admin ? admin->lastError() : QStringLiteral("Cannot reach the test server");
+        return;
+    }
+    const QStringList server{QStringLiteral("-h"), m_options.host,       QStringLiteral("-p"),
+                             m_options.port,       QStringLiteral("-U"), m_options.user};
+    QProcess dump, load;
+    dump.setStandardOutputProcess(&load);
+    dump.start(bin + QStringLiteral("/pg_dump"), server + QStringList{QStringLiteral("--no-owner"), from});
+    load.start(bin + QStringLiteral("/psql"),
+               server
+                   + QStringList{QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                 QStringLiteral("-d"), m_options.catalog});
+    const bool dumped =
+        dump.waitForFinished(120000) && dump.exitStatus() == QProcess::NormalExit && dump.exitCode() == 0;
+    const bool loaded =
+        load.waitForFinished(120000) && load.exitStatus() == QProcess::NormalExit && load.exitCode() == 0;
+    if (!dumped || !loaded) {
+        m_error = QStringLiteral("The copy failed: ") + QString::fromUtf8(dump.readAllStandardError())
+                  + QString::fromUtf8(load.readAllStandardError());
+        return;
+    }
+    m_settings = of.folder() + QStringLiteral("/latin1.ini");
+    if (!WriteCopiedSettings(of.settingsPath(), m_settings, of.folder(), m_options.catalog)) {
+        m_error = QStringLiteral("Cannot write ") + m_settings;
+        return;
+    }
+    m_ok = true;
+}
+
+Latin1Copy::~Latin1Copy()
+{
+    if (m_options.catalog.isEmpty()) return;
+    if (auto conn = ServerAdmin(m_options))
+        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
+}
+
+std::unique_ptr<Db::Connection> Latin1Copy::connect() const
+{
+    Db::ConnectionSpec spec;
+    spec.engine = Db::Engine::Postgres;
+    spec.host = m_options.host;
+    spec.port = m_options.port;
+    spec.user = m_options.user;
+    spec.database = m_options.catalog;
+    auto conn = Db::Connection::create(spec);
+    conn->open();
+    return conn;
+}
+
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info)
 {
     return info.param == Db::Engine::Postgres ? "PostgreSQL" : "SQLite";

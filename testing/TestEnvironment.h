@@ -74,6 +74,29 @@ private:
     bool m_ok = false;
 };
 
+// A copy of a server installation's main database in a database made with
+// the LATIN1 character set (as a server may have been set up before), with a
+// settings file of its own in the installation's folder; dropped with the
+// object. Copied with the server's own dump and client programs
+// (PELVARINE_TEST_PGBIN).
+class Latin1Copy {
+public:
+    explicit Latin1Copy(const Installation &of);
+    ~Latin1Copy();
+    Latin1Copy(const Latin1Copy &) = delete;
+    Latin1Copy &operator=(const Latin1Copy &) = delete;
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    QString settingsPath() const { return m_settings; }
+    // A direct connection to the copy (for checking rows).
+    std::unique_ptr<Db::Connection> connect() const;
+
+private:
+    Setup::Options m_options;
+    QString m_settings, m_error;
+    bool m_ok = false;
+};
+
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info);
 
 // Parameterised fixture of the driver's tests: each test on a fresh

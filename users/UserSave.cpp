@@ -8,6 +8,7 @@
 #include "database/Scalars.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
+#include "database/TextRules.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "platform/Sodium.h"
@@ -182,9 +183,10 @@ QString CheckAdministratorLeft(const QString &deletedId)
 
 qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
 {
-    // No stored name holds a zero byte (the writes refuse such a text,
-    // naming the field): nobody has it, and its write says why not.
-    if (name.contains(QChar(0))) return 0;
+    // No stored name holds a zero byte or a character the database's
+    // character set does not have (the writes refuse such a text, naming the
+    // field): nobody has it, and its write says why not.
+    if (name.contains(QChar(0)) || !MivoDataBase::DatabaseHoldsText(name)) return 0;
     // Name and key bound: the server keeps one statement for every name.
     QString sql = QStringLiteral("SELECT MivoUser.UserName FROM MivoUser WHERE MivoUser.UserName = ?");
     QVariantList params{name};

@@ -27,6 +27,7 @@ namespace {
 const QString EmptyDateText = QStringLiteral("0100-01-01 00:00:00");
 
 std::function<void()> g_actionHook;
+std::function<void(QStringList &, std::vector<int> &)> g_reservationHook;
 
 QString Cell(const QStringList &row, int column) { return row.value(column); }
 
@@ -161,6 +162,7 @@ private:
                 }
             }
         }
+        if (g_reservationHook) g_reservationHook(tables, counts);
         return tables.isEmpty() || ReserveActionKeys(tables, counts);
     }
     template <typename Add>
@@ -642,5 +644,10 @@ bool IncomeDoAction(const IncomeSaveInput &input, QString *incomeId)
 }
 
 void SetIncomeActionHook(std::function<void()> hook) { g_actionHook = std::move(hook); }
+
+void SetIncomeKeyReservationHook(std::function<void(QStringList &tables, std::vector<int> &counts)> hook)
+{
+    g_reservationHook = std::move(hook);
+}
 
 } // namespace MivoIncoming

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 #include <optional>
 
 namespace MivoIncoming {
@@ -112,5 +113,9 @@ bool IncomeDoAction(const IncomeSaveInput &input, QString *incomeId = nullptr);
 // For tests of concurrent saves: runs inside the action's transaction,
 // before its first write (empty: nothing runs).
 void SetIncomeActionHook(std::function<void()> hook);
+// For tests of the key reservation: gets the tables and counts the save
+// reserves keys for, before it reserves them, and may change them (empty:
+// nothing runs).
+void SetIncomeKeyReservationHook(std::function<void(QStringList &tables, std::vector<int> &counts)> hook);
 
 } // namespace MivoIncoming

@@ -374,6 +374,70 @@ TEST_P(IncomeSave, KeysOfAllRecordsAreReservedTogether)
               QStringList({"2|7|8"}));
 }
 
+// The reservation counts the records the writes insert, table by table: a
+// save with a sampling (its header, steps, criteria and values), both
+// evaluations, kept and isolated lots and their extra information reserves
+// exactly the keys its rows take. A count one short fails nothing: the
+// table that runs short reserves more itself, and every row still gets a key
+// of its own.
+TEST_P(IncomeSave, TheKeysReservedAreTheRowsWrittenAndATableRunningShortReservesMore)
+{
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(1);
+    const auto full = [&](int depotId) {
+        depot(depotId);
+        IncomeSaveInput in = input(depotId);
+        in.sampling = Sampling(false, 2, 3);
+        in.manufacturerBefore = {Evaluation(2, "1")};
+        in.lots = {Lot(1, "3", false), Lot(2, "2", true), Lot(3, "5", false)};
+        in.context.visitedSteps.removeAll(12); // the lot sums are not checked
+        in.extraInfo = {Value(1, 1, "301", "12.5", "Red"), Value(2, 3, "", "", "Dented")};
+        return in;
+    };
+    struct Unhook {
+        ~Unhook() { SetIncomeKeyReservationHook({}); }
+    } unhook;
+    QStringList tables;
+    std::vector<int> counts;
+    SetIncomeKeyReservationHook([&](QStringList &t, std::vector<int> &c) {
+        tables = t;
+        counts = c;
+    });
+    QString incomeId;
+    ASSERT_TRUE(IncomeDoAction(full(1), &incomeId)) << shown().toStdString();
+    QStringList expected{type.incomeTable,
+                         type.samplingTable,
+                         type.samplingStepTable,
+                         type.criteriaTable,
+                         type.dataTable,
+                         type.supplierEvaluationTable,
+                         type.manufacturerEvaluationTable,
+                         type.storeTable,
+                         QStringLiteral("BlockDepot"),
+                         type.extraInfoTable};
+    QStringList reserved = tables;
+    expected.sort(Qt::CaseInsensitive);
+    reserved.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(reserved, expected);
+    ASSERT_EQ(counts.size(), static_cast<size_t>(tables.size()));
+    for (qsizetype t = 0; t < tables.size(); ++t)
+        EXPECT_EQ(count(tables[t]), counts[static_cast<size_t>(t)]) << "rows written of " << tables[t].toStdString();
+
+    // One key short, table by table.
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const QString table = tables[t];
+        SCOPED_TRACE(table.toStdString());
+        SetIncomeKeyReservationHook([table](QStringList &names, std::vector<int> &c) {
+            const qsizetype at = names.indexOf(table);
+            if (at >= 0) c[static_cast<size_t>(at)] -= 1;
+        });
+        const int before = count(table);
+        ASSERT_TRUE(IncomeDoAction(full(static_cast<int>(t) + 2), &incomeId)) << shown().toStdString();
+        EXPECT_EQ(count(table), before + counts[static_cast<size_t>(t)]);
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(DISTINCT ObjectID) FROM ") + table), QString::number(count(table)))
+            << "a key of its own for every row";
+    }
+}
+
 TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
 {
     struct Case {

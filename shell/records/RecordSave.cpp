@@ -9,6 +9,7 @@
 #include "database/Records.h"
 #include "database/Scalars.h"
 #include "database/SqlDialect.h"
+#include "database/TextRules.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "shell/records/RecordKinds.h"
@@ -155,9 +156,10 @@ RecordSave::Check RecordSave::NumberAndName(const QString &table, const QString 
 
 qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition)
 {
-    // No stored number holds a zero byte (the writes refuse such a text,
-    // naming the field): the number is free, and its write says why not.
-    if (number.contains(QChar(0))) return 0;
+    // No stored number holds a zero byte or a character the database's
+    // character set does not have (the writes refuse such a text, naming the
+    // field): the number is free, and its write says why not.
+    if (number.contains(QChar(0)) || !MivoDataBase::DatabaseHoldsText(number)) return 0;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table
                         + QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number)
                         + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
