@@ -116,10 +116,8 @@ TEST_P(Moves, ARefusedIsolatorRowIsToldAsItselfAndStoresNothing)
         presenter->reports.clear();
         const qsizetype logged = Testing::LogReports().size();
         EXPECT_FALSE(c.save());
-        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
-        ASSERT_EQ(presenter->reports.size(), 1u);
-        EXPECT_EQ(presenter->reports[0].text.toStdString(),
-                  "The data could not be saved.\r\nThe details are in today's error log.");
+        Testing::ExpectSaveFailureReported(*presenter);
+        if (HasFatalFailure()) return;
         const QList<QStringList> reports = Testing::LogReports(logged);
         ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
         EXPECT_EQ(reports[0].value(3), "Isolator") << reports[0].join(" | ").toStdString();

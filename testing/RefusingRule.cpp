@@ -29,4 +29,12 @@ bool AllowRows(Db::Connection &conn, const QString &table)
     return conn.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(TriggerName(table)));
 }
 
+void ExpectSaveFailureReported(const RecordingPresenter &presenter)
+{
+    EXPECT_TRUE(presenter.boxes.empty()) << presenter.boxes.front().text.toStdString();
+    ASSERT_EQ(presenter.reports.size(), 1u);
+    EXPECT_EQ(presenter.reports[0].text.toStdString(),
+              "The data could not be saved.\r\nThe details are in today's error log.");
+}
+
 } // namespace Testing

@@ -5,6 +5,7 @@
 // what is left of the save that wrote it.
 
 #include "platform/DbConnection.h"
+#include "testing/TestEnvironment.h"
 
 #include <QString>
 
@@ -20,5 +21,9 @@ inline const char *RefusedRowText = "The rule of the database refuses this row";
 bool RefuseRows(Db::Connection &conn, const QString &table, const QString &condition = QString());
 // Removes the rule from the table again.
 bool AllowRows(Db::Connection &conn, const QString &table);
+
+// How a save that lost a refused row tells it: no message box, and the
+// report of a failed save once.
+void ExpectSaveFailureReported(const RecordingPresenter &presenter);
 
 } // namespace Testing

@@ -329,10 +329,8 @@ TEST_P(LotBookingTest, ARefusedRowOfTheBookingIsToldAsItselfAndStoresNothing)
         const LotBookingResult result = BookLotOperation(base());
         EXPECT_FALSE(result.booked);
         EXPECT_TRUE(result.refusals.empty()) << result.refusals.front().key.toStdString();
-        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
-        ASSERT_EQ(presenter->reports.size(), 1u);
-        EXPECT_EQ(presenter->reports[0].text.toStdString(),
-                  "The data could not be saved.\r\nThe details are in today's error log.");
+        Testing::ExpectSaveFailureReported(*presenter);
+        if (HasFatalFailure()) return;
         const QList<QStringList> reports = Testing::LogReports(logged);
         ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
         EXPECT_TRUE(reports[0].value(0).startsWith("Insert")) << reports[0].value(0).toStdString();

@@ -202,10 +202,8 @@ TEST_P(ProductControlSaveTest, ARefusedRowOfTheControlIsToldAsItselfAndStoresNot
         const ProductControlResult result = ProductControlDoAction(in);
         EXPECT_FALSE(result.saved);
         EXPECT_TRUE(result.refusals.isEmpty()) << result.refusals.join(", ").toStdString();
-        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
-        ASSERT_EQ(presenter->reports.size(), 1u);
-        EXPECT_EQ(presenter->reports[0].text.toStdString(),
-                  "The data could not be saved.\r\nThe details are in today's error log.");
+        Testing::ExpectSaveFailureReported(*presenter);
+        if (HasFatalFailure()) return;
         const QList<QStringList> reports = Testing::LogReports(logged);
         // The row's report first; none names another table.
         ASSERT_FALSE(reports.isEmpty());

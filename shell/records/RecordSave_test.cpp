@@ -348,10 +348,8 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
             EXPECT_EQ(count("Gadget"), gadgets);
             EXPECT_EQ(count("GadgetPart"), parts);
             EXPECT_EQ(count("GadgetNote"), notes);
-            EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
-            ASSERT_EQ(presenter->reports.size(), 1u);
-            EXPECT_EQ(presenter->reports[0].text.toStdString(),
-                      "The data could not be saved.\r\nThe details are in today's error log.");
+            Testing::ExpectSaveFailureReported(*presenter);
+            if (HasFatalFailure()) return;
             ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
             EXPECT_EQ(reports[0].value(0), c.together ? "InsertMultipleDBSubObject" : "InsertDBSubObject");
             EXPECT_TRUE(reports[0].value(2).contains(Testing::RefusedRowText)) << reports[0].value(2).toStdString();
