@@ -169,9 +169,11 @@ void frmTest::BuildHead(QWidget *pane)
     connect(type, &QComboBox::currentIndexChanged, this, [this] { OnTestTypeChosen(); });
     head->addWidget(Label(pane, tr("Result Test Type"), QStringLiteral("ResultTestType")), 3, 2);
     head->addWidget(List(pane, QStringLiteral("ResultTestType"), QStringLiteral("cboResultTestType"), 32, 1700), 3, 3);
-    head->addWidget(Label(pane, tr("Normal Block Type"), QStringLiteral("NormalBlockType")), 3, 4);
-    head->addWidget(List(pane, QStringLiteral("NormalBlockType"), QStringLiteral("cboNormalBlockType"), 18, 1500), 3,
-                    5);
+    // The block type under the result type: the three lists in one row are
+    // wider than a small screen.
+    head->addWidget(Label(pane, tr("Normal Block Type"), QStringLiteral("NormalBlockType")), 4, 2);
+    head->addWidget(List(pane, QStringLiteral("NormalBlockType"), QStringLiteral("cboNormalBlockType"), 18, 1500), 4,
+                    3);
     head->setColumnStretch(1, 1);
     head->setColumnStretch(3, 1);
     head->setColumnStretch(6, 1);
@@ -419,19 +421,24 @@ void frmTest::BuildSidePanels(QWidget *pane)
     QGridLayout *grid = GridOf(criteria);
     m_flexCriteria = new Platform::FlexGrid(criteria);
     m_flexCriteria->setObjectName(QStringLiteral("flexCriteria"));
+    // Wide enough for its three captions beside a wide sampling panel; its
+    // buttons go under it, two by two, so that the panel needs no more.
+    m_flexCriteria->setMinimumWidth(TwipsToPixels(3000));
     grid->addWidget(m_flexCriteria, 0, 0);
     m_cboCriteriaBlockType = List(criteria, QString(), QStringLiteral("cboCriteriaBlockType"), 18, 2400);
     grid->addWidget(m_cboCriteriaBlockType, 1, 0, Qt::AlignLeft);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
-    QVBoxLayout *buttons = ButtonColumn(grid, 0, 1, 2);
+    auto *twoByTwo = new QGridLayout;
+    grid->addLayout(twoByTwo, 2, 0, Qt::AlignLeft);
     m_cmdAddNewCriteria = Button(criteria, "cmdAddNewCriteria", tr("Add New"), QStringLiteral("AddNew"));
     m_cmdDeleteCriteria = Button(criteria, "cmdDeleteCriteria", tr("Delete"), QStringLiteral("Delete"));
     m_cmdCriteriaUp = Button(criteria, "cmdCriteriaUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
     m_cmdCriteriaDown = Button(criteria, "cmdCriteriaDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
-    for (QPushButton *b : {m_cmdAddNewCriteria, m_cmdDeleteCriteria, m_cmdCriteriaUp, m_cmdCriteriaDown})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
+    twoByTwo->addWidget(m_cmdAddNewCriteria, 0, 0);
+    twoByTwo->addWidget(m_cmdDeleteCriteria, 0, 1);
+    twoByTwo->addWidget(m_cmdCriteriaUp, 1, 0);
+    twoByTwo->addWidget(m_cmdCriteriaDown, 1, 1);
 
     QGroupBox *zero = Panel(pane, "picZeroSampling", tr("Zero Sampling"), QStringLiteral("ZeroSampling"));
     m_rightColumn->addWidget(zero, 1);
@@ -453,7 +460,7 @@ void frmTest::BuildSidePanels(QWidget *pane)
     grid->addWidget(tightened, 3, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
-    buttons = ButtonColumn(grid, 0, 3, 4);
+    QVBoxLayout *buttons = ButtonColumn(grid, 0, 3, 4);
     m_cmdZeroAddNew = Button(zero, "cmdZeroSamplingAddNew", tr("Add New"), QStringLiteral("AddNew"));
     m_cmdZeroChange = Button(zero, "cmdZeroSamplingChange", tr("Change"), QStringLiteral("Change"));
     m_cmdZeroDelete = Button(zero, "cmdZeroSamplingDelete", tr("Delete"), QStringLiteral("Delete"));

@@ -26,7 +26,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -446,7 +449,22 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
     auto *types = card->findChild<QComboBox *>("cboTestType");
     for (int i = 0; i < types->count(); ++i) {
         choose(card, "cboTestType", types->itemData(i).toInt());
+        QApplication::processEvents(); // the card settles at the size it opens with first
         EXPECT_EQ(Testing::UnfitAt(card), "") << "type " << types->itemData(i).toInt();
+        const int type = types->itemData(i).toInt();
+        card->grab().save(QDir::current().filePath(QString("test_card_small_type%1.png").arg(type)));
+        // Nothing lies beyond the right edge: the criteria grid shows its last column whole.
+        auto *area = card->findChild<QScrollArea *>("scrPane");
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+            << "type " << type << ": " << area->widget()->minimumSizeHint().width() << " px wide in "
+            << area->viewport()->width();
+        auto *criteria = card->findChild<FlexGrid *>("flexCriteria");
+        if (!criteria->isVisible()) continue;
+        const int last = criteria->horizontalHeader()->logicalIndexAt(criteria->viewport()->width() - 1);
+        EXPECT_EQ(last < 0 ? 5 : last, 5) << "type " << type;
+        const QPoint end = criteria->viewport()->mapTo(
+            area->viewport(), QPoint(criteria->columnViewportPosition(5) + criteria->columnWidth(5), 0));
+        EXPECT_LE(end.x(), area->viewport()->width()) << "type " << type;
     }
     presenter->boxes.clear();
 
