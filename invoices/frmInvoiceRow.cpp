@@ -71,21 +71,23 @@ QPushButton *Chooser(QWidget *body, const char *name)
     return button;
 }
 
-// A frame under the rows: its grid, and beside it the parts of its right column.
+// A frame under the rows: its grid, and beside it the parts of its right
+// column; or, for a grid whose columns need the whole width, the parts in a
+// row under it.
 QGroupBox *GridFrame(QWidget *body, const char *name, const QString &title, const QString &tag,
-                     Platform::FlexGrid *grid, const QList<QWidget *> &right)
+                     Platform::FlexGrid *grid, const QList<QWidget *> &parts, bool partsUnder = false)
 {
     auto *frame = new QGroupBox(title, body);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setProperty("Tag", tag);
-    auto *layout = new QHBoxLayout(frame);
+    QBoxLayout *layout = partsUnder ? static_cast<QBoxLayout *>(new QVBoxLayout(frame)) : new QHBoxLayout(frame);
     grid->setParent(frame);
     grid->setMinimumHeight(TwipsToPixels(1440));
     layout->addWidget(grid, 1);
-    auto *column = new QVBoxLayout;
-    for (QWidget *w : right) {
+    QBoxLayout *column = partsUnder ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
+    for (QWidget *w : parts) {
         w->setParent(frame);
-        w->setFixedWidth(TwipsToPixels(1215));
+        if (!partsUnder) w->setFixedWidth(TwipsToPixels(1215));
         column->addWidget(w);
     }
     column->addStretch(1);
@@ -179,13 +181,12 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     auto *orderQuantity = new QLabel(tr("Quantity for the order row"), body);
     orderQuantity->setObjectName(QStringLiteral("lblOrderQuantity"));
     orderQuantity->setProperty("Tag", QStringLiteral("InvoiceOrderQuantity"));
-    orderQuantity->setWordWrap(true);
     m_txtOrderQuantity = TaggedTextBox(body, "txtOrderQuantity", QStringLiteral("InvoiceOrderQuantityText"));
     m_txtOrderQuantity->setAlignment(Qt::AlignRight);
     m_txtOrderQuantity->installEventFilter(this);
     m_cmdAllocate = TaggedButton(body, "cmdAllocate", tr("Allocate"), QStringLiteral("InvoiceAllocate"));
     m_fraOrders = GridFrame(body, "fraOrders", tr("Orders"), QStringLiteral("InvoiceOrders"), m_flexOrders,
-                            {orderQuantity, m_txtOrderQuantity, m_cmdAllocate});
+                            {orderQuantity, m_txtOrderQuantity, m_cmdAllocate}, true);
     AddBelow(m_fraOrders);
     for (int c : {1, 2, 3}) m_flexBOM->SetColWidth(c, 0);
     for (int c = 1; c <= 5; ++c) m_flexOrders->SetColWidth(c, 0);

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -325,6 +327,19 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     orders->SetTextMatrix(2, 13, "2");
     editor->resize(1024, 768);
     editor->grab().save(QDir::currentPath() + "/invoice_row_outgoing.png");
+    // On a small screen the order grid shows every column, its captions whole,
+    // and the rows need no scrolling sideways.
+    QApplication::processEvents(); // the dialog settles at the size it opens with first
+    EXPECT_EQ(Testing::UnfitAt(editor), "");
+    EXPECT_EQ(orders->horizontalScrollBar()->maximum(), 0) << "the orders scroll sideways";
+    const int last = orders->horizontalHeader()->logicalIndexAt(orders->viewport()->width() - 1);
+    EXPECT_EQ(last < 0 ? 13 : last, 13);
+    EXPECT_LE(orders->columnViewportPosition(13) + orders->columnWidth(13), orders->viewport()->width());
+    auto *pane = editor->findChild<QScrollArea *>("picPane");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
+        << pane->widget()->minimumSizeHint().width() << " px wide in " << pane->viewport()->width();
+    editor->grab().save(QDir::currentPath() + "/invoice_row_outgoing_small.png");
     ok(editor);
     ASSERT_EQ(presenter->boxes.size(), 1u); // 6 allocated of 5: "WrongQuantity"
     EXPECT_TRUE(presenter->boxes[0].text.contains("add up")) << presenter->boxes[0].text.toStdString();
