@@ -373,11 +373,10 @@ QWidget *MaterialCard::BuildTestsTab()
         *p.grid = grid;
         QPushButton *up = Button(frame, p.up, tr("Up"), QStringLiteral("ArticleCriteriaUp"));
         QPushButton *down = Button(frame, p.down, tr("Down"), QStringLiteral("ArticleCriteriaDown"));
-        // The grid with Up and Down side by side under it: the two frames
-        // then fit beside each other on a narrow card.
-        auto *inside = new QVBoxLayout(frame);
+        // The grid with Up and Down under each other at its right.
+        auto *inside = new QHBoxLayout(frame);
         inside->addWidget(grid, 1);
-        auto *moves = new QHBoxLayout;
+        auto *moves = new QVBoxLayout;
         moves->addWidget(Narrow(up));
         moves->addWidget(Narrow(down));
         moves->addStretch(1);

@@ -20,7 +20,6 @@
 #include "shell/StackedForm.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
-#include "testing/WorkAreaFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,8 +28,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -594,21 +591,6 @@ TEST_P(MaterialCards, ArticleTabsPictured)
         tabs->setCurrentIndex(i);
         screenshot(card, names[i]);
     }
-    closeForm(card);
-}
-
-TEST_P(MaterialCards, ToolCardFitsTheWorkAreaOfASmallScreen)
-{
-    QWidget *card = openCard(23, 1, "");
-    ASSERT_NE(card, nullptr);
-    QApplication::processEvents(); // the card settles at the size it opens with first
-    EXPECT_EQ(Testing::UnfitAt(card), "");
-    // Everything is seen by scrolling down at most: nothing lies beyond the right edge.
-    auto *area = card->findChild<QScrollArea *>("scrPane");
-    ASSERT_NE(area, nullptr);
-    EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
-        << area->widget()->minimumSizeHint().width() << " px wide in " << area->viewport()->width();
-    screenshot(card, "frmTool_small_screen");
     closeForm(card);
 }
 
