@@ -196,6 +196,24 @@ protected:
     }
     // The message boxes shown since the last call, one text each, and whether
     // one box holds the texts of the keys in this order.
+    // In the chooser a card opened, which lists `listed` in its first
+    // column, the first row is chosen; the card is then saved, back to the
+    // wizard `w`.
+    void ChooseFirstAndSaveCard(QWidget *card, QWidget *w, const QStringList &listed)
+    {
+        QWidget *chooser = FormStack::At(FormStack::Count());
+        ASSERT_NE(chooser, card);
+        auto *grid = chooser->findChild<FlexGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(Column(grid, 0), listed);
+        grid->SetRow(1);
+        QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+        ASSERT_EQ(FormStack::At(FormStack::Count()), card);
+        QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+        ASSERT_EQ(FormStack::At(FormStack::Count()), w) << Boxes().join('|').toStdString();
+    }
     static bool Holds(const QString &box, const QStringList &keys)
     {
         qsizetype at = 0;
@@ -586,18 +604,8 @@ TEST_P(IncomeWizard, MissingSchemeIsMendedWithoutLeavingTheStep)
     Picture(card, "supplier-card-from-step2");
     QTest::mouseClick(card->findChild<QPushButton *>("cmdChooseSupplierEvaluation"), Qt::LeftButton);
     QApplication::processEvents();
-    QWidget *chooser = FormStack::At(FormStack::Count());
-    ASSERT_NE(chooser, card);
-    auto *schemes = chooser->findChild<FlexGrid *>();
-    ASSERT_NE(schemes, nullptr);
-    ASSERT_EQ(Column(schemes, 0), (QStringList{"E-5", "E-6"}));
-    schemes->SetRow(1);
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
-    QApplication::processEvents();
-    ASSERT_EQ(FormStack::At(FormStack::Count()), card);
-    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
-    QApplication::processEvents();
-    ASSERT_EQ(FormStack::At(FormStack::Count()), w) << Boxes().join('|').toStdString();
+    ChooseFirstAndSaveCard(card, w, {"E-5", "E-6"});
+    if (HasFatalFailure()) return;
 
     // Back on step 2 with what was entered; the scheme's criteria are there.
     EXPECT_EQ(Step(w), 2);
@@ -666,18 +674,8 @@ TEST_P(IncomeWizard, TestWithoutCriteriaIsMendedWithoutLeavingTheStep)
     EXPECT_EQ(card->property("Action").toInt(), 2);
     Picture(card, "test-card-from-step4");
     Click(card, "cmdAddNewCriteria");
-    QWidget *chooser = FormStack::At(FormStack::Count());
-    ASSERT_NE(chooser, card);
-    auto *criteria = chooser->findChild<FlexGrid *>();
-    ASSERT_NE(criteria, nullptr);
-    ASSERT_EQ(Column(criteria, 0), QStringList{"C-1"});
-    criteria->SetRow(1);
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
-    QApplication::processEvents();
-    ASSERT_EQ(FormStack::At(FormStack::Count()), card);
-    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
-    QApplication::processEvents();
-    ASSERT_EQ(FormStack::At(FormStack::Count()), w) << Boxes().join('|').toStdString();
+    ChooseFirstAndSaveCard(card, w, {"C-1"});
+    if (HasFatalFailure()) return;
 
     // Back on step 4 with the quantity typed and the same test; on to the sampling.
     EXPECT_EQ(Step(w), 4);
