@@ -14,6 +14,7 @@
 #include "database/SqlDialect.h"
 #include "database/TextOrder.h"
 #include "database/Transactions.h"
+#include "platform/TransactionEnd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -656,6 +657,13 @@ QDateTime GetFullServerDate()
         if (const Db::Connection *c = use.ok() ? use.connection() : nullptr;
             c && (IsVersionsChangedFailure(c) || c->transactionTroubleText().contains(VersionsChangedMark())))
             return QDateTime::currentDateTime();
+        // Nor is a held write that the server refused (this read took it
+        // along, or the transaction failed with it before): that write's
+        // own report names it, and this read may be the one that dates it.
+        if (Db::Connection *c = use.ok() ? use.connection() : nullptr) {
+            const Db::TransactionEnd *end = Db::TransactionEndOf(*c);
+            if (end && end->failedHeld().owner >= 0) return QDateTime::currentDateTime();
+        }
         const QString err =
             use.ok() && use.connection() ? use.connection()->lastError() : QStringLiteral("Connection is closed.");
         MivoCommon::ReportError(QStringLiteral("GetFullServerDate"), QStringLiteral("1"), err, sql, false);

@@ -332,7 +332,9 @@ TEST_P(LotBookingTest, ARefusedRowOfTheBookingIsToldAsItselfAndStoresNothing)
         Testing::ExpectSaveFailureReported(*presenter);
         if (HasFatalFailure()) return;
         const QList<QStringList> reports = Testing::LogReports(logged);
-        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        QStringList told;
+        for (const QStringList &report : reports) told << report.join(" | ");
+        ASSERT_EQ(reports.size(), 1) << told.join("\n").toStdString();
         EXPECT_TRUE(reports[0].value(0).startsWith("Insert")) << reports[0].value(0).toStdString();
         EXPECT_EQ(reports[0].value(3), table);
         for (const char *written :
