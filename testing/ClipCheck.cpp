@@ -268,8 +268,15 @@ private:
         const bool across = header->orientation() == Qt::Horizontal;
         // A caption at the edge of the view is cut where the view ends.
         const int view = across ? header->viewport()->width() : header->viewport()->height();
+        // A view scrolls sideways when its scroll bar has a range: the view
+        // shows the bar as its layout settles, a turn of the event loop after
+        // the columns and the range change (as when a tab brings it into sight).
         auto *area = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
-        const bool scrollsSideways = area && area->horizontalScrollBar()->isVisible();
+        const QScrollBar *bar = area ? area->horizontalScrollBar() : nullptr;
+        const bool scrollsSideways =
+            bar
+            && (bar->isVisible()
+                || (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum()));
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i)) continue;
             const int size = across ? header->sectionSize(i) : header->width();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -291,6 +292,47 @@ TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
         EXPECT_EQ(found[0].what, c.what) << c.name;
         EXPECT_GT(found[0].needed, found[0].available) << c.name;
     }
+}
+
+// A view lays itself out in steps: its columns at once, then its scroll
+// range, and its scroll bar is shown as the event loop turns after that (as
+// when a grid just brought into sight by its tab sizes its columns). A
+// caption at its edge is reached by scrolling from the start.
+TEST(ClipCheck, ACaptionAtTheEdgeOfAViewWhoseScrollBarIsYetToShowIsReachedByScrolling)
+{
+    QWidget window;
+    window.setObjectName("window");
+    auto *model = new QStandardItemModel(1, 2, &window);
+    model->setHorizontalHeaderLabels({Long, "Fixed"});
+    auto *view = new QTableView(&window);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    const QHeaderView *header = view->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    auto need = [&](const QString &text) {
+        return static_cast<int>(std::ceil(QFontMetricsF(header->font()).horizontalAdvance(text))) + 2 * margin + 2;
+    };
+    // The view's edge runs through the second caption once the first
+    // column is as wide as its caption.
+    view->setGeometry(0, 0, need(Long) + need("Fixed") / 2 + 2 * view->frameWidth(), 200);
+    view->setColumnWidth(0, 80);
+    view->setColumnWidth(1, need("Fixed") + 20);
+    window.resize(view->width() + 20, 300);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(view->horizontalScrollBar()->isVisible());
+
+    view->setColumnWidth(0, need(Long));
+    view->doItemsLayout(); // the scroll range, the bar not shown yet
+    ASSERT_GT(view->horizontalScrollBar()->maximum(), 0);
+    ASSERT_LT(header->sectionViewportPosition(1), view->viewport()->width());
+    ASSERT_GT(header->sectionViewportPosition(1) + header->sectionSize(1), view->viewport()->width());
+    const auto found = Testing::ClippedTexts(&window);
+    EXPECT_TRUE(found.empty()) << Testing::DescribeClipped(found).toStdString();
+    // Settled, the view shows the scroll bar that reaches the caption.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(Testing::ClippedTexts(&window).empty());
 }
 
 TEST(ClipCheck, DescribesTheOffenderByPathAndText)
