@@ -373,10 +373,11 @@ QWidget *MaterialCard::BuildTestsTab()
         *p.grid = grid;
         QPushButton *up = Button(frame, p.up, tr("Up"), QStringLiteral("ArticleCriteriaUp"));
         QPushButton *down = Button(frame, p.down, tr("Down"), QStringLiteral("ArticleCriteriaDown"));
-        // The grid with Up and Down under each other at its right.
-        auto *inside = new QHBoxLayout(frame);
+        // The grid with Up and Down side by side under it: the two frames
+        // then fit beside each other on a narrow card.
+        auto *inside = new QVBoxLayout(frame);
         inside->addWidget(grid, 1);
-        auto *moves = new QVBoxLayout;
+        auto *moves = new QHBoxLayout;
         moves->addWidget(Narrow(up));
         moves->addWidget(Narrow(down));
         moves->addStretch(1);

@@ -20,6 +20,7 @@
 #include "shell/StackedForm.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -149,6 +153,31 @@ protected:
                 for (int i = 0; i < t->count(); ++i) shown += t->tabText(i);
             EXPECT_FALSE(shown.contains("Missing"))
                 << form->objectName().toStdString() << " " << w->objectName().toStdString();
+        }
+    }
+    // Lets the form's layout, the scroll ranges that follow it and the scroll
+    // bars those show settle.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    // The form at the small screen's work area; each tab of its inspection
+    // settings clicked in turn, its texts checked as soon as it is up and
+    // pictured (name_1, name_2, ...).
+    static void expectEveryTabFits(QWidget *card, const QString &name)
+    {
+        settle(); // the card takes the size it opens with first
+        EXPECT_EQ(Testing::UnfitAt(card), "");
+        auto *tabs = card->findChild<QTabWidget *>("sstabMaterial");
+        ASSERT_NE(tabs, nullptr);
+        QTabBar *bar = tabs->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QApplication::processEvents();
+            ASSERT_EQ(tabs->currentIndex(), i);
+            EXPECT_EQ(Testing::DescribeClipped(Testing::ClippedTexts(card)).toStdString(), "")
+                << tabs->tabText(i).toStdString();
+            screenshot(card, name + QStringLiteral("_%1").arg(i + 1));
         }
     }
     QStringList messages()
@@ -586,11 +615,26 @@ TEST_P(MaterialCards, ArticleTabsPictured)
     EXPECT_EQ(tabs->tabText(0), "Tests");
     EXPECT_EQ(grid(card, "flexSupplier")->TextMatrix(1, 9), "Not locked");
     EXPECT_EQ(grid(card, "flexManufacturer")->TextMatrix(1, 9), "Locked");
-    const char *names[] = {"frmArticle_tab1_tests", "frmArticle_tab2_suppliers", "frmArticle_tab3_manufacturers"};
-    for (int i = 0; i < 3; ++i) {
-        tabs->setCurrentIndex(i);
-        screenshot(card, names[i]);
-    }
+    // At the small screen every tab, reached by a click, shows its texts
+    // whole as soon as it is up.
+    expectEveryTabFits(card, "frmArticle_small_screen");
+    closeForm(card);
+}
+
+TEST_P(MaterialCards, ToolCardFitsTheWorkAreaOfASmallScreen)
+{
+    QWidget *card = openCard(23, 1, "");
+    ASSERT_NE(card, nullptr);
+    settle(); // the card takes the size it opens with first
+    EXPECT_EQ(Testing::UnfitAt(card), "");
+    settle();
+    // Everything is seen by scrolling down at most: nothing lies beyond the right edge.
+    auto *area = card->findChild<QScrollArea *>("scrPane");
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+        << area->widget()->minimumSizeHint().width() << " px wide in " << area->viewport()->width();
+    expectEveryTabFits(card, "frmTool_small_screen");
     closeForm(card);
 }
 
