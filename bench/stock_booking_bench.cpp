@@ -2,11 +2,12 @@
 // in one save (the barcode check, 1,000 warehouse rows, 1,000 lots lowered
 // as new versions), against the same reads and writes done by the raw client
 // (statements prepared once, values bound, one transaction, pipelined on
-// PostgreSQL): the barcodes looked up in the warehouse rows and the lots
-// read, in slices of 500 bound values; per line the warehouse row inserted,
-// the lot's version closed and its new version inserted. Baseline and
-// measured work run in turns; the lots of each turn are written beforehand,
-// untimed.
+// PostgreSQL): the last-change stamp read, the barcodes looked up in slices
+// of 500 bound values, the warehouse rows inserted, the lots' current
+// versions read in one statement, their new versions inserted, the old ones
+// closed by one statement for all (as the program closes them), the stamp
+// moved on. Baseline and measured work run in turns, each at the clock of
+// its own turn; the lots of each turn are written beforehand, untimed.
 
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
@@ -35,7 +36,6 @@ std::string Marks(int count)
     for (int i = 0; i < count; ++i) marks += i ? ", ?" : "?";
     return marks;
 }
-const QString Stamp = QStringLiteral("2024-01-01 10:00:00");
 
 double Since(std::chrono::steady_clock::time_point start)
 {
@@ -88,78 +88,112 @@ std::vector<BookingLine> Scanned(int first, const QString &prefix)
     return lines;
 }
 
-// The same writes by the raw client: three statements prepared once, their
-// values made beforehand (only the keys are set in the timed part), in one
-// transaction.
+// The same reads and writes by the raw client, statement for statement as
+// the program sends them: the last-change stamp read, the barcodes looked
+// up, the largest key read, per line the warehouse row inserted, the lots'
+// current versions read in one statement (under their locks on the
+// server), per lot its new version inserted, the versions closed by one
+// UPDATE of their MainIDs, the stamp moved on. Each turn takes the clock
+// as the program does (its own date and keys, so that the rows are as
+// real bookings leave them); the statements are prepared once and the
+// values made beforehand, only the keys and the dates set in the timed
+// part.
 class Plain {
 public:
-    explicit Plain(std::unique_ptr<BenchSupport::RawClient> client) : m_client(std::move(client))
+    Plain(std::unique_ptr<BenchSupport::RawClient> client, bool server) : m_client(std::move(client))
     {
         using BenchSupport::RawValue;
         m_ok = m_client->prepareAll(
-            {"INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, "
+            {BenchSupport::StampReadText(),
+             "SELECT BarCode FROM ArticleEndStore WHERE ObjectDate <= ? AND ObjectEndDate >= ? AND BarCode IN ("
+                 + Marks(Slice) + ")",
+             "SELECT COALESCE(MAX(ObjectID), 0) FROM ArticleEndStore",
+             "INSERT INTO ArticleEndStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, MaterialID, "
              "ProductID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, BlockedQuantity, "
              "StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, PricePerUnit, "
              "BarcodeType, LotNumberType, ExpiryDate, ProductType, ArticleStoreID) VALUES (?, ?, ?, 1, ?, 40, "
              "?, ?, 30, 30, 30, 0, ?, ?, 21, 7, 1, 1, 2.5, 1, 1, ?, 8, ?)",
-             "UPDATE ArticleStore SET ObjectEndDate = ? WHERE ObjectID = ? AND "
-             "ObjectEndDate = ?",
+             "SELECT * FROM ArticleStore WHERE ObjectID IN (" + Marks(Lines) + ") AND ObjectEndDate >= ?"
+                 + (server ? " FOR UPDATE" : ""),
              "INSERT INTO ArticleStore (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, "
              "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, "
              "PricePerUnit, UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, "
              "WarehouseID, ProductID, ExpiryDate, ProductType, IncomeExtraInfoID) "
              "VALUES (?, ?, ?, 1, 3, ?, 21, ?, ?, ?, 2.5, 1, '', 50, 20, -30, 7, 40, ?, 8, 0)",
-             "SELECT BarCode FROM ArticleEndStore WHERE BarCode IN (" + Marks(Slice) + ")",
-             "SELECT * FROM ArticleStore WHERE ObjectDate <= ? AND ObjectEndDate >= ? AND ObjectID IN (" + Marks(Slice)
-                 + ")"});
+             "UPDATE ArticleStore SET ObjectEndDate = ? WHERE MainID IN (" + Marks(Lines) + ") AND ObjectEndDate >= ?",
+             BenchSupport::StampWriteText()});
         const RawValue open = RawValue::Str(MivoDataBase::OpenEndDateText().toStdString());
-        const RawValue stamp = RawValue::Str(Stamp.toStdString()), expiry = RawValue::Str("2027-06-30 00:00:00");
-        const RawValue closed = RawValue::Str("2024-01-01 09:59:59");
+        const RawValue expiry = RawValue::Str("2027-06-30 00:00:00");
         for (int i = 0; i < Lines; ++i) {
             const RawValue material = RawValue::Int(1000 + i % 50);
             const RawValue lotNumber = RawValue::Str("LOT-" + std::to_string(i));
-            m_endStores.push_back(
-                {RawValue(), stamp, open, material, lotNumber, RawValue(), stamp, stamp, expiry, RawValue()});
-            m_closes.push_back({closed, RawValue(), open});
-            m_versions.push_back({RawValue(), stamp, open, material, lotNumber, stamp, RawValue(), expiry});
+            m_endStores.push_back({RawValue(), RawValue(), open, material, lotNumber, RawValue(), RawValue(),
+                                   RawValue(), expiry, RawValue()});
+            m_versions.push_back({RawValue(), RawValue(), open, material, lotNumber, RawValue(), RawValue(), expiry});
         }
+        m_open = open;
     }
     bool ok() const { return m_ok; }
-    double book(int firstLot, int firstKey, const std::string &prefix)
+    double book(int firstLot, const std::string &prefix)
     {
+        using BenchSupport::RawRow;
         using BenchSupport::RawValue;
-        std::vector<BenchSupport::RawRow> barcodes(Lines / Slice), lots(Lines / Slice);
-        const RawValue now = RawValue::Str(Stamp.toStdString());
+        std::vector<RawRow> barcodes(Lines / Slice);
+        RawRow lots;
         for (int i = 0; i < Lines; ++i) {
             m_endStores[static_cast<size_t>(i)][5] = RawValue::Str(prefix + std::to_string(i));
-            BenchSupport::RawRow &lot = lots[static_cast<size_t>(i / Slice)];
-            if (lot.empty()) lot = {now, now};
-            lot.push_back(RawValue::Int(firstLot + i));
             barcodes[static_cast<size_t>(i / Slice)].push_back(m_endStores[static_cast<size_t>(i)][5]);
+            lots.push_back(RawValue::Int(firstLot + i));
         }
         const auto start = std::chrono::steady_clock::now();
+        // This computer's clock, to the second (the program's booking takes
+        // the clock it keeps of the server's, without a round trip).
+        QDateTime now = QDateTime::currentDateTime();
+        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        const RawValue stamp = RawValue::Str(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        const RawValue today = RawValue::Str(now.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString());
+        const RawValue closed =
+            RawValue::Str(now.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
         if (!m_client->begin()) return -1;
-        bool ok = true;
-        for (size_t s = 0; ok && s < barcodes.size(); ++s)
-            ok = m_client->read(3, barcodes[s]) == 0 && m_client->read(4, lots[s]) == Slice;
-        for (int i = 0; ok && i < Lines; ++i) {
-            const RawValue lot = RawValue::Int(firstLot + i), key = RawValue::Int(firstKey + i);
-            BenchSupport::RawRow &endStore = m_endStores[static_cast<size_t>(i)];
-            BenchSupport::RawRow &close = m_closes[static_cast<size_t>(i)];
-            BenchSupport::RawRow &version = m_versions[static_cast<size_t>(i)];
-            endStore[0] = key;
-            endStore[9] = lot;
-            close[1] = lot;
-            version[0] = lot;
-            version[6] = key;
-            ok = m_client->run(0, endStore) && m_client->run(1, close) && m_client->run(2, version);
+        bool ok = m_client->read(0, {stamp, stamp}) >= 0;
+        for (RawRow &slice : barcodes) {
+            slice.insert(slice.begin(), {stamp, stamp});
+            ok = ok && m_client->read(1, slice) == 0;
         }
+        std::vector<long long> keys;
+        ok = ok && m_client->readKeys(2, {}, keys) == 1;
+        const long long firstKey = keys.empty() ? 0 : keys.front() + 1;
+        for (int i = 0; ok && i < Lines; ++i) {
+            RawRow &endStore = m_endStores[static_cast<size_t>(i)];
+            endStore[0] = RawValue::Int(firstKey + i);
+            endStore[1] = stamp;
+            endStore[6] = endStore[7] = today;
+            endStore[9] = RawValue::Int(firstLot + i);
+            ok = m_client->run(3, endStore);
+        }
+        // The lots' current versions: their MainIDs, to close them by.
+        std::vector<long long> mains;
+        lots.push_back(stamp);
+        ok = ok && m_client->readKeys(4, lots, mains) == Lines;
+        for (int i = 0; ok && i < Lines; ++i) {
+            RawRow &version = m_versions[static_cast<size_t>(i)];
+            version[0] = RawValue::Int(firstLot + i);
+            version[1] = stamp;
+            version[5] = today;
+            version[6] = RawValue::Int(firstKey + i);
+            ok = m_client->run(5, version);
+        }
+        RawRow close{closed};
+        for (const long long main : mains) close.push_back(RawValue::Int(main));
+        close.push_back(m_open);
+        ok = ok && m_client->run(6, close) && m_client->run(7, {stamp, stamp, stamp, stamp});
         return m_client->end(ok, "plain booking") ? Since(start) : -1;
     }
 
 private:
     std::unique_ptr<BenchSupport::RawClient> m_client;
-    std::vector<BenchSupport::RawRow> m_endStores, m_closes, m_versions;
+    std::vector<BenchSupport::RawRow> m_endStores, m_versions;
+    BenchSupport::RawValue m_open;
     bool m_ok = false;
 };
 
@@ -168,7 +202,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
     using namespace BenchSupport;
     MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     auto direct = install.connectMain();
-    Plain plain(RawClientOf(install));
+    Plain plain(RawClientOf(install), install.engine() == Db::Engine::Postgres);
     if (!plain.ok()) {
         std::printf("%s: the raw client could not prepare its statements: FAILED\n", name.c_str());
         return false;
@@ -181,7 +215,7 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
                 ++plainTurn;
                 const int firstLot = 50000000 + plainTurn * 10000;
                 if (!WriteLots(*direct, firstLot)) return -1.0;
-                return plain.book(firstLot, 60000000 + plainTurn * 10000, "P" + std::to_string(plainTurn) + "-");
+                return plain.book(firstLot, "P" + std::to_string(plainTurn) + "-");
             },
             [&] {
                 ++turn;

@@ -1126,10 +1126,12 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
         const QString forUpdate = DialectOf(conn->engine()).forUpdate();
         for (size_t first = 0; first < keys.size(); first += KeysPerStatement) {
             const size_t last = std::min(keys.size(), first + KeysPerStatement);
-            // Each record's latest version first among its versions, as
-            // LocateVersionOn orders them.
-            // The keys bound, so that the next save's read is the same
-            // statement.
+            // Each record's versions in the order of its index (ObjectID,
+            // ObjectEndDate, ObjectDate, then the MainID every index entry
+            // ends with), so that the engine reads them as the index holds
+            // them and sorts nothing: the latest version, the one
+            // LocateVersionOn finds, is the record's last row. The keys
+            // bound, so that the next save's read is the same statement.
             const size_t places = ListPlaces(last - first);
             QVariantList params;
             params.reserve(static_cast<qsizetype>(places + 1));
@@ -1139,7 +1141,7 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
             const QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID IN (")
                                 + Places(places)
                                 + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
-                                                 "ObjectID, ObjectEndDate DESC, ObjectDate DESC, MainID DESC")
+                                                 "ObjectID, ObjectEndDate, ObjectDate, MainID")
                                 + forUpdate;
             if (owner && first == 0) {
                 // The owner's version read with the first rows' (they do not
@@ -1171,13 +1173,11 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
             const int keyColumn = rs.fieldIndex(QStringLiteral("ObjectID"));
             std::vector<Db::Column> columns;
             for (int c = 0; c < rs.fieldCount(); ++c) columns.push_back(rs.column(c));
-            qlonglong previous = 0;
-            bool any = false;
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                const qlonglong key = rs.value(keyColumn).toLongLong();
-                if (any && key == previous) continue; // an older version
-                any = true;
-                previous = key;
+            const int rows = rs.rawRowCount();
+            for (int r = 0; r < rows; ++r) {
+                const qlonglong key = rs.rawValue(r, keyColumn).toLongLong();
+                // An older version: the record's next row follows it.
+                if (r + 1 < rows && rs.rawValue(r + 1, keyColumn).toLongLong() == key) continue;
                 const auto place = at.find(key);
                 if (place == at.end()) continue;
                 RecordVersion &version = versions[place->second];
@@ -1190,7 +1190,7 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                 version.row.reserveRows(1);
                 std::vector<QVariant> values;
                 values.reserve(columns.size());
-                for (int c = 0; c < rs.fieldCount(); ++c) values.push_back(rs.value(c));
+                for (int c = 0; c < rs.fieldCount(); ++c) values.push_back(rs.rawValue(r, c));
                 version.row.appendRow(std::move(values));
                 version.row.finish();
                 answers[place->second] = SettleLatestVersion(table, rule, version);

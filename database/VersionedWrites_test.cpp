@@ -1280,6 +1280,59 @@ TEST_P(Writes, AVersionClosedMeanwhileFailsTheLastWritesAsItFailsAWriteAnsweredA
     EXPECT_EQ(versions("Item", 2).back().row.value("Name").toString(), "b");
 }
 
+// Records located together get, each, the version located alone: the
+// latest of those still valid at the action's date, whatever versions come
+// before it (ended before that date, ending after it, closed within their
+// own second, a twin with the same dates stored later).
+TEST_P(Writes, RecordsLocatedTogetherGetTheVersionsLocatedAlone)
+{
+    const QString soon = Db::dateTimeToDbText(QDateTime::fromString(
+        QDateTime::currentDateTime().addSecs(60).toString("yyyy-MM-dd HH:mm:ss"), "yyyy-MM-dd HH:mm:ss"));
+    const QString beforeSoon = Db::dateTimeToDbText(Db::dbTextToDateTime(soon).addSecs(-1));
+    struct Stored {
+        qlonglong id;
+        QString from, to, name;
+    };
+    const std::vector<Stored> stored = {
+        {1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "only"},
+        {2, "2019-01-01 00:00:00", "2019-12-31 23:59:59", "ended"},
+        {2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "current"},
+        {3, "2020-01-01 00:00:00", beforeSoon, "ending soon"},
+        {3, soon, "9999-12-31 23:59:59", "next"},
+        {4, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "twin stored first"},
+        {4, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "twin stored last"},
+        {5, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "current"},
+        {5, "2021-01-01 00:00:05", "2021-01-01 00:00:04", "closed within its second"},
+        {6, "2021-01-01 00:00:00", "9999-12-31 23:59:59", "stored before its predecessor"},
+        {6, "2019-01-01 00:00:00", "2020-12-31 23:59:59", "predecessor"},
+    };
+    for (const Stored &v : stored)
+        row("Item", v.id, v.from.toUtf8().constData(), v.to.toUtf8().constData(), "Name", {v.name});
+    const QStringList ids = {"6", "1", "5", "2", "4", "3", "7"};
+    const QStringList expected = {
+        "stored before its predecessor", "only", "current", "current", "twin stored last", "next", QString()};
+    begin();
+    std::vector<RecordVersion> together;
+    std::vector<qint32> answers;
+    ASSERT_EQ(LocateRecordVersions("Item", ids, together, answers, "UpdateDBObject", false), 0);
+    ASSERT_EQ(together.size(), static_cast<size_t>(ids.size()));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i].toStdString());
+        EXPECT_EQ(answers[static_cast<size_t>(i)], expected[i].isNull() ? FailureNotFound : 0);
+        if (expected[i].isNull()) continue;
+        RecordVersion alone;
+        ASSERT_EQ(LocateRecordVersion("Item", ids[i], MivoCommon::EmptyDate(), false, alone, "UpdateDBObject"), 0);
+        RecordVersion &found = together[static_cast<size_t>(i)];
+        found.row.moveFirst();
+        alone.row.moveFirst();
+        EXPECT_EQ(found.row.value("Name").toString().toStdString(), expected[i].toStdString());
+        EXPECT_EQ(found.row.value("MainID").toLongLong(), alone.row.value("MainID").toLongLong());
+        EXPECT_EQ(found.versionDate, alone.versionDate);
+        EXPECT_EQ(found.oldStart, alone.oldStart);
+    }
+    RollbackDBAction(1, false);
+}
+
 // The action's date asks the server's clock when the kept reading is too
 // old: the held write that goes with that read and finds a version changed
 // meanwhile fails the action as at its commit, and nothing is logged.
