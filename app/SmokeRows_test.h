@@ -99,6 +99,17 @@ inline QString FillForTheWalk(Db::Connection &conn)
 {
     if (!SaveTesting::SeedRows(conn)) return QStringLiteral("the save tests' rows: ") + conn.lastError();
     if (!CardRows(conn)) return QStringLiteral("the cards' rows: ") + conn.lastError();
+    // The save tests' short names, named as a user names them.
+    const std::pair<const char *, const char *> names[] = {{"Article", "Hexagon head bolt M12 x 80, zinc plated"},
+                                                           {"Product", "Centrifugal pump CP-40 with cast iron housing"},
+                                                           {"Supplier", "Northern Steel Works and Foundry Ltd"},
+                                                           {"Employee", "Annabelle Leeson-Whitmore"},
+                                                           {"Warehouse", "Main warehouse, building C"},
+                                                           {"Workplace", "Hydraulic press line 2"}};
+    for (const auto &[table, name] : names)
+        if (!conn.execute(QStringLiteral("UPDATE %1 SET Name = ?").arg(QString::fromLatin1(table)),
+                          QVariantList{QString::fromUtf8(name)}))
+            return QStringLiteral("the names: ") + conn.lastError();
     for (const auto &[code, values] : SaveTesting::KindSaves()) {
         QString id;
         if (!MivoForms::RecordSave(code).Save(1, values, id))
