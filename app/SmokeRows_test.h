@@ -6,11 +6,12 @@
 // and manufacturers, a supplier criterion with its rows, a customer order
 // with rows, an outgoing invoice with a row given to an order row and its
 // export, a finished-product lot, a lot in production, a production plan
-// and a document. Texts are as long as a user's usually are.
+// a document and a test. Texts are as long as a user's usually are.
 
 #include "app/SaveServices_test.h"
 #include "shell/records/RecordSave.h"
 
+#include <QDate>
 #include <QString>
 
 namespace SmokeTesting {
@@ -19,7 +20,8 @@ using SaveTesting::Insert;
 
 inline bool CardRows(Db::Connection &conn)
 {
-    const QString day = QStringLiteral("2026-12-15 00:00:00");
+    // Dated today: the lists open on today's rows.
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     return Insert(conn, "Customer", 801, "Number, Name", {"CUST-000801", "Northern Pump Works"})
            && Insert(conn, "Manufacturer", 802, "Number, Name", {"MAN-000802", "Precision Castings Ltd"})
            // The article's supplier and manufacturer, its test priorities as stored.
@@ -85,7 +87,10 @@ inline bool CardRows(Db::Connection &conn)
            && Insert(conn, "Planning", 840, "Number, FromDate, ToDate, StoreDate, WorkTime, OverTime, Finished",
                      {"PLAN-000840", day, day, day, "8", "0", false})
            && Insert(conn, "PlanningOrder", 841, "PlanningID, OrderPlanningID, TotalQuantity, RestQuantity, Quantity",
-                     {840, 813, "10", "10", "10"});
+                     {840, 813, "10", "10", "10"})
+           // A test named as a laboratory names one, listed where a test is chosen by its name.
+           && Insert(conn, "Test", 850, "Number, Name",
+                     {"TST-000850", "Tensile strength of the shank after heat treatment"});
 }
 
 // Every row of the walk: the straight rows first, then the records saved
@@ -94,6 +99,17 @@ inline QString FillForTheWalk(Db::Connection &conn)
 {
     if (!SaveTesting::SeedRows(conn)) return QStringLiteral("the save tests' rows: ") + conn.lastError();
     if (!CardRows(conn)) return QStringLiteral("the cards' rows: ") + conn.lastError();
+    // The save tests' short names, named as a user names them.
+    const std::pair<const char *, const char *> names[] = {{"Article", "Hexagon head bolt M12 x 80, zinc plated"},
+                                                           {"Product", "Centrifugal pump CP-40 with cast iron housing"},
+                                                           {"Supplier", "Northern Steel Works and Foundry Ltd"},
+                                                           {"Employee", "Annabelle Leeson-Whitmore"},
+                                                           {"Warehouse", "Main warehouse, building C"},
+                                                           {"Workplace", "Hydraulic press line 2"}};
+    for (const auto &[table, name] : names)
+        if (!conn.execute(QStringLiteral("UPDATE %1 SET Name = ?").arg(QString::fromLatin1(table)),
+                          QVariantList{QString::fromUtf8(name)}))
+            return QStringLiteral("the names: ") + conn.lastError();
     for (const auto &[code, values] : SaveTesting::KindSaves()) {
         QString id;
         if (!MivoForms::RecordSave(code).Save(1, values, id))

@@ -3,10 +3,11 @@
 // this process registers tables or forms), login, a password change, login
 // again with the new password, then every enabled menu command: its form
 // opens and lists, and every enabled button that opens a record or a chooser
-// does so. Any entry in the error log fails the walk, and so does any text
-// of a form (its grids' headers and first rows included) that does not fit
-// its space at a main window of 1024 × 768 or of 1600 × 1000, and a main
-// window that a form made wider than the screen.
+// does so, on whichever tab it lies. Any entry in the error log fails the
+// walk, and so does any text of a form (its grids' headers and first rows,
+// every item of its list boxes, every tab and every step of a wizard
+// included) that does not fit its space at a main window of 1024 × 768 or
+// of 1600 × 1000, and a main window that a form made wider than the screen.
 // Screenshots of the main window and of every form go to smoke/ in the
 // build folder.
 //
@@ -45,6 +46,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,27 +166,61 @@ protected:
     }
 
     // Every text of the form that does not fit its space, each offender once,
-    // on every page of its tabs.
+    // on every page it has: every tab of its tab widgets and every page of
+    // its stacked pages (a wizard's steps), those within them too.
     void CheckClipping(QWidget *form, const QString &where)
     {
         auto collect = [&] {
+            Testing::SettleLayouts(form);
             for (const Testing::ClippedText &c : Testing::ClippedTexts(form)) {
                 const QString line = where + ": " + Testing::DescribeClipped({c});
                 clipped.emplace(c.path + '|' + c.text, line);
             }
         };
         collect();
-        for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
-            if (!tabs->isVisibleTo(form)) continue;
-            const int shown = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (i == shown || !tabs->isTabEnabled(i)) continue;
-                tabs->setCurrentIndex(i);
-                QApplication::processEvents();
+        CheckHiddenPages(form, form, collect);
+    }
+    // The pages under `under` not shown now, one after the other, and the
+    // pages within each; then the pages shown before.
+    template <typename Collect>
+    void CheckHiddenPages(QWidget *form, QWidget *under, const Collect &collect)
+    {
+        auto *main = MivoForms::frmMivoMain::Instance();
+        for (QStackedWidget *stack : under->findChildren<QStackedWidget *>()) {
+            // The main window's work area holds the forms, each checked on its own.
+            if (!stack->isVisibleTo(form) || (main && stack == main->WorkArea())) continue;
+            auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget());
+            const int shown = stack->currentIndex();
+            for (int i = 0; i < stack->count(); ++i) {
+                if (i == shown || (tabs && (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)))) continue;
+                if (tabs)
+                    tabs->setCurrentIndex(i);
+                else
+                    stack->setCurrentIndex(i);
                 collect();
+                CheckHiddenPages(form, stack->widget(i), collect);
             }
-            tabs->setCurrentIndex(shown);
+            if (tabs)
+                tabs->setCurrentIndex(shown);
+            else
+                stack->setCurrentIndex(shown);
         }
+        Testing::SettleLayouts(form);
+    }
+    // Shows the tab pages that hold w, as a person clicks their tabs; true
+    // when w then shows.
+    static bool RevealOnTabs(QWidget *form, QWidget *w)
+    {
+        for (QWidget *at = w; at && at != form; at = at->parentWidget()) {
+            auto *stack = qobject_cast<QStackedWidget *>(at->parentWidget());
+            auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+            if (!tabs) continue;
+            const int page = tabs->indexOf(at);
+            if (page < 0 || !tabs->isTabEnabled(page) || !tabs->isTabVisible(page)) return false;
+            tabs->setCurrentIndex(page);
+        }
+        QApplication::processEvents();
+        return w->isVisibleTo(form);
     }
     // The form at the small screen the walk runs at and on a large one; the
     // main window, whatever the form asks for, stays as wide as the screen.
@@ -284,7 +320,7 @@ protected:
             const QString b = button->objectName();
             const bool opens =
                 b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
-            if (!opens || !button->isEnabled() || !button->isVisibleTo(form)) continue;
+            if (!opens || !button->isEnabled() || !RevealOnTabs(form, button)) continue;
             // Preview and Update need a row: only where the list has one.
             if ((b == "cmdView" || b == "cmdUpdate") && form->metaObject()->indexOfMethod("GetID()") >= 0) {
                 QString id;
@@ -306,6 +342,38 @@ protected:
                 ExpectCleanLog(where);
                 if (b == "cmdAddNew") ++recordFormsOpened;
                 if (level < 5) TryOpeningButtons(opened, where, level + 1);
+                if (b == "cmdView" || b == "cmdUpdate") TryOpeningRows(opened, where);
+            }
+            CloseDownTo(depth);
+        }
+    }
+
+    // A stored record's card opens the row dialog (or the card) of a grid's
+    // row on a double click: the first row of every grid of the card, on
+    // every tab, is opened so, shot and closed again.
+    void TryOpeningRows(QWidget *form, const QString &name)
+    {
+        const int depth = FormStack::Count();
+        for (Platform::FlexGrid *grid : form->findChildren<Platform::FlexGrid *>()) {
+            if (!grid->isEnabled() || grid->Rows() <= grid->FixedRows() || !RevealOnTabs(form, grid)) continue;
+            int column = 0;
+            while (column < grid->model()->columnCount()
+                   && (grid->isColumnHidden(column) || grid->columnWidth(column) <= 0))
+                ++column;
+            const QModelIndex first = grid->model()->index(0, column);
+            if (!first.isValid() || grid->isRowHidden(0)) continue;
+            const size_t boxes = presenter.boxes.size();
+            grid->scrollTo(first);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+            QApplication::processEvents();
+            // What a row without a dialog answers is no concern of the walk.
+            presenter.boxes.resize(boxes);
+            const QString where = name + " / " + grid->objectName() + " row";
+            if (FormStack::Count() < depth) return; // the double click chose the row and closed the form
+            if (FormStack::Count() == depth + 1) {
+                Shot(top(), where);
+                CheckClippingAtBothSizes(top(), where);
+                ExpectCleanLog(where);
             }
             CloseDownTo(depth);
         }

@@ -55,29 +55,33 @@ frmTrySampling::frmTrySampling(QWidget *parent) : MivoForms::StackedForm(parent)
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     outer->addWidget(m_caption);
 
+    // The test on a row of its own, as wide as the form: a test's number and
+    // name are long, and the lot size and Start below leave it the room.
     auto *top = new QGridLayout;
     top->addWidget(Caption(this, "lblTest", "TrySamplingTest", "Test"), 0, 0);
     m_cboTest = new QComboBox(this);
     m_cboTest->setObjectName(QStringLiteral("cboTest"));
-    m_cboTest->setMinimumWidth(300);
-    top->addWidget(m_cboTest, 0, 1);
-    top->addWidget(Caption(this, "lblLotSize", "TrySamplingLotSize", "Lot size"), 0, 2);
+    m_cboTest->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cboTest->setMinimumContentsLength(32);
+    m_cboTest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    top->addWidget(m_cboTest, 0, 1, 1, 5);
+    top->addWidget(Caption(this, "lblLotSize", "TrySamplingLotSize", "Lot size"), 1, 0);
     m_txtLotSize = new QLineEdit(this);
     m_txtLotSize->setObjectName(QStringLiteral("txtLotSize"));
-    top->addWidget(m_txtLotSize, 0, 3);
+    top->addWidget(m_txtLotSize, 1, 1);
     auto *start = new QPushButton(QStringLiteral("Start"), this);
     start->setObjectName(QStringLiteral("cmdStart"));
     start->setProperty("Tag", QStringLiteral("TrySamplingStart"));
-    top->addWidget(start, 0, 4);
-    top->addWidget(Caption(this, "lblOutcome", "TrySamplingOutcome", "Outcome"), 1, 0);
+    top->addWidget(start, 1, 2, Qt::AlignLeft);
+    top->addWidget(Caption(this, "lblOutcome", "TrySamplingOutcome", "Outcome"), 2, 0);
     m_lblOutcomeInfo = Value(this, "lblOutcomeInfo");
-    top->addWidget(m_lblOutcomeInfo, 1, 1);
-    top->addWidget(Caption(this, "lblSampleCount", "TrySamplingSamples", "Samples"), 1, 2);
+    top->addWidget(m_lblOutcomeInfo, 2, 1);
+    top->addWidget(Caption(this, "lblSampleCount", "TrySamplingSamples", "Samples"), 2, 2);
     m_lblSampleCountInfo = Value(this, "lblSampleCountInfo");
-    top->addWidget(m_lblSampleCountInfo, 1, 3);
-    top->addWidget(Caption(this, "lblDefectiveCount", "TrySamplingDefectives", "Defectives"), 2, 2);
+    top->addWidget(m_lblSampleCountInfo, 2, 3);
+    top->addWidget(Caption(this, "lblDefectiveCount", "TrySamplingDefectives", "Defectives"), 3, 2);
     m_lblDefectiveCountInfo = Value(this, "lblDefectiveCountInfo");
-    top->addWidget(m_lblDefectiveCountInfo, 2, 3);
+    top->addWidget(m_lblDefectiveCountInfo, 3, 3);
     top->setColumnStretch(5, 1);
     outer->addLayout(top);
 

@@ -28,13 +28,14 @@ protected:
     {
         Testing::EngineTest::SetUp();
         QLocale::setDefault(QLocale::c());
-        // A check-all test: the whole lot in one step, accepted with none bad.
+        // A check-all test: the whole lot in one step, accepted with none bad;
+        // named as a laboratory names one.
         ASSERT_TRUE(MivoDataBase::RunDBAction(
             MivoDataBase::MainIndex,
             [] {
                 MivoCommon::TextArray f(3, 5);
                 const char *fields[][2] = {{"Number", "T-1"},
-                                           {"Name", "Check every piece"},
+                                           {"Name", "Tensile strength of the shank after heat treatment"},
                                            {"TestType", "1"},
                                            {"CheckAllAcceptanceNumber", "0"},
                                            {"CheckAllRejectionNumber", "1"}};

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -184,13 +185,25 @@ private:
         fit(button, text, button->sizeHint(), button->rect(), Qt::AlignLeft | Qt::AlignVCenter, shown, "button");
     }
 
-    // A list box shows its current text in its field beside the arrow; an
-    // editable one shows it in its line edit, which scrolls.
+    // A list box shows the item chosen in its field beside the arrow, and a
+    // person may choose any of its items: the widest must fit. An editable
+    // one shows its text in its line edit, which scrolls.
     void checkCombo(const QComboBox *combo)
     {
         if (combo->isEditable()) return;
-        const QString text = combo->currentText();
-        if (text.trimmed().isEmpty()) return;
+        QString text;
+        int need = 0;
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString item = combo->itemText(i);
+            if (item.trimmed().isEmpty()) continue;
+            int width = ExactTextWidth(combo->font(), combo, item);
+            if (!combo->itemIcon(i).isNull()) width += combo->iconSize().width() + 4;
+            if (width > need) {
+                need = width;
+                text = item;
+            }
+        }
+        if (need == 0) return;
         QStyleOptionComboBox opt;
         opt.initFrom(combo);
         opt.editable = false;
@@ -201,8 +214,6 @@ private:
         const QRect field = combo->style()
                                 ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo)
                                 .adjusted(1, 0, -1, 0);
-        int need = ExactTextWidth(combo->font(), combo, text);
-        if (!combo->itemIcon(combo->currentIndex()).isNull()) need += combo->iconSize().width() + 4;
         const QRect shown = ShownRect(combo) & field;
         if (need > field.width())
             add(combo, text, need, field.width(), "combo box");
@@ -371,6 +382,27 @@ private:
 };
 
 } // namespace
+
+void SettleLayouts(QWidget *root)
+{
+    if (!root) return;
+    QWidget *window = root->window();
+    auto places = [window] {
+        std::vector<std::pair<QRect, bool>> all{{window->geometry(), window->isVisible()}};
+        for (const QWidget *w : window->findChildren<QWidget *>()) all.emplace_back(w->geometry(), w->isVisible());
+        return all;
+    };
+    // A layout that answers a change with another settles in a few rounds;
+    // one that never settles is measured as it stands after the last.
+    auto before = places();
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+        auto after = places();
+        if (after == before) return;
+        before = std::move(after);
+    }
+}
 
 std::vector<ClippedText> ClippedTexts(const QWidget *root)
 {

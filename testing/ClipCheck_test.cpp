@@ -1,4 +1,5 @@
 #include "testing/ClipCheck.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -213,11 +214,20 @@ TEST(ClipCheck, FindsEachKindOfClippedTextAndOnlyThat)
              c->setGeometry(0, 0, c->fontMetrics().horizontalAdvance("Attribute sa") + 30, 28);
          },
          "window/cboTestType", "combo box"},
-        {"list box whose current text fits, a longer item below it",
+        {"list box whose current text fits, a longer item to choose below it",
          [](QWidget *w) {
              auto *c = new QComboBox(w);
-             c->addItems({"Yes", Long});
+             c->setObjectName("cboLocked");
+             c->addItems({"Yes", "Locked for new orders"});
              c->setGeometry(0, 0, 120, 28);
+         },
+         "window/cboLocked", "combo box"},
+        {"list box as wide as its widest item",
+         [](QWidget *w) {
+             auto *c = new QComboBox(w);
+             c->addItems({"Yes", "Locked for new orders"});
+             c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+             c->setGeometry(QRect(QPoint(0, 0), c->sizeHint()));
          },
          "", ""},
         {"editable list box scrolls its text",
@@ -347,4 +357,38 @@ TEST(ClipCheck, DescribesTheOffenderByPathAndText)
     const QString text = Testing::DescribeClipped(Testing::ClippedTexts(&window));
     EXPECT_TRUE(text.startsWith("frmArticle/lblPriority: \"Priority\" needs ")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("(label)")) << text.toStdString();
+}
+
+namespace {
+
+// A caption that takes a longer text each time it is laid out anew, a few
+// times over, as a grid fitting its columns to its width asks for more room
+// after each resize: every step posts a layout request of its own.
+class GrowingCaption : public QLabel {
+public:
+    GrowingCaption() : QLabel("Name") { setObjectName("lblGrowing"); }
+    int steps = 3;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        if (steps-- > 0) setText(text() + " and a little more");
+    }
+};
+
+} // namespace
+
+TEST(ClipCheck, MeasuresAFormOnceItsLayoutsHaveSettled)
+{
+    QWidget form;
+    form.setObjectName("form");
+    auto *rows = new QVBoxLayout(&form);
+    auto *caption = new GrowingCaption;
+    rows->addWidget(caption, 0, Qt::AlignLeft);
+    rows->addStretch(1);
+    form.show();
+    EXPECT_EQ(Testing::UnfitAt(&form), "");
+    EXPECT_LT(caption->steps, 0) << "laid out before every step was taken";
+    EXPECT_EQ(caption->width(), caption->sizeHint().width());
 }

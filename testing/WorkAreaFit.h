@@ -16,13 +16,13 @@ namespace Testing {
 // panel (305 px), under its menu bar and above its status bar, a little less.
 inline QSize SmallWorkArea() { return QSize(710, 690); }
 
-// Resizes the form to the area and lets it lay out; then names every text
+// Resizes the form to the area and lets it settle; then names every text
 // that does not fit its space, and the form's least size when its layout
 // cannot shrink to the area. Empty when everything fits.
 inline std::string UnfitAt(QWidget *form, QSize area = SmallWorkArea())
 {
     form->resize(area);
-    QApplication::processEvents();
+    SettleLayouts(form);
     QString out;
     if (form->layout()) {
         const QSize least = form->minimumSizeHint();
