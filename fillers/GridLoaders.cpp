@@ -483,6 +483,14 @@ qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, c
     }
 }
 
+qint32 AppendDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
+                         const QVariantList &params, const QDateTime &date, bool localDates, int viewMode,
+                         const std::vector<CaptionColumn> &captions)
+{
+    return LoadRows(grid, index, tables, sql, date, false, localDates, viewMode, -1, QString(), nullptr, params,
+                    captions);
+}
+
 bool LoadDBFlexRow(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
                    int row, bool removeWhenEmpty, bool localDates, int viewMode, const QVariantList &params)
 {

@@ -65,6 +65,12 @@ struct CaptionColumn {
 qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
                          const QVariantList &params, const QDateTime &date, int keyColumn, bool localDates,
                          int viewMode, QObject *caption, const std::vector<CaptionColumn> &captions = {});
+// The rows of a query with bound values appended below the grid's rows,
+// made as ReloadDBFlexBound makes its rows (their texts, sorting and
+// captions); the rows appended, -1 on failure.
+qint32 AppendDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
+                         const QVariantList &params, const QDateTime &date, bool localDates, int viewMode,
+                         const std::vector<CaptionColumn> &captions = {});
 // Writes the first result row into one row (0: the current row). When the
 // query finds nothing the row's cells from column 1 are emptied, or with
 // removeWhenEmpty the row is taken out; False then. params are bound to the

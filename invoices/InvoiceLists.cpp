@@ -28,26 +28,33 @@ namespace MivoInvoices {
 
 using namespace MivoForms;
 
-ListQuery InvoiceListQuery(const QString &table, const QDate &from, const QDate &to, int status, const QString &pattern)
+ListQuery InvoiceListQuery(const QString &table, const QDate &from, const QDate &to, int status, const QString &pattern,
+                           const QString &key)
 {
     const QString t = table + u'.';
+    ListConditions where;
+    if (!key.trimmed().isEmpty())
+        where.key(t + QStringLiteral("ObjectID"), key);
+    else
+        where.toDay(t + QStringLiteral("InvoiceDate"), to)
+            .fromDay(t + QStringLiteral("InvoiceDate"), from)
+            .compare(t + QStringLiteral("InvoiceStatus"), QStringLiteral("="), status)
+            .like(t + QStringLiteral("Number"), pattern);
     return MakeListQuery(QStringLiteral("SELECT ") + t + QStringLiteral("Number, ") + t + QStringLiteral("ObjectID, ")
                              + t + QStringLiteral("InvoiceDate FROM ") + table,
-                         ListConditions()
-                             .toDay(t + QStringLiteral("InvoiceDate"), to)
-                             .fromDay(t + QStringLiteral("InvoiceDate"), from)
-                             .compare(t + QStringLiteral("InvoiceStatus"), QStringLiteral("="), status)
-                             .like(t + QStringLiteral("Number"), pattern),
-                         QStringLiteral(" ORDER BY ") + t + QStringLiteral("Number"), {table});
+                         where, QStringLiteral(" ORDER BY ") + t + QStringLiteral("Number"), {table});
 }
 
-ListQuery DeliveryListQuery(const QDate &from, const QDate &to, const QString &pattern)
+ListQuery DeliveryListQuery(const QDate &from, const QDate &to, const QString &pattern, const QString &key)
 {
-    return MakeListQuery(QStringLiteral("SELECT Number, ObjectID, DeliveryDate FROM Delivery"),
-                         ListConditions()
-                             .toDay(QStringLiteral("Delivery.DeliveryDate"), to)
-                             .fromDay(QStringLiteral("Delivery.DeliveryDate"), from)
-                             .like(QStringLiteral("Number"), pattern),
+    ListConditions where;
+    if (!key.trimmed().isEmpty())
+        where.key(QStringLiteral("Delivery.ObjectID"), key);
+    else
+        where.toDay(QStringLiteral("Delivery.DeliveryDate"), to)
+            .fromDay(QStringLiteral("Delivery.DeliveryDate"), from)
+            .like(QStringLiteral("Number"), pattern);
+    return MakeListQuery(QStringLiteral("SELECT Number, ObjectID, DeliveryDate FROM Delivery"), where,
                          QStringLiteral(" ORDER BY Number"), {QStringLiteral("Delivery")});
 }
 
@@ -143,6 +150,11 @@ ListQuery frmInvoices::Query() const
                             MivoCommon::GetComboID(m_cboStatus, -1), m_txtNumber->text());
 }
 
+ListQuery frmInvoices::RecordQuery(const QString &key) const
+{
+    return InvoiceListQuery(m_table, QDate(), QDate(), -1, QString(), key);
+}
+
 bool frmInvoices::OpenRow(int action)
 {
     // Preview (and a double click) opens the invoice in the list's own mode.
@@ -187,6 +199,11 @@ void frmDeliveries::LoadForm()
 ListQuery frmDeliveries::Query() const
 {
     return DeliveryListQuery(m_dtpFromDate->date(), m_dtpToDate->date(), m_txtNumber->text());
+}
+
+ListQuery frmDeliveries::RecordQuery(const QString &key) const
+{
+    return DeliveryListQuery(QDate(), QDate(), QString(), key);
 }
 
 bool frmDeliveries::OpenRow(int action)

@@ -13,10 +13,13 @@ class QLineEdit;
 namespace MivoInvoices {
 
 // The invoices of the table dated in the range with the status, the typed
-// number pattern kept as a pattern; every value bound.
+// number pattern kept as a pattern; every value bound. With a key, only
+// that invoice (a list shows one added from it whatever its search).
 MivoForms::ListQuery InvoiceListQuery(const QString &table, const QDate &from, const QDate &to, int status,
-                                      const QString &pattern);
-MivoForms::ListQuery DeliveryListQuery(const QDate &from, const QDate &to, const QString &pattern);
+                                      const QString &pattern, const QString &key = QString());
+// The deliveries as the invoices, without a status.
+MivoForms::ListQuery DeliveryListQuery(const QDate &from, const QDate &to, const QString &pattern,
+                                       const QString &key = QString());
 
 // A list searched by a number pattern and a date range (today to today at
 // first).
@@ -55,6 +58,7 @@ public:
 protected:
     void LoadForm() override;
     MivoForms::ListQuery Query() const override;
+    MivoForms::ListQuery RecordQuery(const QString &key) const override;
     bool OpenRow(int action) override;
     void PrepareTexts() override;
 
@@ -76,6 +80,7 @@ public:
 protected:
     void LoadForm() override;
     MivoForms::ListQuery Query() const override;
+    MivoForms::ListQuery RecordQuery(const QString &key) const override;
     bool OpenRow(int action) override;
     void PrepareTexts() override;
 };

@@ -14,6 +14,8 @@
 #include "ui/FlexGrid.h"
 #include "testing/ScopedDesktopLocale.h"
 #include "testing/ScopedLocale.h"
+#include "testing/FormShots.h"
+#include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
 #include <QComboBox>
@@ -217,6 +219,75 @@ TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
     ASSERT_EQ(list->Rows(), 2);
     EXPECT_EQ(list->TextMatrix(0, 2), "Delivery date");
     EXPECT_EQ(list->TextMatrix(1, 0), "D-9");
+}
+
+// An invoice or a delivery added from its list whose search does not find
+// it (another number) is listed all the same and selected; the search stays
+// as typed.
+TEST_P(InvoiceForms, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
+{
+    const QString today = MivoDataBase::GetServerDate(true).toString("yyyy-MM-dd 00:00:00");
+    insertRow("Customer", 5, Start, Open, "Number, Name", {"C-5", "Brill"});
+    insertRow("Invoice", 41, Start, Open, "Number, InvoiceDate, InvoiceStatus, SupplierID, StoreDate",
+              {"P-1", today, 1, 7, Start});
+    insertRow("OutgoingInvoice", 42, Start, Open, "Number, InvoiceDate, InvoiceStatus, CustomerID, StoreDate",
+              {"F-1", today, 1, 5, Start});
+    insertRow("Delivery", 43, Start, Open, "Number, DeliveryDate", {"D-1", today});
+    const struct {
+        const char *what, *form, *table, *card, *number;
+        bool outgoing;
+        QString found;
+    } cases[] = {
+        {"purchase invoice", "frmInvoices", "Invoice", "frmInvoice", "INV-9", false, "P-1"},
+        {"outgoing invoice", "frmInvoices", "OutgoingInvoice", "frmInvoice", "OUT-9", true, "F-1"},
+        {"delivery", "frmDeliveries", "Delivery", "frmDelivery", "DEL-9", false, "D-1"},
+    };
+    const auto clickOK = [](QWidget *form) {
+        for (const char *name : {"cmdOK", "cmdOKdb"})
+            if (auto *b = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
+                QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
+        ASSERT_NE(list, nullptr);
+        if (QString::fromLatin1(c.form) == "frmInvoices") {
+            list->setProperty("OutgoingInvoise", c.outgoing);
+            list->setProperty("Action", 4);
+        }
+        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
+        auto *g = list->findChild<FlexGrid *>("flexCommon");
+        const QString pattern = c.found.left(2) + u'%';
+        Testing::ClickAndType(list, "txtNumber", pattern);
+        click(list, "cmdSearch");
+        ASSERT_EQ(Testing::Column(g, 0), QStringList{c.found});
+
+        click(list, "cmdAddNew");
+        QWidget *card = top();
+        ASSERT_EQ(card->objectName(), c.card);
+        Testing::ClickAndType(card, "txtNumber", c.number);
+        if (QString::fromLatin1(c.card) == "frmInvoice") {
+            click(card, "cmdChooseSupplier");
+            QWidget *parties = top();
+            ASSERT_NE(parties, card);
+            clickOK(parties);
+            ASSERT_EQ(top(), card);
+            Testing::ClickAndType(card, "txtTax", "20");
+        }
+        clickOK(card);
+        ASSERT_EQ(top(), list) << Testing::BoxTexts(*presenter).join('|').toStdString();
+        EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
+
+        EXPECT_EQ(Testing::Column(g, 0), (QStringList{c.found, c.number}));
+        EXPECT_EQ(Testing::SelectedText(g, 0), c.number);
+        EXPECT_EQ(Testing::SelectedText(g, 1),
+                  rows(QStringLiteral("SELECT ObjectID FROM %1 WHERE Number = '%2'").arg(c.table, c.number)).value(0));
+        EXPECT_EQ(Testing::SelectedText(g, 2), g->TextMatrix(1, 2)) << "dated today, as shown";
+        EXPECT_EQ(list->findChild<QLineEdit *>("txtNumber")->text(), pattern);
+        Testing::SaveScreenshot(list, QStringLiteral("invoice_lists_added_%1").arg(QString::fromLatin1(c.table)));
+        closeForm(list);
+    }
 }
 
 // In German the days show as "05.01.27", whose texts do not order as the

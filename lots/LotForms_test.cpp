@@ -15,6 +15,7 @@
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "testing/ScopedLocale.h"
+#include "testing/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,6 +189,76 @@ TEST_P(LotForms, TheListFromTheMenuKeepsItsButtonsAfterACardSaves)
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->OKvisible()) << "opened again";
     EXPECT_TRUE(list->StartPosition());
+}
+
+// A lot added from the list whose search does not find it (another number,
+// another kind) is listed all the same, with its dates and product, and
+// selected; the search stays as it was set.
+TEST_P(LotForms, ALotAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
+{
+    struct Case {
+        const char *what;
+        std::function<void(QWidget *)> search;
+    };
+    const Case cases[] = {
+        {"another number", [](QWidget *list) { Testing::ClickAndType(list, "txtNumber", "L-%"); }},
+        {"another kind",
+         [](QWidget *list) {
+             auto *type = list->findChild<QComboBox *>("cboType");
+             type->setFocus();
+             QTest::keyClick(type, Qt::Key_Down);
+             ASSERT_EQ(type->currentIndex(), 1);
+         }},
+    };
+    int added = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(direct->execute("DELETE FROM ProductLot"));
+        ASSERT_TRUE(direct->execute("DELETE FROM ProductLotBarcode"));
+        datedLot(1, "L-B", 40, 8, day(0));
+        datedLot(4, "L-D", 50, 10, day(0));
+        auto *list = qobject_cast<MivoLots::frmLots *>(Testing::OpenFromMenu(QStringLiteral("Lots")));
+        ASSERT_NE(list, nullptr);
+        Platform::FlexGrid *grid = list->Grid();
+        c.search(list);
+        if (HasFatalFailure()) return;
+        Testing::Click(list, "cmdSearch");
+        const QStringList found = column(grid, 0);
+        ASSERT_EQ(found.size(), 1);
+
+        Testing::Click(list, "cmdAddNew");
+        QWidget *card = top();
+        ASSERT_NE(card, list);
+        const QString number = QStringLiteral("NEW-%1").arg(++added);
+        Testing::ClickAndType(card, "txtNumber", number);
+        Testing::Click(card, "cmdChooseProduct");
+        QWidget *chooser = top();
+        ASSERT_NE(chooser, card);
+        caption(chooser, "CaptionOK");
+        ASSERT_EQ(top(), card);
+        const QString product = card->findChild<QLineEdit *>("txtProduct")->text();
+        ASSERT_TRUE(product.startsWith("P-4")) << product.toStdString();
+        QTest::mouseClick(card->findChild<QCheckBox *>("chkNumberAuto"), Qt::LeftButton);
+        Testing::ClickAndType(card, "txtBarCode", "S-1");
+        QTest::keyClick(card->findChild<QLineEdit *>("txtBarCode"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        caption(card, "CaptionOK");
+        ASSERT_EQ(top(), list) << boxTexts().join(" | ").toStdString();
+        EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+
+        EXPECT_EQ(column(grid, 0), found + QStringList{number});
+        EXPECT_EQ(Testing::SelectedText(grid, 0), number);
+        EXPECT_EQ(Testing::SelectedText(grid, 1),
+                  rows("SELECT ObjectID" + current("ProductLot") + " AND Number = '" + number + "'").value(0));
+        EXPECT_EQ(Testing::SelectedText(grid, 7), product.section(' ', 0, 0));
+        EXPECT_EQ(Testing::SelectedText(grid, MivoLots::frmLots::ColLotDate),
+                  grid->TextMatrix(1, MivoLots::frmLots::ColLotDate))
+            << "in the desktop's format, as the lot of the same day";
+        EXPECT_EQ(column(grid, 0).size(), 2);
+        list->resize(1024, 768);
+        shoot(list, c.what == cases[0].what ? "lot_list_added_other_number.png" : "lot_list_added_other_kind.png");
+        caption(list, "CaptionClose");
+    }
 }
 
 // Among many lots of other days the list finds a day's lots of the kind by

@@ -1,7 +1,9 @@
 #include "lots/frmLots.h"
 
+#include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "database/Connections.h"
+#include "database/Scalars.h"
 #include "lots/frmLot.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -23,7 +25,7 @@ namespace MivoLots {
 using namespace MivoForms;
 
 ListQuery LotListQuery(int materialType, const QString &number, const QString &productId, const QString &orderId,
-                       const QDate &from, const QDate &to)
+                       const QDate &from, const QDate &to, const QString &key)
 {
     const QString p = MivoCommon::MaterialTypeOf(materialType).materialTable;
     if (p.isEmpty()) return {};
@@ -44,16 +46,18 @@ ListQuery LotListQuery(int materialType, const QString &number, const QString &p
         + QStringLiteral(".ObjectID = ProductLot.MaterialID LEFT JOIN CustomerOrderRow ON CustomerOrderRow.ObjectID = "
                          "ProductLot.CustomerOrderRowID LEFT JOIN CustomerOrder ON CustomerOrder.ObjectID = "
                          "CustomerOrderRow.CustomerOrderID");
-    return MakeListQuery(
-        head,
-        ListConditions()
-            .toDay(QStringLiteral("ProductLot.LotStartDate"), to)
+    ListConditions where;
+    if (!key.trimmed().isEmpty())
+        where.key(QStringLiteral("ProductLot.ObjectID"), key);
+    else
+        where.toDay(QStringLiteral("ProductLot.LotStartDate"), to)
             .fromDay(QStringLiteral("ProductLot.LotStartDate"), from)
             .like(QStringLiteral("ProductLot.Number"), number)
             .compare(QStringLiteral("ProductLot.MaterialType"), QStringLiteral("="), materialType)
             .key(QStringLiteral("ProductLot.MaterialID"), productId)
-            .key(QStringLiteral("CustomerOrderRow.CustomerOrderID"), orderId),
-        QStringLiteral(" ORDER BY ProductLot.Number, ProductLot.LotStartDate, ProductLot.ObjectID"),
+            .key(QStringLiteral("CustomerOrderRow.CustomerOrderID"), orderId);
+    return MakeListQuery(
+        head, where, QStringLiteral(" ORDER BY ProductLot.Number, ProductLot.LotStartDate, ProductLot.ObjectID"),
         {QStringLiteral("ProductLot"), p, QStringLiteral("CustomerOrderRow"), QStringLiteral("CustomerOrder")});
 }
 
@@ -151,6 +155,16 @@ ListQuery frmLots::Query() const
 {
     return LotListQuery(MivoCommon::GetComboID(m_cboType, -1), m_txtNumber->text(), ChosenKey(m_txtProduct),
                         ChosenKey(m_txtOrder), m_dtpFromDate->date(), m_dtpToDate->date());
+}
+
+ListQuery frmLots::RecordQuery(const QString &key) const
+{
+    // The lot's own kind, which the kind searched for need not be.
+    const QString type = MivoDataBase::GetOneFieldDBObject(MivoDataBase::MainIndex, QStringLiteral("ProductLot"),
+                                                           QStringLiteral("MaterialType"), key, MivoCommon::EmptyDate(),
+                                                           QString(), QString(), QString());
+    if (type.isEmpty()) return {};
+    return LotListQuery(type.toInt(), QString(), QString(), QString(), QDate(), QDate(), key);
 }
 
 void frmLots::Loaded()

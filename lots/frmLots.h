@@ -20,8 +20,10 @@ namespace MivoLots {
 // The lots of the kind started in the range, with the typed number pattern
 // and the chosen product and order (empty: any); every value bound. Lots
 // without an order row show 0 as their order and an empty order number.
+// With a key, only that lot of the kind, whatever the search.
 MivoForms::ListQuery LotListQuery(int materialType, const QString &number, const QString &productId,
-                                  const QString &orderId, const QDate &from, const QDate &to);
+                                  const QString &orderId, const QDate &from, const QDate &to,
+                                  const QString &key = QString());
 
 class frmLots : public MivoForms::WorkingList {
     Q_OBJECT
@@ -40,6 +42,7 @@ public:
 protected:
     void LoadForm() override;
     MivoForms::ListQuery Query() const override;
+    MivoForms::ListQuery RecordQuery(const QString &key) const override;
     bool OpenRow(int action) override;
     void PrepareTexts() override;
     void Loaded() override;

@@ -282,6 +282,11 @@ MivoForms::ListQuery frmExports::Query() const
     return ExportListQuery(m_dtpFromDate->date(), m_dtpToDate->date(), m_txtNumber->text());
 }
 
+MivoForms::ListQuery frmExports::RecordQuery(const QString &key) const
+{
+    return ExportListQuery(QDate(), QDate(), QString(), key);
+}
+
 bool frmExports::OpenRow(int action)
 {
     return OpenRecord(action, [] { return NewForm(QStringLiteral("frmExport")); });

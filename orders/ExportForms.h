@@ -63,6 +63,7 @@ public:
 protected:
     void LoadForm() override;
     MivoForms::ListQuery Query() const override;
+    MivoForms::ListQuery RecordQuery(const QString &key) const override;
     bool OpenRow(int action) override;
     void PrepareTexts() override;
 };

@@ -116,6 +116,12 @@ ListConditions &AddNumberConditions(ListConditions &where, const OrderSearch &se
         .like(QStringLiteral("CustomerOrder.SpecialNumber"), search.specialNumber);
 }
 
+// The columns of the order list, an order with its customer.
+const QString OrderListHead =
+    QStringLiteral("SELECT CustomerOrder.Number, CustomerOrder.ObjectID, CustomerOrder.CustomerID,"
+                   " CustomerOrder.SpecialNumber, Customer.Number, Customer.Name, CustomerOrder.OrderDate"
+                   " FROM CustomerOrder INNER JOIN Customer ON CustomerOrder.CustomerID = Customer.ObjectID");
+
 } // namespace
 
 ListQuery OrderListQuery(const OrderSearch &search)
@@ -126,15 +132,19 @@ ListQuery OrderListQuery(const OrderSearch &search)
     ListConditions numbers;
     AddNumberConditions(numbers, search);
     ListQuery query;
-    query.sql = QStringLiteral("SELECT CustomerOrder.Number, CustomerOrder.ObjectID, CustomerOrder.CustomerID,"
-                               " CustomerOrder.SpecialNumber, Customer.Number, Customer.Name, CustomerOrder.OrderDate"
-                               " FROM CustomerOrder INNER JOIN Customer ON CustomerOrder.CustomerID = Customer.ObjectID"
-                               " WHERE CustomerOrder.ObjectID IN (SELECT CustomerOrderRow.CustomerOrderID"
-                               " FROM CustomerOrderRow")
+    query.sql = OrderListHead
+                + QStringLiteral(" WHERE CustomerOrder.ObjectID IN (SELECT CustomerOrderRow.CustomerOrderID"
+                                 " FROM CustomerOrderRow")
                 + rows.where() + u')' + numbers.andMore() + QStringLiteral(" ORDER BY CustomerOrder.Number");
     query.params = rows.params() + numbers.params();
     query.tables = {QStringLiteral("CustomerOrder"), QStringLiteral("CustomerOrderRow"), QStringLiteral("Customer")};
     return query;
+}
+
+ListQuery OrderRecordQuery(const QString &key)
+{
+    return MakeListQuery(OrderListHead, ListConditions().key(QStringLiteral("CustomerOrder.ObjectID"), key), QString(),
+                         {QStringLiteral("CustomerOrder"), QStringLiteral("Customer")});
 }
 
 ListQuery OrderRowListQuery(const OrderSearch &search)
@@ -158,13 +168,16 @@ ListQuery OrderRowListQuery(const OrderSearch &search)
          QStringLiteral("Product")});
 }
 
-ListQuery ExportListQuery(const QDate &from, const QDate &to, const QString &number)
+ListQuery ExportListQuery(const QDate &from, const QDate &to, const QString &number, const QString &key)
 {
-    return MakeListQuery(QStringLiteral("SELECT Number, ObjectID, ExportDate FROM Export"),
-                         ListConditions()
-                             .toDay(QStringLiteral("Export.ExportDate"), to)
-                             .fromDay(QStringLiteral("Export.ExportDate"), from)
-                             .like(QStringLiteral("Number"), number),
+    ListConditions where;
+    if (!key.trimmed().isEmpty())
+        where.key(QStringLiteral("Export.ObjectID"), key);
+    else
+        where.toDay(QStringLiteral("Export.ExportDate"), to)
+            .fromDay(QStringLiteral("Export.ExportDate"), from)
+            .like(QStringLiteral("Number"), number);
+    return MakeListQuery(QStringLiteral("SELECT Number, ObjectID, ExportDate FROM Export"), where,
                          QStringLiteral(" ORDER BY Number"), {QStringLiteral("Export")});
 }
 

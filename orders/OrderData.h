@@ -52,12 +52,17 @@ struct OrderSearch {
 // One row per order with a row that matches: number, key, customer key,
 // special number, customer number and name, order date; by number.
 MivoForms::ListQuery OrderListQuery(const OrderSearch &search);
+// The order with the key as the order list shows it, with rows or without
+// (the list shows an order added from it whatever its search).
+MivoForms::ListQuery OrderRecordQuery(const QString &key);
 // One row per matching order row: order number, row key, order key,
 // customer key, material key and type, special number, product number and
 // name, customer number and name, order date, delivery date; by number and
 // order date.
 MivoForms::ListQuery OrderRowListQuery(const OrderSearch &search);
 // The shipments dated in the range whose number matches: number, key, date.
-MivoForms::ListQuery ExportListQuery(const QDate &from, const QDate &to, const QString &number);
+// With a key, only that shipment.
+MivoForms::ListQuery ExportListQuery(const QDate &from, const QDate &to, const QString &number,
+                                     const QString &key = QString());
 
 } // namespace MivoOrders

@@ -102,6 +102,8 @@ void frmOrders::LoadForm()
 
 ListQuery frmOrders::Query() const { return OrderListQuery(Search()); }
 
+ListQuery frmOrders::RecordQuery(const QString &key) const { return OrderRecordQuery(key); }
+
 bool frmOrders::OpenRow(int action)
 {
     if (action != 1 && action != 4) return false;

@@ -10,6 +10,7 @@
 #include "orders/OrderData.h"
 #include "testing/OpenFromMenu.h"
 #include "testing/ScopedLocale.h"
+#include "testing/UserInput.h"
 
 #include <QLocale>
 #include <QDateEdit>
@@ -248,6 +249,67 @@ TEST_P(OrderLists, DateHeadersSortByTheDay)
         const QStringList back = returned();
         ASSERT_GT(back.size(), c.column);
         EXPECT_EQ(back[c.column], c.shown);
+    }
+}
+
+// An order or a shipment added from its list whose search does not find it
+// (another number; an order without rows, which no search finds) is listed
+// all the same and selected; the search stays as typed.
+TEST_P(OrderLists, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
+{
+    const QString today = MivoDataBase::GetServerDate(true).date().toString("yyyy-MM-dd 00:00:00");
+    order(1, "O-1", 1, "2026-05-01 00:00:00");
+    orderRow(11, 1, 40, today.toLatin1().constData(), 1);
+    insertRow("Export", 1, From, Open, "Number, ExportDate", {"E-1", today});
+    struct Case {
+        const char *what, *command, *card, *pattern, *number, *table;
+        QStringList found;
+        std::function<void(QWidget *)> fill;
+    };
+    const Case cases[] = {
+        {"order",
+         "Orders",
+         "frmOrder",
+         "O-%",
+         "N-1",
+         "CustomerOrder",
+         {"O-1"},
+         [this](QWidget *card) {
+             click(card, "cmdChooseCustomer");
+             QWidget *customers = top();
+             ASSERT_NE(customers, card);
+             clickOK(customers);
+             ASSERT_EQ(top(), card);
+             EXPECT_FALSE(box(card, "txtCustomer")->text().isEmpty());
+         }},
+        {"shipment", "Export", "frmExport", "E-%", "X-1", "Export", {"E-1"}, [](QWidget *) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *list = Testing::OpenFromMenu(QString::fromLatin1(c.command));
+        ASSERT_NE(list, nullptr);
+        auto *g = grid(list, "flexCommon");
+        Testing::ClickAndType(list, "txtNumber", c.pattern);
+        click(list, "cmdSearch");
+        ASSERT_EQ(Testing::Column(g, 0), c.found);
+
+        click(list, "cmdAddNew");
+        QWidget *card = top();
+        ASSERT_EQ(card->objectName(), c.card);
+        Testing::ClickAndType(card, "txtNumber", c.number);
+        c.fill(card);
+        if (HasFatalFailure()) return;
+        clickOK(card);
+        ASSERT_EQ(top(), list) << boxes().join('|').toStdString();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+
+        EXPECT_EQ(Testing::Column(g, 0), c.found + QStringList{c.number});
+        EXPECT_EQ(Testing::SelectedText(g, 0), c.number);
+        EXPECT_EQ(Testing::SelectedText(g, 1),
+                  rows("SELECT ObjectID" + current(c.table) + " AND Number = '" + c.number + "'").value(0));
+        EXPECT_EQ(box(list, "txtNumber")->text(), c.pattern);
+        screenshot(list, QStringLiteral("%1_list_added_hidden_by_search").arg(c.what));
+        closeForm(list);
     }
 }
 

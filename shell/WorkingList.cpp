@@ -177,16 +177,18 @@ void WorkingList::ShowAdded(const QString &key)
     if (row < 1) {
         const ListQuery query = RecordQuery(key);
         if (query.isEmpty()) return;
+        // Its row is made as the load makes the others.
         row = m_grid->Rows();
-        m_grid->SetRows(row + 1);
-        if (!MivoDataBase::LoadDBFlexRow(*m_grid, MivoDataBase::MainIndex, query.tables, query.sql,
-                                         MivoCommon::EmptyDate(), row, true, m_description.localDates,
-                                         MivoDataBase::ViewAtDate, query.params)
+        if (MivoDataBase::AppendDBFlexBound(*m_grid, MivoDataBase::MainIndex, query.tables, query.sql, query.params,
+                                            MivoCommon::EmptyDate(), m_description.localDates, MivoDataBase::ViewAtDate,
+                                            query.captions)
+                != 1
             || m_grid->TextMatrix(row, column) != key) {
-            // Nothing read: the new last row goes again.
+            // Not the one record: whatever came goes again.
             if (m_grid->Rows() > row) m_grid->SetRows(row);
             return;
         }
+        Loaded();
         ShowTotal();
     }
     m_grid->SetRow(row);

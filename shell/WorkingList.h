@@ -96,7 +96,9 @@ protected:
 
     // The query of the search fields as they stand.
     virtual ListQuery Query() const = 0;
-    // After a load, before the total: cells the query does not give.
+    // After a load, before the total: cells the query does not give. It runs
+    // again when a record added from the list is read into a row of its
+    // own, so it fills them from the query's columns, whatever it filled before.
     virtual void Loaded() {}
     // Opens the current row: 1 add, 2 update, 4 view (Preview, a double click).
     virtual bool OpenRow(int action);
@@ -171,8 +173,9 @@ private:
     // The key of the record the form opened to add has saved; empty when
     // none was opened or nothing was added.
     QString TakeAddedKey();
-    // Selects the record's row, reading it into a new last row when the
-    // list's search does not find it.
+    // Selects the record's row, reading it with RecordQuery() into a new
+    // last row, made as a load makes its rows, when the list's search does
+    // not find it.
     void ShowAdded(const QString &key);
     // The pop-up menu of the grid with "Extract" (the workbook export).
     void AddExtractMenu();

@@ -47,6 +47,25 @@ inline void Type(QWidget *w, const char *box, const QString &text, bool enter = 
     TypeInto(edit, text, enter);
 }
 
+// An empty box clicked into and the text typed, without Enter.
+inline void ClickAndType(QWidget *w, const char *box, const QString &text)
+{
+    auto *edit = w->findChild<QLineEdit *>(box);
+    ASSERT_NE(edit, nullptr) << box;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClicks(edit, text);
+    QApplication::processEvents();
+}
+
+// The text of column c in the grid's current row, empty without one; a
+// current row that is not the selected one reads as nothing chosen.
+inline QString SelectedText(Platform::FlexGrid *grid, int c)
+{
+    const int row = grid->Row();
+    if (row < 1 || row >= grid->Rows() || grid->RowSel() != row) return QString();
+    return grid->TextMatrix(row, c);
+}
+
 // The texts of column c below the header row.
 inline QStringList Column(Platform::FlexGrid *grid, int c)
 {

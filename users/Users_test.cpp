@@ -19,8 +19,10 @@
 #include "shell/Menu.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/records/Rights.h"
+#include "testing/FormShots.h"
 #include "testing/RefusingRule.h"
 #include "testing/TableFixture.h"
+#include "testing/UserInput.h"
 #include "platform/SessionCounts.h"
 #include "users/PasswordForm.h"
 #include "users/Passwords.h"
@@ -263,6 +265,36 @@ TEST_P(UserFormTest, NewUserWithTwoItemsAndAPermissionSeesOnlyThose)
     }
     EXPECT_TRUE(MivoForms::UserHasCommandRight("Customers"));
     EXPECT_FALSE(MivoForms::UserHasCommandRight("Users"));
+}
+
+// A user added from the list whose name search does not find it is listed
+// all the same, with its enabled flag in words, and selected; the search
+// stays as typed.
+TEST_P(UserFormTest, AUserAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    auto *grid = list->findChild<Platform::FlexGrid *>("flexCommon");
+    Testing::ClickAndType(list, "txtUserName", "adm%");
+    Testing::Click(list, "cmdSearch");
+    ASSERT_EQ(Testing::Column(grid, 0), QStringList{"admin"});
+
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = top();
+    ASSERT_NE(card, list);
+    Testing::ClickAndType(card, "txtUserName", "Maria");
+    captionOK(card);
+    QApplication::processEvents();
+    ASSERT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join("|").toStdString();
+
+    EXPECT_EQ(Testing::Column(grid, 0), (QStringList{"admin", "Maria"}));
+    EXPECT_EQ(Testing::SelectedText(grid, 0), "Maria");
+    EXPECT_EQ(Testing::SelectedText(grid, 1), userValue("Maria", "ObjectID"));
+    EXPECT_FALSE(grid->TextMatrix(2, 3).isEmpty());
+    EXPECT_EQ(grid->TextMatrix(2, 3), grid->TextMatrix(1, 3)) << "both enabled, in words";
+    EXPECT_EQ(list->findChild<QLineEdit *>("txtUserName")->text(), "adm%");
+    Testing::SaveScreenshot(list, "users-list-added-user-hidden-by-search");
 }
 
 TEST_P(UserFormTest, OnlyAHolderOfTheUsersRightSaves)

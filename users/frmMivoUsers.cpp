@@ -24,14 +24,18 @@ namespace MivoUsers {
 
 using namespace MivoForms;
 
-ListQuery UserListQuery(const QString &namePattern, bool enabled)
+ListQuery UserListQuery(const QString &namePattern, bool enabled, const QString &key)
 {
-    return MakeListQuery(QStringLiteral("SELECT UserName, ObjectID, UserEnable FROM MivoUser"),
-                         ListConditions()
-                             .compare(QStringLiteral("UserEnable"), QStringLiteral("="),
-                                      MivoDataBase::DialectAt(MivoDataBase::MainIndex).boolValue(enabled))
-                             .like(QStringLiteral("UserName"), namePattern),
-                         QString(), {QStringLiteral("MivoUser")});
+    ListConditions where;
+    if (!key.trimmed().isEmpty())
+        where.key(QStringLiteral("ObjectID"), key);
+    else
+        where
+            .compare(QStringLiteral("UserEnable"), QStringLiteral("="),
+                     MivoDataBase::DialectAt(MivoDataBase::MainIndex).boolValue(enabled))
+            .like(QStringLiteral("UserName"), namePattern);
+    return MakeListQuery(QStringLiteral("SELECT UserName, ObjectID, UserEnable FROM MivoUser"), where, QString(),
+                         {QStringLiteral("MivoUser")});
 }
 
 frmMivoUsers::frmMivoUsers(QWidget *parent)
@@ -60,6 +64,8 @@ void frmMivoUsers::LoadForm()
 }
 
 ListQuery frmMivoUsers::Query() const { return UserListQuery(m_txtUserName->text(), m_chkEnable->isChecked()); }
+
+ListQuery frmMivoUsers::RecordQuery(const QString &key) const { return UserListQuery(QString(), true, key); }
 
 void frmMivoUsers::Loaded() { MivoDataBase::SetFlexColumnConstants(*m_grid, QStringLiteral("Enable"), 2, 3, false); }
 

@@ -31,6 +31,7 @@ public:
 protected:
     void LoadForm() override;
     MivoForms::ListQuery Query() const override;
+    MivoForms::ListQuery RecordQuery(const QString &key) const override;
     void Loaded() override;
     bool OpenRow(int action) override;
     bool Returned() override;
@@ -43,7 +44,8 @@ private:
 };
 
 // The query of the list: users enabled or not, the name as a LIKE pattern
-// as typed ('%' and '_' are wildcards), both bound.
-MivoForms::ListQuery UserListQuery(const QString &namePattern, bool enabled);
+// as typed ('%' and '_' are wildcards), both bound. With a key, only that
+// user, whatever the name and the flag.
+MivoForms::ListQuery UserListQuery(const QString &namePattern, bool enabled, const QString &key = QString());
 
 } // namespace MivoUsers
