@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <limits>
@@ -233,9 +234,16 @@ bool ServerClockFrom(Db::Recordset &rs, ServerClockReading &out)
     return read[0] && read[1] && read[2];
 }
 
+std::atomic<quint64> &ClockQuestions()
+{
+    static std::atomic<quint64> questions{0};
+    return questions;
+}
+
 bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReading &out)
 {
     Db::Recordset rs;
+    ClockQuestions().fetch_add(1, std::memory_order_relaxed);
     out.sentMicros = SteadyMicros();
     const bool ok = conn->query(sql, rs);
     out.receivedMicros = SteadyMicros();
@@ -753,6 +761,8 @@ ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicr
     second = first;
     return ServerSecond::Known;
 }
+
+quint64 ServerClockQuestions() { return ClockQuestions().load(std::memory_order_relaxed); }
 
 bool KeptServerTime(Db::Connection *conn, QDateTime &now, bool asking)
 {
