@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <limits>
@@ -233,9 +234,16 @@ bool ServerClockFrom(Db::Recordset &rs, ServerClockReading &out)
     return read[0] && read[1] && read[2];
 }
 
+std::atomic<quint64> &ClockQuestions()
+{
+    static std::atomic<quint64> questions{0};
+    return questions;
+}
+
 bool ReadServerClock(Db::Connection *conn, const QString &sql, ServerClockReading &out)
 {
     Db::Recordset rs;
+    ClockQuestions().fetch_add(1, std::memory_order_relaxed);
     out.sentMicros = SteadyMicros();
     const bool ok = conn->query(sql, rs);
     out.receivedMicros = SteadyMicros();
@@ -300,17 +308,33 @@ bool KeptServerSecond(Db::Connection *conn, const QString &sql, qint64 &second, 
 // date, bound to the text's marks (so that the text is the same whatever
 // the date, and the engine can use its statement again); else the clock,
 // bound as well: the server's as the connection keeps it, the embedded
-// engine's this computer's. Only where the kept clock cannot tell the
-// server's second does the server read its clock within the query (the
-// start of the statement: a stable value, so the subset can still be
-// expanded and restricted where it is used; outside a transaction the
-// transaction's start, which is cheaper to plan, is the statement's start).
-// A bound date lets the planner weigh the conditions on it, which it cannot
-// do for a clock it reads itself.
+// engine's this computer's. Where the kept clock cannot tell the server's
+// second (a read near a second's turn, a reading not made again inside a
+// transaction), null is bound and the server reads its clock within the
+// query (the start of the statement: a stable value, so the subset can
+// still be expanded and restricted where it is used; outside a transaction
+// the transaction's start, which is cheaper to plan, is the statement's
+// start). Whether the clock could be told is no part of the text: a read
+// at a second's turn runs the statement prepared for its text, as every
+// other read of it does. A bound date lets the planner weigh the conditions
+// on it (a value bound stands for the whole mark where the server plans
+// with it), which it cannot do for a clock it reads itself.
 struct DateArgument {
-    QString sql;    // "?" when `value` is bound
-    QVariant value; // invalid when the text reads the clock itself
+    QString sql;    // holds one '?' when `value` is valid
+    QVariant value; // null where the server reads its clock; invalid when nothing is bound
 };
+
+// The mark of a date bound, or null for the server to read the clock given
+// (one of a transaction, one outside): made once for each.
+const QString &BoundOrClock(const QString &clock, bool inTransaction)
+{
+    thread_local QString madeFor[2], mark[2];
+    if (madeFor[inTransaction] != clock) {
+        madeFor[inTransaction] = clock;
+        mark[inTransaction] = QStringLiteral("COALESCE(?, ") + clock + u')';
+    }
+    return mark[inTransaction];
+}
 
 DateArgument DateCondition(const QDateTime &date, Db::Connection *conn)
 {
@@ -325,10 +349,12 @@ DateArgument DateCondition(const QDateTime &date, Db::Connection *conn)
     const Dialect &dialect = DialectOf(conn->engine());
     const QString reading = dialect.clockReadingQuery(ServerClockAheadSeconds);
     qint64 second = 0;
-    if (!reading.isEmpty() && KeptServerSecond(conn, reading, second))
-        return {QStringLiteral("?"), QVariant(LocalSecondText(second))};
-    const QString clock = dialect.clockExpression(conn->inTransaction());
-    if (!clock.isEmpty()) return {clock, QVariant()};
+    const bool known = !reading.isEmpty() && KeptServerSecond(conn, reading, second);
+    const bool inTransaction = conn->inTransaction();
+    if (const QString clock = dialect.clockExpression(inTransaction); !clock.isEmpty())
+        return {BoundOrClock(clock, inTransaction),
+                known ? QVariant(LocalSecondText(second)) : QVariant(QMetaType::fromType<QString>())};
+    if (known) return {QStringLiteral("?"), QVariant(LocalSecondText(second))};
     // The local time is looked up once a second (each lookup consults the
     // time zone files).
     thread_local qint64 localSecond = -1;
@@ -735,6 +761,8 @@ ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicr
     second = first;
     return ServerSecond::Known;
 }
+
+quint64 ServerClockQuestions() { return ClockQuestions().load(std::memory_order_relaxed); }
 
 bool KeptServerTime(Db::Connection *conn, QDateTime &now, bool asking)
 {

@@ -54,6 +54,13 @@ ServerSecond ServerSecondAt(const ServerClockReading &reading, qint64 steadyMicr
 // question fails.
 bool KeptServerTime(Db::Connection *conn, QDateTime &now, bool asking = false);
 
+// How many times a connection's clock reading was made again, each in a
+// round trip of its own (every connection's, since the program started).
+// How often that happens depends on the clock (a reading grown old, a second
+// about to turn): a count of round trips leaves them out to weigh only what
+// a task asked of the server itself.
+quint64 ServerClockQuestions();
+
 // A second as ServerSecondAt gives it, as dates are stored
 // ('yyyy-mm-dd hh:mm:ss').
 QString LocalSecondText(qint64 second);

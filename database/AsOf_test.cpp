@@ -9,6 +9,7 @@
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 #include "platform/SessionCounts.h"
+#include "platform/TransactionEnd.h"
 
 #include <QElapsedTimer>
 
@@ -801,6 +802,33 @@ TEST_P(AsOfRead, KeysWrittenIntoTheTextAreBoundAndTheTextPreparedOnce)
     ASSERT_TRUE(GetDBObjects(1, {"Product"}, "SELECT Name FROM Product WHERE ObjectID >= 2 ORDER BY Name",
                              At("2021-06-01 00:00:00"), 1, rs));
     EXPECT_EQ(Column(rs, "Name"), (QStringList{"Beta", "Gamma"}));
+    EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
+}
+
+// A read at the clock is one text whether the connection's kept clock tells
+// the server's second or the server reads its own clock (at a second's
+// turn, or behind a lock on its way to the server, whose second the read
+// must not precede): a read of each kind runs the statement of the other.
+TEST_P(AsOfRead, AReadAtTheClockIsOneTextWhoeverReadsTheClock)
+{
+    const QStringList now{"Alpha", "Beta"};
+    ASSERT_TRUE(BeginDBAction(1, 1)); // the server's clock is read and kept
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
+    ASSERT_NE(conn, nullptr);
+    Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+    Db::TransactionEnd *ahead = Db::TransactionEndOf(*conn);
+    const auto prepared = [&] { return counts ? counts->statementsPrepared() : conn->statementsCompiled(); };
+    EXPECT_EQ(names(1, MivoCommon::EmptyDate()), now); // at the kept clock
+    const quint64 before = prepared();
+    if (ahead) {
+        ASSERT_TRUE(ahead->sendWithNext("SELECT 1", {}));
+        ASSERT_TRUE(ahead->holdsUnsent());
+    }
+    EXPECT_EQ(names(1, MivoCommon::EmptyDate()), now); // the server reads its clock, after the lock
+    // The embedded engine compiled the text before; the server prepares it
+    // as it comes the second time.
+    EXPECT_EQ(prepared(), before + (counts ? 1 : 0));
+    RollbackDBAction(1, false);
     EXPECT_EQ(ReadTest::LogCount("GetDBObjects"), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "database/Transactions.h"
 
 #include "common/ErrorLog.h"
+#include "database/AsOfClock.h"
 #include "database/Connections.h"
 #include "database/SqlLiterals.h"
 #include "platform/SessionCounts.h"
@@ -73,7 +74,8 @@ TEST_P(Action, CommitWritesAndMovesTheStampToTheServerClock)
 // update, the commit, the clock) cost one round trip more than its writes:
 // the BEGIN and the stamp read go with its first statement, the stamp
 // update with the commit, and the clock is told by the connection's kept
-// reading (once more asked when that reading cannot tell the second).
+// reading (made again, a trip of its own, where that reading cannot tell
+// the second).
 TEST_P(Action, AnActionCostsOneRoundTripMoreThanItsStatements)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
@@ -82,15 +84,15 @@ TEST_P(Action, AnActionCostsOneRoundTripMoreThanItsStatements)
     Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
     ASSERT_NE(counts, nullptr);
     ASSERT_TRUE(RunDBAction(1, [this] { insertProbe(1); })); // the texts prepared, the clock read
-    const quint64 before = counts->roundTrips();
+    const quint64 before = counts->roundTrips(), asked = ServerClockQuestions();
     QDateTime date;
     ASSERT_TRUE(RunDBAction(1, [&] {
         date = GetActionDate();
         insertProbe(2);
     }));
-    const quint64 trips = counts->roundTrips() - before;
-    EXPECT_GE(trips, 2u);
-    EXPECT_LE(trips, 3u);
+    const quint64 clock = ServerClockQuestions() - asked;
+    EXPECT_LE(clock, 1u);
+    EXPECT_EQ(counts->roundTrips() - before - clock, 2u);
     EXPECT_EQ(probeRows(), 2);
     EXPECT_LE(qAbs(date.secsTo(QDateTime::currentDateTime())), 2);
     const qint64 stampAfterDate = date.secsTo(Db::dbTextToDateTime(stamp()));

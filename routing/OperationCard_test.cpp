@@ -9,6 +9,7 @@
 #include "routing/frmOperation.h"
 #include "routing/frmOperationRow.h"
 
+#include "database/AsOfClock.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
 #include "fillers/GridLoaders.h"
@@ -193,15 +194,17 @@ TEST_P(OperationCard, StoredRowsLoadWithTheirMaterialsInKeyOrder)
                                                                        "Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour"}))
             << action;
         // Loading again gives the same rows, not twice as many; on the
-        // server both grids are read in one round trip.
+        // server both grids are read in one round trip (and the clock's
+        // reading made again where it has grown old, a trip of its own).
         MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
         ASSERT_TRUE(held.ok());
         Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
         const quint64 before = counts ? counts->roundTrips() : 0;
+        const quint64 asked = MivoDataBase::ServerClockQuestions();
         EXPECT_TRUE(static_cast<MivoRouting::frmOperation *>(card)->LoadRows());
         if (GetParam() == Db::Engine::Postgres) {
             ASSERT_NE(counts, nullptr);
-            EXPECT_EQ(counts->roundTrips() - before, 1u);
+            EXPECT_EQ(counts->roundTrips() - before - (MivoDataBase::ServerClockQuestions() - asked), 1u);
         }
         EXPECT_EQ(grid(card, "flexMaterial")->Rows(), 5);
         EXPECT_EQ(grid(card, "flexMachinesTools")->Rows(), 3);

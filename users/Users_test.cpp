@@ -8,6 +8,7 @@
 
 #include "common/ReturnArray.h"
 #include "ui/TreeRoutines.h"
+#include "database/AsOfClock.h"
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/Login.h"
@@ -558,7 +559,9 @@ TEST_P(UserFormTest, ARowRefusedWithTheCommitStoresNothingOfTheNewUser)
 
 // A new user's save reserves the keys of the user and of every row it
 // writes in one go: on the server its round trips do not grow with the
-// number of tables or rows, and every row gets a key of its own.
+// number of tables or rows, and every row gets a key of its own. (The
+// clock's own questions, made as the clock's reading grows old or a second
+// turns, are left out.)
 TEST_P(UserFormTest, ANewUsersSaveTakesTheSameRoundTripsForOneRowOrMany)
 {
     const bool pg = GetParam() == Db::Engine::Postgres;
@@ -572,9 +575,11 @@ TEST_P(UserFormTest, ANewUsersSaveTakesTheSameRoundTripsForOneRowOrMany)
         values.Set("UserEnable", "True");
         QString id;
         const quint64 before = counts ? counts->roundTrips() : 0;
+        const quint64 asked = MivoDataBase::ServerClockQuestions();
         EXPECT_TRUE(MivoUsers::UserSave(rights, QString()).Save(1, values, id)) << name.toStdString();
+        const quint64 clock = MivoDataBase::ServerClockQuestions() - asked;
         QTest::qWait(1100); // the next save in another second
-        return std::pair{id, counts ? counts->roundTrips() - before : 0};
+        return std::pair{id, counts ? counts->roundTrips() - before - clock : 0};
     };
     MivoUsers::UserRights few;
     few.menu = {{14, true}};
