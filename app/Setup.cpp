@@ -585,11 +585,11 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly)
     // and held until the caller has made its own (ReleaseOpeningAhead);
     // else it is made last.
     if (embedded || serverOnly) {
-        MivoDataBase::OpenMainAhead(true, {}, serverOnly);
+        MivoDataBase::OpenMainAhead(true, serverOnly);
         lookAtDictionary();
     } else {
         lookAtDictionary();
-        MivoDataBase::OpenMainAhead(true, {});
+        MivoDataBase::OpenMainAhead(true);
     }
     return true;
 }
@@ -669,7 +669,7 @@ bool StartProgram()
     // form's texts need. A connection start-up does not take over is closed
     // when it ends.
     MivoForms::ChooseSettingsFile();
-    MivoDataBase::OpenMainAhead(false, {});
+    MivoDataBase::OpenMainAhead();
     struct EndAhead {
         ~EndAhead() { MivoDataBase::EndOpeningAhead(); }
     } endAhead;
