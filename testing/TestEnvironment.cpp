@@ -245,7 +245,7 @@ Latin1Copy::Latin1Copy(const Installation &of) : m_options(of.options())
     m_options.catalog = from + QStringLiteral("_latin1");
     auto admin = ServerAdmin(m_options);
     if (!admin
-        || !admin->execute(QStringLiteral("CREATE DATABASE ") + m_options.catalog
+        || !admin->execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(m_options.catalog)
                            + QStringLiteral(" ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))) {
         m_error = admin ? admin->lastError() : QStringLiteral("Cannot reach the test server");
         return;
@@ -280,7 +280,8 @@ Latin1Copy::~Latin1Copy()
 {
     if (m_options.catalog.isEmpty()) return;
     if (auto conn = ServerAdmin(m_options))
-        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
+        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + Db::CatalogSql(m_options.catalog)
+                      + QStringLiteral(" WITH (FORCE)"));
 }
 
 std::unique_ptr<Db::Connection> Latin1Copy::connect() const
