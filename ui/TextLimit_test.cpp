@@ -23,10 +23,7 @@ namespace {
 const QString Smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // beyond the first 65,536: two units
 const QString Acute = QString::fromUtf8("\xCC\x81");         // a combining mark: one of its own
 
-QString Times(const QString &text, int n)
-{
-    return text.repeated(n);
-}
+QString Times(const QString &text, int n) { return text.repeated(n); }
 
 TEST(TextLimit, CutKeepsWholeCharactersAndDropsTheLastTypedFirst)
 {
