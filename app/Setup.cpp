@@ -294,14 +294,7 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
 
 bool PrepareServerDatabase(const Options &options, QString *error)
 {
-    Db::ConnectionSpec admin;
-    admin.engine = Db::Engine::Postgres;
-    admin.host = options.host;
-    admin.port = options.port;
-    admin.database = QStringLiteral("postgres");
-    admin.user = options.user;
-    admin.password = options.password;
-    auto conn = Db::Connection::create(admin);
+    auto conn = Db::Connection::create(ServerConnectionSpec(options, QStringLiteral("postgres")));
     if (!conn->open()) return Fail(error, conn->lastError());
     Db::Recordset rs;
     if (!conn->query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), rs, {options.catalog}))
@@ -354,14 +347,7 @@ QString ExistingInstallation(const Options &options)
     }
     if (!options.server) return QString();
     // A database on the server that already holds the program's tables.
-    Db::ConnectionSpec spec;
-    spec.engine = Db::Engine::Postgres;
-    spec.host = options.host;
-    spec.port = options.port;
-    spec.user = options.user;
-    spec.password = options.password;
-    spec.database = options.catalog;
-    auto conn = Db::Connection::create(spec);
+    auto conn = Db::Connection::create(ServerConnectionSpec(options, options.catalog));
     if (!conn->open()) return QString(); // missing: it is made later
     for (const QString &table : conn->tableNames()) {
         if (table.compare(QStringLiteral("MivoTableName"), Qt::CaseInsensitive) == 0)
@@ -389,12 +375,7 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     Db::ConnectionSpec spec;
     if (options.server) {
         if (!PrepareServerDatabase(options, error)) return false;
-        spec.engine = Db::Engine::Postgres;
-        spec.host = options.host;
-        spec.port = options.port;
-        spec.database = options.catalog;
-        spec.user = options.user;
-        spec.password = options.password;
+        spec = ServerConnectionSpec(options, options.catalog);
     } else {
         spec.path = options.folder + QStringLiteral("/main.sqlite");
         spec.create = true;
@@ -585,11 +566,11 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly)
     // and held until the caller has made its own (ReleaseOpeningAhead);
     // else it is made last.
     if (embedded || serverOnly) {
-        MivoDataBase::OpenMainAhead(true, {}, serverOnly);
+        MivoDataBase::OpenMainAhead(true, serverOnly);
         lookAtDictionary();
     } else {
         lookAtDictionary();
-        MivoDataBase::OpenMainAhead(true, {});
+        MivoDataBase::OpenMainAhead(true);
     }
     return true;
 }
@@ -669,7 +650,7 @@ bool StartProgram()
     // form's texts need. A connection start-up does not take over is closed
     // when it ends.
     MivoForms::ChooseSettingsFile();
-    MivoDataBase::OpenMainAhead(false, {});
+    MivoDataBase::OpenMainAhead();
     struct EndAhead {
         ~EndAhead() { MivoDataBase::EndOpeningAhead(); }
     } endAhead;

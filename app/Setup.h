@@ -67,6 +67,20 @@ bool RefreshDictionary(const QString &path, QString *error);
 // MivoTableName row, the default properties and the seeds, on an open,
 // empty database. A refused registration is the error.
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error);
+// A connection to a database on the options' server with their login
+// ("postgres", the server's own, to make the installation's database). In
+// the header: the test fixtures use it without the set-up's library.
+inline Db::ConnectionSpec ServerConnectionSpec(const Options &options, const QString &database)
+{
+    Db::ConnectionSpec spec;
+    spec.engine = Db::Engine::Postgres;
+    spec.host = options.host;
+    spec.port = options.port;
+    spec.user = options.user;
+    spec.password = options.password;
+    spec.database = database;
+    return spec;
+}
 // For the server kind: makes the database (and citext) when missing.
 bool PrepareServerDatabase(const Options &options, QString *error);
 bool WriteSettingsFile(const QString &path, const Options &options);

@@ -22,6 +22,7 @@
 #include "database/Connections.h"
 #include "database/CurrentUser.h"
 #include "database/Schema.h"
+#include "platform/ServerCatalog.h"
 #include "shell/FormOpeners.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -107,7 +108,7 @@ protected:
             admin.user = user;
             admin.database = "postgres";
             auto conn = Db::Connection::create(admin);
-            if (conn->open()) conn->execute("DROP DATABASE IF EXISTS " + catalog + " WITH (FORCE)");
+            if (conn->open()) conn->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)");
         }
     }
 

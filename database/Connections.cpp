@@ -137,9 +137,9 @@ struct Ahead {
     QStringList tables;
     bool tablesRead = false;
     int stamp = 0;
-    // The start-up's reads sent with the session's first ones, by their
-    // statements (those that failed are left out).
-    std::vector<std::pair<QString, Db::Recordset>> answers;
+    // On a server, the properties valid now, read with the session's first
+    // reads (closed when that read failed).
+    Db::Recordset properties;
 };
 
 struct AheadState {
@@ -151,10 +151,10 @@ struct AheadState {
     quint64 tablesSession = 0;
     int stamp = 0;
     quint64 stampSession = 0;
-    // The answers of the start-up's reads sent with the session's first
-    // ones, on the session taken over.
-    std::vector<std::pair<QString, Db::Recordset>> answers;
-    quint64 answersSession = 0;
+    // The properties read with the session's first reads, on the session
+    // taken over.
+    Db::Recordset properties;
+    quint64 propertiesSession = 0;
     // The server session taken over, whose collation is not loaded yet.
     quint64 coldSession = 0;
     // The rules of the server's text order, loaded for the login's list of
@@ -196,8 +196,8 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
         a.stamp = ahead.stamp;
         a.stampSession = ahead.connection->session();
         if (ahead.connection->engine() == Db::Engine::Postgres) a.coldSession = ahead.connection->session();
-        a.answers = std::move(ahead.answers);
-        a.answersSession = ahead.connection->session();
+        a.properties = std::move(ahead.properties);
+        a.propertiesSession = ahead.connection->session();
     }
     return std::move(ahead.connection);
 }
@@ -311,7 +311,7 @@ bool GenerateMainConnection()
     return true;
 }
 
-void OpenMainAhead(bool settledPathsOnly, const QStringList &reads, bool held)
+void OpenMainAhead(bool settledPathsOnly, bool held)
 {
     AheadState &a = A();
     // Nothing is tried that the start-up would refuse before opening: a
@@ -339,15 +339,12 @@ void OpenMainAhead(bool settledPathsOnly, const QStringList &reads, bool held)
     // dynamic loader holds its lock).
     if (a.spec.engine == Db::Engine::Postgres && !a.textOrder.valid())
         a.textOrder = std::async(std::launch::async, PrepareServerTextOrder);
-    // On a server the start-up's read of the properties goes with them too.
-    QStringList sent = reads;
-    if (spec.engine == Db::Engine::Postgres) sent << PropertiesNowSql();
     std::shared_future<void> release;
     if (held) {
         a.hold = std::make_shared<std::promise<void>>();
         release = a.hold->get_future().share();
     }
-    a.pending = std::async(std::launch::async, [spec = a.spec, reads = std::move(sent), release] {
+    a.pending = std::async(std::launch::async, [spec = a.spec, release] {
         if (release.valid()) {
             try {
                 release.get();
@@ -390,33 +387,17 @@ void OpenMainAhead(bool settledPathsOnly, const QStringList &reads, bool held)
                 // kept for the session, read here while the main thread is
                 // still busy, in the stamp's round trip (a stamped database
                 // holds MivoTableName; one without it is read again apart).
-                // The start-up's own reads go in that round trip as well.
+                // The start-up's read of the properties goes in that round
+                // trip as well.
                 Db::Recordset stamp;
-                std::vector<Db::Recordset> answers(reads.size());
-                std::vector<Db::ReadTogether> more;
-                for (qsizetype i = 0; i < reads.size(); ++i) more.push_back({reads.at(i), {}, &answers[i]});
-                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp}, more)
+                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp},
+                                             {{PropertiesNowSql(), {}, &ahead.properties}})
                     && !stamp.eof())
                     ahead.stamp = ServerStampOf(stamp.value(0).toString());
-                for (qsizetype i = 0; i < reads.size(); ++i)
-                    if (answers[i].isOpen()) ahead.answers.emplace_back(reads.at(i), std::move(answers[i]));
             }
         }
         return ahead;
     });
-}
-
-bool AnswerReadAhead(Db::Connection &conn, const QString &sql, Db::Recordset &out)
-{
-    AheadState &a = A();
-    if (a.answersSession == 0 || a.answersSession != conn.session()) return false;
-    for (std::pair<QString, Db::Recordset> &answer : a.answers)
-        if (answer.first == sql) {
-            out = answer.second;
-            out.moveFirst();
-            return true;
-        }
-    return false;
 }
 
 void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Connection> conn, QStringList tables)
@@ -462,8 +443,8 @@ void EndOpeningAhead()
     a.tablesSession = 0;
     a.stamp = 0;
     a.stampSession = 0;
-    a.answers.clear();
-    a.answersSession = 0;
+    a.properties = Db::Recordset();
+    a.propertiesSession = 0;
 }
 
 QStringList TableNames(Db::Connection &conn)
@@ -601,8 +582,11 @@ bool DefaultLanguageAhead(QString &value)
     Db::Connection *conn = Slot(MainIndex) && Slot(MainIndex)->isOpen()           ? Slot(MainIndex).get()
                            : IdleSlot(MainIndex) && IdleSlot(MainIndex)->isOpen() ? IdleSlot(MainIndex).get()
                                                                                   : nullptr;
-    Db::Recordset rs;
-    if (!conn || !AnswerReadAhead(*conn, PropertiesNowSql(), rs)) return false;
+    AheadState &a = A();
+    if (!conn || a.propertiesSession == 0 || a.propertiesSession != conn->session() || !a.properties.isOpen())
+        return false;
+    Db::Recordset rs = a.properties;
+    rs.moveFirst();
     // The first row of that name counts, names compared without case.
     for (; !rs.eof(); rs.moveNext())
         if (rs.value(0).toString().compare(QStringLiteral("DefaultLanguage"), Qt::CaseInsensitive) == 0) {

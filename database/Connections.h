@@ -28,22 +28,15 @@ bool OpenMivoConnection(int index);
 // text columns' collation without waiting for it. An opening still
 // under way for the same database is kept. `settledPathsOnly`: nothing is
 // opened when the database's place depends on the program's folder (before
-// the application object exists that folder is not known yet). `reads`:
-// reads the start-up makes of the main database (statements without
-// parameters), which on a server go with the session's first reads, in
-// their round trip (AnswerReadAhead gives their answers); the properties
-// valid now go with them there, for LoadDefaultLanguage. `held`: its thread
+// the application object exists that folder is not known yet). On a server
+// the properties valid now go with the session's first reads, in their
+// round trip, for LoadDefaultLanguage. `held`: its thread
 // is made now but opens only at ReleaseOpeningAhead (or once anything waits
 // for it): the start-up makes its other threads in between, as no thread
 // can be made while the opening loads the server's client.
-void OpenMainAhead(bool settledPathsOnly = false, const QStringList &reads = {}, bool held = false);
+void OpenMainAhead(bool settledPathsOnly = false, bool held = false);
 void ReleaseOpeningAhead();
 void EndOpeningAhead();
-// The answer of a read given to OpenMainAhead, when it was read on the
-// session opened ahead that `conn` has taken over, until EndOpeningAhead;
-// false when there is none (another session, the embedded engine, a read
-// that failed), and the caller reads it itself.
-bool AnswerReadAhead(Db::Connection &conn, const QString &sql, Db::Recordset &out);
 // A dictionary connection opened on `spec` while the program started (on a
 // thread of the start-up's own, done with it now), with the tables its file
 // held then: the next opening of the dictionary connection takes it over if

@@ -217,53 +217,6 @@ TEST_P(Connections, TheSessionOpenedAheadHasReadTheStampTablesAndClockInOneRound
     EndOpeningAhead();
 }
 
-// The start-up's own reads given to the opening ahead go, on a server, in
-// the session's first round trip, and answer on that session until the
-// start-up ends; a read that failed, another session and the embedded engine
-// (where they cost no round trip) have no answer, and the caller reads.
-TEST_P(Connections, TheStartupsReadsGoWithTheFirstReadsOfTheSessionOpenedAhead)
-{
-    const bool server = GetParam() == Db::Engine::Postgres;
-    struct Case {
-        QStringList reads;
-        bool failing; // the last read fails
-    };
-    const QString one = QStringLiteral("SELECT 'one' AS a"), two = QStringLiteral("SELECT Value FROM MivoProperty "
-                                                                                  "WHERE Name = 'DefaultLanguage'");
-    const QString broken = QStringLiteral("SELECT a FROM NoSuchTable");
-    for (const Case &c : {Case{{one, two}, false}, Case{{one, two, broken}, true}}) {
-        SCOPED_TRACE(c.reads.join(u'/').toStdString());
-        OpenMainAhead(false, c.reads);
-        ASSERT_TRUE(OpenMivoConnection(MainIndex));
-        Db::Connection *conn = GetConnection(MainIndex);
-        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
-        if (counts && !c.failing) { EXPECT_EQ(counts->roundTrips(), 1u); }
-        Db::Recordset rs;
-        ASSERT_EQ(AnswerReadAhead(*conn, one, rs), server);
-        if (server) {
-            ASSERT_FALSE(rs.eof());
-            EXPECT_EQ(rs.value(0).toString(), "one");
-            // Asked again, it answers again from its first row.
-            rs.moveNext();
-            ASSERT_TRUE(AnswerReadAhead(*conn, one, rs));
-            EXPECT_EQ(rs.value(0).toString(), "one");
-            ASSERT_TRUE(AnswerReadAhead(*conn, two, rs));
-            EXPECT_EQ(rs.value(0).toString(), "2");
-            // The session's own first reads are kept as ever.
-            EXPECT_EQ(SchemaStampCurrent(*conn), StoredSchemaStamp(*install->connectMain()) == DeclaredSchemaStamp());
-        }
-        EXPECT_FALSE(AnswerReadAhead(*conn, broken, rs));
-        EXPECT_FALSE(AnswerReadAhead(*conn, QStringLiteral("SELECT 'not asked'"), rs));
-        EXPECT_FALSE(AnswerReadAhead(*install->connectMain(), one, rs));
-        CloseMivoConnection();
-        EndOpeningAhead();
-        ASSERT_TRUE(OpenMivoConnection(MainIndex));
-        EXPECT_FALSE(AnswerReadAhead(*GetConnection(MainIndex), one, rs));
-        CloseMivoConnection();
-        InitializeMivoDB();
-    }
-}
-
 // The caller's read answers as on its own, whether it works or fails; the
 // reads that go with it are kept either way.
 TEST_P(Connections, ASessionsFirstReadsGoWithTheCallersReadWhateverItAnswers)
@@ -358,12 +311,12 @@ TEST_P(Connections, AnOpeningAheadUnderWayForTheSameDatabaseGoesOn)
 TEST_P(Connections, AHeldOpeningOpensOnceWaitedFor)
 {
     const quint64 before = install->connectMain()->session();
-    OpenMainAhead(false, {}, true);
+    OpenMainAhead(false, true);
     ASSERT_TRUE(OpenMivoConnection(MainIndex));
     EXPECT_EQ(GetConnection(MainIndex)->session(), before + 1);
     CloseMivoConnection();
     EndOpeningAhead();
-    OpenMainAhead(false, {}, true);
+    OpenMainAhead(false, true);
     EndOpeningAhead();
     ReleaseOpeningAhead(); // nothing held: nothing happens
     ASSERT_TRUE(OpenMivoConnection(MainIndex));

@@ -1,6 +1,7 @@
 #include "database/TextRules.h"
 
 #include "common/ErrorLog.h"
+#include "core/Characters.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"
@@ -114,18 +115,6 @@ const DeclaredText *DeclaredTextColumn(const QString &table, const QString &colu
     return hit->found ? &hit->text : nullptr;
 }
 
-qsizetype CharacterCount(const QString &text)
-{
-    qsizetype count = text.size();
-    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
-    for (qsizetype i = 0, n = text.size(); i + 1 < n; ++i)
-        if (QChar::isHighSurrogate(c[i]) && QChar::isLowSurrogate(c[i + 1])) {
-            --count;
-            ++i;
-        }
-    return count;
-}
-
 int TextRefusal(const QString &table, const QString &column, const QString &text)
 {
     const DeclaredText *declared = DeclaredTextColumn(table, column);
@@ -137,7 +126,7 @@ int TextRefusal(const QString &text, int length)
     if (text.contains(QChar(0))) return FailureTextZeroByte;
     // Never fewer characters than UTF-16 units: only a text with more units
     // than the length is counted.
-    if (length > 0 && text.size() > length && CharacterCount(text) > length) return FailureTextTooLong;
+    if (length > 0 && text.size() > length && MivoCommon::CharacterCount(text) > length) return FailureTextTooLong;
     if (!DatabaseHoldsText(text)) return FailureTextNotHeld;
     return 0;
 }

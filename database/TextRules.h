@@ -39,11 +39,6 @@ struct DeclaredText {
 // A text column declared without a size holds 255 characters.
 const DeclaredText *DeclaredTextColumn(const QString &table, const QString &column);
 
-// The characters of the text as a declared length counts them, and as the
-// server's varchar does: code points, whatever they are (a character beyond
-// the first 65,536, an emoji, is one; a combining mark is one of its own).
-qsizetype CharacterCount(const QString &text);
-
 // The failure code that refuses the text for the column (0 when it fits).
 int TextRefusal(const QString &table, const QString &column, const QString &text);
 // The same for a column of the declared length (0: any length).

@@ -5,6 +5,7 @@
 // A server column holds any length: only the declaration bounds it.
 
 #include "common/Messages.h"
+#include "core/Characters.h"
 #include "database/TextRules.h"
 #include "database/Texts.h"
 #include "database/VersionedWrites.h"
@@ -147,7 +148,7 @@ TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
                 EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = "
                                                "'9999-12-31 23:59:59' AND LENGTH(%1) = %2")
                                     .arg(c.field)
-                                    .arg(CharacterCount(c.text))),
+                                    .arg(MivoCommon::CharacterCount(c.text))),
                           1)
                     << "stored whole";
                 Db::Recordset same;

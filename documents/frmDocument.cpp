@@ -46,11 +46,9 @@ frmDocument::frmDocument(QWidget *parent) : RecordCard(QStringLiteral("frmDocume
 {
     SetSecondryFormType(1);
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("DocumentNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("DocumentNumberText"));
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("DocumentNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("DocumentNameText"));
     AddDescriptionField(QStringLiteral("Description"), QStringLiteral("CriteriaDescriptionText"), 795);
 
     QLabel *category = CaptionLabel(Pane(), "lblCategory", tr("Category"), QStringLiteral("Category"));

@@ -26,11 +26,9 @@ frmDocumentFile::frmDocumentFile(QWidget *parent)
 {
     SetSecondryFormType(46);
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("FileNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("FileNumberText"));
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("FileNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("FileNameText"));
     AddDescriptionField(QStringLiteral("Description"), QStringLiteral("CriteriaDescriptionText"), 795);
 
     auto *frame = new QGroupBox(tr("Location"), Pane());

@@ -4,6 +4,7 @@
 #include "shell/Caption.h"
 #include "shell/RecordFormParts.h"
 #include "ui/DateBox.h"
+#include "ui/TextLimit.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -76,7 +77,7 @@ QLineEdit *ReportForm::Box(const char *name)
 {
     QLineEdit *box = TaggedTextBox(this, name, QString());
     box->setReadOnly(true);
-    box->setMaxLength(32767);
+    Platform::LimitCharacters(box, 32767);
     box->setStyleSheet(QStringLiteral("background-color: palette(window);"));
     return box;
 }

@@ -24,6 +24,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/TextLimit.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -135,7 +136,7 @@ QWidget *frmMaterialIncomeView::HeaderPage()
     auto row = [&](const char *label, const QString &text, const QString &tag, const char *name) {
         QLineEdit *box = TaggedTextBox(page, name, QString());
         box->setReadOnly(true);
-        box->setMaxLength(32767);
+        Platform::LimitCharacters(box, 32767);
         auto *caption = new QLabel(text, page);
         caption->setObjectName(QString::fromLatin1(label));
         if (!tag.isEmpty()) caption->setProperty("Tag", tag);
@@ -151,7 +152,7 @@ QWidget *frmMaterialIncomeView::HeaderPage()
     m_lblBlockedInfo->setObjectName(QStringLiteral("lblBlockedInfo"));
     m_txtBlocked = TaggedTextBox(page, "txtBlocked", QString());
     m_txtBlocked->setReadOnly(true);
-    m_txtBlocked->setMaxLength(32767);
+    Platform::LimitCharacters(m_txtBlocked, 32767);
     form->addRow(m_lblBlockedInfo, m_txtBlocked);
     return page;
 }

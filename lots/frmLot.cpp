@@ -30,6 +30,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 #include "ui/DateBox.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +90,7 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
     AddPaneRow(pane, CaptionLabel(pane, "lblLotDate", tr("Date"), QStringLiteral("StoreDate")), m_dtpLotDate);
 
     m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("LotNumberText"));
-    m_txtNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtNumber, 100);
     AddPaneRow(pane, CaptionLabel(pane, "lblNumber", tr("Number"), QStringLiteral("Number")), m_txtNumber);
 
     m_txtStatus = LockedBox(pane, "txtStatus");
@@ -110,14 +111,14 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
                BoxWithChooser(pane, m_txtOrderRow, m_cmdChooseOrderRow));
 
     m_txtQuantity = TaggedTextBox(pane, "txtQuantity", QStringLiteral("LotNumberText"));
-    m_txtQuantity->setMaxLength(100);
+    Platform::LimitCharacters(m_txtQuantity, 100);
     AddPaneRow(pane, CaptionLabel(pane, "lblQuantity", tr("Quantity"), QStringLiteral("Quantity")), m_txtQuantity);
 
     auto *frame = new QGroupBox(tr("Barcode"), pane);
     frame->setObjectName(QStringLiteral("fraBarcode"));
     frame->setProperty("Tag", QStringLiteral("Barcode"));
     m_txtBarCode = TaggedTextBox(frame, "txtBarCode", QStringLiteral("LotNumberText"));
-    m_txtBarCode->setMaxLength(100);
+    Platform::LimitCharacters(m_txtBarCode, 100);
     m_chkNumberAuto = new QCheckBox(tr("Auto"), frame);
     m_chkNumberAuto->setObjectName(QStringLiteral("chkNumberAuto"));
     m_chkNumberAuto->setProperty("Tag", QStringLiteral("MivoAuto"));

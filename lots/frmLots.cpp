@@ -14,6 +14,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 #include "ui/DateBox.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -72,7 +73,7 @@ frmLots::frmLots(QWidget *parent)
 {
     m_txtNumber = AddSearchText(0, "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
                                 QStringLiteral("LotsNumberText"));
-    m_txtNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtNumber, 100);
     AddSearchLabel(1, 0, "lblType", tr("Type"), QStringLiteral("Type"));
     m_cboType = new QComboBox(this);
     m_cboType->setObjectName(QStringLiteral("cboType"));

@@ -25,6 +25,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,9 +155,9 @@ void MaterialCard::BuildGeneralFields()
     QWidget *pane = Pane();
     m_txtNumber = AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), m_kind.numberLabel, "txtNumber",
                                m_kind.numberBox);
-    m_txtNumber->setMaxLength(100);
-    AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), m_kind.nameLabel, "txtName", m_kind.nameBox)
-        ->setMaxLength(100);
+    Platform::LimitCharacters(m_txtNumber, 100);
+    Platform::LimitCharacters(
+        AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), m_kind.nameLabel, "txtName", m_kind.nameBox), 100);
     QLabel *units = Label(pane, "lblUnits", tr("Units"), m_kind.unitsLabel);
     m_cboUnits = new QComboBox(pane);
     m_cboUnits->setObjectName(QStringLiteral("cboUnits"));
@@ -172,7 +173,7 @@ void MaterialCard::BuildGeneralFields()
         description->setObjectName(QStringLiteral("txtDescription"));
         description->setProperty("Tag", m_kind.descriptionBox);
         description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        LimitLength(description, 100);
+        Platform::LimitCharacters(description, 100);
         description->setMinimumHeight(TwipsToPixels(795));
         description->setMaximumHeight(TwipsToPixels(795));
         AddPaneRow(pane, label, description);
@@ -187,13 +188,12 @@ void MaterialCard::BuildGeneralFields()
             {"PackWidth", "lblWidth", "txtWidth", "Width", "PackingMaterialWidth", "PackingMaterialWidthText"}};
         for (const auto &d : dimensions)
             AddTextField(QString::fromLatin1(d.column), d.label, tr(d.text), QString::fromLatin1(d.key), d.box,
-                         QString::fromLatin1(d.boxKey))
-                ->setMaxLength(100);
+                         QString::fromLatin1(d.boxKey));
     }
     m_txtPrice =
         AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), "txtPrice", QString());
     m_txtPrice->setAlignment(Qt::AlignRight);
-    m_txtPrice->setMaxLength(100);
+    Platform::LimitCharacters(m_txtPrice, 100);
     // Any number is a price; a refused text keeps the focus.
     connect(m_txtPrice, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtPrice->isReadOnly()
@@ -214,7 +214,7 @@ void MaterialCard::BuildGeneralFields()
             [this] { m_pendingChooser = OpenDocumentsChooser(this); });
     m_txtLink = AddTextField(QStringLiteral("DocumentLink"), "lblLink", tr("Link"), QStringLiteral("Link"), "txtLink",
                              QString());
-    m_txtLink->setMaxLength(100);
+    Platform::LimitCharacters(m_txtLink, 100);
     QFont underlined = m_txtLink->font();
     underlined.setUnderline(true);
     m_txtLink->setFont(underlined);
@@ -278,7 +278,7 @@ void MaterialCard::BuildGeneralFields()
         QLabel *label = Label(pane, "lblNotification", tr("Notification"), QStringLiteral("Notification"));
         m_txtNotification = TaggedTextBox(pane, "txtNotification", QString());
         m_txtNotification->setAlignment(Qt::AlignRight);
-        m_txtNotification->setMaxLength(100);
+        Platform::LimitCharacters(m_txtNotification, 100);
         m_txtNotification->setMaximumWidth(TwipsToPixels(1215));
         Bind({QStringLiteral("NotificationPeriod"), FieldBinding::Text, m_txtNotification});
         AddPaneRow(pane, label,
@@ -296,7 +296,7 @@ void MaterialCard::BuildGeneralFields()
                          QStringLiteral("LotBarcode"), "txtLotBarcodeLength", QString());
         for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) {
             box->setAlignment(Qt::AlignRight);
-            box->setMaxLength(100);
+            Platform::LimitCharacters(box, 100);
             CheckWholeNumber(box);
         }
     }
@@ -461,7 +461,7 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
     auto name = [&kind](const char *stem) { return QString::fromLatin1(stem).arg(kind).toLatin1(); };
     FlexGrid *grid = Grid(frame, name("flex%1").constData(), 12, 5580, 3375);
     auto *number = TaggedTextBox(frame, name("txt%1Number").constData(), QStringLiteral("ArticleSupplierNumberText"));
-    number->setMaxLength(255);
+    Platform::LimitCharacters(number, 255);
     auto *locked = new QComboBox(frame);
     locked->setObjectName(QString::fromLatin1(name("cbo%1Locked")));
     locked->setMinimumWidth(TwipsToPixels(1700));

@@ -9,6 +9,7 @@
 #include "shell/Caption.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +42,7 @@ frmMaterialSupplierStep::frmMaterialSupplierStep(QWidget *parent) : RecordForm(p
     PaneRows(pane)->addWidget(m_chkFixed, AddPaneRow(pane, nullptr, static_cast<QWidget *>(nullptr)), 1);
     QLabel *number = CaptionLabel(pane, "lblNumber", tr("Number"), QStringLiteral("ArticleNumber"));
     m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("ArticleSupplierNumberText"));
-    m_txtNumber->setMaxLength(255);
+    Platform::LimitCharacters(m_txtNumber, 255);
     AddPaneRow(pane, number, m_txtNumber);
     QLabel *locked = CaptionLabel(pane, "lblLocked", tr("Locked"), QStringLiteral("Locked"));
     m_cboLocked = new QComboBox(pane);

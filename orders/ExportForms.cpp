@@ -19,6 +19,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 #include "ui/DateBox.h"
+#include "ui/TextLimit.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ frmExport::frmExport(QWidget *parent) : RecordCard(QStringLiteral("frmExport"), 
     setProperty("Tag", QStringLiteral("Export"));
     QWidget *pane = Pane();
     m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("ExportNumberText"));
-    m_txtNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtNumber, 100);
     m_dtpExportDate = new Platform::DateBox(pane);
     m_dtpExportDate->setObjectName(QStringLiteral("dtpExportDate"));
     m_dtpExportDate->setCalendarPopup(true);

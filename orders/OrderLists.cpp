@@ -7,6 +7,7 @@
 #include "shell/RecordFormParts.h"
 #include "ui/FlexGrid.h"
 #include "ui/DateBox.h"
+#include "ui/TextLimit.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -20,10 +21,10 @@ OrderSearchList::OrderSearchList(const ListDescription &description, QWidget *pa
 {
     m_txtNumber = AddSearchText(0, "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
                                 QStringLiteral("OrdersNumberText"));
-    m_txtNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtNumber, 100);
     m_txtSpecialNumber = AddSearchText(0, "lblSpecialNumber", tr("Special number"), QStringLiteral("SpecialNumber"),
                                        "txtSpecialNumber", QStringLiteral("OrderNumberText"), 3);
-    m_txtSpecialNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtSpecialNumber, 100);
     m_txtProduct = AddChosenField(
         1, "lblProduct", tr("Product"), QStringLiteral("Product"), "txtProduct", "cmdChooseProduct",
         [this] { return OpenMaterialChooser(this, ProductType, true) != 0; }, [] { return 4; });

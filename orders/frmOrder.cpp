@@ -23,6 +23,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 #include "ui/DateBox.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -84,7 +85,7 @@ frmOrder::frmOrder(QWidget *parent) : RecordCard(QStringLiteral("frmOrder"), 829
     };
 
     m_txtNumber = TaggedTextBox(pane, "txtNumber", QStringLiteral("OrderNumberText"));
-    m_txtNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtNumber, 100);
     m_dtpOrderDate = new Platform::DateBox(pane);
     m_dtpOrderDate->setObjectName(QStringLiteral("dtpOrderDate"));
     m_dtpOrderDate->setCalendarPopup(true);
@@ -103,7 +104,7 @@ frmOrder::frmOrder(QWidget *parent) : RecordCard(QStringLiteral("frmOrder"), 829
                     m_cmdAddNewRow));
 
     m_txtSpecialNumber = TaggedTextBox(pane, "txtSpecialNumber", QStringLiteral("OrderNumberText"));
-    m_txtSpecialNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtSpecialNumber, 100);
     m_cboDocumentType = new QComboBox(pane);
     m_cboDocumentType->setObjectName(QStringLiteral("cboDocumentType"));
     MivoCommon::SetComboTypeTag(m_cboDocumentType, DocumentTypes);

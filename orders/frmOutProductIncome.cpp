@@ -11,6 +11,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
+#include "ui/TextLimit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,7 +103,7 @@ void frmOutProductIncome::SetUpRow()
     // Filled by the choosers only.
     m_txtProduct->setReadOnly(true);
     m_txtQuantity->setReadOnly(true);
-    m_txtSerialNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtSerialNumber, 100);
     const bool adding = m_action == 1;
     m_txtSerialNumber->setReadOnly(!adding);
     m_cmdChooseProduct->setEnabled(adding);

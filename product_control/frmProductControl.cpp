@@ -26,6 +26,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +130,7 @@ QWidget *frmProductControl::LotPage()
     connect(m_cboBarcodeType, &QComboBox::activated, this, [this] { m_txtLot->clear(); });
     grid->addWidget(Label(page, "lblLot", tr("Lot"), QStringLiteral("Lot")), 2, 0);
     m_txtLot = TextBox(page, "txtLot", 2000);
-    m_txtLot->setMaxLength(100);
+    Platform::LimitCharacters(m_txtLot, 100);
     grid->addWidget(m_txtLot, 2, 1);
     connect(m_txtLot, &QLineEdit::editingFinished, this, [this] {
         if (m_txtLot->isModified()) LoadLot();
@@ -164,7 +165,7 @@ QWidget *frmProductControl::DecisionPage()
 {
     m_decision = new MivoIncoming::BlockDecisionPage(m_blockType, QStringLiteral("picStep5"), this);
     m_txtBlocked = m_decision->Reason();
-    m_txtBlocked->setMaxLength(255);
+    Platform::LimitCharacters(m_txtBlocked, 255);
     return m_decision;
 }
 
@@ -199,7 +200,7 @@ QWidget *frmProductControl::EmployeePage()
     frame->setProperty("Tag", QStringLiteral("Employees"));
     auto *grid = new QGridLayout(frame);
     m_txtEmployee = TextBox(frame, "txtEmployee", 1500);
-    m_txtEmployee->setMaxLength(100);
+    Platform::LimitCharacters(m_txtEmployee, 100);
     grid->addWidget(m_txtEmployee, 0, 0);
     auto *choose = new QPushButton(QStringLiteral("=>"), frame);
     choose->setObjectName(QStringLiteral("cmdChooseEmployee"));

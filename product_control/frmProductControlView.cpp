@@ -22,6 +22,7 @@
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
+#include "ui/TextLimit.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -55,7 +56,7 @@ QLineEdit *ReadOnlyBox(QWidget *page, const char *name)
 {
     QLineEdit *box = TaggedTextBox(page, name, QString());
     box->setReadOnly(true);
-    box->setMaxLength(32767);
+    Platform::LimitCharacters(box, 32767);
     return box;
 }
 

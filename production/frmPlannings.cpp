@@ -7,6 +7,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridRoutines.h"
 #include "ui/DateBox.h"
+#include "ui/TextLimit.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ frmPlannings::frmPlannings(QWidget *parent)
 {
     m_txtNumber = AddSearchText(0, "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
                                 QStringLiteral("PlanningsNumberText"));
-    m_txtNumber->setMaxLength(100);
+    Platform::LimitCharacters(m_txtNumber, 100);
     AddSearchLabel(1, 0, "lblDate", tr("Date"), QStringLiteral("StoreDate"));
     m_dtpDate = new Platform::DateBox(this);
     m_dtpDate->setObjectName(QStringLiteral("dtpDate"));

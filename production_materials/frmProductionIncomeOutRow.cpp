@@ -19,6 +19,7 @@
 #include "shell/Openers.h"
 #include "shell/SaveNotice.h"
 #include "ui/ComboRoutines.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -133,7 +134,7 @@ void frmProductionIncomeOutRow::Build()
     auto *reasonLayout = new QVBoxLayout(m_fraReason);
     m_txtReason = new QPlainTextEdit(m_fraReason);
     m_txtReason->setObjectName(QStringLiteral("txtReason"));
-    LimitLength(m_txtReason, 250);
+    Platform::LimitCharacters(m_txtReason, 250);
     reasonLayout->addWidget(m_txtReason);
     AddBelow(m_fraReason, 1);
 

@@ -23,6 +23,7 @@
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,7 +187,6 @@ TEST_P(PlaceCards, WarehouseAndWorkplaceFromMenuToChooser)
         ASSERT_EQ(card->objectName(), c.card);
         EXPECT_EQ(card->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), c.title);
         expectNoMissingTexts(card);
-        EXPECT_EQ(card->findChild<QLineEdit *>("txtNumber")->maxLength(), 100);
         presenter->boxes.clear();
         ok(card);
         ASSERT_EQ(top(), card);
@@ -268,6 +268,44 @@ TEST_P(PlaceCards, WarehouseAndWorkplaceFromMenuToChooser)
         MivoReference::RegisterReferenceForms();
         MivoForms::RegisterForm("frmMivoUsers", [] { return static_cast<QWidget *>(new UserListStandIn); });
     }
+}
+
+// The number and the name take 100 characters as their columns count them,
+// whatever they are: 100 emoji (two UTF-16 units each) or 100 code points of
+// letters and combining marks; the next key is refused, and the card stores
+// what the boxes show.
+TEST_P(PlaceCards, TheBoxesTakeAsManyCharactersAsTheColumns)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString accented = QString::fromUtf8("e\xCC\x81"); // a letter and a combining mark: two characters
+    QWidget *list = openFromMenu("Warehouses");
+    ASSERT_NE(list, nullptr);
+    click(list, "cmdAddNew");
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmWareHouse");
+    struct Typed {
+        const char *box;
+        QString keys, kept;
+    };
+    const Typed typed[] = {{"txtNumber", smile.repeated(101), smile.repeated(100)},
+                           {"txtName", accented.repeated(50) + "x", accented.repeated(50)}};
+    for (const Typed &t : typed) {
+        SCOPED_TRACE(t.box);
+        auto *box = card->findChild<QLineEdit *>(t.box);
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        Testing::TypeCharacters(box, t.keys);
+        EXPECT_EQ(box->text(), t.kept);
+    }
+    screenshot(card, "frmWareHouse_characters");
+    ok(card);
+    ASSERT_EQ(top(), list) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+    auto stored = read("SELECT Number, Name, LENGTH(Number), LENGTH(Name) FROM Warehouse");
+    EXPECT_EQ(stored.value(0).toString(), smile.repeated(100));
+    EXPECT_EQ(stored.value(1).toString(), accented.repeated(50));
+    EXPECT_EQ(stored.value(2).toInt(), 100);
+    EXPECT_EQ(stored.value(3).toInt(), 100);
 }
 
 TEST_P(PlaceCards, EmployeeWithPersonAndUserLink)

@@ -17,6 +17,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/PaneLayout.h"
 #include "shell/records/SaveRun.h"
+#include "ui/TextLimit.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -99,7 +100,7 @@ frmCalendar::frmCalendar(QWidget *parent) : SharedRecordForm(parent)
     m_txtWorkHours = new QLineEdit(after);
     m_txtWorkHours->setObjectName(QStringLiteral("txtWorkHours"));
     m_txtWorkHours->setAlignment(Qt::AlignRight);
-    m_txtWorkHours->setMaxLength(255);
+    Platform::LimitCharacters(m_txtWorkHours, 255);
     m_txtWorkHours->setFixedWidth(TwipsToPixels(855));
     auto *afterRows = new QVBoxLayout(after);
     afterRows->addWidget(m_after, 1);

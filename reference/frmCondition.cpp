@@ -22,6 +22,7 @@
 #include "shell/FormStack.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
+#include "ui/TextLimit.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -68,11 +69,9 @@ frmCondition::frmCondition(QWidget *parent)
     setProperty("Tag", QStringLiteral("Condition"));
     // The columns in the order they are written.
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("ConditionNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("ConditionNameText"));
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("ConditionNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("ConditionNumberText"));
     FieldBinding type(QStringLiteral("ConditionType"), FieldBinding::Value);
     type.value = [this] { return TypeValue(); };
     Bind(type);
@@ -152,7 +151,7 @@ frmCondition::frmCondition(QWidget *parent)
     m_txtTextDefault = new QPlainTextEdit(m_fraText);
     m_txtTextDefault->setObjectName(QStringLiteral("txtTextDefault"));
     m_txtTextDefault->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(m_txtTextDefault, 250);
+    Platform::LimitCharacters(m_txtTextDefault, 250);
     m_txtTextDefault->setMinimumHeight(TwipsToPixels(1095));
     auto *textRow = new QHBoxLayout(m_fraText);
     textRow->addWidget(lblTextDefault, 0, Qt::AlignTop);

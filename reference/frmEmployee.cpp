@@ -10,6 +10,7 @@
 #include "shell/FormStack.h"
 #include "shell/PaneLayout.h"
 #include "shell/records/Rights.h"
+#include "ui/TextLimit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,12 +36,12 @@ QString KeyOf(const QLineEdit *box)
 frmEmployee::frmEmployee(QWidget *parent) : RecordCard(QStringLiteral("frmEmployee"), 6960, 3210, 6375, 2055, parent)
 {
     SetSecondryFormType(37);
-    AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), "txtNumber",
-                 QStringLiteral("ProductNumberText"))
-        ->setMaxLength(20);
+    Platform::LimitCharacters(AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"),
+                                           QStringLiteral("ProductNumber"), "txtNumber",
+                                           QStringLiteral("ProductNumberText")),
+                              20);
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), "txtName",
-                 QStringLiteral("ProductNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("ProductNameText"));
     QLabel *personLabel = CaptionLabel(Pane(), "lblPerson", tr("Person"), QStringLiteral("Person"));
     m_txtPerson = ChosenBox(Pane(), "txtPerson");
     m_cmdChoosePerson = ChooseButton(Pane(), "cmdChoosePerson", QStringLiteral("ChoosePersonButton"));

@@ -42,11 +42,9 @@ frmExtraInfo::frmExtraInfo(QWidget *parent) : RecordCard(QStringLiteral("frmExtr
     SetSecondryFormType(2);
     // The columns in the order they are written.
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("ExtraInfoNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("ExtraInfoNameText"));
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("ExtraInfoNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("ExtraInfoNumberText"));
     const ValueRows rows = AddValueRows(
         "fraConditions", tr("Conditions"), QStringLiteral("Conditions"), 4, [this] { AddConditions(); },
         [this] { DeleteCondition(); }, [this] { OpenCondition(); });

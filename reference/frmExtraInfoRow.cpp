@@ -16,6 +16,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "ui/TextLimit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -109,7 +110,7 @@ frmExtraInfoRow::frmExtraInfoRow(QWidget *parent) : RecordForm(parent)
     m_txtText = new QPlainTextEdit(textPanel);
     m_txtText->setObjectName(QStringLiteral("txtText"));
     m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(m_txtText, 250);
+    Platform::LimitCharacters(m_txtText, 250);
     m_txtText->setMinimumHeight(TwipsToPixels(1335));
     auto *textRow = new QHBoxLayout(textPanel);
     textRow->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "reference/frmPerson.h"
+#include "ui/TextLimit.h"
 
 #include <QLineEdit>
 
@@ -26,7 +27,7 @@ frmPerson::frmPerson(QWidget *parent) : RecordCard(QStringLiteral("frmPerson"), 
     for (const Row &r : Rows) {
         QLineEdit *box = AddTextField(QString::fromLatin1(r.column), r.label, QString::fromLatin1(r.text),
                                       QString::fromLatin1(r.labelTag), r.box, QString::fromLatin1(r.boxTag));
-        box->setMaxLength(r.maxLength);
+        Platform::LimitCharacters(box, r.maxLength);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "shell/SaveNotice.h"
 #include "shell/records/Rights.h"
 #include "shell/records/SaveRun.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +71,7 @@ QLineEdit *Box(QWidget *parent, const QString &name, int width, bool right)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(100);
+    Platform::LimitCharacters(box, 100);
     if (right) box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(TwipsToPixels(width));
     return box;

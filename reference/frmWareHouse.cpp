@@ -18,11 +18,9 @@ frmWareHouse::frmWareHouse(const QString &objectName, int formType, bool departm
 {
     SetSecondryFormType(formType);
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("ProductNumber"), "txtNumber",
-                 QStringLiteral("ProductNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("ProductNumberText"));
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("ProductName"), "txtName",
-                 QStringLiteral("ProductNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("ProductNameText"));
     QLabel *label = CaptionLabel(Pane(), "lblDepartment", tr("Department"), QStringLiteral("Department"));
     m_txtDepartment = ChosenBox(Pane(), "txtDepartment");
     QPushButton *choose = ChooseButton(Pane(), "cmdChooseDepartment", QStringLiteral("ChooseDepartmentButton"));

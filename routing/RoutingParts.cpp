@@ -12,6 +12,7 @@
 #include "ui/ComboRoutines.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridModel.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -34,7 +35,7 @@ QComboBox *CodeListCombo(QWidget *parent, const char *name, int codeList)
 QLineEdit *AmountBox(QWidget *parent, const char *name, int widthTwips)
 {
     QLineEdit *box = MivoForms::TaggedTextBox(parent, name, QStringLiteral("OperationPlanOperationRowQuantityText"));
-    box->setMaxLength(100);
+    Platform::LimitCharacters(box, 100);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(MivoForms::TwipsToPixels(widthTwips));
     return box;

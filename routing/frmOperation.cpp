@@ -26,6 +26,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridsHeldBack.h"
 #include "ui/GridRoutines.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -215,7 +216,7 @@ frmOperation::frmOperation(QWidget *parent)
                                "txtNumber", QStringLiteral("OperationNumberText"));
     m_txtName = AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
                              QStringLiteral("OperationNameText"));
-    for (QLineEdit *box : {m_txtNumber, m_txtName}) box->setMaxLength(100);
+    for (QLineEdit *box : {m_txtNumber, m_txtName}) Platform::LimitCharacters(box, 100);
     m_txtPrice = AmountBox(pane, "txtPrice", 1200);
     AddPaneRow(pane, CaptionLabel(pane, "lblPrice", tr("Price"), QStringLiteral("Price")), m_txtPrice);
     Bind({QStringLiteral("Price"), FieldBinding::Text, m_txtPrice});

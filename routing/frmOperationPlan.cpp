@@ -44,11 +44,9 @@ frmOperationPlan::frmOperationPlan(QWidget *parent)
     setProperty("Tag", QStringLiteral("OperationPlan"));
     // The columns in the order they are written.
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("OperationPlanNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("OperationPlanNumberText"));
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("OperationPlanNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("OperationPlanNameText"));
 
     QWidget *pane = Pane();
     auto *frame = new QGroupBox(tr("Operations"), pane);

@@ -10,6 +10,7 @@
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
 #include "ui/FlexGrid.h"
+#include "ui/TextLimit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,7 +114,7 @@ QPlainTextEdit *DescriptionBox(QWidget *pane, const QString &boxTag)
     description->setObjectName(QStringLiteral("txtDescription"));
     if (!boxTag.isEmpty()) description->setProperty("Tag", boxTag);
     description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LimitLength(description, 100);
+    Platform::LimitCharacters(description, 100);
     return description;
 }
 

@@ -8,6 +8,7 @@
 #include "fillers/FormTranslation.h"
 #include "shell/Caption.h"
 #include "shell/PaneLayout.h"
+#include "ui/TextLimit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QGridLayout>
@@ -62,7 +62,7 @@ QLineEdit *TaggedTextBox(QWidget *parent, const char *name, const QString &tag)
     auto *t = new QLineEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
     t->setProperty("Tag", tag);
-    t->setMaxLength(100);
+    Platform::LimitCharacters(t, 100);
     return t;
 }
 
@@ -88,17 +88,6 @@ QLineEdit *PaneTextBox(QWidget *pane, const char *name, const QString &tag, int 
     QLineEdit *t = TaggedTextBox(pane, name, tag);
     Place(t, left, top, width, 315);
     return t;
-}
-
-void LimitLength(QPlainTextEdit *box, int maxLength)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        const QString text = box->toPlainText();
-        if (text.size() <= maxLength) return;
-        QSignalBlocker block(box);
-        box->setPlainText(text.left(maxLength));
-        box->moveCursor(QTextCursor::End);
-    });
 }
 
 namespace {

@@ -14,7 +14,6 @@ class QGroupBox;
 class QLayout;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -78,8 +77,6 @@ QPushButton *TaggedButton(QWidget *parent, const char *name, const QString &text
 QLabel *PaneLabel(QWidget *pane, const char *name, const QString &text, const QString &tag, int top, int width);
 // A one-line text box of a record pane, one line high.
 QLineEdit *PaneTextBox(QWidget *pane, const char *name, const QString &tag, int left, int top, int width);
-// Keeps a multi-line box within a number of characters.
-void LimitLength(QPlainTextEdit *box, int maxLength);
 
 // The frame every record form has: the form's caption bar "tcCaption" (made
 // before) across the top, the strip picLeft at the left, and the pane

@@ -24,6 +24,7 @@
 #include "shell/SaveNotice.h"
 #include "stock/frmOutStockIncome.h"
 #include "stock/frmStockIncomeRow.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -160,7 +161,7 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     entry->addWidget(m_lblBarCode);
     m_txtBarcode = new QLineEdit(this);
     m_txtBarcode->setObjectName(QStringLiteral("txtBarcode"));
-    m_txtBarcode->setMaxLength(100);
+    Platform::LimitCharacters(m_txtBarcode, 100);
     m_txtBarcode->installEventFilter(this);
     m_txtBarcode->setMinimumWidth(220);
     entry->addWidget(m_txtBarcode);

@@ -21,6 +21,7 @@
 #include "shell/FormStack.h"
 #include "shell/PaneLayout.h"
 #include "supplier_evaluation/EvaluationRules.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -71,10 +72,10 @@ frmSupplierCriterion::frmSupplierCriterion(QWidget *parent)
     // The columns in the order they are written.
     QLineEdit *name = AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935,
                                    "txtName", QStringLiteral("SupplierCriterionNameText"), 2160, 4095);
-    name->setMaxLength(100);
+    Platform::LimitCharacters(name, 100);
     QLineEdit *number = AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), 120,
                                      1935, "txtNumber", QStringLiteral("SupplierCriterionNumberText"), 2160, 4095);
-    number->setMaxLength(100);
+    Platform::LimitCharacters(number, 100);
     // The cursor starts in the number, the field at the top.
     QWidget::setTabOrder(number, name);
 

@@ -24,6 +24,7 @@
 #include "shell/PaneLayout.h"
 #include "supplier_evaluation/EvaluationRules.h"
 #include "supplier_evaluation/frmSupplierEvaluationRate.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -52,11 +53,9 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     setProperty("Tag", QStringLiteral("SupplierEvaluation"));
     // The columns in the order they are written.
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("SupplierEvaluationNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("SupplierEvaluationNameText"));
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("SupplierEvaluationNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("SupplierEvaluationNumberText"));
     NumberAboveName(Pane());
     QLabel *lblRate = CaptionLabel(Pane(), "lblRate", tr("Rate"), QStringLiteral("Rate"));
     m_txtRate = new QLineEdit(Pane());
@@ -94,7 +93,7 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
     m_txtPercent = TaggedTextBox(frame, "txtPercent", QStringLiteral("WeightTip"));
     m_txtPercent->setAlignment(Qt::AlignRight);
-    m_txtPercent->setMaxLength(255);
+    Platform::LimitCharacters(m_txtPercent, 255);
     m_txtPercent->setMinimumWidth(TwipsToPixels(1335));
     inside->addWidget(m_txtPercent, 1, 0);
     inside->addWidget(lblPercent, 1, 1);

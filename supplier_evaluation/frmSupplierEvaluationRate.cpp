@@ -14,6 +14,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "supplier_evaluation/EvaluationRules.h"
+#include "ui/TextLimit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,11 +54,9 @@ frmSupplierEvaluationRate::frmSupplierEvaluationRate(QWidget *parent)
     SetSecondryFormType(60);
     setProperty("Tag", QStringLiteral("SupplierEvaluationRate"));
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("SupplierEvaluationRateNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("SupplierEvaluationRateNameText"));
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("SupplierEvaluationRateNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("SupplierEvaluationRateNumberText"));
     NumberAboveName(Pane());
     const ValueRows rows = AddValueRows(
         "fraValues", tr("Rates"), QStringLiteral("Rates"), 4, [this] { AddRate(); }, [this] { DeleteRate(); },
@@ -219,7 +218,7 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     m_txtPercent = TaggedTextBox(Body(), "txtPercent", QStringLiteral("SupplierEvaluationRateNameText"));
     m_txtPercent->setAlignment(Qt::AlignRight);
     m_txtPercent->setMinimumWidth(TwipsToPixels(1455));
-    m_txtPercent->setMaxLength(100);
+    Platform::LimitCharacters(m_txtPercent, 100);
     auto *percentSign = new QLabel(QStringLiteral("%"));
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});

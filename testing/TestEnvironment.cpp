@@ -130,13 +130,7 @@ bool WriteCopiedSettings(const QString &from, const QString &to, const QString &
 
 std::unique_ptr<Db::Connection> ServerAdmin(const Setup::Options &o)
 {
-    Db::ConnectionSpec admin;
-    admin.engine = Db::Engine::Postgres;
-    admin.host = o.host;
-    admin.port = o.port;
-    admin.user = o.user;
-    admin.database = QStringLiteral("postgres");
-    auto conn = Db::Connection::create(admin);
+    auto conn = Db::Connection::create(Setup::ServerConnectionSpec(o, QStringLiteral("postgres")));
     return conn->open() ? std::move(conn) : nullptr;
 }
 } // namespace
@@ -218,15 +212,10 @@ Installation::~Installation()
 std::unique_ptr<Db::Connection> Installation::connectMain() const
 {
     Db::ConnectionSpec spec;
-    spec.engine = m_engine;
-    if (m_engine == Db::Engine::Postgres) {
-        spec.host = m_options.host;
-        spec.port = m_options.port;
-        spec.user = m_options.user;
-        spec.database = m_options.catalog;
-    } else {
+    if (m_engine == Db::Engine::Postgres)
+        spec = Setup::ServerConnectionSpec(m_options, m_options.catalog);
+    else
         spec.path = m_dir.path() + QStringLiteral("/main.sqlite");
-    }
     auto conn = Db::Connection::create(spec);
     conn->open();
     return conn;
@@ -245,7 +234,7 @@ Latin1Copy::Latin1Copy(const Installation &of) : m_options(of.options())
     m_options.catalog = from + QStringLiteral("_latin1");
     auto admin = ServerAdmin(m_options);
     if (!admin
-        || !admin->execute(QStringLiteral("CREATE DATABASE ") + m_options.catalog
+        || !admin->execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(m_options.catalog)
                            + QStringLiteral(" ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))) {
         m_error = admin ? admin->lastError() : QStringLiteral("Cannot reach the test server");
         return;
@@ -280,18 +269,13 @@ Latin1Copy::~Latin1Copy()
 {
     if (m_options.catalog.isEmpty()) return;
     if (auto conn = ServerAdmin(m_options))
-        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_options.catalog + QStringLiteral(" WITH (FORCE)"));
+        conn->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + Db::CatalogSql(m_options.catalog)
+                      + QStringLiteral(" WITH (FORCE)"));
 }
 
 std::unique_ptr<Db::Connection> Latin1Copy::connect() const
 {
-    Db::ConnectionSpec spec;
-    spec.engine = Db::Engine::Postgres;
-    spec.host = m_options.host;
-    spec.port = m_options.port;
-    spec.user = m_options.user;
-    spec.database = m_options.catalog;
-    auto conn = Db::Connection::create(spec);
+    auto conn = Db::Connection::create(Setup::ServerConnectionSpec(m_options, m_options.catalog));
     conn->open();
     return conn;
 }

@@ -40,6 +40,18 @@ inline void TypeInto(QLineEdit *edit, const QString &text, bool enter = true)
     QApplication::processEvents();
 }
 
+// Types the text into the widget with the focus as a keyboard or an input
+// method sends it: one key press per character, a character beyond the
+// first 65,536 (an emoji) whole, where QTest::keyClicks sends Latin-1 only.
+inline void TypeCharacters(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units - 1;
+    }
+}
+
 inline void Type(QWidget *w, const char *box, const QString &text, bool enter = true)
 {
     auto *edit = w->findChild<QLineEdit *>(box);

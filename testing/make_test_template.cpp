@@ -14,13 +14,7 @@ namespace {
 
 std::unique_ptr<Db::Connection> ServerAdmin(const Setup::Options &o)
 {
-    Db::ConnectionSpec spec;
-    spec.engine = Db::Engine::Postgres;
-    spec.host = o.host;
-    spec.port = o.port;
-    spec.user = o.user;
-    spec.database = QStringLiteral("postgres");
-    auto conn = Db::Connection::create(spec);
+    auto conn = Db::Connection::create(Setup::ServerConnectionSpec(o, QStringLiteral("postgres")));
     return conn->open() ? std::move(conn) : nullptr;
 }
 
@@ -76,15 +70,10 @@ int main(int argc, char *argv[])
     // tests install afresh).
     {
         Db::ConnectionSpec spec;
-        spec.engine = server ? Db::Engine::Postgres : Db::Engine::Sqlite;
-        if (server) {
-            spec.host = options.host;
-            spec.port = options.port;
-            spec.user = options.user;
-            spec.database = options.catalog;
-        } else {
+        if (server)
+            spec = Setup::ServerConnectionSpec(options, options.catalog);
+        else
             spec.path = options.folder + QStringLiteral("/main.sqlite");
-        }
         auto main = Db::Connection::create(spec);
         if (!main->open()) {
             err << "pelvarine-test-template: " << main->lastError() << "\n";

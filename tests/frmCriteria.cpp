@@ -15,6 +15,7 @@
 #include "shell/records/Rights.h"
 #include "tests/CriteriaRecord.h"
 #include "tests/frmDrawingView.h"
+#include "ui/TextLimit.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -48,7 +49,7 @@ QLineEdit *FrameField(QWidget *frame, const char *labelName, const QString &text
     grid->addWidget(CaptionLabel(frame, labelName, text, tag), row, 0);
     auto *box = new QLineEdit(frame);
     box->setObjectName(QString::fromLatin1(boxName));
-    box->setMaxLength(100);
+    Platform::LimitCharacters(box, 100);
     box->setAlignment(Qt::AlignRight);
     grid->addWidget(box, row, 1);
     return box;
@@ -68,11 +69,9 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
 {
     SetSecondryFormType(CriteriaFormType);
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("CriteriaNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("CriteriaNumberText"));
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("CriteriaNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("CriteriaNameText"));
     AddDescriptionField(QStringLiteral("Description"), QString(), 795);
 
     // The two kinds side by side, each over its frame.

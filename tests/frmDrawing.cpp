@@ -28,11 +28,9 @@ frmDrawing::frmDrawing(QWidget *parent) : RecordCard(QStringLiteral("frmDrawing"
 {
     SetSecondryFormType(DrawingFormType);
     AddTextField(QStringLiteral("Number"), "lblNumber", tr("Number"), QStringLiteral("Number"), "txtNumber",
-                 QStringLiteral("DrawingNumberText"))
-        ->setMaxLength(100);
+                 QStringLiteral("DrawingNumberText"));
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
-                 QStringLiteral("DrawingNameText"))
-        ->setMaxLength(100);
+                 QStringLiteral("DrawingNameText"));
     AddDescriptionField(QStringLiteral("Description"), QString(), 795);
 
     // Change in the captions' column, the drawing in the fields' column.

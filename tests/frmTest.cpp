@@ -28,6 +28,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,7 +120,7 @@ QLineEdit *frmTest::Text(QWidget *parent, const QString &column, const QString &
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(100);
+    Platform::LimitCharacters(box, 100);
     box->setMinimumWidth(LeastWidth(widthTwips));
     if (!column.isEmpty()) m_texts.insert(column, box);
     return box;

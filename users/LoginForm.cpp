@@ -16,6 +16,7 @@
 #include "shell/Caption.h"
 #include "shell/MainWindow.h"
 #include "users/PasswordForm.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -71,7 +72,7 @@ frmMivoLogin::frmMivoLogin(QWidget *parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(32);
+    Platform::LimitCharacters(m_password, 32);
     m_change = new QPushButton(QStringLiteral("=>"), this);
     m_change->setObjectName(QStringLiteral("cmdChangePassword"));
     m_change->setAutoDefault(false);

@@ -13,6 +13,7 @@
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "users/Passwords.h"
+#include "ui/TextLimit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ QLineEdit *PasswordBox(QWidget *parent, const QString &name)
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setEchoMode(QLineEdit::Password);
-    box->setMaxLength(32);
+    Platform::LimitCharacters(box, 32);
     return box;
 }
 

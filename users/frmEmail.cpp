@@ -20,6 +20,7 @@
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "shell/records/Rights.h"
+#include "ui/TextLimit.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ frmEmail::frmEmail(QWidget *parent) : RecordCard(QStringLiteral("frmEmail"), 696
                  QStringLiteral("EmailNameText"));
     QLineEdit *subject = AddTextField(QStringLiteral("Subject"), "lblSubject", tr("Subject"),
                                       QStringLiteral("EmailSubject"), "txtSubject", QStringLiteral("EmailSubjectText"));
-    subject->setMaxLength(255);
+    Platform::LimitCharacters(subject, 255);
 
     auto *content = new QGroupBox(tr("Content"), Pane());
     content->setObjectName(QStringLiteral("fraContent"));

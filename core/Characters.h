@@ -1,0 +1,13 @@
+#pragma once
+// Texts counted in characters as a text column counts them.
+
+#include <QString>
+
+namespace MivoCommon {
+
+// The characters of the text as a declared length counts them, and as the
+// server's varchar does: code points, whatever they are (a character beyond
+// the first 65,536, an emoji, is one; a combining mark is one of its own).
+qsizetype CharacterCount(const QString &text);
+
+} // namespace MivoCommon
