@@ -104,9 +104,9 @@ protected:
                 ASSERT_EQ(rows[k][i].size(), static_cast<size_t>(array.UBound(2))) << k << " product " << i;
                 for (int r = 1; r <= array.UBound(2); ++r) {
                     const PlanNeed &need = rows[k][i][static_cast<size_t>(r - 1)];
-                    ASSERT_EQ(need.cells.size(), 17) << k;
+                    ASSERT_EQ(need.Cells().size(), 17) << k;
                     for (int c = 1; c <= 16; ++c)
-                        EXPECT_EQ(need.cells[c], array(c, r)) << k << " product " << i << " row " << r << " cell " << c;
+                        EXPECT_EQ(need.cell(c), array(c, r)) << k << " product " << i << " row " << r << " cell " << c;
                     const int amountCells[3] = {13, 8, 14};
                     for (int a = 0; a < 3; ++a) {
                         Currency amount;
@@ -140,7 +140,7 @@ protected:
                     }
                     for (int c = 1; c <= 16; ++c)
                         if (!amountCell[c]) {
-                            EXPECT_EQ(without.cells[c], need.cells[c]) << k << " row " << r << " cell " << c;
+                            EXPECT_EQ(without.cell(c), need.cell(c)) << k << " row " << r << " cell " << c;
                         }
                 }
             }
