@@ -106,7 +106,7 @@ PlanNeedsCache::Key PlanNeedsCache::KeyOf(NeedKind kind, const std::array<MivoDa
     return {{cells[5], cells[6], cells[7]}};
 }
 
-std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, MivoCommon::TextArray &array)
+std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(MivoCommon::TextArray &array)
 {
     std::vector<Read> rows;
     rows.reserve(array.UBound(2));
@@ -115,7 +115,6 @@ std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, MivoCom
         Read read;
         for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c)
             read.cells[static_cast<size_t>(c)] = MivoDataBase::NeedCell::Of(array(c, r));
-        read.key = KeyOf(kind, read.cells);
         for (int a = 0; a < 3; ++a)
             read.numeric[a] =
                 MivoDataBase::NeedAmount(read.cells[AmountCells[a]].Text().trimmed(), read.amounts[a], pointSeparator);
@@ -148,24 +147,7 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
     for (int k = 0; k < 3; ++k)
         for (qsizetype i = 0; i < ids.size(); ++i)
             if (!m_expanded[k].contains(ids.at(i)))
-                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), read[k][static_cast<size_t>(i)]));
-}
-
-std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, std::vector<MivoDataBase::PlanNeed> &needs)
-{
-    std::vector<Read> rows;
-    rows.reserve(needs.size());
-    for (MivoDataBase::PlanNeed &need : needs) {
-        Read read;
-        read.cells = std::move(need.cells);
-        read.key = KeyOf(kind, read.cells);
-        for (int a = 0; a < 3; ++a) {
-            read.amounts[a] = need.amounts[a];
-            read.numeric[a] = need.numeric[a];
-        }
-        rows.push_back(std::move(read));
-    }
-    return rows;
+                m_expanded[k].insert(ids.at(i), std::move(read[k][static_cast<size_t>(i)]));
 }
 
 const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &id)
@@ -181,7 +163,7 @@ const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind,
                                                               kind == NeedKind::MachinesTools, 1);
     // A plan that could not be read is asked again next time.
     if (!ok) return nullptr;
-    return &cache.insert(id, ReadsOf(kind, array)).value();
+    return &cache.insert(id, ReadsOf(array)).value();
 }
 
 bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products,
@@ -207,9 +189,10 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
             std::vector<size_t> rows;
             rows.reserve(expanded->size());
             for (const Read &read : *expanded) {
-                auto it = rowOf.find(read.key);
+                const Key key = KeyOf(kind, read.cells);
+                auto it = rowOf.find(key);
                 if (it == rowOf.end()) {
-                    it = rowOf.insert(read.key, merged.size());
+                    it = rowOf.insert(key, merged.size());
                     PlanNeed &row = merged.emplace_back();
                     row.cells = read.cells;
                     // The cells not added up keep the first need's text.
